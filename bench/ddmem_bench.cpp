@@ -1,0 +1,28 @@
+/*
+** Cost of a tracked allocation and release while many blocks are live:
+** each call tests the guard of every live block and searches the live
+** list, so the cost grows with the number of blocks held.
+*/
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "dd/ddmem.h"
+#include "dd/ddrutil.h"
+
+static void BM_MallocFreeWithLiveBlocks(benchmark::State &state)
+{
+    utStart();
+    std::vector<void *> live;
+    for (int64_t i = 0; i < state.range(0); i++) live.push_back(utMalloc(32, UT_HERE));
+    for (auto _ : state) {
+        void *p = utMalloc(64, UT_HERE);
+        benchmark::DoNotOptimize(p);
+        utFree(p, UT_HERE);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    for (void *p : live) utFree(p, UT_HERE);
+}
+BENCHMARK(BM_MallocFreeWithLiveBlocks)->Arg(100)->Arg(10000);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+/*
+** pltime.cpp -- counters from the monotonic clock.
+*/
+#include "platform/pltime.h"
+
+#include <ctime>
+
+/* Nanoseconds of the monotonic clock: the counter runs at 1 GHz. */
+static int64_t plNanoseconds(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+bool plHasHighResCounter(void)
+{
+    struct timespec resolution;
+    return clock_getres(CLOCK_MONOTONIC, &resolution) == 0;
+}
+
+int64_t plCounter(void) { return plNanoseconds(); }
+
+int64_t plCounterFrequency(void) { return 1000000000; }
+
+uint32_t plTickCount(void) { return (uint32_t)(plNanoseconds() / 1000000); }
+
+static void plBusyWaitNs(int64_t ns)
+{
+    int64_t end = plNanoseconds() + ns;
+    while (plNanoseconds() < end) {
+    }
+}
+
+void plBusyWaitMs(uint32_t ms) { plBusyWaitNs((int64_t)ms * 1000000); }
+
+void plBusyWaitUs(uint32_t us) { plBusyWaitNs((int64_t)us * 1000); }

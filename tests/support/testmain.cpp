@@ -1,0 +1,76 @@
+/*
+** testmain.cpp -- main of every test program: see testsupport.h.
+*/
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "dd/ddrutil.h"
+#include "testsupport.h"
+
+static std::vector<TestMessage> messages;
+static std::string folder;
+
+std::vector<TestMessage> &testMessages(void) { return messages; }
+void testClearMessages(void) { messages.clear(); }
+std::string testLastMessage(void) { return messages.empty() ? "" : messages.back().text; }
+const std::string &testFolder(void) { return folder; }
+
+static void recordMessage(const char *text, utMessageType type)
+{
+    messages.push_back({text ? text : "", type});
+}
+
+static void throwExit(void)
+{
+    std::string text;
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+        if (it->type == utMessageFatal) {
+            text = it->text;
+            break;
+        }
+    throw TestExit{text};
+}
+
+void testInstallCallbacks(void)
+{
+    utSetMessageCallback(recordMessage);
+    utSetExitCallback(throwExit);
+}
+
+std::string testReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void testWriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    char templ[] = "/tmp/fennic-test-XXXXXX";
+    if (!mkdtemp(templ)) return 2;
+    folder = templ;
+    if (chdir(templ) != 0) return 2;
+    setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
+    utStart();
+    testInstallCallbacks();
+    int rc = RUN_ALL_TESTS();
+    if (chdir("/") == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return rc;
+}

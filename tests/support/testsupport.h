@@ -1,0 +1,63 @@
+/*
+** testsupport.h -- the test host of the utility layer.
+**
+** Every test program runs with this host: each test process works in a
+** fresh temporary folder (its current directory, removed at the end), with
+** the per-user profile pointed into it, the utility layer started, and
+** callbacks that record every message and turn utExit into the exception
+** TestExit instead of ending the process.
+*/
+#ifndef TESTS_SUPPORT_TESTSUPPORT_H
+#define TESTS_SUPPORT_TESTSUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "dd/ddrutil.h"
+
+struct TestMessage {
+    std::string text;
+    utMessageType type;
+};
+
+/* Thrown by the test exit callback; text is the last fatal message. */
+struct TestExit {
+    std::string text;
+};
+
+/* Messages shown since the last clear, in order. */
+std::vector<TestMessage> &testMessages(void);
+void testClearMessages(void);
+/* The text of the last message shown, or "" when none. */
+std::string testLastMessage(void);
+/* Installs the recording message and exit callbacks again. */
+void testInstallCallbacks(void);
+
+/* The folder the test runs in (absolute, no trailing '/'). */
+const std::string &testFolder(void);
+/* Whole file as bytes; "" when it cannot be read. */
+std::string testReadFile(const std::string &path);
+void testWriteFile(const std::string &path, const std::string &bytes);
+
+/* Runs the statement, expecting utExit; yields the exit text. */
+#define EXPECT_UT_EXIT(stmt, expected)                                            \
+    do {                                                                          \
+        std::string testExitText_ = "<no exit>";                                  \
+        try {                                                                     \
+            stmt;                                                                 \
+        } catch (const TestExit &e) {                                             \
+            testExitText_ = e.text;                                               \
+        }                                                                         \
+        EXPECT_EQ(testExitText_, std::string(expected));                          \
+    } while (0)
+
+/* Runs the statement inside a protected block, expecting utError. */
+#define EXPECT_UT_ERROR(stmt, expected)                                           \
+    do {                                                                          \
+        testClearMessages();                                                      \
+        bool testOk_ = UT_PROTECT([&] { stmt; });                                 \
+        EXPECT_FALSE(testOk_) << "no error raised";                               \
+        EXPECT_EQ(testLastMessage(), std::string(expected));                      \
+    } while (0)
+
+#endif /* TESTS_SUPPORT_TESTSUPPORT_H */
