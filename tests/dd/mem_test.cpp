@@ -59,9 +59,11 @@ TEST(Memory, ZeroByteBlockHoldsOnlyItsGuard)
     uint8_t *p = (uint8_t *)utMalloc(0, "dd\\zero", 3);
     ASSERT_NE(p, nullptr);
     p[0] ^= 0xFF;
-    EXPECT_UT_EXIT(utMalloc(1, "dd\\next", 4),
+    EXPECT_UT_EXIT(utMemCheck("dd\\next", 4),
                    "utMemCheck: Invoked from dd\\next, line 4: Picket hosed for memory allocated "
                    "in dd\\zero, line 3");
+    p[0] ^= 0xFF;
+    EXPECT_EQ(utFree(p, UT_HERE), 1);
 }
 
 /* One byte past the caller's area, for each way of getting a block. */
