@@ -157,27 +157,31 @@ void utLogPrintf(const char *format, ...)
     utLogText(area);
 }
 
-void utLogError(const char *format, ...)
+/* Formats the caller's text, then composes prefix + text + newline. */
+static void utComposeLine(char *area, const char *prefix, const char *format, va_list args)
 {
     char text[UT_TEXT_SIZE];
+    utVsnprintf(text, sizeof text, format, args);
+    utSnprintf(area, UT_TEXT_SIZE, "%s%s\n", prefix, text);
+}
+
+void utLogError(const char *format, ...)
+{
     char area[UT_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    utVsnprintf(text, sizeof text, format, args);
+    utComposeLine(area, "; Error: ", format, args);
     va_end(args);
-    utSnprintf(area, sizeof area, "; Error: %s\n", text);
     utLogText(area);
 }
 
 void utLogDebug(const char *format, ...)
 {
-    char text[UT_TEXT_SIZE];
     char area[UT_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    utVsnprintf(text, sizeof text, format, args);
+    utComposeLine(area, "Debug: ", format, args);
     va_end(args);
-    utSnprintf(area, sizeof area, "Debug: %s\n", text);
     switch (utAppendLog(area)) {
     case utLogOpenFailed:
         utExit("utLogDebug: unable to open log file %s", utLogFileName);
