@@ -50,18 +50,6 @@ private:
 
 } // namespace
 
-/* Equal without regard to case (ASCII letters). */
-static bool utIniSameText(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
-
 void utIniPath(const char *program, char *folder, const char *defaultFolder)
 {
     char own[UT_INI_FOLDER_SIZE];
@@ -98,7 +86,7 @@ bool utIniGetBool(const char *section, const char *key, bool defaultValue)
     char area[UT_INI_BOOL_AREA];
     utGetPrivateProfileString(section, key, defaultValue ? "TRUE" : "FALSE", area, sizeof area,
                               utIniFile);
-    return utIniSameText(area, "YES") || utIniSameText(area, "TRUE") || utIniSameText(area, "1");
+    return utStricmp(area, "YES") == 0 || utStricmp(area, "TRUE") == 0 || utStricmp(area, "1") == 0;
 }
 
 bool utIniSetString(const char *section, const char *key, const char *value)
