@@ -1,0 +1,1124 @@
+/*
+** dddbmls.cpp -- the dictionary binary file (dddbmls.h).
+**
+** Registry records are written field by field in their 32-bit layout (the
+** in-memory records hold native pointers for their bindings); bindings go
+** out as 0 and come back empty.  Every read first checks what it is about
+** to believe -- counts against the file's length, indexes against their
+** tables, a module data block against the dictionary in memory -- and only
+** then resets or replaces anything.
+*/
+#include "dd/dddbmls.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dd/ddcomp.h"
+#include "dd/dddbm.h"
+#include "dd/ddmem.h"
+#include "dd/ddmodel.h"
+#include "dd/ddrutil.h"
+#include "dd/edtdraw.h"
+
+uint64_t dbmMaxLoadBytes = 1ull << 30;
+
+/*
+** The model and drawing blocks follow the tables at once, each positioned
+** where the previous transfer ended.
+*/
+static bool dbmModelSave(uint16_t file) { return ddSave(file, DBM_SEEK_CUR, 0); }
+static bool dbmDrawingSave(uint16_t file) { return edtSave(file, DBM_SEEK_CUR, 0); }
+static bool dbmModelLoad(uint16_t file) { return ddLoad(file, DBM_SEEK_CUR, 0); }
+static bool dbmDrawingLoad(uint16_t file) { return edtLoad(file, DBM_SEEK_CUR, 0); }
+static uint32_t dbmModelSize(uint16_t file) { return ddFileSize(file); }
+static uint32_t dbmDrawingSize(uint16_t file) { return edtFileSize(file); }
+static uint32_t dbmModelSignature(void) { return dbmDictionarySignature(); }
+
+/*
+** The lengths of the model and drawing blocks of a file, from their roots
+** (the blocks have no length word): the model root's counts stand at
+** offsets 52 (classes), 72 (relations), 92 (properties), 112
+** (enumerations), 132 (entries), 152 (types), 172 (tools), 192 (names) and
+** 200 (name characters); the drawing root's own counts at 36 (lines), 64
+** (texts), 72 (text characters), 96 (sheets) and 116 (boxes), its
+** extension arrays sized by the model's counts.  These must stay in step
+** with the blocks' layouts (ddmodel.cpp, edtdraw.cpp).
+*/
+struct dbmBlockRoots {
+    uint64_t modelLength;
+    uint64_t drawingLength;
+    uint32_t modelObjs;        /* the model's class count */
+    uint32_t modelRels;        /* its relation count */
+};
+
+static bool dbmReadBlockRoots(uint16_t file, uint64_t remaining, dbmBlockRoots *r)
+{
+    uint8_t m[DD_ROOT_SIZE], d[EDT_ROOT_SIZE];
+    if (remaining < DD_ROOT_SIZE) return false;
+    utReadWrite(m, 1, DD_ROOT_SIZE, file, UT_RW_READ);
+    auto w = [](const uint8_t *p, uint32_t off) -> uint64_t {
+        return (uint64_t)p[off] | (uint64_t)p[off + 1] << 8 | (uint64_t)p[off + 2] << 16 |
+               (uint64_t)p[off + 3] << 24;
+    };
+    uint64_t obj = w(m, 52), rel = w(m, 72), prop = w(m, 92), enm = w(m, 112), entry = w(m, 132),
+             type = w(m, 152), tool = w(m, 172), sym = w(m, 192), names = w(m, 200);
+    r->modelLength = DD_ROOT_SIZE + 48 * obj + 52 * rel + 42 * prop + 16 * enm + 22 * entry +
+                     12 * type + 24 * tool + 16 * sym + names;
+    r->modelObjs = (uint32_t)obj;
+    r->modelRels = (uint32_t)rel;
+    if (remaining < r->modelLength + EDT_ROOT_SIZE) return false;
+    utFseek(file, (int32_t)(r->modelLength - DD_ROOT_SIZE), 1);
+    utReadWrite(d, 1, EDT_ROOT_SIZE, file, UT_RW_READ);
+    uint64_t line = w(d, 36), text = w(d, 64), textNames = w(d, 72), sheet = w(d, 96),
+             vobj = w(d, 116);
+    r->drawingLength = EDT_ROOT_SIZE + 6 * obj + 14 * rel + 24 * line + 2 * enm + 2 * entry +
+                       31 * text + textNames + 2 * type + 36 * sheet + 32 * vobj + 4 * tool;
+    return true;
+}
+
+/*
+** Little-endian packing.
+*/
+static void dbmPut8(uint8_t *p, uint32_t off, uint8_t v) { p[off] = v; }
+static void dbmPut16(uint8_t *p, uint32_t off, uint16_t v)
+{
+    p[off] = (uint8_t)v;
+    p[off + 1] = (uint8_t)(v >> 8);
+}
+static void dbmPut32(uint8_t *p, uint32_t off, uint32_t v)
+{
+    for (int i = 0; i < 4; i++) p[off + i] = (uint8_t)(v >> (8 * i));
+}
+static uint16_t dbmGet16(const uint8_t *p, uint32_t off) { return (uint16_t)(p[off] | p[off + 1] << 8); }
+static uint32_t dbmGet32(const uint8_t *p, uint32_t off)
+{
+    return (uint32_t)p[off] | (uint32_t)p[off + 1] << 8 | (uint32_t)p[off + 2] << 16 |
+           (uint32_t)p[off + 3] << 24;
+}
+
+static void dbmPackHeader(const dbmHeader *h, uint8_t *p)
+{
+    memset(p, 0, DBM_HEADER_SIZE);
+    dbmPut32(p, 0, h->Word0);
+    dbmPut32(p, 4, h->Word4);
+    dbmPut32(p, 8, h->Magic);
+    dbmPut32(p, 12, h->Signature);
+    dbmPut32(p, 16, h->Word16);
+    dbmPut16(p, 20, h->Entitys);
+    dbmPut16(p, 22, h->Objs);
+    dbmPut16(p, 24, h->Tools);
+    dbmPut16(p, 26, h->Fields);
+    dbmPut16(p, 28, h->Arrays);
+    dbmPut16(p, 30, h->Idents);
+    dbmPut16(p, 32, h->IdentNames);
+    dbmPut8(p, 34, h->Byte34);
+    dbmPut8(p, 35, h->Byte35);
+    dbmPut32(p, 36, h->TablesLength);
+    dbmPut32(p, 40, h->BlocksLength);
+    dbmPut32(p, 44, h->Word44);
+}
+
+static void dbmUnpackHeader(const uint8_t *p, dbmHeader *h)
+{
+    h->Word0 = dbmGet32(p, 0);
+    h->Word4 = dbmGet32(p, 4);
+    h->Magic = dbmGet32(p, 8);
+    h->Signature = dbmGet32(p, 12);
+    h->Word16 = dbmGet32(p, 16);
+    h->Entitys = dbmGet16(p, 20);
+    h->Objs = dbmGet16(p, 22);
+    h->Tools = dbmGet16(p, 24);
+    h->Fields = dbmGet16(p, 26);
+    h->Arrays = dbmGet16(p, 28);
+    h->Idents = dbmGet16(p, 30);
+    h->IdentNames = dbmGet16(p, 32);
+    h->Byte34 = p[34];
+    h->Byte35 = p[35];
+    h->TablesLength = dbmGet32(p, 36);
+    h->BlocksLength = dbmGet32(p, 40);
+    h->Word44 = dbmGet32(p, 44);
+}
+
+static void dbmPackEntity(const dbmEntity *e, uint8_t *p)
+{
+    dbmPut32(p, 0, e->FirstField);
+    dbmPut32(p, 4, e->FirstArray);
+    dbmPut32(p, 8, e->NameIdent);
+    dbmPut16(p, 12, e->OwnerObj);
+    dbmPut32(p, 16, e->FirstObj);
+}
+
+static void dbmUnpackEntity(const uint8_t *p, dbmEntity *e)
+{
+    e->FirstField = dbmGet32(p, 0);
+    e->FirstArray = dbmGet32(p, 4);
+    e->NameIdent = dbmGet32(p, 8);
+    e->OwnerObj = dbmGet16(p, 12);
+    e->FirstObj = dbmGet32(p, 16);
+}
+
+static void dbmPackTool(const dbmTool *t, uint8_t *p)
+{
+    dbmPut16(p, 0, t->FirstObj);
+    dbmPut32(p, 4, t->NameIdent);
+    dbmPut16(p, 12, t->HeaderSize);
+    dbmPut32(p, 16, t->Signature);
+}
+
+static void dbmUnpackTool(const uint8_t *p, dbmTool *t)
+{
+    t->FirstObj = dbmGet16(p, 0);
+    t->NameIdent = dbmGet32(p, 4);
+    t->HeaderBlock = nullptr;
+    t->HeaderSize = dbmGet16(p, 12);
+    t->Signature = dbmGet32(p, 16);
+}
+
+static void dbmPackObj(const dbmObj *o, uint8_t *p)
+{
+    dbmPut32(p, 0, o->FirstField);
+    dbmPut32(p, 4, o->FirstArray);
+    dbmPut32(p, 8, o->NameIdent);
+    dbmPut32(p, 12, o->Tool);
+    dbmPut32(p, 16, o->ModelObj);
+    dbmPut16(p, 20, o->NextToolObj);
+    dbmPut32(p, 24, o->Entity);
+    dbmPut16(p, 28, o->NextEntityObj);
+    dbmPut32(p, 40, o->InitialSize);
+    dbmPut8(p, 44, o->GrowthRate);
+}
+
+static void dbmUnpackObj(const uint8_t *p, dbmObj *o)
+{
+    o->FirstField = dbmGet32(p, 0);
+    o->FirstArray = dbmGet32(p, 4);
+    o->NameIdent = dbmGet32(p, 8);
+    o->Tool = dbmGet32(p, 12);
+    o->ModelObj = dbmGet32(p, 16);
+    o->NextToolObj = dbmGet16(p, 20);
+    o->Entity = dbmGet32(p, 24);
+    o->NextEntityObj = dbmGet16(p, 28);
+    o->Used = nullptr;
+    o->Allocated = nullptr;
+    o->InitialSize = dbmGet32(p, 40);
+    o->GrowthRate = p[44];
+}
+
+static void dbmPackField(const dbmField *f, uint8_t *p)
+{
+    dbmPut16(p, 0, f->Size);
+    dbmPut32(p, 4, f->Kind);
+    dbmPut32(p, 12, f->FileOffset);
+    dbmPut32(p, 16, f->NameIdent);
+    dbmPut32(p, 20, f->TypeIdent);
+    dbmPut32(p, 24, f->Entity);
+    dbmPut32(p, 28, f->NextEntityField);
+    dbmPut16(p, 32, f->Obj);
+    dbmPut32(p, 36, f->NextObjField);
+    dbmPut32(p, 40, f->ModelLink);
+    dbmPut32(p, 44, f->Array);
+    dbmPut8(p, 48, f->Loaded);
+    dbmPut8(p, 49, f->DictAllocated);
+    dbmPut8(p, 50, f->ReadOnlySwap);
+    dbmPut8(p, 51, f->SwappedOut);
+    /* the name NUL-terminated and NUL-filled */
+    size_t n = strnlen(f->SwapName, DBM_SWAP_NAME - 1);
+    memcpy(p + 52, f->SwapName, n);
+}
+
+static void dbmUnpackField(const uint8_t *p, dbmField *f)
+{
+    f->Size = dbmGet16(p, 0);
+    f->Kind = dbmGet32(p, 4);
+    f->Storage = nullptr;
+    f->FileOffset = dbmGet32(p, 12);
+    f->NameIdent = dbmGet32(p, 16);
+    f->TypeIdent = dbmGet32(p, 20);
+    f->Entity = dbmGet32(p, 24);
+    f->NextEntityField = dbmGet32(p, 28);
+    f->Obj = dbmGet16(p, 32);
+    f->NextObjField = dbmGet32(p, 36);
+    f->ModelLink = dbmGet32(p, 40);
+    f->Array = dbmGet32(p, 44);
+    f->Loaded = p[48];
+    f->DictAllocated = p[49];
+    f->ReadOnlySwap = p[50];
+    f->SwappedOut = p[51];
+    memcpy(f->SwapName, p + 52, DBM_SWAP_NAME);
+    f->SwapName[DBM_SWAP_NAME - 1] = 0;
+}
+
+static void dbmPackArray(const dbmArray *a, uint8_t *p)
+{
+    dbmPut16(p, 0, a->Size);
+    dbmPut32(p, 16, a->CountField);
+    dbmPut32(p, 20, a->FileOffset);
+    dbmPut32(p, 24, a->NameIdent);
+    dbmPut32(p, 28, a->Entity);
+    dbmPut32(p, 32, a->NextEntityArray);
+    dbmPut16(p, 36, a->Obj);
+    dbmPut32(p, 40, a->NextObjArray);
+    dbmPut8(p, 44, a->Loaded);
+    dbmPut8(p, 45, a->DictAllocated);
+    dbmPut8(p, 46, a->Reserved);
+}
+
+static void dbmUnpackArray(const uint8_t *p, dbmArray *a)
+{
+    a->Size = dbmGet16(p, 0);
+    a->Storage = nullptr;
+    a->Used = nullptr;
+    a->Allocated = nullptr;
+    a->CountField = dbmGet32(p, 16);
+    a->FileOffset = dbmGet32(p, 20);
+    a->NameIdent = dbmGet32(p, 24);
+    a->Entity = dbmGet32(p, 28);
+    a->NextEntityArray = dbmGet32(p, 32);
+    a->Obj = dbmGet16(p, 36);
+    a->NextObjArray = dbmGet32(p, 40);
+    a->Loaded = p[44];
+    a->DictAllocated = p[45];
+    a->Reserved = p[46];
+}
+
+static void dbmPackIdent(const dbmIdent *d, uint8_t *p)
+{
+    dbmPut16(p, 0, d->Number);
+    dbmPut32(p, 4, d->NameOffset);
+    dbmPut32(p, 8, d->NameLength);
+    dbmPut32(p, 12, d->Entity);
+    dbmPut32(p, 16, d->Tool);
+    dbmPut16(p, 20, d->Obj);
+    dbmPut32(p, 24, d->Field);
+    dbmPut32(p, 28, d->Array);
+}
+
+static void dbmUnpackIdent(const uint8_t *p, dbmIdent *d)
+{
+    d->Number = dbmGet16(p, 0);
+    d->NameOffset = dbmGet32(p, 4);
+    d->NameLength = dbmGet32(p, 8);
+    d->Entity = dbmGet32(p, 12);
+    d->Tool = dbmGet32(p, 16);
+    d->Obj = dbmGet16(p, 20);
+    d->Field = dbmGet32(p, 24);
+    d->Array = dbmGet32(p, 28);
+}
+
+/*
+** File positions.  A relative seek by 0 puts the stream at the logical
+** position (a read file's unread buffered bytes given back), after which
+** utFtell tells it without losing anything.
+*/
+static int64_t dbmTell(uint16_t file)
+{
+    if (utFseek(file, 0, 1) != 0) return -1;
+    return utFtell(file);
+}
+
+static int64_t dbmFileLength(uint16_t file)
+{
+    int64_t here = dbmTell(file);
+    if (here < 0 || utFseek(file, 0, 2) != 0) return -1;
+    int64_t length = utFtell(file);
+    utFseek(file, (int32_t)here, 0);
+    return length;
+}
+
+/* Seek mode 0: to offset; mode 1: by offset when it is not 0. */
+static void dbmSeek(uint16_t file, int seekMode, int32_t offset)
+{
+    if (seekMode == DBM_SEEK_SET) utFseek(file, offset, 0);
+    else if (offset != 0) utFseek(file, offset, 1);
+}
+
+/*
+** The header and the seven tables.
+*/
+
+struct dbmCounts {
+    uint32_t entitys, tools, objs, fields, arrays, idents, names;
+};
+
+static dbmCounts dbmHeaderCounts(const dbmHeader *h)
+{
+    return {h->Entitys, h->Tools, h->Objs, h->Fields, h->Arrays, h->Idents, h->IdentNames};
+}
+
+static dbmCounts dbmMemoryCounts(void)
+{
+    return {dbmRoot_.EntitysUsed, dbmRoot_.ToolsUsed, dbmRoot_.ObjsUsed, dbmRoot_.FieldsUsed,
+            dbmRoot_.ArraysUsed, dbmRoot_.IdentsUsed, dbmRoot_.IdentNamesUsed};
+}
+
+static uint64_t dbmTablesLength(const dbmCounts &c)
+{
+    return DBM_HEADER_SIZE + (uint64_t)DBM_ENTITY_SIZE * c.entitys + (uint64_t)DBM_TOOL_SIZE * c.tools +
+           (uint64_t)DBM_OBJ_SIZE * c.objs + (uint64_t)DBM_FIELD_SIZE * c.fields +
+           (uint64_t)DBM_ARRAY_SIZE * c.arrays + (uint64_t)DBM_IDENT_SIZE * c.idents + c.names;
+}
+
+static bool dbmCountsEqual(const dbmCounts &a, const dbmCounts &b)
+{
+    return a.entitys == b.entitys && a.tools == b.tools && a.objs == b.objs && a.fields == b.fields &&
+           a.arrays == b.arrays && a.idents == b.idents && a.names == b.names;
+}
+
+void dbmCheckBinaryHeader(const dbmHeader *header)
+{
+    if (header->Magic != DBM_MAGIC) utError("DBM0999: Binary file generated with incorrect version of Tabulon");
+}
+
+/* Tables that the file's 16-bit counts cannot describe are refused before writing. */
+static void dbmCheckLimits(const dbmCounts &c)
+{
+    const char *table = c.entitys > DBM_MAX_TABLE ? "Entitys"
+                        : c.tools > DBM_MAX_TABLE ? "Tools"
+                        : c.objs > DBM_MAX_TABLE ? "Objs"
+                        : c.fields > DBM_MAX_TABLE ? "Fields"
+                        : c.arrays > DBM_MAX_TABLE ? "Arrays"
+                        : c.idents > DBM_MAX_TABLE ? "Idents"
+                        : c.names > DBM_MAX_TABLE ? "IdentNames"
+                                                  : nullptr;
+    if (table) utError("DBM0107: Exceeded maximum size of dbmRoot_.%s", table);
+}
+
+template <class Rec, class Pack>
+static void dbmWriteTable(uint16_t file, const Rec *records, uint32_t count, uint32_t size, Pack pack)
+{
+    std::vector<uint8_t> bytes((size_t)count * size, 0);
+    for (uint32_t i = 0; i < count; i++) pack(&records[i], bytes.data() + (size_t)i * size);
+    utReadWrite(bytes.data(), count, (uint16_t)size, file, UT_RW_WRITE);
+}
+
+bool dbmSaveDictionary(uint16_t file)
+{
+    dbmCounts c = dbmMemoryCounts();
+    dbmCheckLimits(c);
+    utFseek(file, 0, 0);
+    /* the header as held, its counts being the tables' (the same in every
+       dictionary that was loaded or filled) */
+    dbmHeader h = dbmRoot_.Header;
+    h.Entitys = (uint16_t)c.entitys;
+    h.Objs = (uint16_t)c.objs;
+    h.Tools = (uint16_t)c.tools;
+    h.Fields = (uint16_t)c.fields;
+    h.Arrays = (uint16_t)c.arrays;
+    h.Idents = (uint16_t)c.idents;
+    h.IdentNames = (uint16_t)c.names;
+    uint8_t head[DBM_HEADER_SIZE];
+    dbmPackHeader(&h, head);
+    utReadWrite(head, 1, DBM_HEADER_SIZE, file, UT_RW_WRITE);
+    dbmWriteTable(file, dbmRoot_.Entitys, c.entitys, DBM_ENTITY_SIZE, dbmPackEntity);
+    dbmWriteTable(file, dbmRoot_.Tools, c.tools, DBM_TOOL_SIZE, dbmPackTool);
+    dbmWriteTable(file, dbmRoot_.Objs, c.objs, DBM_OBJ_SIZE, dbmPackObj);
+    dbmWriteTable(file, dbmRoot_.Fields, c.fields, DBM_FIELD_SIZE, dbmPackField);
+    dbmWriteTable(file, dbmRoot_.Arrays, c.arrays, DBM_ARRAY_SIZE, dbmPackArray);
+    dbmWriteTable(file, dbmRoot_.Idents, c.idents, DBM_IDENT_SIZE, dbmPackIdent);
+    if (c.names) utReadWrite(dbmRoot_.IdentNames, c.names, 1, file, UT_RW_WRITE);
+    bool ok = dbmModelSave(file);
+    return dbmDrawingSave(file) && ok;
+}
+
+/*
+** Reading a dictionary part into a scratch copy.  Nothing in memory changes
+** until the copy has passed every check.
+*/
+struct dbmScratch {
+    dbmHeader header;
+    std::vector<dbmEntity> entitys;
+    std::vector<dbmTool> tools;
+    std::vector<dbmObj> objs;
+    std::vector<dbmField> fields;
+    std::vector<dbmArray> arrays;
+    std::vector<dbmIdent> idents;
+    std::vector<char> names;
+    uint64_t tablesLength;
+    uint64_t blocksLength;
+};
+
+template <class Rec, class Unpack>
+static void dbmReadTable(uint16_t file, std::vector<Rec> &records, uint32_t count, uint32_t size,
+                         Unpack unpack)
+{
+    std::vector<uint8_t> bytes((size_t)count * size + 1);
+    if (count) utReadWrite(bytes.data(), count, (uint16_t)size, file, UT_RW_READ);
+    records.resize(count);
+    for (uint32_t i = 0; i < count; i++) unpack(bytes.data() + (size_t)i * size, &records[i]);
+}
+
+/* Every chain of the given kind ends (no cycle, no index outside the table). */
+template <class Next>
+static bool dbmChainsEnd(const std::vector<uint32_t> &heads, uint32_t count, uint32_t none, Next next)
+{
+    std::vector<uint8_t> state(count, 0);   /* 0 unseen, 1 on this walk, 2 known to end */
+    for (uint32_t head : heads) {
+        uint32_t id = head;
+        while (id != none) {
+            if (id >= count) return false;
+            if (state[id] == 2) break;
+            if (state[id] == 1) return false;
+            state[id] = 1;
+            id = next(id);
+        }
+        for (id = head; id != none && id < count && state[id] == 1; id = next(id)) state[id] = 2;
+    }
+    return true;
+}
+
+/* The checks of a scratch copy: the name of the first table that fails, or null. */
+static const char *dbmCheckScratch(const dbmScratch &s, uint32_t modelObjs, uint32_t modelRels)
+{
+    const uint32_t E = (uint32_t)s.entitys.size(), T = (uint32_t)s.tools.size(),
+                   O = (uint32_t)s.objs.size(), F = (uint32_t)s.fields.size(),
+                   A = (uint32_t)s.arrays.size(), I = (uint32_t)s.idents.size(),
+                   N = (uint32_t)s.names.size();
+    auto in = [](uint32_t v, uint32_t n) { return v == DBM_NONE || v < n; };
+    auto in16 = [](uint32_t v, uint32_t n) { return v == DBM_NONE16 || v < n; };
+    auto size = [](uint32_t v) { return v == 0 || v == 1 || v == 2 || v == 4 || v == 8; };
+    for (const dbmEntity &e : s.entitys)
+        if (!in(e.FirstField, F) || !in(e.FirstArray, A) || !in(e.NameIdent, I) || !in16(e.OwnerObj, O) ||
+            !in16(e.FirstObj, O))
+            return "Entitys";
+    for (const dbmTool &t : s.tools)
+        if (!in16(t.FirstObj, O) || !in(t.NameIdent, I)) return "Tools";
+    for (const dbmObj &o : s.objs)
+        if (!in(o.FirstField, F) || !in(o.FirstArray, A) || !in(o.NameIdent, I) || !in(o.Tool, T) ||
+            !in(o.ModelObj, modelObjs) || !in16(o.NextToolObj, O) || !in(o.Entity, E) ||
+            !in16(o.NextEntityObj, O))
+            return "Objs";
+    for (const dbmField &f : s.fields)
+        if (!size(f.Size) || f.Kind > DBM_KIND_SLOT_COUNT || !in(f.NameIdent, I) || !in(f.TypeIdent, I) ||
+            !in(f.Entity, E) || !in(f.NextEntityField, F) || !in16(f.Obj, O) || !in(f.NextObjField, F) ||
+            !in(f.ModelLink, modelRels) || !in(f.Array, A))
+            return "Fields";
+    for (const dbmArray &a : s.arrays)
+        if (!size(a.Size) || !in(a.CountField, F) || !in(a.NameIdent, I) || !in(a.Entity, E) ||
+            !in(a.NextEntityArray, A) || !in16(a.Obj, O) || !in(a.NextObjArray, A))
+            return "Arrays";
+    for (const dbmIdent &d : s.idents) {
+        if (!in(d.Entity, E) || !in(d.Tool, T) || !in16(d.Obj, O) || !in(d.Field, F) || !in(d.Array, A))
+            return "Idents";
+        if (d.NameLength && ((uint64_t)d.NameOffset + d.NameLength > N ||
+                             s.names[d.NameOffset + d.NameLength - 1] != 0))
+            return "IdentNames";
+    }
+    std::vector<uint32_t> heads;
+    heads.clear();
+    for (const dbmTool &t : s.tools) heads.push_back(t.FirstObj);
+    if (!dbmChainsEnd(heads, O, DBM_NONE16, [&](uint32_t i) { return (uint32_t)s.objs[i].NextToolObj; }))
+        return "Objs";
+    heads.clear();
+    for (const dbmEntity &e : s.entitys) heads.push_back(e.FirstObj);
+    if (!dbmChainsEnd(heads, O, DBM_NONE16, [&](uint32_t i) { return (uint32_t)s.objs[i].NextEntityObj; }))
+        return "Objs";
+    heads.clear();
+    for (const dbmObj &o : s.objs) heads.push_back(o.FirstField);
+    if (!dbmChainsEnd(heads, F, DBM_NONE, [&](uint32_t i) { return s.fields[i].NextObjField; }))
+        return "Fields";
+    heads.clear();
+    for (const dbmEntity &e : s.entitys) heads.push_back(e.FirstField);
+    if (!dbmChainsEnd(heads, F, DBM_NONE, [&](uint32_t i) { return s.fields[i].NextEntityField; }))
+        return "Fields";
+    heads.clear();
+    for (const dbmObj &o : s.objs) heads.push_back(o.FirstArray);
+    if (!dbmChainsEnd(heads, A, DBM_NONE, [&](uint32_t i) { return s.arrays[i].NextObjArray; }))
+        return "Arrays";
+    heads.clear();
+    for (const dbmEntity &e : s.entitys) heads.push_back(e.FirstArray);
+    if (!dbmChainsEnd(heads, A, DBM_NONE, [&](uint32_t i) { return s.arrays[i].NextEntityArray; }))
+        return "Arrays";
+    return nullptr;
+}
+
+/*
+** Reads the file's header from offset 0 and checks its magic and that the
+** file holds its header and tables.
+*/
+static int64_t dbmReadDictionaryHeader(uint16_t file, dbmScratch &s)
+{
+    int64_t fileLength = dbmFileLength(file);
+    utFseek(file, 0, 0);
+    uint8_t head[DBM_HEADER_SIZE];
+    utReadWrite(head, 1, DBM_HEADER_SIZE, file, UT_RW_READ);
+    dbmUnpackHeader(head, &s.header);
+    dbmCheckBinaryHeader(&s.header);
+    s.tablesLength = dbmTablesLength(dbmHeaderCounts(&s.header));
+    if (fileLength < 0 || s.tablesLength > (uint64_t)fileLength)
+        utError("DBM0900: Dictionary part is longer than its file");
+    return fileLength;
+}
+
+/* Checks that the file holds both blocks (their lengths follow from their roots). */
+static void dbmReadDictionaryBlocks(uint16_t file, dbmScratch &s, int64_t fileLength, dbmBlockRoots *roots)
+{
+    utFseek(file, (int32_t)s.tablesLength, 0);
+    if (!dbmReadBlockRoots(file, (uint64_t)fileLength - s.tablesLength, roots))
+        utError("DBM0900: Dictionary part is longer than its file");
+    s.blocksLength = roots->modelLength + roots->drawingLength;
+    if (s.tablesLength + s.blocksLength > (uint64_t)fileLength)
+        utError("DBM0900: Dictionary part is longer than its file");
+}
+
+/* The whole dictionary part read into the scratch copy and checked. */
+static void dbmReadDictionaryPart(uint16_t file, dbmScratch &s)
+{
+    int64_t fileLength = dbmReadDictionaryHeader(file, s);
+    dbmBlockRoots roots;
+    dbmReadDictionaryBlocks(file, s, fileLength, &roots);
+    dbmCounts c = dbmHeaderCounts(&s.header);
+    utFseek(file, DBM_HEADER_SIZE, 0);
+    dbmReadTable(file, s.entitys, c.entitys, DBM_ENTITY_SIZE, dbmUnpackEntity);
+    dbmReadTable(file, s.tools, c.tools, DBM_TOOL_SIZE, dbmUnpackTool);
+    dbmReadTable(file, s.objs, c.objs, DBM_OBJ_SIZE, dbmUnpackObj);
+    dbmReadTable(file, s.fields, c.fields, DBM_FIELD_SIZE, dbmUnpackField);
+    dbmReadTable(file, s.arrays, c.arrays, DBM_ARRAY_SIZE, dbmUnpackArray);
+    dbmReadTable(file, s.idents, c.idents, DBM_IDENT_SIZE, dbmUnpackIdent);
+    s.names.resize(c.names);
+    if (c.names) utReadWrite(s.names.data(), c.names, 1, file, UT_RW_READ);
+    const char *bad = dbmCheckScratch(s, roots.modelObjs, roots.modelRels);
+    if (bad) utError("DBM0901: Corrupt dictionary table %s", bad);
+}
+
+bool dbmLoadDictionary(uint16_t file, uint32_t expectedSignature)
+{
+    (void)expectedSignature;   /* carried, never compared: a file loads whatever its signature */
+    if (!utStarted) utStart();
+    dbmScratch s;
+    dbmReadDictionaryPart(file, s);
+    /* The file passed: a new registry is built beside the old one, which
+       comes back if the model or drawing block is refused. */
+    dbmRootType old = dbmRoot_;
+    memset(&dbmRoot_, 0, sizeof dbmRoot_);
+    dbmCounts c = dbmHeaderCounts(&s.header);
+    try {
+        dbmRoot_.Header = s.header;
+        dbmReallocEntitys(c.entitys);
+        dbmReallocTools(c.tools);
+        dbmReallocObjs((uint16_t)c.objs);
+        dbmReallocFields(c.fields);
+        dbmReallocArrays(c.arrays);
+        dbmReallocIdents(c.idents, c.names);
+        if (c.entitys) memcpy(dbmRoot_.Entitys, s.entitys.data(), c.entitys * sizeof(dbmEntity));
+        if (c.tools) memcpy(dbmRoot_.Tools, s.tools.data(), c.tools * sizeof(dbmTool));
+        if (c.objs) memcpy(dbmRoot_.Objs, s.objs.data(), c.objs * sizeof(dbmObj));
+        if (c.fields) memcpy(dbmRoot_.Fields, s.fields.data(), c.fields * sizeof(dbmField));
+        if (c.arrays) memcpy(dbmRoot_.Arrays, s.arrays.data(), c.arrays * sizeof(dbmArray));
+        if (c.idents) memcpy(dbmRoot_.Idents, s.idents.data(), c.idents * sizeof(dbmIdent));
+        if (c.names) memcpy(dbmRoot_.IdentNames, s.names.data(), c.names);
+        dbmRoot_.EntitysUsed = c.entitys;
+        dbmRoot_.ToolsUsed = c.tools;
+        dbmRoot_.ObjsUsed = (uint16_t)c.objs;
+        dbmRoot_.FieldsUsed = c.fields;
+        dbmRoot_.ArraysUsed = c.arrays;
+        dbmRoot_.IdentsUsed = c.idents;
+        dbmRoot_.IdentNamesUsed = c.names;
+        dbmRoot_.Valid = 1;
+        utFseek(file, (int32_t)s.tablesLength, 0);
+    } catch (...) {
+        dbmFreeAll();
+        dbmRoot_ = old;
+        throw;
+    }
+    bool ok;
+    try {
+        ok = dbmModelLoad(file);
+        ok = dbmDrawingLoad(file) && ok;
+    } catch (...) {
+        dbmFreeAll();
+        dbmRoot_ = old;
+        throw;
+    }
+    /* the old registry goes: every binding is empty now */
+    dbmRootType loaded = dbmRoot_;
+    dbmRoot_ = old;
+    dbmFreeAll();
+    dbmRoot_ = loaded;
+    return ok;
+}
+
+uint32_t dbmDictionarySize(void)
+{
+    uint64_t length = dbmTablesLength(dbmMemoryCounts());
+    length += dbmModelSize(UT_NO_FILE);
+    length += dbmDrawingSize(UT_NO_FILE);
+    return (uint32_t)length;
+}
+
+void dbmSkipDictionary(uint16_t file)
+{
+    dbmScratch s;
+    int64_t fileLength = dbmReadDictionaryHeader(file, s);
+    if (!dbmCountsEqual(dbmHeaderCounts(&s.header), dbmMemoryCounts()) ||
+        s.header.Signature != dbmRoot_.Header.Signature)
+        utError("DBM0902: Module file was written with another dictionary");
+    dbmBlockRoots roots;
+    dbmReadDictionaryBlocks(file, s, fileLength, &roots);
+    uint32_t length = dbmDictionarySize();
+    if (s.tablesLength + s.blocksLength != length)
+        utError("DBM0902: Module file was written with another dictionary");
+    utFseek(file, (int32_t)length, 0);
+}
+
+void dbmFillHeader(void)
+{
+    dbmCounts c = dbmMemoryCounts();
+    dbmCheckLimits(c);
+    dbmHeader &h = dbmRoot_.Header;
+    h.Word0 = DBM_HEADER_WORD;
+    h.Word4 = DBM_HEADER_WORD;
+    h.Magic = DBM_MAGIC;
+    h.Signature = dbmModelSignature();
+    h.Word16 = 0;
+    h.Entitys = (uint16_t)c.entitys;
+    h.Objs = (uint16_t)c.objs;
+    h.Tools = (uint16_t)c.tools;
+    h.Fields = (uint16_t)c.fields;
+    h.Arrays = (uint16_t)c.arrays;
+    h.Idents = (uint16_t)c.idents;
+    h.IdentNames = (uint16_t)c.names;
+    h.Byte34 = 0;
+    h.Byte35 = 0;
+    h.TablesLength = (uint32_t)dbmTablesLength(c);
+    uint64_t blocks = dbmModelSize(UT_NO_FILE);
+    blocks += dbmDrawingSize(UT_NO_FILE);
+    h.BlocksLength = (uint32_t)blocks;
+    h.Word44 = 0;
+}
+
+/*
+** Module data blocks.
+**
+** The counters that size a class's arrays are bound into the module's
+** header block.  While a block is read, the counters come from the block
+** just read (held aside until it has passed its checks); a counter bound
+** outside the header block (another module's class that this one extends)
+** is read where it lives.
+*/
+struct dbmImage {
+    const dbmTool *tool;       /* the module whose block is transferred, or null */
+    const uint8_t *bytes;      /* its header block as read, or null: the live counters */
+};
+
+static bool dbmCounter(const dbmImage &img, const uint32_t *binding, uint32_t *value)
+{
+    if (!binding) {
+        *value = 0;
+        return false;
+    }
+    if (img.bytes && img.tool && img.tool->HeaderBlock) {
+        uintptr_t base = (uintptr_t)img.tool->HeaderBlock, at = (uintptr_t)binding;
+        if (at >= base && at + 4 <= base + img.tool->HeaderSize) {
+            memcpy(value, img.bytes + (at - base), 4);
+            return true;
+        }
+    }
+    *value = *binding;
+    return true;
+}
+
+/* none of an id of the given width, 0 for an unknown width */
+static uint32_t dbmNoneOfSize(uint8_t size)
+{
+    return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : size == 4 ? 0xFFFFFFFFu : 0;
+}
+
+static const char *dbmNameOfObj(uint16_t obj) { return dbmgIdentName(dbmRoot_.Objs[obj].NameIdent); }
+
+/* One field's transfer: count elements of Size bytes, the array of capacity elements. */
+struct dbmFieldPlan {
+    uint32_t count;
+    uint32_t capacity;
+};
+
+static dbmFieldPlan dbmPlanField(const dbmImage &img, uint32_t field)
+{
+    const dbmField *f = &dbmRoot_.Fields[field];
+    uint16_t cc = dbmCountingObj(f->Obj);
+    dbmFieldPlan p = {0, 0};
+    if (cc < dbmRoot_.ObjsUsed) {
+        dbmCounter(img, dbmRoot_.Objs[cc].Used, &p.count);
+        dbmCounter(img, dbmRoot_.Objs[cc].Allocated, &p.capacity);
+    }
+    return p;
+}
+
+/*
+** The free-list head, first and last record of a class with the list of
+** all records stand just before its Used counter in the header block (the
+** three ids, then padding to the 4-byte boundary of Used); each must be
+** none or below Used.
+*/
+static bool dbmHeadsBelow(const dbmImage &img, uint16_t obj, uint32_t used)
+{
+    if (!img.bytes || !img.tool || !img.tool->HeaderBlock) return true;
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    bool hasList = false;
+    for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+         f = dbmRoot_.Fields[f].NextObjField, steps++)
+        if (dbmRoot_.Fields[f].Kind == DBM_KIND_LIST_NEXT) hasList = true;
+    uint8_t w = dbmObjIdSize(obj);
+    if (!hasList || w == 0) return true;
+    uintptr_t base = (uintptr_t)img.tool->HeaderBlock, at = (uintptr_t)o->Used;
+    uint32_t heads = (3u * w + 3u) & ~3u;
+    if (at < base + heads || at + 4 > base + img.tool->HeaderSize) return true;
+    const uint8_t *p = img.bytes + (at - base) - heads;
+    uint32_t none = dbmNoneOfSize(w);
+    for (int i = 0; i < 3; i++) {
+        uint32_t id = w == 1 ? p[i] : w == 2 ? dbmGet16(p, 2 * i) : dbmGet32(p, 4 * i);
+        if (id != none && id >= used) return false;
+    }
+    return true;
+}
+
+/* The byte count and the allocation a class's arrays make; false when they lie. */
+static bool dbmPlanObj(const dbmImage &img, uint16_t obj, uint64_t *bytes, uint64_t *memory)
+{
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    uint32_t allocated, used;
+    if (!dbmCounter(img, o->Allocated, &allocated)) return true;   /* not bound: not transferred */
+    bool hasUsed = dbmCounter(img, o->Used, &used);
+    if (hasUsed && (used > allocated || !dbmHeadsBelow(img, obj, used))) return false;
+    /* every pool's counters hold, transferred or not */
+    for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+         a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+        const dbmArray *ra = &dbmRoot_.Arrays[a];
+        uint32_t pu, pa;
+        if (!dbmCounter(img, ra->Allocated, &pa)) continue;
+        dbmCounter(img, ra->Used, &pu);
+        if (pu > pa) return false;
+        if (allocated == 0 || pa == 0) continue;
+        *bytes += (uint64_t)pu * ra->Size;
+        *memory += (uint64_t)pa * ra->Size;
+    }
+    if (allocated == 0) return true;
+    uint32_t none = dbmNoneOfSize(dbmObjIdSize(obj));
+    if (none && allocated >= none) return false;
+    for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+         f = dbmRoot_.Fields[f].NextObjField, steps++) {
+        dbmFieldPlan p = dbmPlanField(img, f);
+        uint16_t size = dbmRoot_.Fields[f].Size;
+        if (p.count > p.capacity) return false;
+        *bytes += (uint64_t)p.count * size;
+        *memory += (uint64_t)p.capacity * size;
+    }
+    return true;
+}
+
+/* count elements of size bytes from (or to) an array that may be missing. */
+static void dbmTransfer(void *array, uint32_t count, uint16_t size, uint16_t file, utReadWriteMode mode)
+{
+    uint64_t bytes = (uint64_t)count * size;
+    if (bytes == 0) return;
+    if (array || mode == UT_RW_SIZE) {
+        utReadWrite(array, count, size, file, mode);
+        return;
+    }
+    if (mode == UT_RW_READ) {
+        /* nothing holds these bytes here: pass over them */
+        utFseek(file, (int32_t)bytes, 1);
+        return;
+    }
+    /* write zeros where the module holds no array, keeping the stream in step */
+    uint8_t zeros[4096] = {};
+    while (bytes) {
+        uint32_t n = bytes < sizeof zeros ? (uint32_t)bytes : (uint32_t)sizeof zeros;
+        utReadWrite(zeros, n, 1, file, UT_RW_WRITE);
+        bytes -= n;
+    }
+}
+
+static void dbmTransferField(uint16_t file, uint32_t field, utReadWriteMode mode)
+{
+    dbmField *f = &dbmRoot_.Fields[field];
+    dbmImage live = {nullptr, nullptr};
+    dbmFieldPlan p = dbmPlanField(live, field);
+    if (mode == UT_RW_READ) {
+        if (f->Storage) {
+            dddbmFreeField_(field, UT_HERE);
+            dddbmCallocField_(field, p.capacity, UT_HERE);
+        }
+    } else if (mode == UT_RW_WRITE) {
+        f->FileOffset = (uint32_t)dbmTell(file);
+        /* the array holds the class's capacity: never read past it */
+        uint32_t own = 0;
+        if (f->Obj < dbmRoot_.ObjsUsed) dbmCounter(live, dbmRoot_.Objs[f->Obj].Allocated, &own);
+        if (p.count > own && f->Storage && *f->Storage)
+            utError("DBM0264: Arrays of %s are shorter than the records of %s", dbmNameOfObj(f->Obj),
+                    dbmNameOfObj(dbmCountingObj(f->Obj)));
+    }
+    dbmTransfer(f->Storage ? *f->Storage : nullptr, p.count, f->Size, file, mode);
+}
+
+static void dbmTransferArray(uint16_t file, uint32_t array, utReadWriteMode mode)
+{
+    dbmArray *a = &dbmRoot_.Arrays[array];
+    uint32_t used = 0, allocated = 0;
+    dbmImage live = {nullptr, nullptr};
+    if (!dbmCounter(live, a->Allocated, &allocated) || allocated == 0) return;
+    dbmCounter(live, a->Used, &used);
+    if (mode == UT_RW_READ) {
+        if (a->Storage) {
+            dddbmFreeArray_(array, UT_HERE);
+            dddbmCallocArray_(array, allocated, UT_HERE);
+        }
+    } else if (mode == UT_RW_WRITE) {
+        a->FileOffset = (uint32_t)dbmTell(file);
+        if (used > allocated) utError("DBM0264: Arrays of %s are shorter than the records of %s",
+                                      dbmNameOfObj(a->Obj), dbmNameOfObj(a->Obj));
+    }
+    dbmTransfer(a->Storage ? *a->Storage : nullptr, used, a->Size, file, mode);
+}
+
+/* The arrays of one class whose Allocated is bound and not 0. */
+static void dbmTransferObj(uint16_t file, uint16_t obj, utReadWriteMode mode, bool *seek, int seekMode,
+                           int32_t offset)
+{
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    if (!o->Allocated) return;
+    if (*o->Allocated == 0) {
+        /* no arrays in the block; pools the module still holds would no
+           longer match the counters just read, so they go */
+        if (mode == UT_RW_READ)
+            for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+                 a = dbmRoot_.Arrays[a].NextObjArray, steps++)
+                dddbmFreeArray_(a, UT_HERE);
+        return;
+    }
+    for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+         f = dbmRoot_.Fields[f].NextObjField, steps++) {
+        if (*seek && mode != UT_RW_SIZE) dbmSeek(file, seekMode, offset);
+        *seek = false;
+        dbmTransferField(file, f, mode);
+    }
+    for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+         a = dbmRoot_.Arrays[a].NextObjArray, steps++)
+        dbmTransferArray(file, a, mode);
+}
+
+template <class Visit>
+static void dbmEachToolObj(uint32_t tool, Visit &&visit)
+{
+    uint32_t obj = dbmRoot_.Tools[tool].FirstObj;
+    for (uint32_t steps = 0; obj < dbmRoot_.ObjsUsed && steps < dbmRoot_.ObjsUsed; steps++) {
+        visit((uint16_t)obj);
+        obj = dbmRoot_.Objs[obj].NextToolObj;
+    }
+}
+
+/*
+** Checks a module data block about to be read: its header block is read
+** aside, then the lengths and capacities it gives are checked against the
+** file and the dictionary.  Returns the header block image.
+*/
+static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int seekMode, int32_t offset)
+{
+    const dbmTool *t = &dbmRoot_.Tools[tool];
+    const char *name = dbmgIdentName(t->NameIdent);
+    int64_t fileLength = dbmFileLength(file);
+    int64_t start = dbmTell(file);
+    std::vector<uint8_t> image(t->HeaderSize + 1u);
+    if (start < 0 || fileLength < 0 || (uint64_t)(fileLength - start) < t->HeaderSize)
+        utError("DBM0904: Module data block of %s is truncated or corrupt", name);
+    utReadWrite(image.data(), 1, t->HeaderSize, file, UT_RW_READ);
+    if (t->HeaderSize >= 8 &&
+        (dbmGet32(image.data(), 0) != DBM_BLOCK_MARKER || dbmGet32(image.data(), 4) != t->Signature))
+        utError("DBM0903: Module data block of %s does not match the module", name);
+    int64_t arrays = start + t->HeaderSize;
+    if (seekMode == DBM_SEEK_SET) arrays = offset;
+    else arrays += offset;
+    dbmImage img = {t, image.data()};
+    uint64_t bytes = 0, memory = 0;
+    bool ok = true;
+    dbmEachToolObj(tool, [&](uint16_t obj) { ok = ok && dbmPlanObj(img, obj, &bytes, &memory); });
+    if (!ok || arrays < 0 || arrays > fileLength || bytes > (uint64_t)(fileLength - arrays))
+        utError("DBM0904: Module data block of %s is truncated or corrupt", name);
+    if (memory > dbmMaxLoadBytes) utError("DBM0905: Module data block of %s needs more memory than allowed", name);
+    return image;
+}
+
+bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int seekMode, int32_t offset)
+{
+    if (tool >= dbmRoot_.ToolsUsed || !dbmRoot_.Tools[tool].HeaderBlock)
+        utError("DBM0263: Module %s is not registered",
+                tool < dbmRoot_.ToolsUsed ? dbmgIdentName(dbmRoot_.Tools[tool].NameIdent) : "");
+    dbmTool *t = &dbmRoot_.Tools[tool];
+    if (mode == UT_RW_READ) {
+        std::vector<uint8_t> image = dbmCheckToolBlock(file, tool, seekMode, offset);
+        memcpy(t->HeaderBlock, image.data(), t->HeaderSize);
+    } else {
+        utReadWrite(t->HeaderBlock, 1, t->HeaderSize, file, mode);
+    }
+    bool seek = true;
+    dbmEachToolObj(tool, [&](uint16_t obj) { dbmTransferObj(file, obj, mode, &seek, seekMode, offset); });
+    return true;
+}
+
+bool dbmSaveTool(uint16_t file, uint32_t tool, int seekMode, int32_t offset)
+{
+    return dbmLoadSaveTool(file, tool, UT_RW_WRITE, seekMode, offset);
+}
+
+bool dbmLoadTool(uint16_t file, uint32_t tool, int seekMode, int32_t offset)
+{
+    return dbmLoadSaveTool(file, tool, UT_RW_READ, seekMode, offset);
+}
+
+uint32_t dbmToolSize(uint32_t tool)
+{
+    utSetByteCount(0);
+    dbmLoadSaveTool(UT_NO_FILE, tool, UT_RW_SIZE, DBM_SEEK_CUR, 0);
+    return utGetByteCount();
+}
+
+uint32_t dbmObjSize(uint16_t obj)
+{
+    utSetByteCount(0);
+    if (obj < dbmRoot_.ObjsUsed) dbmLoadSaveObj(UT_NO_FILE, obj, UT_RW_SIZE);
+    return utGetByteCount();
+}
+
+uint32_t dbmFieldSize(uint32_t field)
+{
+    utSetByteCount(0);
+    if (field < dbmRoot_.FieldsUsed) dbmTransferField(UT_NO_FILE, field, UT_RW_SIZE);
+    return utGetByteCount();
+}
+
+bool dbmSaveAllTools(uint16_t file)
+{
+    for (uint32_t t = 0; t < dbmRoot_.ToolsUsed; t++)
+        if (dbmRoot_.Tools[t].HeaderBlock) dbmSaveTool(file, t, DBM_SEEK_CUR, 0);
+    return true;
+}
+
+bool dbmLoadAllTools(uint16_t file)
+{
+    for (uint32_t t = 0; t < dbmRoot_.ToolsUsed; t++)
+        if (dbmRoot_.Tools[t].HeaderBlock) dbmLoadTool(file, t, DBM_SEEK_CUR, 0);
+    return true;
+}
+
+bool dbmLoadSaveObj(uint16_t file, uint16_t obj, utReadWriteMode mode)
+{
+    if (obj >= dbmRoot_.ObjsUsed) return false;
+    if (mode == UT_RW_READ) {
+        dbmImage live = {nullptr, nullptr};
+        uint64_t bytes = 0, memory = 0;
+        int64_t fileLength = dbmFileLength(file), here = dbmTell(file);
+        if (!dbmPlanObj(live, obj, &bytes, &memory) || here < 0 || here > fileLength ||
+            bytes > (uint64_t)(fileLength - here))
+            utError("DBM0904: Module data block of %s is truncated or corrupt", dbmNameOfObj(obj));
+        if (memory > dbmMaxLoadBytes)
+            utError("DBM0905: Module data block of %s needs more memory than allowed", dbmNameOfObj(obj));
+    }
+    bool seek = false;
+    dbmTransferObj(file, obj, mode, &seek, DBM_SEEK_CUR, 0);
+    return true;
+}
+
+bool dbmLoadSaveField(uint16_t file, uint32_t field, utReadWriteMode mode, int seekMode, int32_t offset)
+{
+    if (field >= dbmRoot_.FieldsUsed) return false;
+    if (mode != UT_RW_SIZE) dbmSeek(file, seekMode, offset);
+    if (mode == UT_RW_READ) {
+        dbmImage live = {nullptr, nullptr};
+        dbmFieldPlan p = dbmPlanField(live, field);
+        int64_t fileLength = dbmFileLength(file), here = dbmTell(file);
+        uint64_t bytes = (uint64_t)p.count * dbmRoot_.Fields[field].Size;
+        if (p.count > p.capacity || here < 0 || here > fileLength || bytes > (uint64_t)(fileLength - here))
+            utError("DBM0904: Module data block of %s is truncated or corrupt",
+                    dbmNameOfObj(dbmRoot_.Fields[field].Obj));
+    }
+    dbmTransferField(file, field, mode);
+    return true;
+}
+
+/*
+** Swap files.  Every field uses the one file "swap", written from offset 0.
+*/
+void dbmSwapOutField(uint32_t field)
+{
+    dbmField *f = &dbmRoot_.Fields[field];
+    if (!f->ReadOnlySwap) {
+        utStrncpy(f->SwapName, "swap", DBM_SWAP_NAME);
+        f->FileOffset = 0;
+        uint16_t file = utFopenWrite(f->SwapName);
+        if (file == UT_NO_FILE) utError("Could not open file %s for writing", f->SwapName);
+        try {
+            dbmLoadSaveField(file, field, UT_RW_WRITE, DBM_SEEK_SET, 0);
+        } catch (...) {
+            utFclose(file);
+            throw;
+        }
+        utFclose(file);
+    }
+    f->SwappedOut = 1;
+    dddbmFreeField_(field, UT_HERE);
+}
+
+void dbmSwapInField(uint32_t field, bool readOnly)
+{
+    dbmField *f = &dbmRoot_.Fields[field];
+    if (readOnly) f->ReadOnlySwap = 1;
+    f->SwapName[DBM_SWAP_NAME - 1] = 0;
+    uint16_t file = utFopenRead(f->SwapName);
+    if (file == UT_NO_FILE) utError("Could not open file %s for reading", f->SwapName);
+    f->SwappedOut = 0;
+    try {
+        dbmLoadSaveField(file, field, UT_RW_READ, DBM_SEEK_SET, (int32_t)f->FileOffset);
+    } catch (...) {
+        utFclose(file);
+        throw;
+    }
+    utFclose(file);
+}
+
+void dbmSwapSizeField(uint32_t field)
+{
+    (void)field;
+    utExit("Swap File sizes cannot be calculated");
+}
+
+/*
+** Module entry points.
+*/
+bool dbmSaveModule(const char *fileName, uint32_t tool)
+{
+    uint16_t file = utFopenWrite(fileName);
+    if (file == UT_NO_FILE) utError("Could not open file %s for writing", fileName);
+    bool ok;
+    try {
+        ok = dbmSaveDictionary(file);
+        ok = dbmSaveTool(file, tool, DBM_SEEK_CUR, 0) && ok;
+    } catch (...) {
+        utFclose(file);
+        throw;
+    }
+    utFclose(file);
+    return ok;
+}
+
+bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool loadDictionary,
+                   bool dictionaryOnly)
+{
+    uint16_t file = utFopenRead(fileName);
+    if (file == UT_NO_FILE) utError("Could not open file %s for reading", fileName);
+    bool ok = true;
+    try {
+        if (loadDictionary) {
+            ok = dbmLoadDictionary(file, 0);
+        } else {
+            dbmSkipDictionary(file);
+        }
+        if (ok) {
+            uint32_t tool = registerModule();
+            if (!dictionaryOnly) ok = dbmLoadTool(file, tool, DBM_SEEK_CUR, 0);
+        }
+    } catch (...) {
+        utFclose(file);
+        throw;
+    }
+    utFclose(file);
+    return ok;
+}

@@ -1,0 +1,510 @@
+/*
+** ddstore.cpp -- the one storage form of every record class (ddstore.h).
+**
+** Everything here works over the class descriptors: field arrays are
+** reached through the module's array pointers, ids and values are read and
+** written by width, and the state words (heads, Used, Allocated) are the
+** module's own variables.  Ids read from the state or from the lists are
+** checked against Used before they index an array, so a damaged record list
+** (a module file that lied) is refused instead of writing out of bounds.
+*/
+#include "dd/ddstore.h"
+
+#include <cstring>
+
+#include "dd/dddbm.h"
+#include "dd/ddmem.h"
+#include "dd/ddrutil.h"
+
+/* Element i of an array of the given width, zero-extended. */
+static uint64_t ddStoreLoad(const void *array, uint16_t size, uint32_t i)
+{
+    const uint8_t *p = (const uint8_t *)array + (size_t)i * size;
+    switch (size) {
+    case 1: return *p;
+    case 2: { uint16_t v; memcpy(&v, p, 2); return v; }
+    case 4: { uint32_t v; memcpy(&v, p, 4); return v; }
+    case 8: { uint64_t v; memcpy(&v, p, 8); return v; }
+    default: return 0;
+    }
+}
+
+static void ddStoreStore(void *array, uint16_t size, uint32_t i, uint64_t value)
+{
+    uint8_t *p = (uint8_t *)array + (size_t)i * size;
+    switch (size) {
+    case 1: *p = (uint8_t)value; break;
+    case 2: { uint16_t v = (uint16_t)value; memcpy(p, &v, 2); break; }
+    case 4: { uint32_t v = (uint32_t)value; memcpy(p, &v, 4); break; }
+    case 8: memcpy(p, &value, 8); break;
+    default: break;
+    }
+}
+
+/* Fills elements [from, to) with none (all bits set) or zero. */
+static void ddStoreFill(void *array, uint16_t size, uint32_t from, uint32_t to, bool none)
+{
+    if (!array || from >= to) return;
+    memset((uint8_t *)array + (size_t)from * size, none ? 0xFF : 0, (size_t)(to - from) * size);
+}
+
+uint32_t ddStoreGetState(const void *word, uint8_t idSize)
+{
+    if (!word) return ddStoreNone(idSize);
+    return (uint32_t)ddStoreLoad(word, idSize, 0);
+}
+
+void ddStoreSetState(void *word, uint8_t idSize, uint32_t value)
+{
+    if (word) ddStoreStore(word, idSize, 0, value);
+}
+
+uint64_t ddStoreGet(const ddStoreClass *cls, uint16_t field, uint32_t id)
+{
+    const ddStoreField *f = &cls->fields[field];
+    return ddStoreLoad(*f->storage, f->size, id);
+}
+
+void ddStoreSet(const ddStoreClass *cls, uint16_t field, uint32_t id, uint64_t value)
+{
+    const ddStoreField *f = &cls->fields[field];
+    ddStoreStore(*f->storage, f->size, id, value);
+}
+
+bool ddStoreExists(const ddStoreClass *cls, uint32_t id)
+{
+    return id != ddStoreNone(cls->idSize) && id < *cls->used;
+}
+
+/* A list id must be none or below Used; anything else is a damaged list. */
+static void ddStoreCheckId(const ddStoreClass *cls, uint32_t id)
+{
+    if (id != ddStoreNone(cls->idSize) && id >= *cls->used)
+        utError("DBM0260: Corrupt record list of %s", cls->name);
+}
+
+static uint32_t ddStoreId(const ddStoreClass *cls, uint16_t field, uint32_t id)
+{
+    return (uint32_t)ddStoreGet(cls, field, id);
+}
+
+/*
+** Growth.
+*/
+
+/* Sizes every field array of an unregistered class to capacity. */
+static void ddStoreResize(ddStoreClass *cls, uint64_t capacity)
+{
+    if (capacity >= ddStoreNone(cls->idSize))
+        utError("Exceeded maximum size of %s%ss", cls->store, cls->name);
+    uint32_t old = *cls->allocated;
+    uint32_t cap = (uint32_t)capacity;
+    for (uint16_t i = 0; i < cls->fieldCount; i++) {
+        ddStoreField *f = &cls->fields[i];
+        void *p = *f->storage;
+        if (!p) {
+            p = utCalloc(cap, f->size, UT_HERE);
+        } else {
+            p = utRealloc(p, cap, f->size, UT_HERE);
+            if (p && cap > old) ddStoreFill(p, f->size, old, cap, false);
+        }
+        if (!p) utExit("Out of memory for %ss", cls->name);
+        *f->storage = p;
+    }
+    if (old == 0) {
+        /* the pools get their first elements with the first arrays */
+        for (uint16_t i = 0; i < cls->poolCount; i++) {
+            ddStorePool *pl = &cls->pools[i];
+            if (*pl->storage) continue;
+            void *p = utCalloc(DD_STORE_FIRST_SIZE, pl->size, UT_HERE);
+            if (!p) utExit("Out of memory for %s%ss", cls->name, pl->name);
+            ddStoreFill(p, pl->size, 0, DD_STORE_FIRST_SIZE, pl->memberIds);
+            *pl->storage = p;
+            *pl->allocated = DD_STORE_FIRST_SIZE;
+        }
+    }
+    *cls->allocated = cap;
+}
+
+static void ddStoreNeedRegistered(const ddStoreClass *cls)
+{
+    if (cls->dbmObj == DBM_NONE16 || cls->dbmObj >= dbmRoot_.ObjsUsed)
+        utError("DBM0262: Record class %s used before its module registered", cls->name);
+}
+
+void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line)
+{
+    if (cls->registered) {
+        ddStoreNeedRegistered(cls);
+        dddbmReallocObj_(cls->dbmObj, 0, file, line);
+        return;
+    }
+    uint32_t a = *cls->allocated;
+    ddStoreResize(cls, a == 0 ? DD_STORE_FIRST_SIZE : (uint64_t)a + (uint64_t)a * 50 / 100 + 1);
+}
+
+void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line)
+{
+    if (*cls->allocated >= count) return;
+    if (cls->registered) {
+        ddStoreNeedRegistered(cls);
+        dddbmReallocObj_(cls->dbmObj, count, file, line);
+        return;
+    }
+    ddStoreResize(cls, count);
+}
+
+/*
+** Records.
+*/
+
+void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
+{
+    for (uint16_t i = 0; i < cls->fieldCount; i++) {
+        ddStoreField *f = &cls->fields[i];
+        if (!(f->flags & DD_STORE_NO_DEFAULT) && *f->storage)
+            ddStoreStore(*f->storage, f->size, id, f->deflt);
+    }
+}
+
+uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                       uint16_t line)
+{
+    uint32_t none = ddStoreNone(cls->idSize);
+    uint32_t id;
+    /* Used never passes Allocated, and a class with capacity has its arrays */
+    if (*cls->used > *cls->allocated) utError("DBM0260: Corrupt record list of %s", cls->name);
+    if (*cls->allocated)
+        for (uint16_t i = 0; i < cls->fieldCount; i++)
+            if (!*cls->fields[i].storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+    if (cls->hasList) {
+        ddStoreCheckId(cls, ddStoreGetState(cls->freeHead, cls->idSize));
+        ddStoreCheckId(cls, ddStoreGetState(cls->first, cls->idSize));
+        ddStoreCheckId(cls, ddStoreGetState(cls->last, cls->idSize));
+        if (*cls->used < *cls->allocated) {
+            id = *cls->used;
+        } else {
+            uint32_t head = ddStoreGetState(cls->freeHead, cls->idSize);
+            if (head == none) {
+                ddStoreGrow(cls, file, line);
+                id = *cls->used;
+            } else {
+                id = head;
+                uint32_t next = ddStoreId(cls, cls->next, id);
+                ddStoreCheckId(cls, next);
+                ddStoreSetState(cls->freeHead, cls->idSize, next);
+            }
+        }
+    } else {
+        if (*cls->used >= *cls->allocated) ddStoreGrow(cls, file, line);
+        id = *cls->used;
+    }
+    ddStoreDefaults(cls, id);
+    for (uint16_t i = 0; i < cls->poolCount; i++) {
+        ddStorePool *pl = &cls->pools[i];
+        uint32_t n = poolCounts ? poolCounts[i] : 0;
+        ddStoreSet(cls, pl->count, id, 0);
+        uint32_t start = ddStoreAllocPool(cls, i, n, file, line);
+        ddStoreSet(cls, pl->start, id, start);
+        ddStoreSet(cls, pl->count, id, n);
+    }
+    if (cls->hasList) {
+        uint32_t last = ddStoreGetState(cls->last, cls->idSize);
+        ddStoreSet(cls, cls->prev, id, last);
+        if (last == none) ddStoreSetState(cls->first, cls->idSize, id);
+        else ddStoreSet(cls, cls->next, last, id);
+        ddStoreSetState(cls->last, cls->idSize, id);
+        ddStoreSet(cls, cls->next, id, none);
+    }
+    if (id == *cls->used) (*cls->used)++;
+    return id;
+}
+
+void ddStoreFree(ddStoreClass *cls, uint32_t id)
+{
+    if (!cls->hasList) return;
+    uint32_t none = ddStoreNone(cls->idSize);
+    if (id == none || id >= *cls->used)
+        utError("DBM0260: Corrupt record list of %s", cls->name);
+    uint32_t next = ddStoreId(cls, cls->next, id);
+    uint32_t prev = ddStoreId(cls, cls->prev, id);
+    ddStoreCheckId(cls, next);
+    ddStoreCheckId(cls, prev);
+    if (prev == none) ddStoreSetState(cls->first, cls->idSize, next);
+    else ddStoreSet(cls, cls->next, prev, next);
+    if (next == none) ddStoreSetState(cls->last, cls->idSize, prev);
+    else ddStoreSet(cls, cls->prev, next, prev);
+    ddStoreSet(cls, cls->prev, id, none);
+    ddStoreSet(cls, cls->next, id, ddStoreGetState(cls->freeHead, cls->idSize));
+    ddStoreSetState(cls->freeHead, cls->idSize, id);
+}
+
+void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
+{
+    uint32_t none = ddStoreNone(cls->idSize);
+    if (cls->registered) {
+        if (cls->dbmObj != DBM_NONE16 && cls->dbmObj < dbmRoot_.ObjsUsed)
+            dddbmFreeObj_(cls->dbmObj, file, line);
+    } else {
+        for (uint16_t i = 0; i < cls->fieldCount; i++) {
+            ddStoreField *f = &cls->fields[i];
+            if (*f->storage && !utFree(*f->storage, file, line))
+                utExit("Free %s.%s_%s", cls->storeName, cls->name, f->name);
+            *f->storage = nullptr;
+        }
+        for (uint16_t i = 0; i < cls->poolCount; i++) {
+            ddStorePool *pl = &cls->pools[i];
+            if (*pl->storage && !utFree(*pl->storage, file, line))
+                utExit("Free %s.%s%ss", cls->storeName, cls->name, pl->name);
+            *pl->storage = nullptr;
+            *pl->used = 0;
+            *pl->allocated = 0;
+        }
+        *cls->used = 0;
+        *cls->allocated = 0;
+    }
+    ddStoreSetState(cls->freeHead, cls->idSize, none);
+    ddStoreSetState(cls->first, cls->idSize, none);
+    ddStoreSetState(cls->last, cls->idSize, none);
+}
+
+/*
+** Pools.
+*/
+
+/* Calls visit(id) for the records whose segments compaction keeps, in order. */
+template <class Visit>
+static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
+{
+    uint32_t used = *cls->used;
+    if (!cls->hasList) {
+        for (uint32_t id = 0; id < used; id++) visit(id);
+        return;
+    }
+    uint32_t none = ddStoreNone(cls->idSize);
+    uint32_t id = ddStoreGetState(cls->first, cls->idSize);
+    for (uint32_t steps = 0; id != none; steps++) {
+        if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", cls->name);
+        visit(id);
+        id = ddStoreId(cls, cls->next, id);
+    }
+}
+
+void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
+{
+    ddStorePool *pl = &cls->pools[pool];
+    uint8_t *data = (uint8_t *)*pl->storage;
+    uint32_t oldUsed = *pl->used;
+    uint16_t size = pl->size;
+    /* A segment outside the pool is dropped (its record left empty); the
+       segments move in place when they lie in visiting order, else through
+       a copy. */
+    bool inOrder = true;
+    uint64_t end = 0;
+    ddStoreVisitRecords(cls, [&](uint32_t id) {
+        uint64_t s = ddStoreGet(cls, pl->start, id), c = ddStoreGet(cls, pl->count, id);
+        if (c == 0) return;
+        if (!data || s + c > oldUsed) return;
+        if (s < end) inOrder = false;
+        end = s + c;
+    });
+    uint8_t *copy = nullptr;
+    if (!inOrder) {
+        copy = (uint8_t *)utMalloc(oldUsed * (uint32_t)size, UT_HERE);
+        if (!copy) utExit("Out of memory for %s%ss", cls->name, pl->name);
+        memcpy(copy, data, (size_t)oldUsed * size);
+    }
+    const uint8_t *from = copy ? copy : data;
+    uint32_t dest = 0;
+    ddStoreVisitRecords(cls, [&](uint32_t id) {
+        uint64_t s = ddStoreGet(cls, pl->start, id), c = ddStoreGet(cls, pl->count, id);
+        if (c != 0 && (!data || s + c > oldUsed)) {
+            ddStoreSet(cls, pl->count, id, 0);
+            c = 0;
+        }
+        if (c && s != dest) memmove(data + (size_t)dest * size, from + (size_t)s * size, (size_t)c * size);
+        ddStoreSet(cls, pl->start, id, dest);
+        dest += (uint32_t)c;
+    });
+    if (copy) utFree(copy, UT_HERE);
+    /* the space given back reads as fresh slots */
+    ddStoreFill(data, size, dest, oldUsed, pl->memberIds);
+    *pl->used = dest;
+}
+
+uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                          uint16_t line)
+{
+    ddStorePool *pl = &cls->pools[pool];
+    void *data = *pl->storage;
+    if (pl->memberIds && *pl->used == 0 && data)
+        ddStoreFill(data, pl->size, 0, *pl->allocated, true);
+    /* a pool without storage has no room, whatever its counter says */
+    if ((!data && n) || (uint64_t)*pl->allocated < (uint64_t)*pl->used + n) {
+        ddStoreCompactPool(cls, pool);
+        uint64_t used = *pl->used;
+        uint64_t alloc = *pl->allocated;
+        uint64_t want = 0;
+        if (!data) want = (uint64_t)n + DD_STORE_FIRST_SIZE;
+        else if (alloc * 3 < (used + n) * 4) want = alloc + alloc / 4 + n;
+        if (want) {
+            if (want >= 0xFFFFFFFFull) utExit("Out of memory for %s%ss", cls->name, pl->name);
+            void *p = data ? utRealloc(data, (uint32_t)want, pl->size, file, line)
+                           : utCalloc((uint32_t)want, pl->size, file, line);
+            if (!p) utExit("Out of memory for %s%ss", cls->name, pl->name);
+            /* fresh slots: none for member ids (from Used on), zero for values */
+            if (pl->memberIds) ddStoreFill(p, pl->size, (uint32_t)used, (uint32_t)want, true);
+            else if (data) ddStoreFill(p, pl->size, (uint32_t)alloc, (uint32_t)want, false);
+            *pl->storage = p;
+            *pl->allocated = (uint32_t)want;
+        }
+    }
+    uint32_t start = *pl->used;
+    *pl->used += n;
+    return start;
+}
+
+/*
+** Relations.
+*/
+
+/* The last member of the owner's list, walking from its first; none when empty. */
+static uint32_t ddStoreWalkLast(const ddStoreRel *rel, uint32_t owner)
+{
+    const ddStoreClass *m = rel->member;
+    uint32_t none = ddStoreNone(m->idSize);
+    uint32_t id = ddStoreId(rel->owner, rel->first, owner);
+    uint32_t last = none;
+    for (uint32_t steps = 0; id != none; steps++) {
+        if (id >= *m->used || steps >= *m->used) utError("DBM0260: Corrupt record list of %s", m->name);
+        last = id;
+        if (rel->next == DD_STORE_NO_FIELD) break;
+        id = ddStoreId(m, rel->next, id);
+    }
+    return last;
+}
+
+void ddStoreInsert(const ddStoreRel *rel, uint32_t owner, uint32_t member)
+{
+    const ddStoreClass *m = rel->member;
+    if (rel->next != DD_STORE_NO_FIELD)
+        ddStoreSet(m, rel->next, member, ddStoreGet(rel->owner, rel->first, owner));
+    ddStoreSet(rel->owner, rel->first, owner, member);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, owner);
+}
+
+void ddStoreAppend(const ddStoreRel *rel, uint32_t owner, uint32_t member)
+{
+    const ddStoreClass *m = rel->member;
+    uint32_t none = ddStoreNone(m->idSize);
+    uint32_t last = rel->last != DD_STORE_NO_FIELD ? ddStoreId(rel->owner, rel->last, owner) : none;
+    if (last == none) last = ddStoreWalkLast(rel, owner);
+    else ddStoreCheckId(m, last);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, owner);
+    if (last == none || rel->next == DD_STORE_NO_FIELD) {
+        ddStoreSet(rel->owner, rel->first, owner, member);
+    } else {
+        ddStoreSet(m, rel->next, last, member);
+    }
+    if (rel->last != DD_STORE_NO_FIELD) ddStoreSet(rel->owner, rel->last, owner, member);
+}
+
+void ddStoreRemove(const ddStoreRel *rel, uint32_t owner, uint32_t member)
+{
+    const ddStoreClass *m = rel->member;
+    uint32_t none = ddStoreNone(m->idSize);
+    uint32_t prev = none;
+    uint32_t id = ddStoreId(rel->owner, rel->first, owner);
+    for (uint32_t steps = 0; id != none && id != member; steps++) {
+        if (id >= *m->used || steps >= *m->used) utError("DBM0260: Corrupt record list of %s", m->name);
+        if (rel->next == DD_STORE_NO_FIELD) return;
+        prev = id;
+        id = ddStoreId(m, rel->next, id);
+    }
+    if (id == none) return;
+    uint32_t next = rel->next != DD_STORE_NO_FIELD ? ddStoreId(m, rel->next, member) : none;
+    if (prev == none) ddStoreSet(rel->owner, rel->first, owner, next);
+    else ddStoreSet(m, rel->next, prev, next);
+    if (rel->last != DD_STORE_NO_FIELD && next == none) ddStoreSet(rel->owner, rel->last, owner, prev);
+    if (rel->next != DD_STORE_NO_FIELD) ddStoreSet(m, rel->next, member, none);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, ddStoreNone(rel->owner->idSize));
+}
+
+/* The pool index of slot i of the owner's segment, after the range check. */
+static uint32_t ddStoreSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i)
+{
+    const ddStorePool *pl = &rel->owner->pools[rel->pool];
+    uint64_t start = ddStoreGet(rel->owner, pl->start, owner);
+    uint64_t count = ddStoreGet(rel->owner, pl->count, owner);
+    if (i >= count || start + i >= *pl->allocated)
+        utError("DBM0261: Slot %u out of range for %s%s", (unsigned)i, rel->owner->name, pl->name);
+    return (uint32_t)(start + i);
+}
+
+void ddStoreSetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i, uint32_t member)
+{
+    const ddStorePool *pl = &rel->owner->pools[rel->pool];
+    ddStoreStore(*pl->storage, pl->size, ddStoreSlot(rel, owner, i), member);
+    if (rel->back != DD_STORE_NO_FIELD && member != ddStoreNone(rel->member->idSize))
+        ddStoreSet(rel->member, rel->back, member, owner);
+}
+
+uint32_t ddStoreGetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i)
+{
+    const ddStorePool *pl = &rel->owner->pools[rel->pool];
+    return (uint32_t)ddStoreLoad(*pl->storage, pl->size, ddStoreSlot(rel, owner, i));
+}
+
+void ddStoreOrphanMembers(const ddStoreRel *rel, uint32_t owner)
+{
+    const ddStoreClass *m = rel->member;
+    if (rel->back == DD_STORE_NO_FIELD) return;
+    uint32_t none = ddStoreNone(m->idSize);
+    uint32_t ownerNone = ddStoreNone(rel->owner->idSize);
+    if (rel->pool != DD_STORE_NO_FIELD) {
+        const ddStorePool *pl = &rel->owner->pools[rel->pool];
+        uint64_t start = ddStoreGet(rel->owner, pl->start, owner);
+        uint64_t count = ddStoreGet(rel->owner, pl->count, owner);
+        for (uint64_t i = 0; i < count && start + i < *pl->allocated; i++) {
+            uint32_t id = (uint32_t)ddStoreLoad(*pl->storage, pl->size, (uint32_t)(start + i));
+            if (id != none && id < *m->used) ddStoreSet(m, rel->back, id, ownerNone);
+        }
+        return;
+    }
+    uint32_t id = ddStoreId(rel->owner, rel->first, owner);
+    for (uint32_t steps = 0; id != none; steps++) {
+        if (id >= *m->used || steps >= *m->used) utError("DBM0260: Corrupt record list of %s", m->name);
+        ddStoreSet(m, rel->back, id, ownerNone);
+        if (rel->next == DD_STORE_NO_FIELD) break;
+        id = ddStoreId(m, rel->next, id);
+    }
+}
+
+/*
+** Registration from the descriptors.
+*/
+void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *classes,
+                     uint16_t classCount)
+{
+    char name[UT_TEXT_SIZE];
+    for (uint16_t c = 0; c < classCount; c++) {
+        ddStoreClass *cls = classes[c];
+        uint16_t obj = dbmRegisterObj(prefix, tool, cls->name, cls->extension ? nullptr : cls->used,
+                                      cls->allocated);
+        for (uint16_t i = 0; i < cls->fieldCount; i++) {
+            ddStoreField *f = &cls->fields[i];
+            uint32_t field = dbmRegisterField(prefix, obj, f->name, f->storage, 0);
+            dbmField *rf = &dbmRoot_.Fields[field];
+            if (rf->Size == 0) rf->Size = f->size;
+            else if (rf->Size != f->size) utError("Initialization of %s failed - version mismatch", prefix);
+        }
+        for (uint16_t i = 0; i < cls->poolCount; i++) {
+            ddStorePool *pl = &cls->pools[i];
+            utSnprintf(name, sizeof name, "%ssArray", pl->name);
+            uint32_t array = dbmRegisterArray(prefix, obj, name, pl->storage, pl->used, pl->allocated);
+            if (dbmRoot_.Arrays[array].Size != pl->size)
+                utError("Initialization of %s failed - version mismatch", prefix);
+        }
+        cls->dbmObj = obj;
+    }
+}

@@ -1,0 +1,216 @@
+/*
+** ddstore.h -- the one storage form of every record class.
+**
+** A record class keeps one array per field, indexed by the record id; ids
+** are handed out densely from 0 and have the class's id width (1, 2 or 4
+** bytes), the value with all bits set meaning none.  Released ids go on a
+** free list threaded through the class's "n%s_" field, live records stand in
+** the list of all records ("n%s_"/"p%s_") in creation order; owner lists
+** are threaded through the member records; array relations and value arrays
+** keep their elements in one pool per relation, each record owning a
+** segment (start, count) of it.
+**
+** The code is written once, over a descriptor of the class (ddStoreClass
+** with its ddStoreField and ddStorePool tables) and of each relation
+** (ddStoreRel).  A module's generated code declares the descriptors over
+** its own variables (the array pointers, the counters in its root record or
+** header block) and keeps its accessors inline over the arrays; create,
+** release, growth, list and pool work is done here.
+**
+** Two variants: a registered class (of a module registered with the data
+** dictionary, dddbm.h) grows and releases its field arrays through the
+** dictionary's storage operations; a class of an unregistered store does so
+** itself (42 slots, then half plus one).
+**
+** Stable (other modules build on it): the descriptor structs and their
+** fields, DD_STORE_* constants, every function declared here.  New fields
+** of a descriptor are only ever added at the end (descriptors are built
+** with designated initialisers).
+*/
+#ifndef DD_DDSTORE_H
+#define DD_DDSTORE_H
+
+#include <cstdint>
+
+#include "dd/ddsite.h"
+
+#define DD_STORE_NO_FIELD 0xFFFFu   /* no such field / pool / relation part */
+#define DD_STORE_FIRST_SIZE 42u     /* first capacity of an unregistered class or pool */
+
+/* none of an id of the given width (1, 2 or 4 bytes). */
+inline uint32_t ddStoreNone(uint8_t idSize)
+{
+    return idSize == 1 ? 0xFFu : idSize == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
+/*
+** Field of a class.  storage is the address of the module's array pointer
+** (for example (void **)&ddObj_Sym).  deflt is the value a new record gets,
+** as a bit pattern cut to the field's width (DD_STORE_NONE_DEFAULT gives a
+** reference none); fields with DD_STORE_NO_DEFAULT are left as they are.
+*/
+#define DD_STORE_NONE_DEFAULT 0xFFFFFFFFFFFFFFFFull
+#define DD_STORE_NO_DEFAULT 0x01u    /* flags: the creator sets the field */
+
+struct ddStoreField {
+    const char *name;      /* field name, as "fxText_" (messages) */
+    uint16_t size;         /* element width: 1, 2, 4 or 8 */
+    uint8_t flags;         /* DD_STORE_NO_DEFAULT */
+    void **storage;        /* address of the array pointer */
+    uint64_t deflt;        /* default of a new record */
+};
+
+/*
+** Pool of a class: a value array ("fx%s_"/"s%s_", values of the element
+** type) or an array relation ("fx%s%s_"/"s%s%s_", member ids, filled with
+** none).  name is the element part of its names: "Val" gives the registry
+** pool "ValsArray" and the messages "Out of memory for StringVals" and
+** "Free ddPT_.StringVals".  start and count are the class's 32-bit fields
+** holding each record's segment.
+*/
+struct ddStorePool {
+    const char *name;      /* element name ("Val", "Scan") */
+    uint16_t size;         /* element width; member ids: the member's id width */
+    uint8_t memberIds;     /* 1: slots hold member ids, fresh slots none */
+    uint16_t start;        /* field index of the segment start */
+    uint16_t count;        /* field index of the segment count */
+    void **storage;        /* address of the pool pointer */
+    uint32_t *used;        /* the pool's Used */
+    uint32_t *allocated;   /* the pool's Allocated */
+};
+
+/*
+** Class.  The state words (freeHead, first, last of the id width; used
+** and allocated 32-bit) live in the module's root record or header block;
+** a class without the list of all records has only used and allocated
+** (hasList 0, freeHead/first/last null, next/prev DD_STORE_NO_FIELD).
+** store and storeName form the messages of an unregistered store:
+** "Exceeded maximum size of <store><name>s", "Free <storeName>.<name>_<field>".
+** A registered class has registered 1; its dbmObj is set by ddStoreRegister
+** (or by the generated registration) and extension classes (ones that add
+** fields to another module's class) have extension 1.
+*/
+struct ddStoreClass {
+    const char *store;     /* store prefix, "dd" */
+    const char *storeName; /* store root name, "ddPT_" */
+    const char *name;      /* class name, "Note" */
+    uint8_t idSize;        /* 1, 2 or 4 */
+    uint8_t hasList;       /* keeps the list of all records and a free list */
+    uint8_t registered;    /* grows through the data dictionary */
+    uint8_t extension;     /* registered extension of another module's class */
+    void *freeHead;        /* free-list head (id width) */
+    void *first;           /* first record */
+    void *last;            /* last record */
+    uint32_t *used;        /* Used: one above the highest id handed out */
+    uint32_t *allocated;   /* Allocated: the capacity */
+    uint16_t next;         /* field index of "n%s_" */
+    uint16_t prev;         /* field index of "p%s_" */
+    ddStoreField *fields;  /* the fields, in registration (chain) order */
+    uint16_t fieldCount;
+    ddStorePool *pools;    /* the pools, in pool order */
+    uint16_t poolCount;
+    uint16_t dbmObj;       /* registry class, 65535 while not registered */
+};
+
+/*
+** Owner relation (insert, append, remove) or array relation (set slot).
+** first (and last, for relations that append at the tail) are fields of
+** the owner; next and back (the owner id) fields of the member, each
+** DD_STORE_NO_FIELD when the relation keeps none.  An array relation names
+** the owner's pool in pool and has first/last/next DD_STORE_NO_FIELD.
+*/
+struct ddStoreRel {
+    ddStoreClass *owner;
+    ddStoreClass *member;
+    uint16_t first;        /* owner: "f%s%s" */
+    uint16_t last;         /* owner: "l%s%s" */
+    uint16_t next;         /* member: "n%s%s%s" */
+    uint16_t back;         /* member: "o%s%s" */
+    uint16_t pool;         /* owner: pool of an array relation */
+};
+
+/*
+** Field access by width (ids and values alike).  The generated accessors
+** use the arrays directly; these serve generic code and tests.
+*/
+uint64_t ddStoreGet(const ddStoreClass *cls, uint16_t field, uint32_t id);
+void ddStoreSet(const ddStoreClass *cls, uint16_t field, uint32_t id, uint64_t value);
+uint32_t ddStoreGetState(const void *word, uint8_t idSize);     /* a head word */
+void ddStoreSetState(void *word, uint8_t idSize, uint32_t value);
+/* The id is below Used (and for a class with a list, not none). */
+bool ddStoreExists(const ddStoreClass *cls, uint32_t id);
+
+/*
+** Records.
+**   ddStoreCreate: a new id (Used while below Allocated, else the free-list
+**     head or, with an empty free list, after growth); defaults; a segment
+**     of poolCounts[i] elements reserved in each pool (poolCounts may be
+**     null when the class has no pools); appended to the list of all
+**     records.
+**   ddStoreFree: releases one record of a class with a list: it leaves the
+**     list of all records and is pushed on the free list; its fields stay.
+**   ddStoreFreeAll: every array and pool released, counters 0, heads none.
+**   ddStoreGrow: one growth step of the class (registered: through the
+**     dictionary; unregistered: 42, then half plus one).
+**   ddStoreReserve: the class's capacity made at least count (extension
+**     classes take the capacity of the class they extend).
+** Limits: registered classes raise "DBM0250: Exceeded maximum possible size
+** of %s"; unregistered ones "Exceeded maximum size of <store><class>s"; both
+** leave the class as it was.  Out of memory exits ("Out of memory for
+** <class>s").  A corrupt free list or list end (an id not below Used)
+** raises "DBM0260: Corrupt record list of %s".
+*/
+uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                       uint16_t line);
+void ddStoreFree(ddStoreClass *cls, uint32_t id);
+void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line);
+void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line);
+void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line);
+/* Gives a record of the class its defaults (as a create does). */
+void ddStoreDefaults(ddStoreClass *cls, uint32_t id);
+
+/*
+** Pools.  ddStoreAllocPool reserves n elements and returns the first index
+** (compacting along the list of all records, then growing by a quarter
+** plus n only when still over three quarters full; the first allocation
+** takes n + 42).  Out of memory exits with "Out of memory for <class><elem>s".
+*/
+uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                          uint16_t line);
+/* Moves the live records' segments down to close the gaps (rule of the reservation). */
+void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool);
+
+/*
+** Relations.
+**   ddStoreInsert: the member goes to the head of the owner's list (the
+**     owner's last is not changed).
+**   ddStoreAppend: the member goes to the tail (an unknown last is found by
+**     walking the list).
+**   ddStoreRemove: the member leaves the owner's list; nothing when absent.
+**   ddStoreSetSlot: slot i of the owner's segment holds the member, whose
+**     owner becomes the owner; an index at or beyond the owner's count
+**     raises "DBM0261: Slot %u out of range for %s%s".
+**   ddStoreOrphanMembers: every member of the owner's list (or slots) gets
+**     its owner none; the next fields are not touched (destroy rule).
+*/
+void ddStoreInsert(const ddStoreRel *rel, uint32_t owner, uint32_t member);
+void ddStoreAppend(const ddStoreRel *rel, uint32_t owner, uint32_t member);
+void ddStoreRemove(const ddStoreRel *rel, uint32_t owner, uint32_t member);
+void ddStoreSetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i, uint32_t member);
+uint32_t ddStoreGetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i);
+void ddStoreOrphanMembers(const ddStoreRel *rel, uint32_t owner);
+
+/*
+** Registration of a registered store's classes (dddbm.h handshake steps 3
+** to 5) from the descriptors: each class found by name in the tool, its
+** Used (not for an extension) and Allocated bound, each field and pool
+** bound to its storage ("%ssArray" names the pool of element name %s), the
+** found class index stored in dbmObj.  A field whose registry Size is 0
+** (a typedef property) takes the descriptor's size; any other difference
+** of width is a version mismatch.  prefix names the module in the
+** version-mismatch error, which unwinds.
+*/
+void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *classes,
+                     uint16_t classCount);
+
+#endif /* DD_DDSTORE_H */
