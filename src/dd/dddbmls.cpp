@@ -28,8 +28,6 @@ uint64_t dbmMaxLoadBytes = 1ull << 30;
 */
 static bool dbmModelSave(uint16_t file) { return ddSave(file, DBM_SEEK_CUR, 0); }
 static bool dbmDrawingSave(uint16_t file) { return edtSave(file, DBM_SEEK_CUR, 0); }
-static bool dbmModelLoad(uint16_t file) { return ddLoad(file, DBM_SEEK_CUR, 0); }
-static bool dbmDrawingLoad(uint16_t file) { return edtLoad(file, DBM_SEEK_CUR, 0); }
 static uint32_t dbmModelSize(uint16_t file) { return ddFileSize(file); }
 static uint32_t dbmDrawingSize(uint16_t file) { return edtFileSize(file); }
 static uint32_t dbmModelSignature(void) { return dbmDictionarySignature(); }
@@ -503,8 +501,17 @@ static const char *dbmCheckScratch(const dbmScratch &s, uint32_t modelObjs, uint
                              s.names[d.NameOffset + d.NameLength - 1] != 0))
             return "IdentNames";
     }
+    /* every record of a chain names the chain's owner */
+    for (uint32_t t = 0; t < T; t++)
+        for (uint32_t o = s.tools[t].FirstObj, n = 0; o < O && n < O; o = s.objs[o].NextToolObj, n++)
+            if (s.objs[o].Tool != t) return "Objs";
+    for (uint32_t o = 0; o < O; o++) {
+        for (uint32_t f = s.objs[o].FirstField, n = 0; f < F && n < F; f = s.fields[f].NextObjField, n++)
+            if (s.fields[f].Obj != o) return "Fields";
+        for (uint32_t a = s.objs[o].FirstArray, n = 0; a < A && n < A; a = s.arrays[a].NextObjArray, n++)
+            if (s.arrays[a].Obj != o) return "Arrays";
+    }
     std::vector<uint32_t> heads;
-    heads.clear();
     for (const dbmTool &t : s.tools) heads.push_back(t.FirstObj);
     if (!dbmChainsEnd(heads, O, DBM_NONE16, [&](uint32_t i) { return (uint32_t)s.objs[i].NextToolObj; }))
         return "Objs";
@@ -622,8 +629,8 @@ bool dbmLoadDictionary(uint16_t file, uint32_t expectedSignature)
     }
     bool ok;
     try {
-        ok = dbmModelLoad(file);
-        ok = dbmDrawingLoad(file) && ok;
+        /* model and drawing replace what is held only when both pass */
+        ok = edtLoadWithModel(file, DBM_SEEK_CUR, 0);
     } catch (...) {
         dbmFreeAll();
         dbmRoot_ = old;
@@ -725,7 +732,11 @@ static uint32_t dbmNoneOfSize(uint8_t size)
 
 static const char *dbmNameOfObj(uint16_t obj) { return dbmgIdentName(dbmRoot_.Objs[obj].NameIdent); }
 
-/* One field's transfer: count elements of Size bytes, the array of capacity elements. */
+/*
+** One field's transfer: count elements of Size bytes (the Used of its
+** counting class), into an array of capacity elements (that class's
+** Allocated, and never fewer than its own class's).
+*/
 struct dbmFieldPlan {
     uint32_t count;
     uint32_t capacity;
@@ -740,6 +751,10 @@ static dbmFieldPlan dbmPlanField(const dbmImage &img, uint32_t field)
         dbmCounter(img, dbmRoot_.Objs[cc].Used, &p.count);
         dbmCounter(img, dbmRoot_.Objs[cc].Allocated, &p.capacity);
     }
+    /* the array also holds every id of its own class: the class indexes it */
+    uint32_t own = 0;
+    if (f->Obj < dbmRoot_.ObjsUsed) dbmCounter(img, dbmRoot_.Objs[f->Obj].Allocated, &own);
+    if (own > p.capacity) p.capacity = own;
     return p;
 }
 

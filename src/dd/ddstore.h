@@ -157,8 +157,13 @@ bool ddStoreExists(const ddStoreClass *cls, uint32_t id);
 ** Limits: registered classes raise "DBM0250: Exceeded maximum possible size
 ** of %s"; unregistered ones "Exceeded maximum size of <store><class>s"; both
 ** leave the class as it was.  Out of memory exits ("Out of memory for
-** <class>s").  A corrupt free list or list end (an id not below Used)
-** raises "DBM0260: Corrupt record list of %s".
+** <class>s").  State that cannot be right (a list id not below Used, Used
+** above Allocated, a class with capacity but no array) raises "DBM0260:
+** Corrupt record list of %s": ids met in lists are checked before they
+** index an array, and walks stop after Used steps, so a damaged list read
+** from a file is refused instead of followed.  A registered class used
+** before its module registered raises "DBM0262: Record class %s used
+** before its module registered".
 */
 uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
                        uint16_t line);
@@ -173,7 +178,10 @@ void ddStoreDefaults(ddStoreClass *cls, uint32_t id);
 ** Pools.  ddStoreAllocPool reserves n elements and returns the first index
 ** (compacting along the list of all records, then growing by a quarter
 ** plus n only when still over three quarters full; the first allocation
-** takes n + 42).  Out of memory exits with "Out of memory for <class><elem>s".
+** takes n + 42).  Space a compaction gives back and space a growth adds
+** read as fresh: none for member ids, 0 for values.  A segment lying
+** outside the pool is dropped by the compaction (its record left empty).
+** Out of memory exits with "Out of memory for <class><elem>s".
 */
 uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
                           uint16_t line);

@@ -409,3 +409,20 @@ TEST_F(StoreRegistered, CreateBeforeRegistrationIsAnError)
     EXPECT_UT_ERROR(ddStoreCreate(&toyBox, nullptr, UT_HERE),
                     "DBM0262: Record class Box used before its module registered");
 }
+
+TEST_F(Store, OutOfMemoryExitsNameTheRecords)
+{
+    newNote();
+    EXPECT_UT_EXIT(ddStoreReserve(&note, 0x40000000u, UT_HERE), "Out of memory for Notes");
+    uint32_t counts[] = {1};
+    ddStoreCreate(&logc, counts, UT_HERE);
+    EXPECT_UT_EXIT(ddStoreAllocPool(&logc, 0, 0x40000000u, UT_HERE), "Out of memory for LogRefItems");
+}
+
+TEST_F(StoreRegistered, OutOfMemoryExitsNameClassAndField)
+{
+    toyBuildRegistry();
+    toyRegister();
+    EXPECT_UT_EXIT(dddbmReallocObj_(toyPin.dbmObj, 0x40000000u, UT_HERE),
+                   "dddbmCallocField_: Out of memory for Pin nPin_");
+}

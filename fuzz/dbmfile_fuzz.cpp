@@ -1,0 +1,209 @@
+/*
+** dbmfile_fuzz.cpp -- arbitrary bytes for the dictionary-file and
+** module-file readers.
+**
+** The first byte chooses the road, the rest is the file:
+**   0  a module file loaded with its dictionary part (dbmLoadDictionary,
+**      registration, dbmLoadTool);
+**   1  a module file read by a program that holds the dictionary (skip by
+**      the length in memory, then the data block);
+**   2  a dictionary file alone (dictionary only).
+** Before each input the program is put back into a known state: the toy
+** dictionary (compiled from a small schema, tests/dd/dbmfixture.h) loaded
+** from its file and the toy module registered and empty.
+** After a load that passed, records are created, linked and released, so
+** that whatever the file put into the record lists is walked.
+**
+** Errors unwind to the protected block around each input; utExit is turned
+** into an exception by the exit callback.  A reader that is refused must
+** leave nothing broken behind: the next input starts from the same state.
+**
+** When the corpus folder named on the command line is empty, the driver
+** writes its seeds there first: the toy dictionary file and a toy module
+** file with records, free lists and pools, on each road.
+*/
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dbmfixture.h"
+#include "dd/dddbm.h"
+#include "dd/dddbmls.h"
+#include "dd/ddmem.h"
+#include "dd/ddmodel.h"
+#include "dd/ddrutil.h"
+#include "dd/ddstore.h"
+#include "dd/edtdraw.h"
+
+struct FuzzExit {};
+
+static void fuzzExit(void) { throw FuzzExit{}; }
+static void fuzzMessage(const char *, utMessageType) {}
+
+static std::string fuzzFolder;
+static std::string fuzzInput, fuzzDictionary, fuzzModule;
+
+static bool fuzzWrite(const std::string &path, const void *data, size_t size)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
+}
+
+static std::string fuzzRead(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+/* Releases every array of the toy modules through their own pointers. */
+static void fuzzDropModules(void)
+{
+    ddStoreClass *classes[] = {&toyBox, &toyPin, &extBox};
+    for (ddStoreClass *c : classes) {
+        for (uint16_t i = 0; i < c->fieldCount; i++)
+            if (*c->fields[i].storage) {
+                utFree(*c->fields[i].storage, UT_HERE);
+                *c->fields[i].storage = nullptr;
+            }
+        for (uint16_t i = 0; i < c->poolCount; i++)
+            if (*c->pools[i].storage) {
+                utFree(*c->pools[i].storage, UT_HERE);
+                *c->pools[i].storage = nullptr;
+            }
+        c->dbmObj = DBM_NONE16;
+    }
+    toyResetHeader();
+    memset(&extHeader, 0, sizeof extHeader);
+}
+
+static uint32_t fuzzRegisterToy(void) { return registerMain(); }
+
+/* The known state: the toy dictionary loaded from its file, Toy registered. */
+static bool fuzzBaseline(void)
+{
+    fuzzDropModules();
+    return UT_PROTECT([] {
+        uint16_t f = utFopenRead(fuzzDictionary.c_str());
+        if (f == UT_NO_FILE) utError("no dictionary");
+        dbmLoadDictionary(f, 0);
+        utFclose(f);
+        fuzzRegisterToy();
+    });
+}
+
+/* Builds the toy dictionary and module files once. */
+static void fuzzBuildFiles(void)
+{
+    bool ok = UT_PROTECT([] {
+        toySchema();
+        uint16_t f = utFopenWrite(fuzzDictionary.c_str());
+        dbmSaveDictionary(f);
+        utFclose(f);
+        uint32_t tool = fuzzRegisterToy();
+        uint32_t counts[] = {3};
+        for (int i = 0; i < 6; i++) {
+            uint32_t box = ddStoreCreate(&toyBox, counts, UT_HERE);
+            uint32_t pin = ddStoreCreate(&toyPin, counts, UT_HERE);
+            ddStoreAppend(&toyBoxPin, box, pin);
+            ddStoreSetSlot(&toyBoxSlotPin, box, 1, pin);
+        }
+        ddStoreFree(&toyBox, 2);
+        ddStoreFree(&toyPin, 4);
+        dbmSaveModule(fuzzModule.c_str(), tool);
+    });
+    if (!ok) {
+        fprintf(stderr, "dbmfile_fuzz: cannot build the toy files\n");
+        exit(1);
+    }
+}
+
+/* Seeds into an empty corpus folder. */
+static void fuzzSeed(const char *corpus)
+{
+    DIR *d = opendir(corpus);
+    if (!d) return;
+    bool empty = true;
+    while (struct dirent *e = readdir(d))
+        if (e->d_name[0] != '.') empty = false;
+    closedir(d);
+    if (!empty) return;
+    std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule);
+    struct {
+        char road;
+        const std::string *bytes;
+    } seeds[] = {{0, &module}, {1, &module}, {2, &dict}, {0, &dict}};
+    int n = 0;
+    for (auto &s : seeds) {
+        std::string bytes = std::string(1, s.road) + *s.bytes;
+        fuzzWrite(std::string(corpus) + "/seed" + std::to_string(n++), bytes.data(), bytes.size());
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    char templ[] = "/tmp/fennic-fuzz-XXXXXX";
+    if (!mkdtemp(templ)) return 1;
+    fuzzFolder = templ;
+    fuzzInput = fuzzFolder + "/input.bin";
+    fuzzDictionary = fuzzFolder + "/toy.bin";
+    fuzzModule = fuzzFolder + "/toy.dev";
+    utStart();
+    utSetLogFileName("/dev/null");
+    utSetMessageCallback(fuzzMessage);
+    utSetExitCallback(fuzzExit);
+    /* no reader may make more than this allocate */
+    dbmMaxLoadBytes = 64u << 20;
+    fuzzBuildFiles();
+    for (int i = 1; i < *argc; i++)
+        if ((*argv)[i][0] != '-') {
+            fuzzSeed((*argv)[i]);
+            break;
+        }
+    return 0;
+}
+
+/* Uses whatever a load left: creates, links, releases, compacts. */
+static void fuzzExercise(void)
+{
+    uint32_t counts[] = {5};
+    uint32_t box = ddStoreCreate(&toyBox, counts, UT_HERE);
+    uint32_t pin = ddStoreCreate(&toyPin, counts, UT_HERE);
+    ddStoreAppend(&toyBoxPin, box, pin);
+    ddStoreSetSlot(&toyBoxSlotPin, box, 4, pin);
+    ddStoreRemove(&toyBoxPin, box, pin);
+    ddStoreFree(&toyPin, pin);
+    for (int i = 0; i < 3; i++) ddStoreCreate(&toyPin, counts, UT_HERE);
+    ddStoreCompactPool(&toyPin, 0);
+    ddStoreCompactPool(&toyBox, 0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1) return 0;
+    if (!fuzzBaseline()) abort();   /* the known state must always come back */
+    if (!fuzzWrite(fuzzInput, data + 1, size - 1)) return 0;
+    int road = data[0] % 3;
+    try {
+        bool loaded = UT_PROTECT([&] {
+            dbmLoadModule(fuzzInput.c_str(), fuzzRegisterToy, road != 1, road == 2);
+        });
+        if (loaded && road != 2) UT_PROTECT([] { fuzzExercise(); });
+    } catch (const FuzzExit &) {
+        /* an exit: the next input starts from the baseline again */
+    }
+    if (utSetjmpDepth != 0) abort();   /* every frame closed */
+    return 0;
+}
