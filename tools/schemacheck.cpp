@@ -14,7 +14,7 @@
 ** Block-offsets file, one class a line in declaration order:
 **   <Class> <offset> <head id width>|none [<pool>...]
 ** and a last line "end <total>".  Field-names file, one class a line in
-** registration order: "<Class>: <field> <field> ...".  '#' starts a comment.
+** registration order: "<Class>: <field>[:<bytes>] ...".  '#' starts a comment.
 ** Faults are printed as "file:line: class C: text"; the exit status is 1
 ** when there was any.
 */
@@ -83,7 +83,8 @@ void checkBlockFile(const Schema &s, const std::string &path, const std::vector<
         std::vector<std::string> w = words(lines[i]);
         if (w.empty())
             continue;
-        std::string at = path + ":" + std::to_string(i + 1) + ": ";
+        std::string ref = path + ":" + std::to_string(i + 1);
+        std::string at = ref + ": ";
         if (w[0] == "end") {
             if (w.size() != 2 || std::atoi(w[1].c_str()) != total)
                 fault(at + "block ends at " + std::to_string(total) + ", expected " +
@@ -102,15 +103,15 @@ void checkBlockFile(const Schema &s, const std::string &path, const std::vector<
         const BlockEntry &e = entries[next++];
         const Class &c = s.classes[static_cast<size_t>(e.cls)];
         if (c.name != w[0]) {
-            fault(where(s, c) + "stands where " + w[0] + " is expected (" + at + ")");
+            fault(where(s, c) + "stands where " + w[0] + " is expected (" + ref + ")");
             continue;
         }
         if (std::atoi(w[1].c_str()) != e.offset)
             fault(where(s, c) + "entry at " + std::to_string(e.offset) + ", expected " + w[1] + " (" +
-                  at + ")");
+                  ref + ")");
         std::string head = e.headBits ? std::to_string(e.headBits) : "none";
         if (head != w[2])
-            fault(where(s, c) + "head words " + head + ", expected " + w[2] + " (" + at + ")");
+            fault(where(s, c) + "head words " + head + ", expected " + w[2] + " (" + ref + ")");
         std::vector<std::string> want(w.begin() + 3, w.end());
         std::vector<std::string> have;
         for (int p : c.pools)
@@ -122,7 +123,7 @@ void checkBlockFile(const Schema &s, const std::string &path, const std::vector<
             for (const std::string &n : want)
                 x += " " + n;
             fault(where(s, c) + "pools" + (h.empty() ? " none" : h) + ", expected" +
-                  (x.empty() ? " none" : x) + " (" + at + ")");
+                  (x.empty() ? " none" : x) + " (" + ref + ")");
         }
     }
     if (next != entries.size())
@@ -148,7 +149,8 @@ void checkNamesFile(const Schema &s, const std::string &path)
         std::vector<std::string> w = words(lines[i]);
         if (w.empty())
             continue;
-        std::string at = path + ":" + std::to_string(i + 1) + ": ";
+        std::string ref = path + ":" + std::to_string(i + 1);
+        std::string at = ref + ": ";
         if (w[0].size() < 2 || w[0].back() != ':') {
             fault(at + "expected \"<Class>: fields\"");
             continue;
@@ -160,21 +162,32 @@ void checkNamesFile(const Schema &s, const std::string &path)
         }
         const Class &c = *reg[listed++];
         if (c.name != name) {
-            fault(where(s, c) + "registered where " + name + " is expected (" + at + ")");
+            fault(where(s, c) + "registered where " + name + " is expected (" + ref + ")");
             continue;
         }
         std::vector<std::string> want(w.begin() + 1, w.end());
         size_t k = 0;
-        for (; k < want.size() && k < c.fields.size(); k++)
-            if (want[k] != c.fields[k].name) {
-                fault(where(s, c) + "field " + std::to_string(k + 1) + " is " + c.fields[k].name +
-                      ", expected " + want[k] + " (" + at + ")");
+        for (; k < want.size() && k < c.fields.size(); k++) {
+            std::string name = want[k], size;
+            size_t colon = name.find(':');
+            if (colon != std::string::npos) {
+                size = name.substr(colon + 1);
+                name.erase(colon);
+            }
+            const Field &f = c.fields[k];
+            if (name != f.name) {
+                fault(where(s, c) + "field " + std::to_string(k + 1) + " is " + f.name + ", expected " + name +
+                      " (" + ref + ")");
                 break;
             }
+            if (!size.empty() && size != std::to_string(f.size))
+                fault(where(s, c) + "field " + f.name + " has " + std::to_string(f.size) + " bytes, expected " +
+                      size + " (" + ref + ")");
+        }
         if (k == want.size() || k == c.fields.size())
             if (want.size() != c.fields.size())
                 fault(where(s, c) + std::to_string(c.fields.size()) + " fields, expected " +
-                      std::to_string(want.size()) + " (" + at + ")");
+                      std::to_string(want.size()) + " (" + ref + ")");
     }
     if (listed != n)
         fault(path + ": lists " + std::to_string(listed) + " classes, the schema has " +

@@ -227,6 +227,8 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
         {"create without pool counts", "class A id16\n  prop T char array\n",
          "m.schema:2: class A: create takes one count per pool: 1 pool(s), 0 argument(s)"},
         {"none on a float", "class A id16\n  prop F float = none\n", "class A: property F: none needs"},
+        {"default out of range", "class A id16\n  prop F u8 = 256\n", "m.schema:3: class A: property F: default 256 does not fit u8"},
+        {"negative default of an unsigned", "class A id16\n  prop F u16 = -1\n", "property F: default -1 does not fit u16"},
         {"statement outside a class", "prop X u8\n", "m.schema:2: \"prop\" outside a class"},
         {"unknown statement", "class A id16\n  field X u8\n", "m.schema:3: class A: unknown statement \"field\""},
     };
@@ -245,6 +247,10 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
     EXPECT_FALSE(parseSchemaText("class A id16\n", "m.schema", s, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], "m.schema:1: the file must start with a module statement");
+    errors.clear();
+    EXPECT_FALSE(parseSchemaText("module M prefix m\n", "m.schema", s, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "m.schema:1: module M has no stamp");
 }
 
 /* Runs the checker on the Main schema with its output captured. */
@@ -280,10 +286,12 @@ TEST(SchemaCheck, ReportsWrongCountsOffsetsAndNames)
     std::string fieldNames = testing::TempDir() + "names.txt";
     {
         std::ofstream f(fieldNames);
-        f << "ConstraintTable: Statement\n";
+        f << "ConstraintTable: ConstVal:2 Statement\n";
     }
     EXPECT_EQ(runCheck("--field-names " + fieldNames, out), 1);
-    EXPECT_NE(out.find("class ConstraintTable: field 1 is"), std::string::npos) << out;
+    EXPECT_NE(out.find("class ConstraintTable: field ConstVal has 4 bytes, expected 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("class ConstraintTable: field 2 is ConstString, expected Statement"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("lists 1 classes, the schema has 111"), std::string::npos) << out;
 }
 

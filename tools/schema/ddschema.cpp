@@ -213,8 +213,13 @@ void statement(Reader &r, const std::vector<std::string> &w)
                 return;
             }
         }
+        bool stamped = false;
+        for (size_t i = 2; i < w.size(); i++)
+            stamped = stamped || w[i] == "stamp";
         if (s.prefix.empty())
             r.error("module " + s.module + " has no prefix");
+        if (!stamped)
+            r.error("module " + s.module + " has no stamp");
         return;
     }
     if (s.module.empty()) {
@@ -444,6 +449,17 @@ void resolveProp(Reader &r, const Reader::Pending &p)
             if (isIntegerType(pr.type) && !toInt(d, v)) {
                 r.error("property " + pr.name + ": default \"" + d + "\" is not an integer");
                 return;
+            }
+            if (isIntegerType(pr.type) && pr.type != PropType::Typedef) {
+                int bits = 8 * builtinSize(pr.type == PropType::Enum ? PropType::S32 : pr.type);
+                bool sig = pr.type == PropType::S8 || pr.type == PropType::S16 ||
+                           pr.type == PropType::S32 || pr.type == PropType::Enum;
+                int64_t lo = sig ? -(int64_t(1) << (bits - 1)) : 0;
+                int64_t hi = sig ? (int64_t(1) << (bits - 1)) - 1 : (int64_t(1) << bits) - 1;
+                if (v < lo || v > hi) {
+                    r.error("property " + pr.name + ": default " + d + " does not fit " + pr.typeName);
+                    return;
+                }
             }
             pr.dflt = DefaultKind::Value;
             pr.dfltText = d;

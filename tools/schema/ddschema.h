@@ -157,7 +157,7 @@ struct Field {
     int rel = -1;  /* relation that made it */
     int prop = -1; /* property that made it */
     int pool = -1; /* pool of a start or count field */
-    /* For kind Value: width and sign of the value. */
+    /* Value of a new record (Zero for start and count fields). */
     DefaultKind dflt = DefaultKind::Zero;
     std::string dfltText;
 };
