@@ -8,6 +8,8 @@
 */
 #include "dd/ddmodel.h"
 
+#include <vector>
+
 #include <cstring>
 
 #include "dd/ddmem.h"
@@ -199,27 +201,9 @@ uint32_t ddNewFromFreed(ddStoreClass *cls, uint32_t n)
     for (ddStoreClass *c : ddClasses)
         if (c == cls) ddCheckWritable();
     uint32_t none = ddStoreNone(cls->idSize);
-    uint32_t id = ddStoreGetState(cls->freeHead, cls->idSize);
-    if (!cls->hasList || id == none) return none;
-    uint32_t next = (uint32_t)ddStoreGet(cls, cls->next, id);
-    if (id >= *cls->used || (next != none && next >= *cls->used))
-        utError("DBM0260: Corrupt record list of %s", cls->name);
-    ddStoreSetState(cls->freeHead, cls->idSize, next);
-    ddStoreDefaults(cls, id);
-    for (uint16_t i = 0; i < cls->poolCount; i++) {
-        const ddStorePool *pl = &cls->pools[i];
-        ddStoreSet(cls, pl->count, id, 0);
-        uint32_t start = ddStoreAllocPool(cls, i, n, UT_HERE);
-        ddStoreSet(cls, pl->start, id, start);
-        ddStoreSet(cls, pl->count, id, n);
-    }
-    uint32_t last = ddStoreGetState(cls->last, cls->idSize);
-    ddStoreSet(cls, cls->prev, id, last);
-    if (last == none) ddStoreSetState(cls->first, cls->idSize, id);
-    else ddStoreSet(cls, cls->next, last, id);
-    ddStoreSetState(cls->last, cls->idSize, id);
-    ddStoreSet(cls, cls->next, id, none);
-    return id;
+    if (!cls->hasList || ddStoreGetState(cls->freeHead, cls->idSize) == none) return none;
+    std::vector<uint32_t> counts(cls->poolCount, n);
+    return ddStoreCreateFreeFirst(cls, counts.data(), UT_HERE);
 }
 
 #define DD_CLASS_OPS(X)                                                               \

@@ -167,12 +167,10 @@ void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
     }
 }
 
-uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
-                       uint16_t line)
+/* Used never passes Allocated, a class with capacity has its arrays and
+   its list heads lie below Used. */
+static void ddStoreCheckState(ddStoreClass *cls)
 {
-    uint32_t none = ddStoreNone(cls->idSize);
-    uint32_t id;
-    /* Used never passes Allocated, and a class with capacity has its arrays */
     if (*cls->used > *cls->allocated) utError("DBM0260: Corrupt record list of %s", cls->name);
     if (*cls->allocated)
         for (uint16_t i = 0; i < cls->fieldCount; i++)
@@ -181,6 +179,39 @@ uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char
         ddStoreCheckId(cls, ddStoreGetState(cls->freeHead, cls->idSize));
         ddStoreCheckId(cls, ddStoreGetState(cls->first, cls->idSize));
         ddStoreCheckId(cls, ddStoreGetState(cls->last, cls->idSize));
+    }
+}
+
+/* The free-list head taken off the list (the head must not be none). */
+static uint32_t ddStoreTakeFree(ddStoreClass *cls)
+{
+    uint32_t id = ddStoreGetState(cls->freeHead, cls->idSize);
+    uint32_t next = ddStoreId(cls, cls->next, id);
+    ddStoreCheckId(cls, next);
+    ddStoreSetState(cls->freeHead, cls->idSize, next);
+    return id;
+}
+
+/* A new record id: defaults, pool segments, appended to the list of all records. */
+static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poolCounts,
+                             const char *file, uint16_t line);
+
+uint32_t ddStoreCreateFreeFirst(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                                uint16_t line)
+{
+    ddStoreCheckState(cls);
+    if (!cls->hasList || ddStoreGetState(cls->freeHead, cls->idSize) == ddStoreNone(cls->idSize))
+        return ddStoreCreate(cls, poolCounts, file, line);
+    return ddStoreSetUp(cls, ddStoreTakeFree(cls), poolCounts, file, line);
+}
+
+uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                       uint16_t line)
+{
+    uint32_t none = ddStoreNone(cls->idSize);
+    uint32_t id;
+    ddStoreCheckState(cls);
+    if (cls->hasList) {
         if (*cls->used < *cls->allocated) {
             id = *cls->used;
         } else {
@@ -189,16 +220,20 @@ uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char
                 ddStoreGrow(cls, file, line);
                 id = *cls->used;
             } else {
-                id = head;
-                uint32_t next = ddStoreId(cls, cls->next, id);
-                ddStoreCheckId(cls, next);
-                ddStoreSetState(cls->freeHead, cls->idSize, next);
+                id = ddStoreTakeFree(cls);
             }
         }
     } else {
         if (*cls->used >= *cls->allocated) ddStoreGrow(cls, file, line);
         id = *cls->used;
     }
+    return ddStoreSetUp(cls, id, poolCounts, file, line);
+}
+
+static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poolCounts,
+                             const char *file, uint16_t line)
+{
+    uint32_t none = ddStoreNone(cls->idSize);
     ddStoreDefaults(cls, id);
     for (uint16_t i = 0; i < cls->poolCount; i++) {
         ddStorePool *pl = &cls->pools[i];

@@ -167,6 +167,12 @@ bool ddStoreExists(const ddStoreClass *cls, uint32_t id);
 */
 uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
                        uint16_t line);
+/*
+** The same, but a released id is taken first when there is one (builders
+** and some stores reuse ids this way); otherwise as ddStoreCreate.
+*/
+uint32_t ddStoreCreateFreeFirst(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                                uint16_t line);
 void ddStoreFree(ddStoreClass *cls, uint32_t id);
 void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line);
 void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line);

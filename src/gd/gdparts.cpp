@@ -168,7 +168,7 @@ uint32_t gdInternSym(const char *text)
         node = cmp > 0 ? gdSym_fRightSym[node] : gdSym_fLeftSym[node];
     }
     uint32_t length = (uint32_t)strlen(text) + 1;
-    uint32_t sym = ddStoreCreate(&gdSymClass, &length, UT_HERE);
+    uint32_t sym = ddStoreCreateFreeFirst(&gdSymClass, &length, UT_HERE);
     memcpy(gdSymStrings + gdSym_fxString_[sym], text, length);
     if (last == GD_NONE) gdPT_.SymRoot = sym;
     else if (cmp > 0) gdSym_fRightSym[last] = sym;
@@ -187,7 +187,7 @@ uint32_t gdFindOrCreateGroup(uint32_t type, uint32_t nameSym)
 {
     for (uint32_t g = gdPT_.GroupDataFirst; g != GD_NONE; g = gdGroupData_nGroupData_[g])
         if (gdGroupData_Type[g] == type && gdSymsEqual(gdGroupData_NameSym[g], nameSym)) return g;
-    uint32_t g = ddStoreCreate(&gdGroupDataClass, nullptr, UT_HERE);
+    uint32_t g = ddStoreCreateFreeFirst(&gdGroupDataClass, nullptr, UT_HERE);
     gdGroupData_Type[g] = type;
     gdGroupData_NameSym[g] = nameSym;
     return g;
@@ -195,7 +195,7 @@ uint32_t gdFindOrCreateGroup(uint32_t type, uint32_t nameSym)
 
 uint32_t gdNewOpt(uint32_t tag)
 {
-    uint32_t opt = ddStoreCreate(&gdOptClass, nullptr, UT_HERE);
+    uint32_t opt = ddStoreCreateFreeFirst(&gdOptClass, nullptr, UT_HERE);
     gdOpt_Type[opt] = tag;
     return opt;
 }
@@ -228,7 +228,7 @@ bool gdAddAttribute(uint32_t group, uint32_t nameSym, uint32_t opt, uint32_t obj
         ddStoreFree(&gdOptClass, opt);
         return false;
     }
-    uint32_t a = ddStoreCreate(&gdAttributeClass, nullptr, UT_HERE);
+    uint32_t a = ddStoreCreateFreeFirst(&gdAttributeClass, nullptr, UT_HERE);
     gdAttribute_NameSym[a] = nameSym;
     gdAttribute_Value[a] = opt;
     gdAttribute_ObjectType[a] = objectTypeSym;

@@ -139,8 +139,10 @@ TEST(PartsStore, DuplicateRuleOfQualifiers)
     EXPECT_FALSE(add(corner, gdInternSym("WORST")));
     EXPECT_FALSE(add(corner, GD_NONE));                               /* no object name */
     EXPECT_FALSE(add(GD_NONE, GD_NONE));                              /* no qualifier */
-    /* the values of the three ignored duplicates were released */
-    EXPECT_EQ(gdPT_.OptFree, 5u);
+    /* the values of the three ignored duplicates were released; a create takes
+       the released id first, so all three used id 3 in turn */
+    EXPECT_EQ(gdPT_.OptFree, 3u);
+    EXPECT_EQ(gdPT_.OptUsed, 4u);
     std::vector<uint32_t> live;
     for (uint32_t o = gdPT_.OptFirst; o != GD_NONE && live.size() < 10; o = gdOpt_nOpt_[o])
         live.push_back(o);
