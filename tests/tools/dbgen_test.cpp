@@ -1,0 +1,123 @@
+/*
+** dbgen_test.cpp -- the record-code generator: the code of a small schema
+** compiles warning-free, and a wrong schema fails with the class named.
+*/
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+/* Owner lists with tail and cascade, a has-one, an array relation kept
+   down, a value array, a float default, a typedef of width 0, a class
+   without lists owning members. */
+const char *good = R"(module Toy prefix ty stamp 0x1234 block 92
+default size 10 grow 25
+typedef Word 0
+class Box id16
+  create n
+  prop Width u16
+  prop NameSym Sym = none
+  has many Item tail cascade
+  has one Item role Spare
+  has array Item role Slot dir down
+class Sym id32
+  create n
+  prop Text char array
+class Item id32 size 7
+  prop Weight float = 1.5
+  prop Raw Word = unset
+  in Box
+  in Box role Spare
+  ref Box ownerrole Home
+  in Shelf role Top ownerrole Upper
+class Shelf id16 nolist
+  has many Item role Top ownerrole Upper dir both
+  has one Box dir down
+)";
+
+struct RunResult {
+    int rc;
+    std::string out;
+};
+
+RunResult run(const std::string &command)
+{
+    RunResult r{-1, ""};
+    FILE *p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    int st = pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+void write(const std::string &path, const std::string &text)
+{
+    std::ofstream(path) << text;
+}
+
+/* A folder of this process's own under the temporary folder. */
+const std::string &dir(void)
+{
+    static std::string d = [] {
+        static std::string t = testing::TempDir() + "dbgenXXXXXX";
+        if (!mkdtemp(t.data())) return testing::TempDir();
+        atexit([] { std::filesystem::remove_all(t); });
+        return t + "/";
+    }();
+    return d;
+}
+
+std::string tmp(const char *name)
+{
+    return dir() + name;
+}
+
+} // namespace
+
+TEST(Dbgen, SmallSchemaGivesCodeThatCompilesWarningFree)
+{
+    write(tmp("toy.schema"), good);
+    RunResult g = run(std::string(DBGEN_PATH) + " " + tmp("toy.schema") + " " + dir() +
+                " --typedef Word=2 --hand-destroy Shelf");
+    ASSERT_EQ(g.rc, 0) << g.out;
+    std::ifstream h(tmp("tytoy.h"));
+    std::string header((std::istreambuf_iterator<char>(h)), std::istreambuf_iterator<char>());
+    for (const char *name : {"tytBoxExists(", "tygBoxWidth(", "tyoBoxItem(", "tyoHomeBoxItem(", "tyfBoxItem(",
+                             "tylBoxItem(", "tynBoxItem(", "tyxBoxSlotItem(", "tyiBoxSlotItem(", "tyaBoxItem(",
+                             "tygSymText(", "tyAllocSymTexts(", "tyFreeAllItems(", "ty0Shelf =",
+                             "void tydShelf(uint16_t id); /* hand-written */"}) {
+        EXPECT_NE(header.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(header.find("tyFreeShelf("), std::string::npos) << "no release without a list";
+    RunResult c = run(std::string(CXX_PATH) + " -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I" + SRC_DIR + " -I" + dir() + " " + tmp("tytoy.cpp"));
+    EXPECT_EQ(c.rc, 0) << c.out;
+}
+
+TEST(Dbgen, WrongSchemaFailsNamingTheClass)
+{
+    struct Case {
+        const char *what, *schema, *args, *message;
+    };
+    const Case cases[] = {
+        {"typedef without width", "module T prefix t stamp 1\ntypedef W 0\nclass A id16\n  prop X W\n", "",
+         "class A: typedef W has width 0"},
+        {"schema fault", "module T prefix t stamp 1\nclass A id16\n  prop X Nothing\n", "", "class A"},
+        {"generated names alike", "module T prefix t stamp 1\nclass A id16\n  prop BC u8\nclass AB id16\n  prop C u8\n",
+         "", "generated name tgABC made twice"},
+        {"block size", "module T prefix t stamp 1 block 99\nclass A id16\n", "", "module block is"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(tmp("bad.schema"), c.schema);
+        RunResult r = run(std::string(DBGEN_PATH) + " " + tmp("bad.schema") + " " + dir() + c.args);
+        EXPECT_NE(r.rc, 0);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}

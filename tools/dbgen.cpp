@@ -1,0 +1,715 @@
+/*
+** dbgen -- the record-code generator of a record module.
+**
+**   dbgen <schema> <outdir> [--typedef <Name>=<bytes>]... [--hand-destroy <C>[,<C>...]]
+**
+** Reads the module's schema (tools/schema/ddschema.h) and writes into
+** <outdir> the header <prefix><module>.h and the source <prefix><module>.cpp
+** (dbmain.h / dbmain.cpp for module Main):
+**   header: the module block (one struct laid out as the schema's header
+**     block, checked by static_assert), the field arrays and pools as module
+**     globals, the none constant of every class (db0<C>) and the inline
+**     accessors: dbt<C>Exists (id below Used), dbg<C><F> (values; fx/s
+**     fields of arrays), dbs<C><F> (setters of value and owner fields), and
+**     by relation (owner O, role R, member M, owner role Q): dbo<Q><O><R><M>
+**     (the member's owner), dbf<O><R><M> / dbl<O><R><M> (first / last
+**     member), dbn<O><R><M> (next member), dbx<O><R><M>(owner, i) (slot of
+**     an array relation); dbn<C>_ / dbp<C>_ walk the list of all records;
+**     dbg<C><P>(id, i) / dbs<C><P>(id, i, v) are value-array elements;
+**   source: the store descriptors and the operations dbc<C> (one count per
+**     pool, in the create order), dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
+**     <O><R><M> (insert, append, remove; dbi with a slot index for array
+**     relations), dbAlloc<C><E>s, the generic destroy dbdGeneric<C> with
+**     dbd<C> forwarding to it (left out for classes named by
+**     --hand-destroy, whose dbd<C> is written by hand and may call the
+**     generic one), the class table, the registration <prefix>Register<Module>
+**     and the module block with its default image.
+**   The generic destroy: members of cascade relations destroyed through
+**     their dbd<M>, members of the others orphaned (owner none), the record
+**     taken out of the owner lists it knows its owner in, then released
+**     (classes with a list).  A record is destroyed once: a freed id still
+**     reads as existing (below Used), so callers must not destroy it again.
+**
+** A typedef of width 0 (its width set by the registration) needs --typedef.
+** Every fault of the schema is printed as "file:line: class C: text" and
+** makes the run fail, so that a wrong schema fails the build.
+*/
+#include <bit>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "schema/ddschema.h"
+
+using namespace ddschema;
+
+namespace {
+
+struct Gen {
+    const Schema &s;
+    std::map<std::string, int> typedefSizes;
+    std::set<std::string> handDestroy;
+    std::vector<std::string> errors;
+    std::set<std::string> names; /* every emitted global name */
+    std::string p;               /* prefix */
+
+    explicit Gen(const Schema &schema) : s(schema), p(schema.prefix) {}
+
+    const Class &cls(int i) const { return s.classes[static_cast<size_t>(i)]; }
+
+    void fault(const Class &c, const std::string &text)
+    {
+        std::string e = s.file + ":" + std::to_string(c.line) + ": class " + c.name + ": " + text;
+        for (const std::string &old : errors)
+            if (old == e) return;
+        errors.push_back(e);
+    }
+
+    void claim(const Class &c, const std::string &name)
+    {
+        if (!names.insert(name).second) fault(c, "generated name " + name + " made twice");
+    }
+
+    static std::string idType(const Class &c)
+    {
+        int b = idBytes(c);
+        return b == 1 ? "uint8_t" : b == 2 ? "uint16_t" : "uint32_t";
+    }
+
+    static std::string noneText(const Class &c)
+    {
+        int b = idBytes(c);
+        return b == 1 ? "0xFFu" : b == 2 ? "0xFFFFu" : "0xFFFFFFFFu";
+    }
+
+    static std::string uintType(int bytes)
+    {
+        return bytes == 1 ? "uint8_t" : bytes == 2 ? "uint16_t" : bytes == 8 ? "uint64_t" : "uint32_t";
+    }
+
+    int typedefWidth(const Class &c, int td)
+    {
+        const Typedef &t = s.typedefs[static_cast<size_t>(td)];
+        if (t.size) return t.size;
+        auto it = typedefSizes.find(t.name);
+        if (it == typedefSizes.end()) {
+            fault(c, "typedef " + t.name + " has width 0 and no --typedef " + t.name + "=<bytes>");
+            return 4;
+        }
+        return it->second;
+    }
+
+    /* The C type of a property's value (element of a value array). */
+    std::string propType(const Class &c, const Prop &pr)
+    {
+        switch (pr.type) {
+        case PropType::U8: return "uint8_t";
+        case PropType::S8: return "int8_t";
+        case PropType::U16: return "uint16_t";
+        case PropType::S16: return "int16_t";
+        case PropType::U32: return "uint32_t";
+        case PropType::S32: return "int32_t";
+        case PropType::Float: return "float";
+        case PropType::Double: return "double";
+        case PropType::Bool: return "uint8_t";
+        case PropType::Char: return "char";
+        case PropType::Enum: return s.enums[static_cast<size_t>(pr.enumIndex)].name;
+        case PropType::Typedef:
+            typedefWidth(c, pr.typedefIndex);
+            return s.typedefs[static_cast<size_t>(pr.typedefIndex)].name;
+        case PropType::Ref: return idType(cls(pr.refClass));
+        }
+        return "uint32_t";
+    }
+
+    int fieldSize(const Class &c, const Field &f)
+    {
+        if (f.size) return f.size;
+        if (f.prop >= 0) {
+            const Prop &pr = s.props[static_cast<size_t>(f.prop)];
+            if (pr.type == PropType::Typedef) return typedefWidth(c, pr.typedefIndex);
+        }
+        fault(c, "field " + f.name + " has no width");
+        return 4;
+    }
+
+    std::string fieldType(const Class &c, const Field &f)
+    {
+        if (f.kind == FieldKind::Value && f.prop >= 0)
+            return propType(c, s.props[static_cast<size_t>(f.prop)]);
+        return uintType(fieldSize(c, f));
+    }
+
+    /* The descriptor's default of a field: a bit pattern, or the none marker. */
+    std::string fieldDefault(const Class &c, const Field &f, bool &noDefault)
+    {
+        noDefault = false;
+        switch (f.dflt) {
+        case DefaultKind::Zero: return "0";
+        case DefaultKind::None: return "DD_STORE_NONE_DEFAULT";
+        case DefaultKind::Unset: noDefault = true; return "0";
+        case DefaultKind::Value: break;
+        }
+        const Prop *pr = f.prop >= 0 ? &s.props[static_cast<size_t>(f.prop)] : nullptr;
+        const char *t = f.dfltText.c_str();
+        char *end = nullptr;
+        uint64_t bits = 0;
+        if (pr && (pr->type == PropType::Float || pr->type == PropType::Double)) {
+            double d = strtod(t, &end);
+            if (pr->type == PropType::Float) bits = std::bit_cast<uint32_t>(static_cast<float>(d));
+            else bits = std::bit_cast<uint64_t>(d);
+        } else {
+            long long v = strtoll(t, &end, 0);
+            bits = static_cast<uint64_t>(v);
+        }
+        if (!end || *end) fault(c, "field " + f.name + ": default " + f.dfltText + " is not a number");
+        int size = fieldSize(c, f);
+        if (size < 8) bits &= (uint64_t{1} << (8 * size)) - 1;
+        char buf[32];
+        snprintf(buf, sizeof buf, "0x%llXull", static_cast<unsigned long long>(bits));
+        return buf;
+    }
+
+    static int fieldIndex(const Class &c, const std::string &name)
+    {
+        for (size_t i = 0; i < c.fields.size(); i++)
+            if (c.fields[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+
+    /* Position of a schema pool in its class's descriptor table. */
+    static int poolPos(const Class &c, int pool)
+    {
+        for (size_t i = 0; i < c.pools.size(); i++)
+            if (c.pools[i] == pool) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::string poolElem(int pool) const
+    {
+        const std::string &n = s.pools[static_cast<size_t>(pool)].name;
+        return n.size() > 6 ? n.substr(0, n.size() - 6) : n; /* "<E>sArray" */
+    }
+
+    std::string poolVar(int pool) const
+    {
+        const Pool &pl = s.pools[static_cast<size_t>(pool)];
+        return p + cls(pl.cls).name + poolElem(pool) + "s";
+    }
+
+    std::string poolElemType(int pool)
+    {
+        const Pool &pl = s.pools[static_cast<size_t>(pool)];
+        const Class &c = cls(pl.cls);
+        if (pl.prop >= 0) return propType(c, s.props[static_cast<size_t>(pl.prop)]);
+        return uintType(pl.size);
+    }
+
+    bool extension(const Class &c) const { return !c.extends.empty() && !c.parallel; }
+
+    std::string arrayVar(const Class &c, const Field &f) const { return p + c.name + "_" + f.name; }
+    std::string relVar(const Rel &r) const
+    {
+        /* the relation's number tells apart relations of the same classes and role */
+        return p + "Rel" + cls(r.owner).name + r.role + cls(r.member).name + "_" +
+               std::to_string(&r - &s.rels[0]);
+    }
+    std::string relName(const Rel &r) const { return cls(r.owner).name + r.role + cls(r.member).name; }
+    std::string clsVar(const Class &c) const { return p + "Class" + c.name; }
+    std::string idx(const Class &c, const std::string &field) const
+    {
+        return p + c.name + "I_" + field;
+    }
+
+    /* Relations that generate code: both ends belong to this module. */
+    bool ownRel(const Rel &r) const { return !isExternal(cls(r.owner)) && !isExternal(cls(r.member)); }
+
+    std::string baseName() const
+    {
+        std::string b = p;
+        for (char ch : s.module) b += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        return b;
+    }
+    std::string stampMacro() const
+    {
+        std::string m = p + "_" + s.module + "_STAMP";
+        for (auto &ch : m) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        return m;
+    }
+    std::string header();
+    std::string source();
+    std::string blockStruct();
+};
+
+std::string fmt(const char *f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char *f, ...)
+{
+    char buf[1024];
+    va_list ap;
+    va_start(ap, f);
+    vsnprintf(buf, sizeof buf, f, ap);
+    va_end(ap);
+    return buf;
+}
+
+std::string Gen::blockStruct()
+{
+    std::vector<BlockEntry> entries;
+    int total = blockLayout(s, entries);
+    std::ostringstream o;
+    std::string mod = p + s.module;
+    o << "/*\n** The module block: " << total << " bytes, one entry per class in declaration order.\n"
+      << "** Its default (the members' initialisers) is the default image: flag 0,\n"
+      << "** every head none, every count 0.\n*/\n";
+    o << "struct " << mod << "BlockType {\n";
+    o << fmt("    uint32_t Marker = 0x0FF00FF0u;\n    uint32_t Stamp = 0x%08Xu;\n", s.stamp);
+    o << "    uint8_t Init = 0;\n    uint8_t Pad_[3] = {};\n";
+    std::ostringstream asserts;
+    for (const BlockEntry &e : entries) {
+        const Class &c = cls(e.cls);
+        if (e.headBits) {
+            std::string t = uintType(e.headBits / 8);
+            std::string n = e.headBits == 8 ? "0xFFu" : e.headBits == 16 ? "0xFFFFu" : "0xFFFFFFFFu";
+            o << "    " << t << " " << c.name << "Free = " << n << ", " << c.name << "First = " << n << ", "
+              << c.name << "Last = " << n << ";\n";
+            int pad = (4 - (3 * e.headBits / 8) % 4) % 4;
+            if (pad) o << "    uint8_t " << c.name << "Pad_[" << pad << "] = {};\n";
+            asserts << "static_assert(offsetof(" << mod << "BlockType, " << c.name << "Free) == " << e.offset
+                    << ");\n";
+        } else {
+            asserts << "static_assert(offsetof(" << mod << "BlockType, " << c.name
+                    << "Allocated) == " << e.offset + (extension(c) ? 0 : 4) << ");\n";
+        }
+        if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
+        o << "    uint32_t " << c.name << "Allocated = 0;\n";
+        for (int pl : c.pools)
+            o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl)
+              << "sAllocated = 0;\n";
+    }
+    o << "};\n";
+    o << "static_assert(sizeof(" << mod << "BlockType) == " << total << ");\n";
+    o << asserts.str();
+    if (s.blockSize && s.blockSize != total)
+        errors.push_back(s.file + ":" + std::to_string(s.moduleLine) + ": module block is " +
+                         std::to_string(total) + " bytes, the schema says " + std::to_string(s.blockSize));
+    return o.str();
+}
+
+std::string Gen::header()
+{
+    std::ostringstream o;
+    std::string mod = p + s.module;
+    std::string guard = "DB_GENERATED_" + p + s.module + "_H";
+    for (auto &ch : guard) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    o << "/*\n** " << baseName() << ".h -- records of module " << s.module << ", generated by dbgen from\n** "
+      << s.file << ".  Do not edit.\n"
+      << "** dbt<C>Exists, dbg/dbs<C><Field> (values, array starts and counts), dbo (owner),\n"
+      << "** dbf/dbl (first/last member), dbn (next member; dbn<C>_/dbp<C>_: list of all\n"
+      << "** records), dbx (slot of an array relation), db0<C> (none); operations in\n"
+      << "** " << baseName() << ".cpp.\n*/\n";
+    o << "#ifndef " << guard << "\n#define " << guard << "\n\n";
+    o << "#include <cstddef>\n#include <cstdint>\n\n#include \"dd/ddstore.h\"\n\n";
+    o << fmt("#define %s 0x%08Xu\n", stampMacro().c_str(), s.stamp);
+    for (const Typedef &t : s.typedefs) {
+        int w = t.size;
+        if (!w) {
+            auto it = typedefSizes.find(t.name);
+            w = it == typedefSizes.end() ? 4 : it->second;
+        }
+        o << "typedef " << uintType(w) << " " << t.name << ";\n";
+    }
+    for (const Enum &e : s.enums) {
+        o << "typedef uint32_t " << e.name << ";\n";
+        for (const EnumItem &it : e.items)
+            o << "constexpr uint32_t " << p << e.name << it.name << " = " << it.value << "u;\n";
+    }
+    o << "\n" << blockStruct() << "\n";
+    o << "extern " << mod << "BlockType " << mod << "Block;\n";
+    o << "extern const " << mod << "BlockType " << mod << "DefaultBlock;\n";
+    o << "/* The module's tool in the dictionary, none until registered. */\n";
+    o << "extern uint32_t " << mod << "Tool;\n\n";
+    o << "/* Registration: binds the module block, every class, field and pool; returns the tool. */\n";
+    o << "uint32_t " << p << "Register" << s.module << "(void);\n\n";
+    o << "/* The classes, in registration order (the reverse of the declaration order). */\n";
+    o << "extern ddStoreClass *const " << mod << "Classes[];\n";
+    o << "extern const uint16_t " << mod << "ClassCount;\n\n";
+
+    for (const Class &c : s.classes) {
+        if (isExternal(c)) continue;
+        std::string I = idType(c), C = c.name;
+        o << "/* " << C << " */\n";
+        o << "extern ddStoreClass " << clsVar(c) << ";\n";
+        claim(c, p + "0" + C);
+        o << "constexpr " << I << " " << p << "0" << C << " = " << noneText(c) << ";\n";
+        for (const Field &f : c.fields) o << "extern " << fieldType(c, f) << " *" << arrayVar(c, f) << ";\n";
+        for (int pl : c.pools) o << "extern " << poolElemType(pl) << " *" << poolVar(pl) << ";\n";
+        claim(c, p + "t" + C + "Exists");
+        o << "inline bool " << p << "t" << C << "Exists(" << I << " id) { return id < " << mod << "Block."
+          << C << (extension(c) ? "Allocated" : "Used") << "; }\n";
+        for (const Field &f : c.fields) {
+            std::string T = fieldType(c, f), a = arrayVar(c, f);
+            std::string getter;
+            switch (f.kind) {
+            case FieldKind::Value:
+            case FieldKind::ArrayStart:
+            case FieldKind::ArrayCount:
+            case FieldKind::RelArrayStart:
+            case FieldKind::RelArrayCount: getter = p + "g" + C + f.name; break;
+            case FieldKind::Owner: break; /* by relation, below */
+            case FieldKind::First:
+            case FieldKind::Last: getter = p + f.name[0] + C + f.name.substr(1); break;
+            case FieldKind::Next: getter = p + f.name; break;
+            case FieldKind::ListNext:
+            case FieldKind::ListPrev: getter = p + f.name; break;
+            }
+            if (!getter.empty()) {
+                claim(c, getter);
+                o << "inline " << T << " " << getter << "(" << I << " id) { return " << a << "[id]; }\n";
+            }
+            if (f.kind == FieldKind::Value || f.kind == FieldKind::Owner) {
+                claim(c, p + "s" + C + f.name);
+                o << "inline void " << p << "s" << C << f.name << "(" << I << " id, " << T << " v) { " << a
+                  << "[id] = v; }\n";
+            }
+        }
+        /* the owner of a member, named by the relation: dbo<Q><Owner><R><Member> */
+        std::set<std::string> owners;
+        for (int ri : c.memberRels) {
+            const Rel &r = s.rels[static_cast<size_t>(ri)];
+            if (!ownRel(r) || r.dir == RelDir::Down) continue;
+            int fi = fieldIndex(c, "o" + r.ownerRole + cls(r.owner).name);
+            if (fi < 0) continue;
+            const Field &f = c.fields[static_cast<size_t>(fi)];
+            std::string getter = p + "o" + r.ownerRole + relName(r);
+            if (!owners.insert(getter).second) continue; /* two relations, one owner field */
+            claim(c, getter);
+            o << "inline " << fieldType(c, f) << " " << getter << "(" << I << " id) { return " << arrayVar(c, f)
+              << "[id]; }\n";
+        }
+        for (int pl : c.pools) {
+            const Pool &pool = s.pools[static_cast<size_t>(pl)];
+            std::string T = poolElemType(pl), v = poolVar(pl);
+            std::string st = p + C + "_" + pool.startField;
+            if (pool.prop >= 0) {
+                std::string P = s.props[static_cast<size_t>(pool.prop)].name;
+                claim(c, p + "g" + C + P);
+                claim(c, p + "s" + C + P);
+                o << "inline " << T << " " << p << "g" << C << P << "(" << I << " id, uint32_t i) { return "
+                  << v << "[" << st << "[id] + i]; }\n";
+                o << "inline void " << p << "s" << C << P << "(" << I << " id, uint32_t i, " << T << " v) { "
+                  << v << "[" << st << "[id] + i] = v; }\n";
+            } else {
+                const Rel &r = s.rels[static_cast<size_t>(pool.rel)];
+                claim(c, p + "x" + relName(r));
+                o << "inline " << T << " " << p << "x" << relName(r) << "(" << I << " id, uint32_t i) { return "
+                  << v << "[" << st << "[id] + i]; }\n";
+            }
+        }
+        /* operations */
+        std::string args;
+        for (size_t i = 0; i < c.poolsMade.size(); i++)
+            args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
+        claim(c, p + "c" + C);
+        o << I << " " << p << "c" << C << "(" << (args.empty() ? "void" : args) << ");\n";
+        if (c.list && !extension(c)) {
+            claim(c, p + "Free" + C);
+            o << "void " << p << "Free" << C << "(" << I << " id);\n";
+        }
+        claim(c, p + "FreeAll" + C + "s");
+        o << "void " << p << "FreeAll" << C << "s(void);\n";
+        for (int pl : c.pools) {
+            claim(c, p + "Alloc" + C + poolElem(pl) + "s");
+            o << "uint32_t " << p << "Alloc" << C << poolElem(pl) << "s(uint32_t n);\n";
+        }
+        for (int ri : c.ownerRels) {
+            const Rel &r = s.rels[static_cast<size_t>(ri)];
+            if (!ownRel(r) || r.dir == RelDir::Up) continue;
+            std::string M = idType(cls(r.member)), n = relName(r);
+            if (r.type == RelType::Array) {
+                claim(c, p + "i" + n);
+                o << "void " << p << "i" << n << "(" << I << " owner, uint32_t i, " << M << " member);\n";
+                continue;
+            }
+            claim(c, p + "i" + n);
+            claim(c, p + "r" + n);
+            o << "void " << p << "i" << n << "(" << I << " owner, " << M << " member);\n";
+            if (r.type == RelType::Many && r.tail) {
+                claim(c, p + "a" + n);
+                o << "void " << p << "a" << n << "(" << I << " owner, " << M << " member);\n";
+            }
+            o << "void " << p << "r" << n << "(" << I << " owner, " << M << " member);\n";
+        }
+        claim(c, p + "dGeneric" + C);
+        o << "void " << p << "dGeneric" << C << "(" << I << " id);\n";
+        claim(c, p + "d" + C);
+        o << "void " << p << "d" << C << "(" << I << " id);" << (handDestroy.count(C) ? " /* hand-written */" : "")
+          << "\n\n";
+    }
+    o << "#endif\n";
+    return o.str();
+}
+
+std::string Gen::source()
+{
+    std::ostringstream o;
+    std::string mod = p + s.module;
+    std::string here = "\"" + baseName() + "\", __LINE__";
+    o << "/* " << baseName() << ".cpp -- records of module " << s.module
+      << ", generated by dbgen from " << s.file << ". Do not edit. */\n";
+    o << "#include \"" << baseName() << ".h\"\n\n#include <vector>\n\n#include \"dd/dddbm.h\"\n\n";
+    o << "#define NF DD_STORE_NO_FIELD\n\n";
+    o << "const " << mod << "BlockType " << mod << "DefaultBlock{};\n";
+    o << mod << "BlockType " << mod << "Block{};\n";
+    o << "uint32_t " << mod << "Tool = 0xFFFFFFFFu;\n\n";
+    o << "/* Members of an owner list, read before any of them changes (ids checked by the store). */\n";
+    o << "[[maybe_unused]] static std::vector<uint32_t> " << p << "Members(const ddStoreRel *rel, uint32_t owner)\n{\n";
+    o << "    std::vector<uint32_t> ids;\n    const ddStoreClass *m = rel->member;\n";
+    o << "    uint32_t none = ddStoreNone(m->idSize);\n";
+    o << "    uint32_t id = (uint32_t)ddStoreGet(rel->owner, rel->first, owner);\n";
+    o << "    while (id != none && id < *m->used && ids.size() < *m->used) {\n";
+    o << "        ids.push_back(id);\n        if (rel->next == NF) break;\n";
+    o << "        id = (uint32_t)ddStoreGet(m, rel->next, id);\n    }\n    return ids;\n}\n\n";
+    o << "/* Members held in the slots of an array relation. */\n";
+    o << "[[maybe_unused]] static std::vector<uint32_t> " << p << "Slots(const ddStoreRel *rel, uint32_t owner)\n{\n";
+    o << "    std::vector<uint32_t> ids;\n    const ddStorePool *pl = &rel->owner->pools[rel->pool];\n";
+    o << "    uint32_t none = ddStoreNone(rel->member->idSize);\n";
+    o << "    uint64_t count = ddStoreGet(rel->owner, pl->count, owner);\n";
+    o << "    for (uint64_t i = 0; i < count; i++) {\n";
+    o << "        uint32_t id = ddStoreGetSlot(rel, owner, (uint32_t)i);\n";
+    o << "        if (id != none && id < *rel->member->used) ids.push_back(id);\n    }\n";
+    o << "    return ids;\n}\n\n";
+
+    /* arrays and descriptors */
+    for (const Class &c : s.classes) {
+        if (isExternal(c)) continue;
+        std::string C = c.name;
+        for (const Field &f : c.fields) o << fieldType(c, f) << " *" << arrayVar(c, f) << " = nullptr;\n";
+        for (int pl : c.pools) o << poolElemType(pl) << " *" << poolVar(pl) << " = nullptr;\n";
+        o << "enum {";
+        for (size_t i = 0; i < c.fields.size(); i++) o << (i ? ", " : " ") << idx(c, c.fields[i].name);
+        o << " };\n";
+        o << "static ddStoreField " << p << C << "Fields[] = {\n";
+        for (const Field &f : c.fields) {
+            bool noDefault = false;
+            std::string d = fieldDefault(c, f, noDefault);
+            o << "    {\"" << f.name << "\", " << fieldSize(c, f) << ", " << (noDefault ? "DD_STORE_NO_DEFAULT" : "0")
+              << ", (void **)&" << arrayVar(c, f) << ", " << d << "},\n";
+        }
+        o << "};\n";
+        if (!c.pools.empty()) {
+            o << "static ddStorePool " << p << C << "Pools[] = {\n";
+            for (int pl : c.pools) {
+                const Pool &pool = s.pools[static_cast<size_t>(pl)];
+                std::string E = poolElem(pl);
+                o << "    {\"" << E << "\", " << pool.size << ", " << (pool.ids ? 1 : 0) << ", "
+                  << idx(c, pool.startField) << ", " << idx(c, pool.countField) << ", (void **)&" << poolVar(pl)
+                  << ", &" << mod << "Block." << C << E << "sUsed, &" << mod << "Block." << C << E
+                  << "sAllocated},\n";
+            }
+            o << "};\n";
+        }
+        bool ext = extension(c), list = c.list && !ext;
+        std::string b = "&" + mod + "Block." + C;
+        if (ext) o << "static uint32_t " << p << C << "UsedUnbound_;\n";
+        o << "ddStoreClass " << clsVar(c) << " = {\n    .store = \"" << p << "\", .storeName = \"" << mod
+          << "Block\", .name = \"" << C << "\", .idSize = " << idBytes(c) << ", .hasList = " << (list ? 1 : 0)
+          << ", .registered = 1, .extension = " << (ext ? 1 : 0) << ",\n";
+        if (list)
+            o << "    .freeHead = " << b << "Free, .first = " << b << "First, .last = " << b << "Last,\n";
+        else
+            o << "    .freeHead = nullptr, .first = nullptr, .last = nullptr,\n";
+        o << "    .used = " << (ext ? "&" + p + C + "UsedUnbound_" : b + "Used") << ", .allocated = " << b
+          << "Allocated,\n";
+        o << "    .next = " << (list ? idx(c, "n" + C + "_") : "NF") << ", .prev = "
+          << (list ? idx(c, "p" + C + "_") : "NF") << ", .fields = " << p << C << "Fields, .fieldCount = "
+          << c.fields.size() << ",\n    .pools = " << (c.pools.empty() ? "nullptr" : p + C + "Pools")
+          << ", .poolCount = " << c.pools.size() << ", .dbmObj = 0xFFFF};\n\n";
+    }
+    /* relation descriptors */
+    for (const Rel &r : s.rels) {
+        if (!ownRel(r)) continue;
+        const Class &ow = cls(r.owner), &me = cls(r.member);
+        std::string M = me.name, R = r.role;
+        auto f = [&](const Class &c, const std::string &name) {
+            return fieldIndex(c, name) >= 0 ? idx(c, name) : std::string("NF");
+        };
+        std::string first = "NF", last = "NF", pool = "NF";
+        if (r.dir != RelDir::Up) {
+            if (r.type == RelType::Array) {
+                for (int pl : ow.pools)
+                    if (s.pools[static_cast<size_t>(pl)].rel == &r - &s.rels[0])
+                        pool = std::to_string(poolPos(ow, pl));
+            } else {
+                first = f(ow, "f" + R + M);
+                if (r.tail) last = f(ow, "l" + R + M);
+            }
+        }
+        std::string next = (r.type == RelType::Many && r.dir != RelDir::Up) ? f(me, "n" + ow.name + R + M) : "NF";
+        std::string back = r.dir != RelDir::Down ? f(me, "o" + r.ownerRole + ow.name) : "NF";
+        o << "static const ddStoreRel " << relVar(r) << " = {&" << clsVar(ow) << ", &" << clsVar(me) << ", " << first
+          << ", " << last << ", " << next << ", " << back << ", " << pool << "};\n";
+    }
+    o << "\n";
+    /* operations */
+    for (const Class &c : s.classes) {
+        if (isExternal(c)) continue;
+        std::string I = idType(c), C = c.name, cv = "&" + clsVar(c);
+        std::string args, counts;
+        std::vector<std::string> byPos(c.pools.size());
+        for (size_t i = 0; i < c.poolsMade.size(); i++) {
+            args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
+            byPos[static_cast<size_t>(poolPos(c, c.poolsMade[i]))] = c.createArgs[i];
+        }
+        for (size_t i = 0; i < byPos.size(); i++) counts += (i ? ", " : "") + byPos[i];
+        o << I << " " << p << "c" << C << "(" << (args.empty() ? "void" : args) << ")\n{\n";
+        if (c.pools.empty())
+            o << "    return (" << I << ")ddStoreCreate(" << cv << ", nullptr, " << here << ");\n}\n";
+        else
+            o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")ddStoreCreate(" << cv
+              << ", counts, " << here << ");\n}\n";
+        bool list = c.list && !extension(c);
+        if (list) o << "void " << p << "Free" << C << "(" << I << " id) { ddStoreFree(" << cv << ", id); }\n";
+        o << "void " << p << "FreeAll" << C << "s(void) { ddStoreFreeAll(" << cv << ", " << here << "); }\n";
+        for (int pl : c.pools)
+            o << "uint32_t " << p << "Alloc" << C << poolElem(pl) << "s(uint32_t n) { return ddStoreAllocPool(" << cv
+              << ", " << poolPos(c, pl) << ", n, " << here << "); }\n";
+        for (int ri : c.ownerRels) {
+            const Rel &r = s.rels[static_cast<size_t>(ri)];
+            if (!ownRel(r) || r.dir == RelDir::Up) continue;
+            std::string M = idType(cls(r.member)), n = relName(r), rv = "&" + relVar(r);
+            if (r.type == RelType::Array) {
+                o << "void " << p << "i" << n << "(" << I << " owner, uint32_t i, " << M
+                  << " member) { ddStoreSetSlot(" << rv << ", owner, i, member); }\n";
+                continue;
+            }
+            o << "void " << p << "i" << n << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
+              << ", owner, member); }\n";
+            if (r.type == RelType::Many && r.tail)
+                o << "void " << p << "a" << n << "(" << I << " owner, " << M << " member) { ddStoreAppend(" << rv
+                  << ", owner, member); }\n";
+            o << "void " << p << "r" << n << "(" << I << " owner, " << M << " member) { ddStoreRemove(" << rv
+              << ", owner, member); }\n";
+        }
+        /* generic destroy */
+        o << "void " << p << "dGeneric" << C << "(" << I << " id)\n{\n";
+        o << "    if (!" << p << "t" << C << "Exists(id)) return;\n";
+        for (int ri : c.ownerRels) {
+            const Rel &r = s.rels[static_cast<size_t>(ri)];
+            if (!ownRel(r) || r.dir == RelDir::Up) continue;
+            std::string rv = "&" + relVar(r), mi = idType(cls(r.member)), md = p + "d" + cls(r.member).name;
+            std::string walk = r.type == RelType::Array ? p + "Slots" : p + "Members";
+            if (r.cascade) {
+                o << "    for (uint32_t m : " << walk << "(" << rv << ", id)) " << md << "((" << mi << ")m);\n";
+            } else {
+                o << "    ddStoreOrphanMembers(" << rv << ", id);\n";
+            }
+        }
+        for (int ri : c.memberRels) {
+            const Rel &r = s.rels[static_cast<size_t>(ri)];
+            if (!ownRel(r) || r.dir != RelDir::Both || r.type == RelType::Array) continue;
+            const Class &ow = cls(r.owner);
+            std::string back = "o" + r.ownerRole + ow.name;
+            if (fieldIndex(c, back) < 0) continue;
+            o << "    if (" << p << "t" << ow.name << "Exists(" << arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, back))])
+              << "[id])) ddStoreRemove(&" << relVar(r) << ", " << arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, back))])
+              << "[id], id);\n";
+        }
+        if (list) o << "    ddStoreFree(" << cv << ", id);\n";
+        o << "}\n";
+        if (!handDestroy.count(C))
+            o << "void " << p << "d" << C << "(" << I << " id) { " << p << "dGeneric" << C << "(id); }\n";
+        o << "\n";
+    }
+    /* registration */
+    std::vector<const Class *> reg;
+    for (auto it = s.classes.rbegin(); it != s.classes.rend(); ++it)
+        if (!isExternal(*it)) reg.push_back(&*it);
+    o << "ddStoreClass *const " << mod << "Classes[] = {\n";
+    for (const Class *c : reg) o << "    &" << clsVar(*c) << ",\n";
+    o << "};\nconst uint16_t " << mod << "ClassCount = " << reg.size() << ";\n\n";
+    o << "uint32_t " << p << "Register" << s.module << "(void)\n{\n";
+    o << "    " << mod << "Tool = dbmRegisterTool(\"" << p << "\", \"" << s.module << "\", " << stampMacro() << ", &"
+      << mod << "Block, sizeof " << mod << "Block);\n";
+    o << "    ddStoreRegister(\"" << p << "\", " << mod << "Tool, " << mod << "Classes, " << mod << "ClassCount);\n";
+    o << "    return " << mod << "Tool;\n}\n";
+    return o.str();
+}
+
+bool writeFile(const std::string &path, const std::string &text)
+{
+    /* unchanged output keeps its time stamp: nothing rebuilds needlessly */
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream old;
+        old << in.rdbuf();
+        if (old.str() == text) return true;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        fprintf(stderr, "dbgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: dbgen <schema> <outdir> [--typedef Name=bytes]... [--hand-destroy C,C...]\n");
+        return 2;
+    }
+    Schema schema;
+    std::vector<std::string> errors;
+    bool ok = parseSchemaFile(argv[1], schema, errors);
+    for (const std::string &e : errors) fprintf(stderr, "%s\n", e.c_str());
+    if (!ok) return 1;
+    Gen gen(schema);
+    for (int i = 3; i < argc; i++) {
+        std::string a = argv[i];
+        if ((a == "--typedef" || a == "--hand-destroy") && i + 1 < argc) {
+            std::string v = argv[++i];
+            if (a == "--typedef") {
+                size_t eq = v.find('=');
+                int w = eq == std::string::npos ? 0 : atoi(v.c_str() + eq + 1);
+                if (w != 1 && w != 2 && w != 4 && w != 8) {
+                    fprintf(stderr, "dbgen: bad --typedef %s\n", v.c_str());
+                    return 2;
+                }
+                gen.typedefSizes[v.substr(0, eq)] = w;
+            } else {
+                std::stringstream ss(v);
+                std::string name;
+                while (std::getline(ss, name, ','))
+                    if (!name.empty()) {
+                        if (schema.findClass(name) < 0) {
+                            fprintf(stderr, "dbgen: --hand-destroy: no class %s\n", name.c_str());
+                            return 2;
+                        }
+                        gen.handDestroy.insert(name);
+                    }
+            }
+        } else {
+            fprintf(stderr, "dbgen: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    std::string h = gen.header();
+    std::string c = gen.source();
+    if (!gen.errors.empty()) {
+        for (const std::string &e : gen.errors) fprintf(stderr, "%s\n", e.c_str());
+        return 1;
+    }
+    std::string base = std::string(argv[2]) + "/" + gen.baseName();
+    if (!writeFile(base + ".h", h) || !writeFile(base + ".cpp", c)) return 1;
+    return 0;
+}
