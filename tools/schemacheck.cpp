@@ -39,23 +39,6 @@ void fault(const std::string &text)
     faults++;
 }
 
-bool readLines(const std::string &path, std::vector<std::string> &lines)
-{
-    std::ifstream f(path);
-    if (!f) {
-        fault(path + ": cannot read the file");
-        return false;
-    }
-    std::string ln;
-    while (std::getline(f, ln)) {
-        size_t hash = ln.find('#');
-        if (hash != std::string::npos)
-            ln.erase(hash);
-        lines.push_back(ln);
-    }
-    return true;
-}
-
 std::vector<std::string> words(const std::string &ln)
 {
     std::istringstream ws(ln);
@@ -66,6 +49,32 @@ std::vector<std::string> words(const std::string &ln)
     return w;
 }
 
+/* A line of a check file that has words, with "file:line" to name it. */
+struct CheckLine {
+    std::string ref;
+    std::vector<std::string> w;
+};
+
+/* The lines of the file at path that keep words once '#' comments are cut. */
+bool readLines(const std::string &path, std::vector<CheckLine> &lines)
+{
+    std::ifstream f(path);
+    if (!f) {
+        fault(path + ": cannot read the file");
+        return false;
+    }
+    std::string ln;
+    for (size_t number = 1; std::getline(f, ln); number++) {
+        size_t hash = ln.find('#');
+        if (hash != std::string::npos)
+            ln.erase(hash);
+        std::vector<std::string> w = words(ln);
+        if (!w.empty())
+            lines.push_back({path + ":" + std::to_string(number), w});
+    }
+    return true;
+}
+
 std::string where(const Schema &s, const Class &c)
 {
     return s.file + ":" + std::to_string(c.line) + ": class " + c.name + ": ";
@@ -74,16 +83,14 @@ std::string where(const Schema &s, const Class &c)
 void checkBlockFile(const Schema &s, const std::string &path, const std::vector<BlockEntry> &entries,
                     int total)
 {
-    std::vector<std::string> lines;
+    std::vector<CheckLine> lines;
     if (!readLines(path, lines))
         return;
     size_t next = 0;
     bool ended = false;
-    for (size_t i = 0; i < lines.size(); i++) {
-        std::vector<std::string> w = words(lines[i]);
-        if (w.empty())
-            continue;
-        std::string ref = path + ":" + std::to_string(i + 1);
+    for (const CheckLine &ln : lines) {
+        const std::vector<std::string> &w = ln.w;
+        const std::string &ref = ln.ref;
         std::string at = ref + ": ";
         if (w[0] == "end") {
             if (w.size() != 2 || std::atoi(w[1].c_str()) != total)
@@ -135,7 +142,7 @@ void checkBlockFile(const Schema &s, const std::string &path, const std::vector<
 
 void checkNamesFile(const Schema &s, const std::string &path)
 {
-    std::vector<std::string> lines;
+    std::vector<CheckLine> lines;
     if (!readLines(path, lines))
         return;
     /* Registration takes the classes in reverse declaration order. */
@@ -145,11 +152,9 @@ void checkNamesFile(const Schema &s, const std::string &path)
             reg.push_back(&*it);
     size_t listed = 0;
     size_t n = reg.size();
-    for (size_t i = 0; i < lines.size(); i++) {
-        std::vector<std::string> w = words(lines[i]);
-        if (w.empty())
-            continue;
-        std::string ref = path + ":" + std::to_string(i + 1);
+    for (const CheckLine &ln : lines) {
+        const std::vector<std::string> &w = ln.w;
+        const std::string &ref = ln.ref;
         std::string at = ref + ": ";
         if (w[0].size() < 2 || w[0].back() != ':') {
             fault(at + "expected \"<Class>: fields\"");

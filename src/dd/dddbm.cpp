@@ -414,35 +414,22 @@ static void dbmChainRemove(HeadT &head, uint32_t none, uint32_t member, uint32_t
 
 void dbmRemoveToolObj(uint32_t tool, uint16_t obj)
 {
-    auto next = [](uint32_t i) -> uint16_t & { return dbmRoot_.Objs[i].NextToolObj; };
-    uint16_t &head = dbmRoot_.Tools[tool].FirstObj;
-    uint32_t prev = DBM_NONE16, id = head;
-    for (uint32_t steps = 0; id != DBM_NONE16 && id != obj; steps++) {
-        if (id >= dbmRoot_.ObjsUsed || steps >= dbmRoot_.ObjsUsed) return;
-        prev = id;
-        id = next(id);
-    }
-    if (id == DBM_NONE16) return;
-    if (prev == DBM_NONE16) head = next(obj);
-    else next(prev) = next(obj);
-    dbmRoot_.Objs[obj].NextToolObj = DBM_NONE16;
-    dbmRoot_.Objs[obj].Tool = DBM_NONE;
+    dbmChainRemove(dbmRoot_.Tools[tool].FirstObj, DBM_NONE16, obj, dbmRoot_.ObjsUsed,
+                   [](uint32_t i) -> uint16_t & { return dbmRoot_.Objs[i].NextToolObj; },
+                   [](uint32_t i) {
+                       dbmRoot_.Objs[i].NextToolObj = DBM_NONE16;
+                       dbmRoot_.Objs[i].Tool = DBM_NONE;
+                   });
 }
 
 void dbmRemoveEntityObj(uint32_t entity, uint16_t obj)
 {
-    uint32_t &head = dbmRoot_.Entitys[entity].FirstObj;
-    uint32_t prev = DBM_NONE16, id = head;
-    for (uint32_t steps = 0; id != DBM_NONE16 && id != obj; steps++) {
-        if (id >= dbmRoot_.ObjsUsed || steps >= dbmRoot_.ObjsUsed) return;
-        prev = id;
-        id = dbmRoot_.Objs[id].NextEntityObj;
-    }
-    if (id == DBM_NONE16) return;
-    if (prev == DBM_NONE16) head = dbmRoot_.Objs[obj].NextEntityObj;
-    else dbmRoot_.Objs[prev].NextEntityObj = dbmRoot_.Objs[obj].NextEntityObj;
-    dbmRoot_.Objs[obj].NextEntityObj = DBM_NONE16;
-    dbmRoot_.Objs[obj].Entity = DBM_NONE;
+    dbmChainRemove(dbmRoot_.Entitys[entity].FirstObj, DBM_NONE16, obj, dbmRoot_.ObjsUsed,
+                   [](uint32_t i) -> uint16_t & { return dbmRoot_.Objs[i].NextEntityObj; },
+                   [](uint32_t i) {
+                       dbmRoot_.Objs[i].NextEntityObj = DBM_NONE16;
+                       dbmRoot_.Objs[i].Entity = DBM_NONE;
+                   });
 }
 
 void dbmRemoveObjField(uint16_t obj, uint32_t field)

@@ -10,7 +10,9 @@
 */
 #include "dd/dddbmls.h"
 
+#include <concepts>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "dd/ddcomp.h"
@@ -94,213 +96,178 @@ static uint32_t dbmGet32(const uint8_t *p, uint32_t off)
            (uint32_t)p[off + 3] << 24;
 }
 
-static void dbmPackHeader(const dbmHeader *h, uint8_t *p)
-{
-    memset(p, 0, DBM_HEADER_SIZE);
-    dbmPut32(p, 0, h->Word0);
-    dbmPut32(p, 4, h->Word4);
-    dbmPut32(p, 8, h->Magic);
-    dbmPut32(p, 12, h->Signature);
-    dbmPut32(p, 16, h->Word16);
-    dbmPut16(p, 20, h->Entitys);
-    dbmPut16(p, 22, h->Objs);
-    dbmPut16(p, 24, h->Tools);
-    dbmPut16(p, 26, h->Fields);
-    dbmPut16(p, 28, h->Arrays);
-    dbmPut16(p, 30, h->Idents);
-    dbmPut16(p, 32, h->IdentNames);
-    dbmPut8(p, 34, h->Byte34);
-    dbmPut8(p, 35, h->Byte35);
-    dbmPut32(p, 36, h->TablesLength);
-    dbmPut32(p, 40, h->BlocksLength);
-    dbmPut32(p, 44, h->Word44);
-}
-
-static void dbmUnpackHeader(const uint8_t *p, dbmHeader *h)
-{
-    h->Word0 = dbmGet32(p, 0);
-    h->Word4 = dbmGet32(p, 4);
-    h->Magic = dbmGet32(p, 8);
-    h->Signature = dbmGet32(p, 12);
-    h->Word16 = dbmGet32(p, 16);
-    h->Entitys = dbmGet16(p, 20);
-    h->Objs = dbmGet16(p, 22);
-    h->Tools = dbmGet16(p, 24);
-    h->Fields = dbmGet16(p, 26);
-    h->Arrays = dbmGet16(p, 28);
-    h->Idents = dbmGet16(p, 30);
-    h->IdentNames = dbmGet16(p, 32);
-    h->Byte34 = p[34];
-    h->Byte35 = p[35];
-    h->TablesLength = dbmGet32(p, 36);
-    h->BlocksLength = dbmGet32(p, 40);
-    h->Word44 = dbmGet32(p, 44);
-}
-
-static void dbmPackEntity(const dbmEntity *e, uint8_t *p)
-{
-    dbmPut32(p, 0, e->FirstField);
-    dbmPut32(p, 4, e->FirstArray);
-    dbmPut32(p, 8, e->NameIdent);
-    dbmPut16(p, 12, e->OwnerObj);
-    dbmPut32(p, 16, e->FirstObj);
-}
-
-static void dbmUnpackEntity(const uint8_t *p, dbmEntity *e)
-{
-    e->FirstField = dbmGet32(p, 0);
-    e->FirstArray = dbmGet32(p, 4);
-    e->NameIdent = dbmGet32(p, 8);
-    e->OwnerObj = dbmGet16(p, 12);
-    e->FirstObj = dbmGet32(p, 16);
-}
-
-static void dbmPackTool(const dbmTool *t, uint8_t *p)
-{
-    dbmPut16(p, 0, t->FirstObj);
-    dbmPut32(p, 4, t->NameIdent);
-    dbmPut16(p, 12, t->HeaderSize);
-    dbmPut32(p, 16, t->Signature);
-}
-
-static void dbmUnpackTool(const uint8_t *p, dbmTool *t)
-{
-    t->FirstObj = dbmGet16(p, 0);
-    t->NameIdent = dbmGet32(p, 4);
-    t->HeaderBlock = nullptr;
-    t->HeaderSize = dbmGet16(p, 12);
-    t->Signature = dbmGet32(p, 16);
-}
-
-static void dbmPackObj(const dbmObj *o, uint8_t *p)
-{
-    dbmPut32(p, 0, o->FirstField);
-    dbmPut32(p, 4, o->FirstArray);
-    dbmPut32(p, 8, o->NameIdent);
-    dbmPut32(p, 12, o->Tool);
-    dbmPut32(p, 16, o->ModelObj);
-    dbmPut16(p, 20, o->NextToolObj);
-    dbmPut32(p, 24, o->Entity);
-    dbmPut16(p, 28, o->NextEntityObj);
-    dbmPut32(p, 40, o->InitialSize);
-    dbmPut8(p, 44, o->GrowthRate);
-}
-
-static void dbmUnpackObj(const uint8_t *p, dbmObj *o)
-{
-    o->FirstField = dbmGet32(p, 0);
-    o->FirstArray = dbmGet32(p, 4);
-    o->NameIdent = dbmGet32(p, 8);
-    o->Tool = dbmGet32(p, 12);
-    o->ModelObj = dbmGet32(p, 16);
-    o->NextToolObj = dbmGet16(p, 20);
-    o->Entity = dbmGet32(p, 24);
-    o->NextEntityObj = dbmGet16(p, 28);
-    o->Used = nullptr;
-    o->Allocated = nullptr;
-    o->InitialSize = dbmGet32(p, 40);
-    o->GrowthRate = p[44];
-}
-
-static void dbmPackField(const dbmField *f, uint8_t *p)
-{
-    dbmPut16(p, 0, f->Size);
-    dbmPut32(p, 4, f->Kind);
-    dbmPut32(p, 12, f->FileOffset);
-    dbmPut32(p, 16, f->NameIdent);
-    dbmPut32(p, 20, f->TypeIdent);
-    dbmPut32(p, 24, f->Entity);
-    dbmPut32(p, 28, f->NextEntityField);
-    dbmPut16(p, 32, f->Obj);
-    dbmPut32(p, 36, f->NextObjField);
-    dbmPut32(p, 40, f->ModelLink);
-    dbmPut32(p, 44, f->Array);
-    dbmPut8(p, 48, f->Loaded);
-    dbmPut8(p, 49, f->DictAllocated);
-    dbmPut8(p, 50, f->ReadOnlySwap);
-    dbmPut8(p, 51, f->SwappedOut);
+/*
+** Record layouts.  Each record's layout is described once, as the offset
+** and width of every field that goes to the file; dbmPack writes the fields
+** of a record into a zeroed buffer and dbmUnpack reads them back.  Bindings
+** (native pointers) are not in the file: packing leaves their bytes 0 and
+** unpacking empties them.  A width must match its member's size.
+*/
+struct dbmPacker {
+    uint8_t *p;
+    template <class T> void u8(uint32_t off, const T &v)
+    {
+        static_assert(sizeof(T) == 1);
+        dbmPut8(p, off, v);
+    }
+    template <class T> void u16(uint32_t off, const T &v)
+    {
+        static_assert(sizeof(T) == 2);
+        dbmPut16(p, off, v);
+    }
+    template <class T> void u32(uint32_t off, const T &v)
+    {
+        static_assert(sizeof(T) == 4);
+        dbmPut32(p, off, v);
+    }
+    void binding(const void *) {}
     /* the name NUL-terminated and NUL-filled */
-    size_t n = strnlen(f->SwapName, DBM_SWAP_NAME - 1);
-    memcpy(p + 52, f->SwapName, n);
+    void name(uint32_t off, const char *s, size_t size) { memcpy(p + off, s, strnlen(s, size - 1)); }
+};
+
+struct dbmUnpacker {
+    const uint8_t *p;
+    template <class T> void u8(uint32_t off, T &v) { static_assert(sizeof(T) == 1); v = p[off]; }
+    template <class T> void u16(uint32_t off, T &v) { static_assert(sizeof(T) == 2); v = dbmGet16(p, off); }
+    template <class T> void u32(uint32_t off, T &v) { static_assert(sizeof(T) == 4); v = dbmGet32(p, off); }
+    template <class T> void binding(T *&b) { b = nullptr; }
+    void name(uint32_t off, char *s, size_t size)
+    {
+        memcpy(s, p + off, size);
+        s[size - 1] = 0;
+    }
+};
+
+/* Rec is the record type Base, const when it is being packed. */
+template <class Rec, class Base>
+concept dbmRecordOf = std::same_as<std::remove_const_t<Rec>, Base>;
+
+template <class Io, dbmRecordOf<dbmHeader> Rec>
+static void dbmLayout(Io &io, Rec &h)
+{
+    io.u32(0, h.Word0);
+    io.u32(4, h.Word4);
+    io.u32(8, h.Magic);
+    io.u32(12, h.Signature);
+    io.u32(16, h.Word16);
+    io.u16(20, h.Entitys);
+    io.u16(22, h.Objs);
+    io.u16(24, h.Tools);
+    io.u16(26, h.Fields);
+    io.u16(28, h.Arrays);
+    io.u16(30, h.Idents);
+    io.u16(32, h.IdentNames);
+    io.u8(34, h.Byte34);
+    io.u8(35, h.Byte35);
+    io.u32(36, h.TablesLength);
+    io.u32(40, h.BlocksLength);
+    io.u32(44, h.Word44);
 }
 
-static void dbmUnpackField(const uint8_t *p, dbmField *f)
+template <class Io, dbmRecordOf<dbmEntity> Rec>
+static void dbmLayout(Io &io, Rec &e)
 {
-    f->Size = dbmGet16(p, 0);
-    f->Kind = dbmGet32(p, 4);
-    f->Storage = nullptr;
-    f->FileOffset = dbmGet32(p, 12);
-    f->NameIdent = dbmGet32(p, 16);
-    f->TypeIdent = dbmGet32(p, 20);
-    f->Entity = dbmGet32(p, 24);
-    f->NextEntityField = dbmGet32(p, 28);
-    f->Obj = dbmGet16(p, 32);
-    f->NextObjField = dbmGet32(p, 36);
-    f->ModelLink = dbmGet32(p, 40);
-    f->Array = dbmGet32(p, 44);
-    f->Loaded = p[48];
-    f->DictAllocated = p[49];
-    f->ReadOnlySwap = p[50];
-    f->SwappedOut = p[51];
-    memcpy(f->SwapName, p + 52, DBM_SWAP_NAME);
-    f->SwapName[DBM_SWAP_NAME - 1] = 0;
+    io.u32(0, e.FirstField);
+    io.u32(4, e.FirstArray);
+    io.u32(8, e.NameIdent);
+    io.u16(12, e.OwnerObj);
+    io.u32(16, e.FirstObj);
 }
 
-static void dbmPackArray(const dbmArray *a, uint8_t *p)
+template <class Io, dbmRecordOf<dbmTool> Rec>
+static void dbmLayout(Io &io, Rec &t)
 {
-    dbmPut16(p, 0, a->Size);
-    dbmPut32(p, 16, a->CountField);
-    dbmPut32(p, 20, a->FileOffset);
-    dbmPut32(p, 24, a->NameIdent);
-    dbmPut32(p, 28, a->Entity);
-    dbmPut32(p, 32, a->NextEntityArray);
-    dbmPut16(p, 36, a->Obj);
-    dbmPut32(p, 40, a->NextObjArray);
-    dbmPut8(p, 44, a->Loaded);
-    dbmPut8(p, 45, a->DictAllocated);
-    dbmPut8(p, 46, a->Reserved);
+    io.u16(0, t.FirstObj);
+    io.u32(4, t.NameIdent);
+    io.binding(t.HeaderBlock);
+    io.u16(12, t.HeaderSize);
+    io.u32(16, t.Signature);
 }
 
-static void dbmUnpackArray(const uint8_t *p, dbmArray *a)
+template <class Io, dbmRecordOf<dbmObj> Rec>
+static void dbmLayout(Io &io, Rec &o)
 {
-    a->Size = dbmGet16(p, 0);
-    a->Storage = nullptr;
-    a->Used = nullptr;
-    a->Allocated = nullptr;
-    a->CountField = dbmGet32(p, 16);
-    a->FileOffset = dbmGet32(p, 20);
-    a->NameIdent = dbmGet32(p, 24);
-    a->Entity = dbmGet32(p, 28);
-    a->NextEntityArray = dbmGet32(p, 32);
-    a->Obj = dbmGet16(p, 36);
-    a->NextObjArray = dbmGet32(p, 40);
-    a->Loaded = p[44];
-    a->DictAllocated = p[45];
-    a->Reserved = p[46];
+    io.u32(0, o.FirstField);
+    io.u32(4, o.FirstArray);
+    io.u32(8, o.NameIdent);
+    io.u32(12, o.Tool);
+    io.u32(16, o.ModelObj);
+    io.u16(20, o.NextToolObj);
+    io.u32(24, o.Entity);
+    io.u16(28, o.NextEntityObj);
+    io.binding(o.Used);
+    io.binding(o.Allocated);
+    io.u32(40, o.InitialSize);
+    io.u8(44, o.GrowthRate);
 }
 
-static void dbmPackIdent(const dbmIdent *d, uint8_t *p)
+template <class Io, dbmRecordOf<dbmField> Rec>
+static void dbmLayout(Io &io, Rec &f)
 {
-    dbmPut16(p, 0, d->Number);
-    dbmPut32(p, 4, d->NameOffset);
-    dbmPut32(p, 8, d->NameLength);
-    dbmPut32(p, 12, d->Entity);
-    dbmPut32(p, 16, d->Tool);
-    dbmPut16(p, 20, d->Obj);
-    dbmPut32(p, 24, d->Field);
-    dbmPut32(p, 28, d->Array);
+    io.u16(0, f.Size);
+    io.u32(4, f.Kind);
+    io.binding(f.Storage);
+    io.u32(12, f.FileOffset);
+    io.u32(16, f.NameIdent);
+    io.u32(20, f.TypeIdent);
+    io.u32(24, f.Entity);
+    io.u32(28, f.NextEntityField);
+    io.u16(32, f.Obj);
+    io.u32(36, f.NextObjField);
+    io.u32(40, f.ModelLink);
+    io.u32(44, f.Array);
+    io.u8(48, f.Loaded);
+    io.u8(49, f.DictAllocated);
+    io.u8(50, f.ReadOnlySwap);
+    io.u8(51, f.SwappedOut);
+    io.name(52, f.SwapName, DBM_SWAP_NAME);
 }
 
-static void dbmUnpackIdent(const uint8_t *p, dbmIdent *d)
+template <class Io, dbmRecordOf<dbmArray> Rec>
+static void dbmLayout(Io &io, Rec &a)
 {
-    d->Number = dbmGet16(p, 0);
-    d->NameOffset = dbmGet32(p, 4);
-    d->NameLength = dbmGet32(p, 8);
-    d->Entity = dbmGet32(p, 12);
-    d->Tool = dbmGet32(p, 16);
-    d->Obj = dbmGet16(p, 20);
-    d->Field = dbmGet32(p, 24);
-    d->Array = dbmGet32(p, 28);
+    io.u16(0, a.Size);
+    io.binding(a.Storage);
+    io.binding(a.Used);
+    io.binding(a.Allocated);
+    io.u32(16, a.CountField);
+    io.u32(20, a.FileOffset);
+    io.u32(24, a.NameIdent);
+    io.u32(28, a.Entity);
+    io.u32(32, a.NextEntityArray);
+    io.u16(36, a.Obj);
+    io.u32(40, a.NextObjArray);
+    io.u8(44, a.Loaded);
+    io.u8(45, a.DictAllocated);
+    io.u8(46, a.Reserved);
+}
+
+template <class Io, dbmRecordOf<dbmIdent> Rec>
+static void dbmLayout(Io &io, Rec &d)
+{
+    io.u16(0, d.Number);
+    io.u32(4, d.NameOffset);
+    io.u32(8, d.NameLength);
+    io.u32(12, d.Entity);
+    io.u32(16, d.Tool);
+    io.u16(20, d.Obj);
+    io.u32(24, d.Field);
+    io.u32(28, d.Array);
+}
+
+/* p must be zeroed: bytes no field covers stay 0. */
+template <class Rec>
+static void dbmPack(const Rec *r, uint8_t *p)
+{
+    dbmPacker io{p};
+    dbmLayout(io, *r);
+}
+
+template <class Rec>
+static void dbmUnpack(const uint8_t *p, Rec *r)
+{
+    dbmUnpacker io{p};
+    dbmLayout(io, *r);
 }
 
 /*
@@ -405,14 +372,15 @@ bool dbmSaveDictionary(uint16_t file)
     h.Idents = (uint16_t)c.idents;
     h.IdentNames = (uint16_t)c.names;
     uint8_t head[DBM_HEADER_SIZE];
-    dbmPackHeader(&h, head);
+    memset(head, 0, DBM_HEADER_SIZE);
+    dbmPack(&h, head);
     utReadWrite(head, 1, DBM_HEADER_SIZE, file, UT_RW_WRITE);
-    dbmWriteTable(file, dbmRoot_.Entitys, c.entitys, DBM_ENTITY_SIZE, dbmPackEntity);
-    dbmWriteTable(file, dbmRoot_.Tools, c.tools, DBM_TOOL_SIZE, dbmPackTool);
-    dbmWriteTable(file, dbmRoot_.Objs, c.objs, DBM_OBJ_SIZE, dbmPackObj);
-    dbmWriteTable(file, dbmRoot_.Fields, c.fields, DBM_FIELD_SIZE, dbmPackField);
-    dbmWriteTable(file, dbmRoot_.Arrays, c.arrays, DBM_ARRAY_SIZE, dbmPackArray);
-    dbmWriteTable(file, dbmRoot_.Idents, c.idents, DBM_IDENT_SIZE, dbmPackIdent);
+    dbmWriteTable(file, dbmRoot_.Entitys, c.entitys, DBM_ENTITY_SIZE, dbmPack<dbmEntity>);
+    dbmWriteTable(file, dbmRoot_.Tools, c.tools, DBM_TOOL_SIZE, dbmPack<dbmTool>);
+    dbmWriteTable(file, dbmRoot_.Objs, c.objs, DBM_OBJ_SIZE, dbmPack<dbmObj>);
+    dbmWriteTable(file, dbmRoot_.Fields, c.fields, DBM_FIELD_SIZE, dbmPack<dbmField>);
+    dbmWriteTable(file, dbmRoot_.Arrays, c.arrays, DBM_ARRAY_SIZE, dbmPack<dbmArray>);
+    dbmWriteTable(file, dbmRoot_.Idents, c.idents, DBM_IDENT_SIZE, dbmPack<dbmIdent>);
     if (c.names) utReadWrite(dbmRoot_.IdentNames, c.names, 1, file, UT_RW_WRITE);
     bool ok = dbmModelSave(file);
     return dbmDrawingSave(file) && ok;
@@ -548,7 +516,7 @@ static int64_t dbmReadDictionaryHeader(uint16_t file, dbmScratch &s)
     utFseek(file, 0, 0);
     uint8_t head[DBM_HEADER_SIZE];
     utReadWrite(head, 1, DBM_HEADER_SIZE, file, UT_RW_READ);
-    dbmUnpackHeader(head, &s.header);
+    dbmUnpack(head, &s.header);
     dbmCheckBinaryHeader(&s.header);
     s.tablesLength = dbmTablesLength(dbmHeaderCounts(&s.header));
     if (fileLength < 0 || s.tablesLength > (uint64_t)fileLength)
@@ -575,12 +543,12 @@ static void dbmReadDictionaryPart(uint16_t file, dbmScratch &s)
     dbmReadDictionaryBlocks(file, s, fileLength, &roots);
     dbmCounts c = dbmHeaderCounts(&s.header);
     utFseek(file, DBM_HEADER_SIZE, 0);
-    dbmReadTable(file, s.entitys, c.entitys, DBM_ENTITY_SIZE, dbmUnpackEntity);
-    dbmReadTable(file, s.tools, c.tools, DBM_TOOL_SIZE, dbmUnpackTool);
-    dbmReadTable(file, s.objs, c.objs, DBM_OBJ_SIZE, dbmUnpackObj);
-    dbmReadTable(file, s.fields, c.fields, DBM_FIELD_SIZE, dbmUnpackField);
-    dbmReadTable(file, s.arrays, c.arrays, DBM_ARRAY_SIZE, dbmUnpackArray);
-    dbmReadTable(file, s.idents, c.idents, DBM_IDENT_SIZE, dbmUnpackIdent);
+    dbmReadTable(file, s.entitys, c.entitys, DBM_ENTITY_SIZE, dbmUnpack<dbmEntity>);
+    dbmReadTable(file, s.tools, c.tools, DBM_TOOL_SIZE, dbmUnpack<dbmTool>);
+    dbmReadTable(file, s.objs, c.objs, DBM_OBJ_SIZE, dbmUnpack<dbmObj>);
+    dbmReadTable(file, s.fields, c.fields, DBM_FIELD_SIZE, dbmUnpack<dbmField>);
+    dbmReadTable(file, s.arrays, c.arrays, DBM_ARRAY_SIZE, dbmUnpack<dbmArray>);
+    dbmReadTable(file, s.idents, c.idents, DBM_IDENT_SIZE, dbmUnpack<dbmIdent>);
     s.names.resize(c.names);
     if (c.names) utReadWrite(s.names.data(), c.names, 1, file, UT_RW_READ);
     const char *bad = dbmCheckScratch(s, roots.modelObjs, roots.modelRels);

@@ -312,10 +312,7 @@ static const size_t ddModelRowCount = sizeof ddModelRows / sizeof ddModelRows[0]
 /* The class counts and pool counts that must not exceed their capacities. */
 static void ddCheckModelCapacities(ddBlockReader &rd)
 {
-    static const struct {
-        const char *name;
-        const uint32_t *count, *capacity;
-    } counts[] = {
+    static const ddBlockCapacity counts[] = {
         {"Notes", &ddPT_.Note.used, &ddPT_.Note.allocated},
         {"NoteTexts", &ddPT_.NoteTexts.used, &ddPT_.NoteTexts.allocated},
         {"Objs", &ddPT_.Obj.used, &ddPT_.Obj.allocated},
@@ -330,7 +327,23 @@ static void ddCheckModelCapacities(ddBlockReader &rd)
         {"Strings", &ddPT_.String.used, &ddPT_.String.allocated},
         {"StringVals", &ddPT_.StringVals.used, &ddPT_.StringVals.allocated},
     };
-    for (const auto &c : counts) rd.checkCapacity(c.name, c.count, c.capacity);
+    ddBlockCheckCapacities(rd, counts, sizeof counts / sizeof counts[0]);
+}
+
+void ddBlockCheckCapacities(ddBlockReader &rd, const ddBlockCapacity *counts, size_t countCount)
+{
+    for (size_t i = 0; i < countCount; i++)
+        rd.checkCapacity(counts[i].name, counts[i].count, counts[i].capacity);
+}
+
+void ddBlockCheckLinks(ddBlockReader &rd, const ddBlockRow *rows, size_t rowCount,
+                       const ddBlockRecordList *lists, size_t listCount, const ddBlockChain *chains,
+                       size_t chainCount, const ddBlockSegments &segments)
+{
+    rd.checkReferences(rows, rowCount);
+    for (size_t i = 0; i < listCount; i++) rd.checkRecordList(lists[i]);
+    for (size_t i = 0; i < chainCount; i++) rd.checkChain(chains[i]);
+    rd.checkSegments(segments);
 }
 
 /* True when the class's field at storage is one of the block's rows. */
@@ -359,11 +372,11 @@ void ddStageModel(ddBlockReader &rd, uint16_t file)
     rd.readRows(file, ddModelRows, ddModelRowCount);
     for (const ddStoreClass *cls : ddKeptClasses)
         ddBlockAddDefaults(rd, cls, cls->used, ddModelRows, ddModelRowCount);
-    rd.checkReferences(ddModelRows, ddModelRowCount);
-    for (const ddBlockRecordList &l : ddModelLists) rd.checkRecordList(l);
-    for (const ddBlockChain &c : ddModelChains) rd.checkChain(c);
-    rd.checkSegments({"Sym", &ddPT_.Sym.used, (void **)&ddSym_fxName_, (void **)&ddSym_sName_,
-                      (void **)&ddSymNames, &ddPT_.SymNames.used, "SymNames"});
+    ddBlockCheckLinks(rd, ddModelRows, ddModelRowCount, ddModelLists,
+                      sizeof ddModelLists / sizeof ddModelLists[0], ddModelChains,
+                      sizeof ddModelChains / sizeof ddModelChains[0],
+                      {"Sym", &ddPT_.Sym.used, (void **)&ddSym_fxName_, (void **)&ddSym_sName_,
+                       (void **)&ddSymNames, &ddPT_.SymNames.used, "SymNames"});
 }
 
 void ddCommitModel(ddBlockReader &rd, const ddRoot &root)
@@ -398,21 +411,29 @@ void ddBlockSeek(uint16_t file, int seekMode, int32_t offset)
     else if (offset != 0) utFseek(file, offset, 1);
 }
 
-bool ddLoad(uint16_t file, int seekMode, int32_t offset)
+bool ddBlockLoadSaveAt(ddBlockLoadSaveFunc loadSave, uint16_t file, int seekMode, int32_t offset,
+                       utReadWriteMode mode)
 {
     ddBlockSeek(file, seekMode, offset);
-    return ddLoadSave(file, UT_RW_READ);
+    return loadSave(file, mode);
+}
+
+/* The bytes a block's writing would take, counted without writing. */
+uint32_t ddBlockFileSize(ddBlockLoadSaveFunc loadSave, uint16_t file)
+{
+    utSetByteCount(0);
+    loadSave(file, UT_RW_SIZE);
+    return utGetByteCount();
+}
+
+bool ddLoad(uint16_t file, int seekMode, int32_t offset)
+{
+    return ddBlockLoadSaveAt(ddLoadSave, file, seekMode, offset, UT_RW_READ);
 }
 
 bool ddSave(uint16_t file, int seekMode, int32_t offset)
 {
-    ddBlockSeek(file, seekMode, offset);
-    return ddLoadSave(file, UT_RW_WRITE);
+    return ddBlockLoadSaveAt(ddLoadSave, file, seekMode, offset, UT_RW_WRITE);
 }
 
-uint32_t ddFileSize(uint16_t file)
-{
-    utSetByteCount(0);
-    ddLoadSave(file, UT_RW_SIZE);
-    return utGetByteCount();
-}
+uint32_t ddFileSize(uint16_t file) { return ddBlockFileSize(ddLoadSave, file); }

@@ -146,8 +146,31 @@ class ddBlockReader {
 void ddBlockAddDefaults(ddBlockReader &rd, const ddStoreClass *cls, const uint32_t *count,
                         const ddBlockRow *rows, size_t rowCount);
 
+/* A count that must not exceed its capacity, with its name for messages. */
+struct ddBlockCapacity {
+    const char *name;
+    const uint32_t *count, *capacity;
+};
+
+/* Checks every count of the table against its capacity. */
+void ddBlockCheckCapacities(ddBlockReader &rd, const ddBlockCapacity *counts, size_t countCount);
+
+/*
+** The checks over a block's staged arrays: the rows' references, then the
+** record lists, the owner chains and the text segments.
+*/
+void ddBlockCheckLinks(ddBlockReader &rd, const ddBlockRow *rows, size_t rowCount,
+                       const ddBlockRecordList *lists, size_t listCount, const ddBlockChain *chains,
+                       size_t chainCount, const ddBlockSegments &segments);
+
 /* Positions a file for a block: seek mode 0 to offset, 1 by offset when not 0. */
 void ddBlockSeek(uint16_t file, int seekMode, int32_t offset);
+
+/* A block's reading or writing function, and its use at a position or to measure it. */
+typedef bool (*ddBlockLoadSaveFunc)(uint16_t file, utReadWriteMode mode);
+bool ddBlockLoadSaveAt(ddBlockLoadSaveFunc loadSave, uint16_t file, int seekMode, int32_t offset,
+                       utReadWriteMode mode);
+uint32_t ddBlockFileSize(ddBlockLoadSaveFunc loadSave, uint16_t file);
 
 /* Marks the model as read from a file (ddModelReadOnly). */
 void ddSetModelReadOnly(void);

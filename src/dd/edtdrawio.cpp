@@ -92,17 +92,14 @@ static void edtStageDrawing(ddBlockReader &rd, uint16_t file)
 {
     rd.readRoot(file);
     rd.checkMarker(DD_MARKER, EDT_STAMP);
-    static const struct {
-        const char *name;
-        const uint32_t *count, *capacity;
-    } counts[] = {
+    static const ddBlockCapacity counts[] = {
         {"Lines", &edtPT_.Line.used, &edtPT_.Line.allocated},
         {"Texts", &edtPT_.Text.used, &edtPT_.Text.allocated},
         {"TextNames", &edtPT_.TextNames.used, &edtPT_.TextNames.allocated},
         {"Sheets", &edtPT_.Sheet.used, &edtPT_.Sheet.allocated},
         {"Vobjs", &edtPT_.Vobj.used, &edtPT_.Vobj.allocated},
     };
-    for (const auto &c : counts) rd.checkCapacity(c.name, c.count, c.capacity);
+    ddBlockCheckCapacities(rd, counts, sizeof counts / sizeof counts[0]);
     rd.readRows(file, edtRows, edtRowCount);
     size_t extCount;
     const edtExtension *exts = edtExtensionTable(&extCount);
@@ -110,12 +107,11 @@ static void edtStageDrawing(ddBlockReader &rd, uint16_t file)
         ddBlockAddDefaults(rd, exts[i].ext, exts[i].model->used, edtRows, edtRowCount);
     for (const ddStoreClass *cls : {&edtLineClass, &edtTextClass, &edtSheetClass, &edtVobjClass})
         ddBlockAddDefaults(rd, cls, cls->used, edtRows, edtRowCount);
-    rd.checkReferences(edtRows, edtRowCount);
-    for (const ddBlockRecordList &l : edtLists) rd.checkRecordList(l);
-    for (const ddBlockChain &c : edtChains) rd.checkChain(c);
-    rd.checkSegments({"Text", &edtPT_.Text.used, (void **)&edtText_fxName_,
-                      (void **)&edtText_sName_, (void **)&edtTextNames, &edtPT_.TextNames.used,
-                      "TextNames"});
+    ddBlockCheckLinks(rd, edtRows, edtRowCount, edtLists, sizeof edtLists / sizeof edtLists[0],
+                      edtChains, sizeof edtChains / sizeof edtChains[0],
+                      {"Text", &edtPT_.Text.used, (void **)&edtText_fxName_,
+                       (void **)&edtText_sName_, (void **)&edtTextNames, &edtPT_.TextNames.used,
+                       "TextNames"});
 }
 
 /* The staged drawing made the drawing, read-only, over the model in memory. */
@@ -173,19 +169,12 @@ bool edtLoadSave(uint16_t file, utReadWriteMode mode)
 
 bool edtLoad(uint16_t file, int seekMode, int32_t offset)
 {
-    ddBlockSeek(file, seekMode, offset);
-    return edtLoadSave(file, UT_RW_READ);
+    return ddBlockLoadSaveAt(edtLoadSave, file, seekMode, offset, UT_RW_READ);
 }
 
 bool edtSave(uint16_t file, int seekMode, int32_t offset)
 {
-    ddBlockSeek(file, seekMode, offset);
-    return edtLoadSave(file, UT_RW_WRITE);
+    return ddBlockLoadSaveAt(edtLoadSave, file, seekMode, offset, UT_RW_WRITE);
 }
 
-uint32_t edtFileSize(uint16_t file)
-{
-    utSetByteCount(0);
-    edtLoadSave(file, UT_RW_SIZE);
-    return utGetByteCount();
-}
+uint32_t edtFileSize(uint16_t file) { return ddBlockFileSize(edtLoadSave, file); }

@@ -132,26 +132,29 @@ static void enKeyOnce(void)
     explicit_bzero(key, sizeof key);
 }
 
-void enEncryptBlock(uint32_t &left, uint32_t &right)
+/* One block as two words, each ciphered most significant byte first. */
+static void enCipherBlock(uint32_t &left, uint32_t &right, bool encipher)
 {
     uint8_t in[EN_BLOCK_SIZE], out[EN_BLOCK_SIZE];
     enKeyOnce();
     enPutWordBE(in, left);
     enPutWordBE(in + 4, right);
-    blowfish_encrypt(&enTables, EN_BLOCK_SIZE, out, in);
+    if (encipher)
+        blowfish_encrypt(&enTables, EN_BLOCK_SIZE, out, in);
+    else
+        blowfish_decrypt(&enTables, EN_BLOCK_SIZE, out, in);
     left = enGetWordBE(out);
     right = enGetWordBE(out + 4);
 }
 
+void enEncryptBlock(uint32_t &left, uint32_t &right)
+{
+    enCipherBlock(left, right, true);
+}
+
 void enDecryptBlock(uint32_t &left, uint32_t &right)
 {
-    uint8_t in[EN_BLOCK_SIZE], out[EN_BLOCK_SIZE];
-    enKeyOnce();
-    enPutWordBE(in, left);
-    enPutWordBE(in + 4, right);
-    blowfish_decrypt(&enTables, EN_BLOCK_SIZE, out, in);
-    left = enGetWordBE(out);
-    right = enGetWordBE(out + 4);
+    enCipherBlock(left, right, false);
 }
 
 /* Enciphers or deciphers count bytes (whole blocks) in place, halves LE. */
@@ -211,18 +214,24 @@ static FILE *enOpen(const char *path, const char *mode)
     return file;
 }
 
+/* Reads the whole file at path into image as enReadImage does, and closes
+   it before returning, so that the caller may write the same path next;
+   false when it cannot be opened or read. */
+static bool enLoadFile(const char *path, enBuffer &image, int32_t &size, uint32_t &got)
+{
+    enFile source(enOpen(path, "rb"));
+    if (!source.file) return false;
+    return enReadImage(source.file, image, size, got);
+}
+
 bool enEncryptFile(const char *sourcePath, const char *destPath)
 {
     if (!sourcePath || !*sourcePath || !destPath || !*destPath) return false;
-    enFile source(enOpen(sourcePath, "rb"));
-    if (!source.file) return false;
-
     enBuffer body;
     int32_t size;
     uint32_t got;
-    if (!enReadImage(source.file, body, size, got)) return false;
+    if (!enLoadFile(sourcePath, body, size, got)) return false;
     if (got == 0 && size > 0) return false;
-    source.close();
 
     /* read as text: each CR LF is one LF, and the padding stays zero */
     uint32_t length = 0;
@@ -246,14 +255,10 @@ bool enEncryptFile(const char *sourcePath, const char *destPath)
 bool enDecryptFile(const char *sourcePath, const char *destPath)
 {
     if (!sourcePath || !*sourcePath || !destPath || !*destPath) return false;
-    enFile source(enOpen(sourcePath, "rb"));
-    if (!source.file) return false;
-
     enBuffer image;
     int32_t size;
     uint32_t got;
-    if (!enReadImage(source.file, image, size, got)) return false;
-    source.close();
+    if (!enLoadFile(sourcePath, image, size, got)) return false;
     if (got < EN_HEADER_SIZE) return false;
 
     uint32_t length = enGetWordLE(image.bytes);
@@ -318,13 +323,10 @@ bool enDecryptToMemory(const char *sourcePath, enText *text)
         text->length = 0;
     }
     if (!sourcePath || !*sourcePath || !text) return false;
-    enFile source(enOpen(sourcePath, "rb"));
-    if (!source.file) return false;
     enBuffer image;
     int32_t size;
     uint32_t got;
-    if (!enReadImage(source.file, image, size, got)) return false;
-    source.close();
+    if (!enLoadFile(sourcePath, image, size, got)) return false;
     return enDecryptBytes(image.bytes, got, text);
 }
 

@@ -80,10 +80,13 @@ bool gdOpenFile(const char *path)
     return true;
 }
 
-bool gdParseText(const uint8_t *bytes, uint32_t length)
+/* Parses the input that open sets up, in a protected block; on an error
+   the input is closed and the tables read so far are freed. */
+template <class Open>
+static bool gdParseInput(Open open)
 {
     bool ok = UT_PROTECT([&] {
-        gdOpenText(bytes, length);
+        open();
         gdParseReset();
         if (gdparse() != 0) gdError("parse failed");
         gdCloseInput();
@@ -95,19 +98,16 @@ bool gdParseText(const uint8_t *bytes, uint32_t length)
     return ok;
 }
 
+bool gdParseText(const uint8_t *bytes, uint32_t length)
+{
+    return gdParseInput([&] { gdOpenText(bytes, length); });
+}
+
 bool gdParseFile(const char *path)
 {
-    bool ok = UT_PROTECT([&] {
+    return gdParseInput([&] {
         if (!gdOpenFile(path)) gdFatal(GD_MSG_MISSING, path);
-        gdParseReset();
-        if (gdparse() != 0) gdError("parse failed");
-        gdCloseInput();
     });
-    if (!ok) {
-        gdCloseInput();
-        gdFreeAll();
-    }
-    return ok;
 }
 
 uint32_t gdCheckParents(bool *loops)

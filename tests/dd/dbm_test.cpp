@@ -15,16 +15,7 @@
 #include "dd/ddrutil.h"
 #include "testsupport.h"
 
-class Registry : public ::testing::Test {
-protected:
-    void SetUp() override { toyResetHeader(); }
-    void TearDown() override
-    {
-        ddStoreFreeAll(&toyBox, UT_HERE);
-        ddStoreFreeAll(&toyPin, UT_HERE);
-        dbmFreeAll();
-    }
-};
+class Registry : public ToyRegistryTest {};
 
 TEST_F(Registry, TablesGrowFromFortyTwoByHalfKeepingTheirRecords)
 {

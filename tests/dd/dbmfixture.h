@@ -17,6 +17,8 @@
 #ifndef TESTS_DD_DBMFIXTURE_H
 #define TESTS_DD_DBMFIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +26,7 @@
 #include "dd/dddbm.h"
 #include "dd/ddedit.h"
 #include "dd/ddmodel.h"
+#include "dd/ddsite.h"
 #include "dd/ddstore.h"
 
 #define TOY_STAMP 0x1234ABCDu
@@ -225,6 +228,19 @@ inline uint32_t extRegister(void)
     ddStoreRegister("ex", tool, classes, 1);
     return tool;
 }
+
+/* A test over the toy module: the default header block before each case,
+   and Toy's records and the registry freed after it. */
+class ToyRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { toyResetHeader(); }
+    void TearDown() override
+    {
+        ddStoreFreeAll(&toyBox, UT_HERE);
+        ddStoreFreeAll(&toyPin, UT_HERE);
+        dbmFreeAll();
+    }
+};
 
 
 /*

@@ -331,16 +331,7 @@ TEST_F(Store, DamagedListsAreRefusedNotFollowed)
 /*
 ** Registered classes: the toy module over a registry filled by hand.
 */
-class StoreRegistered : public ::testing::Test {
-protected:
-    void SetUp() override { toyResetHeader(); }
-    void TearDown() override
-    {
-        ddStoreFreeAll(&toyBox, UT_HERE);
-        ddStoreFreeAll(&toyPin, UT_HERE);
-        dbmFreeAll();
-    }
-};
+class StoreRegistered : public ToyRegistryTest {};
 
 TEST_F(StoreRegistered, FirstCreateTakesInitialSizeAndGrowthFollowsThePercentage)
 {

@@ -10,35 +10,12 @@
 #include <fstream>
 #include <string>
 
+#include "toyschema.h"
+
 namespace {
 
-/* Owner lists with tail and cascade, a has-one, an array relation kept
-   down, a value array, a float default, a typedef of width 0, a class
-   without lists owning members. */
-const char *good = R"(module Toy prefix ty stamp 0x1234 block 92
-default size 10 grow 25
-typedef Word 0
-class Box id16
-  create n
-  prop Width u16
-  prop NameSym Sym = none
-  has many Item tail cascade
-  has one Item role Spare
-  has array Item role Slot dir down
-class Sym id32
-  create n
-  prop Text char array
-class Item id32 size 7
-  prop Weight float = 1.5
-  prop Raw Word = unset
-  in Box
-  in Box role Spare
-  ref Box ownerrole Home
-  in Shelf role Top ownerrole Upper
-class Shelf id16 nolist
-  has many Item role Top ownerrole Upper dir both
-  has one Box dir down
-)";
+/* The toy schema with a block that its layout fills exactly. */
+const std::string good = toySchema(92);
 
 struct RunResult {
     int rc;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "schema/ddschema.h"
+#include "toyschema.h"
 
 using namespace ddschema;
 
@@ -30,32 +31,8 @@ const Class &cls(const Schema &s, const std::string &name)
     return s.classes.at(static_cast<size_t>(i < 0 ? 0 : i));
 }
 
-/* Two owners, roles, a tail list, a shared unnamed owner field, an array
-   relation, a value array and a class without lists. */
-const char *good = R"(module Toy prefix ty stamp 0x1234 block 128
-default size 10 grow 25
-typedef Word 0
-class Box id16
-  create n
-  prop Width u16
-  prop NameSym Sym = none
-  has many Item tail cascade
-  has one Item role Spare
-  has array Item role Slot dir down
-class Sym id32
-  create n
-  prop Text char array
-class Item id32 size 7
-  prop Weight float = 1.5
-  prop Raw Word = unset
-  in Box
-  in Box role Spare
-  ref Box ownerrole Home
-  in Shelf role Top ownerrole Upper
-class Shelf id16 nolist
-  has many Item role Top ownerrole Upper dir both
-  has one Box dir down
-)";
+/* The toy schema with room to spare in its block. */
+const std::string good = toySchema(128);
 
 TEST(SchemaDerive, FieldsPoolsAndOrderFollowTheCompilerRules)
 {

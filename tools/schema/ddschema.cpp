@@ -641,6 +641,23 @@ void derive(Reader &r)
             poolsMade.push_back(static_cast<int>(s.pools.size()) - 1);
             return poolsMade.back();
         };
+        /* An array pool and its start and count fields, made by the pool's
+           property or relation. */
+        auto addArrayPool = [&](const Pool &pool, FieldKind startKind, FieldKind countKind) {
+            int pl = addPool(pool);
+            Field st;
+            st.name = pool.startField;
+            st.kind = startKind;
+            st.size = 4;
+            st.prop = pool.prop;
+            st.rel = pool.rel;
+            st.pool = pl;
+            Field cn = st;
+            cn.name = pool.countField;
+            cn.kind = countKind;
+            made.push_back(st);
+            made.push_back(cn);
+        };
         bool main = c.extends.empty() || c.parallel;
         if (main && c.list) {
             Field prev, next;
@@ -666,20 +683,7 @@ void derive(Reader &r)
                 pool.prop = pi;
                 pool.startField = "fx" + p.name + "_";
                 pool.countField = "s" + p.name + "_";
-                int pl = addPool(pool);
-                Field st, cn;
-                st.name = pool.startField;
-                st.kind = FieldKind::ArrayStart;
-                st.size = 4;
-                st.prop = pi;
-                st.pool = pl;
-                cn.name = pool.countField;
-                cn.kind = FieldKind::ArrayCount;
-                cn.size = 4;
-                cn.prop = pi;
-                cn.pool = pl;
-                made.push_back(st);
-                made.push_back(cn);
+                addArrayPool(pool, FieldKind::ArrayStart, FieldKind::ArrayCount);
             } else {
                 Field f;
                 f.name = p.name;
@@ -743,20 +747,7 @@ void derive(Reader &r)
                 pool.rel = ri;
                 pool.startField = "fx" + rel.role + mem.name + "_";
                 pool.countField = "s" + rel.role + mem.name + "_";
-                int pl = addPool(pool);
-                Field st, cn;
-                st.name = pool.startField;
-                st.kind = FieldKind::RelArrayStart;
-                st.size = 4;
-                st.rel = ri;
-                st.pool = pl;
-                cn.name = pool.countField;
-                cn.kind = FieldKind::RelArrayCount;
-                cn.size = 4;
-                cn.rel = ri;
-                cn.pool = pl;
-                made.push_back(st);
-                made.push_back(cn);
+                addArrayPool(pool, FieldKind::RelArrayStart, FieldKind::RelArrayCount);
             } else {
                 Field f;
                 f.name = "f" + rel.role + mem.name;
