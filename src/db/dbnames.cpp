@@ -8,7 +8,9 @@
 
 #include <cstring>
 
+#include "db/dbmain.h"
 #include "dd/ddrutil.h"
+#include "gd/gdparts.h"
 
 constexpr dbWireTypeRow dbWireTypeRows[DB_NUM_WIRE_TYPE_ROWS] = {
     {"HSHORT", DB_WIRE_HSHORT},
@@ -285,6 +287,20 @@ uint32_t dbqMlinkTypeWireTypes(int32_t wireType1, int32_t wireType2)
     return 0;
 }
 
+uint16_t dbqMlinkType(uint32_t linkType)
+{
+    for (uint16_t m = dbMainBlock.MlinkFirst; m != db0Mlink; m = dbnMlink_(m))
+        if (dbgMlinkType(m) == linkType) return m;
+    return db0Mlink;
+}
+
+uint16_t dbqMlinkWireTypeWireType(int32_t wireType1, int32_t wireType2)
+{
+    uint32_t linkType = dbqMlinkTypeWireTypes(wireType1, wireType2);
+    if (linkType == 0) return db0Mlink;
+    return dbqMlinkType(linkType);
+}
+
 uint32_t dbqPackTypePackName(const char *code)
 {
     bool alias = dbNameIs(code, DB_PACK_ALIAS);
@@ -313,6 +329,20 @@ uint16_t dbqPartTypeTableName(const char *name)
     for (uint32_t i = 1; i < DB_NUM_PART_NAME_ROWS; i++)
         if (dbNameIs(name, dbPartNameRows[i].name)) return dbPartNameRows[i].type;
     return 0;
+}
+
+uint16_t dbqPartTypePartName(const char *partName)
+{
+    GdResult attr = gdGetAttr(partName, "PartType");
+    if (!gdFound(attr)) return dbqPartTypeTableName(partName);
+    char text[GD_VALUE_SIZE];
+    gdStringVal(attr, text);
+    uint16_t type = dbqPartTypeTableName(text);
+    if (type == 0)
+        utLogDebug("dbqPartTypePartName : Attribute 'partType' (%s) is found in parts.dat, "
+                   "but it is not found in db.h",
+                   text);
+    return type;
 }
 
 uint32_t dbqFamilyTypePartType(uint32_t partType)

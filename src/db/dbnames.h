@@ -100,6 +100,16 @@ bool dbtWireTypeIsRoutable(uint32_t wireType);
 ** type's programming parameters.
 */
 uint32_t dbqMlinkTypeWireTypes(int32_t wireType1, int32_t wireType2);
+/*
+** The master link record (Mlink) of a link type: the first in the list of
+** all Mlink records whose Type is the code; 65535 (none) when there is none.
+*/
+uint16_t dbqMlinkType(uint32_t linkType);
+/*
+** The master link record of the link type of two wire types; 65535 (none)
+** when the pair cannot be linked or no record has its type.
+*/
+uint16_t dbqMlinkWireTypeWireType(int32_t wireType1, int32_t wireType2);
 
 /*
 ** Packages: type, code (as in part and design files), description, pin
@@ -161,6 +171,14 @@ extern const dbPartNameRow dbPartNameRows[DB_NUM_PART_NAME_ROWS];
 ** here before the part's own name.
 */
 uint16_t dbqPartTypeTableName(const char *name);
+/*
+** Part type of a part: the PartType attribute of the part in the parts
+** database, looked up in the part-name table; a PartType that is in no row
+** gives 0 with the debug line "dbqPartTypePartName : Attribute 'partType'
+** (%s) is found in parts.dat, but it is not found in db.h".  A part without
+** the attribute is looked up by its own name; 0 when in no row.
+*/
+uint16_t dbqPartTypePartName(const char *partName);
 /*
 ** Family type of a part type; a part type without a family (0, 1, 2, 4,
 ** 14 to 16, above 35) ends the program with

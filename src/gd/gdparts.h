@@ -165,6 +165,15 @@ GdResult gdQuery(const char *partName, const char *objectType, const char *objec
 GdResult gdGetAttr(const char *partName, const char *attributeName);
 
 /*
+** The same queries for the current part of the chip database: the part
+** named by the NameSym of the Part record dbPart (gdcurpart.cpp).  With no
+** current part, or one without a name, the result is not found.
+*/
+GdResult gdGetPartAttr(const char *attributeName);
+GdResult gdGetPartGroupAttr(const char *objectType, const char *objectName,
+                            const char *attributeName);
+
+/*
 ** Reading a result.  Each accessor first checks the tag; another tag is the
 ** assertion failure "gd.type == GD_OPT..." in file "gd", which ends the
 ** program.  gdStringVal copies the text and its terminator into buffer

@@ -1,0 +1,51 @@
+/*
+** dbsym.cpp -- interned names of the chip database (see dbsym.h).
+*/
+#include "db/dbsym.h"
+
+#include <cstring>
+
+#include "dbmain.h"
+#include "dd/ddsite.h"
+#include "dd/ddstore.h"
+
+/* Difference of the first unequal bytes (signed 8-bit), or of the NULs. */
+static int dbSymCompare(const char *text, uint32_t sym)
+{
+    const char *s = &dbSymStrings[dbSym_fxString_[sym]];
+    uint32_t i = 0;
+    while (text[i] == s[i] && text[i]) i++;
+    return (int)(int8_t)text[i] - (int)(int8_t)s[i];
+}
+
+uint32_t dbBuildSym(const char *text)
+{
+    uint32_t parent = db0Sym;
+    int cmp = 0;
+    for (uint32_t node = dbMainBlock.SymFirst; node != db0Sym;) {
+        cmp = dbSymCompare(text, node);
+        if (cmp == 0) return node;
+        parent = node;
+        node = cmp < 0 ? dbSym_fLeftSym[node] : dbSym_fRightSym[node];
+    }
+    uint32_t size = (uint32_t)strlen(text) + 1;
+    const uint32_t counts[] = {size};
+    uint32_t sym = ddStoreCreateFreeFirst(&dbClassSym, counts, UT_HERE);
+    memcpy(&dbSymStrings[dbSym_fxString_[sym]], text, size);
+    dbSym_fLeftSym[sym] = db0Sym;
+    dbSym_fRightSym[sym] = db0Sym;
+    dbSym_Gate[sym] = db0Gate;
+    dbSym_Net[sym] = db0Net;
+    dbSym_Opt[sym] = db0Opt;
+    if (parent != db0Sym) {
+        if (cmp < 0) dbSym_fLeftSym[parent] = sym;
+        else dbSym_fRightSym[parent] = sym;
+    }
+    return sym;
+}
+
+const char *dbSymText(uint32_t sym)
+{
+    if (!dbtSymExists(sym)) return "";
+    return &dbSymStrings[dbSym_fxString_[sym]];
+}

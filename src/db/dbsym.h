@@ -1,0 +1,22 @@
+/*
+** dbsym.h -- interned names of the chip database.
+**
+** Every name a record carries is the id of a Sym record: one Sym per distinct
+** text, its bytes with the terminating NUL in the pool SymStrings.  All Syms
+** form one binary search tree through fLeftSym (lower) and fRightSym
+** (higher) whose root is the first Sym made (the head of the all-Syms list).
+** Texts compare byte by byte as signed 8-bit values, so the order is
+** case-sensitive and bytes 128 and above sort before the 7-bit characters.
+*/
+#ifndef DB_DBSYM_H
+#define DB_DBSYM_H
+
+#include <cstdint>
+
+/* The Sym of the text: found in the tree, or made and linked in when new. */
+uint32_t dbBuildSym(const char *text);
+
+/* The text of a Sym; "" for none.  Valid until the next Sym is made. */
+const char *dbSymText(uint32_t sym);
+
+#endif /* DB_DBSYM_H */

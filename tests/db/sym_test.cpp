@@ -1,0 +1,68 @@
+/*
+** sym_test.cpp -- interned names: one Sym per distinct text, the symbol
+** tree's order, names read back.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "testsupport.h"
+
+static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+
+/* The texts of the tree in order (left, node, right). */
+static void inOrder(uint32_t sym, std::vector<std::string> &out)
+{
+    if (sym == db0Sym) return;
+    inOrder(dbfSymLeftSym(sym), out);
+    out.push_back(dbSymText(sym));
+    inOrder(dbfSymRightSym(sym), out);
+}
+
+TEST(DbSym, OneSymPerDistinctTextReadBackByName)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    uint32_t root = dbBuildSym("mid");
+    EXPECT_EQ(dbMainBlock.SymFirst, root);
+    EXPECT_EQ(dbBuildSym("mid"), root);
+    uint32_t abc = dbBuildSym("abc");
+    uint32_t ABC = dbBuildSym("ABC");
+    uint32_t empty = dbBuildSym("");
+    EXPECT_NE(abc, ABC);
+    EXPECT_NE(empty, root);
+    EXPECT_EQ(dbBuildSym("abc"), abc);
+    EXPECT_EQ(dbBuildSym(""), empty);
+    EXPECT_EQ(dbMainBlock.SymUsed, 4u);
+    EXPECT_STREQ(dbSymText(abc), "abc");
+    EXPECT_STREQ(dbSymText(ABC), "ABC");
+    EXPECT_STREQ(dbSymText(empty), "");
+    EXPECT_EQ(dbgSymsString_(abc), 4u);
+    EXPECT_STREQ(dbSymText(db0Sym), "");
+    /* a new Sym names nothing yet */
+    EXPECT_EQ(dbgSymGate(abc), db0Gate);
+    EXPECT_EQ(dbgSymNet(abc), db0Net);
+    EXPECT_EQ(dbgSymOpt(abc), db0Opt);
+}
+
+TEST(DbSym, TreeKeepsSignedByteOrder)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    const char *texts[] = {"net", "Net", "ab", "abc", "\xE9t\xE9", "zz", "a", "net1", "", "~"};
+    for (const char *t : texts) dbBuildSym(t);
+    uint32_t root = dbMainBlock.SymFirst;
+    EXPECT_STREQ(dbSymText(root), "net");
+    std::vector<std::string> order;
+    inOrder(root, order);
+    /* bytes of 128 and above sort before every 7-bit character, even the NUL */
+    std::vector<std::string> expected = {"\xE9t\xE9", "", "Net", "a", "ab", "abc", "net", "net1", "zz", "~"};
+    EXPECT_EQ(order, expected);
+    /* a prefix sorts before its extensions; placed by the last comparison */
+    uint32_t ab = dbBuildSym("ab");
+    EXPECT_EQ(dbfSymRightSym(ab), dbBuildSym("abc"));
+    EXPECT_EQ(dbfSymLeftSym(root), dbBuildSym("Net"));
+    EXPECT_EQ(dbfSymRightSym(root), dbBuildSym("zz"));
+    EXPECT_EQ(dbMainBlock.SymUsed, 10u);
+}
