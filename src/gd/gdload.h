@@ -88,6 +88,23 @@ bool gdOpenFile(const char *path);
 void gdCloseInput(void);
 /* The scanner's own buffers released (gdCloseInput calls it). */
 void gdLexClose(void);
+/*
+** Scanner routines the load does not use.
+**   gdLexUnput: pushes a byte back; the input delivers pushed-back bytes
+**     (the last pushed first) before what is left of the text the next time
+**     the scanner fills its buffer (at the start, or once what it holds is
+**     used up).  A full buffer (GD_TOKEN_BUFFER bytes) writes "gdlex:
+**     Push-back buffer overflow" to standard error and ends the process
+**     with status 1.  Opening an input empties it.
+**   gdLexSaveState: keeps the scanner's state (input, buffer, position,
+**     line counter, pushed-back bytes) on a heap block and switches to the
+**     bytes given, read from line 0; gdLexRestoreState goes back to the
+**     newest kept state (false when none is kept).  gdLexInit and
+**     gdLexClose drop every kept state.
+*/
+void gdLexUnput(int c);
+void gdLexSaveState(const uint8_t *bytes, uint32_t length);
+bool gdLexRestoreState(void);
 /* The parser's state of one load (current group, qualifier) reset. */
 void gdParseReset(void);
 

@@ -10,6 +10,7 @@
 #include "gd/gdparts.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
@@ -235,6 +236,69 @@ bool gdAddAttribute(uint32_t group, uint32_t nameSym, uint32_t opt, uint32_t obj
     gdAttribute_ObjectName[a] = objectNameSym;
     ddStoreInsert(&gdGroupDataAttribute, group, a);
     return true;
+}
+
+/*
+** Releasing records one by one.  Nothing in the load or the queries does
+** this; the operations keep the lists consistent for a caller that edits
+** the store.
+*/
+
+void gdDestroyGroupData(uint32_t group)
+{
+    if (!ddStoreExists(&gdGroupDataClass, group))
+        utError("DBM0260: Corrupt record list of %s", gdGroupDataClass.name);
+    ddStoreOrphanMembers(&gdGroupDataAttribute, group);
+    ddStoreFree(&gdGroupDataClass, group);
+}
+
+void gdDestroyAttribute(uint32_t attribute)
+{
+    if (!ddStoreExists(&gdAttributeClass, attribute))
+        utError("DBM0260: Corrupt record list of %s", gdAttributeClass.name);
+    uint32_t owner = gdAttribute_oGroupData[attribute];
+    if (owner != GD_NONE) ddStoreRemove(&gdGroupDataAttribute, owner, attribute);
+    ddStoreFree(&gdAttributeClass, attribute);
+}
+
+/*
+** The link that holds sym in the tree: the root word or a child field of
+** its parent, found by the same walk as the interning; null when sym is not
+** reached (already cut off).
+*/
+static uint32_t *gdSymLink(uint32_t sym)
+{
+    const char *text = gdSymText(sym);
+    uint32_t *link = &gdPT_.SymRoot;
+    for (uint32_t steps = 0; *link != GD_NONE && steps <= gdPT_.SymUsed; steps++) {
+        uint32_t node = *link;
+        if (node >= gdPT_.SymUsed) return nullptr;
+        if (node == sym) return link;
+        int cmp = utStrcmp(text, gdSymText(node));
+        if (cmp == 0) return nullptr;
+        link = cmp > 0 ? &gdSym_fRightSym[node] : &gdSym_fLeftSym[node];
+    }
+    return nullptr;
+}
+
+void gdFreeSymTree(uint32_t sym)
+{
+    if (!ddStoreExists(&gdSymClass, sym))
+        utError("DBM0260: Corrupt record list of %s", gdSymClass.name);
+    /* cut the subtree off first, so the interning never walks into freed records */
+    uint32_t *link = gdSymLink(sym);
+    if (link) *link = GD_NONE;
+    /* an explicit stack: a tree built from sorted texts is one long branch */
+    std::vector<uint32_t> pending{sym};
+    for (uint32_t steps = 0; !pending.empty(); steps++) {
+        uint32_t node = pending.back();
+        pending.pop_back();
+        if (steps >= gdPT_.SymUsed || node >= gdPT_.SymUsed)
+            utError("DBM0260: Corrupt record list of %s", gdSymClass.name);
+        if (gdSym_fLeftSym[node] != GD_NONE) pending.push_back(gdSym_fLeftSym[node]);
+        if (gdSym_fRightSym[node] != GD_NONE) pending.push_back(gdSym_fRightSym[node]);
+        ddStoreFree(&gdSymClass, node);
+    }
 }
 
 /*

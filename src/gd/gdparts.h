@@ -137,6 +137,24 @@ bool gdAddAttribute(uint32_t group, uint32_t nameSym, uint32_t opt, uint32_t obj
                     uint32_t objectNameSym);
 
 /*
+** Releasing records (the load and the queries never do; the duplicate
+** test releases an Opt itself).  Each leaves the list of all records and
+** goes on the free list; its fields stay until the id is handed out again.
+**   gdDestroyGroupData: every attribute of the group first gets its owner
+**     none (the attributes stay, with their links to one another); then
+**     the group is released.
+**   gdDestroyAttribute: the attribute leaves its group's list (its owner
+**     and next become none); then it is released.  Its Opt stays.
+**   gdFreeSymTree: the Sym and every Sym below it in the tree are released,
+**     after the link that held it (its parent's child or the root) is set
+**     to none, so the tree stays searchable without them.
+** An id that is not a record raises "DBM0260: Corrupt record list of %s".
+*/
+void gdDestroyGroupData(uint32_t group);
+void gdDestroyAttribute(uint32_t attribute);
+void gdFreeSymTree(uint32_t sym);
+
+/*
 ** Lookups the queries are made of.
 **   gdFindGroupByName: the first group in creation order, of either type,
 **     whose name equals the text without regard to case; none when none.
