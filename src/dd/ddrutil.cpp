@@ -86,28 +86,6 @@ static void utShowPlain(const char *text)
         utPrintLine(text);
 }
 
-/*
-** Writes text to the stream with every lone newline as CR LF, as the log
-** and the system's other text files read on the platform they came from.
-*/
-static bool utWriteCrLf(FILE *f, const char *text)
-{
-    const char *p = text;
-    char prev = 0;
-    while (*p) {
-        const char *nl = strchr(p, '\n');
-        size_t len = nl ? (size_t)(nl - p) : strlen(p);
-        if (len && fwrite(p, 1, len, f) != len) return false;
-        if (len) prev = p[len - 1];
-        if (!nl) break;
-        if (prev != '\r' && fputc('\r', f) == EOF) return false;
-        if (fputc('\n', f) == EOF) return false;
-        prev = '\n';
-        p = nl + 1;
-    }
-    return true;
-}
-
 enum { utLogOk, utLogOpenFailed, utLogCloseFailed };
 
 /* Appends the text, exactly as it stands, to the log file. */
@@ -115,7 +93,7 @@ static int utAppendLog(const char *text)
 {
     FILE *f = plFopen(utLogFileName, "ab");
     if (!f) return utLogOpenFailed;
-    bool written = utWriteCrLf(f, text);
+    bool written = plWriteCrLf(f, text, strlen(text));
     if (fclose(f) != 0 || !written) return utLogCloseFailed;
     return utLogOk;
 }

@@ -194,19 +194,6 @@ static bool enReadImage(FILE *file, enBuffer &image, int32_t &size, uint32_t &go
     return true;
 }
 
-/* Writes bytes as text: an LF without a CR before it goes out as CR LF. */
-static bool enWriteText(FILE *file, const uint8_t *bytes, uint32_t count)
-{
-    uint32_t start = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
-        if (fwrite(bytes + start, 1, i - start, file) != i - start) return false;
-        if (fwrite("\r\n", 1, 2, file) != 2) return false;
-        start = i + 1;
-    }
-    return fwrite(bytes + start, 1, count - start, file) == count - start;
-}
-
 static FILE *enOpen(const char *path, const char *mode)
 {
     FILE *file = plFopen(path, mode);
@@ -281,7 +268,7 @@ bool enDecryptFile(const char *sourcePath, const char *destPath)
 
     enFile dest(enOpen(destPath, "wb"));
     if (!dest.file) return false;
-    if (!enWriteText(dest.file, text, length)) return false;
+    if (!plWriteCrLf(dest.file, (const char *)text, length)) return false;
     return dest.close();
 }
 

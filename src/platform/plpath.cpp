@@ -131,3 +131,15 @@ bool plFileExists(const char *path)
     struct stat st;
     return !found.empty() && stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool plWriteCrLf(FILE *stream, const char *bytes, size_t count)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
+        if (fwrite(bytes + start, 1, i - start, stream) != i - start) return false;
+        if (fwrite("\r\n", 1, 2, stream) != 2) return false;
+        start = i + 1;
+    }
+    return fwrite(bytes + start, 1, count - start, stream) == count - start;
+}

@@ -40,5 +40,11 @@ std::string plWritePath(const char *path);
 FILE *plFopen(const char *path, const char *mode);
 /* True when the path names an existing regular file (same fallback). */
 bool plFileExists(const char *path);
+/*
+** Writes count bytes to the stream as a text file of the platform the
+** files come from: a newline without a CR before it goes out as CR LF.
+** True when every byte was written.
+*/
+bool plWriteCrLf(FILE *stream, const char *bytes, size_t count);
 
 #endif /* PLATFORM_PLPATH_H */
