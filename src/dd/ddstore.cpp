@@ -331,9 +331,10 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
     uint8_t *data = (uint8_t *)*pl->storage;
     uint32_t oldUsed = *pl->used;
     uint16_t size = pl->size;
-    /* A segment outside the pool is dropped (its record left empty); the
-       segments move in place when they lie in visiting order, else through
-       a copy. */
+    /* A segment outside the pool is dropped (its record left empty), and so
+       is one that would carry the packed pool past its old end (segments of
+       a damaged file that overlap); the segments move in place when they lie
+       in visiting order, else through a copy. */
     bool inOrder = true;
     uint64_t end = 0;
     ddStoreVisitRecords(cls, [&](uint32_t id) {
@@ -353,7 +354,7 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
     uint32_t dest = 0;
     ddStoreVisitRecords(cls, [&](uint32_t id) {
         uint64_t s = ddStoreGet(cls, pl->start, id), c = ddStoreGet(cls, pl->count, id);
-        if (c != 0 && (!data || s + c > oldUsed)) {
+        if (c != 0 && (!data || s + c > oldUsed || dest + c > oldUsed)) {
             ddStoreSet(cls, pl->count, id, 0);
             c = 0;
         }

@@ -275,6 +275,24 @@ TEST_F(Store, CompactionDropsReleasedSegmentsAndKeepsLiveValuesInListOrder)
     EXPECT_EQ(std::string(noteTexts + 20, 10), std::string(10, 'd'));
 }
 
+TEST_F(Store, CompactionOfOverlappingSegmentsStaysInsideThePool)
+{
+    /* segments a damaged file can bring: three notes claiming 0..29 of a
+       pool that used 30 as one, then two more over the same bytes */
+    uint32_t id[3];
+    for (int i = 0; i < 3; i++) id[i] = newNote(10);
+    memset(noteTexts, 'x', 30);
+    noteFx[id[0]] = 0;
+    noteFx[id[1]] = 0;
+    noteFx[id[2]] = 5;
+    noteS[id[0]] = noteS[id[1]] = noteS[id[2]] = 25;
+    ddStoreCompactPool(&note, 0);
+    EXPECT_LE(ts.textUsed, 30u);
+    EXPECT_EQ(noteS[id[0]], 25u);
+    EXPECT_EQ(noteS[id[1]], 0u);   /* would end past the old 30: dropped */
+    EXPECT_EQ(noteS[id[2]], 0u);
+}
+
 TEST_F(Store, PoolGrowsOnlyWhenStillOverThreeQuartersFull)
 {
     struct Case {
