@@ -2,6 +2,7 @@
 ** dbgen -- the record-code generator of a record module.
 **
 **   dbgen <schema> <outdir> [--typedef <Name>=<bytes>]... [--hand-destroy <C>[,<C>...]]
+**         [--hand-get <C>.<F>[,<C>.<F>...]]
 **
 ** Reads the module's schema (tools/schema/ddschema.h) and writes into
 ** <outdir> the header <prefix><module>.h and the source <prefix><module>.cpp
@@ -17,7 +18,9 @@
 **     an array relation); dbn<C>_ / dbp<C>_ walk the list of all records;
 **     dbg<C><P>(id, i) / dbs<C><P>(id, i, v) are value-array elements;
 **   source: the store descriptors and the operations dbc<C> (one count per
-**     pool, in the create order), dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
+**     pool, in the create order), dbc<C>FreeFirst (classes with a free
+**     list: the same, but the most recently released id is taken first, as
+**     the builders and hash tables reuse ids), dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
 **     <O><R><M> (insert, append, remove; dbi with a slot index for array
 **     relations), dbAlloc<C><E>s, the generic destroy dbdGeneric<C> with
 **     dbd<C> forwarding to it (left out for classes named by
@@ -30,7 +33,10 @@
 **     (classes with a list).  A record is destroyed once: a freed id still
 **     reads as existing (below Used), so callers must not destroy it again.
 **
-** A typedef of width 0 (its width set by the registration) needs --typedef.
+** A field named by --hand-get has no generated dbg<C><F>: the module's
+** hand-written code owns that name for a computed value (it reads the field
+** array itself).  A typedef of width 0 (its width set by the registration)
+** needs --typedef.
 ** Every fault of the schema is printed as "file:line: class C: text" and
 ** makes the run fail, so that a wrong schema fails the build.
 */
@@ -55,6 +61,7 @@ struct Gen {
     const Schema &s;
     std::map<std::string, int> typedefSizes;
     std::set<std::string> handDestroy;
+    std::set<std::string> handGet; /* "<Class>.<Field>" */
     std::vector<std::string> errors;
     std::set<std::string> names; /* every emitted global name */
     std::string p;               /* prefix */
@@ -368,6 +375,7 @@ std::string Gen::header()
             case FieldKind::ListNext:
             case FieldKind::ListPrev: getter = p + f.name; break;
             }
+            if (!getter.empty() && f.kind == FieldKind::Value && handGet.count(C + "." + f.name)) getter.clear();
             if (!getter.empty()) {
                 claim(c, getter);
                 o << "inline " << T << " " << getter << "(" << I << " id) { return " << a << "[id]; }\n";
@@ -418,6 +426,8 @@ std::string Gen::header()
         claim(c, p + "c" + C);
         o << I << " " << p << "c" << C << "(" << (args.empty() ? "void" : args) << ");\n";
         if (c.list && !extension(c)) {
+            claim(c, p + "c" + C + "FreeFirst");
+            o << I << " " << p << "c" << C << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
             claim(c, p + "Free" + C);
             o << "void " << p << "Free" << C << "(" << I << " id);\n";
         }
@@ -574,6 +584,14 @@ std::string Gen::source()
             o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")ddStoreCreate(" << cv
               << ", counts, " << here << ");\n}\n";
         bool list = c.list && !extension(c);
+        if (list) {
+            o << I << " " << p << "c" << C << "FreeFirst(" << (args.empty() ? "void" : args) << ")\n{\n";
+            if (c.pools.empty())
+                o << "    return (" << I << ")ddStoreCreateFreeFirst(" << cv << ", nullptr, " << here << ");\n}\n";
+            else
+                o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I
+                  << ")ddStoreCreateFreeFirst(" << cv << ", counts, " << here << ");\n}\n";
+        }
         if (list) o << "void " << p << "Free" << C << "(" << I << " id) { ddStoreFree(" << cv << ", id); }\n";
         o << "void " << p << "FreeAll" << C << "s(void) { ddStoreFreeAll(" << cv << ", " << here << "); }\n";
         for (int pl : c.pools)
@@ -665,7 +683,8 @@ bool writeFile(const std::string &path, const std::string &text)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: dbgen <schema> <outdir> [--typedef Name=bytes]... [--hand-destroy C,C...]\n");
+        fprintf(stderr, "usage: dbgen <schema> <outdir> [--typedef Name=bytes]... [--hand-destroy C,C...]"
+                        " [--hand-get C.F,C.F...]\n");
         return 2;
     }
     Schema schema;
@@ -676,7 +695,7 @@ int main(int argc, char **argv)
     Gen gen(schema);
     for (int i = 3; i < argc; i++) {
         std::string a = argv[i];
-        if ((a == "--typedef" || a == "--hand-destroy") && i + 1 < argc) {
+        if ((a == "--typedef" || a == "--hand-destroy" || a == "--hand-get") && i + 1 < argc) {
             std::string v = argv[++i];
             if (a == "--typedef") {
                 size_t eq = v.find('=');
@@ -686,6 +705,23 @@ int main(int argc, char **argv)
                     return 2;
                 }
                 gen.typedefSizes[v.substr(0, eq)] = w;
+            } else if (a == "--hand-get") {
+                std::stringstream ss(v);
+                std::string name;
+                while (std::getline(ss, name, ','))
+                    if (!name.empty()) {
+                        size_t dot = name.find('.');
+                        int ci = dot == std::string::npos ? -1 : schema.findClass(name.substr(0, dot));
+                        bool found = false;
+                        if (ci >= 0)
+                            for (const Field &f : schema.classes[static_cast<size_t>(ci)].fields)
+                                found = found || (f.kind == FieldKind::Value && f.name == name.substr(dot + 1));
+                        if (!found) {
+                            fprintf(stderr, "dbgen: --hand-get: no value field %s\n", name.c_str());
+                            return 2;
+                        }
+                        gen.handGet.insert(name);
+                    }
             } else {
                 std::stringstream ss(v);
                 std::string name;

@@ -142,8 +142,7 @@ uint32_t dbHtblFindData(uint32_t htbl)
 
 uint32_t dbHtblAddEntry(uint32_t htbl, uint32_t data)
 {
-    const uint32_t counts[] = {dbHtblKeyLength};
-    uint32_t entry = ddStoreCreateFreeFirst(&dbClassEntry, counts, UT_HERE);
+    uint32_t entry = dbcEntryFreeFirst(dbHtblKeyLength);
     if (dbHtblKeyLength) memcpy(&dbEntryKeys[dbEntry_fxKey_[entry]], dbHtblKey, dbHtblKeyLength);
     dbEntry_HashValue[entry] = dbHtblKeyHash;
     dbEntry_Data[entry] = data;

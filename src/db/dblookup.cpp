@@ -5,8 +5,13 @@
 
 #include <cstring>
 
+#include "db/dbelem.h"
 #include "db/dbhash.h"
+#include "db/dbindex.h"
 #include "db/dbmain.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
@@ -354,4 +359,377 @@ uint16_t dbqJbitCellType(uint16_t cell, uint32_t type)
         if (dbgJbitType(j) == type) return j;
     }
     return db0Jbit;
+}
+
+/* Family type of the current part, 0 without one. */
+static uint32_t currentFamily(void)
+{
+    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+}
+
+static uint32_t cellMcellType(uint16_t cell)
+{
+    uint16_t mcell = dboMcellCell(cell);
+    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
+}
+
+bool dbtCellIsHardBlock(uint16_t cell)
+{
+    uint32_t type = cellMcellType(cell);
+    return type == DB_MCELL_ZEB || type == DB_MCELL_SERDES || type == DB_MCELL_MIPS || type == DB_MCELL_MIPS2;
+}
+
+uint32_t dbqCellMportPort(uint16_t cell, uint16_t mport)
+{
+    if (dbtCellIsHardBlock(cell)) return dbqPortCellMportList(cell, mport);
+    uint32_t type = dbgMportType(mport);
+    /* arithmetic only for master ports the index holds; others by search */
+    if (dbIndexedPorts == nullptr || dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE ||
+        dbIndexedMports[type] != mport)
+        return dbqPortCellMportList(cell, mport);
+    uint16_t offset = (uint16_t)(type - dbgMcellFirstMportType(dboMcellMport(mport)));
+    uint32_t slot = dbgCellFirstPortIndex(cell) + offset;
+    if (slot >= dbNumIndexedPorts) return dbqPortCellMportList(cell, mport);
+    return dbIndexedPorts[slot];
+}
+
+uint32_t dbqNetCellMportType(uint16_t cell, int32_t mportType)
+{
+    if (dbIndexedMports == nullptr || mportType < 0 || mportType > DB_MAX_MPORT_TYPE) return db0Net;
+    uint16_t mport = dbIndexedMports[mportType];
+    if (mport == db0Mport) return db0Net;
+    uint32_t port = dbqCellMportPort(cell, mport);
+    return port == db0Port ? db0Net : dboNetPort(port);
+}
+
+uint16_t dbqICellPadNumber(uint16_t padNumber)
+{
+    if (dbIndexedICells == nullptr) return db0Cell;
+    uint16_t last = dbtPartExists(dbPart) ? dbgPartNumICell(dbPart) : 0;
+    uint32_t entry = 1;
+    while (entry < dbNumIndexedICells) {
+        uint16_t cell = dbIndexedICells[entry];
+        if (cell == db0Cell) return db0Cell;
+        uint16_t mcell = dboMcellCell(cell);
+        if (mcell == db0Mcell || !dbgMcellIsIO(mcell)) return db0Cell;
+        if (dbgCellPadNumber(cell) == padNumber) return cell;
+        if (dbgCellIndex(cell) == last) return db0Cell;
+        /* the entry after the cell's own; an Index behind the walk would loop */
+        uint32_t next = (uint32_t)dbgCellIndex(cell) + 1;
+        if (next <= entry) return db0Cell;
+        entry = next;
+    }
+    return db0Cell;
+}
+
+uint32_t dbqPortNLPort(uint32_t nlPort)
+{
+    uint32_t inst = dboNLInstNLPort(nlPort);
+    uint16_t cell = inst == db0NLInst ? db0Cell : dbgNLInstCell(inst);
+    if (cell == db0Cell) return db0Port;
+    uint16_t mport = dbgNLPortMport(nlPort);
+    uint32_t type = cellMcellType(cell);
+    if (type == DB_MCELL_ZEB || type == DB_MCELL_SERDES) return dbqPortCellMportList(cell, mport);
+    return dbqCellMportPort(cell, mport);
+}
+
+uint32_t dbqTermNetName(uint32_t net, const char *name)
+{
+    for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
+        if (std::strcmp(dbgTermName(t), name) == 0) return t;
+    }
+    return db0Term;
+}
+
+uint32_t dbqScanVectPort(uint16_t vect, uint32_t port)
+{
+    uint16_t index = dbgPortScanIndex(port);
+    if (index == 65535 || index >= dbgVectsScan_(vect)) return db0Scan;
+    return dbxVectScan(vect, index);
+}
+
+uint32_t dbqTPMTermPort(uint32_t term, uint32_t port)
+{
+    if (dbfPortTPM(port) == db0TPM) return db0TPM;
+    for (uint32_t m = dbfTermTPM(term); m != db0TPM; m = dbnTermTPM(m)) {
+        if (dboPortTPM(m) == port) return m;
+    }
+    return db0TPM;
+}
+
+uint16_t dbqGateFrozenAttr(uint16_t gate)
+{
+    uint16_t attr = dbfGateAttr(gate);
+    if (attr == db0Attr || dbgAttrName(attr) == db0Sym) return db0Attr;
+    return symIsNoCase(dbgAttrName(attr), "frozen") ? attr : db0Attr;
+}
+
+uint32_t dbqParcomName(const char *name)
+{
+    for (uint32_t p = 0; p < dbMainBlock.ParcomUsed; p++) {
+        if (symIsNoCase(dbgParcomNameSym(p), name)) return p;
+    }
+    return db0Parcom;
+}
+
+uint32_t dbqDriverName(const char *name)
+{
+    for (uint32_t d = 0; d < dbMainBlock.DriverUsed; d++) {
+        if (symIsNoCase(dbgDriverNameSym(d), name)) return d;
+    }
+    return db0Driver;
+}
+
+uint32_t dbqDriverTableName(const char *name)
+{
+    for (uint32_t d = 0; d < dbMainBlock.DriverTableUsed; d++) {
+        if (symIsNoCase(dbgDriverTableNameSym(d), name)) return d;
+    }
+    return db0DriverTable;
+}
+
+uint32_t dbqSimName(const char *name)
+{
+    for (uint32_t s = dbMainBlock.SimFirst; s != db0Sim; s = dbnSim_(s)) {
+        if (symIsNoCase(dbgSimNameSym(s), name)) return s;
+    }
+    return db0Sim;
+}
+
+uint32_t dbqIOBankName(const char *name)
+{
+    for (uint32_t b = dbMainBlock.IOBankFirst; b != db0IOBank; b = dbnIOBank_(b)) {
+        if (symIsNoCase(dbgIOBankNameSym(b), name)) return b;
+    }
+    return db0IOBank;
+}
+
+uint16_t dbqVmpieceName(const char *name)
+{
+    for (uint16_t v = dbMainBlock.VmpieceFirst; v != db0Vmpiece; v = dbnVmpiece_(v)) {
+        if (symIsNoCase(dbgVmpieceNameSym(v), name)) return v;
+    }
+    return db0Vmpiece;
+}
+
+uint16_t dbqZebOptName(const char *name)
+{
+    uint16_t tool = dbqToolOfType(17);
+    if (tool == db0Tool) return db0Opt;
+    uint16_t opt = dbqOptToolName(tool, name);
+    return dbtOptIsZeb(opt) ? opt : db0Opt;
+}
+
+uint32_t dbqFirmZebName(const char *name)
+{
+    for (uint32_t f = dbMainBlock.FirmZebFirst; f != db0FirmZeb; f = dbnFirmZeb_(f)) {
+        if (symIsNoCase(dbgFirmZebName(f), name)) return f;
+    }
+    return db0FirmZeb;
+}
+
+uint32_t dbqFirmZebInstName(const char *name)
+{
+    for (uint32_t f = dbMainBlock.FirmZebFirst; f != db0FirmZeb; f = dbnFirmZeb_(f)) {
+        if (symIsNoCase(dbgFirmZebInstName(f), name)) return f;
+    }
+    return db0FirmZeb;
+}
+
+uint16_t dbqZebPortFirmZebNetName(uint32_t firmZeb, const char *name)
+{
+    for (uint16_t z = dbfFirmZebZebPort(firmZeb); z != db0ZebPort; z = dbnFirmZebZebPort(z)) {
+        uint32_t zebNet = dboZebNetZebPort(z);
+        if (zebNet != db0ZebNet && symIsNoCase(dbgZebNetNameSym(zebNet), name)) return dbfZebNetZebPort(zebNet);
+    }
+    return db0ZebPort;
+}
+
+uint16_t dbqZebPortPort(uint32_t port)
+{
+    for (uint16_t z = dbMainBlock.ZebPortFirst; z != db0ZebPort; z = dbnZebPort_(z)) {
+        if (dboPortZebPort(z) == port) return z;
+    }
+    return db0ZebPort;
+}
+
+uint16_t dbqZebPortNet(uint32_t net)
+{
+    for (uint16_t z = dbMainBlock.ZebPortFirst; z != db0ZebPort; z = dbnZebPort_(z)) {
+        uint32_t port = dboPortZebPort(z);
+        if (port != db0Port && dboNetPort(port) == net) return z;
+    }
+    return db0ZebPort;
+}
+
+static bool portHasMport(uint32_t port, uint16_t mport)
+{
+    return port != db0Port && dboMportPort(port) == mport;
+}
+
+uint32_t dbqZebInterfaceMport(uint16_t mport)
+{
+    for (uint32_t z = dbMainBlock.ZebInterfaceFirst; z != db0ZebInterface; z = dbnZebInterface_(z)) {
+        if (portHasMport(dbgZebInterfacePort1(z), mport) || portHasMport(dbgZebInterfacePort2(z), mport)) return z;
+    }
+    return db0ZebInterface;
+}
+
+uint32_t dbqZebNetOriginalNet(uint32_t net)
+{
+    for (uint32_t z = dbMainBlock.ZebNetFirst; z != db0ZebNet; z = dbnZebNet_(z)) {
+        if (dboOriginalNetZebNet(z) == net && !dbgZebNetUnconnected(z)) return z;
+    }
+    return db0ZebNet;
+}
+
+uint32_t dbqZebAttributeNet(uint32_t net)
+{
+    for (uint32_t a = dbMainBlock.ZebAttributeFirst; a != db0ZebAttribute; a = dbnZebAttribute_(a)) {
+        if (dbgZebAttributeNet(a) == net) return a;
+    }
+    return db0ZebAttribute;
+}
+
+uint32_t dbqZebAttributeNetType(uint32_t net, uint32_t type)
+{
+    for (uint32_t a = dbMainBlock.ZebAttributeFirst; a != db0ZebAttribute; a = dbnZebAttribute_(a)) {
+        if (dbgZebAttributeNet(a) == net && dbgZebAttributeType(a) == type) return a;
+    }
+    return db0ZebAttribute;
+}
+
+uint32_t dbqCNDescHSCKCell(uint16_t cell)
+{
+    if (!(cellMcellType(cell) == DB_MCELL_HSCK || cellMcellType(cell) == DB_MCELL_ZEBXCLKIN))
+        utAssert(UT_FILE, (uint16_t)__LINE__,
+                 "dbgMcellType(dboMcellCell(cell)) == MCHSCK || dbgMcellType(dboMcellCell(cell)) == MCZEBXCLKIN");
+    for (uint32_t c = 0; c < dbMainBlock.CNDescUsed; c++) {
+        uint32_t wire = dbfCNDescHSCKWire(c);
+        if (wire == db0Wire) continue;
+        uint32_t port = dbfWirePort(wire);
+        if (port == db0Port) utExit("HSCK Wire has no port");
+        if (dboCellPort(port) == cell) return c;
+    }
+    return db0CNDesc;
+}
+
+void euDestroyNet(uint32_t net)
+{
+    dbdNet(net);
+}
+
+uint32_t dbqNLInstName(const char *name)
+{
+    if (dbNLInstNameHtbl == dbHtblNone) return db0NLInst;
+    dbHtblStartKey();
+    dbHtblAddKeyStringNoCase(name);
+    uint32_t data = dbHtblFindData(dbNLInstNameHtbl);
+    return data == dbHtblNone ? db0NLInst : data;
+}
+
+uint32_t dbqNLNetNetlistName(uint16_t netlist, const char *name)
+{
+    if (dbNLNetNameHtbl == dbHtblNone) return db0NLNet;
+    dbHtblStartKey();
+    dbHtblAddKeyLong(netlist);
+    dbHtblAddKeyStringNoCase(name);
+    uint32_t data = dbHtblFindData(dbNLNetNameHtbl);
+    return data == dbHtblNone ? db0NLNet : data;
+}
+
+uint32_t dbqSignalName(const char *name)
+{
+    uint32_t sym = dbqSymName(name);
+    uint32_t net = sym == db0Sym ? db0Net : dbgSymNet(sym);
+    if (net != db0Net) return dboSignalNet(net);
+    for (uint16_t n = dbMainBlock.NetlistFirst; n != db0Netlist; n = dbnNetlist_(n)) {
+        uint32_t nlNet = dbqNLNetNetlistName(n, name);
+        if (nlNet != db0NLNet) return dboSignalNLNet(nlNet);
+    }
+    return db0Signal;
+}
+
+uint32_t dbqNLPortNLInstMNLPort(uint32_t nlInst, uint16_t mnlPort)
+{
+    for (uint32_t p = dbfNLInstNLPort(nlInst); p != db0NLPort; p = dbnNLInstNLPort(p)) {
+        if (dboMNLPortNLPort(p) == mnlPort) return p;
+    }
+    return db0NLPort;
+}
+
+uint32_t dbqNLInstNLBlockMfragType(uint16_t nlBlock, uint32_t mfragType)
+{
+    for (uint32_t i = dbfNLBlockSubNLInst(nlBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i)) {
+        if (dbgNLInstType(i) == 1 && dbgNLInstMfragType(i) == mfragType) return i;
+    }
+    return db0NLInst;
+}
+
+uint16_t dbqMNLPortNetlistType(uint16_t netlist, uint32_t type)
+{
+    for (uint16_t b = dbfNetlistNLBlock(netlist); b != db0NLBlock; b = dbnNetlistNLBlock(b)) {
+        for (uint16_t m = dbfNLBlockMNLPort(b); m != db0MNLPort; m = dbnNLBlockMNLPort(m)) {
+            if (dbgMNLPortType(m) == type) return m;
+        }
+    }
+    return db0MNLPort;
+}
+
+uint16_t dbqNLBlockNetlistPrimType(uint16_t netlist, uint32_t primType)
+{
+    for (uint16_t b = dbfNetlistNLBlock(netlist); b != db0NLBlock; b = dbnNetlistNLBlock(b)) {
+        if (dbgNLBlockType(b) == 1 && dbgNLBlockPrimType(b) == primType) return b;
+    }
+    return db0NLBlock;
+}
+
+uint32_t dbqNLNetNetlistSignal(uint16_t netlist, uint32_t signal)
+{
+    utAssertTrue(dbtSignalExists(signal));
+    utAssertTrue(dbtNetlistExists(netlist));
+    for (uint32_t n = dbfSignalNLNet(signal); n != db0NLNet; n = dbnSignalNLNet(n)) {
+        if (dboNetlistNLNet(n) == netlist) return n;
+    }
+    return db0NLNet;
+}
+
+uint32_t dbqNLNetNetlistNet(uint16_t netlist, uint32_t net)
+{
+    return dbqNLNetNetlistSignal(netlist, dboSignalNet(net));
+}
+
+uint32_t dbqNLNetNetlistNLNet(uint16_t netlist, uint32_t nlNet)
+{
+    return dbqNLNetNetlistSignal(netlist, dboSignalNLNet(nlNet));
+}
+
+uint32_t dbqNetNLNet(uint32_t nlNet)
+{
+    uint32_t signal = dboSignalNLNet(nlNet);
+    return signal == db0Signal ? db0Net : dbfSignalNet(signal);
+}
+
+uint16_t dbgMportTypeUsage(int32_t mportType)
+{
+    return dbgMportTypeUsageFamily(mportType, currentFamily());
+}
+
+uint32_t dbqCellMainMportType(uint16_t cell)
+{
+    return dbqMcellTypeMainMportType(cellMcellType(cell));
+}
+
+uint32_t dbqUNetSelectMportType(int32_t mportType)
+{
+    switch (dbgMportTypeTieOff(mportType, currentFamily())) {
+    case DB_TIE_VCC: return designVcc();
+    case DB_TIE_GND: return designGnd();
+    default: return db0Net;
+    }
+}
+
+uint32_t dbqMportTypeMcellName(uint16_t mcell, const char *name)
+{
+    return dbqMportTypeMcellTypeName(dbgMcellType(mcell), name);
 }

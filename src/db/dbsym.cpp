@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "dbmain.h"
-#include "dd/ddsite.h"
-#include "dd/ddstore.h"
 
 /* Difference of the first unequal bytes (signed 8-bit), or of the NULs. */
 static int dbSymCompare(const char *text, uint32_t sym)
@@ -29,8 +27,7 @@ uint32_t dbBuildSym(const char *text)
         node = cmp < 0 ? dbSym_fLeftSym[node] : dbSym_fRightSym[node];
     }
     uint32_t size = (uint32_t)strlen(text) + 1;
-    const uint32_t counts[] = {size};
-    uint32_t sym = ddStoreCreateFreeFirst(&dbClassSym, counts, UT_HERE);
+    uint32_t sym = dbcSymFreeFirst(size);
     memcpy(&dbSymStrings[dbSym_fxString_[sym]], text, size);
     dbSym_fLeftSym[sym] = db0Sym;
     dbSym_fRightSym[sym] = db0Sym;

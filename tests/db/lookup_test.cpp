@@ -4,10 +4,15 @@
 */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "db/dbelem.h"
 #include "db/dbhash.h"
+#include "db/dbindex.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "testsupport.h"
@@ -234,6 +239,21 @@ TEST_F(Lookup, ToolsAndOptions)
     dbiToolOpt(t1, o);
     EXPECT_EQ(dbqOptToolName(t1, "effort"), o);
     EXPECT_EQ(dbqOptToolName(t2, "effort"), db0Opt);
+
+    /* embedded-block options of the sequencer tool only */
+    uint16_t zeb = dbcOpt(), plain = dbcOpt();
+    dbsOptNameSym(zeb, dbBuildSym("RomInit"));
+    dbsOptNameSym(plain, dbBuildSym("Passes"));
+    uint32_t info = dbcOInfo(0);
+    dbsOInfoIsZEB(info, 1);
+    dbiOptOInfo(zeb, info);
+    dbiToolOpt(t2, zeb);
+    dbiToolOpt(t2, plain);
+    EXPECT_EQ(dbqZebOptName("ROMINIT"), zeb);
+    EXPECT_EQ(dbqZebOptName("passes"), db0Opt);
+    EXPECT_EQ(dbqZebOptName("Effort"), db0Opt);
+    dbsToolType(t2, 16);
+    EXPECT_EQ(dbqZebOptName("RomInit"), db0Opt);
 }
 
 TEST_F(Lookup, CellPortOfAMasterPortByList)
@@ -249,7 +269,7 @@ TEST_F(Lookup, CellPortOfAMasterPortByList)
     EXPECT_EQ(dbqPortCellMportList(cell, m3), db0Port);
 }
 
-class Trails : public Lookup {
+class TrailLookup : public Lookup {
 protected:
     uint16_t a = 0, b = 0, cell = 0, other = 0;
     void SetUp() override
@@ -271,7 +291,7 @@ protected:
     }
 };
 
-TEST_F(Trails, CellTrailThenGenericNeverAnotherCells)
+TEST_F(TrailLookup, CellTrailThenGenericNeverAnotherCells)
 {
     uint32_t foreign = trail(a, b, other, db0ModeGrp);
     EXPECT_EQ(dbqTrailStartStop(a, b), db0Trail);
@@ -286,7 +306,7 @@ TEST_F(Trails, CellTrailThenGenericNeverAnotherCells)
     EXPECT_EQ(dbqTrailMports(a, b, cell), own);
 }
 
-TEST_F(Trails, ModeGroupsAcceptEqualOrUngrouped)
+TEST_F(TrailLookup, ModeGroupsAcceptEqualOrUngrouped)
 {
     uint32_t g2 = dbcModeGrp(), g3 = dbcModeGrp();
     uint32_t t2 = trail(a, b, db0Cell, g2);
@@ -392,4 +412,335 @@ TEST_F(Lookup, BlocksViewsAndJtagBits)
     dbiCellJbit(cell, j);
     EXPECT_EQ(dbqJbitCellType(cell, 6), j);
     EXPECT_EQ(dbqJbitCellType(cell, 7), db0Jbit);
+}
+
+static uint16_t typedMcell(uint32_t type)
+{
+    uint16_t m = dbcMcell();
+    dbsMcellType(m, type);
+    dbsMcellIsIO(m, type == DB_MCELL_BIDIR);
+    dbsMcellIsLogic(m, type == DB_MCELL_LOGIC);
+    return m;
+}
+
+static uint16_t typedMport(uint16_t mcell, uint32_t type)
+{
+    uint16_t p = dbcMport();
+    dbsMportType(p, type);
+    dbiMcellMport(mcell, p);
+    return p;
+}
+
+static uint16_t cellOf(uint16_t mcell)
+{
+    uint16_t c = dbcCell();
+    dbsCelloMcell(c, mcell);
+    return c;
+}
+
+static uint32_t portOf(uint16_t cell, uint16_t mport)
+{
+    uint32_t p = dbcPort();
+    dbsPortoMport(p, mport);
+    dbiCellPort(cell, p);
+    return p;
+}
+
+TEST_F(Lookup, NetlistPortsStandForCellPorts)
+{
+    uint16_t logic = typedMcell(DB_MCELL_LOGIC), zeb = typedMcell(DB_MCELL_ZEB);
+    uint16_t qz = typedMport(logic, 393), a = typedMport(logic, 394);
+    uint16_t z1 = typedMport(zeb, 494), z2 = typedMport(zeb, 504);
+    uint16_t lc = cellOf(logic), zc = cellOf(zeb);
+    dbDesign = dbcDesign();
+    makePart("KXA20", 3);
+    dbiPartDesign(dbPart, dbDesign);
+    dbsPartNumLRow(dbPart, 1);
+    dbsPartNumLCol(dbPart, 1);
+    uint32_t pa = portOf(lc, a), pqz = portOf(lc, qz), pz2 = portOf(zc, z2), pz1 = portOf(zc, z1);
+    BuildIndexedMports();
+    BuildIndexedCells();
+    BuildIndexedPorts();
+    auto nlPort = [](uint16_t cell, uint16_t mport) {
+        uint32_t inst = dbcNLInst();
+        dbsNLInstCell(inst, cell);
+        uint32_t p = dbcNLPort();
+        dbsNLPortMport(p, mport);
+        dbaNLInstNLPort(inst, p);
+        return p;
+    };
+    EXPECT_EQ(dbqPortNLPort(nlPort(lc, qz)), pqz);
+    EXPECT_EQ(dbqPortNLPort(nlPort(lc, a)), pa);
+    EXPECT_EQ(dbqPortNLPort(nlPort(zc, z2)), pz2);
+    EXPECT_EQ(dbqPortNLPort(nlPort(zc, z1)), pz1);
+    EXPECT_EQ(dbqPortNLPort(nlPort(db0Cell, qz)), db0Port);
+    EXPECT_EQ(dbqPortNLPort(dbcNLPort()), db0Port); /* no instance */
+}
+
+TEST_F(Lookup, NetlistRecordsBySignalNameAndType)
+{
+    uint16_t n1 = dbcNetlist(), n2 = dbcNetlist();
+    uint32_t signal = dbcSignal(), net = namedNet("d0");
+    dbiSignalNet(signal, net);
+    auto nlNet = [&](uint16_t netlist, uint32_t sig) {
+        uint32_t n = dbcNLNet();
+        dbiNetlistNLNet(netlist, n);
+        if (sig != db0Signal) dbiSignalNLNet(sig, n);
+        return n;
+    };
+    uint32_t in1 = nlNet(n1, signal), in2 = nlNet(n2, signal);
+    EXPECT_EQ(dbqNLNetNetlistSignal(n2, signal), in2);
+    EXPECT_EQ(dbqNLNetNetlistNet(n1, net), in1);
+    EXPECT_EQ(dbqNLNetNetlistNLNet(n2, in1), in2);
+    EXPECT_EQ(dbqNetNLNet(in2), net);
+    uint16_t n3 = dbcNetlist();
+    EXPECT_EQ(dbqNLNetNetlistSignal(n3, signal), db0NLNet);
+    EXPECT_EQ(dbqNetNLNet(nlNet(n3, db0Signal)), db0Net);
+    std::string text;
+    try {
+        dbqNLNetNetlistSignal(n1, 77);
+    } catch (const TestExit &e) {
+        text = e.text;
+    }
+    EXPECT_NE(text.find(": dbtSignalExists(signal)"), std::string::npos) << text;
+
+    /* by name: the design net first, then the netlist-net table */
+    EXPECT_EQ(dbqSignalName("d0"), signal);
+    EXPECT_EQ(dbqNLNetNetlistName(n2, "Q7"), db0NLNet); /* no table yet */
+    uint32_t other = dbcSignal(), q7 = nlNet(n2, other);
+    dbNLNetNameHtbl = dbHtblCreate();
+    dbHtblStartKey();
+    dbHtblAddKeyLong(n2);
+    dbHtblAddKeyStringNoCase("Q7");
+    dbHtblAddEntry(dbNLNetNameHtbl, q7);
+    EXPECT_EQ(dbqNLNetNetlistName(n2, "q7"), q7);
+    EXPECT_EQ(dbqNLNetNetlistName(n1, "Q7"), db0NLNet);
+    EXPECT_EQ(dbqSignalName("Q7"), other);
+    EXPECT_EQ(dbqSignalName("nothing"), db0Signal);
+
+    uint32_t inst = dbcNLInst();
+    EXPECT_EQ(dbqNLInstName("u1"), db0NLInst);
+    dbNLInstNameHtbl = dbHtblCreate();
+    dbHtblStartKey();
+    dbHtblAddKeyStringNoCase("U1");
+    dbHtblAddEntry(dbNLInstNameHtbl, inst);
+    EXPECT_EQ(dbqNLInstName("u1"), inst);
+
+    /* blocks, their master ports and sub-instances */
+    uint16_t blk = dbcNLBlock(), prim = dbcNLBlock();
+    dbiNetlistNLBlock(n1, blk);
+    dbiNetlistNLBlock(n1, prim); /* list: prim, blk */
+    dbsNLBlockType(prim, 1);
+    dbsNLBlockPrimType(prim, 6);
+    dbsNLBlockType(blk, 2);
+    dbsNLBlockPrimType(blk, 5);
+    uint16_t m7 = dbcMNLPort(), m8 = dbcMNLPort();
+    dbsMNLPortType(m7, 7);
+    dbsMNLPortType(m8, 8);
+    dbiNLBlockMNLPort(blk, m7);
+    dbiNLBlockMNLPort(prim, m8);
+    EXPECT_EQ(dbqMNLPortNetlistType(n1, 7), m7);
+    EXPECT_EQ(dbqMNLPortNetlistType(n1, 8), m8);
+    EXPECT_EQ(dbqMNLPortNetlistType(n2, 7), db0MNLPort);
+    EXPECT_EQ(dbqNLBlockNetlistPrimType(n1, 6), prim);
+    EXPECT_EQ(dbqNLBlockNetlistPrimType(n1, 5), db0NLBlock); /* not a primitive */
+    uint32_t sub = dbcNLInst(), frag = dbcNLInst();
+    dbiNLBlockSubNLInst(blk, sub);
+    dbiNLBlockSubNLInst(blk, frag);
+    dbsNLInstType(sub, 2);
+    dbsNLInstMfragType(sub, 4);
+    dbsNLInstType(frag, 1);
+    dbsNLInstMfragType(frag, 4);
+    EXPECT_EQ(dbqNLInstNLBlockMfragType(blk, 4), frag);
+    EXPECT_EQ(dbqNLInstNLBlockMfragType(blk, 3), db0NLInst);
+    uint32_t np = dbcNLPort();
+    dbsNLPortoMNLPort(np, m8);
+    dbaNLInstNLPort(sub, np);
+    EXPECT_EQ(dbqNLPortNLInstMNLPort(sub, m8), np);
+    EXPECT_EQ(dbqNLPortNLInstMNLPort(sub, m7), db0NLPort);
+}
+
+TEST_F(Lookup, EmbeddedBlockRecords)
+{
+    uint32_t fz = dbcFirmZeb(), fz2 = dbcFirmZeb();
+    dbsFirmZebName(fz, dbBuildSym("Core"));
+    dbsFirmZebInstName(fz, dbBuildSym("u_core"));
+    dbsFirmZebName(fz2, dbBuildSym("Other"));
+    EXPECT_EQ(dbqFirmZebName("CORE"), fz);
+    EXPECT_EQ(dbqFirmZebInstName("U_Core"), fz);
+    EXPECT_EQ(dbqFirmZebName("u_core"), db0FirmZeb);
+
+    /* the answer is the net's first port, not the port the search stood on */
+    uint32_t zn = dbcZebNet();
+    dbsZebNetNameSym(zn, dbBuildSym("clk"));
+    uint16_t onBlock = dbcZebPort(), first = dbcZebPort();
+    dbiFirmZebZebPort(fz, onBlock);
+    dbsZebPortoZebNet(onBlock, zn);
+    dbiZebNetZebPort(zn, first);
+    EXPECT_EQ(dbqZebPortFirmZebNetName(fz, "CLK"), first);
+    EXPECT_EQ(dbqZebPortFirmZebNetName(fz, "rst"), db0ZebPort);
+    EXPECT_EQ(dbqZebPortFirmZebNetName(fz2, "clk"), db0ZebPort);
+
+    uint16_t m = typedMcell(DB_MCELL_ZEB);
+    uint16_t mp = typedMport(m, 494), mq = typedMport(m, 495);
+    uint16_t c = cellOf(m);
+    uint32_t net = dbcNet(), p = portOf(c, mp), q = portOf(c, mq);
+    dbiNetPort(net, q);
+    dbsZebPortoPort(first, p);
+    dbsZebPortoPort(onBlock, q);
+    EXPECT_EQ(dbqZebPortPort(p), first);
+    EXPECT_EQ(dbqZebPortNet(net), onBlock);
+    EXPECT_EQ(dbqZebPortNet(dbcNet()), db0ZebPort);
+    uint32_t zi = dbcZebInterface();
+    dbsZebInterfacePort1(zi, db0Port);
+    dbsZebInterfacePort2(zi, q);
+    EXPECT_EQ(dbqZebInterfaceMport(mq), zi);
+    EXPECT_EQ(dbqZebInterfaceMport(mp), db0ZebInterface);
+
+    uint32_t orig = dbcNet(), skipped = dbcZebNet(), kept = dbcZebNet();
+    dbsZebNetoOriginalNet(skipped, orig);
+    dbsZebNetUnconnected(skipped, true);
+    dbsZebNetoOriginalNet(kept, orig);
+    EXPECT_EQ(dbqZebNetOriginalNet(orig), kept);
+    uint32_t a1 = dbcZebAttribute(), a2 = dbcZebAttribute();
+    dbsZebAttributeNet(a1, orig);
+    dbsZebAttributeType(a1, 1);
+    dbsZebAttributeNet(a2, orig);
+    dbsZebAttributeType(a2, 2);
+    EXPECT_EQ(dbqZebAttributeNet(orig), a1);
+    EXPECT_EQ(dbqZebAttributeNetType(orig, 2), a2);
+    EXPECT_EQ(dbqZebAttributeNetType(orig, 3), db0ZebAttribute);
+}
+
+TEST_F(Lookup, ClockNetworkOfAnHsckCell)
+{
+    uint16_t hsck = typedMcell(DB_MCELL_HSCK), logic = typedMcell(DB_MCELL_LOGIC);
+    uint16_t mp = typedMport(hsck, 493);
+    uint16_t c1 = cellOf(hsck), c2 = cellOf(hsck);
+    auto network = [&](uint16_t cell) {
+        uint32_t cnd = dbcCNDesc();
+        uint32_t wire = dbcWire();
+        dbiCNDescHSCKWire(cnd, wire);
+        if (cell != db0Cell) dbiWirePort(wire, portOf(cell, mp));
+        return cnd;
+    };
+    dbcCNDesc(); /* a network without HSCK wire is passed over */
+    network(c1);
+    uint32_t n2 = network(c2);
+    EXPECT_EQ(dbqCNDescHSCKCell(c2), n2);
+    EXPECT_EQ(dbqCNDescHSCKCell(cellOf(hsck)), db0CNDesc);
+    network(db0Cell);
+    EXPECT_UT_EXIT(dbqCNDescHSCKCell(cellOf(hsck)), "HSCK Wire has no port");
+    std::string text;
+    try {
+        dbqCNDescHSCKCell(cellOf(logic));
+    } catch (const TestExit &e) {
+        text = e.text;
+    }
+    EXPECT_NE(text.find(": dbgMcellType(dboMcellCell(cell)) == MCHSCK || "
+                        "dbgMcellType(dboMcellCell(cell)) == MCZEBXCLKIN"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(Lookup, RecordsFoundByIdOrByListAndName)
+{
+    uint32_t pc = dbcParcom(), pc2 = dbcParcom();
+    dbsParcomNameSym(pc, dbBuildSym("PC_A"));
+    dbsParcomNameSym(pc2, dbBuildSym("PC_B"));
+    uint32_t drv = dbcDriver(0, 0), drv2 = dbcDriver(0, 0);
+    dbsDriverNameSym(drv, dbBuildSym("DRV1"));
+    dbsDriverNameSym(drv2, dbBuildSym("DRV2"));
+    uint32_t tbl = dbcDriverTable(0);
+    dbsDriverTableNameSym(tbl, dbBuildSym("T_RISE"));
+    uint32_t sim = dbcSim(), bank = dbcIOBank();
+    dbsSimNameSym(sim, dbBuildSym("Fast"));
+    dbsIOBankNameSym(bank, dbBuildSym("Bank3"));
+    uint16_t piece = dbcVmpiece();
+    dbsVmpieceNameSym(piece, dbBuildSym("Arrow"));
+    struct Case {
+        std::function<uint32_t(const char *)> find;
+        const char *name;
+        uint32_t expect;
+    } cases[] = {
+        {dbqParcomName, "pc_b", pc2},          {dbqParcomName, "PC_C", db0Parcom},
+        {dbqDriverName, "drv2", drv2},         {dbqDriverName, "DRV", db0Driver},
+        {dbqDriverTableName, "t_rise", tbl},   {dbqDriverTableName, "T_FALL", db0DriverTable},
+        {dbqSimName, "FAST", sim},             {dbqSimName, "slow", db0Sim},
+        {dbqIOBankName, "bank3", bank},        {dbqIOBankName, "bank4", db0IOBank},
+        {dbqVmpieceName, "ARROW", piece},      {dbqVmpieceName, "Box", db0Vmpiece},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.find(c.name), c.expect) << c.name;
+}
+
+TEST_F(Lookup, TerminalsScanEntriesAndAttributes)
+{
+    uint16_t gate = dbcGate(), mterm = dbcMterm();
+    dbsGateNameSym(gate, dbBuildSym("U7"));
+    dbsMtermNameSym(mterm, dbBuildSym("A"));
+    uint32_t net = dbcNet(), term = dbcTerm();
+    dbiGateTerm(gate, term);
+    dbiNetTerm(net, term);
+    dbsTermoMterm(term, mterm);
+    EXPECT_EQ(dbqTermNetName(net, dbgTermName(term)), term);
+    EXPECT_EQ(dbqTermNetName(net, "u7-a"), db0Term); /* exact */
+
+    /* terminal-port maps: none at once when the port has no map at all */
+    uint32_t port = dbcPort(), other = dbcPort(), tpm = dbcTPM();
+    EXPECT_EQ(dbqTPMTermPort(term, port), db0TPM);
+    dbiTermTPM(term, tpm);
+    dbiPortTPM(port, tpm);
+    EXPECT_EQ(dbqTPMTermPort(term, port), tpm);
+    EXPECT_EQ(dbqTPMTermPort(term, other), db0TPM);
+
+    /* only the first attribute counts */
+    uint16_t attr = dbcAttr();
+    dbsAttrName(attr, dbBuildSym("FROZEN"));
+    dbiGateAttr(gate, attr);
+    EXPECT_EQ(dbqGateFrozenAttr(gate), attr);
+    dbsAttrName(attr, dbBuildSym("keep"));
+    EXPECT_EQ(dbqGateFrozenAttr(gate), db0Attr);
+    EXPECT_EQ(dbqGateFrozenAttr(dbcGate()), db0Attr);
+
+    /* the scan position of an IP input port is its cell's id */
+    makePart("KXA20", 3);
+    uint16_t bidir = typedMcell(DB_MCELL_BIDIR);
+    uint16_t ip = typedMport(bidir, 457), other2 = typedMport(bidir, 458);
+    cellOf(bidir);
+    uint16_t c1 = cellOf(bidir);
+    uint32_t p1 = portOf(c1, ip), p2 = portOf(c1, other2);
+    uint16_t vect = dbcVect(2);
+    uint32_t s0 = dbcScan(), s1 = dbcScan();
+    dbiVectScan(vect, 0, s0);
+    dbiVectScan(vect, 1, s1);
+    EXPECT_EQ(dbqScanVectPort(vect, p1), s1);
+    EXPECT_EQ(dbqScanVectPort(vect, p2), db0Scan); /* no scan position */
+    uint32_t p3 = portOf(cellOf(bidir), ip);
+    EXPECT_EQ(dbqScanVectPort(vect, p3), db0Scan); /* past the vector's entries */
+}
+
+TEST_F(Lookup, MasterPortTableAskedOfRecords)
+{
+    uint16_t design = dbcDesign();
+    uint32_t vcc = namedNet("VCC"), gnd = namedNet("GND");
+    dbsDesignNetVcc(design, vcc);
+    dbsDesignNetGnd(design, gnd);
+    makePart("KXA20", 1);
+    EXPECT_EQ(dbgMportTypeUsage(390), 0);
+    EXPECT_EQ(dbqUNetSelectMportType(441), gnd);
+    EXPECT_EQ(dbqUNetSelectMportType(453), vcc);
+    EXPECT_EQ(dbqUNetSelectMportType(454), db0Net);
+    dbsPartFamilyType(dbPart, 3);
+    EXPECT_EQ(dbgMportTypeUsage(390), 8);
+    dbsPartFamilyType(dbPart, 4);
+    EXPECT_EQ(dbqUNetSelectMportType(441), db0Net);
+
+    uint16_t logic = typedMcell(DB_MCELL_LOGIC), bidir = typedMcell(DB_MCELL_BIDIR);
+    EXPECT_EQ(dbqMportTypeMcellName(logic, "ms"), 421u);
+    EXPECT_EQ(dbqMportTypeMcellName(bidir, "IP"), 457u);
+    EXPECT_EQ(dbqMportTypeMcellName(bidir, "QZ"), 0u);
+    EXPECT_EQ(dbqCellMainMportType(cellOf(logic)), 393u);
+    EXPECT_EQ(dbqCellMainMportType(cellOf(bidir)), 457u);
+    EXPECT_EQ(dbqCellMainMportType(cellOf(typedMcell(DB_MCELL_ZEB))), 0u);
+    EXPECT_UT_EXIT(dbqCellMainMportType(cellOf(typedMcell(DB_MCELL_RAM))), "dbqCellMainMportType: unknown cell type");
 }

@@ -62,17 +62,19 @@ TEST(Dbgen, SmallSchemaGivesCodeThatCompilesWarningFree)
 {
     write(tmp("toy.schema"), good);
     RunResult g = run(std::string(DBGEN_PATH) + " " + tmp("toy.schema") + " " + dir() +
-                " --typedef Word=2 --hand-destroy Shelf");
+                " --typedef Word=2 --hand-destroy Shelf --hand-get Box.Width");
     ASSERT_EQ(g.rc, 0) << g.out;
     std::ifstream h(tmp("tytoy.h"));
     std::string header((std::istreambuf_iterator<char>(h)), std::istreambuf_iterator<char>());
-    for (const char *name : {"tytBoxExists(", "tygBoxWidth(", "tyoBoxItem(", "tyoHomeBoxItem(", "tyfBoxItem(",
+    for (const char *name : {"tytBoxExists(", "tysBoxWidth(", "tyoBoxItem(", "tyoHomeBoxItem(", "tyfBoxItem(",
                              "tylBoxItem(", "tynBoxItem(", "tyxBoxSlotItem(", "tyiBoxSlotItem(", "tyaBoxItem(",
-                             "tygSymText(", "tyAllocSymTexts(", "tyFreeAllItems(", "ty0Shelf =",
+                             "tygSymText(", "tyAllocSymTexts(", "tyFreeAllItems(", "ty0Shelf =", "tycItemFreeFirst(",
                              "void tydShelf(uint16_t id); /* hand-written */"}) {
         EXPECT_NE(header.find(name), std::string::npos) << name;
     }
     EXPECT_EQ(header.find("tyFreeShelf("), std::string::npos) << "no release without a list";
+    EXPECT_EQ(header.find("tygBoxWidth("), std::string::npos) << "a hand-written getter owns the name";
+    EXPECT_EQ(header.find("tycShelfFreeFirst("), std::string::npos) << "no free list to take first";
     RunResult c = run(std::string(CXX_PATH) + " -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I" + SRC_DIR + " -I" + dir() + " " + tmp("tytoy.cpp"));
     EXPECT_EQ(c.rc, 0) << c.out;
 }
@@ -89,6 +91,8 @@ TEST(Dbgen, WrongSchemaFailsNamingTheClass)
         {"generated names alike", "module T prefix t stamp 1\nclass A id16\n  prop BC u8\nclass AB id16\n  prop C u8\n",
          "", "generated name tgABC made twice"},
         {"block size", "module T prefix t stamp 1 block 99\nclass A id16\n", "", "module block is"},
+        {"hand-written getter of no field", "module T prefix t stamp 1\nclass A id16\n  prop X u8\n",
+         " --hand-get A.Y", "--hand-get: no value field A.Y"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,178 @@
+/*
+** Cost of naming links: every link of a small routed grid is named once per
+** iteration (crossings, parallel links along the tracks, links at logic
+** cells and clock-enable links).  On the shift-register families each name
+** at a cell asks the settings file whether only logic cells are port-named;
+** on family 7 it does not, so the two runs show what that lookup costs.
+**
+** The dictionary is read from ../data/dbddr.bin beside this program's
+** folder (the build tree's data folder), or from the path given as
+** FENNIC_DICTIONARY.
+*/
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "db/dblink.h"
+#include "db/dbnames.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "dd/ddrutil.h"
+
+static std::string dictionaryPath(void)
+{
+    if (const char *env = getenv("FENNIC_DICTIONARY")) return env;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "data/dbddr.bin";
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../data/dbddr.bin";
+}
+
+/* Settings file of the run, with the port-naming key present; removed by dropSettingsFile. */
+static char settingsFolder[] = "/tmp/dblink_benchXXXXXX";
+
+static void useSettingsFile(void)
+{
+    if (!mkdtemp(settingsFolder)) return;
+    utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", settingsFolder);
+    utIniSetBool("system", "PortNamesInLogicLinksOnly", false);
+}
+
+static void dropSettingsFile(void)
+{
+    remove(utIniFile);
+    rmdir(settingsFolder);
+    snprintf(settingsFolder, sizeof settingsFolder, "%s", "/tmp/dblink_benchXXXXXX");
+}
+
+struct Grid {
+    std::vector<uint16_t> hChans, vChans;
+    std::vector<uint32_t> links;
+};
+
+static uint32_t makeWire(uint16_t chan, uint16_t track, uint16_t start, uint16_t stop)
+{
+    uint32_t bund = dbcBund();
+    dbsBundStartIndex(bund, start);
+    dbsBundStopIndex(bund, stop);
+    dbiChanBund(chan, bund);
+    uint32_t wire = dbcWire();
+    dbiBundWire(bund, wire);
+    dbiTrackWire(track, wire);
+    uint32_t route = dbcRoute();
+    dbiWireRoute(wire, route);
+    return wire;
+}
+
+static uint32_t makeLink(uint32_t wire1, uint32_t wire2)
+{
+    uint32_t link = dbcLink();
+    dbiRouteChild1Link(dbfWireRoute(wire1), link);
+    dbiRouteChild2Link(dbfWireRoute(wire2), link);
+    return link;
+}
+
+/*
+** n horizontal and n vertical channels of t tracks; every track is cut into
+** one wire per crossing channel.  Each horizontal wire is linked to the
+** vertical wire of the same indexes, to the next wire along its track, and
+** every fourth one to a logic cell's pin; one clock-enable link per channel.
+*/
+static Grid buildGrid(uint16_t n, uint16_t t)
+{
+    Grid g;
+    uint16_t mcell = dbcMcell();
+    dbsMcellType(mcell, DB_MCELL_LOGIC);
+    dbsMcellIsLogic(mcell, 1);
+    uint16_t mport = dbcMport();
+    dbsMportNameSym(mport, dbBuildSym("QZ"));
+    dbiMcellMport(mcell, mport);
+    std::vector<std::vector<std::vector<uint32_t>>> hWires(n), vWires(n);
+    for (uint32_t orientation : {2u, 1u}) {
+        for (uint16_t number = 0; number < n; number++) {
+            uint16_t chan = dbcChan();
+            dbsChanOrientation(chan, orientation);
+            dbsChanNumber(chan, number);
+            uint16_t corr = dbcCorr();
+            dbiChanCorr(chan, corr);
+            auto &wires = orientation == 2 ? hWires[number] : vWires[number];
+            wires.resize(t);
+            for (uint16_t k = 0; k < t; k++) {
+                uint16_t track = dbcTrack();
+                dbsTrackChanIndex(track, k);
+                dbiCorrTrack(corr, track);
+                for (uint16_t s = 0; s < n; s++) wires[k].push_back(makeWire(chan, track, s, s));
+            }
+            (orientation == 2 ? g.hChans : g.vChans).push_back(chan);
+        }
+    }
+    for (uint16_t h = 0; h < n; h++)
+        for (uint16_t k = 0; k < t; k++)
+            for (uint16_t s = 0; s < n; s++) {
+                uint32_t hw = hWires[h][k][s];
+                g.links.push_back(makeLink(vWires[s][k][h], hw));
+                if (s + 1 < n) g.links.push_back(makeLink(hw, hWires[h][k][s + 1]));
+                if (s % 4 == 0) {
+                    uint16_t cell = dbcCell();
+                    char name[32];
+                    snprintf(name, sizeof name, "L%u_%u_%u", (unsigned)h, (unsigned)k, (unsigned)s);
+                    dbsCellNameSym(cell, dbBuildSym(name));
+                    dbsCelloMcell(cell, mcell);
+                    uint32_t port = dbcPort();
+                    dbiCellPort(cell, port);
+                    dbsPortoMport(port, mport);
+                    uint32_t pin = dbcWire();
+                    dbiWirePort(pin, port);
+                    uint32_t route = dbcRoute();
+                    dbiWireRoute(pin, route);
+                    g.links.push_back(makeLink(pin, vWires[s][k][h]));
+                }
+            }
+    for (uint16_t h = 0; h < n; h++) {
+        uint32_t link = dbcLink();
+        dbsLinkIsClockEnable(link, 1);
+        dbsLinkEnabled(link, h & 1);
+        dbsLinkClockWire(link, hWires[h][0][0]);
+        g.links.push_back(link);
+    }
+    return g;
+}
+
+static void BM_NameEveryLink(benchmark::State &state)
+{
+    utStart();
+    useSettingsFile();
+    if (!dbInit(dictionaryPath().c_str())) {
+        state.SkipWithError("dictionary file not found");
+        dropSettingsFile();
+        return;
+    }
+    dbPart = dbcPart();
+    dbsPartFamilyType(dbPart, (uint32_t)state.range(0));
+    Grid g = buildGrid(16, 4);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (uint32_t link : g.links) {
+            const char *name = dbgLinkName(link);
+            benchmark::DoNotOptimize(name);
+            bytes += name[0] != '\0';
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["links"] = (double)g.links.size();
+    state.counters["links_per_s"] =
+        benchmark::Counter((double)g.links.size(), benchmark::Counter::kIsIterationInvariantRate);
+    dbClose();
+    dropSettingsFile();
+}
+BENCHMARK(BM_NameEveryLink)->ArgName("family")->Arg(3)->Arg(7);
+
+BENCHMARK_MAIN();

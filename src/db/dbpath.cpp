@@ -1,0 +1,727 @@
+/*
+** dbpath.cpp -- searches over the design's fragment netlist: net end types,
+** clock loads and sources, combinational reach and clock domains.
+**
+** Every walk follows a netlist net's ports (fNLPort, nNLNetNLPort) and, at
+** a port, the other ports of its instance (fNLPort, nNLInstNLPort).  Ports
+** without a master port take no part.  A port's direction is that of its
+** master netlist port (1 input, 2 output); a step from one port of an
+** instance to another is combinational when a generic timing trail joins
+** their master ports.
+*/
+#include "db/dbpath.h"
+
+#include <cstring>
+
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbpredicates.h"
+#include "db/dbquery.h"
+#include "db/dbregister.h"
+#include "dd/ddmem.h"
+#include "dd/ddrutil.h"
+
+/* Master-port types the searches name. */
+enum {
+    PT_SERDES_CLKPAD = 1,      /* zebxxclkpad */
+    PT_SERDES_DATAOUT = 2,     /* zebxxdataout */
+    PT_SERDES_CTRLOUT = 4,     /* zebxxctrlout */
+    PT_SERDES_CLKOUT = 6,      /* zebxxclkout */
+    PT_SERDES_CLKIN = 7,       /* zebxxclkin */
+    PT_SERDES_BIDIR = 8,       /* zebxxbidir */
+    PT_MULVANE_CLK = 189,      /* CLK of MULVANE */
+    PT_PLLINPAD_IP = 201,      /* IP of PLLINPAD */
+    PT_IOCONTROL_IP = 235,
+    PT_CLOCKB_IP = 242,
+    PT_ZEBXIN_IP = 244,
+    PT_ZEBXOUT_IP = 245,
+    PT_RAM_RCLK = 305,
+    PT_RAM_WCLK = 306,
+    PT_RAM_RE = 307,
+    PT_RAM_WE = 308,
+    PT_RAM_HWRCLK = 313,
+    PT_RAM_HWWCLK = 314,
+    PT_LOGIC_Q2Z = 384,
+    PT_LOGIC_QCI = 387,
+    PT_LOGIC_DCLK = 390,
+    PT_LOGIC_QZ = 393,
+    PT_LOGIC_QC = 419,
+    PT_BIDIR_INFFZ = 440,
+    PT_BIDIR_OUTFFZ = 441,
+    PT_BIDIR_CLKMUXZ = 446,
+    PT_BIDIR_HWCLK = 449,
+    PT_BIDIR_IP = 457,
+    PT_BIDIR_IQC = 458,
+    PT_BIDIR_IQ = 463,
+    PT_BIDIR_IC = 465,
+    PT_INPUT_IP = 472,
+    PT_INPUT_IQ = 478,
+    PT_INPUT_IC = 480,
+    PT_CLOCK_IP = 481,
+    PT_CLOCK_IQ = 488,
+    PT_CLOCK_IQC = 490,
+    PT_ZEB_ZEBXCLKIN = 494,
+    PT_HWCLOCK_IP = 507
+};
+
+/* Master-cell types the end flags name. */
+enum {
+    MC_ZEBXIN = 11,
+    MC_ZEBXOUT = 12,
+    MC_SERDES = 29,
+    MC_ZEBXXIN = 31,
+    MC_ZEBXXOUT = 32,
+    MC_ZEBXCLKXIN = 33
+};
+
+/* MNLPort and Mport directions. */
+enum {
+    DIR_IN = 1,
+    DIR_OUT = 2,
+    DIR_BOTH = 3
+};
+
+/* ---- small helpers ---------------------------------------------------- */
+
+/* The supply nets of the design live on the first design record. */
+static uint32_t designVcc(void)
+{
+    return dbtDesignExists(0) ? dbgDesignNetVcc(0) : db0Net;
+}
+
+static uint32_t designGnd(void)
+{
+    return dbtDesignExists(0) ? dbgDesignNetGnd(0) : db0Net;
+}
+
+static bool isNoneOrSupply(uint32_t net)
+{
+    return net == db0Net || net == designVcc() || net == designGnd();
+}
+
+/* The netlist net of the path netlist that carries the design net's signal. */
+static uint32_t pathNLNet(uint32_t net)
+{
+    if (!dbtNetExists(net)) return db0NLNet;
+    uint16_t netlist = dbgPathNetlist();
+    uint32_t signal = dboSignalNet(net);
+    if (!dbtSignalExists(signal)) return db0NLNet;
+    for (uint32_t nl = dbfSignalNLNet(signal); nl != db0NLNet; nl = dbnSignalNLNet(nl))
+        if (dboNetlistNLNet(nl) == netlist) return nl;
+    return db0NLNet;
+}
+
+/* The design net of a netlist net's signal, or none. */
+static uint32_t nlNetDesignNet(uint32_t nlNet)
+{
+    uint32_t signal = dboSignalNLNet(nlNet);
+    return dbtSignalExists(signal) ? dbfSignalNet(signal) : db0Net;
+}
+
+static uint32_t portDirection(uint32_t nlPort)
+{
+    uint16_t mnlPort = dboMNLPortNLPort(nlPort);
+    return mnlPort != db0MNLPort ? dbgMNLPortDirection(mnlPort) : 0;
+}
+
+/* Part type tests of the current part; false while there is no part. */
+static bool partIsSerdes(void)
+{
+    return dbtPartExists(dbPart) && dbtPartIsSerdes(dbPart);
+}
+
+static bool partIsMips(void)
+{
+    return dbtPartExists(dbPart) && dbtPartIsMips(dbPart);
+}
+
+/* First port of the instance of a port; none for a port of no instance. */
+static uint32_t instFirstPort(uint32_t nlPort)
+{
+    uint32_t inst = dboNLInstNLPort(nlPort);
+    return inst != db0NLInst ? dbfNLInstNLPort(inst) : db0NLPort;
+}
+
+static int32_t mportType(uint16_t mport)
+{
+    return (int32_t)dbgMportType(mport);
+}
+
+/* A generic trail from the first master port to the second. */
+static bool combinational(uint16_t from, uint16_t to)
+{
+    return dbqTrailMports(from, to, db0Cell) != db0Trail;
+}
+
+/* Types that stop a combinational walk: register outputs and RAM read data. */
+static bool isRegisterOut(int32_t t)
+{
+    return dbtIsFFOutMportType(t) || dbtIsRamRdMportType(t);
+}
+
+/* Pad inputs of the source and pad searches (the BIDIR's IP among them). */
+static bool isSourcePadInput(int32_t t)
+{
+    return t == PT_BIDIR_IP || t == PT_INPUT_IP || t == PT_CLOCK_IP || t == PT_IOCONTROL_IP ||
+           t == PT_HWCLOCK_IP || t == PT_CLOCKB_IP;
+}
+
+static bool isCellClock(int32_t t)
+{
+    return t == PT_LOGIC_QC || t == PT_BIDIR_IC || t == PT_INPUT_IC || t == PT_CLOCK_IQC ||
+           t == PT_LOGIC_DCLK || t == PT_BIDIR_IQC || t == PT_BIDIR_HWCLK || t == PT_BIDIR_CLKMUXZ ||
+           t == PT_LOGIC_QCI || t == PT_PLLINPAD_IP;
+}
+
+/* ---- visited marks ---------------------------------------------------- */
+
+/* Enlarges the marks to cover count ids; new marks are 0. */
+static void growMarks(dbNLNetVisitedMarks *marks, uint32_t count)
+{
+    if (count <= marks->size) return;
+    uint8_t *bytes = (uint8_t *)utMalloc(count, UT_HERE);
+    if (!bytes) utExit("DB2022: dbAllocNLNetVisitedMarks");
+    if (marks->size) memcpy(bytes, marks->bytes, marks->size);
+    if (!utFree(marks->bytes, UT_HERE)) utExit("DB2023: dbFreeNLNetVisitedMarks");
+    marks->bytes = bytes;
+    marks->size = count;
+}
+
+dbNLNetVisitedMarks *dbAllocNLNetVisitedMarks(void)
+{
+    dbNLNetVisitedMarks *marks = (dbNLNetVisitedMarks *)utMalloc(sizeof(dbNLNetVisitedMarks), UT_HERE);
+    if (!marks) utExit("DB2022: dbAllocNLNetVisitedMarks");
+    uint32_t count = dbMainBlock.NLNetUsed;
+    /* one byte at least, so that the array is always a live block */
+    marks->bytes = (uint8_t *)utMalloc(count ? count : 1, UT_HERE);
+    if (!marks->bytes) utExit("DB2022: dbAllocNLNetVisitedMarks");
+    marks->size = count ? count : 1;
+    return marks;
+}
+
+void dbFreeNLNetVisitedMarks(dbNLNetVisitedMarks *marks)
+{
+    if (!marks) return;
+    if (!utFree(marks->bytes, UT_HERE)) utExit("DB2023: dbFreeNLNetVisitedMarks");
+    if (!utFree(marks, UT_HERE)) utExit("DB2023: dbFreeNLNetVisitedMarks");
+}
+
+/* Zeroes a mark for every NLNet id handed out so far, growing the array for
+   nets made after it was allocated. */
+void dbClearNLNetVisitedMarks(dbNLNetVisitedMarks *marks)
+{
+    growMarks(marks, dbMainBlock.NLNetUsed);
+    memset(marks->bytes, 0, marks->size);
+}
+
+bool dbtNLNetVisited(uint32_t nlNet, const dbNLNetVisitedMarks *marks)
+{
+    return nlNet < marks->size && marks->bytes[nlNet] != 0;
+}
+
+/* Marks of ids no net has (none among them) are not kept. */
+void dbSetNLNetVisited(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t value)
+{
+    if (!dbtNLNetExists(nlNet)) return;
+    if (nlNet >= marks->size) growMarks(marks, dbMainBlock.NLNetUsed);
+    marks->bytes[nlNet] = value;
+}
+
+uint16_t dbgPathNetlist(void)
+{
+    if (dbPathNetlist != db0Netlist) return dbPathNetlist;
+    utAssertTrue(dbtNetlistExists(dbFragPrePackNetlist));
+    return dbFragPrePackNetlist;
+}
+
+/* ---- end flags ---------------------------------------------------------- */
+
+void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipFlop,
+                      bool *ramRead, bool *zebIn, bool *zebOut, bool *mulvaneOut,
+                      bool *hardBlockOut, bool *hardBlockIn, bool *zebInterfaceIn,
+                      bool *zebInterfaceOut, bool *hardPadIn, bool *hardPadOut)
+{
+    *padInput = *padOutput = *flipFlop = *ramRead = *zebIn = *zebOut = *mulvaneOut = false;
+    *hardBlockOut = *hardBlockIn = *zebInterfaceIn = *zebInterfaceOut = false;
+    *hardPadIn = *hardPadOut = false;
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    uint32_t netDir = dbgNetDirection(net);
+    bool serdesPart = partIsSerdes();
+    bool mipsPart = partIsMips();
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t mport = dbgNLPortMport(p);
+        if (mport == db0Mport) continue;
+        int32_t t = mportType(mport);
+        uint32_t dir = dbgMportDirection(mport);
+        uint16_t mcell = dboMcellMport(mport);
+        uint32_t mcellType = mcell != db0Mcell ? dbgMcellType(mcell) : 0;
+
+        if (dbtIsFFOutMportType(t)) *flipFlop = true;
+        if (dbtIsRamRdMportType(t)) *ramRead = true;
+        if (dbtIsMulvaneOutMportType(t)) *mulvaneOut = true;
+        if (t == PT_INPUT_IP || t == PT_CLOCK_IP || t == PT_HWCLOCK_IP || t == PT_IOCONTROL_IP ||
+            t == PT_CLOCKB_IP)
+            *padInput = true;
+        if (t == PT_BIDIR_IP || t == PT_SERDES_BIDIR) {
+            if (netDir == DIR_IN || netDir == DIR_BOTH) *padInput = true;
+            if (netDir == DIR_OUT || netDir == DIR_BOTH) *padOutput = true;
+        }
+        /* the interface cells of the serial and processor blocks */
+        bool interfaceRules = false;
+        if (serdesPart) {
+            if (mcellType == MC_SERDES && !dbtIsSerdesPadMportType(t)) {
+                if (dir == DIR_IN) *hardBlockIn = true;
+                if (dir == DIR_OUT) *hardBlockOut = true;
+            }
+            if (dbtIsSerdesPadMportType(t)) {
+                if (netDir == DIR_OUT) *hardPadOut = true;
+                if (netDir == DIR_IN) *hardPadIn = true;
+            }
+            interfaceRules = true;
+        }
+        if (mcellType == MC_ZEBXIN && dir == DIR_OUT) *zebInterfaceIn = true;
+        if (mcellType == MC_ZEBXOUT && dir == DIR_IN) *zebInterfaceOut = true;
+        if (mipsPart) {
+            if (dbtMportIsMipsIn(mport, (uint32_t)t)) *hardBlockIn = true;
+            if (mcell != db0Mcell && dbtMcellIsMips(mcell) && !dbtIsMipsPadMportType(t) &&
+                dir == DIR_OUT) {
+                *hardBlockOut = true;
+                if (dbtMportIsMipsClkOut(mport)) *zebInterfaceOut = true;
+            }
+            if (dbtIsMipsPadMportType(t)) {
+                if (netDir == DIR_OUT) *hardPadOut = true;
+                if (netDir == DIR_IN) *hardPadIn = true;
+            }
+            interfaceRules = true;
+        }
+        if (interfaceRules) {
+            if ((mcellType == MC_ZEBXXIN || mcellType == MC_ZEBXCLKXIN) && dir == DIR_IN)
+                *zebInterfaceIn = true;
+            if (mcellType == MC_ZEBXXOUT && dir == DIR_OUT) *zebInterfaceOut = true;
+        }
+        if (t == PT_ZEBXIN_IP) *zebIn = true;
+        if (t == PT_ZEBXOUT_IP || t == PT_ZEB_ZEBXCLKIN) *zebOut = true;
+    }
+}
+
+/* One flag (1 to 13) of dbGetNetEndFlags. */
+static bool netEndFlag(uint32_t net, int which)
+{
+    bool f[13];
+    dbGetNetEndFlags(net, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9],
+                     &f[10], &f[11], &f[12]);
+    return f[which - 1];
+}
+
+bool dbtNetEndIsPadInput(uint32_t net) { return netEndFlag(net, 1); }
+bool dbtNetEndIsPadOutput(uint32_t net) { return netEndFlag(net, 2); }
+bool dbtNetEndIsFlipFlop(uint32_t net) { return netEndFlag(net, 3); }
+bool dbtNetEndIsRamRead(uint32_t net) { return netEndFlag(net, 4); }
+bool dbtNetEndIsZebIn(uint32_t net) { return netEndFlag(net, 5); }
+bool dbtNetEndIsZebOut(uint32_t net) { return netEndFlag(net, 6); }
+bool dbtNetEndIsMulvaneOut(uint32_t net) { return netEndFlag(net, 7); }
+bool dbtNetEndIsHardBlockOut(uint32_t net) { return netEndFlag(net, 8); }
+bool dbtNetEndIsHardBlockIn(uint32_t net) { return netEndFlag(net, 9); }
+
+bool dbtPortIsRamRdEnd(uint32_t nlPort, int32_t type)
+{
+    (void)nlPort;
+    return dbtIsRamRdMportType(type);
+}
+
+bool dbtMportTypeIsMulvaneOut(int32_t type)
+{
+    return dbtIsMulvaneOutMportType(type);
+}
+
+bool dbtMportHasTrailFromType(int32_t type, uint16_t mport)
+{
+    for (uint32_t tr = dbfMportStopTrail(mport); tr != db0Trail; tr = dbnMportStopTrail(tr)) {
+        uint16_t start = dboStartMportStartTrail(tr);
+        if (start != db0Mport && mportType(start) == type) return true;
+    }
+    return false;
+}
+
+bool dbtMportHasSetupHold(uint16_t mport)
+{
+    return dbgMportHold(mport) > -1000.0f || dbgMportSetupRise(mport) > -1000.0f ||
+           dbgMportSetupFall(mport) > -1000.0f;
+}
+
+void dbSetSerdesNetEndType(uint32_t net)
+{
+    if (!partIsSerdes() && !partIsMips())
+        utAssert(UT_FILE, (uint16_t)__LINE__, "dbtPartIsSerdes(dbPart) || dbtPartIsMips(dbPart)");
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t mport = dbgNLPortMport(p);
+        if (mport == db0Mport) continue;
+        uint32_t bit = 0;
+        if (mportType(mport) == PT_SERDES_CLKIN)
+            bit = DB_END_SERDES_CLKIN;
+        else if (dbtMportHasTrailFromType(PT_SERDES_CLKIN, mport) ||
+                 dbtMportHasTrailFromType(PT_SERDES_CLKPAD, mport))
+            bit = DB_END_SERDES_CLKED;
+        else if (dbtMportHasSetupHold(mport))
+            bit = DB_END_SETUP_HOLD;
+        if (bit) {
+            dbsNetEndType(net, dbgNetEndType(net) | bit);
+            return;
+        }
+    }
+}
+
+/* ---- clock loads and sources ---------------------------------------------- */
+
+bool dbtNetHasClockLoads(uint32_t nlNet, bool *ramWriteClock, bool *ramReadClock,
+                         bool *cellClock, bool *mulvaneClock, bool *serdesClock)
+{
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t mport = dbgNLPortMport(p);
+        if (mport == db0Mport) continue;
+        int32_t t = mportType(mport);
+        if (t == PT_RAM_WCLK || t == PT_RAM_HWWCLK) *ramWriteClock = true;
+        if (t == PT_RAM_RCLK || t == PT_RAM_HWRCLK) *ramReadClock = true;
+        if (isCellClock(t)) *cellClock = true;
+        if (t == PT_MULVANE_CLK) *mulvaneClock = true;
+        if (t == PT_SERDES_CLKIN) *serdesClock = true;
+    }
+    return *ramWriteClock || *ramReadClock || *cellClock || *mulvaneClock || *serdesClock;
+}
+
+uint32_t dbqClockNetSourceNet(uint32_t net, dbNLNetVisitedMarks *marks, bool *ramWriteClock,
+                              bool *ramReadClock, bool *cellClock, bool *mulvaneClock,
+                              bool *serdesClock)
+{
+    if (isNoneOrSupply(net)) return db0Net;
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    if (!dbtNetHasClockLoads(nlNet, ramWriteClock, ramReadClock, cellClock, mulvaneClock,
+                             serdesClock))
+        return db0Net;
+    dbClearNLNetVisitedMarks(marks);
+    uint8_t singleSource = 1;
+    uint32_t source = dbqNLNetSource(nlNet, marks, &singleSource);
+    if (source == db0NLNet) return db0Net;
+    return nlNetDesignNet(source);
+}
+
+uint32_t dbqNLNetSource(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t *singleSource)
+{
+    if (dbtNLNetVisited(nlNet, marks)) return db0NLNet;
+    dbSetNLNetVisited(nlNet, marks, 1);
+
+    uint32_t driver = db0NLPort;
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t mport = dbgNLPortMport(p);
+        if (mport == db0Mport) continue;
+        int32_t t = mportType(mport);
+        if (isRegisterOut(t) || t == PT_SERDES_DATAOUT || t == PT_SERDES_CTRLOUT) return db0NLNet;
+        if (isSourcePadInput(t)) return nlNet;
+        if (t == PT_SERDES_CLKOUT && !partIsSerdes()) return nlNet;
+        if (dbtMportIsMipsClkOut(mport) || t == PT_PLLINPAD_IP) return nlNet;
+        if (portDirection(p) == DIR_OUT) {
+            driver = p;
+            break;
+        }
+    }
+    if (driver == db0NLPort) return db0NLNet;
+
+    uint16_t netlist = dbgPathNetlist();
+    uint32_t vcc = dbgNetlistNetVcc(netlist), gnd = dbgNetlistNetGnd(netlist);
+    uint16_t driverMport = dbgNLPortMport(driver);
+    uint32_t candidate = db0NLNet;
+    for (uint32_t q = instFirstPort(driver); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+        if (q == driver) continue;
+        uint16_t qMport = dbgNLPortMport(q);
+        if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
+        if (!combinational(qMport, driverMport)) continue;
+        uint32_t qNet = dboNLNetNLPort(q);
+        if (qNet == db0NLNet) continue;
+        uint32_t found = dbqNLNetSource(qNet, marks, singleSource);
+        if (*singleSource == 0) return db0NLNet;
+        if (found == db0NLNet || found == gnd || found == vcc) continue;
+        if (candidate == db0NLNet) {
+            candidate = found;
+        } else {
+            *singleSource = 0;
+            return db0NLNet;
+        }
+    }
+    return candidate;
+}
+
+/* ---- combinational reach ---------------------------------------------------- */
+
+bool dbtNetReachesNet(uint32_t net1, uint32_t net2, dbNLNetVisitedMarks *marks)
+{
+    if (isNoneOrSupply(net1) || isNoneOrSupply(net2)) return false;
+    uint32_t nlNet1 = pathNLNet(net1);
+    utAssertTrue(dbtNLNetExists(nlNet1));
+    uint32_t nlNet2 = pathNLNet(net2);
+    utAssertTrue(dbtNLNetExists(nlNet2));
+    dbClearNLNetVisitedMarks(marks);
+    return dbtNLNetReachesNLNet(nlNet1, nlNet2, marks);
+}
+
+bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks)
+{
+    if (dbtNLNetVisited(nlNet, marks)) return false;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t pMport = dbgNLPortMport(p);
+        if (pMport == db0Mport || portDirection(p) != DIR_IN) continue;
+        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == p) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport || portDirection(q) != DIR_OUT) continue;
+            if (!combinational(pMport, qMport)) continue;
+            uint32_t qNet = dboNLNetNLPort(q);
+            if (qNet == db0NLNet) continue;
+            if (qNet == target) return true;
+            int32_t t = mportType(qMport);
+            if (t == PT_BIDIR_IP || isRegisterOut(t)) continue;
+            if (dbtNLNetReachesNLNet(qNet, target, marks)) return true;
+        }
+    }
+    return false;
+}
+
+bool dbtNLNetDrivenByNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks)
+{
+    if (nlNet == target) return true;
+    if (dbtNLNetVisited(nlNet, marks)) return false;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t pMport = dbgNLPortMport(p);
+        if (pMport == db0Mport || portDirection(p) != DIR_OUT) continue;
+        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == p) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
+            if (!combinational(qMport, pMport)) continue;
+            uint32_t qNet = dboNLNetNLPort(q);
+            if (qNet != db0NLNet && dbtNLNetDrivenByNLNet(qNet, target, marks)) return true;
+        }
+    }
+    return false;
+}
+
+/* ---- clock domains ------------------------------------------------------------ */
+
+/* The clock port's net is driven from the clock net through combinational logic. */
+static bool clockPortDrivenBy(uint32_t clockPort, uint32_t clockNLNet, dbNLNetVisitedMarks *marks)
+{
+    uint32_t net = dboNLNetNLPort(clockPort);
+    return net != db0NLNet && dbtNLNetDrivenByNLNet(net, clockNLNet, marks);
+}
+
+/* The net of a clock; "DB1010: invalid clock." when there is none. */
+static uint32_t clockNet(uint16_t clock)
+{
+    uint32_t net = dbtClockExists(clock) ? dboNetClock(clock) : db0Net;
+    if (net == db0Net) utExit("DB1010: invalid clock.");
+    return net;
+}
+
+bool dbtNetFeedsClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
+{
+    if (isNoneOrSupply(net)) return false;
+    uint32_t clkNet = clockNet(clock);
+    if (clkNet == designVcc() || clkNet == designGnd()) utExit("DB1010: invalid clock.");
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    uint32_t nlNetClk = pathNLNet(clkNet);
+    utAssertTrue(dbtNLNetExists(nlNetClk));
+    dbClearNLNetVisitedMarks(marks);
+    return dbtNLNetFeedsNLNet(nlNet, nlNetClk, marks);
+}
+
+bool dbtNLNetFeedsNLNet(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedMarks *marks)
+{
+    if (dbtNLNetVisited(nlNet, marks)) return false;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t pMport = dbgNLPortMport(p);
+        if (pMport == db0Mport || portDirection(p) != DIR_IN) continue;
+        uint32_t clockPort = dbqNLPortClockPort(p);
+        if (clockPort != db0NLPort) {
+            if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
+            continue;
+        }
+        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == p) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport || portDirection(q) != DIR_OUT) continue;
+            if (!combinational(pMport, qMport)) continue;
+            uint32_t qClockPort = dbqNLPortClockPort(q);
+            if (qClockPort != db0NLPort) {
+                if (clockPortDrivenBy(qClockPort, clockNLNet, marks)) return true;
+            } else {
+                uint32_t qNet = dboNLNetNLPort(q);
+                if (qNet != db0NLNet && dbtNLNetFeedsNLNet(qNet, clockNLNet, marks)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool dbtNetFedByClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
+{
+    if (isNoneOrSupply(net)) return false;
+    uint32_t clkNet = clockNet(clock);
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    uint32_t nlNetClk = pathNLNet(clkNet);
+    utAssertTrue(dbtNLNetExists(nlNetClk));
+    dbClearNLNetVisitedMarks(marks);
+    return dbtNLNetFedByNLNet(nlNet, nlNetClk, marks);
+}
+
+bool dbtNLNetFedByNLNet(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedMarks *marks)
+{
+    if (nlNet == clockNLNet) return true;
+    if (dbtNLNetVisited(nlNet, marks)) return false;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t pMport = dbgNLPortMport(p);
+        if (pMport == db0Mport || portDirection(p) != DIR_OUT) continue;
+        uint32_t clockPort = dbqNLPortClockPort(p);
+        if (clockPort != db0NLPort) {
+            if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
+            continue;
+        }
+        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == p) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
+            if (!combinational(qMport, pMport)) continue;
+            uint32_t qClockPort = dbqNLPortClockPort(q);
+            if (qClockPort != db0NLPort) {
+                if (clockPortDrivenBy(qClockPort, clockNLNet, marks)) return true;
+            } else {
+                uint32_t qNet = dboNLNetNLPort(q);
+                if (qNet != db0NLNet && dbtNLNetFedByNLNet(qNet, clockNLNet, marks)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool dbtClockPortNetFedByClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
+{
+    uint32_t clkNet = clockNet(clock);
+    if (net == db0Net) utExit("DB1011: clkport not used");
+    uint32_t nlNet = pathNLNet(net);
+    utAssertTrue(dbtNLNetExists(nlNet));
+    uint32_t nlNetClk = pathNLNet(clkNet);
+    utAssertTrue(dbtNLNetExists(nlNetClk));
+    dbClearNLNetVisitedMarks(marks);
+    return dbtNLNetDrivenByNLNet(nlNet, nlNetClk, marks);
+}
+
+/* ---- clock ports of instance ports ---------------------------------------------- */
+
+uint32_t dbqNLInstPortOfType(uint32_t nlInst, int32_t type)
+{
+    for (uint32_t q = dbfNLInstNLPort(nlInst); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+        uint16_t mport = dbgNLPortMport(q);
+        if (mport != db0Mport && mportType(mport) == type) return q;
+    }
+    return db0NLPort;
+}
+
+bool dbtIsRamReadSideMportType(int32_t type)
+{
+    return dbtIsRamRdMportType(type) || dbtIsRamRaMportType(type) || type == PT_RAM_RE;
+}
+
+bool dbtIsRamWriteSideMportType(int32_t type)
+{
+    return dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type) || type == PT_RAM_WE;
+}
+
+bool dbtIsMulvaneFFMportType(int32_t type)
+{
+    return dbtIsMulvaneFFZMportType(type);
+}
+
+/* The clock type of a register port of a logic or IO cell, 0 when none. */
+static int32_t cellClockType(int32_t type)
+{
+    uint32_t family = dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+    if (family >= 2 && family <= 7) {
+        switch (type) {
+        case PT_LOGIC_QZ: return PT_LOGIC_QC;
+        case PT_BIDIR_IQ: return PT_BIDIR_IC;
+        case PT_INPUT_IQ: return PT_INPUT_IC;
+        case PT_CLOCK_IQ: return PT_CLOCK_IQC;
+        default: return 0;
+        }
+    }
+    switch (type) {
+    case PT_LOGIC_Q2Z:
+    case PT_LOGIC_QZ: return PT_LOGIC_QCI;
+    case PT_BIDIR_INFFZ:
+    case PT_BIDIR_OUTFFZ: return PT_BIDIR_CLKMUXZ;
+    default: return 0;
+    }
+}
+
+uint32_t dbqNLPortClockPort(uint32_t nlPort)
+{
+    uint16_t mport = dbgNLPortMport(nlPort);
+    if (mport == db0Mport) return db0NLPort;
+    int32_t t = mportType(mport);
+    uint32_t inst = dboNLInstNLPort(nlPort);
+    if (inst == db0NLInst) return db0NLPort;
+    int32_t clockType = cellClockType(t);
+    if (clockType) return dbqNLInstPortOfType(inst, clockType);
+    if (dbtIsRamReadSideMportType(t)) {
+        uint32_t hw = dbqNLInstPortOfType(inst, PT_RAM_HWRCLK);
+        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, PT_RAM_RCLK);
+    }
+    if (dbtIsRamWriteSideMportType(t)) {
+        uint32_t hw = dbqNLInstPortOfType(inst, PT_RAM_HWWCLK);
+        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, PT_RAM_WCLK);
+    }
+    if (dbtIsMulvaneFFMportType(t)) return dbqNLInstPortOfType(inst, PT_MULVANE_CLK);
+    return db0NLPort;
+}
+
+/* ---- source pads ------------------------------------------------------------------ */
+
+void dbMarkNetSourcePads(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint32_t endTypeBits)
+{
+    dbClearNLNetVisitedMarks(marks);
+    dbMarkNLNetSourcePads(nlNet, marks, endTypeBits);
+}
+
+void dbMarkNLNetSourcePads(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint32_t endTypeBits)
+{
+    if (dbtNLNetVisited(nlNet, marks)) return;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        uint16_t pMport = dbgNLPortMport(p);
+        if (pMport == db0Mport) continue;
+        int32_t t = mportType(pMport);
+        if (isRegisterOut(t)) return;
+        if (isSourcePadInput(t)) {
+            uint32_t net = nlNetDesignNet(nlNet);
+            if (net != db0Net) dbsNetEndType(net, dbgNetEndType(net) | endTypeBits);
+            continue;
+        }
+        if (portDirection(p) != DIR_OUT) continue;
+        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == p) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
+            if (!combinational(qMport, pMport)) continue;
+            uint32_t qNet = dboNLNetNLPort(q);
+            if (qNet != db0NLNet) dbMarkNLNetSourcePads(qNet, marks, endTypeBits);
+        }
+    }
+}
