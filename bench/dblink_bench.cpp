@@ -4,15 +4,20 @@
 ** cells and clock-enable links).  On the shift-register families each name
 ** at a cell asks the settings file whether only logic cells are port-named;
 ** on family 7 it does not, so the two runs show what that lookup costs.
+** A second benchmark names every link of the routed design on the
+** fictional part FNX6A10 (tests/db/routedfixture.h): the device loaded
+** from its device file, the design made by the builders.
 **
 ** The dictionary is read from ../data/dbddr.bin beside this program's
 ** folder (the build tree's data folder), or from the path given as
-** FENNIC_DICTIONARY.
+** FENNIC_DICTIONARY; the routed design needs the data folder itself
+** (dictionary, parts.dat and FNX6A10.dev), ../data or FENNIC_DATA.
 */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
+#include "../tests/db/routedfixture.h"
 
 static std::string dictionaryPath(void)
 {
@@ -174,5 +180,59 @@ static void BM_NameEveryLink(benchmark::State &state)
     dropSettingsFile();
 }
 BENCHMARK(BM_NameEveryLink)->ArgName("family")->Arg(3)->Arg(7);
+
+static std::string dataFolder(void)
+{
+    if (const char *env = getenv("FENNIC_DATA")) return env;
+    std::string dictionary = dictionaryPath();
+    return dictionary.substr(0, dictionary.rfind('/'));
+}
+
+/*
+** The routed design of the fictional part: every link named once per
+** iteration.  The run has a settings file of its own, in a temporary folder
+** that also holds a copy of parts.dat (the start-up reads the parts
+** database beside the settings file) and that names the data folder for
+** the dictionary; its port-naming key is FALSE, as by default.
+*/
+static void BM_NameRoutedFixtureLinks(benchmark::State &state)
+{
+    utStart();
+    std::string data = dataFolder();
+    useSettingsFile();
+    utIniSetString("Paths", "DBM Header", data.c_str());
+    std::string parts = std::string(settingsFolder) + "/parts.dat";
+    std::error_code copied;
+    std::filesystem::copy_file(data + "/parts.dat", parts, copied);
+    RoutedFixture f{};
+    std::string why;
+    bool built = false;
+    bool ok = UT_PROTECT([&] { built = routedBuildFixture(&f, data.c_str(), &why); });
+    if (!ok || !built) {
+        state.SkipWithError(("routed fixture not built: " + why).c_str());
+        UT_PROTECT([] { dbStop(); });
+        remove(parts.c_str());
+        dropSettingsFile();
+        return;
+    }
+    std::vector<uint32_t> links;
+    for (uint32_t link = dbMainBlock.LinkFirst; link != db0Link; link = dbnLink_(link)) links.push_back(link);
+    size_t named = 0;
+    for (auto _ : state) {
+        for (uint32_t link : links) {
+            const char *name = dbgLinkName(link);
+            benchmark::DoNotOptimize(name);
+            named += name[0] != '\0';
+        }
+    }
+    benchmark::DoNotOptimize(named);
+    state.counters["links"] = (double)links.size();
+    state.counters["links_per_s"] =
+        benchmark::Counter((double)links.size(), benchmark::Counter::kIsIterationInvariantRate);
+    dbStop();
+    remove(parts.c_str());
+    dropSettingsFile();
+}
+BENCHMARK(BM_NameRoutedFixtureLinks);
 
 BENCHMARK_MAIN();

@@ -223,12 +223,7 @@ bool devBuildFixturePart(const char *partName)
 
 void devIndexDevice(void)
 {
-    BuildIndexedMcells();
-    BuildIndexedMports();
-    BuildIndexedPacks();
-    BuildIndexedCells();
-    BuildIndexedPorts();
-    BuildIndexedChans();
+    dbBuildIndexedArrays();
     uint16_t base = 0;
     for (uint16_t chan = dbMainBlock.ChanFirst; chan != db0Chan; chan = dbnChan_(chan))
         base = dbNumberChanTracks(chan, base);

@@ -74,11 +74,6 @@ static uint32_t mcellTypeOf(uint16_t mcell)
     return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
 }
 
-static uint32_t cellMcellType(uint16_t cell)
-{
-    return cell == db0Cell ? 0 : mcellTypeOf(dboMcellCell(cell));
-}
-
 static uint32_t mportMcellType(uint16_t mport)
 {
     return mport == db0Mport ? 0 : mcellTypeOf(dboMcellMport(mport));
@@ -95,13 +90,6 @@ static uint32_t gateMcellType(uint16_t gate)
 static uint16_t indexedMcell(uint32_t type)
 {
     return dbIndexedMcells == nullptr ? db0Mcell : dbIndexedMcells[type];
-}
-
-static uint16_t mportOfType(uint32_t type)
-{
-    if (dbIndexedMports == nullptr || type == 0 || type > DB_MAX_MPORT_TYPE)
-        return db0Mport;
-    return dbIndexedMports[type];
 }
 
 static bool isSupplyNet(uint32_t net)
@@ -362,13 +350,13 @@ bool dbtPortIsHardBlockPort(uint32_t port)
 
 bool dbtCellIsZebPad(uint16_t cell)
 {
-    uint32_t type = cellMcellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     return type == DB_MCELL_ZEBINPAD || type == DB_MCELL_ZEBOUTPAD || type == DB_MCELL_ZEBBIPAD;
 }
 
 bool dbtCellIsZeb(uint16_t cell)
 {
-    return cellMcellType(cell) == DB_MCELL_ZEB;
+    return dbqCellMcellType(cell) == DB_MCELL_ZEB;
 }
 
 static bool isZebxxPadType(uint32_t type)
@@ -378,12 +366,12 @@ static bool isZebxxPadType(uint32_t type)
 
 bool dbtCellIsZebxxPad(uint16_t cell)
 {
-    return isZebxxPadType(cellMcellType(cell));
+    return isZebxxPadType(dbqCellMcellType(cell));
 }
 
 bool dbtCellIsSerdesOrZebxx(uint16_t cell)
 {
-    uint32_t type = cellMcellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     return type == DB_MCELL_SERDES || isZebxxPadType(type);
 }
 
@@ -473,7 +461,7 @@ uint32_t dbqTermThroughZebxxPad(uint32_t term)
     case DB_MCELL_ZEBXCLKXIN: ipType = 10; break;
     default: return term;
     }
-    uint16_t ip = mportOfType(ipType);
+    uint16_t ip = dbqMportOfType(ipType);
     uint32_t padTerm = ip == db0Mport ? db0Term : dbqTermGateMport(gate, ip);
     uint32_t net = padTerm == db0Term ? db0Net : dboNetTerm(padTerm);
     if (net == db0Net)
@@ -500,7 +488,7 @@ uint32_t dbqZebxxPadTermOfNet(uint32_t term)
         case DB_MCELL_ZEBXCLKXIN: innerType = 9; break;
         default: continue;
         }
-        uint16_t inner = mportOfType(innerType);
+        uint16_t inner = dbqMportOfType(innerType);
         uint32_t padTerm = inner == db0Mport ? db0Term : dbqTermGateMport(gate, inner);
         return padTerm == db0Term ? term : padTerm;
     }
@@ -530,26 +518,50 @@ static bool gateIsPLL(uint16_t gate)
     return mgate != db0Mgate && dbtMcellIsPLL(dboMcellMgate(mgate));
 }
 
+/*
+** Gate of the first terminal passing the test on a signal net of the gate's
+** terminals that pass ownTest, in the order of the gate's terminals and then
+** of the net's; none when none passes.
+*/
+template <typename OwnTest, typename Test>
+static uint16_t gateOnSignalNets(uint16_t gate, OwnTest ownTest, Test test)
+{
+    for (uint32_t term = dbfGateTerm(gate); term != db0Term; term = dbnGateTerm(term)) {
+        uint32_t net = dboNetTerm(term);
+        if (!isSignalNet(net) || !ownTest(term))
+            continue;
+        for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
+            if (test(t))
+                return dboGateTerm(t);
+        }
+    }
+    return db0Gate;
+}
+
+static bool anyTerm(uint32_t)
+{
+    return true;
+}
+
+static bool termSuggestsPLLInput(uint32_t term)
+{
+    return termSuggests(term, isPLLInputMport);
+}
+
 uint16_t dbqPLLGateInputGate(uint16_t gate)
 {
     if (!gateIsPLL(gate))
         return db0Gate;
-    for (uint32_t term = dbfGateTerm(gate); term != db0Term; term = dbnGateTerm(term)) {
-        uint32_t net = dboNetTerm(term);
-        if (!isSignalNet(net) || !termSuggests(term, isPLLInputMport))
-            continue;
-        for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
-            uint16_t mterm = dboMtermTerm(t);
-            if (mterm == db0Mterm || dbgMtermDirection(mterm) != 2)
-                continue;
-            uint16_t driver = dboGateTerm(t);
-            uint32_t mtype = gateMcellType(driver);
-            if (!dbtMcellTypePLLInputCellType(mtype))
-                utAssert(UT_FILE, (uint16_t)__LINE__, "dbtMcellTypePLLInputCellType(mtype)");
-            return driver;
-        }
-    }
-    return db0Gate;
+    /* the driver of the PLL input net must be a pad that can feed a PLL */
+    return gateOnSignalNets(gate, termSuggestsPLLInput, [](uint32_t t) {
+        uint16_t mterm = dboMtermTerm(t);
+        if (mterm == db0Mterm || dbgMtermDirection(mterm) != 2)
+            return false;
+        uint32_t mtype = gateMcellType(dboGateTerm(t));
+        if (!dbtMcellTypePLLInputCellType(mtype))
+            utAssert(UT_FILE, (uint16_t)__LINE__, "dbtMcellTypePLLInputCellType(mtype)");
+        return true;
+    });
 }
 
 /* First gate of the master-cell type on a signal net of the PLL gate. */
@@ -557,17 +569,7 @@ static uint16_t pllPadGate(uint16_t gate, uint32_t padType)
 {
     if (!gateIsPLL(gate))
         return db0Gate;
-    for (uint32_t term = dbfGateTerm(gate); term != db0Term; term = dbnGateTerm(term)) {
-        uint32_t net = dboNetTerm(term);
-        if (!isSignalNet(net))
-            continue;
-        for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
-            uint16_t other = dboGateTerm(t);
-            if (gateMcellType(other) == padType)
-                return other;
-        }
-    }
-    return db0Gate;
+    return gateOnSignalNets(gate, anyTerm, [padType](uint32_t t) { return gateMcellType(dboGateTerm(t)) == padType; });
 }
 
 uint16_t dbqPLLGateRstPadGate(uint16_t gate)
@@ -584,16 +586,7 @@ uint16_t dbqPadGatePLLGate(uint16_t gate)
 {
     if (gate == db0Gate || !dbtMcellTypePLLInputCellType(gateMcellType(gate)))
         return db0Gate;
-    for (uint32_t term = dbfGateTerm(gate); term != db0Term; term = dbnGateTerm(term)) {
-        uint32_t net = dboNetTerm(term);
-        if (!isSignalNet(net))
-            continue;
-        for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
-            if (termSuggests(t, isPLLInputMport))
-                return dboGateTerm(t);
-        }
-    }
-    return db0Gate;
+    return gateOnSignalNets(gate, anyTerm, termSuggestsPLLInput);
 }
 
 bool dbtPadGateFeedsPLL(uint16_t gate)
@@ -607,7 +600,7 @@ uint32_t dbGetPllClkMcellType(void)
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         if (!dbtCellIsPLLClockPad(cell))
             continue;
-        uint32_t type = cellMcellType(cell);
+        uint32_t type = dbqCellMcellType(cell);
         if (dbtCellIsClockPadWithHSCK(cell))
             clockPads = true;
         else if (type == DB_MCELL_BIDIR)
@@ -651,20 +644,20 @@ const char *findFixedGateCellNetName(uint16_t cell)
     uint16_t gate = dbfCellGate(cell);
     if (gate == db0Gate || !dbgGateFixed(gate))
         return "";
-    uint32_t mainType = dbqMcellTypeMainMportType(cellMcellType(cell));
+    uint32_t mainType = dbqMcellTypeMainMportType(dbqCellMcellType(cell));
     if (mainType == 0)
         return "";
-    uint16_t mport = mportOfType(mainType);
+    uint16_t mport = dbqMportOfType(mainType);
     uint32_t term = mport == db0Mport ? db0Term : dbqTermGateMport(gate, mport);
     return term == db0Term ? "" : netName(dboNetTerm(term));
 }
 
 const char *findPhysicalCellNetName(uint16_t cell)
 {
-    uint32_t mainType = dbqMcellTypeMainMportType(cellMcellType(cell));
+    uint32_t mainType = dbqMcellTypeMainMportType(dbqCellMcellType(cell));
     if (mainType == 0)
         return "";
-    uint16_t mport = mportOfType(mainType);
+    uint16_t mport = dbqMportOfType(mainType);
     uint32_t port = mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
     if (port == db0Port)
         utExit("findPhysicalCellNetName: no main port");
@@ -675,7 +668,7 @@ const char *dbgCellNetName(uint16_t cell)
 {
     if (dbtCellIsZebPad(cell))
         return dbgCellVmapPortName(cell);
-    if (cellMcellType(cell) == DB_MCELL_ZEBXBIPAD) {
+    if (dbqCellMcellType(cell) == DB_MCELL_ZEBXBIPAD) {
         if (dbtPartIsSerdes(dbPart))
             return dbgSerdesPadName(cell);
         if (dbtPartIsMips(dbPart))

@@ -13,6 +13,7 @@
 #include "db/dbclasses.h"
 #include "db/dbgeom.h"
 #include "db/dbnames.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
@@ -322,6 +323,12 @@ void dbSetMlinkParams3(uint16_t mlink, uint32_t ylnum, uint32_t fitk1, uint32_t 
 
 #define DB_NO_INDEX 65535u /* an index argument that is not given */
 
+/* The index argument, or the family's value when it is not given. */
+static uint16_t dbGivenIndex(uint16_t index, uint16_t familyValue)
+{
+    return index != DB_NO_INDEX ? index : familyValue;
+}
+
 uint32_t dbBuildCNDesc(uint16_t iCell, uint16_t pllCell, uint16_t muxCell, uint32_t hsckWire,
                        uint16_t hshiftTop, uint16_t hshiftBot, uint16_t vclockOdd,
                        uint16_t vclockEven, uint16_t vclockLeft, uint16_t vclockRight,
@@ -336,7 +343,7 @@ uint32_t dbBuildCNDesc(uint16_t iCell, uint16_t pllCell, uint16_t muxCell, uint3
     dbsCNDescHSHIFTTrackIndexTop(desc, hshiftTop);
 
     /* without a part record no family rule applies */
-    uint32_t family = dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+    uint32_t family = dbgCurrentFamilyType();
     bool hasBot = true;     /* HSHIFTTrackIndexBot is written */
     uint16_t bot = 65535;   /* its value when the argument is not given */
     switch (family) {
@@ -360,15 +367,13 @@ uint32_t dbBuildCNDesc(uint16_t iCell, uint16_t pllCell, uint16_t muxCell, uint3
     case KX_ZEB:
     case KX_TARROX_4:
     case KX_TARROX_3H:
-        dbsCNDescVCLOCKTrackIndexLeft(desc, vclockLeft != DB_NO_INDEX ? vclockLeft : (uint16_t)(45 - vclockOdd));
-        dbsCNDescVCLOCKTrackIndexRight(desc,
-                                       vclockRight != DB_NO_INDEX ? vclockRight : (uint16_t)(17 - vclockEven));
+        dbsCNDescVCLOCKTrackIndexLeft(desc, dbGivenIndex(vclockLeft, (uint16_t)(45 - vclockOdd)));
+        dbsCNDescVCLOCKTrackIndexRight(desc, dbGivenIndex(vclockRight, (uint16_t)(17 - vclockEven)));
         break;
     case KX_TARROX_3L:
     case KX_TARROX_2:
-        dbsCNDescVCLOCKTrackIndexLeft(desc, vclockLeft != DB_NO_INDEX ? vclockLeft : (uint16_t)(vclockOdd - 4));
-        dbsCNDescVCLOCKTrackIndexRight(desc,
-                                       vclockRight != DB_NO_INDEX ? vclockRight : (uint16_t)(vclockEven - 8));
+        dbsCNDescVCLOCKTrackIndexLeft(desc, dbGivenIndex(vclockLeft, (uint16_t)(vclockOdd - 4)));
+        dbsCNDescVCLOCKTrackIndexRight(desc, dbGivenIndex(vclockRight, (uint16_t)(vclockEven - 8)));
         break;
     case KX_TARROX_1: break; /* this family has no left and right clock tracks */
     default: utExit("dbBuildCNDesc: Unknown Family\n");
@@ -376,16 +381,11 @@ uint32_t dbBuildCNDesc(uint16_t iCell, uint16_t pllCell, uint16_t muxCell, uint3
 
     dbsCNDescVCLOCKTrackIndexOdd(desc, vclockOdd);
     dbsCNDescVCLOCKTrackIndexEven(desc, vclockEven);
-    if (family == KX_ORLEND1) {
-        dbsCNDescBoundIndexTop(desc, boundTop);
-        dbsCNDescBoundIndexLeft(desc, boundLeft);
-        dbsCNDescBoundIndexBot(desc, boundBot);
-        dbsCNDescBoundIndexRight(desc, boundRight);
-    } else {
-        dbsCNDescBoundIndexTop(desc, 65535);
-        dbsCNDescBoundIndexLeft(desc, 65535);
-        dbsCNDescBoundIndexBot(desc, 65535);
-        dbsCNDescBoundIndexRight(desc, 65535);
-    }
+    /* only the first family keeps the bounds; the others have none */
+    bool bounds = family == KX_ORLEND1;
+    dbsCNDescBoundIndexTop(desc, bounds ? boundTop : 65535);
+    dbsCNDescBoundIndexLeft(desc, bounds ? boundLeft : 65535);
+    dbsCNDescBoundIndexBot(desc, bounds ? boundBot : 65535);
+    dbsCNDescBoundIndexRight(desc, bounds ? boundRight : 65535);
     return desc;
 }

@@ -16,12 +16,6 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 
-/* Family type of the current part, 0 when there is no part record. */
-static uint32_t dbCurrentFamilyType(void)
-{
-    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
-}
-
 /* ------------------------------------------------ gate types and netlist */
 
 uint16_t dbBuildMgate(const char *name, uint16_t mcell)
@@ -78,7 +72,7 @@ uint16_t dbBuildGate(const char *name, uint16_t mgate)
     }
     uint16_t mcell = dbMgate_oMcell[mgate];
     if (dbtMcellExists(mcell) && dbgMcellType(mcell) == DB_MCELL_BIDIR &&
-        dbCurrentFamilyType() == KX_ORLEND1 && !dbgGateConfigured(gate))
+        dbgCurrentFamilyType() == KX_ORLEND1 && !dbgGateConfigured(gate))
         dbsGateStandard(gate, DB_IO_LVTTL);
     dbsGateUsed(gate, 1);
     return gate;
@@ -117,7 +111,7 @@ uint32_t dbBuildRoute(uint32_t net, uint32_t wire)
 uint32_t dbBuildLink(uint32_t route1, uint32_t route2)
 {
     uint32_t link = dbcLinkFreeFirst();
-    if (dbCurrentFamilyType() != KX_TARROX_1) {
+    if (dbgCurrentFamilyType() != KX_TARROX_1) {
         dbiRouteChild1Link(route1, link);
         dbiRouteChild2Link(route2, link);
         return link;

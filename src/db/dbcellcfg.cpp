@@ -57,29 +57,6 @@ static bool isSupplyNet(uint32_t net)
     return net != db0Net && (net == netVcc() || net == netGnd());
 }
 
-static uint32_t cellMcellType(uint16_t cell)
-{
-    if (cell == db0Cell)
-        return 0;
-    uint16_t mcell = dboMcellCell(cell);
-    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
-}
-
-/* Master port of a master-port type, none when the device has none. */
-static uint16_t mportOfType(uint32_t type)
-{
-    if (dbIndexedMports == nullptr || type == 0 || type > DB_MAX_MPORT_TYPE)
-        return db0Mport;
-    return dbIndexedMports[type];
-}
-
-/* The cell's port of a master-port type, none when it has none. */
-static uint32_t cellPortOfType(uint16_t cell, uint32_t type)
-{
-    uint16_t mport = mportOfType(type);
-    return mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
-}
-
 /* Net of the cell's port for the master port; an open or missing port is
    on its master port's tie-off net. */
 static uint32_t cellMportNet(uint16_t cell, uint16_t mport)
@@ -105,7 +82,7 @@ uint8_t dbgCellMportConstVal(uint16_t cell, uint16_t mport)
 
 static uint8_t constValOfType(uint16_t cell, uint32_t type)
 {
-    return dbgCellMportConstVal(cell, mportOfType(type));
+    return dbgCellMportConstVal(cell, dbqMportOfType(type));
 }
 
 uint32_t dbqModeGrpMcellVectorVal(uint16_t mcell, uint8_t vectorVal)
@@ -122,7 +99,7 @@ uint32_t dbqModeGrpMcellVectorVal(uint16_t mcell, uint8_t vectorVal)
 uint32_t dbqCellModeGrp(uint16_t cell)
 {
     uint32_t vector;
-    switch (cellMcellType(cell)) {
+    switch (dbqCellMcellType(cell)) {
     case DB_MCELL_BIDIR:
         vector = constValOfType(cell, MP_BIDIR_SLEWRATE) + 2u * constValOfType(cell, MP_BIDIR_ESEL) +
                  4u * constValOfType(cell, MP_BIDIR_OSEL) + 8u * constValOfType(cell, MP_BIDIR_ISEL);
@@ -149,13 +126,11 @@ uint32_t dbqCellModeGrp(uint16_t cell)
 /* Nets of the three selects; false when the cell is not an arithmetic block. */
 static bool mulvaneSelNets(uint16_t cell, uint32_t *s1, uint32_t *s2, uint32_t *s3)
 {
-    if (cellMcellType(cell) != DB_MCELL_MULVANE)
+    if (dbqCellMcellType(cell) != DB_MCELL_MULVANE)
         return false;
-    uint32_t p1 = cellPortOfType(cell, MP_MULVANE_S1), p2 = cellPortOfType(cell, MP_MULVANE_S2);
-    uint32_t p3 = cellPortOfType(cell, MP_MULVANE_S3);
-    *s1 = p1 == db0Port ? db0Net : dboNetPort(p1);
-    *s2 = p2 == db0Port ? db0Net : dboNetPort(p2);
-    *s3 = p3 == db0Port ? db0Net : dboNetPort(p3);
+    *s1 = dbqNetCellMportType(cell, MP_MULVANE_S1);
+    *s2 = dbqNetCellMportType(cell, MP_MULVANE_S2);
+    *s3 = dbqNetCellMportType(cell, MP_MULVANE_S3);
     if (!(*s1 != db0Net && dbtNetExists(*s1) && *s2 != db0Net && dbtNetExists(*s2) && *s3 != db0Net &&
           dbtNetExists(*s3)))
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbtNetExists(s1net) && dbtNetExists(s2net) && dbtNetExists(s3net)");
@@ -207,9 +182,9 @@ bool dbtMulvaneCellSelMode2(uint16_t cell, uint8_t *dynamic)
 
 bool dbtRamCellAsyncRead(uint16_t cell)
 {
-    if (cellMcellType(cell) != DB_MCELL_RAM)
+    if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         return false;
-    uint16_t mport = mportOfType(MP_RAM_ASYNCRD);
+    uint16_t mport = dbqMportOfType(MP_RAM_ASYNCRD);
     uint32_t port = mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
     uint32_t net = port == db0Port ? db0Net : dboNetPort(port);
     if (net == db0Net)
@@ -221,15 +196,15 @@ bool dbtRamCellAsyncRead(uint16_t cell)
 
 bool dbtRamCellWriteClockConst(uint16_t cell, uint32_t *port)
 {
-    if (cellMcellType(cell) != DB_MCELL_RAM)
+    if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbgMcellType(dboMcellCell(cell)) == MCRAM");
     uint32_t clockType = MP_RAM_WCLK;
     if (dbgPartFamilyType(dbPart) == 1) {
-        uint16_t enable = mportOfType(MP_RAM_HWWCENB);
+        uint16_t enable = dbqMportOfType(MP_RAM_HWWCENB);
         if (enable != db0Mport && cellMportNet(cell, enable) != dboUNetMport(enable))
             clockType = MP_RAM_HWWCLK;
     }
-    uint32_t wclkPort = cellPortOfType(cell, clockType);
+    uint32_t wclkPort = dbqCellPortOfType(cell, clockType);
     if (wclkPort == db0Port)
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbtPortExists(wclkPort)");
     *port = wclkPort;
@@ -296,7 +271,7 @@ bool dbtRamNetClockedBy(uint32_t net, uint32_t clockNet, uint8_t *isRam)
         return false;
     uint16_t block = dboBlockBort(bort);
     uint16_t cell = block == db0Block ? db0Cell : dboCellBlock(block);
-    if (cellMcellType(cell) != DB_MCELL_RAM)
+    if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         return false;
     *isRam = 1;
     bool async = dbtRamCellAsyncRead(cell);
@@ -350,10 +325,10 @@ bool dbtNetClockedBy(uint32_t net, uint32_t clockNet)
 /* The select of a BIDIR cell is on GND, its tie-off counting when open. */
 static bool bidirSelectIsGnd(uint16_t cell, uint32_t type)
 {
-    if (cellMcellType(cell) != DB_MCELL_BIDIR)
+    if (dbqCellMcellType(cell) != DB_MCELL_BIDIR)
         return false;
     uint32_t gnd = netGnd();
-    return gnd != db0Net && cellMportNet(cell, mportOfType(type)) == gnd;
+    return gnd != db0Net && cellMportNet(cell, dbqMportOfType(type)) == gnd;
 }
 
 bool dbtBidirOselIsGnd(uint16_t cell)
@@ -385,10 +360,10 @@ void dbqBidirFeedbackNet(uint32_t net, uint32_t *feedback, uint8_t *isFeedback)
     if (type != MP_BIDIR_OUTFF && type != MP_BIDIR_ENABLEFF)
         return;
     uint16_t cell = dboCellPort(driver);
-    if (cellMcellType(cell) != DB_MCELL_BIDIR || !dbtBidirOutputDisabled(cell))
+    if (dbqCellMcellType(cell) != DB_MCELL_BIDIR || !dbtBidirOutputDisabled(cell))
         return;
     *isFeedback = 1;
-    uint32_t bidirPort = cellPortOfType(cell, MP_BIDIR_IP);
+    uint32_t bidirPort = dbqCellPortOfType(cell, MP_BIDIR_IP);
     if (bidirPort == db0Port)
         utAssert(UT_FILE, (uint16_t)__LINE__, "bidirPort != db0Port");
     *feedback = dboNetPort(bidirPort);
@@ -397,7 +372,7 @@ void dbqBidirFeedbackNet(uint32_t net, uint32_t *feedback, uint8_t *isFeedback)
 /* Net of the pad's select port, which must have one; whether it is VCC. */
 static bool padSelectIsVcc(uint16_t pad, uint32_t type)
 {
-    uint32_t muxPort = cellPortOfType(pad, type);
+    uint32_t muxPort = dbqCellPortOfType(pad, type);
     uint32_t net = muxPort == db0Port ? db0Net : dboNetPort(muxPort);
     if (net == db0Net || !dbtNetExists(net))
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbtNetExists(dboNetPort(muxPort))");
@@ -407,7 +382,7 @@ static bool padSelectIsVcc(uint16_t pad, uint32_t type)
 /* The pad's port of the type is on a net and its select is not on VCC. */
 static bool padPathOpen(uint16_t pad, uint32_t type, uint32_t selectType)
 {
-    uint32_t port = cellPortOfType(pad, type);
+    uint32_t port = dbqCellPortOfType(pad, type);
     if (port == db0Port || dboNetPort(port) == db0Net)
         return false;
     return !padSelectIsVcc(pad, selectType);
@@ -416,7 +391,7 @@ static bool padPathOpen(uint16_t pad, uint32_t type, uint32_t selectType)
 /* The gate's terminal for the master-port type is on VCC. */
 static uint32_t gateTermOfType(uint16_t gate, uint32_t type)
 {
-    uint16_t mport = mportOfType(type);
+    uint16_t mport = dbqMportOfType(type);
     return mport == db0Mport ? db0Term : dbqTermGateMport(gate, mport);
 }
 
@@ -436,7 +411,7 @@ bool dbtNetPassesThroughBidir(uint32_t netA, uint32_t netB)
             return false;
         uint16_t mport = dboMportPort(first);
         uint16_t pad = dboCellPort(first);
-        if (mport == db0Mport || dbgMportType(mport) != MP_BIDIR_IP || cellMcellType(pad) != DB_MCELL_BIDIR)
+        if (mport == db0Mport || dbgMportType(mport) != MP_BIDIR_IP || dbqCellMcellType(pad) != DB_MCELL_BIDIR)
             return false;
         for (uint32_t q = dbfCellPort(pad); q != db0Port; q = dbnCellPort(q)) {
             if (dboNetPort(q) != netA || netA == db0Net)
@@ -475,7 +450,7 @@ bool dbtNetPassesThroughBidir(uint32_t netA, uint32_t netB)
 
 bool dbtCellPortNonConst(uint16_t cell, uint32_t mportType)
 {
-    uint32_t port = cellPortOfType(cell, mportType);
+    uint32_t port = dbqCellPortOfType(cell, mportType);
     if (port == db0Port)
         return false;
     uint32_t net = dboNetPort(port);
@@ -486,7 +461,7 @@ bool dbtCellRegUsed(uint16_t cell, uint32_t mportType)
 {
     uint16_t router = dbqToolOfType(DB_TOOL_ROUTER);
     if (router != db0Tool && dbgToolVersion(router) >= 1) {
-        uint32_t port = cellPortOfType(cell, mportType);
+        uint32_t port = dbqCellPortOfType(cell, mportType);
         if (port == db0Port)
             return false;
         uint32_t wire = dboWirePort(port);

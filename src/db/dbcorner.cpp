@@ -8,6 +8,7 @@
 
 #include "db/dboptions.h"
 #include "db/dbquery.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
@@ -18,14 +19,9 @@
 #define DB_VCC_COLUMN_LOW_POWER 1
 #define DB_VCC_COLUMN_FAMILY1 2
 
-static uint32_t dbCornerFamilyType(void)
-{
-    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
-}
-
 static uint32_t dbCornerVccColumn(int lowPower)
 {
-    if (dbCornerFamilyType() == 1) return DB_VCC_COLUMN_FAMILY1;
+    if (dbgCurrentFamilyType() == 1) return DB_VCC_COLUMN_FAMILY1;
     return lowPower ? DB_VCC_COLUMN_LOW_POWER : DB_VCC_COLUMN_STANDARD;
 }
 
@@ -81,7 +77,7 @@ double dbgCornerTemp(uint32_t mode, uint32_t corner)
 */
 static double dbCornerPartVcc(const char *name, float vcc018, float vccOther)
 {
-    if (dbCornerFamilyType() != 1) return 0.0;
+    if (dbgCurrentFamilyType() != 1) return 0.0;
     GdResult gd = gdGetPartGroupAttr("corner", name, "VCC");
     if (gdFound(gd) && gd.type == GD_OPTDOUBLE) return gdDoubleVal(gd);
     return dbtPartIs018um(dbPart) ? (double)vcc018 : (double)vccOther;
@@ -99,7 +95,7 @@ char *dbgNominalVccText(char *buffer, size_t size)
 
 bool dbtVccValid(double vcc, uint8_t lowPower)
 {
-    if (dbCornerFamilyType() == 1) return vcc > dbgWorstVcc() - 0.01 && vcc < dbgBestVcc() + 0.01;
+    if (dbgCurrentFamilyType() == 1) return vcc > dbgWorstVcc() - 0.01 && vcc < dbgBestVcc() + 0.01;
     if (lowPower) return vcc >= 3.0 && vcc <= 3.6;
     return vcc >= 4.5 && vcc <= 5.5;
 }
@@ -125,22 +121,24 @@ static uint32_t dbCornerRoot(void)
     return dbRoot;
 }
 
-float dbgKVmult(double vcc)
+/* The root's value of the voltage band the Vcc falls in. */
+static float dbCornerBandValue(double vcc, float (*lp1)(uint32_t), float (*lp2)(uint32_t), float (*hp)(uint32_t))
 {
     int band = dbCornerVccBand(vcc);
     uint32_t root = dbCornerRoot();
-    if (band == DB_BAND_LP1) return dbgRootKVLPmult1(root);
-    if (band == DB_BAND_LP2) return dbgRootKVLPmult2(root);
-    return dbgRootKVHPmult(root);
+    if (band == DB_BAND_LP1) return lp1(root);
+    if (band == DB_BAND_LP2) return lp2(root);
+    return hp(root);
+}
+
+float dbgKVmult(double vcc)
+{
+    return dbCornerBandValue(vcc, dbgRootKVLPmult1, dbgRootKVLPmult2, dbgRootKVHPmult);
 }
 
 float dbgKVexp(double vcc)
 {
-    int band = dbCornerVccBand(vcc);
-    uint32_t root = dbCornerRoot();
-    if (band == DB_BAND_LP1) return dbgRootKVLPexp1(root);
-    if (band == DB_BAND_LP2) return dbgRootKVLPexp2(root);
-    return dbgRootKVHPexp(root);
+    return dbCornerBandValue(vcc, dbgRootKVLPexp1, dbgRootKVLPexp2, dbgRootKVHPexp);
 }
 
 double dbgKfactor(double vcc, double temp, double base, uint8_t lowPower)

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "db/dbbuild.h"
+#include "db/dbpredicates.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
@@ -41,11 +43,6 @@ enum {
 
 /* Check trails carry their delays in the setup fields. */
 #define TRAIL_UNATE_CHECK 3
-
-static uint32_t familyType(void)
-{
-    return partValue(dbgPartFamilyType);
-}
 
 static const char *mportName(uint16_t mport)
 {
@@ -211,14 +208,14 @@ bool dbtWireTypeIsSupply(uint32_t wireType)
 uint32_t dbfRouteLink(uint32_t route)
 {
     uint32_t first = dbfRouteChild1Link(route);
-    if (familyType() == 7 || first != db0Link) return first;
+    if (dbgCurrentFamilyType() == 7 || first != db0Link) return first;
     return dbfRouteChild2Link(route);
 }
 
 uint32_t dbnRouteLink(uint32_t route, uint32_t link)
 {
     bool parent1 = dboParent1RouteChild1Link(link) == route;
-    if (familyType() == 7) return parent1 ? dbnRouteChild1Link(link) : dbnRouteChild2Link(link);
+    if (dbgCurrentFamilyType() == 7) return parent1 ? dbnRouteChild1Link(link) : dbnRouteChild2Link(link);
     if (!parent1) return dbnRouteChild2Link(link);
     uint32_t next = dbnRouteChild1Link(link);
     return next != db0Link ? next : dbfRouteChild2Link(route);
@@ -269,7 +266,7 @@ uint16_t dbgPortScanIndex(uint32_t port)
 uint32_t dbgNumScanBits(void)
 {
     uint32_t bits = dbMainBlock.CellUsed;
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     if (family >= 2 && family <= 6) bits += partValue(dbgPartNumICell);
     return bits;
 }
@@ -381,7 +378,7 @@ uint16_t dbGetT4RamMportOffset(uint16_t mport)
 
 uint16_t dbGetRamMportOffset(uint16_t mport)
 {
-    return familyType() == 1 ? dbGetOrl1RamMportOffset(mport) : dbGetT4RamMportOffset(mport);
+    return dbgCurrentFamilyType() == 1 ? dbGetOrl1RamMportOffset(mport) : dbGetT4RamMportOffset(mport);
 }
 
 int16_t dbGetMulvaneMportOffset(uint16_t mport)
@@ -392,12 +389,6 @@ int16_t dbGetMulvaneMportOffset(uint16_t mport)
 /* ------------------------------------------------------------------ */
 /* Core row and column                                                 */
 /* ------------------------------------------------------------------ */
-
-static uint32_t cellMcellType(uint16_t cell)
-{
-    uint16_t mcell = dboMcellCell(cell);
-    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
-}
 
 /* A part without the cell kind's columns cannot place the cell. */
 static uint16_t divisor(uint16_t count, const char *query)
@@ -410,7 +401,7 @@ uint16_t dbGetCellCoreRow(uint16_t cell)
 {
     uint16_t index = dbgCellIndex(cell);
     uint16_t topRamRows = partValue(dbgPartNumTopRRow);
-    switch (cellMcellType(cell)) {
+    switch (dbqCellMcellType(cell)) {
     case MCELL_LOGIC:
         return (uint16_t)(topRamRows + index / divisor(partValue(dbgPartNumLCol), "dbGetCellCoreRow") + 1);
     case MCELL_RAM: {
@@ -425,7 +416,7 @@ uint16_t dbGetCellCoreRow(uint16_t cell)
 uint16_t dbGetCellCoreCol(uint16_t cell, uint16_t mport)
 {
     uint16_t index = dbgCellIndex(cell);
-    switch (cellMcellType(cell)) {
+    switch (dbqCellMcellType(cell)) {
     case MCELL_LOGIC:
         return (uint16_t)(index % divisor(partValue(dbgPartNumLCol), "dbGetCellCoreCol") + 1);
     case MCELL_RAM: {

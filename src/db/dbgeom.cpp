@@ -9,6 +9,7 @@
 #include "db/dblink.h"
 #include "db/dbmain.h"
 #include "db/dbnames.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 
@@ -186,13 +187,16 @@ void dbgBundEndWires(uint32_t bund, uint32_t *lowWire, uint32_t *highWire)
     }
 }
 
-uint32_t dbqBundWireAboveOffset(uint32_t bund, uint16_t offset)
+/* The wire of the nearest offset above (or below) the given one; ties to the later wire. */
+static uint32_t nearestWireBeyond(uint32_t bund, uint16_t offset, bool above)
 {
     uint32_t found = db0Wire;
     uint16_t best = 0;
     for (uint32_t w = dbfBundWire(bund); w != db0Wire; w = dbnBundWire(w)) {
         uint16_t o = dbgWireOffset(w);
-        if (o > offset && (found == db0Wire || o <= best)) {
+        bool beyond = above ? o > offset : o < offset;
+        bool nearer = above ? o <= best : o >= best;
+        if (beyond && (found == db0Wire || nearer)) {
             found = w;
             best = o;
         }
@@ -200,18 +204,14 @@ uint32_t dbqBundWireAboveOffset(uint32_t bund, uint16_t offset)
     return found;
 }
 
+uint32_t dbqBundWireAboveOffset(uint32_t bund, uint16_t offset)
+{
+    return nearestWireBeyond(bund, offset, true);
+}
+
 uint32_t dbqBundWireBelowOffset(uint32_t bund, uint16_t offset)
 {
-    uint32_t found = db0Wire;
-    uint16_t best = 0;
-    for (uint32_t w = dbfBundWire(bund); w != db0Wire; w = dbnBundWire(w)) {
-        uint16_t o = dbgWireOffset(w);
-        if (o < offset && (found == db0Wire || o >= best)) {
-            found = w;
-            best = o;
-        }
-    }
-    return found;
+    return nearestWireBeyond(bund, offset, false);
 }
 
 void dbgBundWiresByOffset(uint32_t bund, uint32_t wires[DB_BUND_MAX_WIRES], bool rising)
@@ -274,76 +274,80 @@ static uint32_t connectedWireIn(uint32_t wire, uint32_t bund)
     return db0Wire;
 }
 
-static uint32_t currentFamily(void)
-{
-    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
-}
-
 static bool familyUsesT3(uint32_t family)
 {
     return family == KX_TARROX_3H || family == KX_TARROX_4 || family == KX_ZEB;
+}
+
+/*
+** The two crossing rules below take a wire of one bundle and answer the
+** wire of the other.  A crossing in vertical channel 0 onto a bundle of the
+** second clock wire type (HCLOCK2 answering a vertical wire, VCLOCK2 a
+** horizontal one) keeps the order of the offsets; every other crossing
+** reverses it.
+*/
+static bool crossingKeepsOrder(uint32_t vBund, uint32_t targetBund, uint32_t clockType)
+{
+    return inVerticalChannel0(vBund) && bundWireType(targetBund) == clockType;
+}
+
+/* Family 2: the end wires pair up; a wire between them crosses nothing. */
+static uint32_t endWireAcross(uint32_t wire, uint32_t bund, uint32_t targetBund, bool keepOrder)
+{
+    uint32_t low, high, targetLow, targetHigh;
+    dbgBundEndWires(bund, &low, &high);
+    dbgBundEndWires(targetBund, &targetLow, &targetHigh);
+    if (keepOrder) {
+        if (wire == low) return targetLow;
+        if (wire == high) return targetHigh;
+    } else {
+        if (wire == high) return targetLow;
+        if (wire == low) return targetHigh;
+    }
+    return db0Wire;
+}
+
+/* Family 3: the wire of the same rank by offset. */
+static uint32_t rankWireAcross(uint32_t wire, uint32_t bund, uint32_t targetBund, bool keepOrder)
+{
+    uint32_t wires[DB_BUND_MAX_WIRES], targets[DB_BUND_MAX_WIRES];
+    dbgBundWiresByOffset(bund, wires, true);
+    dbgBundWiresByOffset(targetBund, targets, keepOrder);
+    return targets[findIndex(wires, dbgWireOffset(wire))];
 }
 
 uint32_t dbqT2HWireHBundVWire(uint32_t hBund, uint32_t vWire)
 {
     uint32_t vBund = wireBund(vWire);
     checkCrossing(hBund, vBund, "dbqT2HWireHBundVWire");
-    uint32_t vLow, vHigh, hLow, hHigh;
-    dbgBundEndWires(vBund, &vLow, &vHigh);
-    dbgBundEndWires(hBund, &hLow, &hHigh);
-    if (bundWireType(hBund) == DB_WIRE_HCLOCK2 && inVerticalChannel0(vBund)) {
-        if (vWire == vLow) return hLow;
-        if (vWire == vHigh) return hHigh;
-    } else {
-        if (vWire == vHigh) return hLow;
-        if (vWire == vLow) return hHigh;
-    }
-    return db0Wire;
+    return endWireAcross(vWire, vBund, hBund, crossingKeepsOrder(vBund, hBund, DB_WIRE_HCLOCK2));
 }
 
 uint32_t dbqT2VWireVBundHWire(uint32_t vBund, uint32_t hWire)
 {
     uint32_t hBund = wireBund(hWire);
     checkCrossing(hBund, vBund, "dbqT2VWireVBundHWire");
-    uint32_t vLow, vHigh, hLow, hHigh;
-    dbgBundEndWires(hBund, &hLow, &hHigh);
-    dbgBundEndWires(vBund, &vLow, &vHigh);
-    if (bundWireType(vBund) == DB_WIRE_VCLOCK2 && inVerticalChannel0(vBund)) {
-        if (hWire == hLow) return vLow;
-        if (hWire == hHigh) return vHigh;
-    } else {
-        if (hWire == hHigh) return vLow;
-        if (hWire == hLow) return vHigh;
-    }
-    return db0Wire;
+    return endWireAcross(hWire, hBund, vBund, crossingKeepsOrder(vBund, vBund, DB_WIRE_VCLOCK2));
 }
 
 uint32_t dbqT3HWireHBundVWire(uint32_t hBund, uint32_t vWire)
 {
     uint32_t vBund = wireBund(vWire);
     checkCrossing(hBund, vBund, "dbqT3HWireHBundVWire");
-    uint32_t vWires[DB_BUND_MAX_WIRES], hWires[DB_BUND_MAX_WIRES];
-    dbgBundWiresByOffset(vBund, vWires, true);
-    bool sameOrder = inVerticalChannel0(vBund) && bundWireType(hBund) == DB_WIRE_HCLOCK2;
-    dbgBundWiresByOffset(hBund, hWires, sameOrder);
-    return hWires[findIndex(vWires, dbgWireOffset(vWire))];
+    return rankWireAcross(vWire, vBund, hBund, crossingKeepsOrder(vBund, hBund, DB_WIRE_HCLOCK2));
 }
 
 uint32_t dbqT3VWireVBundHWire(uint32_t vBund, uint32_t hWire)
 {
     uint32_t hBund = wireBund(hWire);
     checkCrossing(hBund, vBund, "dbqT3VWireVBundHWire");
-    uint32_t vWires[DB_BUND_MAX_WIRES], hWires[DB_BUND_MAX_WIRES];
-    dbgBundWiresByOffset(hBund, hWires, true);
-    bool sameOrder = inVerticalChannel0(vBund) && bundWireType(vBund) == DB_WIRE_VCLOCK2;
-    dbgBundWiresByOffset(vBund, vWires, sameOrder);
-    return vWires[findIndex(hWires, dbgWireOffset(hWire))];
+    return rankWireAcross(hWire, hBund, vBund, crossingKeepsOrder(vBund, vBund, DB_WIRE_VCLOCK2));
 }
 
 uint32_t dbqHWireHBundVWire(uint32_t hBund, uint32_t vWire)
 {
     checkCrossing(hBund, wireBund(vWire), "dbqHWireHBundVWire");
-    uint32_t family = currentFamily();
+    uint32_t family = dbgCurrentFamilyType();
     if (family == KX_ORLEND1) return connectedWireIn(vWire, hBund);
     if (familyUsesT3(family)) return dbqT3HWireHBundVWire(hBund, vWire);
     return dbqT2HWireHBundVWire(hBund, vWire);
@@ -352,7 +356,7 @@ uint32_t dbqHWireHBundVWire(uint32_t hBund, uint32_t vWire)
 uint32_t dbqVWireVBundHWire(uint32_t vBund, uint32_t hWire)
 {
     checkCrossing(wireBund(hWire), vBund, "dbqVWireVBundHWire");
-    uint32_t family = currentFamily();
+    uint32_t family = dbgCurrentFamilyType();
     if (family == KX_ORLEND1) return connectedWireIn(hWire, vBund);
     if (familyUsesT3(family)) return dbqT3VWireVBundHWire(vBund, hWire);
     return dbqT2VWireVBundHWire(vBund, hWire);

@@ -70,30 +70,37 @@ static uint32_t largestPackType(void)
     return largest;
 }
 
+/*
+** Fills a by-type array of the records of one class: the first record of
+** each type wins (a later one is only logged), a type beyond the largest
+** known one ends the program.
+*/
+static void buildTypeIndex(uint16_t *&array, uint32_t largest, uint16_t first, uint16_t none,
+                           uint16_t (*next)(uint16_t), uint32_t (*typeOf)(uint16_t), const char *freeText,
+                           const char *allocText, const char *unknownFormat, const char *dupFormat)
+{
+    releaseArray(array, freeText);
+    array = allocNoneArray<uint16_t>(largest + 1, allocText);
+    for (uint16_t r = first; r != none; r = next(r)) {
+        uint32_t type = typeOf(r);
+        if (type > largest) utExit(unknownFormat, (int)type);
+        if (array[type] == none) array[type] = r;
+        else utLogDebug(dupFormat, (int)type);
+    }
+}
+
 void BuildIndexedMcells(void)
 {
-    releaseArray(dbIndexedMcells, "dbFreeIndexedMcells");
-    uint32_t largest = largestMcellType();
-    dbIndexedMcells = allocNoneArray<uint16_t>(largest + 1, "dbIndexedMcells");
-    for (uint16_t m = dbMainBlock.McellFirst; m != db0Mcell; m = dbnMcell_(m)) {
-        uint32_t type = dbgMcellType(m);
-        if (type > largest) utExit("BuildIndexedMcells : Unknown Mcell type %d encountered", (int)type);
-        if (dbIndexedMcells[type] == db0Mcell) dbIndexedMcells[type] = m;
-        else utLogDebug("More than one mcell of same type %d", (int)type);
-    }
+    buildTypeIndex(dbIndexedMcells, largestMcellType(), dbMainBlock.McellFirst, db0Mcell, dbnMcell_, dbgMcellType,
+                   "dbFreeIndexedMcells", "dbIndexedMcells", "BuildIndexedMcells : Unknown Mcell type %d encountered",
+                   "More than one mcell of same type %d");
 }
 
 void BuildIndexedPacks(void)
 {
-    releaseArray(dbIndexedPacks, "dbFreeIndexedPacks");
-    uint32_t largest = largestPackType();
-    dbIndexedPacks = allocNoneArray<uint16_t>(largest + 1, "dbIndexedPacks");
-    for (uint16_t p = dbMainBlock.PackFirst; p != db0Pack; p = dbnPack_(p)) {
-        uint32_t type = dbgPackType(p);
-        if (type > largest) utExit("BuildIndexedPacks : Unknown Pack type %d encountered", (int)type);
-        if (dbIndexedPacks[type] == db0Pack) dbIndexedPacks[type] = p;
-        else utLogDebug("More than one pack of same type %d", (int)type);
-    }
+    buildTypeIndex(dbIndexedPacks, largestPackType(), dbMainBlock.PackFirst, db0Pack, dbnPack_, dbgPackType,
+                   "dbFreeIndexedPacks", "dbIndexedPacks", "BuildIndexedPacks : Unknown Pack type %d encountered",
+                   "More than one pack of same type %d");
 }
 
 /* Hard blocks whose master ports stay out of the index. */
@@ -323,6 +330,16 @@ void BuildIndexedVChans(void)
                    "More than one Vchan with same channel Number %d");
 }
 
+void dbBuildIndexedArrays(void)
+{
+    BuildIndexedMcells();
+    BuildIndexedMports();
+    BuildIndexedPacks();
+    BuildIndexedCells();
+    BuildIndexedPorts();
+    BuildIndexedChans();
+}
+
 void BuildIndexedChans(void)
 {
     BuildIndexedHChans();
@@ -407,7 +424,7 @@ void dbSetBundIndexRange(uint32_t bund)
         if (chan == db0Chan) break;
         dbExtendBundIndexRange(chan, bund, &start, &stop);
     }
-    uint32_t family = dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+    uint32_t family = dbgCurrentFamilyType();
     bool shiftFamily = family >= 1 && family <= 6;
     if (wireType == DB_WIRE_VDOWN && !shiftFamily && !(dbtPartExists(dbPart) && dbtPartSupportsFirmZeb(dbPart)) &&
         stop > start)

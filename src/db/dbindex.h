@@ -103,6 +103,11 @@ void BuildIndexedChans(void);
 void BuildIndexedHChans(void);
 void BuildIndexedVChans(void);
 
+/* Every index array of a device model just read, built or loaded, in the
+   order the builders need: master cells, master ports, packages, cells,
+   ports, channels (the cell-name table is the caller's next step). */
+void dbBuildIndexedArrays(void);
+
 /*
 ** New gate-name and cell-name hash tables in place of the held ones; every
 ** cell is entered under its lowered name.  The gate-name table is left

@@ -12,6 +12,7 @@
 #include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbquery.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
@@ -361,21 +362,9 @@ uint16_t dbqJbitCellType(uint16_t cell, uint32_t type)
     return db0Jbit;
 }
 
-/* Family type of the current part, 0 without one. */
-static uint32_t currentFamily(void)
-{
-    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
-}
-
-static uint32_t cellMcellType(uint16_t cell)
-{
-    uint16_t mcell = dboMcellCell(cell);
-    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
-}
-
 bool dbtCellIsHardBlock(uint16_t cell)
 {
-    uint32_t type = cellMcellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     return type == DB_MCELL_ZEB || type == DB_MCELL_SERDES || type == DB_MCELL_MIPS || type == DB_MCELL_MIPS2;
 }
 
@@ -428,7 +417,7 @@ uint32_t dbqPortNLPort(uint32_t nlPort)
     uint16_t cell = inst == db0NLInst ? db0Cell : dbgNLInstCell(inst);
     if (cell == db0Cell) return db0Port;
     uint16_t mport = dbgNLPortMport(nlPort);
-    uint32_t type = cellMcellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     if (type == DB_MCELL_ZEB || type == DB_MCELL_SERDES) return dbqPortCellMportList(cell, mport);
     return dbqCellMportPort(cell, mport);
 }
@@ -601,7 +590,7 @@ uint32_t dbqZebAttributeNetType(uint32_t net, uint32_t type)
 
 uint32_t dbqCNDescHSCKCell(uint16_t cell)
 {
-    if (!(cellMcellType(cell) == DB_MCELL_HSCK || cellMcellType(cell) == DB_MCELL_ZEBXCLKIN))
+    if (!(dbqCellMcellType(cell) == DB_MCELL_HSCK || dbqCellMcellType(cell) == DB_MCELL_ZEBXCLKIN))
         utAssert(UT_FILE, (uint16_t)__LINE__,
                  "dbgMcellType(dboMcellCell(cell)) == MCHSCK || dbgMcellType(dboMcellCell(cell)) == MCZEBXCLKIN");
     for (uint32_t c = 0; c < dbMainBlock.CNDescUsed; c++) {
@@ -712,17 +701,17 @@ uint32_t dbqNetNLNet(uint32_t nlNet)
 
 uint16_t dbgMportTypeUsage(int32_t mportType)
 {
-    return dbgMportTypeUsageFamily(mportType, currentFamily());
+    return dbgMportTypeUsageFamily(mportType, dbgCurrentFamilyType());
 }
 
 uint32_t dbqCellMainMportType(uint16_t cell)
 {
-    return dbqMcellTypeMainMportType(cellMcellType(cell));
+    return dbqMcellTypeMainMportType(dbqCellMcellType(cell));
 }
 
 uint32_t dbqUNetSelectMportType(int32_t mportType)
 {
-    switch (dbgMportTypeTieOff(mportType, currentFamily())) {
+    switch (dbgMportTypeTieOff(mportType, dbgCurrentFamilyType())) {
     case DB_TIE_VCC: return designVcc();
     case DB_TIE_GND: return designGnd();
     default: return db0Net;

@@ -15,6 +15,7 @@
 
 #include "db/dblookup.h"
 #include "db/dbmports.h"
+#include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -64,16 +65,6 @@ enum {
     PT_HWCLOCK_IP = 507
 };
 
-/* Master-cell types the end flags name. */
-enum {
-    MC_ZEBXIN = 11,
-    MC_ZEBXOUT = 12,
-    MC_SERDES = 29,
-    MC_ZEBXXIN = 31,
-    MC_ZEBXXOUT = 32,
-    MC_ZEBXCLKXIN = 33
-};
-
 /* MNLPort and Mport directions. */
 enum {
     DIR_IN = 1,
@@ -99,23 +90,11 @@ static bool isNoneOrSupply(uint32_t net)
     return net == db0Net || net == designVcc() || net == designGnd();
 }
 
-/* The netlist net of the path netlist that carries the design net's signal. */
+/* The netlist net of the path netlist that carries the design net; none for
+   an id no net has, so that the callers' assertion names the missing net. */
 static uint32_t pathNLNet(uint32_t net)
 {
-    if (!dbtNetExists(net)) return db0NLNet;
-    uint16_t netlist = dbgPathNetlist();
-    uint32_t signal = dboSignalNet(net);
-    if (!dbtSignalExists(signal)) return db0NLNet;
-    for (uint32_t nl = dbfSignalNLNet(signal); nl != db0NLNet; nl = dbnSignalNLNet(nl))
-        if (dboNetlistNLNet(nl) == netlist) return nl;
-    return db0NLNet;
-}
-
-/* The design net of a netlist net's signal, or none. */
-static uint32_t nlNetDesignNet(uint32_t nlNet)
-{
-    uint32_t signal = dboSignalNLNet(nlNet);
-    return dbtSignalExists(signal) ? dbfSignalNet(signal) : db0Net;
+    return dbtNetExists(net) ? dbqNLNetNetlistNet(dbgPathNetlist(), net) : db0NLNet;
 }
 
 static uint32_t portDirection(uint32_t nlPort)
@@ -151,6 +130,33 @@ static int32_t mportType(uint16_t mport)
 static bool combinational(uint16_t from, uint16_t to)
 {
     return dbqTrailMports(from, to, db0Cell) != db0Trail;
+}
+
+/*
+** One step of a walk through an instance: calls visit(q) for each other port q
+** of p's instance that lies across a combinational trail from p.  Forward, p
+** is an input and q an output the trail runs to; backward, p is an output and
+** q an input the trail runs from.  Returns true as soon as visit does.
+*/
+template <class Visit>
+static bool crossInstance(uint32_t p, bool forward, Visit visit)
+{
+    uint16_t pMport = dbgNLPortMport(p);
+    uint32_t farDirection = forward ? DIR_OUT : DIR_IN;
+    for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+        if (q == p) continue;
+        uint16_t qMport = dbgNLPortMport(q);
+        if (qMport == db0Mport || portDirection(q) != farDirection) continue;
+        if (!(forward ? combinational(pMport, qMport) : combinational(qMport, pMport))) continue;
+        if (visit(q)) return true;
+    }
+    return false;
+}
+
+/* The port has a master port and the direction. */
+static bool portFaces(uint32_t p, uint32_t direction)
+{
+    return dbgNLPortMport(p) != db0Mport && portDirection(p) == direction;
 }
 
 /* Types that stop a combinational walk: register outputs and RAM read data. */
@@ -270,7 +276,7 @@ void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipF
         /* the interface cells of the serial and processor blocks */
         bool interfaceRules = false;
         if (serdesPart) {
-            if (mcellType == MC_SERDES && !dbtIsSerdesPadMportType(t)) {
+            if (mcellType == DB_MCELL_SERDES && !dbtIsSerdesPadMportType(t)) {
                 if (dir == DIR_IN) *hardBlockIn = true;
                 if (dir == DIR_OUT) *hardBlockOut = true;
             }
@@ -280,8 +286,8 @@ void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipF
             }
             interfaceRules = true;
         }
-        if (mcellType == MC_ZEBXIN && dir == DIR_OUT) *zebInterfaceIn = true;
-        if (mcellType == MC_ZEBXOUT && dir == DIR_IN) *zebInterfaceOut = true;
+        if (mcellType == DB_MCELL_ZEBXIN && dir == DIR_OUT) *zebInterfaceIn = true;
+        if (mcellType == DB_MCELL_ZEBXOUT && dir == DIR_IN) *zebInterfaceOut = true;
         if (mipsPart) {
             if (dbtMportIsMipsIn(mport, (uint32_t)t)) *hardBlockIn = true;
             if (mcell != db0Mcell && dbtMcellIsMips(mcell) && !dbtIsMipsPadMportType(t) &&
@@ -296,9 +302,9 @@ void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipF
             interfaceRules = true;
         }
         if (interfaceRules) {
-            if ((mcellType == MC_ZEBXXIN || mcellType == MC_ZEBXCLKXIN) && dir == DIR_IN)
+            if ((mcellType == DB_MCELL_ZEBXXIN || mcellType == DB_MCELL_ZEBXCLKXIN) && dir == DIR_IN)
                 *zebInterfaceIn = true;
-            if (mcellType == MC_ZEBXXOUT && dir == DIR_OUT) *zebInterfaceOut = true;
+            if (mcellType == DB_MCELL_ZEBXXOUT && dir == DIR_OUT) *zebInterfaceOut = true;
         }
         if (t == PT_ZEBXIN_IP) *zebIn = true;
         if (t == PT_ZEBXOUT_IP || t == PT_ZEB_ZEBXCLKIN) *zebOut = true;
@@ -406,7 +412,7 @@ uint32_t dbqClockNetSourceNet(uint32_t net, dbNLNetVisitedMarks *marks, bool *ra
     uint8_t singleSource = 1;
     uint32_t source = dbqNLNetSource(nlNet, marks, &singleSource);
     if (source == db0NLNet) return db0Net;
-    return nlNetDesignNet(source);
+    return dbqNetNLNet(source);
 }
 
 uint32_t dbqNLNetSource(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t *singleSource)
@@ -432,26 +438,22 @@ uint32_t dbqNLNetSource(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t *sin
 
     uint16_t netlist = dbgPathNetlist();
     uint32_t vcc = dbgNetlistNetVcc(netlist), gnd = dbgNetlistNetGnd(netlist);
-    uint16_t driverMport = dbgNLPortMport(driver);
     uint32_t candidate = db0NLNet;
-    for (uint32_t q = instFirstPort(driver); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-        if (q == driver) continue;
-        uint16_t qMport = dbgNLPortMport(q);
-        if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
-        if (!combinational(qMport, driverMport)) continue;
+    /* a second source, found here or below, ends the search with none */
+    bool notSingle = crossInstance(driver, false, [&](uint32_t q) {
         uint32_t qNet = dboNLNetNLPort(q);
-        if (qNet == db0NLNet) continue;
+        if (qNet == db0NLNet) return false;
         uint32_t found = dbqNLNetSource(qNet, marks, singleSource);
-        if (*singleSource == 0) return db0NLNet;
-        if (found == db0NLNet || found == gnd || found == vcc) continue;
+        if (*singleSource == 0) return true;
+        if (found == db0NLNet || found == gnd || found == vcc) return false;
         if (candidate == db0NLNet) {
             candidate = found;
-        } else {
-            *singleSource = 0;
-            return db0NLNet;
+            return false;
         }
-    }
-    return candidate;
+        *singleSource = 0;
+        return true;
+    });
+    return notSingle ? db0NLNet : candidate;
 }
 
 /* ---- combinational reach ---------------------------------------------------- */
@@ -472,20 +474,16 @@ bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *
     if (dbtNLNetVisited(nlNet, marks)) return false;
     dbSetNLNetVisited(nlNet, marks, 1);
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
-        uint16_t pMport = dbgNLPortMport(p);
-        if (pMport == db0Mport || portDirection(p) != DIR_IN) continue;
-        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-            if (q == p) continue;
-            uint16_t qMport = dbgNLPortMport(q);
-            if (qMport == db0Mport || portDirection(q) != DIR_OUT) continue;
-            if (!combinational(pMport, qMport)) continue;
+        if (!portFaces(p, DIR_IN)) continue;
+        bool reached = crossInstance(p, true, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
-            if (qNet == db0NLNet) continue;
+            if (qNet == db0NLNet) return false;
             if (qNet == target) return true;
-            int32_t t = mportType(qMport);
-            if (t == PT_BIDIR_IP || isRegisterOut(t)) continue;
-            if (dbtNLNetReachesNLNet(qNet, target, marks)) return true;
-        }
+            int32_t t = mportType(dbgNLPortMport(q));
+            if (t == PT_BIDIR_IP || isRegisterOut(t)) return false;
+            return dbtNLNetReachesNLNet(qNet, target, marks);
+        });
+        if (reached) return true;
     }
     return false;
 }
@@ -496,16 +494,12 @@ bool dbtNLNetDrivenByNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks 
     if (dbtNLNetVisited(nlNet, marks)) return false;
     dbSetNLNetVisited(nlNet, marks, 1);
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
-        uint16_t pMport = dbgNLPortMport(p);
-        if (pMport == db0Mport || portDirection(p) != DIR_OUT) continue;
-        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-            if (q == p) continue;
-            uint16_t qMport = dbgNLPortMport(q);
-            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
-            if (!combinational(qMport, pMport)) continue;
+        if (!portFaces(p, DIR_OUT)) continue;
+        bool driven = crossInstance(p, false, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
-            if (qNet != db0NLNet && dbtNLNetDrivenByNLNet(qNet, target, marks)) return true;
-        }
+            return qNet != db0NLNet && dbtNLNetDrivenByNLNet(qNet, target, marks);
+        });
+        if (driven) return true;
     }
     return false;
 }
@@ -527,99 +521,90 @@ static uint32_t clockNet(uint16_t clock)
     return net;
 }
 
-bool dbtNetFeedsClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
+/*
+** The clock-domain walks.  Forward (captured in the domain) the walk enters
+** a net's inputs and goes on from the outputs a combinational trail reaches.
+** Backward (launched in the domain) it holds at the clock's own net, enters
+** a net's outputs and goes on from the inputs with a combinational trail to
+** them.  A port with a clock port ends its branch: the net is in the domain
+** when that clock port is driven from the clock net.
+*/
+static bool clockDomainStep(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedMarks *marks,
+                            bool forward)
 {
-    if (isNoneOrSupply(net)) return false;
-    uint32_t clkNet = clockNet(clock);
-    if (clkNet == designVcc() || clkNet == designGnd()) utExit("DB1010: invalid clock.");
+    if (!forward && nlNet == clockNLNet) return true;
+    if (dbtNLNetVisited(nlNet, marks)) return false;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        if (!portFaces(p, forward ? DIR_IN : DIR_OUT)) continue;
+        uint32_t clockPort = dbqNLPortClockPort(p);
+        if (clockPort != db0NLPort) {
+            if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
+            continue;
+        }
+        bool inDomain = crossInstance(p, forward, [&](uint32_t q) {
+            uint32_t qClockPort = dbqNLPortClockPort(q);
+            if (qClockPort != db0NLPort) return clockPortDrivenBy(qClockPort, clockNLNet, marks);
+            uint32_t qNet = dboNLNetNLPort(q);
+            return qNet != db0NLNet && clockDomainStep(qNet, clockNLNet, marks, forward);
+        });
+        if (inDomain) return true;
+    }
+    return false;
+}
+
+/* The netlist nets a walk between a design net and a clock's net starts
+   from and looks for, both asserted to exist; the marks are cleared for it. */
+static void clockWalkEnds(uint32_t net, uint32_t clkNet, dbNLNetVisitedMarks *marks,
+                          uint32_t *nlNetOut, uint32_t *nlNetClkOut)
+{
     uint32_t nlNet = pathNLNet(net);
     utAssertTrue(dbtNLNetExists(nlNet));
     uint32_t nlNetClk = pathNLNet(clkNet);
     utAssertTrue(dbtNLNetExists(nlNetClk));
     dbClearNLNetVisitedMarks(marks);
-    return dbtNLNetFeedsNLNet(nlNet, nlNetClk, marks);
+    *nlNetOut = nlNet;
+    *nlNetClkOut = nlNetClk;
+}
+
+/* The net is captured (forward) or launched (backward) in the clock's
+   domain; only the capture test refuses a clock on a supply net. */
+static bool netInClockDomain(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks, bool forward)
+{
+    if (isNoneOrSupply(net)) return false;
+    uint32_t clkNet = clockNet(clock);
+    if (forward && (clkNet == designVcc() || clkNet == designGnd())) utExit("DB1010: invalid clock.");
+    uint32_t nlNet, nlNetClk;
+    clockWalkEnds(net, clkNet, marks, &nlNet, &nlNetClk);
+    return clockDomainStep(nlNet, nlNetClk, marks, forward);
+}
+
+bool dbtNetFeedsClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
+{
+    return netInClockDomain(net, clock, marks, true);
 }
 
 bool dbtNLNetFeedsNLNet(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedMarks *marks)
 {
-    if (dbtNLNetVisited(nlNet, marks)) return false;
-    dbSetNLNetVisited(nlNet, marks, 1);
-    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
-        uint16_t pMport = dbgNLPortMport(p);
-        if (pMport == db0Mport || portDirection(p) != DIR_IN) continue;
-        uint32_t clockPort = dbqNLPortClockPort(p);
-        if (clockPort != db0NLPort) {
-            if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
-            continue;
-        }
-        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-            if (q == p) continue;
-            uint16_t qMport = dbgNLPortMport(q);
-            if (qMport == db0Mport || portDirection(q) != DIR_OUT) continue;
-            if (!combinational(pMport, qMport)) continue;
-            uint32_t qClockPort = dbqNLPortClockPort(q);
-            if (qClockPort != db0NLPort) {
-                if (clockPortDrivenBy(qClockPort, clockNLNet, marks)) return true;
-            } else {
-                uint32_t qNet = dboNLNetNLPort(q);
-                if (qNet != db0NLNet && dbtNLNetFeedsNLNet(qNet, clockNLNet, marks)) return true;
-            }
-        }
-    }
-    return false;
+    return clockDomainStep(nlNet, clockNLNet, marks, true);
 }
 
 bool dbtNetFedByClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
 {
-    if (isNoneOrSupply(net)) return false;
-    uint32_t clkNet = clockNet(clock);
-    uint32_t nlNet = pathNLNet(net);
-    utAssertTrue(dbtNLNetExists(nlNet));
-    uint32_t nlNetClk = pathNLNet(clkNet);
-    utAssertTrue(dbtNLNetExists(nlNetClk));
-    dbClearNLNetVisitedMarks(marks);
-    return dbtNLNetFedByNLNet(nlNet, nlNetClk, marks);
+    return netInClockDomain(net, clock, marks, false);
 }
 
 bool dbtNLNetFedByNLNet(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedMarks *marks)
 {
-    if (nlNet == clockNLNet) return true;
-    if (dbtNLNetVisited(nlNet, marks)) return false;
-    dbSetNLNetVisited(nlNet, marks, 1);
-    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
-        uint16_t pMport = dbgNLPortMport(p);
-        if (pMport == db0Mport || portDirection(p) != DIR_OUT) continue;
-        uint32_t clockPort = dbqNLPortClockPort(p);
-        if (clockPort != db0NLPort) {
-            if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
-            continue;
-        }
-        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-            if (q == p) continue;
-            uint16_t qMport = dbgNLPortMport(q);
-            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
-            if (!combinational(qMport, pMport)) continue;
-            uint32_t qClockPort = dbqNLPortClockPort(q);
-            if (qClockPort != db0NLPort) {
-                if (clockPortDrivenBy(qClockPort, clockNLNet, marks)) return true;
-            } else {
-                uint32_t qNet = dboNLNetNLPort(q);
-                if (qNet != db0NLNet && dbtNLNetFedByNLNet(qNet, clockNLNet, marks)) return true;
-            }
-        }
-    }
-    return false;
+    return clockDomainStep(nlNet, clockNLNet, marks, false);
 }
 
 bool dbtClockPortNetFedByClock(uint32_t net, uint16_t clock, dbNLNetVisitedMarks *marks)
 {
     uint32_t clkNet = clockNet(clock);
     if (net == db0Net) utExit("DB1011: clkport not used");
-    uint32_t nlNet = pathNLNet(net);
-    utAssertTrue(dbtNLNetExists(nlNet));
-    uint32_t nlNetClk = pathNLNet(clkNet);
-    utAssertTrue(dbtNLNetExists(nlNetClk));
-    dbClearNLNetVisitedMarks(marks);
+    uint32_t nlNet, nlNetClk;
+    clockWalkEnds(net, clkNet, marks, &nlNet, &nlNetClk);
     return dbtNLNetDrivenByNLNet(nlNet, nlNetClk, marks);
 }
 
@@ -652,7 +637,7 @@ bool dbtIsMulvaneFFMportType(int32_t type)
 /* The clock type of a register port of a logic or IO cell, 0 when none. */
 static int32_t cellClockType(int32_t type)
 {
-    uint32_t family = dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+    uint32_t family = dbgCurrentFamilyType();
     if (family >= 2 && family <= 7) {
         switch (type) {
         case PT_LOGIC_QZ: return PT_LOGIC_QC;
@@ -710,18 +695,15 @@ void dbMarkNLNetSourcePads(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint32_t 
         int32_t t = mportType(pMport);
         if (isRegisterOut(t)) return;
         if (isSourcePadInput(t)) {
-            uint32_t net = nlNetDesignNet(nlNet);
+            uint32_t net = dbqNetNLNet(nlNet);
             if (net != db0Net) dbsNetEndType(net, dbgNetEndType(net) | endTypeBits);
             continue;
         }
         if (portDirection(p) != DIR_OUT) continue;
-        for (uint32_t q = instFirstPort(p); q != db0NLPort; q = dbnNLInstNLPort(q)) {
-            if (q == p) continue;
-            uint16_t qMport = dbgNLPortMport(q);
-            if (qMport == db0Mport || portDirection(q) != DIR_IN) continue;
-            if (!combinational(qMport, pMport)) continue;
+        crossInstance(p, false, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
             if (qNet != db0NLNet) dbMarkNLNetSourcePads(qNet, marks, endTypeBits);
-        }
+            return false;
+        });
     }
 }

@@ -8,6 +8,11 @@
 #include "dd/ddrutil.h"
 #include "gd/gdparts.h"
 
+uint32_t dbgCurrentFamilyType(void)
+{
+    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
+}
+
 int lsInZebSection = 0;
 
 bool dbtPartIsT3Family(uint32_t part)

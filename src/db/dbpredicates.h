@@ -14,7 +14,9 @@
 /* Set by the chip-file loader while it reads a design's embedded-block section. */
 extern int lsInZebSection;
 
-/* Family and part type. */
+/* Family and part type.  dbgCurrentFamilyType: the current part's family
+   type, 0 while no part is loaded. */
+uint32_t dbgCurrentFamilyType(void);
 bool dbtPartIsT3Family(uint32_t part);
 bool dbtPartIsZebFamily(uint32_t part);
 bool dbtPartTypeIsSerdes(uint32_t partType);

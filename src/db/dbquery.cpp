@@ -44,9 +44,21 @@ static uint32_t mcellType(uint16_t mcell)
     return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
 }
 
-static uint32_t cellType(uint16_t cell)
+uint32_t dbqCellMcellType(uint16_t cell)
 {
     return cell == db0Cell ? 0 : mcellType(dboMcellCell(cell));
+}
+
+uint16_t dbqMportOfType(uint32_t mportType)
+{
+    if (dbIndexedMports == nullptr || mportType == 0 || mportType > DB_MAX_MPORT_TYPE) return db0Mport;
+    return dbIndexedMports[mportType];
+}
+
+uint32_t dbqCellPortOfType(uint16_t cell, uint32_t mportType)
+{
+    uint16_t mport = dbqMportOfType(mportType);
+    return mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
 }
 
 static bool cellIsIO(uint16_t cell)
@@ -58,14 +70,14 @@ static bool cellIsIO(uint16_t cell)
 
 static bool cellIsPLL(uint16_t cell)
 {
-    uint32_t type = cellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     return type == DB_MCELL_PLL || type == DB_MCELL_PLL2;
 }
 
 /* Whether the cell is an IO cell of type HWCLOCK. */
 static bool cellIsHWClockPad(uint16_t cell)
 {
-    return cellIsIO(cell) && cellType(cell) == DB_MCELL_HWCLOCK;
+    return cellIsIO(cell) && dbqCellMcellType(cell) == DB_MCELL_HWCLOCK;
 }
 
 /* ------------------------------------------------------------------ */
@@ -89,7 +101,7 @@ bool dbtCNDescHasHSCKWire(uint32_t cnd)
 bool dbtCellIsClockPadWithHSCK(uint16_t cell)
 {
     utAssertTrue(dbtCellExists(cell));
-    uint32_t type = cellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     if (!cellIsIO(cell) || (type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB && type != DB_MCELL_HWCLOCK))
         return false;
     if (partValue(dbgPartFamilyType) == 1) return true;
@@ -99,7 +111,7 @@ bool dbtCellIsClockPadWithHSCK(uint16_t cell)
 bool dbtCellIsUnusedClockPad(uint16_t cell)
 {
     utAssertTrue(dbtCellExists(cell));
-    if (!cellIsIO(cell) || cellType(cell) != DB_MCELL_CLOCK) return false;
+    if (!cellIsIO(cell) || dbqCellMcellType(cell) != DB_MCELL_CLOCK) return false;
     return !dbtCNDescHasHSCKWire(dbfCellCNDesc(cell));
 }
 
@@ -125,7 +137,7 @@ uint16_t dbqCNDescPLLCell(uint32_t cnd)
 
 bool dbtCellFeedsHWClock(uint16_t cell)
 {
-    if (cellType(cell) == DB_MCELL_HWCLOCK) return true;
+    if (dbqCellMcellType(cell) == DB_MCELL_HWCLOCK) return true;
     uint16_t pll = dbqPLLGroupPLLCell(cell);
     if (pll == db0Cell) return false;
     for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed; cnd++)
@@ -144,7 +156,7 @@ uint16_t dbqNetMuxClockICell(uint32_t net)
 {
     for (uint32_t port = dbfNetPort(net); port != db0Port; port = dbnNetPort(port)) {
         uint16_t cell = dboCellPort(port);
-        if (cellType(cell) != DB_MCELL_HSCKMUX || !dbgCellBlankZone(cell)) continue;
+        if (dbqCellMcellType(cell) != DB_MCELL_HSCKMUX || !dbgCellBlankZone(cell)) continue;
         uint32_t cnd = dbqMuxCellCNDesc(cell);
         utAssertTrue(dbtCNDescExists(cnd));
         uint16_t icell = dboICellCNDesc(cnd);
@@ -167,7 +179,8 @@ bool dbtMcellTypePLLInputCellType(uint32_t type)
 bool dbtCellIsPLLClockPad(uint16_t cell)
 {
     utAssertTrue(dbtCellExists(cell));
-    return cellIsIO(cell) && dbtMcellTypePLLInputCellType(cellType(cell)) && dboPLLGroupCell(cell) != db0PLLGroup;
+    return cellIsIO(cell) && dbtMcellTypePLLInputCellType(dbqCellMcellType(cell)) &&
+           dboPLLGroupCell(cell) != db0PLLGroup;
 }
 
 /* The first cell of the cell's PLL group that passes the test; none without a group. */
@@ -194,12 +207,12 @@ uint16_t dbqPLLGroupClockPad(uint16_t cell)
 
 uint16_t dbqPLLGroupOutPad(uint16_t cell)
 {
-    return findGroupCell(cell, [](uint16_t c) { return cellType(c) == DB_MCELL_PLLOUTPAD; });
+    return findGroupCell(cell, [](uint16_t c) { return dbqCellMcellType(c) == DB_MCELL_PLLOUTPAD; });
 }
 
 uint16_t dbqPLLGroupResetPad(uint16_t cell)
 {
-    return findGroupCell(cell, [](uint16_t c) { return cellType(c) == DB_MCELL_PLLRSTPAD; });
+    return findGroupCell(cell, [](uint16_t c) { return dbqCellMcellType(c) == DB_MCELL_PLLRSTPAD; });
 }
 
 bool dbtCellFeedsUsedPLL(uint16_t cell)
@@ -471,7 +484,7 @@ static bool netClockSource(uint32_t net, uint16_t *source)
     uint32_t port = dbqNetDriverPort(net);
     if (port == db0Port) return false;
     uint16_t cell = dboCellPort(port);
-    switch (cellType(cell)) {
+    switch (dbqCellMcellType(cell)) {
     case DB_MCELL_CLOCK:
     case DB_MCELL_HWCLOCK:
         *source = cell;
@@ -555,7 +568,7 @@ void dbAssignBlocksToWinds(void)
             uint16_t block = dboBlockBort(bort);
             if (block == db0Block || dbgBlockFixed(block)) continue;
             uint16_t cell = dboCellBlock(block);
-            if (cell != db0Cell && cellType(cell) == DB_MCELL_LOGIC) dbsBlockoWind(block, wind);
+            if (cell != db0Cell && dbqCellMcellType(cell) == DB_MCELL_LOGIC) dbsBlockoWind(block, wind);
         }
     }
 }

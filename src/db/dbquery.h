@@ -21,6 +21,18 @@
 #include <cstdint>
 
 /*
+** Small device lookups the query modules share.  dbqCellMcellType: the
+** master-cell type of the cell, 0 for none or a cell without a master cell.
+** dbqMportOfType: the master port of a master-port type from the type index
+** (dbindex.h), none while the index is not built, for type 0, a type past
+** DB_MAX_MPORT_TYPE or a type the device lacks.  dbqCellPortOfType: the
+** cell's port for that master port, none when either is missing.
+*/
+uint32_t dbqCellMcellType(uint16_t cell);
+uint16_t dbqMportOfType(uint32_t mportType);
+uint32_t dbqCellPortOfType(uint16_t cell, uint32_t mportType);
+
+/*
 ** Clock networks and clock pads.  The cell tests assert
 ** "dbtCellExists(cell)"; the CNDesc test asserts "dbtCNDescExists(cnd)".
 */

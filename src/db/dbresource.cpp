@@ -14,19 +14,13 @@
 #include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbpredicates.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "db/dbtrails.h"
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
-
-/* Master-cell type of a cell, 0 when it has no master cell. */
-static uint32_t cellMcellType(uint16_t cell)
-{
-    uint16_t mcell = dboMcellCell(cell);
-    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
-}
 
 /* Direction of a port's master port, 0 when it has none. */
 static uint32_t portDirection(uint32_t port)
@@ -54,7 +48,7 @@ static void countCellKinds(const CellCounters &c, bool usedOnly)
             continue;
         if (usedOnly && !dbtCellUsed(cell))
             continue;
-        uint32_t type = cellMcellType(cell);
+        uint32_t type = dbqCellMcellType(cell);
         switch (type) {
         case DB_MCELL_LOGIC: (*c.logic)++; break;
         case DB_MCELL_BIDIR:
@@ -105,23 +99,20 @@ void dbNumUserUsedCells(uint16_t *logic, uint16_t *bidir, uint16_t *input, uint1
 
 void dbCountFragUsage(uint16_t *a, uint16_t *f, uint16_t *o, uint16_t *n, uint16_t *q, uint16_t *q2)
 {
+    struct {
+        uint16_t bit;
+        uint16_t *count;
+    } const counters[] = {{DB_USAGE_A, a}, {DB_USAGE_F, f}, {DB_USAGE_O, o},
+                          {DB_USAGE_N, n}, {DB_USAGE_Q, q}, {DB_USAGE_Q2, q2}};
     *a = *f = *o = *n = *q = *q2 = 0;
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
-        if (dbgCellBlankZone(cell) || cellMcellType(cell) != DB_MCELL_LOGIC || !dbtCellUsed(cell))
+        if (dbgCellBlankZone(cell) || dbqCellMcellType(cell) != DB_MCELL_LOGIC || !dbtCellUsed(cell))
             continue;
         uint16_t usage = dbgCellUsage(cell);
-        if (usage & DB_USAGE_A)
-            (*a)++;
-        if (usage & DB_USAGE_F)
-            (*f)++;
-        if (usage & DB_USAGE_O)
-            (*o)++;
-        if (usage & DB_USAGE_N)
-            (*n)++;
-        if (usage & DB_USAGE_Q)
-            (*q)++;
-        if (usage & DB_USAGE_Q2)
-            (*q2)++;
+        for (const auto &c : counters) {
+            if (usage & c.bit)
+                (*c.count)++;
+        }
     }
 }
 
@@ -237,26 +228,6 @@ void dbCheckBlankZoneViolation(void)
 ** IO cells and registers
 */
 
-/* Master port of a master-port type, none when the device has none. */
-static uint16_t mportOfType(uint32_t type)
-{
-    if (dbIndexedMports == nullptr || type == 0 || type > DB_MAX_MPORT_TYPE)
-        return db0Mport;
-    return dbIndexedMports[type];
-}
-
-static uint32_t cellPortOfType(uint16_t cell, uint32_t type)
-{
-    uint16_t mport = mportOfType(type);
-    return mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
-}
-
-static uint32_t cellNetOfType(uint16_t cell, uint32_t type)
-{
-    uint32_t port = cellPortOfType(cell, type);
-    return port == db0Port ? db0Net : dboNetPort(port);
-}
-
 /* The supply net that an open input of the type is tied to, none when none. */
 static uint32_t tieOffNet(uint32_t mportType)
 {
@@ -271,13 +242,13 @@ static uint32_t tieOffNet(uint32_t mportType)
 
 bool dbtCellInRegUsed(uint16_t cell)
 {
-    return cellNetOfType(cell, 459) != db0Net && dbtCellRegUsed(cell, 460);
+    return dbqNetCellMportType(cell, 459) != db0Net && dbtCellRegUsed(cell, 460);
 }
 
 bool dbtCellOutRegUsed(uint16_t cell)
 {
     uint32_t tie = tieOffNet(441);
-    uint32_t osel = cellNetOfType(cell, 468);
+    uint32_t osel = dbqNetCellMportType(cell, 468);
     if (tie != db0Net && osel == tie)
         return true;
     return dbtCellRegUsed(cell, 467);
@@ -287,7 +258,7 @@ bool dbtCellOeRegUsed(uint16_t cell)
 {
     uint32_t vcc = dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net;
     uint32_t tie = tieOffNet(442);
-    uint32_t eqe = cellNetOfType(cell, 447), esel = cellNetOfType(cell, 448);
+    uint32_t eqe = dbqNetCellMportType(cell, 447), esel = dbqNetCellMportType(cell, 448);
     return vcc != db0Net && eqe == vcc && tie != db0Net && esel == tie;
 }
 
@@ -329,12 +300,12 @@ void dbCountIOCells(uint16_t *qUsed, uint16_t *q2Used, uint16_t *ioRegsUsed, uin
                                                              : type == DB_MCELL_CLOCK ? 488 : 0;
             if (regType == 0)
                 continue;
-            if (mportOfType(regType) != db0Mport)
+            if (dbqMportOfType(regType) != db0Mport)
                 (*regCapable)++;
             if (dbtCellRegUsed(cell, regType))
                 (*ioRegsUsed)++;
         } else if (family == 1 && type == DB_MCELL_BIDIR) {
-            if (mportOfType(467) != db0Mport)
+            if (dbqMportOfType(467) != db0Mport)
                 (*regCapable)++;
             if (dbfCellBlock(cell) != db0Block)
                 dbCountCellIORegs(cell, ioRegsUsed);
@@ -377,19 +348,19 @@ void dbCountClockResources(uint16_t *mux3, uint16_t *mux2, uint16_t *mux1, uint1
     uint16_t muxes[4] = {0, 0, 0, 0}, inUse[4] = {0, 0, 0, 0}, reserved[4] = {0, 0, 0, 0};
     bool userFirm = dbIsUserFirmZeb();
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
-        uint32_t type = cellMcellType(cell);
+        uint32_t type = dbqCellMcellType(cell);
         if (type != DB_MCELL_CLOCK && type != DB_MCELL_HWCLOCK)
             continue;
         uint32_t clockNet = db0Net;
         if (dbfCellGate(cell) != db0Gate) {
-            uint32_t port = cellPortOfType(cell, type == DB_MCELL_CLOCK ? 485 : 508);
+            uint32_t port = dbqCellPortOfType(cell, type == DB_MCELL_CLOCK ? 485 : 508);
             if (port == db0Port)
                 utAssert(UT_FILE, (uint16_t)__LINE__, "dbtPortExists(port)");
             clockNet = dboNetPort(port);
         }
         for (uint32_t cnd = dbfCellCNDesc(cell); cnd != db0CNDesc; cnd = dbnCellCNDesc(cnd)) {
             uint16_t mux = dboMuxCellCNDesc(cnd);
-            if (mux == db0Cell || cellMcellType(mux) != DB_MCELL_HSCKMUX)
+            if (mux == db0Cell || dbqCellMcellType(mux) != DB_MCELL_HSCKMUX)
                 continue;
             int32_t k = dbgCNDescCorner(cnd);
             if (k < 0)

@@ -53,6 +53,12 @@ static void dbRotateEachVmseg(uint32_t vmfrag, F visit)
 
 static int32_t dbRotateMax2(int32_t a, int32_t b) { return a > b ? a : b; }
 
+/* The larger of the x pair (axis 0) or of the y pair (axis 1). */
+static int32_t dbRotateReach(int axis, int32_t xa, int32_t xb, int32_t ya, int32_t yb)
+{
+    return axis == 0 ? dbRotateMax2(xa, xb) : dbRotateMax2(ya, yb);
+}
+
 /* Largest x (axis 0) or y (axis 1) reached by one segment; 0 when its
    primitive is missing. */
 static int32_t dbRotateVmsegReach(uint32_t seg, int axis)
@@ -67,31 +73,27 @@ static int32_t dbRotateVmsegReach(uint32_t seg, int axis)
     case DB_VMSEG_ARROW: {
         uint32_t a = dbgVmsegArrow(seg);
         if (!dbtArrowExists(a)) return 0;
-        return axis == 0 ? dbRotateMax2(dbgArrowX1(a), dbgArrowX2(a))
-                         : dbRotateMax2(dbgArrowY1(a), dbgArrowY2(a));
+        return dbRotateReach(axis, dbgArrowX1(a), dbgArrowX2(a), dbgArrowY1(a), dbgArrowY2(a));
     }
     case DB_VMSEG_LINE: {
         uint32_t l = dbgVmsegLine(seg);
         if (!dbtLineExists(l)) return 0;
-        return axis == 0 ? dbRotateMax2(dbgLineX1(l), dbgLineX2(l)) : dbRotateMax2(dbgLineY1(l), dbgLineY2(l));
+        return dbRotateReach(axis, dbgLineX1(l), dbgLineX2(l), dbgLineY1(l), dbgLineY2(l));
     }
     case DB_VMSEG_RECT: {
         uint32_t r = dbgVmsegRect(seg);
         if (!dbtRectExists(r)) return 0;
-        return axis == 0 ? dbRotateMax2(dbgRectLeft(r), dbgRectRight(r))
-                         : dbRotateMax2(dbgRectTop(r), dbgRectBottom(r));
+        return dbRotateReach(axis, dbgRectLeft(r), dbgRectRight(r), dbgRectTop(r), dbgRectBottom(r));
     }
     case DB_VMSEG_CIRCLE: {
         uint32_t c = dbgVmsegCircle(seg);
         if (!dbtCircleExists(c)) return 0;
-        return axis == 0 ? dbRotateMax2(dbgCircleLeft(c), dbgCircleRight(c))
-                         : dbRotateMax2(dbgCircleTop(c), dbgCircleBottom(c));
+        return dbRotateReach(axis, dbgCircleLeft(c), dbgCircleRight(c), dbgCircleTop(c), dbgCircleBottom(c));
     }
     case DB_VMSEG_ARC: {
         uint32_t a = dbgVmsegArc(seg);
         if (!dbtArcExists(a)) return 0;
-        return axis == 0 ? dbRotateMax2(dbgArcStartX(a), dbgArcEndX(a))
-                         : dbRotateMax2(dbgArcStartY(a), dbgArcEndY(a));
+        return dbRotateReach(axis, dbgArcStartX(a), dbgArcEndX(a), dbgArcStartY(a), dbgArcEndY(a));
     }
     default:
         utExit("Unknown Vmsegment type");
@@ -121,46 +123,46 @@ static dbRotateFrame dbRotateFragFrame(uint32_t vmfrag, uint16_t rotate, uint8_t
     return dbRotateFrame{dbgVmfragMaxX(vmfrag), dbgVmfragMaxY(vmfrag), rotate, mirror};
 }
 
+/*
+** Lines, arrows, rectangles and circles: both points moved, kept in their
+** roles (no reordering), and a new primitive built from them.
+*/
+template <typename C>
+static uint32_t dbRotateTwoPoints(uint32_t vmfrag, uint16_t rotate, uint8_t mirror, int32_t x1, int32_t y1,
+                                  int32_t x2, int32_t y2, uint32_t (*build)(C, C, C, C))
+{
+    dbRotateFrame f = dbRotateFragFrame(vmfrag, rotate, mirror);
+    f.move(&x1, &y1);
+    f.move(&x2, &y2);
+    return build((C)x1, (C)y1, (C)x2, (C)y2);
+}
+
 uint32_t dbRotateLine(uint32_t vmfrag, uint32_t line, uint16_t rotate, uint8_t mirror)
 {
     if (!dbtLineExists(line)) return db0Line;
-    dbRotateFrame f = dbRotateFragFrame(vmfrag, rotate, mirror);
-    int32_t x1 = dbgLineX1(line), y1 = dbgLineY1(line), x2 = dbgLineX2(line), y2 = dbgLineY2(line);
-    f.move(&x1, &y1);
-    f.move(&x2, &y2);
-    return dbBuildLine((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2);
+    return dbRotateTwoPoints(vmfrag, rotate, mirror, dbgLineX1(line), dbgLineY1(line), dbgLineX2(line),
+                             dbgLineY2(line), dbBuildLine);
 }
 
 uint32_t dbRotateArrow(uint32_t vmfrag, uint32_t arrow, uint16_t rotate, uint8_t mirror)
 {
     if (!dbtArrowExists(arrow)) return db0Arrow;
-    dbRotateFrame f = dbRotateFragFrame(vmfrag, rotate, mirror);
-    int32_t x1 = dbgArrowX1(arrow), y1 = dbgArrowY1(arrow), x2 = dbgArrowX2(arrow), y2 = dbgArrowY2(arrow);
-    f.move(&x1, &y1);
-    f.move(&x2, &y2);
-    return dbBuildArrow((uint16_t)x1, (uint16_t)y1, (uint16_t)x2, (uint16_t)y2);
+    return dbRotateTwoPoints(vmfrag, rotate, mirror, dbgArrowX1(arrow), dbgArrowY1(arrow), dbgArrowX2(arrow),
+                             dbgArrowY2(arrow), dbBuildArrow);
 }
 
-/* Rectangles and circles: both corners moved, kept in their roles (no reordering). */
 uint32_t dbRotateRect(uint32_t vmfrag, uint32_t rect, uint16_t rotate, uint8_t mirror)
 {
     if (!dbtRectExists(rect)) return db0Rect;
-    dbRotateFrame f = dbRotateFragFrame(vmfrag, rotate, mirror);
-    int32_t l = dbgRectLeft(rect), t = dbgRectTop(rect), r = dbgRectRight(rect), b = dbgRectBottom(rect);
-    f.move(&l, &t);
-    f.move(&r, &b);
-    return dbBuildRect((int16_t)l, (int16_t)t, (int16_t)r, (int16_t)b);
+    return dbRotateTwoPoints(vmfrag, rotate, mirror, dbgRectLeft(rect), dbgRectTop(rect), dbgRectRight(rect),
+                             dbgRectBottom(rect), dbBuildRect);
 }
 
 uint32_t dbRotateCircle(uint32_t vmfrag, uint32_t circle, uint16_t rotate, uint8_t mirror)
 {
     if (!dbtCircleExists(circle)) return db0Circle;
-    dbRotateFrame f = dbRotateFragFrame(vmfrag, rotate, mirror);
-    int32_t l = dbgCircleLeft(circle), t = dbgCircleTop(circle);
-    int32_t r = dbgCircleRight(circle), b = dbgCircleBottom(circle);
-    f.move(&l, &t);
-    f.move(&r, &b);
-    return dbBuildCircle((int16_t)l, (int16_t)t, (int16_t)r, (int16_t)b);
+    return dbRotateTwoPoints(vmfrag, rotate, mirror, dbgCircleLeft(circle), dbgCircleTop(circle),
+                             dbgCircleRight(circle), dbgCircleBottom(circle), dbBuildCircle);
 }
 
 /* Arcs: a mirror reverses the direction, so start and end change places. */

@@ -12,25 +12,13 @@
 #include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbpredicates.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbresource.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 
-
-/* Family type of the current part. */
-static uint32_t familyType(void)
-{
-    return dbgPartFamilyType(dbPart);
-}
-
-/* Master-cell type of a cell, 0 when it has no master cell. */
-static uint32_t cellMcellType(uint16_t cell)
-{
-    uint16_t mcell = dboMcellCell(cell);
-    return mcell == db0Mcell ? 0 : dbgMcellType(mcell);
-}
 
 /* Master-port type of a port, 0 when it has no master port. */
 static uint32_t portMportType(uint32_t port)
@@ -66,10 +54,10 @@ static bool cellHasUsedPort(uint16_t cell)
 
 bool dbtCellUsed(uint16_t cell)
 {
-    uint32_t type = cellMcellType(cell);
+    uint32_t type = dbqCellMcellType(cell);
     if (type == DB_MCELL_VCC || type == DB_MCELL_GND)
         return true;
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     if (family >= 1 && family <= 6)
         return dbgCellUsage(cell) != 0;
     if (family == 7) {
@@ -84,7 +72,7 @@ bool dbtCellUsed(uint16_t cell)
 /* A used port of the cell whose master port has one of the names. */
 static bool cellUsesPortNamed(uint16_t cell, const char *const *names, int count)
 {
-    uint32_t mcellType = cellMcellType(cell);
+    uint32_t mcellType = dbqCellMcellType(cell);
     for (uint32_t port = dbfCellPort(cell); port != db0Port; port = dbnCellPort(port)) {
         if (!dbtPortUsed(port))
             continue;
@@ -168,7 +156,7 @@ void countICells(uint16_t *input, uint16_t *bidir, uint16_t *clock, uint16_t *io
         default: utExit("countICells: unknown cell type");
         }
     }
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     if (family == 1 || family == 6 || dbtPartIsT3Family(dbPart)) {
         uint16_t pack = dbtDesignExists(dbDesign) ? dbgDesignPack(dbDesign) : db0Pack;
         *bidir = pack == db0Pack ? 0 : dbgPackNumUsableBondedBidirs(pack);
@@ -265,7 +253,7 @@ void dbLogUtilizationSummary(void)
     uint16_t usedIOControl, availIOControl;
     dbGetCellCounts(&usedInput, &usedBidir, &usedClock, &usedLogic, &availInput, &availBidir, &availClock,
                     &usedIOControl, &availIOControl, false);
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     uint32_t usable = dbgPartNumUsableLCells(dbPart);
     if (family != 7) {
         uint16_t a, f, o, n, q, q2;
@@ -357,28 +345,31 @@ double dbgTrailAvgDelay(uint32_t trail, bool rising)
     return dbGetMinMaxAvgDelay(dbgTrailMaxDelay(trail, rising), dbgTrailMinDelay(trail, rising));
 }
 
-double dbgTrailRRAvgDelay(uint32_t trail)
+/* Average of a max and a min delay field of the trail, both scaled. */
+static double trailFieldsAvgDelay(uint32_t trail, float (*max)(uint32_t), float (*min)(uint32_t))
 {
     float f = delayFactor();
-    return dbGetMinMaxAvgDelay(dbgTrailRRmax(trail) * f, dbgTrailRRmin(trail) * f);
+    return dbGetMinMaxAvgDelay(max(trail) * f, min(trail) * f);
+}
+
+double dbgTrailRRAvgDelay(uint32_t trail)
+{
+    return trailFieldsAvgDelay(trail, dbgTrailRRmax, dbgTrailRRmin);
 }
 
 double dbgTrailRFAvgDelay(uint32_t trail)
 {
-    float f = delayFactor();
-    return dbGetMinMaxAvgDelay(dbgTrailRFmax(trail) * f, dbgTrailRFmin(trail) * f);
+    return trailFieldsAvgDelay(trail, dbgTrailRFmax, dbgTrailRFmin);
 }
 
 double dbgTrailFRAvgDelay(uint32_t trail)
 {
-    float f = delayFactor();
-    return dbGetMinMaxAvgDelay(dbgTrailFRmax(trail) * f, dbgTrailFRmin(trail) * f);
+    return trailFieldsAvgDelay(trail, dbgTrailFRmax, dbgTrailFRmin);
 }
 
 double dbgTrailFFAvgDelay(uint32_t trail)
 {
-    float f = delayFactor();
-    return dbGetMinMaxAvgDelay(dbgTrailFFmax(trail) * f, dbgTrailFFmin(trail) * f);
+    return trailFieldsAvgDelay(trail, dbgTrailFFmax, dbgTrailFFmin);
 }
 
 double dbgTrailsRiseSpread(uint32_t a, uint32_t b)
@@ -440,14 +431,6 @@ static void addTrailFields(uint32_t trail, float rr, float rf, float ff, float f
     dbsTrailFRmin(trail, dbAddDelays(dbgTrailFRmin(trail), fr));
 }
 
-/* Master port of a master-port type, none when the device has none. */
-static uint16_t mportOfType(uint32_t type)
-{
-    if (dbIndexedMports == nullptr || type == 0 || type > DB_MAX_MPORT_TYPE)
-        return db0Mport;
-    return dbIndexedMports[type];
-}
-
 static uint32_t trailStartType(uint32_t trail)
 {
     uint16_t mport = dboStartMportStartTrail(trail);
@@ -477,7 +460,7 @@ void fillMinMaxInfo(uint32_t trail)
 {
     const float none = -1.0f;
     float r = dbgTrailRise(trail), f = dbgTrailFall(trail);
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     switch (dbgTrailUnate(trail)) {
     case DB_UNATE_POSITIVE: setTrailFields(trail, r, none, f, none); return;
     case DB_UNATE_NEGATIVE: setTrailFields(trail, none, f, none, r); return;
@@ -559,14 +542,14 @@ void fillMinMaxInfoClock(uint32_t trail)
         dbsTrailFFmin(trail, hold);
         return;
     }
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     uint32_t clk = 0, out = 0;
     if (!clockTrailTypes(start, family, &clk, &out)) {
         uint16_t mport = dboStartMportStartTrail(trail);
         utExit("fillMinMaxInfoClock: incorrect %s startMport of the clock trail",
                mport == db0Mport ? "" : dbSymText(dbgMportNameSym(mport)));
     }
-    uint16_t clkMport = mportOfType(clk), outMport = mportOfType(out);
+    uint16_t clkMport = dbqMportOfType(clk), outMport = dbqMportOfType(out);
     uint32_t k = (clkMport == db0Mport || outMport == db0Mport)
                      ? db0Trail
                      : dbqTrailMports(clkMport, outMport, dboCellTrail(trail));
@@ -591,7 +574,7 @@ void dbFillClockEdgeTrail(uint32_t trail)
 static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, float rr, float rf, float ff,
                        float fr)
 {
-    uint16_t start = mportOfType(startType), stop = mportOfType(stopType);
+    uint16_t start = dbqMportOfType(startType), stop = dbqMportOfType(stopType);
     if (start == db0Mport || stop == db0Mport)
         return;
     if (!byModeGroup) {
@@ -600,7 +583,7 @@ static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, 
             addTrailFields(trail, rr, rf, ff, fr);
         return;
     }
-    uint16_t pad = mportOfType(457);
+    uint16_t pad = dbqMportOfType(457);
     uint16_t mcell = dboMcellMport(pad);
     if (mcell == db0Mcell)
         return;
@@ -613,11 +596,11 @@ static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, 
 
 void dbAddPadLoads(void)
 {
-    uint16_t pad = mportOfType(457);
+    uint16_t pad = dbqMportOfType(457);
     if (pad == db0Mport)
         return;
     float cap = (float)dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "OutPadCap");
-    bool family1 = familyType() == 1;
+    bool family1 = dbgCurrentFamilyType() == 1;
     /* The output path. */
     float rise = dbgMportRiseRes1(pad) * cap + dbgMportExtraRise(pad);
     float fall = dbgMportFallRes1(pad) * cap + dbgMportExtraFall(pad);
@@ -643,8 +626,8 @@ void dbAddPadLoads(void)
    takes the CLOCKB ports for clock cells that are not CLOCK cells. */
 static void buildClockNetTrails(bool byCell)
 {
-    uint16_t inputIP = mportOfType(472), clockIP = mportOfType(481), clockIC = mportOfType(485);
-    uint16_t clockbIP = mportOfType(242), clockbIC = mportOfType(241);
+    uint16_t inputIP = dbqMportOfType(472), clockIP = dbqMportOfType(481), clockIC = dbqMportOfType(485);
+    uint16_t clockbIP = dbqMportOfType(242), clockbIC = dbqMportOfType(241);
     for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed; cnd++) {
         if (dbfCNDescHSCKWire(cnd) == db0Wire)
             continue;
@@ -653,7 +636,7 @@ static void buildClockNetTrails(bool byCell)
         if (cell == db0Cell)
             continue;
         uint16_t start = clockIP, stop = clockIC;
-        if (byCell && cellMcellType(cell) != DB_MCELL_CLOCK) {
+        if (byCell && dbqCellMcellType(cell) != DB_MCELL_CLOCK) {
             start = clockbIP;
             stop = clockbIC;
         }
@@ -689,7 +672,7 @@ void dbBuildRegisterClockTrails(void)
         {446, 442, 458},
     };
     for (const auto &step : steps) {
-        uint16_t mid = mportOfType(step[0]), stop = mportOfType(step[1]), start = mportOfType(step[2]);
+        uint16_t mid = dbqMportOfType(step[0]), stop = dbqMportOfType(step[1]), start = dbqMportOfType(step[2]);
         if (mid == db0Mport || stop == db0Mport || start == db0Mport)
             continue;
         uint32_t later = dbqTrailStartStop(mid, stop);
@@ -778,7 +761,7 @@ static void findFFZMports(void)
 {
     closureNumFFZMports = 0;
     for (uint32_t type = 1; type <= DB_MAX_MPORT_TYPE; type++) {
-        uint16_t mport = mportOfType(type);
+        uint16_t mport = dbqMportOfType(type);
         if (mport != db0Mport && dbtIsMulvaneFFZMportType((int32_t)type))
             closureFFZMports[closureNumFFZMports++] = mport;
     }
@@ -805,12 +788,12 @@ static bool trailExists(uint16_t start, uint16_t stop)
 
 void dbWalkTrailClosure(uint32_t trail, uint32_t modeGrp)
 {
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     uint16_t s = dboStartMportStartTrail(trail), e = dboStopMportStopTrail(trail);
     if (s == db0Mport || e == db0Mport)
         return;
     if (family == 7 && dbgMportType(s) == 425) {
-        uint16_t oz = mportOfType(395);
+        uint16_t oz = dbqMportOfType(395);
         if (oz == db0Mport)
             return;
         s = oz;
@@ -887,7 +870,7 @@ static void logRamTrails(void)
 void dbTakeTrailsTransitiveClosure(void)
 {
     int32_t debug = dbqOptIntVal(DB_TOOL_DELAY_MODELER, "Debug");
-    uint32_t family = familyType();
+    uint32_t family = dbgCurrentFamilyType();
     if (family == 1)
         dbBuildRegisterClockTrails();
     for (uint32_t t = dbMainBlock.TrailFirst; t != db0Trail; t = dbnTrail_(t))
@@ -899,7 +882,7 @@ void dbTakeTrailsTransitiveClosure(void)
         dbBuildClockNetTrailsByCell();
 
     findFFZMports();
-    uint16_t padIP = family == 1 ? mportOfType(457) : db0Mport;
+    uint16_t padIP = family == 1 ? dbqMportOfType(457) : db0Mport;
     for (uint16_t m = dbMainBlock.MportFirst; m != db0Mport; m = dbnMport_(m)) {
         uint32_t direction = dbgMportDirection(m);
         if (direction != 0 && direction != 2 && m != padIP)

@@ -13,32 +13,7 @@
 
 namespace {
 
-class HardBlock : public CellFixture {
-protected:
-    /* A gate of the master cell whose terminals suggest the given master ports. */
-    static uint16_t fxGate(uint16_t mcell)
-    {
-        uint16_t mgate = dbcMgate();
-        dbsMgateoMcell(mgate, mcell);
-        uint16_t gate = dbcGate();
-        dbsGateoMgate(gate, mgate);
-        return gate;
-    }
-    static uint32_t fxTerm(uint16_t gate, uint16_t mport, uint32_t net)
-    {
-        uint16_t mterm = dbcMterm();
-        dbiMgateMterm(dboMgateGate(gate), mterm);
-        uint16_t sugg = dbcSugg();
-        dbsSuggoMport(sugg, mport);
-        dbiMtermSugg(mterm, sugg);
-        uint32_t term = dbcTerm();
-        dbsTermoMterm(term, mterm);
-        dbiGateTerm(gate, term);
-        if (net != db0Net)
-            dbiNetTerm(net, term);
-        return term;
-    }
-};
+class HardBlock : public CellFixture {};
 
 TEST_F(HardBlock, SerdesPadCellsAndTheirMasterPorts)
 {
@@ -53,12 +28,7 @@ TEST_F(HardBlock, SerdesPadCellsAndTheirMasterPorts)
     EXPECT_EQ(dbqPadMportCell(pad), ch3n);
     EXPECT_EQ(dbqSerdesPadMport(stray), db0Mport);
     uint16_t missing = fxCell(dboMcellCell(pad), "CH0P"); /* listed, but the block lacks the port */
-    try {
-        dbqSerdesPadMport(missing);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("dbtMportExists(mport)"), std::string::npos);
-    }
+    EXPECT_UT_ASSERT_HAS(dbqSerdesPadMport(missing), "dbtMportExists(mport)");
     dbsPartType(dbPart, 22);
     EXPECT_EQ(dbqSerdesPadMport(pad), db0Mport);
     EXPECT_EQ(dbqPadMportCell(pad), db0Mport);
@@ -94,12 +64,7 @@ TEST_F(HardBlock, ProcessorPadsAreFoundByTheCellsName)
     dbsPartType(dbPart, 26);
     EXPECT_STREQ(dbgCellNetName(pad), ""); /* a SERDES part: no such embedded pad */
     dbsPartType(dbPart, 22);
-    try {
-        dbqPadMportMips(pad);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("0"), std::string::npos);
-    }
+    EXPECT_UT_ASSERT_HAS(dbqPadMportMips(pad), "0");
 }
 
 TEST_F(HardBlock, ClockNameTests)

@@ -116,13 +116,8 @@ TEST_F(MulvaneSelect, ModeGroupAndSelectDecoding)
         EXPECT_EQ(dynamic, r.dynamic) << r.sel;
     }
     join(cell, 156, db0Net);
-    try {
-        dbtMulvaneCellSelMode1(cell);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("dbtNetExists(s1net) && dbtNetExists(s2net) && dbtNetExists(s3net)"),
-                  std::string::npos);
-    }
+    EXPECT_UT_ASSERT_HAS(dbtMulvaneCellSelMode1(cell),
+                         "dbtNetExists(s1net) && dbtNetExists(s2net) && dbtNetExists(s3net)");
 }
 
 class RamConfig : public CellConfig {
@@ -165,12 +160,7 @@ TEST_F(RamConfig, AsyncReadAndWriteClock)
     EXPECT_EQ(port, portOf(cell, 306));
 
     join(cell, 315, fxNet("sig"));
-    try {
-        dbtRamCellAsyncRead(cell);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("dbtUNetExists(net)"), std::string::npos);
-    }
+    EXPECT_UT_ASSERT_HAS(dbtRamCellAsyncRead(cell), "dbtUNetExists(net)");
 }
 
 /* Nets driven by block ports: a logic register, a RAM and an arithmetic block. */
@@ -292,22 +282,8 @@ TEST_F(BidirPad, NetPassesThroughThePadAfterPlacement)
 
 TEST_F(BidirPad, NetPassesThroughThePadBeforePlacement)
 {
-    uint16_t mgate = dbcMgate();
-    dbsMgateoMcell(mgate, mcell);
-    uint16_t gate = dbcGate();
-    dbsGateoMgate(gate, mgate);
-    auto term = [&](uint32_t type, uint32_t net) {
-        uint16_t mterm = dbcMterm();
-        dbiMgateMterm(mgate, mterm);
-        uint16_t sugg = dbcSugg();
-        dbsSuggoMport(sugg, fxMportOfType(type));
-        dbiMtermSugg(mterm, sugg);
-        uint32_t t = dbcTerm();
-        dbsTermoMterm(t, mterm);
-        dbiGateTerm(gate, t);
-        dbiNetTerm(net, t);
-        return t;
-    };
+    uint16_t gate = fxGate(mcell);
+    auto term = [&](uint32_t type, uint32_t net) { return fxTerm(gate, fxMportOfType(type), net); };
     uint32_t a = fxNet("a"), b = fxNet("b");
     term(457, b);
     term(453, a);

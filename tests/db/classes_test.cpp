@@ -18,6 +18,7 @@
 #include "dd/ddmem.h"
 #include "dd/ddmodel.h"
 #include "dd/edtdraw.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
@@ -43,10 +44,7 @@ static std::vector<uint32_t> members(T first, const T *next)
 }
 using Ids = std::vector<uint32_t>;
 
-class Classes : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dbInit(dictionaryFile)); }
-};
+using Classes = DbFixture;
 
 /* ---- creates ---- */
 
@@ -425,12 +423,22 @@ TEST_F(Classes, ToolOrphansItsDependantsAndTakesItsOptions)
 
 /* ---- netlist ---- */
 
+/* A netlist whose root block stands first in its block list, before one other block. */
+struct RootedNetlist {
+    uint16_t netlist, root, other;
+};
+static RootedNetlist rootedNetlist(void)
+{
+    RootedNetlist n{dbcNetlist(), dbcNLBlock(), dbcNLBlock()};
+    dbiNetlistNLBlock(n.netlist, n.other);
+    dbiNetlistNLBlock(n.netlist, n.root);
+    dbiNetlistRootNLBlock(n.netlist, n.root);
+    return n;
+}
+
 TEST_F(Classes, RootBlockDestroyClearsItsNetlist)
 {
-    uint16_t nl = dbcNetlist(), root = dbcNLBlock(), other = dbcNLBlock();
-    dbiNetlistNLBlock(nl, other);
-    dbiNetlistNLBlock(nl, root);
-    dbiNetlistRootNLBlock(nl, root);
+    auto [nl, root, other] = rootedNetlist();
     uint16_t mport = dbcMNLPort();
     uint32_t net = dbcNLNet(), use = dbcNLInst();
     dbiNLBlockMNLPort(root, mport);
@@ -454,10 +462,7 @@ TEST_F(Classes, RootBlockDestroyClearsItsNetlist)
 
 TEST_F(Classes, NetlistTakesItsNetsAndRootAndOrphansItsBlocks)
 {
-    uint16_t nl = dbcNetlist(), root = dbcNLBlock(), block = dbcNLBlock();
-    dbiNetlistNLBlock(nl, block);
-    dbiNetlistNLBlock(nl, root);
-    dbiNetlistRootNLBlock(nl, root);
+    auto [nl, root, block] = rootedNetlist();
     uint32_t nets[2] = {dbcNLNet(), dbcNLNet()};
     for (uint32_t n : nets) dbiNetlistNLNet(nl, n);
     dbdNetlist(nl);

@@ -15,6 +15,7 @@
 #include "dd/ddrutil.h"
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 /* Family type 1 parts: one with its own corners, one of each technology. */
@@ -36,7 +37,7 @@ protected:
         dbDesign = dbcDesign();
         dbBuildTools();
         dbSetOperatingConditions();
-        setPart("FXP3", 3);
+        fxPart("FXP3", 3);
         /* one distinct coefficient per band */
         dbsRootKVLPmult1(dbRoot, 1.25f);
         dbsRootKVLPexp1(dbRoot, 0.5f);
@@ -48,12 +49,6 @@ protected:
         dbsRootKTmult(dbRoot, 0.5f);
     }
     void TearDown() override { gdFreeAll(); }
-    static void setPart(const char *name, uint32_t familyType)
-    {
-        dbPart = dbcPart();
-        dbsPartNameSym(dbPart, dbBuildSym(name));
-        dbsPartFamilyType(dbPart, familyType);
-    }
 };
 
 TEST_F(Corner, BuiltInOperatingPoints)
@@ -141,7 +136,7 @@ TEST_F(Corner, FamilyOneCornerVoltages)
         {"FXC1", 2, 0.0, 0.0, 0.0, "0.0 V"}, /* only family type 1 has corner voltages */
     };
     for (const Case &c : cases) {
-        setPart(c.part, c.family);
+        fxPart(c.part, c.family);
         EXPECT_EQ(dbgBestVcc(), c.best) << c.part;
         EXPECT_EQ(dbgNominalVcc(), c.nominal) << c.part;
         EXPECT_EQ(dbgWorstVcc(), c.worst) << c.part;
@@ -173,7 +168,7 @@ TEST_F(Corner, ValidityAtTheEdges)
         {"FXC1", 1, 0, 2.02, false},
     };
     for (const Case &c : cases) {
-        setPart(c.part, c.family);
+        fxPart(c.part, c.family);
         EXPECT_EQ(dbtVccValid(c.vcc, c.lowPower), c.valid) << c.part << " " << c.vcc;
     }
     EXPECT_TRUE(dbtTempValid(125.0));
@@ -213,7 +208,7 @@ TEST_F(Corner, KFactor)
     EXPECT_UT_EXIT(dbgKfactor(3.3, 25.0, 1.0, 0), "dbgKfactor: Invalid vcc value");
     EXPECT_UT_EXIT(dbgKfactor(5.0, 125.5, 1.0, 0), "dbgKfactor: Invalid temperature value");
     /* family type 1: 2.29 V is valid but lies in no band */
-    setPart("FXT35", 1);
+    fxPart("FXT35", 1);
     EXPECT_UT_EXIT(dbgKfactor(2.29, 25.0, 1.0, 0), "Custom Vcc out of range");
     EXPECT_DOUBLE_EQ(dbgKfactor(2.5, 1.0, 1.0, 0), 2.5 * 2.0 * 1.0);
 }

@@ -15,20 +15,11 @@
 #include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "devfixtures.h"
+#include "startfixture.h"
 #include "testsupport.h"
 
 /* The program installed in the test's folder, on the built data folder. */
-class Devices : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat",
-                                   testFolder() + "/parts.dat");
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
-    }
-    void TearDown() override { dbStop(); }
-};
+class Devices : public InstalledProgram {};
 
 template <class T>
 static std::vector<T> arrayOf(const T *array, size_t n)

@@ -15,19 +15,6 @@
 #include "db/dbsym.h"
 #include "testsupport.h"
 
-/* The file as written, with each CR LF read back as LF; "<bare LF>" when a
-   line ends without its CR. */
-static std::string textOf(const std::string &path)
-{
-    std::string bytes = testReadFile(path), text;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return "<bare LF>";
-        text += bytes[i];
-    }
-    return text;
-}
-
 /* The golden text; with FENNIC_DUMP_OUT set, the actual text is also saved
    there under the golden's name (for reviewing a changed format). */
 static std::string golden(const char *name, const std::string &actual)
@@ -371,7 +358,7 @@ protected:
         dbDumpOpen();
         body();
         dbDumpClose();
-        return textOf(DB_DUMP_FILE);
+        return testReadCrLfText(DB_DUMP_FILE);
     }
 };
 
@@ -408,7 +395,7 @@ TEST_F(Dump, CellTimingDescriptionMatchesGolden)
     dbDumpMcellTimings(file);
     dbDumpMcellTrailBounds(file);
     utFclose(file);
-    std::string text = textOf("trails.dmp");
+    std::string text = testReadCrLfText("trails.dmp");
     EXPECT_EQ(text, golden("trails.dmp", text));
 }
 
@@ -434,7 +421,7 @@ TEST_F(Dump, NoFileMeansNoOutput)
     dbDumpOpen();
     dbDumpPart();
     dbDumpClose();
-    EXPECT_EQ(textOf(DB_DUMP_FILE), "Part name KX1T family 7 part 3 technology t035\n");
+    EXPECT_EQ(testReadCrLfText(DB_DUMP_FILE), "Part name KX1T family 7 part 3 technology t035\n");
 }
 
 /* Right after a start no device is loaded: the part line alone. */

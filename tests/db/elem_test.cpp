@@ -17,12 +17,11 @@
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
-class Elem : public ::testing::Test {
+class Elem : public DbFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin")); }
-
     void makePart(uint32_t familyType)
     {
         dbPart = dbcPart();
@@ -38,39 +37,16 @@ static std::vector<uint32_t> routeLinks(uint32_t route)
     return links;
 }
 
-static uint16_t makeMcell(uint32_t type, const char *name = "M")
-{
-    uint16_t mcell = dbcMcell();
-    dbsMcellType(mcell, type);
-    dbsMcellNameSym(mcell, dbBuildSym(name));
-    return mcell;
-}
+/* The records here always bear a name: "M" for a master cell, "C" for a
+   cell unless one is given; master ports are inputs unless told. */
+static uint16_t makeMcell(uint32_t type, const char *name = "M") { return fxMcell(type, name); }
 
 static uint16_t makeMport(uint16_t mcell, const char *name, uint32_t type, uint32_t direction = 1)
 {
-    uint16_t mport = dbcMport();
-    dbsMportNameSym(mport, dbBuildSym(name));
-    dbsMportType(mport, type);
-    dbsMportDirection(mport, direction);
-    if (mcell != db0Mcell) dbiMcellMport(mcell, mport);
-    return mport;
+    return fxTypedMport(mcell, type, direction, name);
 }
 
-static uint16_t makeCell(uint16_t mcell, const char *name = "C")
-{
-    uint16_t cell = dbcCell();
-    dbsCelloMcell(cell, mcell);
-    dbsCellNameSym(cell, dbBuildSym(name));
-    return cell;
-}
-
-static uint32_t makePort(uint16_t cell, uint16_t mport)
-{
-    uint32_t port = dbcPort();
-    dbiCellPort(cell, port);
-    dbsPortoMport(port, mport);
-    return port;
-}
+static uint16_t makeCell(uint16_t mcell, const char *name = "C") { return fxCell(mcell, name); }
 
 /* ------------------------------------------------------------------ */
 
@@ -78,14 +54,7 @@ TEST_F(Elem, RouteLinkWalkCoversBothChildListsOnOtherFamilies)
 {
     makePart(3);
     uint32_t r1 = dbcRoute(), r2 = dbcRoute(), r3 = dbcRoute();
-    uint32_t a = dbcLink(), b = dbcLink(), c = dbcLink();
-    auto join = [](uint32_t link, uint32_t p1, uint32_t p2) {
-        dbiRouteChild1Link(p1, link);
-        dbiRouteChild2Link(p2, link);
-    };
-    join(a, r1, r2);
-    join(b, r1, r3);
-    join(c, r3, r1);
+    uint32_t a = fxLink(r1, r2), b = fxLink(r1, r3), c = fxLink(r3, r1);
     /* head insertion: r1's first list reads b, a; its second list c */
     EXPECT_EQ(routeLinks(r1), (std::vector<uint32_t>{b, a, c}));
     /* no first list: the walk starts in the second */
@@ -106,9 +75,7 @@ TEST_F(Elem, RouteLinkWalkFollowsTheMixedListOnFamilySeven)
     EXPECT_EQ(routeLinks(r3), (std::vector<uint32_t>{c}));
 
     /* family 7 never starts in the second child list */
-    uint32_t lone = dbcRoute(), other = dbcRoute(), l = dbcLink();
-    dbiRouteChild1Link(other, l);
-    dbiRouteChild2Link(lone, l);
+    uint32_t lone = dbcRoute(), other = dbcRoute(), l = fxLink(other, lone);
     EXPECT_EQ(dbfRouteLink(lone), db0Link);
     dbsPartFamilyType(dbPart, 3);
     EXPECT_EQ(dbfRouteLink(lone), l);
@@ -185,7 +152,7 @@ TEST_F(Elem, ScanPositionsOfRegistersInputsAndIORegisters)
     };
     for (const Case &c : cases) {
         uint16_t mport = makeMport(mcell, "P", c.type);
-        uint32_t port = makePort(cells[c.cell], mport);
+        uint32_t port = fxPort(cells[c.cell], mport);
         EXPECT_EQ(dbgPortScanIndex(port), c.expected) << c.type;
     }
     EXPECT_EQ(dbgPortScanIndex(dbcPort()), 0xFFFF); /* a port without a master port */
@@ -209,12 +176,7 @@ TEST_F(Elem, FragmentAndElementCodesOfLogicPorts)
     for (const Case &c : cases) EXPECT_EQ(dbgMportFragment(makeMport(db0Mcell, c.name, 1)), c.fragment) << c.name;
     for (const char *bad : {"A7", "A0", "G", "X"})
         EXPECT_UT_EXIT(dbgMportFragment(makeMport(db0Mcell, bad, 1)), "dbgMportFragment");
-    try {
-        dbgMportFragment(makeMport(db0Mcell, "ASX", 1));
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("'Y' == name[2]"), std::string::npos) << e.text;
-    }
+    EXPECT_UT_ASSERT_HAS(dbgMportFragment(makeMport(db0Mcell, "ASX", 1)), "'Y' == name[2]");
 
     struct ElementCase {
         const char *name;
@@ -335,9 +297,9 @@ TEST_F(Elem, ScanPortsAttachToEveryVector)
     dbsPartNumLCol(dbPart, 2);
     uint16_t mcell = makeMcell(1);
     uint16_t c0 = makeCell(mcell), c1 = makeCell(mcell);
-    uint32_t qz = makePort(c1, makeMport(mcell, "QZ", 393, 2));
-    uint32_t iq = makePort(c0, makeMport(mcell, "IQ", 478, 2));
-    makePort(c0, makeMport(mcell, "A1", 100)); /* no scan position */
+    uint32_t qz = fxPort(c1, makeMport(mcell, "QZ", 393, 2));
+    uint32_t iq = fxPort(c0, makeMport(mcell, "IQ", 478, 2));
+    fxPort(c0, makeMport(mcell, "A1", 100)); /* no scan position */
     /* two cells: positions 0 to 1 for the cells, 2 + 0 - 2 = 0 for IQ of c0 */
     ASSERT_EQ(dbgPortScanIndex(iq), 0);
     uint16_t vectors[2];
@@ -544,11 +506,8 @@ protected:
     uint16_t pack(std::initializer_list<int> bonded)
     {
         uint16_t p = dbcPack();
-        for (int i : bonded) {
-            uint16_t pin = dbcPin();
-            dbiPackPin(p, pin);
-            dbiPinICell(pin, pads[i]);
-        }
+        for (int i : bonded)
+            fxBond(p, pads[i]);
         return p;
     }
 

@@ -13,6 +13,7 @@
 #include "db/dbindex.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 class Geom : public ::testing::Test {
@@ -47,6 +48,24 @@ struct Bundle {
     }
 };
 
+/* A crossing: the wire of the bundle that the other wire meets, or none. */
+struct Crossing {
+    const char *what;
+    const Bundle &bundle;
+    uint32_t otherWire;
+    uint32_t expect;
+};
+
+/* Each crossing by the family's own rule and by the rule the part's family chooses. */
+static void expectCrossings(const std::vector<Crossing> &cases, uint32_t (*familyRule)(uint32_t, uint32_t),
+                            uint32_t (*partRule)(uint32_t, uint32_t))
+{
+    for (const Crossing &c : cases) {
+        EXPECT_EQ(familyRule(c.bundle.bund, c.otherWire), c.expect) << c.what;
+        EXPECT_EQ(partRule(c.bundle.bund, c.otherWire), c.expect) << c.what;
+    }
+}
+
 static Bundle bundle(uint16_t c, uint32_t wireType, std::vector<uint16_t> offsets)
 {
     uint16_t mb = dbcMbund(0);
@@ -74,43 +93,29 @@ TEST_F(Geom, SecondFamilyMeetsTheEndWiresCrossedOver)
     Bundle V = bundle(v0, DB_WIRE_VUP, {2, 1});
     Bundle V1 = bundle(v1, DB_WIRE_VUP, {1, 2});
     Bundle mid = bundle(v1, DB_WIRE_VUP, {1, 2, 3});
-    struct Case {
-        const char *what;
-        const Bundle &hb;
-        uint32_t vWire;
-        uint32_t expect;
-    } cases[] = {
-        {"highest meets lowest", H, V.at(2), H.at(1)},
-        {"lowest meets highest", H, V.at(1), H.at(2)},
-        {"HCLOCK2 in vertical channel 0: same order", clockH, V.at(2), clockH.at(2)},
-        {"HCLOCK2 in vertical channel 0, low", clockH, V.at(1), clockH.at(1)},
-        {"HCLOCK2 elsewhere: crossed", clockH, V1.at(2), clockH.at(1)},
-        {"a middle wire meets nothing", H, mid.at(2), db0Wire},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(dbqT2HWireHBundVWire(c.hb.bund, c.vWire), c.expect) << c.what;
-        EXPECT_EQ(dbqHWireHBundVWire(c.hb.bund, c.vWire), c.expect) << c.what;
-    }
+    expectCrossings(
+        {
+            {"highest meets lowest", H, V.at(2), H.at(1)},
+            {"lowest meets highest", H, V.at(1), H.at(2)},
+            {"HCLOCK2 in vertical channel 0: same order", clockH, V.at(2), clockH.at(2)},
+            {"HCLOCK2 in vertical channel 0, low", clockH, V.at(1), clockH.at(1)},
+            {"HCLOCK2 elsewhere: crossed", clockH, V1.at(2), clockH.at(1)},
+            {"a middle wire meets nothing", H, mid.at(2), db0Wire},
+        },
+        dbqT2HWireHBundVWire, dbqHWireHBundVWire);
 
     /* the vertical side: the special case needs VCLOCK2 on the vertical bundle */
     Bundle clockV = bundle(v0, DB_WIRE_VCLOCK2, {1, 2});
     Bundle clockV1 = bundle(v1, DB_WIRE_VCLOCK2, {1, 2});
-    struct VCase {
-        const char *what;
-        const Bundle &vb;
-        uint32_t hWire;
-        uint32_t expect;
-    } vcases[] = {
-        {"highest meets lowest", V, H.at(2), V.at(1)},
-        {"lowest meets highest", V, H.at(1), V.at(2)},
-        {"HCLOCK2 alone changes nothing here", V, clockH.at(2), V.at(1)},
-        {"VCLOCK2 in channel 0: same order", clockV, H.at(2), clockV.at(2)},
-        {"VCLOCK2 in channel 1: crossed", clockV1, H.at(2), clockV1.at(1)},
-    };
-    for (const VCase &c : vcases) {
-        EXPECT_EQ(dbqT2VWireVBundHWire(c.vb.bund, c.hWire), c.expect) << c.what;
-        EXPECT_EQ(dbqVWireVBundHWire(c.vb.bund, c.hWire), c.expect) << c.what;
-    }
+    expectCrossings(
+        {
+            {"highest meets lowest", V, H.at(2), V.at(1)},
+            {"lowest meets highest", V, H.at(1), V.at(2)},
+            {"HCLOCK2 alone changes nothing here", V, clockH.at(2), V.at(1)},
+            {"VCLOCK2 in channel 0: same order", clockV, H.at(2), clockV.at(2)},
+            {"VCLOCK2 in channel 1: crossed", clockV1, H.at(2), clockV1.at(1)},
+        },
+        dbqT2VWireVBundHWire, dbqVWireVBundHWire);
 }
 
 TEST_F(Geom, ThirdFamilyMeetsWirePositionForPosition)
@@ -122,40 +127,26 @@ TEST_F(Geom, ThirdFamilyMeetsWirePositionForPosition)
     Bundle shortH = bundle(h, DB_WIRE_HSHORT, {1, 2});
     Bundle V = bundle(v0, DB_WIRE_VUP, {3, 1, 2});
     Bundle V1 = bundle(v1, DB_WIRE_VUP, {1, 2, 3});
-    struct Case {
-        const char *what;
-        const Bundle &hb;
-        uint32_t vWire;
-        uint32_t expect;
-    } cases[] = {
-        {"offset 1 meets offset 3", H, V.at(1), H.at(3)},
-        {"offset 2 meets offset 2", H, V.at(2), H.at(2)},
-        {"offset 3 meets offset 1", H, V.at(3), H.at(1)},
-        {"HCLOCK2 in vertical channel 0: same order", clockH, V.at(1), clockH.at(1)},
-        {"HCLOCK2 in vertical channel 1: opposite", clockH, V1.at(1), clockH.at(3)},
-        {"fewer horizontal wires than the position", shortH, V.at(3), db0Wire},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(dbqT3HWireHBundVWire(c.hb.bund, c.vWire), c.expect) << c.what;
-        EXPECT_EQ(dbqHWireHBundVWire(c.hb.bund, c.vWire), c.expect) << c.what;
-    }
+    expectCrossings(
+        {
+            {"offset 1 meets offset 3", H, V.at(1), H.at(3)},
+            {"offset 2 meets offset 2", H, V.at(2), H.at(2)},
+            {"offset 3 meets offset 1", H, V.at(3), H.at(1)},
+            {"HCLOCK2 in vertical channel 0: same order", clockH, V.at(1), clockH.at(1)},
+            {"HCLOCK2 in vertical channel 1: opposite", clockH, V1.at(1), clockH.at(3)},
+            {"fewer horizontal wires than the position", shortH, V.at(3), db0Wire},
+        },
+        dbqT3HWireHBundVWire, dbqHWireHBundVWire);
 
     Bundle clockV = bundle(v0, DB_WIRE_VCLOCK2, {1, 2, 3});
-    struct VCase {
-        const char *what;
-        const Bundle &vb;
-        uint32_t hWire;
-        uint32_t expect;
-    } vcases[] = {
-        {"offset 1 meets offset 3", V, H.at(1), V.at(3)},
-        {"offset 3 meets offset 1", V1, H.at(3), V1.at(1)},
-        {"VCLOCK2 in channel 0: same order", clockV, H.at(1), clockV.at(1)},
-        {"HCLOCK2 does not turn the vertical rule", V, clockH.at(1), V.at(3)},
-    };
-    for (const VCase &c : vcases) {
-        EXPECT_EQ(dbqT3VWireVBundHWire(c.vb.bund, c.hWire), c.expect) << c.what;
-        EXPECT_EQ(dbqVWireVBundHWire(c.vb.bund, c.hWire), c.expect) << c.what;
-    }
+    expectCrossings(
+        {
+            {"offset 1 meets offset 3", V, H.at(1), V.at(3)},
+            {"offset 3 meets offset 1", V1, H.at(3), V1.at(1)},
+            {"VCLOCK2 in channel 0: same order", clockV, H.at(1), clockV.at(1)},
+            {"HCLOCK2 does not turn the vertical rule", V, clockH.at(1), V.at(3)},
+        },
+        dbqT3VWireVBundHWire, dbqVWireVBundHWire);
 }
 
 TEST_F(Geom, TheFamilyChoosesTheRule)
@@ -333,28 +324,15 @@ TEST_F(Geom, ChannelsBundlesTracksAndWiresByNumber)
 }
 
 /* A route on a fresh wire of the net's tree. */
-static uint32_t route(void)
-{
-    uint32_t r = dbcRoute();
-    dbiWireRoute(dbcWire(), r);
-    return r;
-}
-
-static uint32_t link(uint32_t parent1, uint32_t parent2)
-{
-    uint32_t l = dbcLink();
-    dbiRouteChild1Link(parent1, l);
-    dbiRouteChild2Link(parent2, l);
-    return l;
-}
+static uint32_t route(void) { return fxRoute(dbcWire()); }
 
 TEST_F(Geom, NetOfARouteIsFoundThroughTheTree)
 {
     /* r1 - r2 - r3, r2 - r4; the port hangs on r4's wire */
     uint32_t r1 = route(), r2 = route(), r3 = route(), r4 = route();
-    uint32_t l12 = link(r1, r2);
-    link(r2, r3);
-    uint32_t l42 = link(r4, r2);
+    uint32_t l12 = fxLink(r1, r2);
+    fxLink(r2, r3);
+    uint32_t l42 = fxLink(r4, r2);
     EXPECT_EQ(dbqNetRoute(r1), db0Net); /* no port in the tree */
     uint32_t net = dbcNet(), port = dbcPort();
     dbiNetPort(net, port);
@@ -377,8 +355,8 @@ TEST_F(Geom, NetOfARouteIsFoundThroughTheTree)
 TEST_F(Geom, ARouteLoopEndsTheSearch)
 {
     uint32_t a = route(), b = route(), c = route();
-    link(a, b);
-    link(b, c);
-    link(c, a);
+    fxLink(a, b);
+    fxLink(b, c);
+    fxLink(c, a);
     EXPECT_EQ(dbqNetRoute(a), db0Net);
 }

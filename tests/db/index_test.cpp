@@ -15,6 +15,7 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 /* A design on a part, the dimensions left to each test. */
@@ -38,49 +39,26 @@ static bool logHas(const std::string &line)
     return testReadFile(utLogFileName).find(line) != std::string::npos;
 }
 
+/* A named master cell whose logic, RAM and IO flags follow its type. */
 static uint16_t mcell(uint32_t type, const char *name)
 {
-    uint16_t m = dbcMcell();
-    dbsMcellType(m, type);
-    dbsMcellNameSym(m, dbBuildSym(name));
-    dbsMcellIsLogic(m, type == DB_MCELL_LOGIC);
+    uint16_t m = fxMcell(type, name, type == DB_MCELL_BIDIR || type == DB_MCELL_INPUT);
     dbsMcellIsRam(m, type == DB_MCELL_RAM);
-    dbsMcellIsIO(m, type == DB_MCELL_BIDIR || type == DB_MCELL_INPUT);
     return m;
 }
 
-static uint16_t mport(uint16_t m, uint32_t type)
-{
-    uint16_t p = dbcMport();
-    dbsMportType(p, type);
-    dbiMcellMport(m, p);
-    return p;
-}
+static uint16_t mport(uint16_t m, uint32_t type) { return fxTypedMport(m, type); }
 
 static uint16_t cell(uint16_t m, uint16_t index = 0)
 {
-    uint16_t c = dbcCell();
-    dbsCelloMcell(c, m);
+    uint16_t c = fxCell(m);
     dbsCellIndex(c, index);
     return c;
 }
 
-static uint32_t port(uint16_t c, uint16_t mp)
-{
-    uint32_t p = dbcPort();
-    dbsPortoMport(p, mp);
-    dbiCellPort(c, p);
-    return p;
-}
-
 static void buildAll(void)
 {
-    BuildIndexedMcells();
-    BuildIndexedMports();
-    BuildIndexedPacks();
-    BuildIndexedCells();
-    BuildIndexedPorts();
-    BuildIndexedChans();
+    dbBuildIndexedArrays();
 }
 
 TEST_F(Index, FirstMasterCellAndPackageOfATypeTakeTheSlot)
@@ -132,7 +110,7 @@ TEST_F(Index, MportRunsGiveFirstTypesSlotWidthsAndPortSlots)
     EXPECT_EQ(dbgMcellNumMports(C), DB_MAX_MPORT_TYPE + 1 - 20);
 
     uint16_t ca = cell(A), cb = cell(B), cc = cell(C);
-    uint32_t pa2 = port(ca, mp[2]), pb4 = port(cb, mp[4]), pb9 = port(cb, mp[9]), pc = port(cc, mp[20]);
+    uint32_t pa2 = fxPort(ca, mp[2]), pb4 = fxPort(cb, mp[4]), pb9 = fxPort(cb, mp[9]), pc = fxPort(cc, mp[20]);
     BuildIndexedCells();
     BuildIndexedPorts();
     EXPECT_EQ(dbgCellFirstPortIndex(ca), 0u);
@@ -216,10 +194,10 @@ TEST_F(Index, EmbeddedBlockPortsStayOutOfThePortIndex)
     for (uint32_t t = 504; t <= 506; t++) zm[t] = mport(zeb, t);
     for (uint32_t t = 498; t <= 503; t++) zm[t] = mport(pad, t);
     uint16_t zc = cell(zeb), pc = cell(pad);
-    uint32_t pad503 = port(pc, zm[503]);
+    uint32_t pad503 = fxPort(pc, zm[503]);
     /* placed by arithmetic from first type 0, this port would take pad503's slot */
-    uint32_t zeb504 = port(zc, zm[504]);
-    uint32_t zeb495 = port(zc, zm[495]);
+    uint32_t zeb504 = fxPort(zc, zm[504]);
+    uint32_t zeb495 = fxPort(zc, zm[495]);
     buildAll();
     EXPECT_EQ(dbIndexedMports[495], db0Mport);
     EXPECT_EQ(dbIndexedMports[500], zm[500]);
@@ -591,7 +569,7 @@ TEST_F(Index, GeometryOfChannelsBundlesWiresAndCells)
     EXPECT_EQ(dbgPointY(p), 200);
     uint16_t vport = dbcVmport();
     dbsVmportX(vport, 3), dbsVmportY(vport, 1);
-    uint32_t pt = port(c, mport(m, 1));
+    uint32_t pt = fxPort(c, mport(m, 1));
     dbsPortoVmport(pt, vport);
     EXPECT_EQ(dbgPortPoint(pt), p); /* one scratch point */
     EXPECT_EQ(dbgPointX(p), 103);

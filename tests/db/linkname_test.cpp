@@ -17,21 +17,15 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 /*
 ** A fictional routed fabric: channels made on first use (one corridor each),
 ** tracks by channel index, one bund per wire.
 */
-class LinkName : public ::testing::Test {
+class LinkName : public PartFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        dbPart = dbcPart();
-        dbsPartFamilyType(dbPart, 3);
-    }
 
     std::map<std::pair<uint32_t, uint16_t>, uint16_t> chans;
     std::map<std::pair<uint16_t, uint16_t>, uint16_t> tracks;
@@ -78,38 +72,15 @@ protected:
         return w;
     }
 
-    static uint32_t route(uint32_t w)
-    {
-        uint32_t r = dbcRoute();
-        dbiWireRoute(w, r);
-        return r;
-    }
-
-    static uint32_t link(uint32_t parent1, uint32_t parent2)
-    {
-        uint32_t l = dbcLink();
-        dbiRouteChild1Link(parent1, l);
-        dbiRouteChild2Link(parent2, l);
-        return l;
-    }
-
     /* A cell of the master type with one master port, its port on the wire. */
     static uint16_t cellOn(uint32_t w, uint32_t mcellType, const char *cellName, const char *mportName,
                            uint8_t isLogic = 0)
     {
-        uint16_t mcell = dbcMcell();
-        dbsMcellType(mcell, mcellType);
+        uint16_t mcell = fxMcell(mcellType);
         dbsMcellIsLogic(mcell, isLogic);
-        uint16_t mport = dbcMport();
-        dbsMportNameSym(mport, dbBuildSym(mportName));
-        dbiMcellMport(mcell, mport);
-        uint16_t cell = dbcCell();
-        dbsCellNameSym(cell, dbBuildSym(cellName));
-        dbsCelloMcell(cell, mcell);
-        uint32_t port = dbcPort();
-        dbiCellPort(cell, port);
-        dbsPortoMport(port, mport);
-        dbiWirePort(w, port);
+        uint16_t mport = fxTypedMport(mcell, 0, 0, mportName);
+        uint16_t cell = fxCell(mcell, cellName);
+        dbiWirePort(w, fxPort(cell, mport));
         return cell;
     }
 
@@ -118,12 +89,12 @@ protected:
 
 TEST_F(LinkName, GoldenNamesOfTrackCrossingAndParallelLinks)
 {
-    uint32_t v12 = route(wire(1, 12, 3, 4));    /* V.12. 3, bund start 4 */
-    uint32_t h3 = route(wire(2, 3, 5, 12));     /* H. 3. 5, bund start 12 */
-    uint32_t h105 = route(wire(2, 105, 7, 2));  /* three-digit channel */
-    uint32_t h3b = route(wire(2, 3, 10, 12));   /* same start as h3 */
-    uint32_t v0 = route(wire(1, 0, 0, 0));
-    uint32_t v0b = route(wire(1, 0, 1, 3, 5));
+    uint32_t v12 = fxRoute(wire(1, 12, 3, 4));    /* V.12. 3, bund start 4 */
+    uint32_t h3 = fxRoute(wire(2, 3, 5, 12));     /* H. 3. 5, bund start 12 */
+    uint32_t h105 = fxRoute(wire(2, 105, 7, 2));  /* three-digit channel */
+    uint32_t h3b = fxRoute(wire(2, 3, 10, 12));   /* same start as h3 */
+    uint32_t v0 = fxRoute(wire(1, 0, 0, 0));
+    uint32_t v0b = fxRoute(wire(1, 0, 1, 3, 5));
 
     struct Case {
         uint32_t parent1, parent2;
@@ -143,29 +114,29 @@ TEST_F(LinkName, GoldenNamesOfTrackCrossingAndParallelLinks)
         {h3, h3b, "P/H. 3.10.12"},
         {h3b, h3, "P/H. 3. 5.12"},
     };
-    for (const Case &c : cases) EXPECT_EQ(name(link(c.parent1, c.parent2)), c.expected);
+    for (const Case &c : cases) EXPECT_EQ(name(fxLink(c.parent1, c.parent2)), c.expected);
 }
 
 TEST_F(LinkName, GoldenNamesOfCellAndClockEnableLinks)
 {
-    uint32_t v12 = route(wire(1, 12, 3, 4));
-    uint32_t h105 = route(wire(2, 105, 7, 2));
+    uint32_t v12 = fxRoute(wire(1, 12, 3, 4));
+    uint32_t h105 = fxRoute(wire(2, 105, 7, 2));
     /* a pin wire of a logic cell, in no bund */
     uint32_t pin = dbcWire();
     cellOn(pin, DB_MCELL_LOGIC, "L5", "QZ", 1);
-    uint32_t pinRoute = route(pin);
+    uint32_t pinRoute = fxRoute(pin);
     /* a cell reached through a wire that lies in a horizontal bund */
     uint32_t padWire = wire(2, 3, 5, 1);
     cellOn(padWire, DB_MCELL_BIDIR, "IO3", "IZ");
-    uint32_t padRoute = route(padWire);
+    uint32_t padRoute = fxRoute(padWire);
     /* a logic cell reached through a vertical wire */
     uint32_t pinVWire = wire(1, 6, 1, 3);
     cellOn(pinVWire, DB_MCELL_LOGIC, "L6", "A1", 1);
-    uint32_t pinVRoute = route(pinVWire);
+    uint32_t pinVRoute = fxRoute(pinVWire);
     /* a cell that is not port-named leaves the name to the tracks */
     uint32_t hsckWire = wire(2, 8, 0, 6);
     cellOn(hsckWire, DB_MCELL_HSCK, "HS1", "OUT");
-    uint32_t hsckRoute = route(hsckWire);
+    uint32_t hsckRoute = fxRoute(hsckWire);
 
     struct Case {
         uint32_t parent1, parent2;
@@ -185,7 +156,7 @@ TEST_F(LinkName, GoldenNamesOfCellAndClockEnableLinks)
         {hsckRoute, v12, "X/V.12. 3/H. 8. 0"},
         {hsckRoute, h105, "P/H.105. 7. 2"},
     };
-    for (const Case &c : cases) EXPECT_EQ(name(link(c.parent1, c.parent2)), c.expected);
+    for (const Case &c : cases) EXPECT_EQ(name(fxLink(c.parent1, c.parent2)), c.expected);
 
     struct ClockCase {
         uint32_t clockWire;
@@ -214,10 +185,10 @@ TEST_F(LinkName, RouteAndWireNames)
     uint32_t pad = wire(2, 3, 6, 1);
     cellOn(pad, DB_MCELL_BIDIR, "IO3", "IZ");
 
-    EXPECT_STREQ(dbgRouteName(route(h3)), "H. 3. 5.12");
-    EXPECT_STREQ(dbgRouteName(route(v12)), "V.12. 3. 4");
-    EXPECT_STREQ(dbgRouteName(route(pin)), "L5.QZ");
-    EXPECT_STREQ(dbgRouteName(route(pad)), "IO3.IZ");
+    EXPECT_STREQ(dbgRouteName(fxRoute(h3)), "H. 3. 5.12");
+    EXPECT_STREQ(dbgRouteName(fxRoute(v12)), "V.12. 3. 4");
+    EXPECT_STREQ(dbgRouteName(fxRoute(pin)), "L5.QZ");
+    EXPECT_STREQ(dbgRouteName(fxRoute(pad)), "IO3.IZ");
 
     /* display names: no blanks, no point after the letter; cell names only at logic cells */
     EXPECT_STREQ(dbgWireName(h3), "H3.5.12");
@@ -228,13 +199,13 @@ TEST_F(LinkName, RouteAndWireNames)
 
 TEST_F(LinkName, PortNamingFollowsFamilyAndIniKey)
 {
-    uint32_t v12 = route(wire(1, 12, 3, 4));
+    uint32_t v12 = fxRoute(wire(1, 12, 3, 4));
     uint32_t hw = wire(2, 3, 5, 12);
     cellOn(hw, DB_MCELL_HWCLOCK, "CK1", "IC");
-    uint32_t l1 = link(route(hw), v12);
+    uint32_t l1 = fxLink(fxRoute(hw), v12);
     uint32_t padWire = wire(2, 4, 2, 9);
     uint16_t pad = cellOn(padWire, DB_MCELL_BIDIR, "IO3", "IZ");
-    uint32_t l2 = link(route(padWire), v12);
+    uint32_t l2 = fxLink(fxRoute(padWire), v12);
 
     /* HWCLOCK is no functional type on the shift-register families */
     EXPECT_UT_EXIT(dbgLinkName(l1), "Cell of non-functional type passed to dbgLinkName");
@@ -255,23 +226,18 @@ TEST_F(LinkName, PortNamingFollowsFamilyAndIniKey)
     utIniSetBool("system", "PortNamesInLogicLinksOnly", false);
     EXPECT_EQ(name(l2), "X/V.12. 3/IO3.IZ");
 
-    try {
-        dbtCellIsPortNamed(db0Cell);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("dbtCellExists(cell)"), std::string::npos) << e.text;
-    }
+    EXPECT_UT_ASSERT_HAS(dbtCellIsPortNamed(db0Cell), "dbtCellExists(cell)");
 }
 
 TEST_F(LinkName, BrokenLinksEndTheProgram)
 {
-    uint32_t h3 = route(wire(2, 3, 5, 12));
-    uint32_t loose = route(dbcWire()); /* no track, no bund */
+    uint32_t h3 = fxRoute(wire(2, 3, 5, 12));
+    uint32_t loose = fxRoute(dbcWire()); /* no track, no bund */
     EXPECT_UT_EXIT(dbgLinkName(db0Link), "dbgLinkName: link does not exist");
     uint32_t orphan = dbcLink();
     dbiRouteChild1Link(h3, orphan);
     EXPECT_UT_EXIT(dbgLinkName(orphan), "dbgName: No owning route");
-    EXPECT_UT_EXIT(dbgLinkName(link(h3, loose)), "saveLink");
+    EXPECT_UT_EXIT(dbgLinkName(fxLink(h3, loose)), "saveLink");
     EXPECT_UT_EXIT(dbgRouteName(loose), "genRoute: No track for route");
     uint32_t clock = dbcLink();
     dbsLinkIsClockEnable(clock, 1);
@@ -284,7 +250,7 @@ TEST_F(LinkName, LongNamesAreCutAtTheBuffer)
     std::string longCell(600, 'c');
     uint32_t pin = dbcWire();
     cellOn(pin, DB_MCELL_LOGIC, longCell.c_str(), "QZ", 1);
-    uint32_t l = link(route(pin), route(wire(1, 12, 3, 4)));
+    uint32_t l = fxLink(fxRoute(pin), fxRoute(wire(1, 12, 3, 4)));
     std::string expected = ("X/V.12. 3/" + longCell).substr(0, DB_LINK_NAME_SIZE - 1);
     EXPECT_EQ(name(l), expected);
     EXPECT_EQ(std::string(dbgWireName(pin)), longCell.substr(0, DB_LINK_NAME_SIZE - 1));

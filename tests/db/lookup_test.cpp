@@ -15,40 +15,20 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
-class Lookup : public ::testing::Test {
+class Lookup : public DbFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        DbFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         dbHtblInitKeyBuffer();
     }
     void TearDown() override { dbHtblFreeKeyBuffer(); }
 };
-
-static uint32_t namedNet(const char *name)
-{
-    uint32_t net = dbcNet();
-    uint32_t sym = dbBuildSym(name);
-    dbsNetNameSym(net, sym);
-    dbsSymNet(sym, net);
-    return net;
-}
-
-static uint16_t namedCell(const char *name)
-{
-    uint16_t cell = dbcCell();
-    dbsCellNameSym(cell, dbBuildSym(name));
-    return cell;
-}
-
-static void makePart(const char *name, uint32_t familyType)
-{
-    dbPart = dbcPart();
-    dbsPartNameSym(dbPart, dbBuildSym(name));
-    dbsPartFamilyType(dbPart, familyType);
-}
 
 TEST_F(Lookup, SymbolTreeIsExact)
 {
@@ -67,7 +47,7 @@ TEST_F(Lookup, SupplyNetsOnlyUnderTheirFixedNames)
     /* no design yet: the supply names find nothing */
     EXPECT_EQ(dbqNetName("VCC"), db0Net);
     uint16_t design = dbcDesign();
-    uint32_t vcc = namedNet("VCC_NET"), gnd = namedNet("GND_NET"), data = namedNet("data");
+    uint32_t vcc = fxNet("VCC_NET"), gnd = fxNet("GND_NET"), data = fxNet("data");
     dbsDesignNetVcc(design, vcc);
     dbsDesignNetGnd(design, gnd);
     EXPECT_EQ(dbqNetName("vcc"), vcc);
@@ -107,7 +87,7 @@ TEST_F(Lookup, GateBySymbolOrByTable)
 TEST_F(Lookup, MasterGateTerminalsTiedToSuppliesGoByTheNetName)
 {
     uint16_t design = dbcDesign();
-    uint32_t vcc = namedNet("VCC"), gnd = namedNet("GND");
+    uint32_t vcc = fxNet("VCC"), gnd = fxNet("GND");
     dbsDesignNetVcc(design, vcc);
     dbsDesignNetGnd(design, gnd);
     uint16_t mgate = dbcMgate();
@@ -152,8 +132,8 @@ TEST_F(Lookup, MasterPortAliasesAndFirstMatch)
 
 TEST_F(Lookup, CellNamesAndRenamedCellsOfTwoParts)
 {
-    uint16_t bg = namedCell("BG37"), as = namedCell("AS35");
-    makePart("KXF30", 1);
+    uint16_t bg = fxCell(db0Mcell, "BG37"), as = fxCell(db0Mcell, "AS35");
+    fxPart("KXF30", 1);
     EXPECT_EQ(dbqCellName("bg37"), bg);
     EXPECT_EQ(dbqCellName("bq37"), bg);
     EXPECT_EQ(dbqCellName("ASW35"), as);
@@ -174,7 +154,7 @@ TEST_F(Lookup, CellNamesAndRenamedCellsOfTwoParts)
 
 TEST_F(Lookup, SiteNumbersDependOnTheFamily)
 {
-    makePart("KXA20", 1);
+    fxPart("KXA20", 1);
     EXPECT_EQ(dbqCellSiteName("f2"), 2);
     EXPECT_EQ(dbqCellSiteName("F1"), 1);
     EXPECT_EQ(dbqCellSiteName("F3"), 0);
@@ -259,11 +239,7 @@ TEST_F(Lookup, ToolsAndOptions)
 TEST_F(Lookup, CellPortOfAMasterPortByList)
 {
     uint16_t cell = dbcCell(), m1 = dbcMport(), m2 = dbcMport(), m3 = dbcMport();
-    uint32_t p1 = dbcPort(), p2 = dbcPort();
-    dbsPortoMport(p1, m1);
-    dbsPortoMport(p2, m2);
-    dbiCellPort(cell, p1);
-    dbiCellPort(cell, p2);
+    uint32_t p1 = fxPort(cell, m1), p2 = fxPort(cell, m2);
     EXPECT_EQ(dbqPortCellMportList(cell, m2), p2);
     EXPECT_EQ(dbqPortCellMportList(cell, m1), p1);
     EXPECT_EQ(dbqPortCellMportList(cell, m3), db0Port);
@@ -350,31 +326,22 @@ TEST_F(Lookup, CellBetweenNetsNeedsFittingDirections)
     dbsMportDirection(out, 2);
     dbsMportDirection(io, 3);
     uint32_t netA = dbcNet(), netB = dbcNet();
-    auto port = [](uint16_t cell, uint16_t mport, uint32_t net) {
-        uint32_t p = dbcPort();
-        dbsPortoMport(p, mport);
-        dbiCellPort(cell, p);
-        dbiNetPort(net, p);
-        return p;
-    };
     /* wrong way round: input on B, output on A */
     uint16_t backwards = dbcCell();
-    port(backwards, in, netB);
-    port(backwards, out, netA);
+    fxPort(backwards, in, netB);
+    fxPort(backwards, out, netA);
     EXPECT_EQ(dbqCellBetweenNets(netA, netB), db0Cell);
     EXPECT_EQ(dbqCellBetweenNets(netB, netA), backwards);
     uint16_t buffer = dbcCell();
-    port(buffer, io, netB);
-    port(buffer, in, netA);
+    fxPort(buffer, io, netB);
+    fxPort(buffer, in, netA);
     EXPECT_EQ(dbqCellBetweenNets(netA, netB), buffer);
 }
 
 TEST_F(Lookup, BlocksViewsAndJtagBits)
 {
     uint16_t cell = dbcCell(), m1 = dbcMport(), m2 = dbcMport();
-    uint32_t port = dbcPort();
-    dbsPortoMport(port, m2);
-    dbiCellPort(cell, port);
+    uint32_t port = fxPort(cell, m2);
     uint16_t b1 = dbcBlock(), b2 = dbcBlock();
     uint32_t r1 = dbcBort(), r2 = dbcBort();
     dbsBortoMport(r1, m1);
@@ -414,50 +381,18 @@ TEST_F(Lookup, BlocksViewsAndJtagBits)
     EXPECT_EQ(dbqJbitCellType(cell, 7), db0Jbit);
 }
 
-static uint16_t typedMcell(uint32_t type)
-{
-    uint16_t m = dbcMcell();
-    dbsMcellType(m, type);
-    dbsMcellIsIO(m, type == DB_MCELL_BIDIR);
-    dbsMcellIsLogic(m, type == DB_MCELL_LOGIC);
-    return m;
-}
-
-static uint16_t typedMport(uint16_t mcell, uint32_t type)
-{
-    uint16_t p = dbcMport();
-    dbsMportType(p, type);
-    dbiMcellMport(mcell, p);
-    return p;
-}
-
-static uint16_t cellOf(uint16_t mcell)
-{
-    uint16_t c = dbcCell();
-    dbsCelloMcell(c, mcell);
-    return c;
-}
-
-static uint32_t portOf(uint16_t cell, uint16_t mport)
-{
-    uint32_t p = dbcPort();
-    dbsPortoMport(p, mport);
-    dbiCellPort(cell, p);
-    return p;
-}
-
 TEST_F(Lookup, NetlistPortsStandForCellPorts)
 {
-    uint16_t logic = typedMcell(DB_MCELL_LOGIC), zeb = typedMcell(DB_MCELL_ZEB);
-    uint16_t qz = typedMport(logic, 393), a = typedMport(logic, 394);
-    uint16_t z1 = typedMport(zeb, 494), z2 = typedMport(zeb, 504);
-    uint16_t lc = cellOf(logic), zc = cellOf(zeb);
+    uint16_t logic = fxMcell(DB_MCELL_LOGIC), zeb = fxMcell(DB_MCELL_ZEB);
+    uint16_t qz = fxTypedMport(logic, 393), a = fxTypedMport(logic, 394);
+    uint16_t z1 = fxTypedMport(zeb, 494), z2 = fxTypedMport(zeb, 504);
+    uint16_t lc = fxCell(logic), zc = fxCell(zeb);
     dbDesign = dbcDesign();
-    makePart("KXA20", 3);
+    fxPart("KXA20", 3);
     dbiPartDesign(dbPart, dbDesign);
     dbsPartNumLRow(dbPart, 1);
     dbsPartNumLCol(dbPart, 1);
-    uint32_t pa = portOf(lc, a), pqz = portOf(lc, qz), pz2 = portOf(zc, z2), pz1 = portOf(zc, z1);
+    uint32_t pa = fxPort(lc, a), pqz = fxPort(lc, qz), pz2 = fxPort(zc, z2), pz1 = fxPort(zc, z1);
     BuildIndexedMports();
     BuildIndexedCells();
     BuildIndexedPorts();
@@ -480,7 +415,7 @@ TEST_F(Lookup, NetlistPortsStandForCellPorts)
 TEST_F(Lookup, NetlistRecordsBySignalNameAndType)
 {
     uint16_t n1 = dbcNetlist(), n2 = dbcNetlist();
-    uint32_t signal = dbcSignal(), net = namedNet("d0");
+    uint32_t signal = dbcSignal(), net = fxNet("d0");
     dbiSignalNet(signal, net);
     auto nlNet = [&](uint16_t netlist, uint32_t sig) {
         uint32_t n = dbcNLNet();
@@ -496,13 +431,7 @@ TEST_F(Lookup, NetlistRecordsBySignalNameAndType)
     uint16_t n3 = dbcNetlist();
     EXPECT_EQ(dbqNLNetNetlistSignal(n3, signal), db0NLNet);
     EXPECT_EQ(dbqNetNLNet(nlNet(n3, db0Signal)), db0Net);
-    std::string text;
-    try {
-        dbqNLNetNetlistSignal(n1, 77);
-    } catch (const TestExit &e) {
-        text = e.text;
-    }
-    EXPECT_NE(text.find(": dbtSignalExists(signal)"), std::string::npos) << text;
+    EXPECT_UT_ASSERT_HAS(dbqNLNetNetlistSignal(n1, 77), ": dbtSignalExists(signal)");
 
     /* by name: the design net first, then the netlist-net table */
     EXPECT_EQ(dbqSignalName("d0"), signal);
@@ -581,10 +510,10 @@ TEST_F(Lookup, EmbeddedBlockRecords)
     EXPECT_EQ(dbqZebPortFirmZebNetName(fz, "rst"), db0ZebPort);
     EXPECT_EQ(dbqZebPortFirmZebNetName(fz2, "clk"), db0ZebPort);
 
-    uint16_t m = typedMcell(DB_MCELL_ZEB);
-    uint16_t mp = typedMport(m, 494), mq = typedMport(m, 495);
-    uint16_t c = cellOf(m);
-    uint32_t net = dbcNet(), p = portOf(c, mp), q = portOf(c, mq);
+    uint16_t m = fxMcell(DB_MCELL_ZEB);
+    uint16_t mp = fxTypedMport(m, 494), mq = fxTypedMport(m, 495);
+    uint16_t c = fxCell(m);
+    uint32_t net = dbcNet(), p = fxPort(c, mp), q = fxPort(c, mq);
     dbiNetPort(net, q);
     dbsZebPortoPort(first, p);
     dbsZebPortoPort(onBlock, q);
@@ -614,33 +543,25 @@ TEST_F(Lookup, EmbeddedBlockRecords)
 
 TEST_F(Lookup, ClockNetworkOfAnHsckCell)
 {
-    uint16_t hsck = typedMcell(DB_MCELL_HSCK), logic = typedMcell(DB_MCELL_LOGIC);
-    uint16_t mp = typedMport(hsck, 493);
-    uint16_t c1 = cellOf(hsck), c2 = cellOf(hsck);
+    uint16_t hsck = fxMcell(DB_MCELL_HSCK), logic = fxMcell(DB_MCELL_LOGIC);
+    uint16_t mp = fxTypedMport(hsck, 493);
+    uint16_t c1 = fxCell(hsck), c2 = fxCell(hsck);
     auto network = [&](uint16_t cell) {
         uint32_t cnd = dbcCNDesc();
         uint32_t wire = dbcWire();
         dbiCNDescHSCKWire(cnd, wire);
-        if (cell != db0Cell) dbiWirePort(wire, portOf(cell, mp));
+        if (cell != db0Cell) dbiWirePort(wire, fxPort(cell, mp));
         return cnd;
     };
     dbcCNDesc(); /* a network without HSCK wire is passed over */
     network(c1);
     uint32_t n2 = network(c2);
     EXPECT_EQ(dbqCNDescHSCKCell(c2), n2);
-    EXPECT_EQ(dbqCNDescHSCKCell(cellOf(hsck)), db0CNDesc);
+    EXPECT_EQ(dbqCNDescHSCKCell(fxCell(hsck)), db0CNDesc);
     network(db0Cell);
-    EXPECT_UT_EXIT(dbqCNDescHSCKCell(cellOf(hsck)), "HSCK Wire has no port");
-    std::string text;
-    try {
-        dbqCNDescHSCKCell(cellOf(logic));
-    } catch (const TestExit &e) {
-        text = e.text;
-    }
-    EXPECT_NE(text.find(": dbgMcellType(dboMcellCell(cell)) == MCHSCK || "
-                        "dbgMcellType(dboMcellCell(cell)) == MCZEBXCLKIN"),
-              std::string::npos)
-        << text;
+    EXPECT_UT_EXIT(dbqCNDescHSCKCell(fxCell(hsck)), "HSCK Wire has no port");
+    EXPECT_UT_ASSERT_HAS(dbqCNDescHSCKCell(fxCell(logic)), ": dbgMcellType(dboMcellCell(cell)) == MCHSCK || "
+                                                           "dbgMcellType(dboMcellCell(cell)) == MCZEBXCLKIN");
 }
 
 TEST_F(Lookup, RecordsFoundByIdOrByListAndName)
@@ -703,29 +624,29 @@ TEST_F(Lookup, TerminalsScanEntriesAndAttributes)
     EXPECT_EQ(dbqGateFrozenAttr(dbcGate()), db0Attr);
 
     /* the scan position of an IP input port is its cell's id */
-    makePart("KXA20", 3);
-    uint16_t bidir = typedMcell(DB_MCELL_BIDIR);
-    uint16_t ip = typedMport(bidir, 457), other2 = typedMport(bidir, 458);
-    cellOf(bidir);
-    uint16_t c1 = cellOf(bidir);
-    uint32_t p1 = portOf(c1, ip), p2 = portOf(c1, other2);
+    fxPart("KXA20", 3);
+    uint16_t bidir = fxMcell(DB_MCELL_BIDIR, nullptr, 1);
+    uint16_t ip = fxTypedMport(bidir, 457), other2 = fxTypedMport(bidir, 458);
+    fxCell(bidir);
+    uint16_t c1 = fxCell(bidir);
+    uint32_t p1 = fxPort(c1, ip), p2 = fxPort(c1, other2);
     uint16_t vect = dbcVect(2);
     uint32_t s0 = dbcScan(), s1 = dbcScan();
     dbiVectScan(vect, 0, s0);
     dbiVectScan(vect, 1, s1);
     EXPECT_EQ(dbqScanVectPort(vect, p1), s1);
     EXPECT_EQ(dbqScanVectPort(vect, p2), db0Scan); /* no scan position */
-    uint32_t p3 = portOf(cellOf(bidir), ip);
+    uint32_t p3 = fxPort(fxCell(bidir), ip);
     EXPECT_EQ(dbqScanVectPort(vect, p3), db0Scan); /* past the vector's entries */
 }
 
 TEST_F(Lookup, MasterPortTableAskedOfRecords)
 {
     uint16_t design = dbcDesign();
-    uint32_t vcc = namedNet("VCC"), gnd = namedNet("GND");
+    uint32_t vcc = fxNet("VCC"), gnd = fxNet("GND");
     dbsDesignNetVcc(design, vcc);
     dbsDesignNetGnd(design, gnd);
-    makePart("KXA20", 1);
+    fxPart("KXA20", 1);
     EXPECT_EQ(dbgMportTypeUsage(390), 0);
     EXPECT_EQ(dbqUNetSelectMportType(441), gnd);
     EXPECT_EQ(dbqUNetSelectMportType(453), vcc);
@@ -735,12 +656,12 @@ TEST_F(Lookup, MasterPortTableAskedOfRecords)
     dbsPartFamilyType(dbPart, 4);
     EXPECT_EQ(dbqUNetSelectMportType(441), db0Net);
 
-    uint16_t logic = typedMcell(DB_MCELL_LOGIC), bidir = typedMcell(DB_MCELL_BIDIR);
+    uint16_t logic = fxMcell(DB_MCELL_LOGIC), bidir = fxMcell(DB_MCELL_BIDIR, nullptr, 1);
     EXPECT_EQ(dbqMportTypeMcellName(logic, "ms"), 421u);
     EXPECT_EQ(dbqMportTypeMcellName(bidir, "IP"), 457u);
     EXPECT_EQ(dbqMportTypeMcellName(bidir, "QZ"), 0u);
-    EXPECT_EQ(dbqCellMainMportType(cellOf(logic)), 393u);
-    EXPECT_EQ(dbqCellMainMportType(cellOf(bidir)), 457u);
-    EXPECT_EQ(dbqCellMainMportType(cellOf(typedMcell(DB_MCELL_ZEB))), 0u);
-    EXPECT_UT_EXIT(dbqCellMainMportType(cellOf(typedMcell(DB_MCELL_RAM))), "dbqCellMainMportType: unknown cell type");
+    EXPECT_EQ(dbqCellMainMportType(fxCell(logic)), 393u);
+    EXPECT_EQ(dbqCellMainMportType(fxCell(bidir)), 457u);
+    EXPECT_EQ(dbqCellMainMportType(fxCell(fxMcell(DB_MCELL_ZEB))), 0u);
+    EXPECT_UT_EXIT(dbqCellMainMportType(fxCell(fxMcell(DB_MCELL_RAM))), "dbqCellMainMportType: unknown cell type");
 }

@@ -18,6 +18,7 @@
 #include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "startfixture.h"
 #include "testsupport.h"
 
 static std::string text(uint32_t sym) { return dbSymText(sym); }
@@ -160,16 +161,8 @@ TEST_F(Options, UnsignedOptionsEndTheIniOperations)
 ** The whole start-up, with fenx.ini and parts.dat in the test folder and the
 ** dictionary found through "DBM Header".
 */
-class IniOptions : public ::testing::Test {
+class IniOptions : public InstalledProgram {
 protected:
-    void SetUp() override
-    {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat",
-                                   testFolder() + "/parts.dat");
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
-    }
-    void TearDown() override { dbStop(); }
     static uint16_t opt(uint32_t toolType, const char *name)
     {
         return dbqOptToolName(dbqToolOfType(toolType), name);

@@ -35,9 +35,9 @@ enum {
 };
 
 /* The expression of the assertion that ends the call ("" when none does);
-   the message must name this file's site. */
+   the message must name a site in the module (the path searches by default). */
 template <class F>
-static std::string assertionOf(F call)
+static std::string assertionOf(F call, const std::string &module = "dbpath")
 {
     std::string text;
     try {
@@ -46,7 +46,7 @@ static std::string assertionOf(F call)
     } catch (const TestExit &e) {
         text = e.text;
     }
-    const std::string head = "Assertion failed in file db\\dbpath on line ";
+    const std::string head = "Assertion failed in file db\\" + module + " on line ";
     if (text.compare(0, head.size(), head) != 0) return "<" + text + ">";
     size_t colon = text.find(": ", head.size());
     return colon == std::string::npos ? "<" + text + ">" : text.substr(colon + 2);
@@ -447,11 +447,20 @@ TEST_F(NetlistPath, SearchesWalkThePathNetlistWhenSet)
     EXPECT_TRUE(dbtNetReachesNet(a, b, theMarks()));
     dbFragPrePackNetlist = db0Netlist;
     EXPECT_EQ(assertionOf([] { dbgPathNetlist(); }), "dbtNetlistExists(dbFragPrePackNetlist)");
-    /* a design net the path netlist does not carry */
+    /* a design net the path netlist does not carry (its signal is in the other netlist only) */
     dbFragPrePackNetlist = netlist;
-    uint32_t bare = dbcNet();
+    uint32_t bare = dbcNet(), bareSignal = dbcSignal(), bareNLNet = dbcNLNet();
+    dbiSignalNet(bareSignal, bare);
+    dbiSignalNLNet(bareSignal, bareNLNet);
+    dbiNetlistNLNet(other, bareNLNet);
     EXPECT_EQ(assertionOf([&] { dbtNetEndIsPadInput(bare); }), "dbtNLNetExists(nlNet)");
     EXPECT_EQ(assertionOf([&] { dbtNetReachesNet(a, bare, theMarks()); }), "dbtNLNetExists(nlNet2)");
+    /* the none net has no netlist net */
+    EXPECT_EQ(assertionOf([] { dbtNetEndIsPadInput(db0Net); }), "dbtNLNetExists(nlNet)");
+    /* a design net with no signal at all: the netlist-net lookup refuses it */
+    uint32_t unsignalled = dbcNet();
+    EXPECT_EQ(assertionOf([&] { dbtNetEndIsPadInput(unsignalled); }, "dblookup"),
+              "dbtSignalExists(signal)");
 }
 
 TEST_F(NetlistPath, MarksCoverNetsMadeAfterTheirAllocation)

@@ -13,56 +13,20 @@
 #include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
-class Query : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        dbPart = dbcPart();
-        dbsPartFamilyType(dbPart, 3);
-    }
-};
+class Query : public PartFixture {};
 
-static uint16_t makeMcell(uint32_t type, uint8_t isIO = 0)
-{
-    uint16_t mcell = dbcMcell();
-    dbsMcellType(mcell, type);
-    dbsMcellIsIO(mcell, isIO);
-    return mcell;
-}
-
+/* Master ports here are all named "P" unless a name is given. */
 static uint16_t makeMport(uint16_t mcell, uint32_t type, uint32_t direction, const char *name = "P")
 {
-    uint16_t mport = dbcMport();
-    dbsMportType(mport, type);
-    dbsMportDirection(mport, direction);
-    dbsMportNameSym(mport, dbBuildSym(name));
-    if (mcell != db0Mcell) dbiMcellMport(mcell, mport);
-    return mport;
-}
-
-static uint16_t makeCell(uint16_t mcell)
-{
-    uint16_t cell = dbcCell();
-    dbsCelloMcell(cell, mcell);
-    return cell;
+    return fxTypedMport(mcell, type, direction, name);
 }
 
 static uint16_t cellOfType(uint32_t type, uint8_t isIO = 0)
 {
-    return makeCell(makeMcell(type, isIO));
-}
-
-static uint32_t makePort(uint16_t cell, uint16_t mport, uint32_t net = db0Net)
-{
-    uint32_t port = dbcPort();
-    dbiCellPort(cell, port);
-    dbsPortoMport(port, mport);
-    if (net != db0Net) dbiNetPort(net, port);
-    return port;
+    return fxCell(fxMcell(type, nullptr, isIO));
 }
 
 /* A clock network of the IO cell, with its second port and HSCK wire when given. */
@@ -74,18 +38,6 @@ static uint32_t makeCNDesc(uint16_t icell, uint32_t secondPort = db0Port, bool h
     if (hsck) dbiCNDescHSCKWire(cnd, dbcWire());
     return cnd;
 }
-
-/* Runs the statement expecting an assertion failure whose text holds the expression. */
-#define EXPECT_UT_ASSERT(stmt, expression)                                               \
-    do {                                                                                 \
-        try {                                                                            \
-            stmt;                                                                        \
-            ADD_FAILURE() << "no assertion";                                             \
-        } catch (const TestExit &e) {                                                    \
-            EXPECT_NE(e.text.find("Assertion failed"), std::string::npos) << e.text;    \
-            EXPECT_NE(e.text.find(expression), std::string::npos) << e.text;            \
-        }                                                                                \
-    } while (0)
 
 /* ------------------------------------------------------------------ */
 
@@ -122,9 +74,9 @@ TEST_F(Query, SecondPortsAndPLLCellsOfClockNetworks)
 {
     uint16_t clk = cellOfType(DB_MCELL_CLOCK, 1), hw = cellOfType(DB_MCELL_HWCLOCK, 1);
     uint16_t pll = cellOfType(DB_MCELL_PLL), pll2 = cellOfType(DB_MCELL_PLL2), logic = cellOfType(DB_MCELL_LOGIC);
-    uint32_t pllOut = makePort(pll, makeMport(dboMcellCell(pll), 228, 2));
-    uint32_t pll2Out = makePort(pll2, makeMport(dboMcellCell(pll2), 208, 2));
-    uint32_t logicOut = makePort(logic, makeMport(dboMcellCell(logic), 393, 2));
+    uint32_t pllOut = fxPort(pll, makeMport(dboMcellCell(pll), 228, 2));
+    uint32_t pll2Out = fxPort(pll2, makeMport(dboMcellCell(pll2), 208, 2));
+    uint32_t logicOut = fxPort(logic, makeMport(dboMcellCell(logic), 393, 2));
     uint32_t first = makeCNDesc(clk, pllOut);
     makeCNDesc(hw, pllOut); /* a later network with the same second port */
     uint32_t second = makeCNDesc(hw, pll2Out);
@@ -170,13 +122,13 @@ TEST_F(Query, MuxCellsOfClockNetworks)
     EXPECT_EQ(dbqMuxCellCNDesc(muxOut), db0CNDesc);
 
     uint32_t net = dbcNet();
-    makePort(muxOut, makeMport(dboMcellCell(muxOut), 199, 1), net); /* outside the blank zone */
+    fxPort(muxOut, makeMport(dboMcellCell(muxOut), 199, 1), net); /* outside the blank zone */
     EXPECT_EQ(dbqNetMuxClockICell(net), db0Cell);
-    makePort(mux, makeMport(dboMcellCell(mux), 199, 1), net);
+    fxPort(mux, makeMport(dboMcellCell(mux), 199, 1), net);
     EXPECT_EQ(dbqNetMuxClockICell(net), clk);
 
     uint32_t noNetwork = dbcNet();
-    makePort(muxOut, makeMport(dboMcellCell(muxOut), 199, 1), noNetwork);
+    fxPort(muxOut, makeMport(dboMcellCell(muxOut), 199, 1), noNetwork);
     dbsCellBlankZone(muxOut, 1);
     EXPECT_UT_ASSERT(dbqNetMuxClockICell(noNetwork), "dbtCNDescExists(cnd)");
 }
@@ -226,7 +178,7 @@ TEST_F(Query, PLLGroupSearches)
 
 TEST_F(Query, ClockMastersPortsAndTypeTests)
 {
-    uint16_t pll = makeMcell(DB_MCELL_PLL), pll2 = makeMcell(DB_MCELL_PLL2), logic = makeMcell(DB_MCELL_LOGIC);
+    uint16_t pll = fxMcell(DB_MCELL_PLL), pll2 = fxMcell(DB_MCELL_PLL2), logic = fxMcell(DB_MCELL_LOGIC);
     EXPECT_TRUE(dbtMportIsPLLClk(makeMport(pll, 228, 2)));
     EXPECT_TRUE(dbtMportIsPLLClk(makeMport(pll2, 208, 2)));
     EXPECT_TRUE(dbtMportIsPLLClk(makeMport(pll2, 222, 2)));
@@ -238,20 +190,17 @@ TEST_F(Query, ClockMastersPortsAndTypeTests)
         const char *port;
     } pads[] = {{DB_MCELL_BIDIR, "IZ"}, {DB_MCELL_CLOCK, "IC"}, {DB_MCELL_HWCLOCK, "IC"}, {DB_MCELL_PLLINPAD, "IC"}};
     for (const PadCase &c : pads) {
-        uint16_t mcell = makeMcell(c.type, 1);
+        uint16_t mcell = fxMcell(c.type, nullptr, 1);
         uint16_t iz = makeMport(mcell, 1, 2, "IZ"), ic = makeMport(mcell, 2, 2, "IC");
         uint16_t expected = std::string(c.port) == "IZ" ? iz : ic;
-        uint16_t mgate = dbcMgate();
-        dbsMgateoMcell(mgate, mcell);
-        uint16_t gate = dbcGate();
-        dbsGateoMgate(gate, mgate);
+        uint16_t gate = fxGate(mcell);
         EXPECT_EQ(dbqGateClockMport(gate), expected) << c.type;
-        EXPECT_EQ(dbqCellClockMport(makeCell(mcell)), expected) << c.type;
+        EXPECT_EQ(dbqCellClockMport(fxCell(mcell)), expected) << c.type;
     }
-    EXPECT_UT_ASSERT(dbqCellClockMport(makeCell(logic)), ": 0");
+    EXPECT_UT_ASSERT(dbqCellClockMport(fxCell(logic)), ": 0");
 
     for (uint32_t t = 0; t <= 40; t++) {
-        uint16_t mcell = makeMcell(t);
+        uint16_t mcell = fxMcell(t);
         EXPECT_EQ(dbtMcellIsPLL(mcell), t == 22 || t == 36) << t;
         EXPECT_EQ(dbtIsMcellPLL(mcell), t == 22) << t;
         EXPECT_EQ(dbtIsMcellPLL2(mcell), t == 36) << t;
@@ -270,7 +219,7 @@ TEST_F(Query, ClockMastersPortsAndTypeTests)
 
 TEST_F(Query, ProcessorPorts)
 {
-    uint16_t mips = makeMcell(DB_MCELL_MIPS), mips2 = makeMcell(DB_MCELL_MIPS2), serdes = makeMcell(DB_MCELL_SERDES);
+    uint16_t mips = fxMcell(DB_MCELL_MIPS), mips2 = fxMcell(DB_MCELL_MIPS2), serdes = fxMcell(DB_MCELL_SERDES);
     struct Case {
         uint16_t mcell;
         uint32_t type, direction;
@@ -310,7 +259,7 @@ static uint32_t bortOf(uint16_t block, uint16_t mport, uint32_t net = db0Net)
 
 TEST_F(Query, CellUsageFromBlocksAndUnplacedPorts)
 {
-    uint16_t mcell = makeMcell(DB_MCELL_LOGIC);
+    uint16_t mcell = fxMcell(DB_MCELL_LOGIC);
     uint32_t tie = dbcNet(), net = dbcNet();
     uint16_t a = makeMport(mcell, 396, 1), f = makeMport(mcell, 411, 1), q = makeMport(mcell, 393, 2);
     uint16_t tied = makeMport(mcell, 412, 1), is = makeMport(mcell, 199, 1), unused = makeMport(mcell, 397, 1);
@@ -319,18 +268,18 @@ TEST_F(Query, CellUsageFromBlocksAndUnplacedPorts)
     ASSERT_EQ(dbgMportTypeUsageFamily(411, 3), DB_USAGE_F);
     ASSERT_EQ(dbgMportTypeUsageFamily(393, 3), DB_USAGE_Q);
 
-    uint16_t cell = makeCell(mcell);
+    uint16_t cell = fxCell(mcell);
     uint16_t placed = blockOf(cell, DB_USAGE_RAM);
     uint16_t hidden = blockOf(cell, DB_USAGE_MULVANE, true);
     bortOf(placed, a);  /* A is placed: no bit of its own */
     bortOf(hidden, f);  /* F only in a block without ports: it counts */
-    makePort(cell, a, net);
-    makePort(cell, f, net);
-    makePort(cell, q, net);
-    makePort(cell, tied, tie);
-    makePort(cell, is, net);
-    makePort(cell, unused);
-    uint16_t empty = makeCell(mcell);
+    fxPort(cell, a, net);
+    fxPort(cell, f, net);
+    fxPort(cell, q, net);
+    fxPort(cell, tied, tie);
+    fxPort(cell, is, net);
+    fxPort(cell, unused);
+    uint16_t empty = fxCell(mcell);
 
     dbSetCellUsageFromBlocks();
     EXPECT_EQ(dbgCellUsage(cell), DB_USAGE_RAM | DB_USAGE_MULVANE);
@@ -348,13 +297,13 @@ TEST_F(Query, CellUsageFromBlocksAndUnplacedPorts)
 
 TEST_F(Query, DriversOutputBlocksAndFixedGates)
 {
-    uint16_t mcell = makeMcell(DB_MCELL_LOGIC);
+    uint16_t mcell = fxMcell(DB_MCELL_LOGIC);
     uint16_t in = makeMport(mcell, 396, 1), out = makeMport(mcell, 393, 2), bidir = makeMport(mcell, 460, 3);
-    uint16_t cell = makeCell(mcell);
+    uint16_t cell = fxCell(mcell);
     uint32_t net = dbcNet();
-    makePort(cell, in, net);
-    uint32_t driver = makePort(cell, out, net);
-    makePort(cell, out, net); /* a later driver; list order is head first */
+    fxPort(cell, in, net);
+    uint32_t driver = fxPort(cell, out, net);
+    fxPort(cell, out, net); /* a later driver; list order is head first */
     EXPECT_EQ(dbqNetDriverPort(net), dbfNetPort(net));
     EXPECT_NE(dbqNetDriverPort(net), driver);
     EXPECT_EQ(dbqNetDriverPort(dbcNet()), db0Port);
@@ -369,14 +318,7 @@ TEST_F(Query, DriversOutputBlocksAndFixedGates)
     /* output block: the last output or bidirectional terminal with a block port decides */
     uint16_t mgate = dbcMgate();
     auto termSuggesting = [&](uint16_t gate, uint16_t mport, uint16_t block) {
-        uint16_t mterm = dbcMterm();
-        dbiMgateMterm(mgate, mterm);
-        uint16_t sugg = dbcSugg();
-        dbsSuggoMport(sugg, mport);
-        dbiMtermSugg(mterm, sugg);
-        uint32_t term = dbcTerm();
-        dbsTermoMterm(term, mterm);
-        dbiGateTerm(gate, term);
+        uint32_t term = fxSuggestingTerm(mgate, gate, mport);
         if (block != db0Block) {
             uint32_t bort = bortOf(block, mport);
             dbiTermBort(term, bort);
@@ -503,9 +445,7 @@ TEST_F(Query, AdjacentRoutesWithoutALink)
     auto routeIn = [](uint32_t bund) {
         uint32_t wire = dbcWire();
         dbiBundWire(bund, wire);
-        uint32_t route = dbcRoute();
-        dbiWireRoute(wire, route);
-        return route;
+        return fxRoute(wire);
     };
     uint32_t b1 = dbcBund(), b2 = dbcBund(), b3 = dbcBund();
     uint32_t adj = dbcAdj();
@@ -514,13 +454,10 @@ TEST_F(Query, AdjacentRoutesWithoutALink)
     uint32_t r1 = routeIn(b1), r2 = routeIn(b2), r3 = routeIn(b3);
     EXPECT_TRUE(dbtRoutesAdjacentUnlinked(r1, r2));
     EXPECT_FALSE(dbtRoutesAdjacentUnlinked(r1, r3));
-    uint32_t link = dbcLink();
-    dbiRouteChild1Link(r1, link);
-    dbiRouteChild2Link(r2, link);
+    fxLink(r1, r2);
     EXPECT_FALSE(dbtRoutesAdjacentUnlinked(r1, r2));
 
-    uint32_t loose = dbcRoute();
-    dbiWireRoute(dbcWire(), loose);
+    uint32_t loose = fxRoute(dbcWire());
     EXPECT_UT_ASSERT(dbtRoutesAdjacentUnlinked(loose, r1), "dbtBundExists(b1)");
     EXPECT_UT_ASSERT(dbtRoutesAdjacentUnlinked(r1, loose), "dbtBundExists(b2)");
 }
@@ -529,7 +466,7 @@ TEST_F(Query, AdjacentRoutesWithoutALink)
 static uint32_t netDrivenBy(uint16_t cell)
 {
     uint32_t net = dbcNet();
-    makePort(cell, makeMport(dboMcellCell(cell), 2, 2), net);
+    fxPort(cell, makeMport(dboMcellCell(cell), 2, 2), net);
     return net;
 }
 
@@ -563,7 +500,7 @@ TEST_F(Query, ClockSourcesOfNets)
     dbsCellBlankZone(mux, 1);
     uint32_t cnd = makeCNDesc(clk);
     dbsCNDescoMuxCell(cnd, mux);
-    makePort(mux, makeMport(dboMcellCell(mux), 199, 1), f);
+    fxPort(mux, makeMport(dboMcellCell(mux), 199, 1), f);
     EXPECT_FALSE(dbtNetsHaveDifferentClockSources(f, a));
     EXPECT_TRUE(dbtNetsHaveDifferentClockSources(f, c));
     dbsRootDesignMode(dbRoot, 1); /* designing the block itself */
@@ -644,26 +581,19 @@ TEST_F(Query, BlocksDrivingAGateTakeItsWindow)
 {
     uint32_t wind = dbcWind();
     moduleIn("U", wind);
-    uint16_t logic = makeMcell(DB_MCELL_LOGIC), io = makeMcell(DB_MCELL_BIDIR, 1);
+    uint16_t logic = fxMcell(DB_MCELL_LOGIC), io = fxMcell(DB_MCELL_BIDIR, nullptr, 1);
     uint16_t out = makeMport(logic, 393, 2), ioOut = makeMport(io, 2, 2), in = makeMport(logic, 396, 1);
     uint16_t mgate = dbcMgate();
     auto gateDriving = [&](const char *name, uint16_t mport, uint16_t block) {
         uint16_t gate = gateNamed(name);
-        uint16_t mterm = dbcMterm();
-        dbiMgateMterm(mgate, mterm);
-        uint16_t sugg = dbcSugg();
-        dbsSuggoMport(sugg, mport);
-        dbiMtermSugg(mterm, sugg);
-        uint32_t term = dbcTerm(), net = dbcNet();
-        dbsTermoMterm(term, mterm);
-        dbiGateTerm(gate, term);
+        uint32_t term = fxSuggestingTerm(mgate, gate, mport), net = dbcNet();
         dbiNetTerm(net, term);
         bortOf(block, mport, net);
         return gate;
     };
-    uint16_t free1 = blockOf(makeCell(logic), 1), fixed = blockOf(makeCell(logic), 1);
-    uint16_t pad = blockOf(makeCell(io), 128), input = blockOf(makeCell(logic), 1);
-    uint16_t noCell = dbcBlock(), outside = blockOf(makeCell(logic), 1);
+    uint16_t free1 = blockOf(fxCell(logic), 1), fixed = blockOf(fxCell(logic), 1);
+    uint16_t pad = blockOf(fxCell(io), 128), input = blockOf(fxCell(logic), 1);
+    uint16_t noCell = dbcBlock(), outside = blockOf(fxCell(logic), 1);
     dbsBlockFixed(fixed, 1);
     gateDriving("U1", out, free1);
     gateDriving("U2", out, fixed);

@@ -12,7 +12,32 @@
 
 namespace {
 
-class ResourceCount : public CellFixture {};
+class ResourceCount : public CellFixture {
+protected:
+    /* A clock network bounded by the channel indexes. */
+    static uint32_t fxNetwork(uint16_t top, uint16_t bot, uint16_t left, uint16_t right)
+    {
+        uint32_t cnd = dbcCNDesc();
+        dbsCNDescBoundIndexTop(cnd, top);
+        dbsCNDescBoundIndexBot(cnd, bot);
+        dbsCNDescBoundIndexLeft(cnd, left);
+        dbsCNDescBoundIndexRight(cnd, right);
+        return cnd;
+    }
+    /* A wire alone in a bundle of a new channel, the bundle starting at the crossing index. */
+    static uint32_t fxChannelWire(uint32_t orientation, uint16_t number, uint16_t start)
+    {
+        uint16_t chan = dbcChan();
+        dbsChanOrientation(chan, orientation);
+        dbsChanNumber(chan, number);
+        uint32_t bund = dbcBund();
+        dbiChanBund(chan, bund);
+        dbsBundStartIndex(bund, start);
+        uint32_t wire = dbcWire();
+        dbiBundWire(bund, wire);
+        return wire;
+    }
+};
 
 /* One cell of each counted kind, used or not, in and out of the blank zone. */
 TEST_F(ResourceCount, CellCountsByKindSkipTheBlankZone)
@@ -40,11 +65,8 @@ TEST_F(ResourceCount, CellCountsByKindSkipTheBlankZone)
         uint16_t cell = fxCell(fxMcell(r.type, r.name), r.name);
         dbsCellUsage(cell, r.usage);
         dbsCellBlankZone(cell, r.blank);
-        if (r.bonded) {
-            uint16_t pin = dbcPin();
-            dbiPackPin(pack, pin);
-            dbiPinICell(pin, cell);
-        }
+        if (r.bonded)
+            fxBond(pack, cell);
     }
     uint16_t c[8];
     dbCountCells(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
@@ -153,11 +175,7 @@ TEST_F(ResourceCount, CornerOfAClockNetworkTakesTheFirstRuleThatHolds)
         {2, 8, 3, 10, -1},
     };
     for (const Row &r : rows) {
-        uint32_t cnd = dbcCNDesc();
-        dbsCNDescBoundIndexTop(cnd, r.top);
-        dbsCNDescBoundIndexBot(cnd, r.bot);
-        dbsCNDescBoundIndexLeft(cnd, r.left);
-        dbsCNDescBoundIndexRight(cnd, r.right);
+        uint32_t cnd = fxNetwork(r.top, r.bot, r.left, r.right);
         EXPECT_EQ(dbgCNDescCorner(cnd), r.corner) << r.top << " " << r.bot << " " << r.left << " " << r.right;
     }
 }
@@ -169,14 +187,7 @@ TEST_F(ResourceCount, QuadrantFromTheFirstWiredPort)
     uint16_t mc = fxMcell(DB_MCELL_LOGIC, "LOGIC");
     uint16_t a1 = fxMport(mc, "A1", 1), a2 = fxMport(mc, "A2", 1);
     auto cellAt = [&](uint32_t orientation, uint16_t number, uint16_t start) {
-        uint16_t chan = dbcChan();
-        dbsChanOrientation(chan, orientation);
-        dbsChanNumber(chan, number);
-        uint32_t bund = dbcBund();
-        dbiChanBund(chan, bund);
-        dbsBundStartIndex(bund, start);
-        uint32_t wire = dbcWire();
-        dbiBundWire(bund, wire);
+        uint32_t wire = fxChannelWire(orientation, number, start);
         uint16_t cell = fxCell(mc, "q");
         fxPort(cell, a1); /* no wire: passed over */
         dbiWirePort(wire, fxPort(cell, a2));
@@ -191,12 +202,7 @@ TEST_F(ResourceCount, QuadrantFromTheFirstWiredPort)
     EXPECT_EQ(dbgCellQuadrant(bottomLeft), 3);
     uint16_t bare = fxCell(mc, "bare");
     fxPort(bare, a1);
-    try {
-        dbgCellQuadrant(bare);
-        ADD_FAILURE() << "no assertion";
-    } catch (const TestExit &e) {
-        EXPECT_NE(e.text.find("dbtBundExists(bund)"), std::string::npos) << e.text;
-    }
+    EXPECT_UT_ASSERT_HAS(dbgCellQuadrant(bare), "dbtBundExists(bund)");
 }
 
 class UsageTarget : public ResourceCount {
@@ -204,19 +210,12 @@ protected:
     void SetUp() override
     {
         ResourceCount::SetUp();
-        dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Utilization", 0, 0);
+        fxUtilizationOpts();
         dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Level", 1, 0);
         dbBuildStringOpt(DB_TOOL_LOGIC_OPTIMIZER, "Goal", "Area", 0);
-        const char *frags[] = {"FragAUtilization", "FragFUtilization", "FragOUtilization",
-                               "FragNUtilization", "FragQUtilization", "FragQ2Utilization"};
-        for (const char *f : frags)
-            dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, f, 0, 0);
         dbBuildBoolOpt(DB_TOOL_AUTO_BUFFER, "Enabled", 1, 0);
     }
-    static void setInt(const char *name, int32_t value)
-    {
-        dbSetOptIntVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), name, value);
-    }
+    static void setInt(const char *name, int32_t value) { fxSetIntOpt(DB_TOOL_LOGIC_OPTIMIZER, name, value); }
 };
 
 TEST_F(UsageTarget, LogicCellTarget)
@@ -367,14 +366,7 @@ TEST_F(ResourceCount, ClockMultiplexersPerCorner)
     fxPort(ck, ic, clk);
     dbiCellGate(ck, dbcGate());
     /* a load of the clock in the top left quadrant */
-    uint16_t chan = dbcChan();
-    dbsChanOrientation(chan, 2);
-    dbsChanNumber(chan, 1);
-    uint32_t bund = dbcBund();
-    dbiChanBund(chan, bund);
-    dbsBundStartIndex(bund, 1);
-    uint32_t wire = dbcWire();
-    dbiBundWire(bund, wire);
+    uint32_t wire = fxChannelWire(2, 1, 1);
     uint16_t load = fxCell(logic, "LD");
     dbiWirePort(wire, fxPort(load, qc, clk));
     /* networks at corners 3 and 0, and one at no corner */
@@ -384,11 +376,7 @@ TEST_F(ResourceCount, ClockMultiplexersPerCorner)
     const Net nets[] = {{0, 5, 0, 5}, {4, 9, 4, 9}, {2, 5, 2, 5}};
     uint16_t muxes[3];
     for (int i = 0; i < 3; i++) {
-        uint32_t cnd = dbcCNDesc();
-        dbsCNDescBoundIndexTop(cnd, nets[i].top);
-        dbsCNDescBoundIndexBot(cnd, nets[i].bot);
-        dbsCNDescBoundIndexLeft(cnd, nets[i].left);
-        dbsCNDescBoundIndexRight(cnd, nets[i].right);
+        uint32_t cnd = fxNetwork(nets[i].top, nets[i].bot, nets[i].left, nets[i].right);
         muxes[i] = fxCell(hsckmux, "MUX");
         dbsCNDescoMuxCell(cnd, muxes[i]);
         dbiCellCNDesc(ck, cnd);

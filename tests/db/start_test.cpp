@@ -17,24 +17,11 @@
 #include "db/dbtables.h"
 #include "dd/ddmem.h"
 #include "gd/gdparts.h"
+#include "startfixture.h"
 #include "testsupport.h"
 
-/*
-** Each test installs the program in its folder: fenx.ini there (no tool
-** sections), parts.dat copied beside it, and "DBM Header" naming the data
-** folder that holds the built dictionary.
-*/
-class Start : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat",
-                                   testFolder() + "/parts.dat");
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
-    }
-    void TearDown() override { dbStop(); }
-};
+/* Each test installs the program in its folder (startfixture.h). */
+class Start : public InstalledProgram {};
 
 /* Ids of a class's list of all records, in list order. */
 template <class Id, class Next>

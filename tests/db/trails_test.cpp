@@ -400,14 +400,7 @@ protected:
     void SetUp() override
     {
         TrailPrep::SetUp();
-        const char *opts[] = {"Utilization", "FragAUtilization", "FragFUtilization", "FragNUtilization",
-                              "FragOUtilization", "FragQUtilization", "FragQ2Utilization"};
-        for (const char *o : opts)
-            dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, o, 0, 0);
-    }
-    static void setInt(uint32_t tool, const char *name, int32_t value)
-    {
-        dbSetOptIntVal(dbqToolOfType(tool), name, value);
+        fxUtilizationOpts();
     }
     /* Bonded and unbonded IO cells by pad number, and used logic cells. */
     void buildIO(void)
@@ -430,11 +423,8 @@ protected:
             uint16_t cell = fxCell(r.mcell, "io");
             dbsCellIndex(cell, pad++);
             dbsCellUsage(cell, r.usage);
-            if (r.bonded) {
-                uint16_t pin = dbcPin();
-                dbiPackPin(pack, pin);
-                dbiPinICell(pin, cell);
-            }
+            if (r.bonded)
+                fxBond(pack, cell);
         }
         dbsPartNumICell(dbPart, (uint16_t)(pad - 1));
         BuildIndexedICells();
@@ -464,7 +454,7 @@ TEST_F(UtilCount, IOCellsAndTheCellCounts)
     const uint16_t want[9] = {1, 1, 1, 3, 1, 9, 2, 1, 1};
     for (int i = 0; i < 9; i++)
         EXPECT_EQ(got[i], want[i]) << "output " << i;
-    setInt(DB_TOOL_LOGIC_OPTIMIZER, "Utilization", 50);
+    fxSetIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Utilization", 50);
     dbGetCellCounts(&uIn, &uBi, &uCk, &uLogic, &aIn, &aBi, &aCk, &uIoc, &aIoc, false);
     EXPECT_EQ(uLogic, 50);
     dbGetCellCounts(&uIn, &uBi, &uCk, &uLogic, &aIn, &aBi, &aCk, &uIoc, &aIoc, true);
@@ -479,7 +469,7 @@ TEST_F(UtilCount, UtilizationSummary)
                                                   {"FragOUtilization", 3},  {"FragNUtilization", 2},
                                                   {"FragQUtilization", 4}};
     for (const auto &f : frags)
-        setInt(DB_TOOL_LOGIC_OPTIMIZER, f.first, f.second);
+        fxSetIntOpt(DB_TOOL_LOGIC_OPTIMIZER, f.first, f.second);
     fxFamily(4);
     dbLogUtilizationSummary();
     std::string log = testReadFile(utLogFileName);
@@ -488,7 +478,7 @@ TEST_F(UtilCount, UtilizationSummary)
     EXPECT_NE(log.find("; Summary: Clock-only cells: 1 of 2"), std::string::npos);
     EXPECT_NE(log.find("; Summary: Bi-directional cells: 1 of 9"), std::string::npos);
     fxFamily(7);
-    setInt(DB_TOOL_LOGIC_OPTIMIZER, "Utilization", 5);
+    fxSetIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Utilization", 5);
     dbLogUtilizationSummary();
     log = testReadFile(utLogFileName);
     EXPECT_NE(log.find(";Summary: Logic cell utilization: 5 of 20 (25%)"), std::string::npos) << log;
@@ -518,7 +508,7 @@ TEST_F(UtilCount, FaultCoverage)
     EXPECT_EQ(sa1, 45);
     EXPECT_EQ(total, 100);
     EXPECT_EQ(coverage, 85.0f);
-    setInt(DB_TOOL_ATVG, "TotalPossible", 0);
+    fxSetIntOpt(DB_TOOL_ATVG, "TotalPossible", 0);
     dbGetFaultCoverage(&vectors, &sa0, &sa1, &total, &coverage);
     EXPECT_EQ(coverage, 0.0f);
 }

@@ -51,6 +51,17 @@ std::string testReadFile(const std::string &path)
     return s.str();
 }
 
+std::string testReadCrLfText(const std::string &path)
+{
+    std::string bytes = testReadFile(path), text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return "<bare LF>";
+        text += bytes[i];
+    }
+    return text;
+}
+
 void testWriteFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -38,6 +38,9 @@ const std::string &testFolder(void);
 /* Whole file as bytes; "" when it cannot be read. */
 std::string testReadFile(const std::string &path);
 void testWriteFile(const std::string &path, const std::string &bytes);
+/* A text file as written, each CR LF read back as LF; "<bare LF>" when a
+   line ends without its CR (the program's text files end lines CR LF). */
+std::string testReadCrLfText(const std::string &path);
 
 /* Runs the statement, expecting utExit; yields the exit text. */
 #define EXPECT_UT_EXIT(stmt, expected)                                            \
