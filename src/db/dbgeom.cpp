@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "db/dbelem.h"
+#include "db/dbindex.h"
 #include "db/dblink.h"
 #include "db/dbmain.h"
 #include "db/dbnames.h"
@@ -51,28 +52,32 @@ uint16_t dbqTrackChanIndex(uint16_t chan, uint16_t index)
 uint16_t dbqTrackIndexOrient(uint16_t index, uint8_t orientation)
 {
     const uint16_t *chans;
+    uint32_t size;
     uint16_t count;
     const char *beyond;
     bool known = dbtPartExists(dbPart);
     if (orientation == DB_HORIZONTAL) {
         chans = dbIndexedHChans;
+        size = dbNumIndexedHChans;
         count = known ? dbgPartNumHChan(dbPart) : 0;
         beyond = "dbqTrackIndexOrient: Track goes beyond the last horizontal channel";
     } else if (orientation == DB_VERTICAL) {
         chans = dbIndexedVChans;
+        size = dbNumIndexedVChans;
         count = known ? dbgPartNumVChan(dbPart) : 0;
         beyond = "dbqTrackIndexOrient: Track goes beyond the last vertical channel";
     } else {
         utExit("dbqTrackIndexOrient: No orientation specified");
     }
     if (chans == nullptr) count = 0;
-    /* channels in number order until their tracks pass the index */
+    /* channels in number order until their tracks pass the index; numbers
+       the index array does not reach hold no tracks */
     uint32_t sum = 0;
     uint16_t k = 0;
     uint16_t tracks = 0;
     while (sum <= index) {
         if (k == count) utExit("%s", beyond);
-        tracks = chans[k] == db0Chan ? 0 : dbgChanNumTracks(chans[k]);
+        tracks = k >= size || chans[k] == db0Chan ? 0 : dbgChanNumTracks(chans[k]);
         sum += tracks;
         k++;
     }

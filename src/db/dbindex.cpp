@@ -417,9 +417,12 @@ void dbSetBundIndexRange(uint32_t bund)
     bool horizontal = dbgChanOrientation(dboChanBund(bund)) == DB_HORIZONTAL;
     /* a horizontal bundle spans vertical channels and the reverse */
     uint16_t *chans = horizontal ? dbIndexedVChans : dbIndexedHChans;
+    uint32_t size = horizontal ? dbNumIndexedVChans : dbNumIndexedHChans;
     uint16_t count = 0;
     if (dbtPartExists(part)) count = horizontal ? dbgPartNumVChan(part) : dbgPartNumHChan(part);
-    for (uint32_t k = 0; chans != nullptr && k < count; k++) {
+    /* the part's count may have changed since the index was built: never
+       walk past the index itself */
+    for (uint32_t k = 0; chans != nullptr && k < count && k < size; k++) {
         uint16_t chan = chans[k];
         if (chan == db0Chan) break;
         dbExtendBundIndexRange(chan, bund, &start, &stop);

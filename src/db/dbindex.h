@@ -124,8 +124,10 @@ void dbBuildCellNameTable(void);
 **     program with "dbSortCorrBunds: Bund chain does not cover corr").
 **   dbSetBundIndexRange: StartIndex and StopIndex of the bundle = the
 **     smallest and largest Number of the crossing channels it overlaps
-**     (65535 and 0 when none); VDOWN bundles of family 7 parts that hold no
-**     firm embedded block start one channel later.
+**     (65535 and 0 when none); a VDOWN bundle that spans more than one
+**     channel starts one channel later unless the part is of families 1 to
+**     6 or can hold a firm embedded block.  The walk follows the part's
+**     channel count and ends at an empty slot or the index's end.
 **   dbExtendBundIndexRange: widens start/stop by the channel's Number when
 **     the bundle overlaps it.
 **   dbtBundOverlapsChan: bundle and crossing channel overlap or touch; a

@@ -58,6 +58,26 @@ static void appendName(const char *format, ...)
     nameBuffer[nameLength] = '\0';
 }
 
+/*
+** A wire's first port, track and bund.  A route or clock-enable link that
+** names no wire is treated as a wire with none of them, so it ends in the
+** exit of the missing piece instead of reading past the wire arrays.
+*/
+static uint32_t wirePort(uint32_t wire)
+{
+    return wire == db0Wire ? db0Port : dbfWirePort(wire);
+}
+
+static uint16_t wireTrack(uint32_t wire)
+{
+    return wire == db0Wire ? db0Track : dboTrackWire(wire);
+}
+
+static uint32_t wireBund(uint32_t wire)
+{
+    return wire == db0Wire ? db0Bund : dboBundWire(wire);
+}
+
 /* The channel of a track; a track outside any channel cannot be named. */
 static uint16_t trackChan(uint16_t track)
 {
@@ -93,7 +113,7 @@ static void appendTrack(uint16_t track)
 /* Appends the track name of the wire's track; exits with the text when it has none. */
 static void appendWireTrack(uint32_t wire, const char *noTrack)
 {
-    uint16_t track = dboTrackWire(wire);
+    uint16_t track = wireTrack(wire);
     if (track == db0Track) utExit("%s", noTrack);
     appendTrack(track);
 }
@@ -101,7 +121,7 @@ static void appendWireTrack(uint32_t wire, const char *noTrack)
 /* Appends ".%2u" with the start index of the wire's bund. */
 static void appendBundStart(uint32_t wire, const char *noBund)
 {
-    uint32_t bund = dboBundWire(wire);
+    uint32_t bund = wireBund(wire);
     if (bund == db0Bund) utExit("%s", noBund);
     appendName(".%2u", (unsigned)dbgBundStartIndex(bund));
 }
@@ -146,14 +166,14 @@ bool dbtCellIsPortNamed(uint16_t cell)
 /* The cell of the first port on the route's wire when that cell is port-named. */
 static bool routeEndIsPortNamed(uint32_t route)
 {
-    uint32_t port = dbfWirePort(dboWireRoute(route));
+    uint32_t port = wirePort(dboWireRoute(route));
     return port != db0Port && dbtCellIsPortNamed(dboCellPort(port));
 }
 
 void genRoute(uint32_t route)
 {
     uint32_t wire = dboWireRoute(route);
-    uint32_t port = dbfWirePort(wire);
+    uint32_t port = wirePort(wire);
     if (port != db0Port) {
         uint16_t cell = dboCellPort(port);
         if (dbtCellIsPortNamed(cell)) {
@@ -177,8 +197,8 @@ void genWire(uint32_t wire)
 /* "P/" and the route whose bund starts at the smaller index, parent 2 on a tie. */
 static void appendParallelLink(uint32_t route1, uint32_t route2)
 {
-    uint16_t start1 = dbgBundStartIndex(dboBundWire(dboWireRoute(route1)));
-    uint16_t start2 = dbgBundStartIndex(dboBundWire(dboWireRoute(route2)));
+    uint16_t start1 = dbgBundStartIndex(wireBund(dboWireRoute(route1)));
+    uint16_t start2 = dbgBundStartIndex(wireBund(dboWireRoute(route2)));
     appendName("P/");
     genRoute(start1 < start2 ? route1 : route2);
 }
@@ -209,8 +229,8 @@ const char *dbgLinkName(uint32_t link)
 
     if (cellRoute != db0Route) {
         uint32_t trackRoute = cellRoute == route1 ? route2 : route1;
-        uint32_t cellBund = dboBundWire(dboWireRoute(cellRoute));
-        uint32_t trackBund = dboBundWire(dboWireRoute(trackRoute));
+        uint32_t cellBund = wireBund(dboWireRoute(cellRoute));
+        uint32_t trackBund = wireBund(dboWireRoute(trackRoute));
         if (cellBund != db0Bund && trackBund != db0Bund && sameOrientation(cellBund, trackBund)) {
             appendParallelLink(route1, route2);
             return nameBuffer;
@@ -222,8 +242,8 @@ const char *dbgLinkName(uint32_t link)
         return nameBuffer;
     }
 
-    uint32_t bund1 = dboBundWire(wire1);
-    uint32_t bund2 = dboBundWire(wire2);
+    uint32_t bund1 = wireBund(wire1);
+    uint32_t bund2 = wireBund(wire2);
     if (bund1 == db0Bund || bund2 == db0Bund) utExit("saveLink");
     if (sameOrientation(bund1, bund2)) {
         appendParallelLink(route1, route2);
@@ -247,7 +267,7 @@ const char *dbgRouteName(uint32_t route)
 
 const char *dbgWireName(uint32_t wire)
 {
-    uint32_t port = dbfWirePort(wire);
+    uint32_t port = wirePort(wire);
     uint16_t cell = port == db0Port ? db0Cell : dboCellPort(port);
     uint16_t mcell = cell == db0Cell ? db0Mcell : dboMcellCell(cell);
     if (mcell != db0Mcell && dbgMcellIsLogic(mcell)) {
@@ -258,9 +278,9 @@ const char *dbgWireName(uint32_t wire)
                    mport == db0Mport ? "" : dbSymText(dbgMportNameSym(mport)));
         return wireNameBuffer;
     }
-    uint16_t track = dboTrackWire(wire);
+    uint16_t track = wireTrack(wire);
     if (track == db0Track) utExit("genWire: no detail route");
-    uint32_t bund = dboBundWire(wire);
+    uint32_t bund = wireBund(wire);
     if (bund == db0Bund) utExit("genWire: no bund for wire");
     uint16_t chan = trackChan(track);
     utSnprintf(wireNameBuffer, sizeof wireNameBuffer, "%c%u.%u.%u",
@@ -428,8 +448,8 @@ uint32_t dbqHWireVerticalWire(uint32_t wire)
 
     if (dbgBundStartIndex(bund) != dbgBundStopIndex(bund)) return db0Wire;
     uint16_t number = dbgBundStartIndex(bund);
-    /* the index holds the vertical channels numbered 0 to NumVChan - 1 */
-    if (dbIndexedVChans == nullptr || number >= partValue(dbgPartNumVChan)) return db0Wire;
+    /* the index holds a slot for every vertical channel number up to the largest */
+    if (dbIndexedVChans == nullptr || number >= dbNumIndexedVChans) return db0Wire;
     uint16_t vchan = dbIndexedVChans[number];
     if (vchan == db0Chan) return db0Wire;
     uint32_t vbund = queryBundChanTypeIndex(vchan, vertical, index);

@@ -370,7 +370,8 @@ bool dbtCellIsHardBlock(uint16_t cell)
 
 uint32_t dbqCellMportPort(uint16_t cell, uint16_t mport)
 {
-    if (dbtCellIsHardBlock(cell)) return dbqPortCellMportList(cell, mport);
+    /* without a master port there is no type to index by */
+    if (mport == db0Mport || dbtCellIsHardBlock(cell)) return dbqPortCellMportList(cell, mport);
     uint32_t type = dbgMportType(mport);
     /* arithmetic only for master ports the index holds; others by search */
     if (dbIndexedPorts == nullptr || dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE ||

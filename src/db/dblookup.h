@@ -94,7 +94,7 @@ uint16_t dbqJbitCellType(uint16_t cell, uint32_t type);
 **     cell: the port index at the cell's FirstPortIndex plus the offset of
 **     the master port's type from its master's FirstMportType.  Hard blocks
 **     (whose master ports are not indexed: their types do not form one run)
-**     and master ports missing from the index go by list search.
+**     and master ports missing from the index (or none) go by list search.
 **   dbqNetCellMportType: net on the cell's port for the indexed master port
 **     of the type; none when the port or the net is missing.
 **   dbqICellPadNumber: walks the IO-cell index from entry 1 to the part's

@@ -3,6 +3,8 @@
 */
 #include "db/dboptions.h"
 
+#include <string>
+
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -74,8 +76,10 @@ uint16_t dbBuildBoolOpt(uint32_t toolType, const char *name, uint8_t value, uint
 uint16_t dbBuildStringOpt(uint32_t toolType, const char *name, const char *value,
                           uint8_t isDesignData)
 {
+    /* the value may lie in the Sym pool, which interning a new name can move */
+    std::string text = value ? value : "";
     uint16_t opt = dbNewOpt("dbBuildStringOpt", toolType, name, DB_OPT_STRING, isDesignData);
-    uint32_t sym = dbBuildSym(value ? value : "");
+    uint32_t sym = dbBuildSym(text.c_str());
     dbsOptStringValSym(opt, sym);
     dbsOptDefaultStringValSym(opt, sym);
     return opt;

@@ -4,6 +4,7 @@
 #include "db/dbsym.h"
 
 #include <cstring>
+#include <string>
 
 #include "dbmain.h"
 
@@ -27,6 +28,13 @@ uint32_t dbBuildSym(const char *text)
         node = cmp < 0 ? dbSym_fLeftSym[node] : dbSym_fRightSym[node];
     }
     uint32_t size = (uint32_t)strlen(text) + 1;
+    /* a text inside the pool itself (the tail of a name) would move with it
+       when the create grows the pool */
+    std::string kept;
+    if (dbSymStrings && text >= dbSymStrings && text < dbSymStrings + dbMainBlock.SymStringsAllocated) {
+        kept = text;
+        text = kept.c_str();
+    }
     uint32_t sym = dbcSymFreeFirst(size);
     memcpy(&dbSymStrings[dbSym_fxString_[sym]], text, size);
     dbSym_fLeftSym[sym] = db0Sym;

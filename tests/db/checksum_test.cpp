@@ -225,6 +225,10 @@ TEST_F(Checksum, OlderFormHashesTheMultiPathPartnerFirst)
     /* without a partner record the partner's values are left out */
     dbLink_fMultiPathLink[link] = db0Link;
     EXPECT_EQ(dbLinkChecksumLegacy(), drawnSum({2, 3, 3, 2, 1, 2}));
+    /* a partner is hashed only for a link with a programming method */
+    dbLink_fMultiPathLink[link] = partner;
+    dbsLinkMethod(link, 0);
+    EXPECT_EQ(dbLinkChecksumLegacy(), drawnSum({2, 3, 3, 2, 1, 0}));
     /* a link in two orientations never hashes its partner */
     SetUp();
     partner = makeLink(makeWire(vChan, 20, 1), makeWire(vChan, 21, 7));
@@ -252,6 +256,14 @@ TEST_F(Checksum, OrderOfLinksCountsOnlyInTheOlderForm)
     program(a);
     EXPECT_EQ(dbLinkChecksum(), current);
     EXPECT_NE(dbLinkChecksumLegacy(), older);
+}
+
+TEST_F(Checksum, ClockEnableStateIsASignedByte)
+{
+    /* Enabled 0xFF widens to 0xFFFF in both forms */
+    program(makeClockEnable(makeWire(vChan, 12, 3), 0xFF));
+    EXPECT_EQ(dbLinkChecksum(), plainSum({2, 3, 0xFFFF}));
+    EXPECT_EQ(dbLinkChecksumLegacy(), drawnSum({2, 3, 0xFFFF}));
 }
 
 TEST_F(Checksum, MissingRecordsLeaveTheirValuesOut)

@@ -302,6 +302,10 @@ TEST_F(Geom, ChannelsBundlesTracksAndWiresByNumber)
     EXPECT_UT_EXIT(dbqTrackIndexOrient(5, 2), "dbqTrackIndexOrient: Track goes beyond the last horizontal channel");
     EXPECT_UT_EXIT(dbqTrackIndexOrient(0, 1), "dbqTrackIndexOrient: Track goes beyond the last vertical channel");
     EXPECT_UT_EXIT(dbqTrackIndexOrient(0, 3), "dbqTrackIndexOrient: No orientation specified");
+    /* a channel count beyond the index arrays reads no entry past them */
+    dbsPartNumHChan(dbPart, 2000);
+    EXPECT_EQ(dbqTrackIndexOrient(4, 2), t12);
+    EXPECT_UT_EXIT(dbqTrackIndexOrient(5, 2), "dbqTrackIndexOrient: Track goes beyond the last horizontal channel");
 
     /* a wire by track and by the crossing index its bundle covers */
     dbiTrackWire(t10, b.wires[1]);

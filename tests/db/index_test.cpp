@@ -380,18 +380,40 @@ TEST_F(Index, BundleRangeSpansTheCrossingChannels)
     EXPECT_EQ(dbgBundStartIndex(none), 65535);
     EXPECT_EQ(dbgBundStopIndex(none), 0);
 
-    /* a VDOWN bundle starts one channel later on the first family only */
-    uint32_t down = bund(v0, DB_WIRE_VDOWN, 0, 12);
+    /* a VDOWN bundle spanning more than one channel starts one channel later,
+       except on families 1 to 6 and on parts that hold a firm embedded block */
+    uint32_t down = bund(v0, DB_WIRE_VDOWN, 0, 12);  /* y 0..12: channels 0, 1 */
+    uint32_t single = bund(v0, DB_WIRE_VDOWN, 8, 4); /* y 8..12: channel 1 only */
+    uint32_t firmBase = dbBuildSym("KXD20-66");
     struct {
+        const char *what;
+        uint32_t bund;
         uint32_t family;
-        uint16_t start;
-    } cases[] = {{7, 1}, {3, 0}, {0, 1}};
+        uint32_t firmBaseSym;
+        uint16_t start, stop;
+    } cases[] = {
+        {"family 7", down, 7, db0Sym, 1, 1},
+        {"family 3", down, 3, db0Sym, 0, 1},
+        {"no family", down, 0, db0Sym, 1, 1},
+        {"firm embedded block", down, 7, firmBase, 0, 1},
+        {"one channel", single, 7, db0Sym, 1, 1},
+    };
     for (auto c : cases) {
+        SCOPED_TRACE(c.what);
         dbsPartFamilyType(dbPart, c.family);
-        dbSetBundIndexRange(down);
-        EXPECT_EQ(dbgBundStartIndex(down), c.start) << c.family;
-        EXPECT_EQ(dbgBundStopIndex(down), 1) << c.family;
+        dbsPartFirmZebBaseNameSym(dbPart, c.firmBaseSym);
+        dbSetBundIndexRange(c.bund);
+        EXPECT_EQ(dbgBundStartIndex(c.bund), c.start);
+        EXPECT_EQ(dbgBundStopIndex(c.bund), c.stop);
     }
+
+    /* a channel count above the index's size walks no further than the index */
+    dbsPartNumHChan(dbPart, 4000);
+    dbsPartFamilyType(dbPart, 3);
+    dbSetBundIndexRange(down);
+    EXPECT_EQ(dbgBundStartIndex(down), 0);
+    EXPECT_EQ(dbgBundStopIndex(down), 1);
+    dbsPartNumHChan(dbPart, 3);
 
     /* touching counts; a channel of the bundle's own orientation never overlaps */
     uint32_t touch = bund(v0, DB_WIRE_VUP, 12, 8); /* 12..20 touches y 10..12 and 20..22 */

@@ -243,6 +243,15 @@ TEST_F(LinkName, BrokenLinksEndTheProgram)
     dbsLinkIsClockEnable(clock, 1);
     dbsLinkClockWire(clock, dbcWire());
     EXPECT_UT_EXIT(dbgLinkName(clock), "genWire: no detail route");
+
+    /* records that name no wire are wires without track, bund or port */
+    uint32_t wireless = dbcRoute();
+    EXPECT_UT_EXIT(dbgRouteName(wireless), "genRoute: No track for route");
+    EXPECT_UT_EXIT(dbgLinkName(fxLink(h3, wireless)), "saveLink");
+    EXPECT_UT_EXIT(dbgLinkName(fxLink(wireless, h3)), "saveLink");
+    uint32_t noClockWire = dbcLink();
+    dbsLinkIsClockEnable(noClockWire, 1);
+    EXPECT_UT_EXIT(dbgLinkName(noClockWire), "genWire: no detail route");
 }
 
 TEST_F(LinkName, LongNamesAreCutAtTheBuffer)
@@ -422,6 +431,7 @@ TEST_F(LinkName, HorizontalSupplyAndClockWiresContinueInTheirVerticalChannel)
     for (uint16_t n = 0; n <= 4; n++) chan(2, n);
     chan(1, 0);
     uint16_t v1 = chan(1, 1);
+    uint16_t v3 = chan(1, 3); /* vertical numbers need not be dense: there is no 2 */
     dbsPartMidHChan(dbPart, chan(2, 2));
     BuildIndexedVChans();
 
@@ -430,16 +440,17 @@ TEST_F(LinkName, HorizontalSupplyAndClockWiresContinueInTheirVerticalChannel)
         dbsMbundWireType(mbund, wireType);
         return mbund;
     };
-    /* vertical bunds of one wire each in corridors of v1, by wire type and index range */
-    auto verticalWire = [&](uint32_t wireType, uint16_t start, uint16_t stop) {
+    /* vertical bunds of one wire each in corridors of v1 (or the channel given), by wire type and index range */
+    auto verticalWire = [&](uint32_t wireType, uint16_t start, uint16_t stop, uint16_t vchan = db0Chan) {
+        if (vchan == db0Chan) vchan = v1;
         uint16_t corr = dbcCorr();
         dbsCorrWireType(corr, wireType);
-        dbiChanCorr(v1, corr);
+        dbiChanCorr(vchan, corr);
         uint32_t bund = dbcBund();
         dbsBundStartIndex(bund, start);
         dbsBundStopIndex(bund, stop);
         dbsBundoMbund(bund, mbundOf(wireType));
-        dbiChanBund(v1, bund);
+        dbiChanBund(vchan, bund);
         dbiCorrBund(corr, bund);
         uint32_t w = dbcWire();
         dbiBundWire(bund, w);
@@ -449,6 +460,7 @@ TEST_F(LinkName, HorizontalSupplyAndClockWiresContinueInTheirVerticalChannel)
     uint32_t gndLow = verticalWire(DB_WIRE_VGND, 0, 2), gndHigh = verticalWire(DB_WIRE_VGND, 3, 4);
     uint32_t clkLow = verticalWire(DB_WIRE_VCLOCK2, 0, 2);
     verticalWire(DB_WIRE_VDCLOCK, 0, 4);
+    uint32_t vccV3 = verticalWire(DB_WIRE_VVCC, 0, 4, v3);
 
     /* horizontal wires crossing vertical channel 1 only (start = stop = 1) */
     struct Case {
@@ -471,6 +483,9 @@ TEST_F(LinkName, HorizontalSupplyAndClockWiresContinueInTheirVerticalChannel)
         uint32_t h = wire(2, c.chanNumber, 0, 1, c.stop, mbundOf(c.wireType));
         EXPECT_EQ(dbqHWireVerticalWire(h), c.expected) << c.wireType << " in " << c.chanNumber;
     }
+    /* the vertical channel is found by its number, beyond the count of vertical channels too */
+    EXPECT_EQ(dbqHWireVerticalWire(wire(2, 1, 0, 3, 3, mbundOf(DB_WIRE_HVCC))), vccV3);
     /* a horizontal bund at a vertical channel number the device does not have */
+    EXPECT_EQ(dbqHWireVerticalWire(wire(2, 1, 0, 2, 2, mbundOf(DB_WIRE_HVCC))), db0Wire);
     EXPECT_EQ(dbqHWireVerticalWire(wire(2, 1, 0, 7, 7, mbundOf(DB_WIRE_HVCC))), db0Wire);
 }

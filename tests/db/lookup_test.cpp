@@ -409,6 +409,7 @@ TEST_F(Lookup, NetlistPortsStandForCellPorts)
     EXPECT_EQ(dbqPortNLPort(nlPort(zc, z2)), pz2);
     EXPECT_EQ(dbqPortNLPort(nlPort(zc, z1)), pz1);
     EXPECT_EQ(dbqPortNLPort(nlPort(db0Cell, qz)), db0Port);
+    EXPECT_EQ(dbqPortNLPort(nlPort(lc, db0Mport)), db0Port); /* no master port: no field of it is read */
     EXPECT_EQ(dbqPortNLPort(dbcNLPort()), db0Port); /* no instance */
 }
 

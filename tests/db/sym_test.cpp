@@ -4,6 +4,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,4 +66,17 @@ TEST(DbSym, TreeKeepsSignedByteOrder)
     EXPECT_EQ(dbfSymLeftSym(root), dbBuildSym("Net"));
     EXPECT_EQ(dbfSymRightSym(root), dbBuildSym("zz"));
     EXPECT_EQ(dbMainBlock.SymUsed, 10u);
+}
+
+TEST(DbSym, TailOfANameInternsWhileThePoolGrows)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    uint32_t long_ = dbBuildSym("prefix-tail-of-a-long-name");
+    const char *tail = dbSymText(long_) + 7;
+    /* fill the pool until the tail no longer fits */
+    for (int i = 0; dbMainBlock.SymStringsAllocated - dbMainBlock.SymStringsUsed > strlen(tail); i++)
+        dbBuildSym(("f" + std::to_string(i)).c_str());
+    tail = dbSymText(long_) + 7;
+    uint32_t grown = dbBuildSym(tail);
+    EXPECT_STREQ(dbSymText(grown), "tail-of-a-long-name");
 }
