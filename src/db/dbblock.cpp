@@ -87,6 +87,17 @@ static uint32_t gateMcellType(uint16_t gate)
     return mgate == db0Mgate ? 0 : mcellTypeOf(dboMcellMgate(mgate));
 }
 
+/* Part kinds of the current part; none before a device is loaded. */
+static bool partIsSerdes(void)
+{
+    return dbtPartExists(dbPart) && dbtPartIsSerdes(dbPart);
+}
+
+static bool partIsMips(void)
+{
+    return dbtPartExists(dbPart) && dbtPartIsMips(dbPart);
+}
+
 static uint16_t indexedMcell(uint32_t type)
 {
     return dbIndexedMcells == nullptr ? db0Mcell : dbIndexedMcells[type];
@@ -126,7 +137,7 @@ static bool termSuggests(uint32_t term, Test test)
 
 uint16_t dbqSerdesPadMport(int32_t cell)
 {
-    if (!dbtPartIsSerdes(dbPart) || cell < 0 || cell >= (int32_t)db0Cell)
+    if (!partIsSerdes() || cell < 0 || cell >= (int32_t)db0Cell)
         return db0Mport;
     const char *name = cellName((uint16_t)cell);
     for (const SerdesPad &pad : serdesPads) {
@@ -144,7 +155,7 @@ uint16_t dbqSerdesPadMport(int32_t cell)
 /* The processor master port named like the cell; the part must have one. */
 static uint16_t mipsMportNamedLikeCell(uint16_t cell)
 {
-    uint32_t partType = dbgPartType(dbPart);
+    uint32_t partType = dbtPartExists(dbPart) ? dbgPartType(dbPart) : 0;
     if (partType != 27 && partType != 28)
         utAssert(UT_FILE, (uint16_t)__LINE__, "0");
     uint16_t mcell = indexedMcell(partType == 27 ? DB_MCELL_MIPS : DB_MCELL_MIPS2);
@@ -158,9 +169,9 @@ uint16_t dbqPadMportMips(uint16_t cell)
 
 uint16_t dbqPadMportCell(uint16_t cell)
 {
-    if (dbtPartIsSerdes(dbPart))
+    if (partIsSerdes())
         return dbqSerdesPadMport(cell);
-    if (dbtPartIsMips(dbPart))
+    if (partIsMips())
         return dbqPadMportMips(cell);
     return db0Mport;
 }
@@ -381,7 +392,7 @@ bool dbtCellIsSerdesOrZebxx(uint16_t cell)
 
 uint32_t dbqUNetSerdesPortName(const char *portName)
 {
-    if (dbgPartFamilyType(dbPart) != 1 || !dbtDesignExists(dbDesign))
+    if (dbgCurrentFamilyType() != 1 || !dbtDesignExists(dbDesign))
         return db0Net;
     if (dbtNameIsTxClk(portName))
         return dbgDesignNetGnd(dbDesign);
@@ -440,7 +451,7 @@ bool dbtNetDrivenBySerdesClkOut(uint32_t net)
 
 bool dbtNetHasMipsClkOutTerm(uint32_t net)
 {
-    if (!dbtPartIsMips(dbPart))
+    if (!partIsMips())
         return false;
     for (uint32_t term = dbfNetTerm(net); term != db0Term; term = dbnNetTerm(term)) {
         if (termSuggests(term, [](uint16_t m) { return dbtMportIsMipsClkOut(m); }))
@@ -669,9 +680,9 @@ const char *dbgCellNetName(uint16_t cell)
     if (dbtCellIsZebPad(cell))
         return dbgCellVmapPortName(cell);
     if (dbqCellMcellType(cell) == DB_MCELL_ZEBXBIPAD) {
-        if (dbtPartIsSerdes(dbPart))
+        if (partIsSerdes())
             return dbgSerdesPadName(cell);
-        if (dbtPartIsMips(dbPart))
+        if (partIsMips())
             return dbgMipsPadName(cell);
     }
     uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);

@@ -9,18 +9,23 @@
 #include "db/dbbuild.h"
 
 #include <cstring>
+#include <string>
 
 #include "db/dbclasses.h"
 #include "db/dbgeom.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
+#include "db/dbsym.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 
 uint32_t dbBuildString(const char *text)
 {
     uint32_t size = (uint32_t)strlen(text) + 1;
+    /* another String's text lies in the pool the create may grow */
+    std::string kept;
+    text = dbTextOutsidePool(text, dbStringVals, dbMainBlock.StringValsAllocated, kept);
     uint32_t string = dbcStringFreeFirst(size);
     memcpy(&dbStringVals[dbString_fxVal_[string]], text, size);
     return string;
@@ -32,7 +37,11 @@ uint16_t dbBuildMcell(const char *name, uint16_t firstMport, uint16_t firstVmcel
                       uint8_t isLogic, uint8_t isRam, uint32_t fallbackType)
 {
     uint16_t mcell = dbcMcellFreeFirst();
-    dbsMcellNameSym(mcell, dbBuildSym(name));
+    uint32_t sym = dbBuildSym(name);
+    dbsMcellNameSym(mcell, sym);
+    /* the name may lie in the Sym pool that interning it has just grown:
+       read the interned copy from here on */
+    name = dbSymText(sym);
     dbMcell_fMport[mcell] = firstMport;
     dbMcell_fVmcell[mcell] = firstVmcell;
     dbsMcellIsIO(mcell, isIO);
@@ -124,7 +133,10 @@ uint32_t dbBuildPort(uint16_t cell, uint16_t mport, uint16_t vmport)
 uint16_t dbBuildPack(const char *code, uint16_t firstPin)
 {
     uint16_t pack = dbcPackFreeFirst();
-    dbsPackNameSym(pack, dbBuildSym(code));
+    uint32_t sym = dbBuildSym(code);
+    dbsPackNameSym(pack, sym);
+    /* as for a master cell: the code may have moved with the Sym pool */
+    code = dbSymText(sym);
     dbPack_fPin[pack] = firstPin;
     uint32_t type = dbqPackTypePackName(code);
     dbsPackType(pack, type);

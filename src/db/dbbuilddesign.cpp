@@ -5,6 +5,7 @@
 #include "db/dbbuilddesign.h"
 
 #include <cstring>
+#include <string>
 
 #include "db/dbbuild.h"
 #include "db/dbclasses.h"
@@ -213,9 +214,12 @@ uint32_t dbBuildCheckTrail(uint16_t startMport, uint16_t stopMport, float setupR
 
 uint32_t dbBuildModeGrp(const char *grpName, const char *vectorName, uint8_t vectorVal, uint16_t mcell)
 {
+    /* the vector name may be the text of a Sym: interning a new group name
+       can move the Sym pool under it */
+    const std::string vector(vectorName);
     uint32_t grp = dbcModeGrpFreeFirst();
     dbsModeGrpGrpNameSym(grp, dbBuildSym(grpName));
-    dbsModeGrpVectorNameSym(grp, dbBuildSym(vectorName));
+    dbsModeGrpVectorNameSym(grp, dbBuildSym(vector.c_str()));
     dbsModeGrpVectorVal(grp, vectorVal);
     dbiMcellModeGrp(mcell, grp);
     return grp;
@@ -223,12 +227,15 @@ uint32_t dbBuildModeGrp(const char *grpName, const char *vectorName, uint8_t vec
 
 uint16_t dbBuildGrade(const char *name, float min, float nom, float max, const char *description)
 {
+    /* the description may be the text of a Sym: interning a new name can
+       move the Sym pool under it */
+    const std::string desc(description);
     uint16_t grade = dbcGradeFreeFirst();
     dbsGradeMin(grade, min);
     dbsGradeNom(grade, nom);
     dbsGradeMax(grade, max);
     dbsGradeStrSym(grade, dbBuildSym(name));
-    dbsGradeDescSym(grade, dbBuildSym(description));
+    dbsGradeDescSym(grade, dbBuildSym(desc.c_str()));
     return grade;
 }
 
@@ -277,6 +284,13 @@ uint16_t dbBuildSbit(uint16_t type, uint16_t shift, uint32_t wire, uint16_t chan
     dbSbit_oChan[sbit] = chan;
     dbSbit_nShiftSbit[sbit] = db0Sbit;
     uint16_t last = dbgShiftLastSbit(shift);
+    /* releasing a bit does not update LastSbit: when it names a bit that
+       left the shift (or the id just taken again), the tail is found by a
+       walk, so the new bit neither points at itself nor hangs off a dead one */
+    if (last != db0Sbit && (last == sbit || !dbtSbitExists(last) || dbSbit_oShift[last] != shift)) {
+        last = db0Sbit;
+        for (uint16_t b = dbShift_fSbit[shift]; b != db0Sbit; b = dbSbit_nShiftSbit[b]) last = b;
+    }
     if (last == db0Sbit) dbShift_fSbit[shift] = sbit;
     else dbSbit_nShiftSbit[last] = sbit;
     dbsShiftLastSbit(shift, sbit);
@@ -315,6 +329,10 @@ uint32_t dbBuildNLNet(const char *name, uint16_t netlist, uint32_t signal)
 {
     if (dbNLNetNameHtbl == dbHtblNone || !dbtHtblExists(dbNLNetNameHtbl))
         utError("dbBuildNLNet: no netlist-net name table");
+    /* the name may be the text of a String: the net's own String can move
+       the String pool under it before the name table reads it */
+    const std::string kept(name);
+    name = kept.c_str();
     uint32_t nameStr = dbBuildString(name);
     uint32_t net = dbcNLNetFreeFirst();
     dbsNLNetNameStr(net, nameStr);

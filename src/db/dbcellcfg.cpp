@@ -11,6 +11,7 @@
 #include "db/dblookup.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
+#include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -199,7 +200,7 @@ bool dbtRamCellWriteClockConst(uint16_t cell, uint32_t *port)
     if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbgMcellType(dboMcellCell(cell)) == MCRAM");
     uint32_t clockType = MP_RAM_WCLK;
-    if (dbgPartFamilyType(dbPart) == 1) {
+    if (dbgCurrentFamilyType() == 1) {
         uint16_t enable = dbqMportOfType(MP_RAM_HWWCENB);
         if (enable != db0Mport && cellMportNet(cell, enable) != dboUNetMport(enable))
             clockType = MP_RAM_HWWCLK;
@@ -350,7 +351,7 @@ void dbqBidirFeedbackNet(uint32_t net, uint32_t *feedback, uint8_t *isFeedback)
 {
     *feedback = db0Net;
     *isFeedback = 0;
-    if (dbgPartFamilyType(dbPart) != 1 || net == db0Net)
+    if (dbgCurrentFamilyType() != 1 || net == db0Net)
         return;
     uint32_t driver = dbqNetDriverPort(net);
     if (driver == db0Port)
@@ -402,7 +403,7 @@ static bool termOnVcc(uint32_t term)
 
 bool dbtNetPassesThroughBidir(uint32_t netA, uint32_t netB)
 {
-    if (dbgPartFamilyType(dbPart) != 1 || netB == db0Net)
+    if (dbgCurrentFamilyType() != 1 || netB == db0Net)
         return false;
     uint16_t placer = dbqToolOfType(DB_TOOL_PLACER);
     if (placer != db0Tool && dbgToolVersion(placer) != 0) {

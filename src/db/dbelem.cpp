@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/dbbuild.h"
+#include "db/dbindex.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -476,17 +477,15 @@ static bool cellIsIO(uint16_t cell)
 ** Walks the IO cells in pad order through dbIndexedICells, from pad 1 up to
 ** the part's NumICell, stopping at a cell whose master is not an IO cell.
 ** Empty slots (gaps in the pad numbers) are passed over; the walk never
-** reads past the largest pad number, which sizes the array.
+** reads past the array's end (pads numbered after it was built are not in
+** it).
 */
 template <typename Visit>
 static void walkIOCells(Visit visit)
 {
     if (dbIndexedICells == nullptr) return;
-    uint32_t largest = 0;
-    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c))
-        if (cellIsIO(c) && dbgCellIndex(c) > largest) largest = dbgCellIndex(c);
     uint32_t last = partValue(dbgPartNumICell);
-    if (last > largest) last = largest;
+    if (last >= dbNumIndexedICells) last = dbNumIndexedICells - 1;
     for (uint32_t pad = 1; pad <= last; pad++) {
         uint16_t cell = dbIndexedICells[pad];
         if (cell == db0Cell) continue;
@@ -497,13 +496,13 @@ static void walkIOCells(Visit visit)
 
 bool dbAssignPackPins(uint16_t pack)
 {
-    /* refuse an unusable package before any cell loses its pin */
-    if (pack == db0Pack || !dbtPackExists(pack) || dbfPackPin(pack) == db0Pin)
-        utError("DB0002: Invalid Package Type");
+    /* every pad loses its pin first, also when the package is then refused */
     walkIOCells([](uint16_t cell) {
         dbsCelloPin(cell, db0Pin);
         return true;
     });
+    if (pack == db0Pack || !dbtPackExists(pack) || dbfPackPin(pack) == db0Pin)
+        utError("DB0002: Invalid Package Type");
     for (uint16_t pin = dbfPackPin(pack); pin != db0Pin; pin = dbnPackPin(pin)) {
         uint16_t cell = dbfPinICell(pin);
         if (cell != db0Cell && cellIsIO(cell)) dbsCelloPin(cell, pin);

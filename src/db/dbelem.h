@@ -147,11 +147,11 @@ uint32_t dbNewString(const char *text);
 /*
 ** Package switch.
 **   dbAssignPackPins: bonds the package's pins to the IO cells; true when
-**     every IO cell with a gate got a pin.  A package that is none or has no
-**     pins is the error "DB0002: Invalid Package Type" (unwinds) and leaves
-**     the IO cells' pins as they were.  A used IO cell left without a pin
-**     logs "Failure: IO cell %s is connected to Gate %s but has no pin" and
-**     gives false.
+**     every IO cell with a gate got a pin.  Every IO cell loses its pin
+**     first; a package that is none or has no pins is then the error
+**     "DB0002: Invalid Package Type" (unwinds).  A used IO cell left
+**     without a pin logs "Failure: IO cell %s is connected to Gate %s but
+**     has no pin" and gives false.
 **   dbChangePack: true when the design uses the package afterwards; false
 **     when it kept its old package (re-bonded); "dbChangePack" ends the
 **     program when neither package can be bonded.

@@ -8,29 +8,31 @@
 #include "dd/ddrutil.h"
 #include "gd/gdparts.h"
 
-uint32_t dbgCurrentFamilyType(void)
-{
-    return dbtPartExists(dbPart) ? dbgPartFamilyType(dbPart) : 0;
-}
+/* The part's family and part type; a part that is not a record (none before
+   a device is loaded) has neither, so every test on it answers false. */
+static uint32_t dbPartFamily(uint32_t part) { return dbtPartExists(part) ? dbgPartFamilyType(part) : 0; }
+static uint32_t dbPartType(uint32_t part) { return dbtPartExists(part) ? dbgPartType(part) : 0; }
+
+uint32_t dbgCurrentFamilyType(void) { return dbPartFamily(dbPart); }
 
 int lsInZebSection = 0;
 
 bool dbtPartIsT3Family(uint32_t part)
 {
-    uint32_t family = dbgPartFamilyType(part);
+    uint32_t family = dbPartFamily(part);
     return family == 3 || family == 5 || family == 4 || family == 2;
 }
 
-bool dbtPartIsZebFamily(uint32_t part) { return dbgPartFamilyType(part) == 2; }
+bool dbtPartIsZebFamily(uint32_t part) { return dbPartFamily(part) == 2; }
 
 bool dbtPartTypeIsSerdes(uint32_t partType) { return partType == 23 || partType == 26; }
-bool dbtPartIsSerdes(uint32_t part) { return dbtPartTypeIsSerdes(dbgPartType(part)); }
+bool dbtPartIsSerdes(uint32_t part) { return dbtPartTypeIsSerdes(dbPartType(part)); }
 bool dbtPartTypeIsMips1(uint32_t partType) { return partType == 27; }
 bool dbtPartTypeIsMips2(uint32_t partType) { return partType == 28; }
 bool dbtPartTypeIsMips(uint32_t partType) { return partType == 27 || partType == 28; }
-bool dbtPartIsMips(uint32_t part) { return dbtPartTypeIsMips(dbgPartType(part)); }
+bool dbtPartIsMips(uint32_t part) { return dbtPartTypeIsMips(dbPartType(part)); }
 bool dbtPartTypeIsKXD20(uint32_t partType) { return partType == 19; }
-bool dbtPartIsRam(uint32_t part) { return dbgPartIsRam(part) != 0; }
+bool dbtPartIsRam(uint32_t part) { return dbtPartExists(part) && dbgPartIsRam(part) != 0; }
 
 /* Both read the current part and root; without either there is no firm block. */
 static bool dbCurrentFirmZeb(bool *designMode)

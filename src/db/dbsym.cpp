@@ -17,6 +17,13 @@ static int dbSymCompare(const char *text, uint32_t sym)
     return (int)(int8_t)text[i] - (int)(int8_t)s[i];
 }
 
+const char *dbTextOutsidePool(const char *text, const char *pool, uint32_t allocated, std::string &kept)
+{
+    if (pool == nullptr || text < pool || text >= pool + allocated) return text;
+    kept = text;
+    return kept.c_str();
+}
+
 uint32_t dbBuildSym(const char *text)
 {
     uint32_t parent = db0Sym;
@@ -28,13 +35,9 @@ uint32_t dbBuildSym(const char *text)
         node = cmp < 0 ? dbSym_fLeftSym[node] : dbSym_fRightSym[node];
     }
     uint32_t size = (uint32_t)strlen(text) + 1;
-    /* a text inside the pool itself (the tail of a name) would move with it
-       when the create grows the pool */
+    /* the tail of a name lies in the pool the create may grow */
     std::string kept;
-    if (dbSymStrings && text >= dbSymStrings && text < dbSymStrings + dbMainBlock.SymStringsAllocated) {
-        kept = text;
-        text = kept.c_str();
-    }
+    text = dbTextOutsidePool(text, dbSymStrings, dbMainBlock.SymStringsAllocated, kept);
     uint32_t sym = dbcSymFreeFirst(size);
     memcpy(&dbSymStrings[dbSym_fxString_[sym]], text, size);
     dbSym_fLeftSym[sym] = db0Sym;

@@ -12,11 +12,16 @@
 #define DB_DBSYM_H
 
 #include <cstdint>
+#include <string>
 
 /* The Sym of the text: found in the tree, or made and linked in when new. */
 uint32_t dbBuildSym(const char *text);
 
 /* The text of a Sym; "" for none.  Valid until the next Sym is made. */
 const char *dbSymText(uint32_t sym);
+
+/* A text about to be copied into a pool whose create may move it: when the
+   text lies inside that pool it is copied into kept first. */
+const char *dbTextOutsidePool(const char *text, const char *pool, uint32_t allocated, std::string &kept);
 
 #endif /* DB_DBSYM_H */

@@ -227,8 +227,8 @@ void dbGetFaultCoverage(uint16_t *vectors, uint16_t *sa0, uint16_t *sa1, uint16_
     have = toolIntOption(DB_TOOL_ATVG, "SA0", &vSa0) && have;
     have = toolIntOption(DB_TOOL_ATVG, "TotalPossible", &vTotal) && have;
     if (!have) {
-        /* Without the figures nothing is known: every output is 0. */
-        *sa0 = *sa1 = *total = 0;
+        /* Without the figures there is no coverage; the caller's total stays. */
+        *sa0 = *sa1 = 0;
         *coverage = 0.0f;
         return;
     }
@@ -388,17 +388,22 @@ double dbgTrailsAvgSpread(uint32_t a, uint32_t b)
 }
 
 /* The port's own RiseDelay/FallDelay fields have no generated getter: these
-   computed values own the names. */
+   computed values own the names.  A port without a master port has no slew
+   factor (its slew term is 0). */
 double dbgPortRiseDelay(uint32_t port)
 {
     float f = delayFactor();
-    return dbPort_RiseDelay[port] * f + dbgPortRiseSlew(port) * f * dbgMportRiseSlew(dboMportPort(port));
+    uint16_t mport = dboMportPort(port);
+    float slew = mport == db0Mport ? 0.0f : dbgMportRiseSlew(mport);
+    return dbPort_RiseDelay[port] * f + dbgPortRiseSlew(port) * f * slew;
 }
 
 double dbgPortFallDelay(uint32_t port)
 {
     float f = delayFactor();
-    return dbPort_FallDelay[port] * f + dbgPortFallSlew(port) * f * dbgMportFallSlew(dboMportPort(port));
+    uint16_t mport = dboMportPort(port);
+    float slew = mport == db0Mport ? 0.0f : dbgMportFallSlew(mport);
+    return dbPort_FallDelay[port] * f + dbgPortFallSlew(port) * f * slew;
 }
 
 /*

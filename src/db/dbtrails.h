@@ -126,8 +126,9 @@ void dbGetFragCounts(uint16_t *a, uint16_t *f, uint16_t *o, uint16_t *n, uint16_
 /* Result lines of the log: logic-cell, IO-cell, clock and bidirectional use. */
 void dbLogUtilizationSummary(void);
 
-/* Test vectors and stuck-at coverage from the test-vector tool's options;
-   every output is set, 0 when the options are missing. */
+/* Test vectors and stuck-at coverage from the test-vector tool's options.
+   When one of the options is missing the stuck-at counts and the coverage
+   are 0 and *total is left as it was. */
 void dbGetFaultCoverage(uint16_t *vectors, uint16_t *sa0, uint16_t *sa1, uint16_t *total, float *coverage);
 
 #endif /* DB_DBTRAILS_H */

@@ -537,14 +537,34 @@ TEST_F(PackSwitch, AssignBondsThePinsAndFailsForAnUnbondedUsedPad)
         << log;
 }
 
-TEST_F(PackSwitch, AnUnusablePackageIsRefusedBeforeAnyPinIsLost)
+TEST_F(PackSwitch, AnUnusablePackageIsRefusedAfterThePadsLostTheirPins)
 {
     uint16_t full = pack({1, 2, 3, 4}), empty = dbcPack();
+    const std::vector<uint16_t> unbonded(4, db0Pin);
+    for (uint16_t unusable : {empty, (uint16_t)db0Pack}) {
+        ASSERT_TRUE(dbAssignPackPins(full));
+        EXPECT_UT_ERROR(dbAssignPackPins(unusable), "DB0002: Invalid Package Type");
+        EXPECT_EQ(pinsOfPads(), unbonded) << unusable;
+    }
+    /* the switch unwinds in the same place and keeps the design's package */
     ASSERT_TRUE(dbAssignPackPins(full));
-    std::vector<uint16_t> before = pinsOfPads();
-    EXPECT_UT_ERROR(dbAssignPackPins(empty), "DB0002: Invalid Package Type");
-    EXPECT_UT_ERROR(dbAssignPackPins(db0Pack), "DB0002: Invalid Package Type");
-    EXPECT_EQ(pinsOfPads(), before);
+    dbsDesignPack(dbDesign, full);
+    EXPECT_UT_ERROR(dbChangePack(empty), "DB0002: Invalid Package Type");
+    EXPECT_EQ(dbgDesignPack(dbDesign), full);
+    EXPECT_EQ(pinsOfPads(), unbonded);
+}
+
+TEST_F(PackSwitch, PadWalkStaysInsideTheIndexArray)
+{
+    /* a pad numbered after the index was built lies past the array's end;
+       the walk reads no further than the array (caught by the sanitizer
+       build) and never reaches that pad */
+    dbsPartNumICell(dbPart, 8);
+    uint16_t late = makeCell(dboMcellCell(pads[1]), "IO7");
+    dbsCellIndex(late, 7);
+    dbiCellGate(late, gate);
+    EXPECT_TRUE(dbAssignPackPins(pack({1, 2, 3, 4})));
+    for (uint16_t pin : pinsOfPads()) EXPECT_NE(pin, db0Pin);
 }
 
 TEST_F(PackSwitch, ChangeKeepsTheOldPackageWhenTheNewOneCannotBond)

@@ -495,3 +495,87 @@ TEST_F(NetlistPath, MarksCoverNetsMadeAfterTheirAllocation)
     marks = nullptr;
     utMemCheck(UT_HERE);
 }
+
+/* The clock port of a register or RAM port goes by fixed type pairs; the
+   logic and IO pairs depend on the family, the RAM and arithmetic ones not. */
+TEST_F(NetlistPath, ClockPortsByFamilyAndSide)
+{
+    struct Case {
+        uint32_t family;
+        int type;                /* the port asked about */
+        std::vector<int> others; /* the other ports of its instance */
+        int clock;               /* type of the clock port found, 0 for none */
+    } cases[] = {
+        {7, 393, {419, 387}, 419}, /* QZ -> QC */
+        {2, 463, {465}, 465},      /* IQ of BIDIR -> IC */
+        {5, 478, {480}, 480},      /* IQ of INPUT -> IC */
+        {7, 488, {490}, 490},      /* IQ of CLOCK -> IQC */
+        {7, 384, {387}, 0},        /* Q2Z has no clock on these families */
+        {7, 393, {}, 0},           /* the instance lacks QC */
+        {1, 393, {419, 387}, 387}, /* other families: QZ -> QCI */
+        {8, 384, {387}, 387},      /* Q2Z -> QCI */
+        {1, 440, {446}, 446},      /* INFFZ -> CLKMUXZ */
+        {1, 441, {446}, 446},      /* OUTFFZ -> CLKMUXZ */
+        {1, 463, {465}, 0},        /* IQ has no clock there */
+        {7, 249, {305, 313}, 313}, /* read data: HWRCLK before RCLK */
+        {1, 285, {305}, 305},      /* read address */
+        {7, 307, {305}, 305},      /* RE */
+        {7, 267, {306, 314}, 314}, /* write data: HWWCLK before WCLK */
+        {1, 295, {306}, 306},      /* write address */
+        {7, 308, {306}, 306},      /* WE */
+        {7, 249, {306}, 0},        /* a read port never takes a write clock */
+        {7, 21, {189}, 189},       /* arithmetic register output -> CLK */
+        {7, 397, {419}, 0},        /* a logic input has no clock */
+    };
+    for (const Case &k : cases) {
+        dbsPartFamilyType(dbPart, k.family);
+        std::vector<PortSpec> ports = {{mport(1, k.type, 2), db0Net}};
+        for (int t : k.others) ports.push_back({mport(1, t, 1), db0Net});
+        uint32_t i = inst(ports);
+        uint32_t clock = dbqNLPortClockPort(dbfNLInstNLPort(i));
+        int found = clock == db0NLPort ? 0 : (int)dbgMportType(dbgNLPortMport(clock));
+        EXPECT_EQ(found, k.clock) << "family " << k.family << " type " << k.type;
+    }
+}
+
+/* Only the capture test refuses a clock on a supply net; the launch test
+   searches from it like from any other clock net. */
+TEST_F(NetlistPath, LaunchTestTakesAClockOnASupplyNet)
+{
+    Cells c = makeCells();
+    uint32_t q = net();
+    inst({{c.ffC, vcc}, {c.ffQ, q}});
+    uint16_t onVcc = (uint16_t)clockOn(vcc);
+    EXPECT_TRUE(dbtNetFedByClock(q, onVcc, theMarks()));
+    EXPECT_TRUE(dbtClockPortNetFedByClock(vcc, onVcc, theMarks()));
+}
+
+/* What a clock net's own driver makes of the source search, by its type. */
+TEST_F(NetlistPath, ClockSourceByDriverType)
+{
+    Cells c = makeCells();
+    struct Case {
+        uint32_t partType;
+        int mcellType, type;
+        bool isSource; /* the clock net is its own source */
+    } cases[] = {
+        {3, 29, 2, false},   /* zebxxdataout */
+        {3, 29, 4, false},   /* zebxxctrlout */
+        {3, 29, 6, true},    /* zebxxclkout off a SERDES part */
+        {23, 29, 6, false},  /* on a SERDES part: only a driver, with nothing behind it */
+        {3, 37, 201, true},  /* IP of PLLINPAD */
+        {3, 6, 481, true},   /* IP of CLOCK */
+        {3, 2, 457, true},   /* IP of BIDIR */
+        {3, 10, 249, false}, /* RAM read data */
+    };
+    for (const Case &k : cases) {
+        dbsPartType(dbPart, k.partType);
+        uint32_t clk = net();
+        inst({{mport(k.mcellType, k.type, 2), clk}});
+        inst({{c.ffC, clk}});
+        bool f[5] = {};
+        EXPECT_EQ(dbqClockNetSourceNet(clk, theMarks(), &f[0], &f[1], &f[2], &f[3], &f[4]),
+                  k.isSource ? clk : db0Net)
+            << "part " << k.partType << " type " << k.type;
+    }
+}

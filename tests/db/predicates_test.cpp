@@ -79,6 +79,12 @@ TEST_F(Predicates, FamilyAndPartType)
     EXPECT_FALSE(dbtPartIsRam(part));
     dbsPartIsRam(part, 1);
     EXPECT_TRUE(dbtPartIsRam(part));
+    /* before a device is loaded the part is none: no test reads its record */
+    EXPECT_FALSE(dbtPartIsT3Family(db0Part));
+    EXPECT_FALSE(dbtPartIsZebFamily(db0Part));
+    EXPECT_FALSE(dbtPartIsSerdes(db0Part));
+    EXPECT_FALSE(dbtPartIsMips(db0Part));
+    EXPECT_FALSE(dbtPartIsRam(db0Part));
 }
 
 TEST_F(Predicates, BuiltInFeaturesByPartType)

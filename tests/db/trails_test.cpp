@@ -355,6 +355,38 @@ TEST_F(TrailPrep, GettersScaleByTheDelayFactor)
     EXPECT_DOUBLE_EQ(dbgPortFallDelay(p), (2.0 + 0.25 * 4.0) * 2.0);
 }
 
+/* Each field-pair average takes its own max and min field: distinct values
+   in all eight fields show a pair read from the wrong edge. */
+TEST_F(TrailPrep, FieldPairAveragesTakeTheirOwnFields)
+{
+    uint16_t logic = fxMcell(DB_MCELL_LOGIC, "LOGIC");
+    uint16_t a1 = fxMport(logic, "A1", 1), az = fxMport(logic, "AZ", 2);
+    uint32_t t = dbBuildTrail(a1, az, 0, -1, -1);
+    /* RR, RF, FF, FR */
+    const float max[4] = {10, 20, 40, 80}, min[4] = {2, 4, 6, 8};
+    setFields(t, max, min);
+    dbsRootDelayFactor(dbRoot, 0.5f);
+    struct Row {
+        const char *name;
+        double (*get)(uint32_t);
+        double want;
+    };
+    const Row rows[] = {
+        {"RR", dbgTrailRRAvgDelay, (10 + 2) * 0.5 / 2},
+        {"RF", dbgTrailRFAvgDelay, (20 + 4) * 0.5 / 2},
+        {"FF", dbgTrailFFAvgDelay, (40 + 6) * 0.5 / 2},
+        {"FR", dbgTrailFRAvgDelay, (80 + 8) * 0.5 / 2},
+    };
+    for (const Row &r : rows)
+        EXPECT_DOUBLE_EQ(r.get(t), r.want) << r.name;
+    /* a none field in the pair ends the program, in max or in min */
+    const float noRFmax[4] = {10, -1, 40, 80}, noFRmin[4] = {2, 4, 6, -1};
+    setFields(t, noRFmax, min);
+    EXPECT_UT_EXIT(dbgTrailRFAvgDelay(t), "dbGetMinMaxAvgDelay: min or max for the trail is negative");
+    setFields(t, max, noFRmin);
+    EXPECT_UT_EXIT(dbgTrailFRAvgDelay(t), "dbGetMinMaxAvgDelay: min or max for the trail is negative");
+}
+
 TEST_F(TrailPrep, CellAndPortUsage)
 {
     uint16_t logic = fxMcell(DB_MCELL_LOGIC, "LOGIC");
@@ -498,10 +530,20 @@ TEST_F(UtilCount, FaultCoverage)
     dbcVect(0);
     dbGetFaultCoverage(&vectors, &sa0, &sa1, &total, &coverage);
     EXPECT_EQ(vectors, 2);
-    EXPECT_EQ(sa0 + sa1 + total, 0); /* options missing: nothing known */
+    /* options missing: no stuck-at figures, the caller's total kept */
+    EXPECT_EQ(sa0, 0);
+    EXPECT_EQ(sa1, 0);
+    EXPECT_EQ(total, 7);
     EXPECT_EQ(coverage, 0.0f);
     dbBuildIntOpt(DB_TOOL_ATVG, "SA0", 40, 0);
     dbBuildIntOpt(DB_TOOL_ATVG, "SA1", 45, 0);
+    /* one of the three still missing is as good as none */
+    sa0 = sa1 = 7;
+    coverage = 7;
+    dbGetFaultCoverage(&vectors, &sa0, &sa1, &total, &coverage);
+    EXPECT_EQ(sa0 + sa1, 0);
+    EXPECT_EQ(total, 7);
+    EXPECT_EQ(coverage, 0.0f);
     dbBuildIntOpt(DB_TOOL_ATVG, "TotalPossible", 100, 0);
     dbGetFaultCoverage(&vectors, &sa0, &sa1, &total, &coverage);
     EXPECT_EQ(sa0, 40);
