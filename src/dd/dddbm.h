@@ -118,6 +118,7 @@ struct dbmObj {               /* one per class of a tool */
     uint32_t *Allocated;      /* binding: the class's Allocated counter */
     uint32_t InitialSize;     /* capacity of the first allocation */
     uint8_t GrowthRate;       /* growth in percent */
+    void *Store;              /* binding: the class's store descriptor (ddStoreClass) */
 };
 
 #define DBM_SWAP_NAME 12      /* bytes of a field's SwapName, NUL included */

@@ -20,6 +20,7 @@
 #include "dd/ddmem.h"
 #include "dd/ddmodel.h"
 #include "dd/ddrutil.h"
+#include "dd/ddstore.h"
 #include "dd/edtdraw.h"
 
 uint64_t dbmMaxLoadBytes = 1ull << 30;
@@ -934,6 +935,12 @@ bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int see
     }
     bool seek = true;
     dbmEachToolObj(tool, [&](uint16_t obj) { dbmTransferObj(file, obj, mode, &seek, seekMode, offset); });
+    if (mode == UT_RW_READ)
+        /* the capacities just read may differ from those of the classes
+           this module extends, or that other modules extend */
+        dbmEachToolObj(tool, [&](uint16_t obj) {
+            if (dbmRoot_.Objs[obj].Store) ddStoreLoaded((ddStoreClass *)dbmRoot_.Objs[obj].Store, UT_HERE);
+        });
     return true;
 }
 

@@ -137,6 +137,7 @@ void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line)
     if (cls->registered) {
         ddStoreNeedRegistered(cls);
         dddbmReallocObj_(cls->dbmObj, 0, file, line);
+        ddStoreSizeExtensions(cls, file, line);
         return;
     }
     uint32_t a = *cls->allocated;
@@ -149,9 +150,58 @@ void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_
     if (cls->registered) {
         ddStoreNeedRegistered(cls);
         dddbmReallocObj_(cls->dbmObj, count, file, line);
+        ddStoreSizeExtensions(cls, file, line);
         return;
     }
     ddStoreResize(cls, count);
+}
+
+/*
+** Extensions.
+*/
+
+void ddStoreAddExtension(ddStoreClass *owner, ddStoreClass *ext)
+{
+    for (ddStoreClass *e = owner->extensions; e; e = e->nextExtension)
+        if (e == ext) return;
+    ext->extensionOf = owner;
+    ext->used = owner->used;
+    ext->nextExtension = owner->extensions;
+    owner->extensions = ext;
+}
+
+/* The extension's module has bound it in the registry as it stands now. */
+static bool ddStoreBound(const ddStoreClass *cls)
+{
+    return cls->dbmObj != DBM_NONE16 && cls->dbmObj < dbmRoot_.ObjsUsed &&
+           dbmRoot_.Objs[cls->dbmObj].Allocated == cls->allocated;
+}
+
+void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
+{
+    const ddStoreClass *owner = ext->extensionOf;
+    if (!owner || !ddStoreBound(ext)) return;
+    uint32_t count = *owner->allocated, old = *ext->allocated;
+    bool arrays = ext->fieldCount == 0 || *ext->fields[0].storage;
+    if (count == old && (arrays || count == 0)) return;
+    if (count == 0) {
+        dddbmFreeObj_(ext->dbmObj, file, line);
+        return;
+    }
+    if (!arrays) old = 0;
+    dddbmReallocObj_(ext->dbmObj, count, file, line);
+    for (uint32_t id = old; id < count; id++) ddStoreDefaults(ext, id);
+}
+
+void ddStoreSizeExtensions(ddStoreClass *owner, const char *file, uint16_t line)
+{
+    for (ddStoreClass *e = owner->extensions; e; e = e->nextExtension) ddStoreSizeExtension(e, file, line);
+}
+
+void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
+{
+    if (cls->extensionOf) ddStoreSizeExtension(cls, file, line);
+    ddStoreSizeExtensions(cls, file, line);
 }
 
 /*
@@ -252,6 +302,9 @@ static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poo
         ddStoreSet(cls, cls->next, id, none);
     }
     if (id == *cls->used) (*cls->used)++;
+    /* the record's fields in other modules start from their defaults too */
+    for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
+        if (ddStoreBound(e) && id < *e->allocated) ddStoreDefaults(e, id);
     return id;
 }
 
@@ -301,6 +354,7 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
     ddStoreSetState(cls->freeHead, cls->idSize, none);
     ddStoreSetState(cls->first, cls->idSize, none);
     ddStoreSetState(cls->last, cls->idSize, none);
+    ddStoreSizeExtensions(cls, file, line);
 }
 
 /*
@@ -542,5 +596,6 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
                 utError("Initialization of %s failed - version mismatch", prefix);
         }
         cls->dbmObj = obj;
+        dbmRoot_.Objs[obj].Store = cls;
     }
 }

@@ -110,6 +110,10 @@ struct ddStoreClass {
     ddStorePool *pools;    /* the pools, in pool order */
     uint16_t poolCount;
     uint16_t dbmObj;       /* registry class, 65535 while not registered */
+    /* run-time links, set by ddStoreAddExtension (descriptors leave them out) */
+    ddStoreClass *extensionOf = nullptr;   /* extension: the class it adds fields to */
+    ddStoreClass *extensions = nullptr;    /* first extension of this class */
+    ddStoreClass *nextExtension = nullptr; /* extension: next extension of the same class */
 };
 
 /*
@@ -215,11 +219,34 @@ uint32_t ddStoreGetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i);
 void ddStoreOrphanMembers(const ddStoreRel *rel, uint32_t owner);
 
 /*
+** Extensions.  An extension class is another module's class that adds
+** fields to the records of an owner class: its ids are the owner's, its
+** arrays hold the owner's Allocated elements, and it has no create or
+** release of its own.
+**   ddStoreAddExtension: links ext to owner (once; the ext's Used becomes
+**     the owner's).  From then on every change of the owner's capacity
+**     (growth, release of all, a module-file load) sizes ext too, and a
+**     create of an owner record gives ext's fields their defaults.
+**   ddStoreSizeExtension: ext's arrays sized to its owner's Allocated
+**     through the dictionary (an explicit count; freed when the owner has
+**     none); the new elements get their defaults.  Nothing is done while
+**     ext's module is not registered: its registration sizes it.
+**   ddStoreSizeExtensions: ddStoreSizeExtension on every extension of owner.
+**   ddStoreLoaded: after a module data block replaced cls's arrays: cls's
+**     extensions, or cls itself when it is one, sized to the owner.
+*/
+void ddStoreAddExtension(ddStoreClass *owner, ddStoreClass *ext);
+void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line);
+void ddStoreSizeExtensions(ddStoreClass *owner, const char *file, uint16_t line);
+void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line);
+
+/*
 ** Registration of a registered store's classes (dddbm.h handshake steps 3
 ** to 5) from the descriptors: each class found by name in the tool, its
 ** Used (not for an extension) and Allocated bound, each field and pool
 ** bound to its storage ("%ssArray" names the pool of element name %s), the
-** found class index stored in dbmObj.  A field whose registry Size is 0
+** found class index stored in dbmObj (and the descriptor bound as the
+** registry class's Store).  A field whose registry Size is 0
 ** (a typedef property) takes the descriptor's size; any other difference
 ** of width is a version mismatch.  prefix names the module in the
 ** version-mismatch error, which unwinds.

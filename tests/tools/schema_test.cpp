@@ -208,6 +208,14 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
         {"negative default of an unsigned", "class A id16\n  prop F u16 = -1\n", "property F: default -1 does not fit u16"},
         {"statement outside a class", "prop X u8\n", "m.schema:2: \"prop\" outside a class"},
         {"unknown statement", "class A id16\n  field X u8\n", "m.schema:3: class A: unknown statement \"field\""},
+        {"registration width of a sized typedef", "typedef W 2 width 4\n",
+         "m.schema:2: typedef W: \"width <bytes>\" (1, 2, 4 or 8) follows width 0 only"},
+        {"registration width not a width", "typedef W 0 width 3\n", "typedef W: \"width <bytes>\""},
+        {"handget on a value array", "class A id16\n  create n\n  prop T char array handget\n",
+         "m.schema:4: class A: property T: handget needs a plain value"},
+        {"uses without prefix", "uses Main\n", "m.schema:2: uses needs <Module> prefix <p>"},
+        {"uses twice", "uses Main prefix db\nuses Main prefix dc\n", "m.schema:3: uses Main twice (line 2)"},
+        {"parallel without lists", "class A id16 parallel nolist\n", "a parallel class keeps its own list"},
     };
     for (const BadCase &c : cases) {
         Schema s;

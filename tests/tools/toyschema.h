@@ -14,10 +14,10 @@
 inline std::string toySchema(int block)
 {
     return "module Toy prefix ty stamp 0x1234 block " + std::to_string(block) + "\n" + R"(default size 10 grow 25
-typedef Word 0
+typedef Word 0 width 2  # a word the registration sizes
 class Box id16
   create n
-  prop Width u16
+  prop Width u16 handget  # computed by hand
   prop NameSym Sym = none
   has many Item tail cascade
   has one Item role Spare
@@ -32,7 +32,7 @@ class Item id32 size 7
   in Box role Spare
   ref Box ownerrole Home
   in Shelf role Top ownerrole Upper
-class Shelf id16 nolist
+class Shelf id16 nolist handdestroy
   has many Item role Top ownerrole Upper dir both
   has one Box dir down
 )";

@@ -15,6 +15,20 @@
 
 namespace ddschema {
 
+std::string Schema::comment(int line) const
+{
+    auto it = comments.find(line);
+    return it == comments.end() ? std::string() : it->second;
+}
+
+const Uses *Schema::findUses(const std::string &name) const
+{
+    for (const Uses &u : uses)
+        if (u.module == name)
+            return &u;
+    return nullptr;
+}
+
 int Schema::findClass(const std::string &name) const
 {
     for (size_t i = 0; i < classes.size(); i++)
@@ -245,12 +259,34 @@ void statement(Reader &r, const std::vector<std::string> &w)
         return;
     }
     if (k == "typedef") {
-        int64_t v = 0;
-        if (w.size() != 3 || !isName(w[1]) || !toInt(w[2], v) || v < 0 || v > 8) {
+        int64_t v = 0, reg = 0;
+        if ((w.size() != 3 && w.size() != 5) || !isName(w[1]) || !toInt(w[2], v) || v < 0 || v > 8) {
             r.error("typedef needs a name and a width in bytes (0 to 8)");
             return;
         }
-        s.typedefs.push_back({w[1], static_cast<int>(v), r.line});
+        if (w.size() == 5 &&
+            (v != 0 || w[3] != "width" || !toInt(w[4], reg) || (reg != 1 && reg != 2 && reg != 4 && reg != 8))) {
+            r.error("typedef " + w[1] + ": \"width <bytes>\" (1, 2, 4 or 8) follows width 0 only");
+            return;
+        }
+        s.typedefs.push_back({w[1], static_cast<int>(v), r.line, static_cast<int>(reg)});
+        return;
+    }
+    if (k == "uses") {
+        if (w.size() != 4 || !isName(w[1]) || w[2] != "prefix" || !isName(w[3])) {
+            r.error("uses needs <Module> prefix <p>");
+            return;
+        }
+        if (w[1] == s.module) {
+            r.error("uses names another module");
+            return;
+        }
+        for (const Uses &u : s.uses)
+            if (u.module == w[1]) {
+                r.error("uses " + w[1] + " twice (line " + std::to_string(u.line) + ")");
+                return;
+            }
+        s.uses.push_back({w[1], w[3], r.line});
         return;
     }
     if (k == "enum") {
@@ -332,6 +368,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
                 cc.list = false;
             else if (w[i] == "parallel")
                 cc.parallel = true;
+            else if (w[i] == "handdestroy")
+                cc.handDestroy = true;
             else if (w[i] == "extends" && i + 1 < w.size() && isName(w[i + 1]))
                 cc.extends = w[++i];
             else if ((w[i] == "size" || w[i] == "grow") && i + 1 < w.size() && toInt(w[i + 1], v) &&
@@ -347,6 +385,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
             r.error("a class cannot extend its own module");
         if (cc.parallel && !cc.extends.empty())
             r.error("a class is either parallel or an extension");
+        if (cc.parallel && !cc.list)
+            r.error("a parallel class keeps its own list of records");
         return;
     }
     if (r.cls < 0) {
@@ -379,10 +419,11 @@ void statement(Reader &r, const std::vector<std::string> &w)
         r.error("unknown statement \"" + k + "\"");
 }
 
+void resolvePropWords(Reader &r, const Reader::Pending &p, Prop &pr, const std::vector<std::string> &w);
+
 /* Resolves a property statement. */
 void resolveProp(Reader &r, const Reader::Pending &p)
 {
-    Schema &s = r.s;
     const std::vector<std::string> &w = p.words;
     r.line = p.line;
     r.cls = p.cls;
@@ -391,6 +432,21 @@ void resolveProp(Reader &r, const Reader::Pending &p)
         return;
     }
     Prop pr;
+    /* "handget" may stand anywhere after the type; the rest is read without it */
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < w.size(); i++) {
+        if (i >= 3 && w[i] == "handget")
+            pr.handGet = true;
+        else
+            rest.push_back(w[i]);
+    }
+    resolvePropWords(r, p, pr, rest);
+}
+
+/* The property statement without its "handget" word. */
+void resolvePropWords(Reader &r, const Reader::Pending &p, Prop &pr, const std::vector<std::string> &w)
+{
+    Schema &s = r.s;
     pr.name = w[1];
     pr.cls = p.cls;
     pr.line = p.line;
@@ -471,6 +527,10 @@ void resolveProp(Reader &r, const Reader::Pending &p)
             r.error("property " + pr.name + ": a value array has no default");
             return;
         }
+    }
+    if (pr.handGet && pr.array) {
+        r.error("property " + pr.name + ": handget needs a plain value, not a value array");
+        return;
     }
     s.props.push_back(pr);
     s.classes[static_cast<size_t>(p.cls)].props.push_back(static_cast<int>(s.props.size()) - 1);
@@ -807,15 +867,22 @@ bool parseSchemaText(const std::string &text, const std::string &file, Schema &s
     while (std::getline(in, ln)) {
         r.line++;
         size_t hash = ln.find('#');
-        if (hash != std::string::npos)
+        std::string comment;
+        if (hash != std::string::npos) {
+            comment = ln.substr(hash + 1);
             ln.erase(hash);
+        }
         std::istringstream ws(ln);
         std::vector<std::string> words;
         std::string w;
         while (ws >> w)
             words.push_back(w);
-        if (!words.empty())
+        if (!words.empty()) {
             statement(r, words);
+            /* a statement's trailing comment is kept for the generated code */
+            size_t a = comment.find_first_not_of(" \t\r"), b = comment.find_last_not_of(" \t\r");
+            if (a != std::string::npos) schema.comments[r.line] = comment.substr(a, b - a + 1);
+        }
     }
     if (schema.module.empty() && errors.size() == first) {
         r.cls = -1;

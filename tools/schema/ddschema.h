@@ -72,6 +72,7 @@
 #define TOOLS_SCHEMA_DDSCHEMA_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,15 @@ enum class FieldKind {
 
 struct Typedef {
     std::string name;
-    int size = 0;
+    int size = 0;     /* width in the dictionary; 0: the registration states it */
+    int line = 0;
+    int regSize = 0;  /* the width the registration states ("width"), 0 when none */
+};
+
+/* Another module whose classes this one names (extensions, extern classes). */
+struct Uses {
+    std::string module;
+    std::string prefix;
     int line = 0;
 };
 
@@ -134,6 +143,7 @@ struct Prop {
     DefaultKind dflt = DefaultKind::Zero;
     std::string dfltText;
     int line = 0;
+    bool handGet = false;  /* its getter is written by hand (a computed value) */
 };
 
 struct Rel {
@@ -183,6 +193,7 @@ struct Class {
     std::string externalModule; /* "extern": a class of that module, not of this one */
     int initialSize = 0;
     int growth = 0;
+    bool handDestroy = false; /* its destroy is written by hand (may call the generic one) */
     std::vector<int> props;      /* property chain */
     std::vector<int> memberRels; /* relations where this class is the member, chain order */
     std::vector<int> ownerRels;  /* relations where this class is the owner, chain order */
@@ -214,8 +225,13 @@ struct Schema {
     std::vector<Prop> props;
     std::vector<Rel> rels;
     std::vector<Pool> pools;
+    std::vector<Uses> uses;
+    std::map<int, std::string> comments; /* trailing comment of a statement, by line */
 
     int findClass(const std::string &name) const;
+    /* The trailing comment of the statement on line, "" when none. */
+    std::string comment(int line) const;
+    const Uses *findUses(const std::string &module) const;
     /* Classes of the module itself (extern declarations left out). */
     size_t classCount() const;
     size_t fieldCount() const;
