@@ -1,44 +1,55 @@
 /*
 ** dbgen -- the record-code generator of a record module.
 **
-**   dbgen <schema> <outdir> [--typedef <Name>=<bytes>]... [--hand-destroy <C>[,<C>...]]
-**         [--hand-get <C>.<F>[,<C>.<F>...]]
+**   dbgen <schema> <outdir> [--source-root <dir>] [--stamp <n>]
 **
 ** Reads the module's schema (tools/schema/ddschema.h) and writes into
 ** <outdir> the header <prefix><module>.h and the source <prefix><module>.cpp
-** (dbmain.h / dbmain.cpp for module Main):
+** (dbmain.h / dbmain.cpp for module Main).  --source-root: the generated
+** files name the schema relative to it.  --stamp: the stamp the build
+** expects; a schema with another fails.
 **   header: the module block (one struct laid out as the schema's header
-**     block, checked by static_assert), the field arrays and pools as module
-**     globals, the none constant of every class (db0<C>) and the inline
-**     accessors: dbt<C>Exists (id below Used), dbg<C><F> (values; fx/s
-**     fields of arrays), dbs<C><F> (setters of value and owner fields), and
-**     by relation (owner O, role R, member M, owner role Q): dbo<Q><O><R><M>
-**     (the member's owner), dbf<O><R><M> / dbl<O><R><M> (first / last
+**     block, checked by static_assert and against the schema's "block"),
+**     the field arrays and pools as module globals, the none constant of
+**     every class (db0<C>) and the inline accessors: dbt<C>Exists (id below
+**     Used), dbg<C><F> (values; fx/s fields of arrays), dbs<C><F> (setters
+**     of value and owner fields), and by relation (owner O, role R, member
+**     M, owner role Q): dbo<Q><O><R><M> (the member's owner, also for an
+**     owner of another module), dbf<O><R><M> / dbl<O><R><M> (first / last
 **     member), dbn<O><R><M> (next member), dbx<O><R><M>(owner, i) (slot of
 **     an array relation); dbn<C>_ / dbp<C>_ walk the list of all records;
-**     dbg<C><P>(id, i) / dbs<C><P>(id, i, v) are value-array elements;
+**     dbg<C><P>(id, i) / dbs<C><P>(id, i, v) are value-array elements.
+**     Each statement's trailing comment in the schema becomes a comment
+**     line above what it made;
 **   source: the store descriptors and the operations dbc<C> (one count per
 **     pool, in the create order), dbc<C>FreeFirst (classes with a free
 **     list: the same, but the most recently released id is taken first, as
 **     the builders and hash tables reuse ids), dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
 **     <O><R><M> (insert, append, remove; dbi with a slot index for array
 **     relations), dbAlloc<C><E>s, the generic destroy dbdGeneric<C> with
-**     dbd<C> forwarding to it (left out for classes named by
-**     --hand-destroy, whose dbd<C> is written by hand and may call the
-**     generic one), the class table, the registration <prefix>Register<Module>
-**     and the module block with its default image.
+**     dbd<C> forwarding to it (left out for classes marked handdestroy,
+**     whose dbd<C> is written by hand and may call the generic one), the
+**     class table, the registration <prefix>Register<Module> and the module
+**     block with its default image.
 **   The generic destroy: members of cascade relations destroyed through
 **     their dbd<M>, members of the others orphaned (owner none), the record
 **     taken out of the owner lists it knows its owner in, then released
 **     (classes with a list).  A record is destroyed once: a freed id still
 **     reads as existing (below Used), so callers must not destroy it again.
+**   An extension class (extends, its owner's module named by "uses") has
+**     no create or release: its ids are the owner's, <p>t<C>Exists is the
+**     owner's, its descriptor counts the owner's Used.  The registration
+**     links it to the owner's class (ddStoreAddExtension, so that the
+**     owner's store sizes it on every change of capacity) and runs
+**     <p>SizeExtensions, which sizes every extension of the module to its
+**     owner's Allocated.  Its destroy clears the module's part of a record
+**     and is not run by the owner's destroy (the header says so).
 **
-** A field named by --hand-get has no generated dbg<C><F>: the module's
+** A prop marked handget has no generated dbg<C><F>: the module's
 ** hand-written code owns that name for a computed value (it reads the field
-** array itself).  A typedef of width 0 (its width set by the registration)
-** needs --typedef.
-** Every fault of the schema is printed as "file:line: class C: text" and
-** makes the run fail, so that a wrong schema fails the build.
+** array itself).  A typedef of width 0 needs its "width" for the generated
+** code.  Every fault of the schema is printed as "file:line: class C: text"
+** and makes the run fail, so that a wrong schema fails the build.
 */
 #include <bit>
 #include <cstdarg>

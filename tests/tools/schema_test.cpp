@@ -164,6 +164,25 @@ TEST(SchemaDerive, ExtensionClassesAddFieldsWithoutListsOrHeads)
     EXPECT_EQ(e[0].size, 4);
     EXPECT_EQ(e[1].offset, 16);
 
+    /* Modules made of extensions keep 12 bytes and one word per class, plus
+       the two words of each pool (a clock router's four extensions: 28). */
+    struct Shape {
+        const char *classes;
+        int block;
+    };
+    const Shape shapes[] = {
+        {"class Bank id32 extends Main\nclass CNDesc id16 extends Main\nclass Net id32 extends Main\n"
+         "class Link id32 extends Main\n",
+         28},
+        {"class Net id32 extends Main\nclass Cell id16 extends Main\n", 20},
+        {"class Net id32 extends Main\n  create n\n  prop Tag char array\n", 24},
+    };
+    for (const Shape &sh : shapes) {
+        SCOPED_TRACE(sh.classes);
+        ASSERT_TRUE(parseSchemaText(std::string("module X prefix x stamp 1\n") + sh.classes, "x.schema", s, errors));
+        EXPECT_EQ(blockLayout(s, e), sh.block);
+    }
+
     EXPECT_FALSE(parseSchemaText("module Rt prefix rt stamp 7\nextern Chan id16 from Main\n"
                                  "class Net id32 extends Main\n  has many Chan\n",
                                  "rt.schema", s, errors));

@@ -8,7 +8,8 @@
 ** widths and registered order, and the pools.  The code generator and the
 ** checker (schemacheck) both work on the in-memory form below.
 **
-** The language, one statement a line, '#' starts a comment:
+** The language, one statement a line, '#' starts a comment (a comment
+** after a statement is kept, by line, for the generated code):
 **
 **   module <Name> prefix <p> stamp <n> [block <bytes>]
 **       First statement.  <n> is decimal or 0x hexadecimal; block gives the
@@ -16,25 +17,32 @@
 **   default [size <n>] [grow <percent>]
 **       Initial size and growth percentage of classes that give none.
 **   typedef <Name> <bytes>        a named value type of that width
-**                                 (0: the registration states the width)
+**   typedef <Name> 0 width <bytes>
+**       Width 0 in the dictionary: the registration states the width, which
+**       "width" gives (1, 2, 4 or 8).
+**   uses <Module> prefix <p>
+**       Another module whose classes this one names (an extension's owner);
+**       the generated code includes its header and names its classes.
 **   enum <Name> [<Item>=<n> ...]  a named 4-byte enumeration
 **   extern <Class> id8|id16|id32 from <Module>
 **       A class of another module that this module's properties and "ref"
 **       lines may refer to; it is not part of this module.
 **   class <Name> id8|id16|id32 [nolist] [parallel] [extends <Module>]
-**                [size <n>] [grow <percent>]
+**                [size <n>] [grow <percent>] [handdestroy]
 **       Starts a class; statements up to the next class belong to it.
 **       nolist: no free list and no list of all records (ids handed out in
 **       order, never reused).  extends: the class adds fields to the class
 **       of the same name of another module; parallel: a class of the same
-**       name as another module's that is a class of its own.
-**   prop <Name> <type> [array] [= <default>]
+**       name as another module's that is a class of its own (with lists);
+**       handdestroy: the class's destroy is written by hand.
+**   prop <Name> <type> [array] [= <default>] [handget]
 **       A property.  Types: u8 s8 u16 s16 u32 s32 float double bool char,
 **       a typedef or enum name, or a class name (a reference, of that
 **       class's id width).  array: a value array (start and count fields,
 **       values in a pool of the element type).  Defaults: a number, none
 **       (all bits set), unset (the creator stores the value); without one
-**       a value starts at 0 and a reference at none.
+**       a value starts at 0 and a reference at none.  handget: the getter
+**       of the value is written by hand (a computed value).
 **   has many|one|array <Member> [role <R>] [ownerrole <Q>] [dir both|down|up]
 **       [tail] [cascade]
 **       This class owns members of class <Member>.  role names the members
