@@ -234,7 +234,6 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
          "m.schema:4: class A: property T: handget needs a plain value"},
         {"uses without prefix", "uses Main\n", "m.schema:2: uses needs <Module> prefix <p>"},
         {"uses twice", "uses Main prefix db\nuses Main prefix dc\n", "m.schema:3: uses Main twice (line 2)"},
-        {"parallel without lists", "class A id16 parallel nolist\n", "a parallel class keeps its own list"},
     };
     for (const BadCase &c : cases) {
         Schema s;

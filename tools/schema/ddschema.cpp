@@ -385,8 +385,6 @@ void statement(Reader &r, const std::vector<std::string> &w)
             r.error("a class cannot extend its own module");
         if (cc.parallel && !cc.extends.empty())
             r.error("a class is either parallel or an extension");
-        if (cc.parallel && !cc.list)
-            r.error("a parallel class keeps its own list of records");
         return;
     }
     if (r.cls < 0) {

@@ -33,7 +33,7 @@
 **       nolist: no free list and no list of all records (ids handed out in
 **       order, never reused).  extends: the class adds fields to the class
 **       of the same name of another module; parallel: a class of the same
-**       name as another module's that is a class of its own (with lists);
+**       name as another module's that is a class of its own;
 **       handdestroy: the class's destroy is written by hand.
 **   prop <Name> <type> [array] [= <default>] [handget]
 **       A property.  Types: u8 s8 u16 s16 u32 s32 float double bool char,
