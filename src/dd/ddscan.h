@@ -17,7 +17,9 @@
 ** A fault of the scanner's buffers ends the process: "<name>: <text>\n" on
 ** standard error, then the utility layer's exit path (utExitStatus) with
 ** status UT_SCAN_EXIT_STATUS, so that the host's exit callback sees the
-** text (a windowed host shows it to the user) before the process ends.
+** text (a windowed host shows it to the user) before the process ends.  A
+** host whose exit callback ends only the operation may scan again: opening
+** an input starts the scanner afresh.
 **
 ** All state is process-wide, one utScanner per grammar, one thread.
 */
