@@ -239,15 +239,31 @@ void utError(const char *format, ...)
     utLongjmp();
 }
 
+/* Shows the fatal text of utMessageArea, then the host's exit callback; else
+   the process ends with the status. */
+[[noreturn]] static void utEnd(int status)
+{
+    utShow("; Exit: %s\n", utMessageFatal);
+    if (utExitCallback) utExitCallback();
+    exit(status);
+}
+
 void utExit(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
     utVsnprintf(utMessageArea, sizeof utMessageArea, format, args);
     va_end(args);
-    utShow("; Exit: %s\n", utMessageFatal);
-    if (utExitCallback) utExitCallback();
-    exit(255);
+    utEnd(UT_EXIT_STATUS);
+}
+
+void utExitStatus(int status, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    utVsnprintf(utMessageArea, sizeof utMessageArea, format, args);
+    va_end(args);
+    utEnd(status);
 }
 
 void utAssert(const char *file, uint16_t line, const char *expression)

@@ -64,12 +64,15 @@ void utClose(void);
 ** Reporting.  utWarning logs "; Warning: %s" and shows type 1; utError logs
 ** "; Error: %s", shows type 2 and unwinds to the innermost error frame;
 ** utExit logs "; Exit: %s", shows type 3 and ends the process (exit
-** callback, else status 255).
+** callback, else status UT_EXIT_STATUS); utExitStatus does the same and
+** ends with the status given.
 */
+#define UT_EXIT_STATUS 255 /* process status of utExit when no callback ends it */
 #define UT_PRINTF(f, a) __attribute__((format(printf, f, a)))
 void utWarning(const char *format, ...) UT_PRINTF(1, 2);
 [[noreturn]] void utError(const char *format, ...) UT_PRINTF(1, 2);
 [[noreturn]] void utExit(const char *format, ...) UT_PRINTF(1, 2);
+[[noreturn]] void utExitStatus(int status, const char *format, ...) UT_PRINTF(2, 3);
 [[noreturn]] void utAssert(const char *file, uint16_t line, const char *expression);
 
 /* utAssert at the calling site when the condition is false. */

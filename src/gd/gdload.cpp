@@ -81,16 +81,25 @@ bool gdOpenFile(const char *path)
 }
 
 /* Parses the input that open sets up, in a protected block; on an error
-   the input is closed and the tables read so far are freed. */
+   the input is closed and the tables read so far are freed.  The same holds
+   when a host's exit callback ends only the operation (a scanner fault):
+   nothing of the load stays behind. */
 template <class Open>
 static bool gdParseInput(Open open)
 {
-    bool ok = UT_PROTECT([&] {
-        open();
-        gdParseReset();
-        if (gdparse() != 0) gdError("parse failed");
+    bool ok = false;
+    try {
+        ok = UT_PROTECT([&] {
+            open();
+            gdParseReset();
+            if (gdparse() != 0) gdError("parse failed");
+            gdCloseInput();
+        });
+    } catch (...) {
         gdCloseInput();
-    });
+        gdFreeAll();
+        throw;
+    }
     if (!ok) {
         gdCloseInput();
         gdFreeAll();

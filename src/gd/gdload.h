@@ -29,12 +29,14 @@
 
 #include <cstdint>
 
+#include "dd/ddscan.h"
+
 #define GD_PARTS_FILE "parts.dat"          /* file name in the installation path */
 #define GD_SUPPORT_SECTION "System"        /* fenx.ini section of the support address */
 #define GD_SUPPORT_KEY "SupportEmail"      /* its key */
 #define GD_SUPPORT_DEFAULT "support@halvorn.example"
 #define GD_SUPPORT_AREA 128                /* area the address is read into */
-#define GD_TOKEN_BUFFER 1024               /* scanner token buffer: tokens up to 1023 bytes */
+#define GD_TOKEN_BUFFER UT_SCAN_BUFFER     /* scanner token buffer: tokens up to 1023 bytes */
 
 /* Messages: first lines of the fatal exits, then the support line. */
 #define GD_MSG_NOT_FOUND "Fatal Error : File 'Parts.dat' not found in the installation path. "
@@ -95,7 +97,8 @@ void gdLexClose(void);
 **     the scanner fills its buffer (at the start, or once what it holds is
 **     used up).  A full buffer (GD_TOKEN_BUFFER bytes) writes "gdlex:
 **     Push-back buffer overflow" to standard error and ends the process
-**     with status 1.  Opening an input empties it.
+**     with status 1 through the exit path (utScanFatal).  Opening an input
+**     empties it.
 **   gdLexSaveState: keeps the scanner's state (input, buffer, position,
 **     line counter, pushed-back bytes) on a heap block and switches to the
 **     bytes given, read from line 0; gdLexRestoreState goes back to the
@@ -120,7 +123,8 @@ uint32_t gdCheckParents(bool *loops);
 ** its own code above 255) with its value in gdlval; gdwrap answers that no
 ** input follows.  A token, comment or run of white space longer than
 ** GD_TOKEN_BUFFER - 1 bytes writes "gdlex: Token buffer overflow" to
-** standard error and ends the process with status 1.  A byte above 0x7F
+** standard error and ends the process with status 1 through the exit path
+** (utScanFatal: the host's exit callback sees the text first).  A byte above 0x7F
 ** where a token would start is echoed to standard output and skipped.
 ** gdparse returns 0 for a whole file; gdError, the error routine of both,
 ** ends the program as a corrupted file (their own texts are not shown).

@@ -11,9 +11,9 @@
 ** qualifier  : (empty) | '(' name ':' name ')'
 **
 ** The first syntax error ends the program as a corrupted file; there is no
-** recovery.  The state stack holds at most 150 entries.
+** recovery.  The state stack holds at most 150 entries.  Generated with the
+** prefix gd (fennic_grammar).
 */
-%define api.prefix {gd}
 %define parse.error simple
 
 %code requires {

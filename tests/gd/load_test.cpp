@@ -288,8 +288,14 @@ TEST_F(Load, TokenOfTheBufferSizeOverflowsTheScanner)
     for (const std::string &file :
          {"part " + longest + "p { }", "part Pp { }" + std::string(GD_TOKEN_BUFFER, '\n'),
           "#" + std::string(GD_TOKEN_BUFFER - 1, 'c'),
-          "part Pp { data Aa = \"" + std::string(GD_TOKEN_BUFFER - 2, 's') + "\"; }"})
-        EXPECT_EXIT(parse(file), ::testing::ExitedWithCode(1), "gdlex: Token buffer overflow\n");
+          "part Pp { data Aa = \"" + std::string(GD_TOKEN_BUFFER - 2, 's') + "\"; }"}) {
+        SCOPED_TRACE(file.substr(0, 24));
+        ::testing::internal::CaptureStderr();
+        EXPECT_UT_EXIT(parse(file), "gdlex: Token buffer overflow");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "gdlex: Token buffer overflow\n");
+        /* a host that goes on after its exit callback keeps nothing of the load */
+        EXPECT_EQ(gdFindGroupByName("Pp"), GD_NONE);
+    }
 }
 
 TEST_F(Load, PlainFileParsedByName)

@@ -246,12 +246,13 @@ TEST(LexPushBack, PushedBytesAreScannedFirstLastPushedFirst)
     gdFreeAll();
 }
 
-TEST(LexPushBack, FullBufferEndsTheProcess)
+TEST(LexPushBack, FullBufferEndsThroughTheExitPath)
 {
     gdLexInit();
     for (int i = 0; i < GD_TOKEN_BUFFER; i++) gdLexUnput(' ');
-    EXPECT_EXIT(gdLexUnput(' '), ::testing::ExitedWithCode(1),
-                "gdlex: Push-back buffer overflow\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_UT_EXIT(gdLexUnput(' '), "gdlex: Push-back buffer overflow");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "gdlex: Push-back buffer overflow\n");
     gdLexClose();
 }
 
