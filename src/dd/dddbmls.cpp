@@ -451,7 +451,8 @@ static const char *dbmCheckScratch(const dbmScratch &s, uint32_t modelObjs, uint
     for (const dbmObj &o : s.objs)
         if (!in(o.FirstField, F) || !in(o.FirstArray, A) || !in(o.NameIdent, I) || !in(o.Tool, T) ||
             !in(o.ModelObj, modelObjs) || !in16(o.NextToolObj, O) || !in(o.Entity, E) ||
-            !in16(o.NextEntityObj, O))
+            !in16(o.NextEntityObj, O) || o.InitialSize > DBM_MAX_INITIAL_SIZE ||
+            o.GrowthRate > DBM_MAX_GROWTH_RATE)
             return "Objs";
     for (const dbmField &f : s.fields)
         if (!size(f.Size) || f.Kind > DBM_KIND_SLOT_COUNT || !in(f.NameIdent, I) || !in(f.TypeIdent, I) ||
@@ -890,6 +891,135 @@ static void dbmEachToolObj(uint32_t tool, Visit &&visit)
 }
 
 /*
+** Reference fields.  The class whose ids a field holds: its own class for
+** the list fields; for the fields of a relation, the relation's owner (an
+** owner field) or member (first, last, next) in the model; for a property
+** whose type is a class, that class.  The model class is found in the
+** registry by its ModelObj, so that a field may name a class of another
+** module or an extension class.  none for every other field.
+*/
+static uint32_t dbmRefPropModel(const dbmField *f)
+{
+    if (f->Obj >= dbmRoot_.ObjsUsed || !ddProp_Type || !ddProp_fObj || !ddProp_Sym || !ddProp_Array)
+        return DD_NONE;
+    uint32_t cls = dbmRoot_.Objs[f->Obj].ModelObj;
+    if (cls >= ddPT_.Obj.used) return DD_NONE;
+    const char *name = dbmgIdentName(f->NameIdent);
+    uint32_t prop = ddgObjfProp(cls);
+    for (uint32_t steps = 0; prop < ddPT_.Prop.used && steps < ddPT_.Prop.used; steps++) {
+        if (ddgPropType(prop) == DBM_PROP_REF && !ddgPropArray(prop) &&
+            strcmp(ddgSymName(ddgPropSym(prop)), name) == 0)
+            return ddgPropfObj(prop);
+        prop = ddgPropnObjProp(prop);
+    }
+    return DD_NONE;
+}
+
+static uint16_t dbmRefTarget(const dbmField *f)
+{
+    uint32_t model;
+    switch (f->Kind) {
+    case DBM_KIND_PROP:
+        model = dbmRefPropModel(f);
+        break;
+    case DBM_KIND_LIST_NEXT:
+    case DBM_KIND_LIST_PREV:
+        return f->Obj;
+    case DBM_KIND_OWNER:
+    case DBM_KIND_FIRST:
+    case DBM_KIND_LAST:
+    case DBM_KIND_NEXT:
+        if (f->ModelLink >= ddPT_.Rel.used || !ddRel_oParentObj || !ddRel_oChildObj) return DBM_NONE16;
+        model = f->Kind == DBM_KIND_OWNER ? ddgReloParentObj(f->ModelLink) : ddgReloChildObj(f->ModelLink);
+        break;
+    default:
+        return DBM_NONE16;
+    }
+    if (model == DD_NONE) return DBM_NONE16;
+    for (uint16_t o = 0; o < dbmRoot_.ObjsUsed; o++)
+        if (dbmRoot_.Objs[o].ModelObj == model) return o;
+    return DBM_NONE16;
+}
+
+uint16_t dbmRefObj(uint32_t field)
+{
+    return field < dbmRoot_.FieldsUsed ? dbmRefTarget(&dbmRoot_.Fields[field]) : DBM_NONE16;
+}
+
+/*
+** The Used that bounds the ids of a class: its own, or for an extension
+** class (which binds none) that of the class it extends; false when no
+** module has bound it, and then nothing can hold such a class's records.
+*/
+static bool dbmRefUsed(const dbmImage &img, uint16_t obj, uint32_t *used)
+{
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    if (o->Used) return dbmCounter(img, o->Used, used);
+    uint16_t counting = dbmCountingObj(obj);
+    if (counting >= dbmRoot_.ObjsUsed || !dbmRoot_.Objs[counting].Used) return false;
+    return dbmCounter(img, dbmRoot_.Objs[counting].Used, used);
+}
+
+/*
+** Reads the arrays of a block's reference fields ahead of the transfer (in
+** the transfer's order, passing over every other array) and checks each id
+** against the class the field names: its none, or below its Used as the
+** block gives it.  The first field that fails, with its class in *target,
+** or none; the stream is put back where it was.
+*/
+static uint32_t dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage &img, int64_t arrays,
+                                 uint16_t *target)
+{
+    int64_t back = dbmTell(file);
+    utFseek(file, (int32_t)arrays, 0);
+    uint32_t bad = DBM_NONE;
+    std::vector<uint8_t> ids;
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        const dbmObj *o = &dbmRoot_.Objs[obj];
+        uint32_t allocated;
+        if (bad != DBM_NONE || !dbmCounter(img, o->Allocated, &allocated) || allocated == 0) return;
+        for (uint32_t f = o->FirstField, steps = 0;
+             bad == DBM_NONE && f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+             f = dbmRoot_.Fields[f].NextObjField, steps++) {
+            const dbmField *rf = &dbmRoot_.Fields[f];
+            uint32_t count = dbmPlanField(img, f).count;
+            uint64_t bytes = (uint64_t)count * rf->Size;
+            uint16_t t = dbmRefTarget(rf);
+            uint32_t used = 0, none = dbmNoneOfSize((uint8_t)rf->Size);
+            if (bytes == 0) continue;
+            if (t == DBM_NONE16 || none == 0 || !dbmRefUsed(img, t, &used)) {
+                utFseek(file, (int32_t)bytes, 1);
+                continue;
+            }
+            ids.resize(bytes);
+            utReadWrite(ids.data(), count, rf->Size, file, UT_RW_READ);
+            for (uint64_t at = 0; at < bytes; at += rf->Size) {
+                uint32_t id = rf->Size == 1   ? ids[at]
+                              : rf->Size == 2 ? dbmGet16(ids.data(), (uint32_t)at)
+                                              : dbmGet32(ids.data(), (uint32_t)at);
+                if (id != none && id >= used) {
+                    bad = f;
+                    *target = t;
+                    break;
+                }
+            }
+        }
+        for (uint32_t a = o->FirstArray, steps = 0;
+             bad == DBM_NONE && a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+            const dbmArray *ra = &dbmRoot_.Arrays[a];
+            uint32_t pu = 0, pa = 0;
+            if (!dbmCounter(img, ra->Allocated, &pa) || pa == 0) continue;
+            dbmCounter(img, ra->Used, &pu);
+            uint64_t poolBytes = (uint64_t)pu * ra->Size;
+            if (poolBytes != 0) utFseek(file, (int32_t)poolBytes, 1);
+        }
+    });
+    utFseek(file, (int32_t)back, 0);
+    return bad;
+}
+
+/*
 ** Checks a module data block about to be read: its header block is read
 ** aside, then the lengths and capacities it gives are checked against the
 ** file and the dictionary.  Returns the header block image.
@@ -917,6 +1047,12 @@ static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int 
     if (!ok || arrays < 0 || arrays > fileLength || bytes > (uint64_t)(fileLength - arrays))
         utError("DBM0904: Module data block of %s is truncated or corrupt", name);
     if (memory > dbmMaxLoadBytes) utError("DBM0905: Module data block of %s needs more memory than allowed", name);
+    uint16_t target = DBM_NONE16;
+    uint32_t bad = dbmCheckToolRefs(file, tool, img, arrays, &target);
+    if (bad != DBM_NONE)
+        utError("DBM0906: Field %s of %s in the module data block of %s points past the records of %s",
+                dbmgIdentName(dbmRoot_.Fields[bad].NameIdent), dbmNameOfObj(dbmRoot_.Fields[bad].Obj), name,
+                dbmNameOfObj(target));
     return image;
 }
 
