@@ -69,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const std::string &key : keys) {
             uint32_t got = plGetPrivateProfileString(section.c_str(), key.c_str(), "none", area,
                                                      sizeof area, file);
-            if (got >= sizeof area || strlen(area) != got) abort();
+            /* a value may hold a NUL of the file: the count is what was placed */
+            if (got >= sizeof area || area[got] != 0) abort();
             got = plGetPrivateProfileString(section.c_str(), key.c_str(), "none", small, sizeof small, file);
-            if (got >= sizeof small || strlen(small) != got) abort();
+            if (got >= sizeof small || small[got] != 0) abort();
             plGetPrivateProfileInt(section.c_str(), key.c_str(), -1, file);
         }
         n = plGetPrivateProfileString(section.c_str(), nullptr, "", small, sizeof small, file);

@@ -42,6 +42,10 @@
 **     the records of %s" (an owner, first, last or next field, a list
 **     field or a property whose type is a class, holding an id that is
 **     neither the named class's none nor below its Used)
+**   "DBM0907: List %s of %s in the module data block of %s does not end"
+**     (a free list, list of all records or owner's list of members, named
+**     by its next field, that comes back to a record or holds a record
+**     twice)
 ** and, when writing, "DBM0263: Module %s is not registered" and "DBM0264:
 ** Arrays of %s are shorter than the records of %s".
 **
