@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "dbmfixture.h"
+#include "fuzzsupport.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddmem.h"
@@ -40,33 +41,8 @@
 #include "dd/ddstore.h"
 #include "dd/edtdraw.h"
 
-struct FuzzExit {};
-
-static void fuzzExit(void) { throw FuzzExit{}; }
-static void fuzzMessage(const char *, utMessageType) {}
-
 static std::string fuzzFolder;
 static std::string fuzzInput, fuzzDictionary, fuzzModule;
-
-static bool fuzzWrite(const std::string &path, const void *data, size_t size)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(data, 1, size, f) == size;
-    return fclose(f) == 0 && ok;
-}
-
-static std::string fuzzRead(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    fclose(f);
-    return bytes;
-}
 
 /* Releases every array of the toy modules through their own pointers. */
 static void fuzzDropModules(void)
@@ -130,48 +106,31 @@ static void fuzzBuildFiles(void)
     }
 }
 
-/* Seeds into an empty corpus folder. */
-static void fuzzSeed(const char *corpus)
+/* Seeds: the toy module file and dictionary file on each road. */
+static void fuzzSeedToy(const char *corpus)
 {
-    DIR *d = opendir(corpus);
-    if (!d) return;
-    bool empty = true;
-    while (struct dirent *e = readdir(d))
-        if (e->d_name[0] != '.') empty = false;
-    closedir(d);
-    if (!empty) return;
     std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule);
     struct {
         char road;
         const std::string *bytes;
     } seeds[] = {{0, &module}, {1, &module}, {2, &dict}, {0, &dict}};
+    std::vector<std::pair<std::string, std::string>> files;
     int n = 0;
-    for (auto &s : seeds) {
-        std::string bytes = std::string(1, s.road) + *s.bytes;
-        fuzzWrite(std::string(corpus) + "/seed" + std::to_string(n++), bytes.data(), bytes.size());
-    }
+    for (auto &s : seeds) files.push_back({"seed" + std::to_string(n++), std::string(1, s.road) + *s.bytes});
+    fuzzSeed(corpus, files);
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    char templ[] = "/tmp/fennic-fuzz-XXXXXX";
-    if (!mkdtemp(templ)) return 1;
-    fuzzFolder = templ;
+    const char *corpus = fuzzCorpus(*argc, *argv);
+    fuzzFolder = fuzzStart();
     fuzzInput = fuzzFolder + "/input.bin";
     fuzzDictionary = fuzzFolder + "/toy.bin";
     fuzzModule = fuzzFolder + "/toy.dev";
-    utStart();
-    utSetLogFileName("/dev/null");
-    utSetMessageCallback(fuzzMessage);
-    utSetExitCallback(fuzzExit);
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
     fuzzBuildFiles();
-    for (int i = 1; i < *argc; i++)
-        if ((*argv)[i][0] != '-') {
-            fuzzSeed((*argv)[i]);
-            break;
-        }
+    fuzzSeedToy(corpus);
     return 0;
 }
 

@@ -183,9 +183,14 @@ static void dbdBuildClasses(dbdModule &m)
                      c.idBits);
             continue;
         }
-        if (c.growth < 0 || c.growth > 255) {
-            dbdFault("module %s, class %s: growth %d%% does not fit the dictionary's 8-bit growth rate",
-                     module, name, c.growth);
+        if (c.growth < 0 || c.growth > (int)DBM_MAX_GROWTH_RATE) {
+            dbdFault("module %s, class %s: growth %d%% is beyond the dictionary's %u%%", module, name,
+                     c.growth, DBM_MAX_GROWTH_RATE);
+            continue;
+        }
+        if (c.initialSize < 0 || c.initialSize > (int)DBM_MAX_INITIAL_SIZE) {
+            dbdFault("module %s, class %s: initial size %d is beyond the dictionary's %u", module, name,
+                     c.initialSize, DBM_MAX_INITIAL_SIZE);
             continue;
         }
         uint32_t obj = ddCreateObj(m.tool);

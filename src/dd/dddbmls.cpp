@@ -452,7 +452,8 @@ static const char *dbmCheckScratch(const dbmScratch &s, uint32_t modelObjs, uint
     for (const dbmObj &o : s.objs)
         if (!in(o.FirstField, F) || !in(o.FirstArray, A) || !in(o.NameIdent, I) || !in(o.Tool, T) ||
             !in(o.ModelObj, modelObjs) || !in16(o.NextToolObj, O) || !in(o.Entity, E) ||
-            !in16(o.NextEntityObj, O))
+            !in16(o.NextEntityObj, O) || o.InitialSize > DBM_MAX_INITIAL_SIZE ||
+            o.GrowthRate > DBM_MAX_GROWTH_RATE)
             return "Objs";
     for (const dbmField &f : s.fields)
         if (!size(f.Size) || f.Kind > DBM_KIND_SLOT_COUNT || !in(f.NameIdent, I) || !in(f.TypeIdent, I) ||
@@ -730,28 +731,36 @@ static dbmFieldPlan dbmPlanField(const dbmImage &img, uint32_t field)
 /*
 ** The free-list head, first and last record of a class with the list of
 ** all records stand just before its Used counter in the header block (the
-** three ids, then padding to the 4-byte boundary of Used); each must be
-** none or below Used.
+** three ids, then padding to the 4-byte boundary of Used).  dbmListHeads
+** gives them (false when the class has no such list in the block), with
+** the none of their width.
 */
-static bool dbmHeadsBelow(const dbmImage &img, uint16_t obj, uint32_t used)
+static bool dbmListHeads(const dbmImage &img, uint16_t obj, uint32_t heads[3], uint32_t *none)
 {
-    if (!img.bytes || !img.tool || !img.tool->HeaderBlock) return true;
+    if (!img.bytes || !img.tool || !img.tool->HeaderBlock) return false;
     const dbmObj *o = &dbmRoot_.Objs[obj];
     bool hasList = false;
     for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
          f = dbmRoot_.Fields[f].NextObjField, steps++)
         if (dbmRoot_.Fields[f].Kind == DBM_KIND_LIST_NEXT) hasList = true;
     uint8_t w = dbmObjIdSize(obj);
-    if (!hasList || w == 0) return true;
+    if (!hasList || w == 0) return false;
     uintptr_t base = (uintptr_t)img.tool->HeaderBlock, at = (uintptr_t)o->Used;
-    uint32_t heads = (3u * w + 3u) & ~3u;
-    if (at < base + heads || at + 4 > base + img.tool->HeaderSize) return true;
-    const uint8_t *p = img.bytes + (at - base) - heads;
-    uint32_t none = dbmNoneOfSize(w);
-    for (int i = 0; i < 3; i++) {
-        uint32_t id = w == 1 ? p[i] : w == 2 ? dbmGet16(p, 2 * i) : dbmGet32(p, 4 * i);
+    uint32_t size = (3u * w + 3u) & ~3u;
+    if (at < base + size || at + 4 > base + img.tool->HeaderSize) return false;
+    const uint8_t *p = img.bytes + (at - base) - size;
+    for (int i = 0; i < 3; i++) heads[i] = w == 1 ? p[i] : w == 2 ? dbmGet16(p, 2 * i) : dbmGet32(p, 4 * i);
+    *none = dbmNoneOfSize(w);
+    return true;
+}
+
+/* Each head of the class's lists must be none or below Used. */
+static bool dbmHeadsBelow(const dbmImage &img, uint16_t obj, uint32_t used)
+{
+    uint32_t heads[3], none;
+    if (!dbmListHeads(img, obj, heads, &none)) return true;
+    for (uint32_t id : heads)
         if (id != none && id >= used) return false;
-    }
     return true;
 }
 
@@ -891,6 +900,210 @@ static void dbmEachToolObj(uint32_t tool, Visit &&visit)
 }
 
 /*
+** Reference fields.  The class whose ids a field holds: its own class for
+** the list fields; for the fields of a relation, the relation's owner (an
+** owner field) or member (first, last, next) in the model; for a property
+** whose type is a class, that class.  The model class is found in the
+** registry by its ModelObj, so that a field may name a class of another
+** module or an extension class.  none for every other field.
+*/
+static uint32_t dbmRefPropModel(const dbmField *f)
+{
+    if (f->Obj >= dbmRoot_.ObjsUsed || !ddProp_Type || !ddProp_fObj || !ddProp_Sym || !ddProp_Array)
+        return DD_NONE;
+    uint32_t cls = dbmRoot_.Objs[f->Obj].ModelObj;
+    if (cls >= ddPT_.Obj.used) return DD_NONE;
+    const char *name = dbmgIdentName(f->NameIdent);
+    uint32_t prop = ddgObjfProp(cls);
+    for (uint32_t steps = 0; prop < ddPT_.Prop.used && steps < ddPT_.Prop.used; steps++) {
+        if (ddgPropType(prop) == DBM_PROP_REF && !ddgPropArray(prop) &&
+            strcmp(ddgSymName(ddgPropSym(prop)), name) == 0)
+            return ddgPropfObj(prop);
+        prop = ddgPropnObjProp(prop);
+    }
+    return DD_NONE;
+}
+
+static uint16_t dbmRefTarget(const dbmField *f)
+{
+    uint32_t model;
+    switch (f->Kind) {
+    case DBM_KIND_PROP:
+        model = dbmRefPropModel(f);
+        break;
+    case DBM_KIND_LIST_NEXT:
+    case DBM_KIND_LIST_PREV:
+        return f->Obj;
+    case DBM_KIND_OWNER:
+    case DBM_KIND_FIRST:
+    case DBM_KIND_LAST:
+    case DBM_KIND_NEXT:
+        if (f->ModelLink >= ddPT_.Rel.used || !ddRel_oParentObj || !ddRel_oChildObj) return DBM_NONE16;
+        model = f->Kind == DBM_KIND_OWNER ? ddgReloParentObj(f->ModelLink) : ddgReloChildObj(f->ModelLink);
+        break;
+    default:
+        return DBM_NONE16;
+    }
+    if (model == DD_NONE) return DBM_NONE16;
+    for (uint16_t o = 0; o < dbmRoot_.ObjsUsed; o++)
+        if (dbmRoot_.Objs[o].ModelObj == model) return o;
+    return DBM_NONE16;
+}
+
+uint16_t dbmRefObj(uint32_t field)
+{
+    return field < dbmRoot_.FieldsUsed ? dbmRefTarget(&dbmRoot_.Fields[field]) : DBM_NONE16;
+}
+
+/*
+** The Used that bounds the ids of a class: its own, or for an extension
+** class (which binds none) that of the class it extends; false when no
+** module has bound it, and then nothing can hold such a class's records.
+*/
+static bool dbmRefUsed(const dbmImage &img, uint16_t obj, uint32_t *used)
+{
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    if (o->Used) return dbmCounter(img, o->Used, used);
+    uint16_t counting = dbmCountingObj(obj);
+    if (counting >= dbmRoot_.ObjsUsed || !dbmRoot_.Objs[counting].Used) return false;
+    return dbmCounter(img, dbmRoot_.Objs[counting].Used, used);
+}
+
+/* The ids of the next and first fields of a block, kept for the walk of its lists. */
+struct dbmKeptIds {
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> fields;
+    const std::vector<uint32_t> *find(uint32_t field) const
+    {
+        for (const auto &k : fields)
+            if (k.first == field) return &k.second;
+        return nullptr;
+    }
+};
+
+/*
+** What the check of a block's references found: the field at fault (none
+** when all hold), and the class it points past (none when a list of the
+** field does not end).
+*/
+struct dbmRefFault {
+    uint32_t field;
+    uint16_t target;
+};
+
+/*
+** Reads the arrays of a block's reference fields ahead of the transfer (in
+** the transfer's order, passing over every other array) and checks each id
+** against the class the field names: its none, or below its Used as the
+** block gives it.  The ids of list, first and next fields are kept in
+** *kept.  The stream is put back where it was.
+*/
+static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage &img, int64_t arrays,
+                                    dbmKeptIds *kept)
+{
+    int64_t back = dbmTell(file);
+    utFseek(file, (int32_t)arrays, 0);
+    dbmRefFault fault = {DBM_NONE, DBM_NONE16};
+    std::vector<uint8_t> ids;
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        const dbmObj *o = &dbmRoot_.Objs[obj];
+        uint32_t allocated;
+        if (fault.field != DBM_NONE || !dbmCounter(img, o->Allocated, &allocated) || allocated == 0) return;
+        for (uint32_t f = o->FirstField, steps = 0;
+             fault.field == DBM_NONE && f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+             f = dbmRoot_.Fields[f].NextObjField, steps++) {
+            const dbmField *rf = &dbmRoot_.Fields[f];
+            uint32_t count = dbmPlanField(img, f).count;
+            uint64_t bytes = (uint64_t)count * rf->Size;
+            uint16_t t = dbmRefTarget(rf);
+            uint32_t used = 0, none = dbmNoneOfSize((uint8_t)rf->Size);
+            if (bytes == 0) continue;
+            if (t == DBM_NONE16 || none == 0 || !dbmRefUsed(img, t, &used)) {
+                utFseek(file, (int32_t)bytes, 1);
+                continue;
+            }
+            ids.resize(bytes);
+            utReadWrite(ids.data(), count, rf->Size, file, UT_RW_READ);
+            bool keep = rf->Kind == DBM_KIND_LIST_NEXT || rf->Kind == DBM_KIND_FIRST || rf->Kind == DBM_KIND_NEXT;
+            std::vector<uint32_t> values;
+            if (keep) values.reserve(count);
+            for (uint64_t at = 0; at < bytes; at += rf->Size) {
+                uint32_t id = rf->Size == 1   ? ids[at]
+                              : rf->Size == 2 ? dbmGet16(ids.data(), (uint32_t)at)
+                                              : dbmGet32(ids.data(), (uint32_t)at);
+                if (id != none && id >= used) {
+                    fault = {f, t};
+                    break;
+                }
+                if (keep) values.push_back(id == none ? DBM_NONE : id);
+            }
+            if (keep) kept->fields.push_back({f, std::move(values)});
+        }
+        for (uint32_t a = o->FirstArray, steps = 0;
+             fault.field == DBM_NONE && a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+            const dbmArray *ra = &dbmRoot_.Arrays[a];
+            uint32_t pu = 0, pa = 0;
+            if (!dbmCounter(img, ra->Allocated, &pa) || pa == 0) continue;
+            dbmCounter(img, ra->Used, &pu);
+            uint64_t poolBytes = (uint64_t)pu * ra->Size;
+            if (poolBytes != 0) utFseek(file, (int32_t)poolBytes, 1);
+        }
+    });
+    utFseek(file, (int32_t)back, 0);
+    return fault;
+}
+
+/*
+** Walks one list from head along next (ids none-mapped to DBM_NONE); false
+** when it comes back to a record already seen on this or another list
+** sharing seen, or leaves the array.
+*/
+static bool dbmListEnds(uint32_t head, const std::vector<uint32_t> &next, std::vector<uint8_t> &seen)
+{
+    for (uint32_t id = head; id != DBM_NONE; id = next[id]) {
+        if (id >= next.size() || seen[id]) return false;
+        seen[id] = 1;
+    }
+    return true;
+}
+
+/*
+** Every list of the block ends: each class's free list and list of all
+** records (a record on one of them, once), and the members' list of every
+** owner of each relation (lists that join end where the other ends).  The
+** next field of the first list that does not, or none.
+*/
+static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmKeptIds &kept)
+{
+    for (const auto &k : kept.fields) {
+        const dbmField *rf = &dbmRoot_.Fields[k.first];
+        if (rf->Kind == DBM_KIND_LIST_NEXT) {
+            uint32_t heads[3], none;
+            if (!dbmListHeads(img, rf->Obj, heads, &none)) continue;
+            std::vector<uint8_t> seen(k.second.size(), 0);
+            for (int i = 0; i < 2; i++)   /* the free list, then the list from first */
+                if (!dbmListEnds(heads[i] == none ? DBM_NONE : heads[i], k.second, seen)) return k.first;
+        } else if (rf->Kind == DBM_KIND_FIRST) {
+            /* the member's next field of the same relation, when this block holds it */
+            uint16_t member = dbmRefTarget(rf);
+            if (member == DBM_NONE16 || dbmRoot_.Objs[member].Tool != tool) continue;
+            uint32_t nf = DBM_NONE;
+            for (uint32_t f = dbmRoot_.Objs[member].FirstField, steps = 0;
+                 nf == DBM_NONE && f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+                 f = dbmRoot_.Fields[f].NextObjField, steps++)
+                if (dbmRoot_.Fields[f].Kind == DBM_KIND_NEXT && dbmRoot_.Fields[f].ModelLink == rf->ModelLink)
+                    nf = f;
+            const std::vector<uint32_t> *next = nf != DBM_NONE ? kept.find(nf) : nullptr;
+            if (!next) continue;
+            /* lists that share a tail still end: only a circle is refused */
+            if (!dbmChainsEnd(k.second, (uint32_t)next->size(), DBM_NONE, [&](uint32_t i) { return (*next)[i]; }))
+                return nf;
+        }
+    }
+    return DBM_NONE;
+}
+
+/*
 ** Checks a module data block about to be read: its header block is read
 ** aside, then the lengths and capacities it gives are checked against the
 ** file and the dictionary.  Returns the header block image.
@@ -918,6 +1131,17 @@ static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int 
     if (!ok || arrays < 0 || arrays > fileLength || bytes > (uint64_t)(fileLength - arrays))
         utError("DBM0904: Module data block of %s is truncated or corrupt", name);
     if (memory > dbmMaxLoadBytes) utError("DBM0905: Module data block of %s needs more memory than allowed", name);
+    dbmKeptIds kept;
+    dbmRefFault fault = dbmCheckToolRefs(file, tool, img, arrays, &kept);
+    if (fault.field == DBM_NONE) fault.field = dbmCheckToolLists(tool, img, kept);
+    if (fault.field != DBM_NONE) {
+        const dbmField *f = &dbmRoot_.Fields[fault.field];
+        if (fault.target != DBM_NONE16)
+            utError("DBM0906: Field %s of %s in the module data block of %s points past the records of %s",
+                    dbmgIdentName(f->NameIdent), dbmNameOfObj(f->Obj), name, dbmNameOfObj(fault.target));
+        utError("DBM0907: List %s of %s in the module data block of %s does not end", dbmgIdentName(f->NameIdent),
+                dbmNameOfObj(f->Obj), name);
+    }
     return image;
 }
 

@@ -20,14 +20,16 @@
 ** Readers trust nothing: before the registry is reset or any array
 ** changed, a dictionary part is checked against the file's size and its
 ** own indexes, and a module data block against the file's size and the
-** dictionary in memory; a file that fails is refused (an error, which
+** dictionary in memory, every id its reference fields hold against the
+** records of the class it names; a file that fails is refused (an error, which
 ** unwinds) and memory stays as it was.  Besides "DBM0999: Binary file
 ** generated with incorrect version of Tabulon" and the block transfer's
 ** "UT0510: Error on read" / "UT0509: Error on write", the refusals are:
 **   "DBM0900: Dictionary part is longer than its file"
 **   "DBM0901: Corrupt dictionary table %s" (an index outside its table, a
 **     chain that does not end, a name outside IdentNames or without its
-**     NUL, a width or kind no field has)
+**     NUL, a width or kind no field has, a class whose InitialSize or
+**     GrowthRate is beyond DBM_MAX_INITIAL_SIZE or DBM_MAX_GROWTH_RATE)
 **   "DBM0902: Module file was written with another dictionary" (skip: the
 **     file's counts, signature or dictionary length differ from memory)
 **   "DBM0903: Module data block of %s does not match the module" (marker
@@ -36,6 +38,14 @@
 **     Allocated, a capacity not below the class's none, a list head not
 **     below Used, more bytes claimed than the file holds)
 **   "DBM0905: Module data block of %s needs more memory than allowed"
+**   "DBM0906: Field %s of %s in the module data block of %s points past
+**     the records of %s" (an owner, first, last or next field, a list
+**     field or a property whose type is a class, holding an id that is
+**     neither the named class's none nor below its Used)
+**   "DBM0907: List %s of %s in the module data block of %s does not end"
+**     (a free list, list of all records or owner's list of members, named
+**     by its next field, that comes back to a record or holds a record
+**     twice)
 ** and, when writing, "DBM0263: Module %s is not registered" and "DBM0264:
 ** Arrays of %s are shorter than the records of %s".
 **
@@ -67,6 +77,15 @@
 */
 #define DBM_SEEK_SET 0
 #define DBM_SEEK_CUR 1
+
+/*
+** Bounds on the class sizes a dictionary file gives, checked when it is
+** read: a first allocation of more records than a 16-bit class can hold,
+** or growth by more than twice the capacity at once, is taken for a
+** damaged file rather than a schema (the schema tool refuses both too).
+*/
+#define DBM_MAX_INITIAL_SIZE 65536u   /* largest InitialSize of a class */
+#define DBM_MAX_GROWTH_RATE 200u      /* largest GrowthRate, in percent */
 
 /*
 ** The largest number of bytes a module data block may make the reader
@@ -124,6 +143,15 @@ bool dbmLoadAllTools(uint16_t file);
 bool dbmLoadSaveObj(uint16_t file, uint16_t obj, utReadWriteMode mode);
 bool dbmLoadSaveField(uint16_t file, uint32_t field, utReadWriteMode mode, int seekMode,
                       int32_t offset);
+
+/*
+** The class whose ids a field holds (its own for the list fields, the
+** relation's owner or member for the fields of a relation, the class of a
+** property whose type is a class), found in the registry through the
+** model; DBM_NONE16 for every other field.  A module data block is read
+** only when each such id is that class's none or below its Used.
+*/
+uint16_t dbmRefObj(uint32_t field);
 
 /*
 ** Swap files of single fields: the array written to the file named by the

@@ -226,6 +226,8 @@ void populate(void)
                 uint32_t rf = registryField(c, c->fields[f].name);
                 if (dbmRoot_.Fields[rf].Kind != DBM_KIND_PROP) continue;
                 uint64_t v = 0x9E3779B97F4A7C15ull * (i * 1000u + f * 10u + id + 1);
+                /* a reference names one of the four records of its class */
+                if (dbmRefObj(rf) != DBM_NONE16) v = (id + f) % 4;
                 ddStoreSet(c, f, id, v);
             }
         if (c->hasList) {

@@ -276,7 +276,8 @@ TEST_F(DictionaryFile, LyingDictionaryFilesAreRefusedAndMemoryStays)
     const std::string good = testReadFile("toy.bin");
     const std::string before = registryBytes();
     const uint32_t tables = le32(good, 36);
-    const uint32_t fAt = 48 + 20 * le16(good, 20) + 20 * le16(good, 24) + 48 * le16(good, 22);
+    const uint32_t oAt = 48 + 20 * le16(good, 20) + 20 * le16(good, 24);
+    const uint32_t fAt = oAt + 48 * le16(good, 22);
     const uint32_t iAt = fAt + 64 * le16(good, 26) + 48 * le16(good, 28);
     const uint32_t nAt = iAt + 32 * le16(good, 30);
     struct Case {
@@ -310,6 +311,13 @@ TEST_F(DictionaryFile, LyingDictionaryFilesAreRefusedAndMemoryStays)
          "DBM0901: Corrupt dictionary table IdentNames"},
         {"name without its NUL", edited([&](std::string &b) { b[nAt + 3] = 'x'; }),
          "DBM0901: Corrupt dictionary table IdentNames"},
+        /* one byte of a class's initial size changed: 2.2 GB at its first create */
+        {"initial size beyond the limit", edited([&](std::string &b) { b[oAt + 43] = 0x21; }),
+         "DBM0901: Corrupt dictionary table Objs"},
+        {"initial size one past the limit", edited([&](std::string &b) { put32(b, oAt + 40, DBM_MAX_INITIAL_SIZE + 1); }),
+         "DBM0901: Corrupt dictionary table Objs"},
+        {"growth beyond the limit", edited([&](std::string &b) { b[oAt + 44] = (char)(DBM_MAX_GROWTH_RATE + 1); }),
+         "DBM0901: Corrupt dictionary table Objs"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +328,13 @@ TEST_F(DictionaryFile, LyingDictionaryFilesAreRefusedAndMemoryStays)
         EXPECT_EQ(dbmRoot_.Tools[dbmFindTool("Toy")].HeaderBlock, &toyHeader);
         EXPECT_EQ(registryBytes(), before);
     }
+    /* the limits themselves load */
+    std::string edge = good;
+    put32(edge, oAt + 40, DBM_MAX_INITIAL_SIZE);
+    edge[oAt + 44] = (char)DBM_MAX_GROWTH_RATE;
+    testWriteFile("edge.bin", edge);
+    EXPECT_TRUE(loadDictionary("edge.bin"));
+    EXPECT_EQ(dbmRoot_.Objs[0].InitialSize, DBM_MAX_INITIAL_SIZE);
 }
 
 /*
@@ -649,4 +664,81 @@ TEST_F(DictionaryFile, CompiledSchemaModulesSaveFreeAndLoadAgain)
     /* a module built from another schema does not register */
     dbmRoot_.Tools[dbmFindTool("Ext")].Signature ^= 1;
     EXPECT_UT_ERROR(registerExt(), "Initialization of ex failed - version mismatch");
+}
+
+/* Main's registration over the header block as it stands (no default image). */
+static uint32_t registerMainKeep(void)
+{
+    uint32_t tool = dbmRegisterTool("db", "Main", mainStamp, &toyHeader, sizeof toyHeader);
+    ddStoreClass *classes[] = {&toyBox, &toyPin};
+    ddStoreRegister("db", tool, classes, 2);
+    return tool;
+}
+
+TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
+{
+    toySchema();
+    uint32_t main = registerMain();
+    uint32_t counts[] = {2};
+    for (uint32_t i = 0; i < 6; i++) {
+        uint32_t box = ddStoreCreate(&toyBox, counts, UT_HERE);
+        uint32_t pin = ddStoreCreate(&toyPin, counts, UT_HERE);
+        if (i < 4) ddStoreAppend(&toyBoxPin, box / 2, pin);   /* boxes 2..5 and pins 4, 5 stay alone */
+    }
+    ddStoreFree(&toyPin, 5);
+    ASSERT_TRUE(dbmSaveModule("toy.dev", main));
+    const std::string good = testReadFile("toy.dev");
+    const ToySnapshot before = toySnapshot();
+    const uint32_t boxes = toyHeader.boxUsed, pins = toyHeader.pinUsed;
+    uint16_t box = dbmFindObj(main, "Box"), pin = dbmFindObj(main, "Pin");
+    auto offset = [](uint16_t obj, const char *field) {
+        return dbmRoot_.Fields[dbmFindField(obj, field)].FileOffset;
+    };
+    struct Case {
+        const char *what;
+        uint32_t at;          /* file offset of the element */
+        uint32_t width;
+        uint32_t value;
+        const char *message;  /* null: the file loads */
+    } cases[] = {
+        {"owner one past the owners", offset(pin, "oBox") + 2 * 1, 2, boxes,
+         "DBM0906: Field oBox of Pin in the module data block of Main points past the records of Box"},
+        {"owner far past", offset(pin, "oBox"), 2, 0xFFFE,
+         "DBM0906: Field oBox of Pin in the module data block of Main points past the records of Box"},
+        {"first member past the members", offset(box, "fPin") + 4 * 3, 4, pins,
+         "DBM0906: Field fPin of Box in the module data block of Main points past the records of Pin"},
+        {"last member past the members", offset(box, "lPin"), 4, 0x10000,
+         "DBM0906: Field lPin of Box in the module data block of Main points past the records of Pin"},
+        {"next member past the members", offset(pin, "nBoxPin") + 4 * 4, 4, pins + 9,
+         "DBM0906: Field nBoxPin of Pin in the module data block of Main points past the records of Pin"},
+        {"list next past the records", offset(box, "nBox_") + 2 * 5, 2, boxes,
+         "DBM0906: Field nBox_ of Box in the module data block of Main points past the records of Box"},
+        {"list of all records in a circle", offset(box, "nBox_") + 2 * 5, 2, 0,
+         "DBM0907: List nBox_ of Box in the module data block of Main does not end"},
+        {"free list into the list of all records", offset(pin, "nPin_") + 4 * 5, 4, 0,
+         "DBM0907: List nPin_ of Pin in the module data block of Main does not end"},
+        {"owner's list in a circle", offset(pin, "nBoxPin") + 4 * 1, 4, 0,
+         "DBM0907: List nBoxPin of Pin in the module data block of Main does not end"},
+        {"an owner's list joining another's", offset(box, "fPin") + 4 * 2, 4, 2, nullptr},
+        {"an owner's none", offset(pin, "oBox"), 2, 0xFFFF, nullptr},
+        {"the last owner", offset(pin, "oBox") + 2 * 5, 2, boxes - 1, nullptr},
+        {"the last member", offset(box, "fPin") + 4 * 2, 4, pins - 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string b = good;
+        if (c.width == 2) put16(b, c.at, c.value);
+        else put32(b, c.at, c.value);
+        testWriteFile("bad.dev", b);
+        if (c.message) {
+            EXPECT_UT_ERROR(dbmLoadModule("bad.dev", registerMainKeep, false, false), c.message);
+            expectSame(toySnapshot(), before);
+            /* loading the dictionary part with it does not help */
+            EXPECT_UT_ERROR(dbmLoadModule("bad.dev", registerMainKeep, true, false), c.message);
+        } else {
+            EXPECT_TRUE(dbmLoadModule("bad.dev", registerMainKeep, false, false));
+        }
+        ASSERT_TRUE(dbmLoadModule("toy.dev", registerMain, false, false));
+        expectSame(toySnapshot(), before);
+    }
 }

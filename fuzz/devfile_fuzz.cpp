@@ -1,0 +1,164 @@
+/*
+** devfile_fuzz.cpp -- arbitrary bytes as a device file of module Main, and
+** the chip database's walkers over what a load let through.
+**
+** The first byte chooses the road:
+**   0  the rest is a module data block, read by a program that holds the
+**      dictionary: the driver puts the dictionary file's bytes before it
+**      (the dictionary part skipped by its length in memory), so that
+**      every change falls on the data;
+**   1  the rest is a whole device file, loaded with its own dictionary
+**      part.
+** Before each input the database is put back into a known state: the
+** build's dictionary (dbddr.bin) loaded and module Main registered, no
+** records.  After a load that passed, the current design and part are set and the
+** walkers a loaded device meets run: the index arrays, the cell-name
+** table, the track numbering of the channels and the bundles' index
+** ranges, the name lookups of cells, master cells and packages, and the
+** whole dump (written into the driver's scratch folder).  Their own
+** refusals end in utExit, turned into an exception here.
+**
+** Seeds: the data block of each device file of the build's data folder on
+** road 0, the first whole file on road 1, and the dictionary file on road 1.
+*/
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "db/dbdump.h"
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "dd/dddbmls.h"
+#include "fuzzsupport.h"
+
+static std::string fuzzFolder, fuzzInput, fuzzDictionaryBytes;
+static const char *const fuzzDictionary = FENNIC_DATA_DIR "/dbddr.bin";
+
+/*
+** The known state: dictionary loaded, Main registered, no records.  The
+** dictionary is read again only when the last input may have replaced it.
+*/
+static bool fuzzDictionaryHeld;
+
+static bool fuzzBaseline(void)
+{
+    return UT_PROTECT([] {
+        dbFreeAll();
+        if (fuzzDictionaryHeld) {
+            /* dbInit without the dictionary's reading: the load registers */
+            dbClose();
+            dbMainBlock = dbMainDefaultBlock;
+            dbMainBlock.Init = 1;
+            return;
+        }
+        if (!dbInit(fuzzDictionary)) utError("no dictionary");
+        fuzzDictionaryHeld = true;
+    });
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzzFolder = fuzzStart();
+    fuzzInput = fuzzFolder + "/input.dev";
+    /* no reader may make more than this allocate */
+    dbmMaxLoadBytes = 64u << 20;
+    if (!fuzzBaseline()) {
+        fprintf(stderr, "devfile_fuzz: cannot load %s\n", fuzzDictionary);
+        exit(1);
+    }
+    fuzzDictionaryBytes = fuzzRead(fuzzDictionary);
+    if (fuzzDictionaryBytes.size() != dbmDictionarySize()) {
+        fprintf(stderr, "devfile_fuzz: %s is not the dictionary in memory\n", fuzzDictionary);
+        exit(1);
+    }
+    std::vector<std::pair<std::string, std::string>> seeds;
+    std::string whole;
+    if (DIR *d = opendir(FENNIC_DATA_DIR)) {
+        while (struct dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dev") != 0) continue;
+            std::string file = fuzzRead(FENNIC_DATA_DIR "/" + name);
+            if (file.size() <= fuzzDictionaryBytes.size()) continue;
+            seeds.push_back({"0-" + name, std::string(1, '\0') + file.substr(fuzzDictionaryBytes.size())});
+            if (whole.empty()) whole = "\1" + file;
+        }
+        closedir(d);
+    }
+    seeds.push_back({"1-device", whole});
+    seeds.push_back({"1-dictionary", "\1" + fuzzDictionaryBytes});
+    fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
+    return 0;
+}
+
+/* The walkers over a loaded device. */
+static void fuzzWalk(void)
+{
+    /* the device's design and its part, as the start-up made them first */
+    dbDesign = dbMainBlock.DesignUsed ? 0 : db0Design;
+    dbPart = dbtDesignExists(dbDesign) ? dboPartDesign(dbDesign) : db0Part;
+    dbBuildIndexedArrays();
+    dbBuildCellNameTable();
+    uint16_t base = 0;
+    uint32_t steps = 0;
+    for (uint16_t chan = dbMainBlock.ChanFirst; chan != db0Chan && steps++ <= dbMainBlock.ChanUsed;
+         chan = dbnChan_(chan))
+        base = dbNumberChanTracks(chan, base);
+    steps = 0;
+    for (uint32_t bund = dbMainBlock.BundFirst; bund != db0Bund && steps++ <= dbMainBlock.BundUsed;
+         bund = dbnBund_(bund))
+        dbSetBundIndexRange(bund);
+    steps = 0;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell && steps++ <= dbMainBlock.CellUsed;
+         cell = dbnCell_(cell))
+        dbqCellName(dbSymText(dbgCellNameSym(cell)));
+    steps = 0;
+    for (uint16_t mcell = dbMainBlock.McellFirst; mcell != db0Mcell && steps++ <= dbMainBlock.McellUsed;
+         mcell = dbnMcell_(mcell))
+        dbqMcellName(dbSymText(dbgMcellNameSym(mcell)));
+    steps = 0;
+    for (uint16_t pack = dbMainBlock.PackFirst; pack != db0Pack && steps++ <= dbMainBlock.PackUsed;
+         pack = dbnPack_(pack))
+        dbqPackName(dbSymText(dbgPackNameSym(pack)));
+    /* the dump goes to the current folder: the scratch folder for it */
+    int here = open(".", O_RDONLY | O_DIRECTORY);
+    if (here < 0 || chdir(fuzzFolder.c_str()) != 0) abort();
+    try {
+        dbDumpOpen();
+        dbDumpAll();
+        dbDumpClose();
+    } catch (...) {
+        dbDumpClose();
+        if (fchdir(here) != 0) abort();
+        close(here);
+        throw;
+    }
+    if (fchdir(here) != 0) abort();
+    close(here);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1) return 0;
+    if (!fuzzBaseline()) abort();   /* the known state must always come back */
+    bool withDictionary = data[0] & 1;
+    std::string file = withDictionary ? std::string() : fuzzDictionaryBytes;
+    file.append((const char *)data + 1, size - 1);
+    if (!fuzzWrite(fuzzInput, file.data(), file.size())) return 0;
+    if (withDictionary) fuzzDictionaryHeld = false;
+    try {
+        bool loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });
+        if (loaded) UT_PROTECT([] { fuzzWalk(); });
+    } catch (const FuzzExit &) {
+        /* an exit: the next input starts from the baseline again */
+    }
+    if (utSetjmpDepth != 0) abort();   /* every frame closed */
+    return 0;
+}

@@ -1,0 +1,91 @@
+/*
+** fuzzsupport.h -- what every libFuzzer driver of the project shares: a
+** scratch folder of its own, whole files written and read, and seeds put
+** into an empty corpus folder.
+**
+** Errors of the code under test unwind to the protected block around each
+** input; utExit is turned into an exception (FuzzExit) by the exit
+** callback, and messages go nowhere.
+*/
+#ifndef FUZZ_FUZZSUPPORT_H
+#define FUZZ_FUZZSUPPORT_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "dd/ddrutil.h"
+
+struct FuzzExit {};
+
+inline void fuzzExit(void) { throw FuzzExit{}; }
+inline void fuzzMessage(const char *, utMessageType) {}
+
+inline bool fuzzWrite(const std::string &path, const void *data, size_t size)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
+}
+
+inline std::string fuzzRead(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+/*
+** A scratch folder under /tmp for the files a driver writes, and the
+** utility layer started with its log, messages and exits turned away.
+** Returns the folder.
+*/
+inline std::string fuzzStart(void)
+{
+    char templ[] = "/tmp/fennic-fuzz-XXXXXX";
+    if (!mkdtemp(templ)) {
+        fprintf(stderr, "fuzz: no scratch folder\n");
+        exit(1);
+    }
+    utStart();
+    utSetLogFileName("/dev/null");
+    utSetMessageCallback(fuzzMessage);
+    utSetExitCallback(fuzzExit);
+    return templ;
+}
+
+/* The first corpus folder of the command line (an argument not starting with '-'). */
+inline const char *fuzzCorpus(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] != '-') return argv[i];
+    return nullptr;
+}
+
+/* Writes the seeds (file name, bytes) into the corpus folder when it is empty. */
+inline void fuzzSeed(const char *corpus, const std::vector<std::pair<std::string, std::string>> &seeds)
+{
+    if (!corpus) return;
+    DIR *d = opendir(corpus);
+    if (!d) return;
+    bool empty = true;
+    while (struct dirent *e = readdir(d))
+        if (e->d_name[0] != '.') empty = false;
+    closedir(d);
+    if (!empty) return;
+    for (const auto &s : seeds)
+        if (!s.second.empty()) fuzzWrite(std::string(corpus) + "/" + s.first, s.second.data(), s.second.size());
+}
+
+#endif /* FUZZ_FUZZSUPPORT_H */
