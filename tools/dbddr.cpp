@@ -33,6 +33,7 @@
 #include "dd/ddedit.h"
 #include "dd/ddmodel.h"
 #include "dd/ddrutil.h"
+#include "hooks/hooks.h"
 #include "schema/ddschema.h"
 
 using ddschema::Schema;
@@ -489,6 +490,7 @@ int main(int argc, char **argv)
     }
     const char *out = argv[1];
     utStart();
+    hkInstallHostDelays();
     utSetMessageCallback(dbdMessage);
 
     /* the schemas, Main's first: the classes of the others extend Main's */

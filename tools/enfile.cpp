@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dd/ddrutil.h"
+#include "hooks/hooks.h"
 #include "en/encipher.h"
 
 int main(int argc, char **argv)
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         return 1;
     }
     utStart();
+    hkInstallHostDelays();
     enInitKey(EN_DEFAULT_KEY, EN_KEY_LENGTH);
     if (!enEncryptFile(argv[1], argv[2])) {
         fprintf(stderr, "enfile: cannot encipher %s into %s\n", argv[1], argv[2]);

@@ -16,6 +16,7 @@
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
+#include "hooks/hooks.h"
 #include "devfixtures.h"
 
 int main(int argc, char **argv)
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
         return 1;
     }
     utStart();
+    hkInstallHostDelays();
     utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s", argv[1], '\\', "fixtures.ini");
     int status = 0;
     for (const char *part : devFixturePartNames) {

@@ -350,33 +350,43 @@ void dbReadIniSimulators(void)
     }
 }
 
-void dbWriteModifiedIniOptions(void)
+bool dbWriteModifiedIniOptions(void)
 {
+    uint32_t failed = 0;
     for (uint16_t opt = dbMainBlock.OptFirst; opt != db0Opt; opt = dbnOpt_(opt)) {
         if (!dbgOptModified(opt)) continue;
         dbsOptModified(opt, 0);
         dbIniPlace place;
         dbOptIniPlace(opt, &place);
+        bool written = false;
         switch (dbgOptType(opt)) {
         case DB_OPT_INT:
-            utIniSetInt(place.section, place.key, dbgOptIntVal(opt));
+            written = utIniSetInt(place.section, place.key, dbgOptIntVal(opt));
             break;
         case DB_OPT_STRING: {
             char text[UT_TEXT_SIZE];
             utSnprintf(text, sizeof text, "%s", dbSymText(dbgOptStringValSym(opt)));
-            utIniSetString(place.section, place.key, text);
+            written = utIniSetString(place.section, place.key, text);
             break;
         }
         case DB_OPT_BOOL:
-            utIniSetBool(place.section, place.key, dbgOptBoolVal(opt) != 0);
+            written = utIniSetBool(place.section, place.key, dbgOptBoolVal(opt) != 0);
             break;
         case DB_OPT_FLOAT:
-            utIniSetFloat(place.section, place.key, dbgOptFloatVal(opt));
+            written = utIniSetFloat(place.section, place.key, dbgOptFloatVal(opt));
             break;
         default:
             utExit("dbWriteModifiedIniOptions");
         }
+        /* an option the file did not take is still to be written */
+        if (!written) {
+            dbsOptModified(opt, 1);
+            failed++;
+        }
     }
+    if (failed == 0) return true;
+    utWarning("%u modified options could not be written to %s", (unsigned)failed, utIniFile);
+    return false;
 }
 
 void dbLogToolOptions(uint16_t tool)

@@ -22,7 +22,9 @@
 **     (without regard to case).
 **   dbWriteModifiedIniOptions: each option with Modified set is cleared and
 **     written back (booleans TRUE/FALSE, floats "%7.2f"); other types end the
-**     program with "dbWriteModifiedIniOptions".
+**     program with "dbWriteModifiedIniOptions".  An option whose write
+**     fails keeps Modified set; when any did, the warning "%u modified
+**     options could not be written to %s" (count, ini file) and false.
 **   dbLogToolOptions: "; Options for <tool>" and one log line for each of
 **     the tool's design-data options; an unknown type ends the program with
 **     "dbLogToolOptions: unkown option type".
@@ -60,7 +62,7 @@ extern const dbOptionDef dbOptionCatalogue[DB_NUM_CATALOGUE_OPTIONS];
 void dbBuildDefaultOptions(void);
 void dbReadIniOptions(void);
 void dbReadIniSimulators(void);
-void dbWriteModifiedIniOptions(void);
+bool dbWriteModifiedIniOptions(void);
 void dbLogToolOptions(uint16_t tool);
 void dbAdjustFamilyOptions(void);
 

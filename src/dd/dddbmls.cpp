@@ -1297,20 +1297,25 @@ void dbmSwapSizeField(uint32_t field)
 /*
 ** Module entry points.
 */
+/* The file is written whole or not at all: a write that fails, by a false
+   step or an error, leaves the previous file as it was. */
 bool dbmSaveModule(const char *fileName, uint32_t tool)
 {
-    uint16_t file = utFopenWrite(fileName);
+    uint16_t file = utFopenReplace(fileName, "wb");
     if (file == UT_NO_FILE) utError("Could not open file %s for writing", fileName);
     bool ok;
     try {
         ok = dbmSaveDictionary(file);
         ok = dbmSaveTool(file, tool, DBM_SEEK_CUR, 0) && ok;
     } catch (...) {
-        utFclose(file);
+        utFdiscard(file);
         throw;
     }
-    utFclose(file);
-    return ok;
+    if (!ok) {
+        utFdiscard(file);
+        return false;
+    }
+    return utFcommit(file);
 }
 
 bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool loadDictionary,

@@ -166,7 +166,9 @@ void dbmSwapSizeField(uint32_t field);
 ** Module entry points that every registered module's generated save and
 ** load are built on.
 **   dbmSaveModule: open for writing ("Could not open file %s for writing"),
-**     dictionary part, the tool's data block, close.
+**     dictionary part, the tool's data block, close.  The file is replaced
+**     whole: when a write fails (false, or an error that unwinds) the
+**     previous file is left as it was.
 **   dbmLoadModule: open for reading ("Could not open file %s for reading");
 **     load or skip the dictionary part; the registration (registerModule,
 **     which returns the module's tool); unless dictionary only, the data

@@ -12,6 +12,10 @@
 **            moves end down to the bytes that came, so later refills ask for
 **            no more than that until the next seek.
 **
+** A replacing slot (utFopenReplace) writes a temporary beside its file
+** through the platform's atomic writer; the file itself changes only when
+** utFcommit (or utFclose) succeeds, and utFdiscard drops the temporary.
+**
 ** The platform's streams do not translate line ends on Linux, so the slot
 ** layer does it for the text modes (a mode without 'b'): every newline of
 ** the buffer goes to the stream as CR LF when the buffer is written out, and
@@ -24,6 +28,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
+#include "platform/platomic.h"
 #include "platform/pllaunch.h"
 #include "platform/plpath.h"
 
@@ -37,6 +42,7 @@ struct utFile {
     bool write;        /* opened with "w..." or "a..." */
     bool text;         /* no 'b' in the mode: translate line ends */
     bool inUse;        /* the slot holds an open file */
+    plAtomicFile replace; /* a replacing slot's temporary (stream is its stream) */
 };
 
 static utFile utFiles[MAXOPENFILES];
@@ -116,7 +122,9 @@ static bool utEmptyBuffer(utFile *f, const char *bytes, uint32_t n)
 /*
 ** Opening.
 */
-uint16_t utFopen(const char *name, const char *mode)
+/* Opens a slot on the file, or for a replacing slot on a temporary beside
+   it; UT_NO_FILE when the platform refuses. */
+static uint16_t utOpenSlotOn(const char *name, const char *mode, bool replacing)
 {
     uint16_t slot = 0;
     while (slot < MAXOPENFILES && utFiles[slot].inUse) slot++;
@@ -126,11 +134,20 @@ uint16_t utFopen(const char *name, const char *mode)
     bool write = mode[0] == 'w' || mode[0] == 'a';
     /* Read-write streams would need a buffer that both reads and writes. */
     if (strchr(mode, '+')) utExit("utFopen: Read - Write mode not supported");
-    FILE *stream = plFopen(name, mode);
+    FILE *stream;
+    if (replacing) {
+        stream = plAtomicOpen(f->replace, name) ? f->replace.stream : nullptr;
+    } else {
+        stream = plFopen(name, mode);
+    }
     if (!stream) return UT_NO_FILE;
     char *buffer = (char *)utMalloc(UT_FILE_BUFFER, UT_HERE);
     if (!buffer) {
-        fclose(stream);
+        if (replacing) {
+            plAtomicDiscard(f->replace);
+        } else {
+            fclose(stream);
+        }
         utError("UT0506: utFopen: File %s cannot be buffered - out of memory", name);
     }
     f->stream = stream;
@@ -143,6 +160,14 @@ uint16_t utFopen(const char *name, const char *mode)
     f->text = strchr(mode, 'b') == nullptr;
     f->inUse = true;
     return slot;
+}
+
+uint16_t utFopen(const char *name, const char *mode) { return utOpenSlotOn(name, mode, false); }
+
+uint16_t utFopenReplace(const char *name, const char *mode)
+{
+    if (mode[0] != 'w') utExit("utFopenReplace: mode %s does not write a new file", mode);
+    return utOpenSlotOn(name, mode, true);
 }
 
 uint16_t utFopenRead(const char *name) { return utFopen(name, "rb"); }
@@ -169,18 +194,54 @@ bool utFlushFile(uint16_t file)
 
 bool utFflush(uint16_t file) { return utFlushFile(file); }
 
-/* Closing: the slot stays in use when writing out its buffer fails. */
+/* Gives the slot's buffer back and marks it free. */
+static void utReleaseSlot(utFile *f)
+{
+    if (utFree(f->buffer, UT_HERE) == 0) utExit("utFclose");
+    f->buffer = f->current = f->end = nullptr;
+    f->stream = nullptr;
+    f->inUse = false;
+}
+
+/* Closing: the slot stays in use when writing out its buffer fails.  A
+   replacing slot is committed: 0 when the file was replaced, else -1. */
 int utFclose(uint16_t file)
 {
     utFile *f = utOpenSlot(file);
     if (!f) return 0;
+    if (f->replace.stream) return utFcommit(file) ? 0 : -1;
     if (f->write) utFlushFile(file);
-    if (utFree(f->buffer, UT_HERE) == 0) utExit("utFclose");
-    f->buffer = f->current = f->end = nullptr;
     if (fclose(f->stream) != 0) utExit("Fclose: Could not close file");
-    f->stream = nullptr;
-    f->inUse = false;
+    utReleaseSlot(f);
     return 0;
+}
+
+/* The buffer's bytes are written out without raising an error, so a failed
+   write still ends with the slot closed and the file as it was. */
+bool utFcommit(uint16_t file)
+{
+    utFile *f = utOpenSlot(file);
+    if (!f || !f->replace.stream) return false;
+    bool ok = utEmptyBuffer(f, f->buffer, (uint32_t)(f->current - f->buffer));
+    if (ok) {
+        ok = plAtomicCommit(f->replace);
+    } else {
+        plAtomicDiscard(f->replace);
+    }
+    utReleaseSlot(f);
+    return ok;
+}
+
+void utFdiscard(uint16_t file)
+{
+    utFile *f = utOpenSlot(file);
+    if (!f) return;
+    if (f->replace.stream) {
+        plAtomicDiscard(f->replace);
+    } else {
+        fclose(f->stream); /* what it still held is dropped, as asked */
+    }
+    utReleaseSlot(f);
 }
 
 int utCloseFile(uint16_t file) { return utFclose(file); }

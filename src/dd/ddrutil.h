@@ -201,6 +201,13 @@ void utNop(void);
 ** named by its slot number, UT_NO_FILE means none.  Text modes ("r", "w",
 ** "a") write newlines as CR LF and read CR LF back as a newline; the modes
 ** with "b" pass bytes unchanged.
+**
+** A file written whole opens with utFopenReplace ("w" or "wb"): the slot
+** writes a temporary beside the file, which stays as it was until
+** utFcommit replaces it (utFclose commits too, giving -1 when the commit
+** failed); utFcommit is false, the file untouched, when any byte did not
+** reach it, and closes the slot either way.  utFdiscard closes any slot
+** without writing out its buffer (a replacing slot's temporary removed).
 */
 #define MAXOPENFILES 16
 #define UT_FILE_BUFFER 4096
@@ -216,7 +223,10 @@ uint16_t utFopen(const char *name, const char *mode);
 uint16_t utFopenRead(const char *name);
 uint16_t utFopenWrite(const char *name);
 uint16_t utFopenAppend(const char *name);
+uint16_t utFopenReplace(const char *name, const char *mode);
 int utFclose(uint16_t file);
+bool utFcommit(uint16_t file);
+void utFdiscard(uint16_t file);
 int utCloseFile(uint16_t file);
 bool utFlushFile(uint16_t file);
 bool utFflush(uint16_t file);

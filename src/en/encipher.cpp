@@ -15,6 +15,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
+#include "platform/platomic.h"
 #include "platform/plpath.h"
 
 /* The process's cipher state: the keyed tables and whether they are keyed. */
@@ -201,6 +202,15 @@ static FILE *enOpen(const char *path, const char *mode)
     return file;
 }
 
+/* Opens the replacement of the destination; when no file can be made
+   there, the warning an open that failed gives. */
+static bool enOpenDest(plAtomicFile &dest, const char *path)
+{
+    if (plAtomicOpen(dest, path)) return true;
+    utWarning("File %s could not be opened.\n", path);
+    return false;
+}
+
 /* Reads the whole file at path into image as enReadImage does, and closes
    it before returning, so that the caller may write the same path next;
    false when it cannot be opened or read. */
@@ -230,13 +240,13 @@ bool enEncryptFile(const char *sourcePath, const char *destPath)
     uint32_t blocks = (uint32_t)enBodySize(length);
     enCipherBytes(body.bytes, blocks, true);
 
-    enFile dest(enOpen(destPath, "wb"));
-    if (!dest.file) return false;
+    plAtomicFile dest; /* discarded on every way out but the commit */
+    if (!enOpenDest(dest, destPath)) return false;
     uint8_t header[EN_HEADER_SIZE];
     enPutWordLE(header, length);
-    if (fwrite(header, 1, sizeof header, dest.file) != sizeof header) return false;
-    if (fwrite(body.bytes, 1, blocks, dest.file) != blocks) return false;
-    return dest.close();
+    if (fwrite(header, 1, sizeof header, dest.stream) != sizeof header) return false;
+    if (fwrite(body.bytes, 1, blocks, dest.stream) != blocks) return false;
+    return plAtomicCommit(dest);
 }
 
 bool enDecryptFile(const char *sourcePath, const char *destPath)
@@ -266,10 +276,10 @@ bool enDecryptFile(const char *sourcePath, const char *destPath)
         text = body.bytes;
     }
 
-    enFile dest(enOpen(destPath, "wb"));
-    if (!dest.file) return false;
-    if (!plWriteCrLf(dest.file, (const char *)text, length)) return false;
-    return dest.close();
+    plAtomicFile dest; /* discarded on every way out but the commit */
+    if (!enOpenDest(dest, destPath)) return false;
+    if (!plWriteCrLf(dest.stream, (const char *)text, length)) return false;
+    return plAtomicCommit(dest);
 }
 
 bool enIsEnciphered(const uint8_t *bytes, uint32_t size)

@@ -75,7 +75,8 @@ int32_t enFileSize(FILE *stream);
 /*
 ** Whole files.  Both paths must be given.  A file that cannot be opened is
 ** the warning "File %s could not be opened.\n" naming it; every failure
-** returns false (a destination may be left partly written).
+** returns false.  The destination is replaced whole (platomic.h): after a
+** failure it is as it was, and the source may be the destination.
 **
 ** enEncryptFile writes the container of the source's text to the
 ** destination; it takes only paths, so a build tool can call it (after

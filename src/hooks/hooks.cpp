@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "dd/ddrutil.h"
+#include "platform/pltime.h"
 
 hkHooks hkHookTable;
 uint16_t utAbortFlag;
@@ -40,6 +41,19 @@ void hkInstallTimerHooks(hkVoidFunc beginWait, hkVoidFunc endWait, hkTextFunc st
     hkHookTable.statusText = statusText;
     hkHookTable.delayMs = delayMs;
     hkHookTable.delayUs = delayUs;
+}
+
+void hkInstallHostDelays(void)
+{
+    static bool warned = false;
+    plWaitFunc waitMs, waitUs;
+    if (!plDelayWaits(&waitMs, &waitUs) && !warned) {
+        warned = true;
+        utWarning("There is no High-Resolution counter on this system.\nThis will cause the "
+                  "programming time to be much slower.");
+    }
+    hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, waitMs,
+                        waitUs);
 }
 
 void hkProgressBegin(void)

@@ -46,6 +46,16 @@ void hkInstallStatusHooks(hkVoidFunc progressBegin, hkVoidFunc progressEnd,
 void hkInstallTimerHooks(hkVoidFunc beginWait, hkVoidFunc endWait, hkTextFunc statusText,
                          hkU32Func delayMs, hkU32Func delayUs);
 
+/*
+** The delays of a host without a user interface (tests, build tools): the
+** platform's busy waits go into the two delay slots, the other slots stay
+** as they are.  Without a high-resolution counter the waits run on the
+** tick count, and the warning "There is no High-Resolution counter on this
+** system.\nThis will cause the programming time to be much slower." is
+** given once per process.
+*/
+void hkInstallHostDelays(void);
+
 void hkProgressBegin(void);
 void hkProgressEnd(void);
 void hkProgressText(const char *text);

@@ -6,7 +6,8 @@
 ** occurrence and, per section, from the lower-case key name to its first
 ** line.  Lookups use the first section and the first key of a name, so a
 ** file that repeats one reads as it always did.  A write changes the lines
-** in place and writes them all back with CR LF ends; lines it does not
+** in place and writes them all back with CR LF ends, replacing the file
+** whole through the atomic writer; lines it does not
 ** touch (comments, blank lines, unknown text) stay as they were.
 */
 #include "platform/plprofile.h"
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/platomic.h"
 #include "platform/plpath.h"
 
 namespace {
@@ -234,55 +236,6 @@ static std::string plWritePathOf(const char *file)
     return plWritePath(file);
 }
 
-static bool plWriteAll(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += (size_t)put;
-    }
-    return true;
-}
-
-/*
-** Writes the text as the whole file: into a new file beside it that is
-** then renamed over it, so a reader sees the old or the new file, never a
-** part; the file keeps its permissions, and a link is written through.
-** Where no file can be made beside it, the file is rewritten in place.
-*/
-static bool plReplaceFile(const std::string &path, const std::string &text)
-{
-    std::string target = path;
-    struct stat st;
-    bool existed = false;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char *real = realpath(path.c_str(), nullptr);
-        if (real) {
-            target = real;
-            free(real);
-        }
-    }
-    if (stat(target.c_str(), &st) == 0) existed = true;
-
-    std::string temporary = target + ".tmp" + std::to_string((long)getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        bool ok = (!existed || fchmod(fd, st.st_mode & 07777) == 0) && plWriteAll(fd, text);
-        ok = close(fd) == 0 && ok;
-        if (ok && rename(temporary.c_str(), target.c_str()) == 0) return true;
-        unlink(temporary.c_str());
-        return false; /* the file itself is left as it was */
-    }
-    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = plWriteAll(fd, text);
-    return close(fd) == 0 && ok;
-}
-
 static bool plSave(const std::string &path, plProfile &profile)
 {
     std::string text;
@@ -291,7 +244,7 @@ static bool plSave(const std::string &path, plProfile &profile)
         text += "\r\n";
     }
     struct stat st;
-    if (!plReplaceFile(path, text) || stat(path.c_str(), &st) != 0) {
+    if (!plAtomicWrite(path.c_str(), text.data(), text.size()) || stat(path.c_str(), &st) != 0) {
         plProfiles.erase(path);
         return false;
     }

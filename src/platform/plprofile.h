@@ -45,8 +45,9 @@ uint32_t plGetPrivateProfileString(const char *section, const char *key,
 int32_t plGetPrivateProfileInt(const char *section, const char *key, int32_t defaultValue,
                                const char *file);
 /* A null value deletes the key; a null key deletes the section (every
-   copy of it); all three null forget the file's parsed copy.  False when
-   the file could not be written (or exists but could not be read). */
+   copy of it); all three null forget the file's parsed copy.  The file is
+   replaced whole (platomic.h).  False when it could not be written, the
+   file then left as it was, or when it exists but could not be read. */
 bool plWritePrivateProfileString(const char *section, const char *key, const char *value,
                                  const char *file);
 /* The Windows profile (win.ini). */

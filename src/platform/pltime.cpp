@@ -35,3 +35,26 @@ static void plBusyWaitNs(int64_t ns)
 void plBusyWaitMs(uint32_t ms) { plBusyWaitNs((int64_t)ms * 1000000); }
 
 void plBusyWaitUs(uint32_t us) { plBusyWaitNs((int64_t)us * 1000); }
+
+void plTickWaitMs(uint32_t ms)
+{
+    if (ms == 0) return;
+    /* one tick more than asked: the first may end just after the start */
+    uint32_t start = plTickCount();
+    while ((uint32_t)(plTickCount() - start) <= ms) {
+    }
+}
+
+void plTickWaitUs(uint32_t us)
+{
+    uint32_t ms = us / 1000 + (us % 1000 != 0);
+    plTickWaitMs(ms < 2 ? 2 : ms);
+}
+
+bool plDelayWaits(plWaitFunc *waitMs, plWaitFunc *waitUs)
+{
+    bool highRes = plHasHighResCounter();
+    *waitMs = highRes ? plBusyWaitMs : plTickWaitMs;
+    *waitUs = highRes ? plBusyWaitUs : plTickWaitUs;
+    return highRes;
+}

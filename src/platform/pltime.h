@@ -18,5 +18,18 @@ uint32_t plTickCount(void);
 /* Busy waits on the counter (at least the time asked). */
 void plBusyWaitMs(uint32_t ms);
 void plBusyWaitUs(uint32_t us);
+/* Busy waits on the tick count, for a system without the counter: at
+   least the time asked, a microsecond wait lasting at least 2 ms. */
+void plTickWaitMs(uint32_t ms);
+void plTickWaitUs(uint32_t us);
+
+/*
+** The delay hooks every host installs in the hook table's two delay slots
+** (milliseconds, microseconds): the counter's busy waits, or the tick
+** count's when the system has no high-resolution counter, and then the
+** result is false (the host warns that programming will be slower).
+*/
+typedef void (*plWaitFunc)(uint32_t amount);
+bool plDelayWaits(plWaitFunc *waitMs, plWaitFunc *waitUs);
 
 #endif /* PLATFORM_PLTIME_H */

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "dd/ddrutil.h"
+#include "hooks/hooks.h"
 #include "testsupport.h"
 
 static std::vector<TestMessage> messages;
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     if (chdir(templ) != 0) return 2;
     setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
     utStart();
+    hkInstallHostDelays();
     testInstallCallbacks();
     int rc = RUN_ALL_TESTS();
     if (chdir("/") == 0) {

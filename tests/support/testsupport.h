@@ -3,7 +3,8 @@
 **
 ** Every test program runs with this host: each test process works in a
 ** fresh temporary folder (its current directory, removed at the end), with
-** the per-user profile pointed into it, the utility layer started, and
+** the per-user profile pointed into it, the utility layer started, the
+** platform's delays in the hook table (so waits really wait), and
 ** callbacks that record every message and turn utExit into the exception
 ** TestExit instead of ending the process.
 */
