@@ -18,16 +18,6 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 
-/* Master-port types of the block pads and clocks. */
-enum {
-    MP_ZEBXX_CLKPAD = 1, /* zebxxclkpad */
-    MP_ZEBXX_BIDIR = 8,  /* zebxxbidir */
-    MP_BLOCK_CLKOUT = 6, /* zebxxclkout, and the processor's clock output */
-    MP_BLOCK_CLKIN = 7,  /* zebxxclkin, and the processor's clock input */
-    MP_PLL_PLLIN = 231,  /* PLLIN of PLL */
-    MP_PLL2_PLLIN = 212  /* PLLIN of PLL2 */
-};
-
 /* Pad cells of a SERDES part and the SERDES master ports they reach, in
    the order they are tried; the embedded pad cell ZEBXBIPAD<k> reaches the
    k-th master port of this list. */
@@ -247,7 +237,7 @@ bool dbtTermIsHwClk(uint32_t term)
 
 static bool isBlockPadType(uint32_t type)
 {
-    return type == MP_ZEBXX_CLKPAD || type == MP_ZEBXX_BIDIR;
+    return type == DB_MPORT_SERDES_ZEBXXCLKPAD || type == DB_MPORT_SERDES_ZEBXXBIDIR;
 }
 
 /* A master port of the block kind, not a pad, of the direction. */
@@ -276,7 +266,8 @@ bool dbtMportIsMipsOut(uint16_t mport)
 
 bool dbtMportIsMipsClkIn(uint16_t mport)
 {
-    return mport != db0Mport && dbtMcellIsMips(dboMcellMport(mport)) && dbgMportType(mport) == MP_BLOCK_CLKIN;
+    return mport != db0Mport && dbtMcellIsMips(dboMcellMport(mport)) &&
+           dbgMportType(mport) == DB_MPORT_SERDES_ZEBXXCLKIN;
 }
 
 bool dbtMportIsMipsPllLock(uint16_t mport)
@@ -423,7 +414,9 @@ static bool allSuggestedPass(uint32_t net, const uint32_t *skip, int numSkip, Te
 
 bool dbtNetIsSerdesTxClk(uint32_t net)
 {
-    static const uint32_t skip[] = {485, 455, 228, 222, 208, 458, 419, 305, 306};
+    static const uint32_t skip[] = {DB_MPORT_CLOCK_IC,   DB_MPORT_BIDIR_IZ,    DB_MPORT_PLL_PLLCK,
+                                    DB_MPORT_PLL2_PLLCK2, DB_MPORT_PLL2_PLLCK, DB_MPORT_BIDIR_IQC,
+                                    DB_MPORT_LOGIC_QC,    DB_MPORT_RAM_RCLK,   DB_MPORT_RAM_WCLK};
     return allSuggestedPass(net, skip, 9, [](uint16_t mport) {
         return mportMcellType(mport) == DB_MCELL_SERDES && strstr(mportName(mport), "_txclk") != nullptr;
     });
@@ -431,7 +424,9 @@ bool dbtNetIsSerdesTxClk(uint32_t net)
 
 bool dbtNetIsHwClk(uint32_t net)
 {
-    static const uint32_t skip[] = {508, 455, 228, 222, 208, 449, 390, 313, 314};
+    static const uint32_t skip[] = {DB_MPORT_HWCLOCK_IC,  DB_MPORT_BIDIR_IZ,    DB_MPORT_PLL_PLLCK,
+                                    DB_MPORT_PLL2_PLLCK2, DB_MPORT_PLL2_PLLCK,  DB_MPORT_BIDIR_HWCLK,
+                                    DB_MPORT_LOGIC_DCLK,  DB_MPORT_RAM_HWRCLK,  DB_MPORT_RAM_HWWCLK};
     return allSuggestedPass(net, skip, 9, [](uint16_t mport) { return dbtNameIsHwClk(mportName(mport)); });
 }
 
@@ -443,7 +438,7 @@ bool dbtNetDrivenBySerdesClkOut(uint32_t net)
         if (dbgTermDirection(term) != 2)
             continue;
         outputs++;
-        if (termSuggests(term, [](uint16_t m) { return dbgMportType(m) == MP_BLOCK_CLKOUT; }))
+        if (termSuggests(term, [](uint16_t m) { return dbgMportType(m) == DB_MPORT_SERDES_ZEBXXCLKOUT; }))
             clockOut = true;
     }
     return outputs == 1 && clockOut;
@@ -518,7 +513,7 @@ bool dbtTermIsMipsClkIn(uint32_t term)
 static bool isPLLInputMport(uint16_t mport)
 {
     uint32_t type = dbgMportType(mport);
-    return type == MP_PLL_PLLIN || type == MP_PLL2_PLLIN;
+    return type == DB_MPORT_PLL_PLLIN || type == DB_MPORT_PLL2_PLLIN;
 }
 
 static bool gateIsPLL(uint16_t gate)

@@ -19,30 +19,6 @@
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
 
-/* Master-port types of the selects and ports read here. */
-enum {
-    MP_BIDIR_ISEL = 454,
-    MP_BIDIR_OSEL = 468,
-    MP_BIDIR_ESEL = 448,
-    MP_BIDIR_SLEWRATE = 469,
-    MP_BIDIR_IE = 453,
-    MP_BIDIR_OQI = 466,
-    MP_BIDIR_IP = 457,
-    MP_BIDIR_HWCLK = 449,
-    MP_BIDIR_IQC = 458,
-    MP_BIDIR_ENABLEFF = 435,
-    MP_BIDIR_OUTFF = 436,
-    MP_RAM_ASYNCRD = 315,
-    MP_RAM_WCLK = 306,
-    MP_RAM_HWWCENB = 312,
-    MP_RAM_HWWCLK = 314,
-    MP_RAM_RD0 = 249,
-    MP_RAM_RD17 = 266,
-    MP_MULVANE_S1 = 154,
-    MP_MULVANE_S2 = 155,
-    MP_MULVANE_S3 = 156
-};
-
 static uint32_t netVcc(void)
 {
     return dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net;
@@ -102,13 +78,13 @@ uint32_t dbqCellModeGrp(uint16_t cell)
     uint32_t vector;
     switch (dbqCellMcellType(cell)) {
     case DB_MCELL_BIDIR:
-        vector = constValOfType(cell, MP_BIDIR_SLEWRATE) + 2u * constValOfType(cell, MP_BIDIR_ESEL) +
-                 4u * constValOfType(cell, MP_BIDIR_OSEL) + 8u * constValOfType(cell, MP_BIDIR_ISEL);
+        vector = constValOfType(cell, DB_MPORT_BIDIR_SLEWRATE) + 2u * constValOfType(cell, DB_MPORT_BIDIR_ESEL) +
+                 4u * constValOfType(cell, DB_MPORT_BIDIR_OSEL) + 8u * constValOfType(cell, DB_MPORT_BIDIR_ISEL);
         break;
-    case DB_MCELL_RAM: vector = constValOfType(cell, MP_RAM_ASYNCRD); break;
+    case DB_MCELL_RAM: vector = constValOfType(cell, DB_MPORT_RAM_ASYNCRD); break;
     case DB_MCELL_MULVANE: {
-        uint8_t s1 = constValOfType(cell, MP_MULVANE_S1), s2 = constValOfType(cell, MP_MULVANE_S2);
-        uint8_t s3 = constValOfType(cell, MP_MULVANE_S3);
+        uint8_t s1 = constValOfType(cell, DB_MPORT_MULVANE_S1), s2 = constValOfType(cell, DB_MPORT_MULVANE_S2);
+        uint8_t s3 = constValOfType(cell, DB_MPORT_MULVANE_S3);
         if (s1 == DB_CONST_SIGNAL || s2 == DB_CONST_SIGNAL || s3 == DB_CONST_SIGNAL)
             vector = 8;
         else
@@ -129,9 +105,9 @@ static bool mulvaneSelNets(uint16_t cell, uint32_t *s1, uint32_t *s2, uint32_t *
 {
     if (dbqCellMcellType(cell) != DB_MCELL_MULVANE)
         return false;
-    *s1 = dbqNetCellMportType(cell, MP_MULVANE_S1);
-    *s2 = dbqNetCellMportType(cell, MP_MULVANE_S2);
-    *s3 = dbqNetCellMportType(cell, MP_MULVANE_S3);
+    *s1 = dbqNetCellMportType(cell, DB_MPORT_MULVANE_S1);
+    *s2 = dbqNetCellMportType(cell, DB_MPORT_MULVANE_S2);
+    *s3 = dbqNetCellMportType(cell, DB_MPORT_MULVANE_S3);
     if (!(*s1 != db0Net && dbtNetExists(*s1) && *s2 != db0Net && dbtNetExists(*s2) && *s3 != db0Net &&
           dbtNetExists(*s3)))
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbtNetExists(s1net) && dbtNetExists(s2net) && dbtNetExists(s3net)");
@@ -185,7 +161,7 @@ bool dbtRamCellAsyncRead(uint16_t cell)
 {
     if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         return false;
-    uint16_t mport = dbqMportOfType(MP_RAM_ASYNCRD);
+    uint16_t mport = dbqMportOfType(DB_MPORT_RAM_ASYNCRD);
     uint32_t port = mport == db0Mport ? db0Port : dbqCellMportPort(cell, mport);
     uint32_t net = port == db0Port ? db0Net : dboNetPort(port);
     if (net == db0Net)
@@ -199,11 +175,11 @@ bool dbtRamCellWriteClockConst(uint16_t cell, uint32_t *port)
 {
     if (dbqCellMcellType(cell) != DB_MCELL_RAM)
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbgMcellType(dboMcellCell(cell)) == MCRAM");
-    uint32_t clockType = MP_RAM_WCLK;
+    uint32_t clockType = DB_MPORT_RAM_WCLK;
     if (dbgCurrentFamilyType() == 1) {
-        uint16_t enable = dbqMportOfType(MP_RAM_HWWCENB);
+        uint16_t enable = dbqMportOfType(DB_MPORT_RAM_HWWCENB);
         if (enable != db0Mport && cellMportNet(cell, enable) != dboUNetMport(enable))
-            clockType = MP_RAM_HWWCLK;
+            clockType = DB_MPORT_RAM_HWWCLK;
     }
     uint32_t wclkPort = dbqCellPortOfType(cell, clockType);
     if (wclkPort == db0Port)
@@ -263,7 +239,7 @@ bool dbtRamNetClockedBy(uint32_t net, uint32_t clockNet, uint8_t *isRam)
     uint32_t bort = db0Bort;
     for (uint32_t b = dbfNetBort(net); b != db0Bort; b = dbnNetBort(b)) {
         uint32_t type = bortMportType(b);
-        if (dbtBortIsOutput(b) && type >= MP_RAM_RD0 && type <= MP_RAM_RD17) {
+        if (dbtBortIsOutput(b) && type >= DB_MPORT_RAM_RD0 && type <= DB_MPORT_RAM_RD17) {
             bort = b;
             break;
         }
@@ -289,15 +265,15 @@ bool dbtRamNetClockedBy(uint32_t net, uint32_t clockNet, uint8_t *isRam)
 static bool isRegisterOutputType(uint32_t type)
 {
     switch (type) {
-    case 393: /* QZ */
-    case 384: /* Q2Z */
-    case 460: /* IQQ */
-    case 467: /* OQQ */
-    case MP_BIDIR_OUTFF:
-    case MP_BIDIR_ENABLEFF:
-    case 463: /* IQ of BIDIR */
-    case 478: /* IQ of INPUT */
-    case 488: /* IQ of CLOCK */
+    case DB_MPORT_LOGIC_QZ:
+    case DB_MPORT_LOGIC_Q2Z:
+    case DB_MPORT_BIDIR_IQQ:
+    case DB_MPORT_BIDIR_OQQ:
+    case DB_MPORT_BIDIR_OUTFF:
+    case DB_MPORT_BIDIR_ENABLEFF:
+    case DB_MPORT_BIDIR_IQ:
+    case DB_MPORT_INPUT_IQ:
+    case DB_MPORT_CLOCK_IQ:
         return true;
     default: return false;
     }
@@ -334,12 +310,12 @@ static bool bidirSelectIsGnd(uint16_t cell, uint32_t type)
 
 bool dbtBidirOselIsGnd(uint16_t cell)
 {
-    return bidirSelectIsGnd(cell, MP_BIDIR_OSEL);
+    return bidirSelectIsGnd(cell, DB_MPORT_BIDIR_OSEL);
 }
 
 bool dbtBidirEselIsGnd(uint16_t cell)
 {
-    return bidirSelectIsGnd(cell, MP_BIDIR_ESEL);
+    return bidirSelectIsGnd(cell, DB_MPORT_BIDIR_ESEL);
 }
 
 bool dbtBidirOutputDisabled(uint16_t cell)
@@ -358,13 +334,13 @@ void dbqBidirFeedbackNet(uint32_t net, uint32_t *feedback, uint8_t *isFeedback)
         return;
     uint16_t mport = dboMportPort(driver);
     uint32_t type = mport == db0Mport ? 0 : dbgMportType(mport);
-    if (type != MP_BIDIR_OUTFF && type != MP_BIDIR_ENABLEFF)
+    if (type != DB_MPORT_BIDIR_OUTFF && type != DB_MPORT_BIDIR_ENABLEFF)
         return;
     uint16_t cell = dboCellPort(driver);
     if (dbqCellMcellType(cell) != DB_MCELL_BIDIR || !dbtBidirOutputDisabled(cell))
         return;
     *isFeedback = 1;
-    uint32_t bidirPort = dbqCellPortOfType(cell, MP_BIDIR_IP);
+    uint32_t bidirPort = dbqCellPortOfType(cell, DB_MPORT_BIDIR_IP);
     if (bidirPort == db0Port)
         utAssert(UT_FILE, (uint16_t)__LINE__, "bidirPort != db0Port");
     *feedback = dboNetPort(bidirPort);
@@ -412,21 +388,22 @@ bool dbtNetPassesThroughBidir(uint32_t netA, uint32_t netB)
             return false;
         uint16_t mport = dboMportPort(first);
         uint16_t pad = dboCellPort(first);
-        if (mport == db0Mport || dbgMportType(mport) != MP_BIDIR_IP || dbqCellMcellType(pad) != DB_MCELL_BIDIR)
+        if (mport == db0Mport || dbgMportType(mport) != DB_MPORT_BIDIR_IP || dbqCellMcellType(pad) != DB_MCELL_BIDIR)
             return false;
         for (uint32_t q = dbfCellPort(pad); q != db0Port; q = dbnCellPort(q)) {
             if (dboNetPort(q) != netA || netA == db0Net)
                 continue;
             uint16_t qm = dboMportPort(q);
             uint32_t type = qm == db0Mport ? 0 : dbgMportType(qm);
-            if (type == MP_BIDIR_IE) {
-                if (!padSelectIsVcc(pad, MP_BIDIR_ESEL))
+            if (type == DB_MPORT_BIDIR_IE) {
+                if (!padSelectIsVcc(pad, DB_MPORT_BIDIR_ESEL))
                     return true;
-            } else if (type == MP_BIDIR_OQI) {
-                if (!padSelectIsVcc(pad, MP_BIDIR_OSEL))
+            } else if (type == DB_MPORT_BIDIR_OQI) {
+                if (!padSelectIsVcc(pad, DB_MPORT_BIDIR_OSEL))
                     return true;
-            } else if (type == MP_BIDIR_HWCLK || type == MP_BIDIR_IQC) {
-                if (padPathOpen(pad, MP_BIDIR_IE, MP_BIDIR_ESEL) || padPathOpen(pad, MP_BIDIR_OQI, MP_BIDIR_OSEL))
+            } else if (type == DB_MPORT_BIDIR_HWCLK || type == DB_MPORT_BIDIR_IQC) {
+                if (padPathOpen(pad, DB_MPORT_BIDIR_IE, DB_MPORT_BIDIR_ESEL) ||
+                    padPathOpen(pad, DB_MPORT_BIDIR_OQI, DB_MPORT_BIDIR_OSEL))
                     return true;
             }
         }
@@ -436,13 +413,13 @@ bool dbtNetPassesThroughBidir(uint32_t netA, uint32_t netB)
     if (first == db0Term)
         return false;
     uint16_t gate = dboGateTerm(first);
-    if (gate == db0Gate || gateTermOfType(gate, MP_BIDIR_IP) != first)
+    if (gate == db0Gate || gateTermOfType(gate, DB_MPORT_BIDIR_IP) != first)
         return false;
-    uint32_t oqi = gateTermOfType(gate, MP_BIDIR_OQI);
-    if (oqi != db0Term && dboNetTerm(oqi) == netA && !termOnVcc(gateTermOfType(gate, MP_BIDIR_OSEL)))
+    uint32_t oqi = gateTermOfType(gate, DB_MPORT_BIDIR_OQI);
+    if (oqi != db0Term && dboNetTerm(oqi) == netA && !termOnVcc(gateTermOfType(gate, DB_MPORT_BIDIR_OSEL)))
         return true;
-    uint32_t ie = gateTermOfType(gate, MP_BIDIR_IE);
-    return ie != db0Term && dboNetTerm(ie) == netA && !termOnVcc(gateTermOfType(gate, MP_BIDIR_ESEL));
+    uint32_t ie = gateTermOfType(gate, DB_MPORT_BIDIR_IE);
+    return ie != db0Term && dboNetTerm(ie) == netA && !termOnVcc(gateTermOfType(gate, DB_MPORT_BIDIR_ESEL));
 }
 
 /*
@@ -493,11 +470,11 @@ bool dbtNetFirstPortIsPadIP(uint32_t net)
     if (mport == db0Mport)
         return false;
     switch (dbgMportType(mport)) {
-    case 472: /* INPUT */
-    case 235: /* IOCONTROL */
-    case 457: /* BIDIR */
-    case 481: /* CLOCK */
-    case 507: /* HWCLOCK */
+    case DB_MPORT_INPUT_IP:
+    case DB_MPORT_IOCONTROL_IP:
+    case DB_MPORT_BIDIR_IP:
+    case DB_MPORT_CLOCK_IP:
+    case DB_MPORT_HWCLOCK_IP:
         return true;
     default: return false;
     }

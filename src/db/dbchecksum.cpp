@@ -4,6 +4,7 @@
 #include "db/dbchecksum.h"
 
 #include "db/dblookup.h"
+#include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -30,7 +31,7 @@ static uint32_t dbChecksumWireBund(uint32_t wire)
     return dbtBundExists(bund) ? bund : db0Bund;
 }
 
-/* Orientation of the wire's channel: 2 horizontal, 1 vertical, 0 unknown. */
+/* Orientation of the wire's channel (DB_CHAN_*), 0 unknown. */
 static uint32_t dbChecksumWireOrientation(uint32_t wire)
 {
     uint32_t bund = dbChecksumWireBund(wire);
@@ -57,7 +58,7 @@ static void dbChecksumAddWire(uint32_t wire, bool alwaysSubtract, dbChecksumAddF
     uint32_t bund = dbChecksumWireBund(wire);
     if (dbtTrackExists(track)) {
         uint32_t t = dbgTrackIndex(track);
-        if (alwaysSubtract || dbChecksumWireOrientation(wire) != 2) t -= dbChecksumNumHTrack();
+        if (alwaysSubtract || dbChecksumWireOrientation(wire) != DB_CHAN_HORIZONTAL) t -= dbChecksumNumHTrack();
         add((uint16_t)t);
     }
     if (bund != db0Bund) add(dbgBundStartIndex(bund));
@@ -109,13 +110,13 @@ uint32_t dbLinkChecksumLegacyAdd(uint32_t link)
     uint32_t w1 = dbChecksumRouteWire(dboParent1RouteChild1Link(link));
     uint32_t w2 = dbChecksumRouteWire(dboParent2RouteChild2Link(link));
     uint32_t o1 = dbChecksumWireOrientation(w1), o2 = dbChecksumWireOrientation(w2);
-    if ((o1 == 1 || o1 == 2) && o1 == o2) {
+    if ((o1 == DB_CHAN_VERTICAL || o1 == DB_CHAN_HORIZONTAL) && o1 == o2) {
         /* one orientation: a link programmed with a partner hashes it first */
         uint32_t partner = dbfLinkMultiPathLink(link);
         if (dbgLinkMethod(link) != 0 && dbtLinkExists(partner))
             dbChecksumAddRoutesByStart(partner, utAddRandomHash);
         dbChecksumAddRoutesByStart(link, utAddRandomHash);
-    } else if (o1 == 2) {
+    } else if (o1 == DB_CHAN_HORIZONTAL) {
         dbChecksumAddRoute(dboParent1RouteChild1Link(link), utAddRandomHash);
         dbChecksumAddRoute(dboParent2RouteChild2Link(link), utAddRandomHash);
     } else {

@@ -83,7 +83,7 @@ static const char *mbundWireTypeName(uint16_t mbund)
 
 static char orientationLetter(uint16_t chan)
 {
-    return chan != db0Chan && dbgChanOrientation(chan) == 2 ? 'H' : 'V';
+    return chan != db0Chan && dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? 'H' : 'V';
 }
 
 static unsigned chanNumber(uint16_t chan)
@@ -237,7 +237,7 @@ void dbDumpChans(void)
 {
     for (uint16_t chan = dbMainBlock.ChanFirst; chan != db0Chan; chan = dbnChan_(chan))
         DUMP("channel number %u %s - x %u y %u, len %u width %u, max offset %u %s\n",
-             (unsigned)dbgChanNumber(chan), dbgChanOrientation(chan) == 2 ? "horz" : "vert",
+             (unsigned)dbgChanNumber(chan), dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? "horz" : "vert",
              (unsigned)dbgChanX(chan), (unsigned)dbgChanY(chan), (unsigned)dbgChanLength(chan),
              (unsigned)dbgChanWidth(chan), (unsigned)dbgChanMaxOffsetVal(chan),
              dbgChanUnusable(chan) ? "unusable" : "");
@@ -464,7 +464,7 @@ void dbDumpTracks(void)
         uint16_t chan = dboChanCorr(corr);
         for (uint16_t track = dbfCorrTrack(corr); track != db0Track; track = dbnCorrTrack(track)) {
             DUMP("Track %d-%d (%s) @ ChanOffset %d\n", (int)chanNumber(chan), (int)dbgTrackChanIndex(track),
-                 chan != db0Chan && dbgChanOrientation(chan) == 2 ? "horz" : "vert",
+                 chan != db0Chan && dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? "horz" : "vert",
                  (int)dbgTrackChanOffsetVal(track));
             for (uint32_t wire = dbfTrackWire(track); wire != db0Wire; wire = dbnTrackWire(wire)) {
                 WireEnds e = wireEnds(wire);

@@ -8,6 +8,8 @@
 
 #include "db/dbbuild.h"
 #include "db/dbindex.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -15,32 +17,6 @@
 #include "db/dbtables.h"
 #include "db/dboptions.h"
 #include "dd/ddrutil.h"
-
-/* A field of the current part; 0 while no part is loaded. */
-template <typename T>
-static T partValue(T (*get)(uint32_t))
-{
-    return dbtPartExists(dbPart) ? get(dbPart) : (T)0;
-}
-
-/* Master-port types read here. */
-enum {
-    MPORT_Q2Z = 384,
-    MPORT_QZ = 393,
-    MPORT_CLOCKB_IP = 242,
-    MPORT_BIDIR_IP = 457,
-    MPORT_INPUT_IP = 472,
-    MPORT_CLOCK_IP = 481,
-    MPORT_BIDIR_IQ = 463,
-    MPORT_INPUT_IQ = 478,
-    MPORT_CLOCK_IQ = 488
-};
-
-/* Master-cell types read here. */
-enum {
-    MCELL_LOGIC = 1,
-    MCELL_RAM = 10
-};
 
 /* Check trails carry their delays in the setup fields. */
 #define TRAIL_UNATE_CHECK 3
@@ -107,7 +83,7 @@ bool dbtMgateIsFlipFlop(uint16_t mgate)
             uint16_t mport = dboMportSugg(sugg);
             if (mport == db0Mport) continue;
             uint32_t type = dbgMportType(mport);
-            if (type == MPORT_QZ || type == MPORT_Q2Z) return true;
+            if (type == DB_MPORT_LOGIC_QZ || type == DB_MPORT_LOGIC_Q2Z) return true;
         }
     return false;
 }
@@ -246,17 +222,17 @@ uint16_t dbgPortScanIndex(uint32_t port)
     if (mport == db0Mport) return 0xFFFFu;
     uint16_t cell = dboCellPort(port);
     switch (dbgMportType(mport)) {
-    case MPORT_QZ:
-    case MPORT_CLOCKB_IP:
-    case MPORT_BIDIR_IP:
-    case MPORT_INPUT_IP:
-    case MPORT_CLOCK_IP:
+    case DB_MPORT_LOGIC_QZ:
+    case DB_MPORT_CLOCKB_IP:
+    case DB_MPORT_BIDIR_IP:
+    case DB_MPORT_INPUT_IP:
+    case DB_MPORT_CLOCK_IP:
         return cell;
-    case MPORT_BIDIR_IQ:
-    case MPORT_INPUT_IQ:
-    case MPORT_CLOCK_IQ: {
+    case DB_MPORT_BIDIR_IQ:
+    case DB_MPORT_INPUT_IQ:
+    case DB_MPORT_CLOCK_IQ: {
         /* the IO registers follow every cell's own position */
-        uint16_t logicCells = (uint16_t)(partValue(dbgPartNumLRow) * partValue(dbgPartNumLCol));
+        uint16_t logicCells = (uint16_t)(dbgCurrentPartValue(dbgPartNumLRow) * dbgCurrentPartValue(dbgPartNumLCol));
         return (uint16_t)(dbMainBlock.CellUsed + cell - logicCells);
     }
     default:
@@ -268,7 +244,7 @@ uint32_t dbgNumScanBits(void)
 {
     uint32_t bits = dbMainBlock.CellUsed;
     uint32_t family = dbgCurrentFamilyType();
-    if (family >= 2 && family <= 6) bits += partValue(dbgPartNumICell);
+    if (family >= 2 && family <= 6) bits += dbgCurrentPartValue(dbgPartNumICell);
     return bits;
 }
 
@@ -401,13 +377,13 @@ static uint16_t divisor(uint16_t count, const char *query)
 uint16_t dbGetCellCoreRow(uint16_t cell)
 {
     uint16_t index = dbgCellIndex(cell);
-    uint16_t topRamRows = partValue(dbgPartNumTopRRow);
+    uint16_t topRamRows = dbgCurrentPartValue(dbgPartNumTopRRow);
     switch (dbqCellMcellType(cell)) {
-    case MCELL_LOGIC:
-        return (uint16_t)(topRamRows + index / divisor(partValue(dbgPartNumLCol), "dbGetCellCoreRow") + 1);
-    case MCELL_RAM: {
-        uint16_t r = (uint16_t)(index / divisor(partValue(dbgPartNumRCol), "dbGetCellCoreRow") + 1);
-        return r <= topRamRows ? r : (uint16_t)(partValue(dbgPartNumLRow) + r);
+    case DB_MCELL_LOGIC:
+        return (uint16_t)(topRamRows + index / divisor(dbgCurrentPartValue(dbgPartNumLCol), "dbGetCellCoreRow") + 1);
+    case DB_MCELL_RAM: {
+        uint16_t r = (uint16_t)(index / divisor(dbgCurrentPartValue(dbgPartNumRCol), "dbGetCellCoreRow") + 1);
+        return r <= topRamRows ? r : (uint16_t)(dbgCurrentPartValue(dbgPartNumLRow) + r);
     }
     default:
         utExit("db: dbGetCellCoreRow: Only logic and ram cells are in core");
@@ -418,11 +394,11 @@ uint16_t dbGetCellCoreCol(uint16_t cell, uint16_t mport)
 {
     uint16_t index = dbgCellIndex(cell);
     switch (dbqCellMcellType(cell)) {
-    case MCELL_LOGIC:
-        return (uint16_t)(index % divisor(partValue(dbgPartNumLCol), "dbGetCellCoreCol") + 1);
-    case MCELL_RAM: {
-        uint16_t ramCol = (uint16_t)(index % divisor(partValue(dbgPartNumRCol), "dbGetCellCoreCol"));
-        return (uint16_t)(dbGetRamMportOffset(mport) + partValue(dbgPartLogicPerRam) * ramCol + 1);
+    case DB_MCELL_LOGIC:
+        return (uint16_t)(index % divisor(dbgCurrentPartValue(dbgPartNumLCol), "dbGetCellCoreCol") + 1);
+    case DB_MCELL_RAM: {
+        uint16_t ramCol = (uint16_t)(index % divisor(dbgCurrentPartValue(dbgPartNumRCol), "dbGetCellCoreCol"));
+        return (uint16_t)(dbGetRamMportOffset(mport) + dbgCurrentPartValue(dbgPartLogicPerRam) * ramCol + 1);
     }
     default:
         utExit("db: dbGetCellCoreCol: Only logic and ram cells are in core");
@@ -484,7 +460,7 @@ template <typename Visit>
 static void walkIOCells(Visit visit)
 {
     if (dbIndexedICells == nullptr) return;
-    uint32_t last = partValue(dbgPartNumICell);
+    uint32_t last = dbgCurrentPartValue(dbgPartNumICell);
     if (last >= dbNumIndexedICells) last = dbNumIndexedICells - 1;
     for (uint32_t pad = 1; pad <= last; pad++) {
         uint16_t cell = dbIndexedICells[pad];

@@ -14,9 +14,6 @@
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 
-/* Orientations of a channel. */
-enum { DB_VERTICAL = 1, DB_HORIZONTAL = 2 };
-
 uint16_t dbqChanNumberOrient(uint16_t number, uint8_t orientation)
 {
     for (uint16_t c = dbMainBlock.ChanFirst; c != db0Chan; c = dbnChan_(c)) {
@@ -56,12 +53,12 @@ uint16_t dbqTrackIndexOrient(uint16_t index, uint8_t orientation)
     uint16_t count;
     const char *beyond;
     bool known = dbtPartExists(dbPart);
-    if (orientation == DB_HORIZONTAL) {
+    if (orientation == DB_CHAN_HORIZONTAL) {
         chans = dbIndexedHChans;
         size = dbNumIndexedHChans;
         count = known ? dbgPartNumHChan(dbPart) : 0;
         beyond = "dbqTrackIndexOrient: Track goes beyond the last horizontal channel";
-    } else if (orientation == DB_VERTICAL) {
+    } else if (orientation == DB_CHAN_VERTICAL) {
         chans = dbIndexedVChans;
         size = dbNumIndexedVChans;
         count = known ? dbgPartNumVChan(dbPart) : 0;
@@ -255,7 +252,8 @@ static uint32_t wireBund(uint32_t wire)
 /* The crossing needs hBund horizontal and vBund vertical. */
 static void checkCrossing(uint32_t hBund, uint32_t vBund, const char *function)
 {
-    if (!bundIn(hBund, DB_HORIZONTAL) || !bundIn(vBund, DB_VERTICAL)) utExit("%s - incorrect bund!", function);
+    if (!bundIn(hBund, DB_CHAN_HORIZONTAL) || !bundIn(vBund, DB_CHAN_VERTICAL))
+        utExit("%s - incorrect bund!", function);
 }
 
 static uint32_t bundWireType(uint32_t bund)

@@ -23,9 +23,6 @@ uint32_t dbNumIndexedPorts = 0;
 uint32_t dbNumIndexedHChans = 0;
 uint32_t dbNumIndexedVChans = 0;
 
-/* Orientations of a channel. */
-enum { DB_VERTICAL = 1, DB_HORIZONTAL = 2 };
-
 /*
 ** Array helpers.  A release that the tracked allocator refuses, and an
 ** allocation that fails, end the program with the array's own text.
@@ -303,7 +300,7 @@ static void buildChanIndex(uint32_t orientation, uint16_t *&array, uint32_t &siz
     }
     uint32_t part = designPart();
     if (dbtPartExists(part)) {
-        if (orientation == DB_HORIZONTAL) dbsPartNumHChan(part, count);
+        if (orientation == DB_CHAN_HORIZONTAL) dbsPartNumHChan(part, count);
         else dbsPartNumVChan(part, count);
     }
     releaseArray(array, freeText);
@@ -320,13 +317,13 @@ static void buildChanIndex(uint32_t orientation, uint16_t *&array, uint32_t &siz
 
 void BuildIndexedHChans(void)
 {
-    buildChanIndex(DB_HORIZONTAL, dbIndexedHChans, dbNumIndexedHChans, "dbFreeIndexedHChans", "dbIndexedHChans",
+    buildChanIndex(DB_CHAN_HORIZONTAL, dbIndexedHChans, dbNumIndexedHChans, "dbFreeIndexedHChans", "dbIndexedHChans",
                    "More than one Hchan with same channel Number %d");
 }
 
 void BuildIndexedVChans(void)
 {
-    buildChanIndex(DB_VERTICAL, dbIndexedVChans, dbNumIndexedVChans, "dbFreeIndexedVChans", "dbIndexedVChans",
+    buildChanIndex(DB_CHAN_VERTICAL, dbIndexedVChans, dbNumIndexedVChans, "dbFreeIndexedVChans", "dbIndexedVChans",
                    "More than one Vchan with same channel Number %d");
 }
 
@@ -394,9 +391,9 @@ bool dbtBundOverlapsChan(uint32_t bund, uint16_t chan)
     uint16_t own = dboChanBund(bund);
     if (dbgChanOrientation(own) == dbgChanOrientation(chan)) return false;
     uint32_t length = dbgMbundLength(dboMbundBund(bund));
-    uint32_t s = dbgChanOrientation(own) == DB_HORIZONTAL ? (uint32_t)dbgChanX(own) + dbgBundOffset(bund)
+    uint32_t s = dbgChanOrientation(own) == DB_CHAN_HORIZONTAL ? (uint32_t)dbgChanX(own) + dbgBundOffset(bund)
                                                           : (uint32_t)dbgChanY(own) + dbgBundOffset(bund);
-    uint32_t p = dbgChanOrientation(chan) == DB_HORIZONTAL ? dbgChanY(chan) : dbgChanX(chan);
+    uint32_t p = dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? dbgChanY(chan) : dbgChanX(chan);
     uint32_t width = dbgChanWidth(chan);
     return s <= p + width && s + length >= p;
 }
@@ -414,7 +411,7 @@ void dbSetBundIndexRange(uint32_t bund)
     uint16_t start = 65535, stop = 0;
     uint32_t wireType = dbgCorrWireType(dboCorrBund(bund));
     uint32_t part = designPart();
-    bool horizontal = dbgChanOrientation(dboChanBund(bund)) == DB_HORIZONTAL;
+    bool horizontal = dbgChanOrientation(dboChanBund(bund)) == DB_CHAN_HORIZONTAL;
     /* a horizontal bundle spans vertical channels and the reverse */
     uint16_t *chans = horizontal ? dbIndexedVChans : dbIndexedHChans;
     uint32_t size = horizontal ? dbNumIndexedVChans : dbNumIndexedHChans;
@@ -537,7 +534,7 @@ static dbSegment wireSegment(uint32_t wire)
     uint16_t mbund = dboMbundBund(bund);
     uint16_t o = dbgTrackChanOffsetVal(dboTrackWire(wire));
     dbSegment s;
-    if (dbgChanOrientation(chan) != DB_HORIZONTAL) {
+    if (dbgChanOrientation(chan) != DB_CHAN_HORIZONTAL) {
         s.x1 = s.x2 = (uint16_t)(dbgChanX(chan) + o);
         s.y1 = (uint16_t)(dbgChanY(chan) + dbgBundOffset(bund));
         s.y2 = (uint16_t)(s.y1 + dbgMbundLength(mbund));
@@ -569,7 +566,7 @@ uint16_t dbgChanBox(uint16_t chan)
 {
     uint16_t x1 = dbgChanX(chan), y1 = dbgChanY(chan);
     uint16_t box = theBox();
-    if (dbgChanOrientation(chan) != DB_HORIZONTAL)
+    if (dbgChanOrientation(chan) != DB_CHAN_HORIZONTAL)
         setBox(box, x1, y1, (uint16_t)(x1 + dbgChanMaxOffsetVal(chan)), (uint16_t)(y1 + dbgChanLength(chan)));
     else
         setBox(box, x1, y1, (uint16_t)(x1 + dbgChanLength(chan)), (uint16_t)(y1 + dbgChanMaxOffsetVal(chan)));
@@ -582,7 +579,7 @@ uint16_t dbgBundBox(uint32_t bund)
     uint16_t mbund = dboMbundBund(bund);
     uint16_t x = dbgChanX(chan), y = dbgChanY(chan);
     uint16_t box = theBox();
-    if (dbgChanOrientation(chan) != DB_HORIZONTAL) {
+    if (dbgChanOrientation(chan) != DB_CHAN_HORIZONTAL) {
         uint16_t y1 = (uint16_t)(y + dbgBundOffset(bund));
         setBox(box, (uint16_t)(x + dbgMbundMinOffsetVal(mbund)), y1, (uint16_t)(x + dbgMbundMaxOffsetVal(mbund)),
                (uint16_t)(y1 + dbgMbundLength(mbund)));

@@ -10,23 +10,11 @@
 #include "db/dbgeom.h"
 #include "db/dbindex.h"
 #include "db/dbnames.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
-
-/* A field of the current part; 0 while no part is loaded. */
-template <typename T>
-static T partValue(T (*get)(uint32_t))
-{
-    return dbtPartExists(dbPart) ? get(dbPart) : (T)0;
-}
-
-/* Channel orientations. */
-enum {
-    CHAN_VERTICAL = 1,
-    CHAN_HORIZONTAL = 2
-};
 
 /* The name buffer shared by link and route names, and its current length. */
 static char nameBuffer[DB_LINK_NAME_SIZE];
@@ -99,14 +87,14 @@ static bool sameOrientation(uint32_t bund1, uint32_t bund2)
 {
     uint32_t o1 = dbgChanOrientation(bundChan(bund1));
     uint32_t o2 = dbgChanOrientation(bundChan(bund2));
-    return (o1 == CHAN_HORIZONTAL && o2 == CHAN_HORIZONTAL) || (o1 == CHAN_VERTICAL && o2 == CHAN_VERTICAL);
+    return (o1 == DB_CHAN_HORIZONTAL && o2 == DB_CHAN_HORIZONTAL) || (o1 == DB_CHAN_VERTICAL && o2 == DB_CHAN_VERTICAL);
 }
 
 /* Appends "H.%2u.%2u" / "V.%2u.%2u" for the track. */
 static void appendTrack(uint16_t track)
 {
     uint16_t chan = trackChan(track);
-    appendName("%c.%2u.%2u", dbgChanOrientation(chan) == CHAN_HORIZONTAL ? 'H' : 'V',
+    appendName("%c.%2u.%2u", dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? 'H' : 'V',
                (unsigned)dbgChanNumber(chan), (unsigned)dbgTrackChanIndex(track));
 }
 
@@ -131,7 +119,7 @@ bool dbtCellIsPortNamed(uint16_t cell)
     utAssertTrue(dbtCellExists(cell));
     uint16_t mcell = dboMcellCell(cell);
     bool isLogic = mcell != db0Mcell && dbgMcellIsLogic(mcell);
-    if (partValue(dbgPartFamilyType) == 7) return isLogic;
+    if (dbgCurrentFamilyType() == 7) return isLogic;
     if (utIniGetBool(dbToolTable[DB_TOOL_SYSTEM], "PortNamesInLogicLinksOnly", false)) return isLogic;
     switch (mcell == db0Mcell ? 0 : dbgMcellType(mcell)) {
     case DB_MCELL_LOGIC:
@@ -250,7 +238,7 @@ const char *dbgLinkName(uint32_t link)
         return nameBuffer;
     }
     /* a crossing names the vertical track first */
-    bool horizontal1 = dbgChanOrientation(bundChan(bund1)) == CHAN_HORIZONTAL;
+    bool horizontal1 = dbgChanOrientation(bundChan(bund1)) == DB_CHAN_HORIZONTAL;
     appendName("X/");
     appendWireTrack(horizontal1 ? wire2 : wire1, "genRoute: No track for route");
     appendName("/");
@@ -284,7 +272,7 @@ const char *dbgWireName(uint32_t wire)
     if (bund == db0Bund) utExit("genWire: no bund for wire");
     uint16_t chan = trackChan(track);
     utSnprintf(wireNameBuffer, sizeof wireNameBuffer, "%c%u.%u.%u",
-               dbgChanOrientation(chan) == CHAN_HORIZONTAL ? 'H' : 'V', (unsigned)dbgChanNumber(chan),
+               dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL ? 'H' : 'V', (unsigned)dbgChanNumber(chan),
                (unsigned)dbgTrackChanIndex(track), (unsigned)dbgBundStartIndex(bund));
     return wireNameBuffer;
 }
@@ -329,7 +317,7 @@ int32_t dbqBundsAbut(uint32_t bund1, uint32_t bund2, uint32_t orientation)
     uint16_t box = dbgBundBox(bund1);
     uint16_t x1 = dbgBoxX1(box), x2 = dbgBoxX2(box), y1 = dbgBoxY1(box), y2 = dbgBoxY2(box);
     box = dbgBundBox(bund2);
-    if (orientation == CHAN_HORIZONTAL) {
+    if (orientation == DB_CHAN_HORIZONTAL) {
         if (y1 != dbgBoxY1(box) || y2 != dbgBoxY2(box)) return 0;
         if (x1 == dbgBoxX2(box)) return 1;
         if (x2 == dbgBoxX1(box)) return -1;
@@ -364,13 +352,13 @@ uint16_t dbgChanNumTracksOfType(uint16_t chan, uint32_t wireType)
 
 uint16_t dbgChanNumExpTracks(uint16_t chan)
 {
-    bool horizontal = dbgChanOrientation(chan) == CHAN_HORIZONTAL;
+    bool horizontal = dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL;
     return dbgChanNumTracksOfType(chan, horizontal ? DB_WIRE_HEXP : DB_WIRE_VEXP);
 }
 
 uint16_t dbgChanNumExlTracks(uint16_t chan)
 {
-    bool horizontal = dbgChanOrientation(chan) == CHAN_HORIZONTAL;
+    bool horizontal = dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL;
     return dbgChanNumTracksOfType(chan, horizontal ? DB_WIRE_HEXL : DB_WIRE_VEXL);
 }
 
@@ -412,7 +400,7 @@ static uint32_t wireWireType(uint32_t wire)
 uint32_t dbqHWireVerticalWire(uint32_t wire)
 {
     uint32_t type = wireWireType(wire);
-    uint32_t family = partValue(dbgPartFamilyType);
+    uint32_t family = dbgCurrentFamilyType();
     bool accepted = type == DB_WIRE_HVCC || type == DB_WIRE_HGND || type == DB_WIRE_HCLOCK2 ||
                     type == DB_WIRE_HDCLOCK || (type == DB_WIRE_HIOCONTROL && family == 1);
     if (!accepted) return db0Wire;

@@ -395,7 +395,7 @@ uint32_t dbqNetCellMportType(uint16_t cell, int32_t mportType)
 uint16_t dbqICellPadNumber(uint16_t padNumber)
 {
     if (dbIndexedICells == nullptr) return db0Cell;
-    uint16_t last = dbtPartExists(dbPart) ? dbgPartNumICell(dbPart) : 0;
+    uint16_t last = dbgCurrentPartValue(dbgPartNumICell);
     uint32_t entry = 1;
     while (entry < dbNumIndexedICells) {
         uint16_t cell = dbIndexedICells[entry];

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 
+#include "db/dbnames.h"
+
 #define DB_MAX_MPORT_TYPE 509      /* largest master-port type */
 #define DB_NUM_MPORT_TYPE_ROWS 509 /* rows of the master-port table */
 
@@ -46,6 +48,109 @@ uint32_t dbqMportTypeMcellTypeName(uint32_t mcellType, const char *name);
 uint32_t dbgMportTypeMcellType(int32_t mportType);
 /* Port name of the master-port type, null for a type with no row. */
 const char *dbgMportTypeName(int32_t mportType);
+
+/*
+** Named master-port types: the types the modules ask for by number, each
+** with its master-cell type and its port name in the table above (one test
+** checks every name against the table).  The serial-link block's clock ports
+** also stand for the clock ports of the processor blocks, which have no rows.
+** X(name, master-cell type, port name, master-port type).
+*/
+#define DB_MPORT_TYPE_NAMES(X) \
+    X(DB_MPORT_SERDES_ZEBXXCLKPAD,  DB_MCELL_SERDES,    "zebxxclkpad",    1) /* clock pad port */                     \
+    X(DB_MPORT_SERDES_ZEBXXDATAOUT, DB_MCELL_SERDES,    "zebxxdataout",   2) /* data output */                        \
+    X(DB_MPORT_SERDES_ZEBXXDATAIN,  DB_MCELL_SERDES,    "zebxxdatain",    3) /* data input */                         \
+    X(DB_MPORT_SERDES_ZEBXXCTRLOUT, DB_MCELL_SERDES,    "zebxxctrlout",   4) /* control output */                     \
+    X(DB_MPORT_SERDES_ZEBXXCTRLIN,  DB_MCELL_SERDES,    "zebxxctrlin",    5) /* control input */                      \
+    X(DB_MPORT_SERDES_ZEBXXCLKOUT,  DB_MCELL_SERDES,    "zebxxclkout",    6) /* clock output; processor blocks too */ \
+    X(DB_MPORT_SERDES_ZEBXXCLKIN,   DB_MCELL_SERDES,    "zebxxclkin",     7) /* clock input; processor blocks too */  \
+    X(DB_MPORT_SERDES_ZEBXXBIDIR,   DB_MCELL_SERDES,    "zebxxbidir",     8) /* bidirectional pad port */             \
+    X(DB_MPORT_MULVANE_S1,          DB_MCELL_MULVANE,   "S1",           154) /* S input 1 */                          \
+    X(DB_MPORT_MULVANE_S2,          DB_MCELL_MULVANE,   "S2",           155) /* S input 2 */                          \
+    X(DB_MPORT_MULVANE_S3,          DB_MCELL_MULVANE,   "S3",           156) /* S input 3 */                          \
+    X(DB_MPORT_MULVANE_CLK,         DB_MCELL_MULVANE,   "CLK",          189) /* clock */                              \
+    X(DB_MPORT_PLLMUX_IS,           DB_MCELL_PLLMUX,    "IS",           195) /* clock select */                       \
+    X(DB_MPORT_HSCKMUX_IS,          DB_MCELL_HSCKMUX,   "IS",           199) /* clock select */                       \
+    X(DB_MPORT_PLLINPAD_IP,         DB_MCELL_PLLINPAD,  "IP",           201) /* pad */                                \
+    X(DB_MPORT_PLL2_PLLCK,          DB_MCELL_PLL2,      "PLLCK",        208) /* clock output */                       \
+    X(DB_MPORT_PLL2_PLLIN,          DB_MCELL_PLL2,      "PLLIN",        212) /* reference input */                    \
+    X(DB_MPORT_PLL2_PLLCK2,         DB_MCELL_PLL2,      "PLLCK2",       222) /* second clock output */                \
+    X(DB_MPORT_PLL_PLLCK,           DB_MCELL_PLL,       "PLLCK",        228) /* clock output */                       \
+    X(DB_MPORT_PLL_PLLIN,           DB_MCELL_PLL,       "PLLIN",        231) /* reference input */                    \
+    X(DB_MPORT_IOCONTROL_IP,        DB_MCELL_IOCONTROL, "IP",           235) /* pad */                                \
+    X(DB_MPORT_CLOCKB_IC,           DB_MCELL_CLOCKB,    "IC",           241) /* clock output */                       \
+    X(DB_MPORT_CLOCKB_IP,           DB_MCELL_CLOCKB,    "IP",           242) /* pad */                                \
+    X(DB_MPORT_ZEBXIN_IP,           DB_MCELL_ZEBXIN,    "IP",           244) /* pad */                                \
+    X(DB_MPORT_ZEBXOUT_IP,          DB_MCELL_ZEBXOUT,   "IP",           245) /* pad */                                \
+    X(DB_MPORT_RAM_RD0,             DB_MCELL_RAM,       "RD0",          249) /* first read-data bit */                \
+    X(DB_MPORT_RAM_RD17,            DB_MCELL_RAM,       "RD17",         266) /* last read-data bit */                 \
+    X(DB_MPORT_RAM_RCLK,            DB_MCELL_RAM,       "RCLK",         305) /* read clock */                         \
+    X(DB_MPORT_RAM_WCLK,            DB_MCELL_RAM,       "WCLK",         306) /* write clock */                        \
+    X(DB_MPORT_RAM_RE,              DB_MCELL_RAM,       "RE",           307) /* read enable */                        \
+    X(DB_MPORT_RAM_WE,              DB_MCELL_RAM,       "WE",           308) /* write enable */                       \
+    X(DB_MPORT_RAM_HWWCENB,         DB_MCELL_RAM,       "HWWCENB",      312) /* write-clock enable */                 \
+    X(DB_MPORT_RAM_HWRCLK,          DB_MCELL_RAM,       "HWRCLK",       313) /* hard-wired read clock */              \
+    X(DB_MPORT_RAM_HWWCLK,          DB_MCELL_RAM,       "HWWCLK",       314) /* hard-wired write clock */             \
+    X(DB_MPORT_RAM_ASYNCRD,         DB_MCELL_RAM,       "ASYNCRD",      315) /* asynchronous read */                  \
+    X(DB_MPORT_RAM_WEI,             DB_MCELL_RAM,       "WEI",          316) /* internal write enable */              \
+    X(DB_MPORT_RAM_REI,             DB_MCELL_RAM,       "REI",          317) /* internal read enable */               \
+    X(DB_MPORT_LOGIC_Q2Z,           DB_MCELL_LOGIC,     "Q2Z",          384) /* second register output */             \
+    X(DB_MPORT_LOGIC_Q2D,           DB_MCELL_LOGIC,     "Q2D",          385) /* second register data */               \
+    X(DB_MPORT_LOGIC_QCI,           DB_MCELL_LOGIC,     "QCI",          387) /* register clock, internal */           \
+    X(DB_MPORT_LOGIC_DCLK,          DB_MCELL_LOGIC,     "DCLK",         390) /* dedicated clock */                    \
+    X(DB_MPORT_LOGIC_QZ,            DB_MCELL_LOGIC,     "QZ",           393) /* register output, main port */         \
+    X(DB_MPORT_LOGIC_OZ,            DB_MCELL_LOGIC,     "OZ",           395) /* O fragment output */                  \
+    X(DB_MPORT_LOGIC_QC,            DB_MCELL_LOGIC,     "QC",           419) /* register clock */                     \
+    X(DB_MPORT_LOGIC_QD,            DB_MCELL_LOGIC,     "QD",           425) /* register data */                      \
+    X(DB_MPORT_BIDIR_ENABLEFF,      DB_MCELL_BIDIR,     "ENABLEFF",     435) /* enable register */                    \
+    X(DB_MPORT_BIDIR_OUTFF,         DB_MCELL_BIDIR,     "OUTFF",        436) /* output register */                    \
+    X(DB_MPORT_BIDIR_INPUTZ,        DB_MCELL_BIDIR,     "INPUTZ",       439) /* input buffer output */                \
+    X(DB_MPORT_BIDIR_INFFZ,         DB_MCELL_BIDIR,     "INFFZ",        440) /* input register output */              \
+    X(DB_MPORT_BIDIR_OUTFFZ,        DB_MCELL_BIDIR,     "OUTFFZ",       441) /* output register output */             \
+    X(DB_MPORT_BIDIR_OEFFZ,         DB_MCELL_BIDIR,     "OEFFZ",        442) /* enable register output */             \
+    X(DB_MPORT_BIDIR_OUTMUXZ,       DB_MCELL_BIDIR,     "OUTMUXZ",      444) /* output multiplexer */                 \
+    X(DB_MPORT_BIDIR_OEMUXZ,        DB_MCELL_BIDIR,     "OEMUXZ",       445) /* enable multiplexer */                 \
+    X(DB_MPORT_BIDIR_CLKMUXZ,       DB_MCELL_BIDIR,     "CLKMUXZ",      446) /* clock multiplexer */                  \
+    X(DB_MPORT_BIDIR_EQE,           DB_MCELL_BIDIR,     "EQE",          447) /* enable register clock enable */       \
+    X(DB_MPORT_BIDIR_ESEL,          DB_MCELL_BIDIR,     "ESEL",         448) /* enable select */                      \
+    X(DB_MPORT_BIDIR_HWCLK,         DB_MCELL_BIDIR,     "HWCLK",        449) /* hard-wired clock */                   \
+    X(DB_MPORT_BIDIR_I1,            DB_MCELL_BIDIR,     "I1",           451) /* first output data */                  \
+    X(DB_MPORT_BIDIR_I2,            DB_MCELL_BIDIR,     "I2",           452) /* second output data */                 \
+    X(DB_MPORT_BIDIR_IE,            DB_MCELL_BIDIR,     "IE",           453) /* output enable */                      \
+    X(DB_MPORT_BIDIR_ISEL,          DB_MCELL_BIDIR,     "ISEL",         454) /* input select */                       \
+    X(DB_MPORT_BIDIR_IZ,            DB_MCELL_BIDIR,     "IZ",           455) /* input */                              \
+    X(DB_MPORT_BIDIR_IZI,           DB_MCELL_BIDIR,     "IZI",          456) /* input, internal */                    \
+    X(DB_MPORT_BIDIR_IP,            DB_MCELL_BIDIR,     "IP",           457) /* pad, main port */                     \
+    X(DB_MPORT_BIDIR_IQC,           DB_MCELL_BIDIR,     "IQC",          458) /* register clock */                     \
+    X(DB_MPORT_BIDIR_IQE,           DB_MCELL_BIDIR,     "IQE",          459) /* input register clock enable */        \
+    X(DB_MPORT_BIDIR_IQQ,           DB_MCELL_BIDIR,     "IQQ",          460) /* input register output */              \
+    X(DB_MPORT_BIDIR_IQR,           DB_MCELL_BIDIR,     "IQR",          461) /* register reset */                     \
+    X(DB_MPORT_BIDIR_IR,            DB_MCELL_BIDIR,     "IR",           462) /* register reset */                     \
+    X(DB_MPORT_BIDIR_IQ,            DB_MCELL_BIDIR,     "IQ",           463) /* register output */                    \
+    X(DB_MPORT_BIDIR_ID,            DB_MCELL_BIDIR,     "ID",           464) /* register data */                      \
+    X(DB_MPORT_BIDIR_IC,            DB_MCELL_BIDIR,     "IC",           465) /* clock */                              \
+    X(DB_MPORT_BIDIR_OQI,           DB_MCELL_BIDIR,     "OQI",          466) /* output register data */               \
+    X(DB_MPORT_BIDIR_OQQ,           DB_MCELL_BIDIR,     "OQQ",          467) /* output register output */             \
+    X(DB_MPORT_BIDIR_OSEL,          DB_MCELL_BIDIR,     "OSEL",         468) /* output select */                      \
+    X(DB_MPORT_BIDIR_SLEWRATE,      DB_MCELL_BIDIR,     "SLEWRATE",     469) /* slew-rate select */                   \
+    X(DB_MPORT_INPUT_IP,            DB_MCELL_INPUT,     "IP",           472) /* pad, main port */                     \
+    X(DB_MPORT_INPUT_IQ,            DB_MCELL_INPUT,     "IQ",           478) /* register output */                    \
+    X(DB_MPORT_INPUT_ID,            DB_MCELL_INPUT,     "ID",           479) /* register data */                      \
+    X(DB_MPORT_INPUT_IC,            DB_MCELL_INPUT,     "IC",           480) /* clock */                              \
+    X(DB_MPORT_CLOCK_IP,            DB_MCELL_CLOCK,     "IP",           481) /* pad, main port */                     \
+    X(DB_MPORT_CLOCK_IC,            DB_MCELL_CLOCK,     "IC",           485) /* clock output */                       \
+    X(DB_MPORT_CLOCK_IQ,            DB_MCELL_CLOCK,     "IQ",           488) /* register output */                    \
+    X(DB_MPORT_CLOCK_ID,            DB_MCELL_CLOCK,     "ID",           489) /* register data */                      \
+    X(DB_MPORT_CLOCK_IQC,           DB_MCELL_CLOCK,     "IQC",          490) /* register clock */                     \
+    X(DB_MPORT_ZEB_ZEBXCLKIN,       DB_MCELL_ZEB,       "ZEBXCLKIN",    494) /* clock input */                        \
+    X(DB_MPORT_HWCLOCK_IP,          DB_MCELL_HWCLOCK,   "IP",           507) /* pad, main port */                     \
+    X(DB_MPORT_HWCLOCK_IC,          DB_MCELL_HWCLOCK,   "IC",           508) /* clock output */
+
+enum {
+#define DB_MPORT_TYPE_ENUM(name, mcellType, portName, type) name = type,
+    DB_MPORT_TYPE_NAMES(DB_MPORT_TYPE_ENUM)
+#undef DB_MPORT_TYPE_ENUM
+};
 
 /*
 ** Usage bits: the Usage field of a cell (u16) and the bits a used port of a

@@ -244,6 +244,16 @@ extern const dbMcellTypeRow dbMcellTypeRows[DB_NUM_MCELL_TYPE_ROWS];
 uint32_t dbqMcellTypeName(const char *name);
 
 /*
+** Channel orientations: the Orientation of a routing channel (Chan), as
+** given to dbBuildChan and kept in device files.  0 means unknown; names
+** and geometry take every value but 2 for vertical.
+*/
+enum {
+    DB_CHAN_VERTICAL = 1,   /* vertical channel, "V" in names */
+    DB_CHAN_HORIZONTAL = 2  /* horizontal channel, "H" in names */
+};
+
+/*
 ** IO standards of a pad or bank: one bit each, 0 the default standard.
 ** Fixed by constraint and chip files.
 */

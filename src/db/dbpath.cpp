@@ -22,49 +22,6 @@
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
 
-/* Master-port types the searches name. */
-enum {
-    PT_SERDES_CLKPAD = 1,      /* zebxxclkpad */
-    PT_SERDES_DATAOUT = 2,     /* zebxxdataout */
-    PT_SERDES_CTRLOUT = 4,     /* zebxxctrlout */
-    PT_SERDES_CLKOUT = 6,      /* zebxxclkout */
-    PT_SERDES_CLKIN = 7,       /* zebxxclkin */
-    PT_SERDES_BIDIR = 8,       /* zebxxbidir */
-    PT_MULVANE_CLK = 189,      /* CLK of MULVANE */
-    PT_PLLINPAD_IP = 201,      /* IP of PLLINPAD */
-    PT_IOCONTROL_IP = 235,
-    PT_CLOCKB_IP = 242,
-    PT_ZEBXIN_IP = 244,
-    PT_ZEBXOUT_IP = 245,
-    PT_RAM_RCLK = 305,
-    PT_RAM_WCLK = 306,
-    PT_RAM_RE = 307,
-    PT_RAM_WE = 308,
-    PT_RAM_HWRCLK = 313,
-    PT_RAM_HWWCLK = 314,
-    PT_LOGIC_Q2Z = 384,
-    PT_LOGIC_QCI = 387,
-    PT_LOGIC_DCLK = 390,
-    PT_LOGIC_QZ = 393,
-    PT_LOGIC_QC = 419,
-    PT_BIDIR_INFFZ = 440,
-    PT_BIDIR_OUTFFZ = 441,
-    PT_BIDIR_CLKMUXZ = 446,
-    PT_BIDIR_HWCLK = 449,
-    PT_BIDIR_IP = 457,
-    PT_BIDIR_IQC = 458,
-    PT_BIDIR_IQ = 463,
-    PT_BIDIR_IC = 465,
-    PT_INPUT_IP = 472,
-    PT_INPUT_IQ = 478,
-    PT_INPUT_IC = 480,
-    PT_CLOCK_IP = 481,
-    PT_CLOCK_IQ = 488,
-    PT_CLOCK_IQC = 490,
-    PT_ZEB_ZEBXCLKIN = 494,
-    PT_HWCLOCK_IP = 507
-};
-
 /* MNLPort and Mport directions. */
 enum {
     DIR_IN = 1,
@@ -168,15 +125,15 @@ static bool isRegisterOut(int32_t t)
 /* Pad inputs of the source and pad searches (the BIDIR's IP among them). */
 static bool isSourcePadInput(int32_t t)
 {
-    return t == PT_BIDIR_IP || t == PT_INPUT_IP || t == PT_CLOCK_IP || t == PT_IOCONTROL_IP ||
-           t == PT_HWCLOCK_IP || t == PT_CLOCKB_IP;
+    return t == DB_MPORT_BIDIR_IP || t == DB_MPORT_INPUT_IP || t == DB_MPORT_CLOCK_IP || t == DB_MPORT_IOCONTROL_IP ||
+           t == DB_MPORT_HWCLOCK_IP || t == DB_MPORT_CLOCKB_IP;
 }
 
 static bool isCellClock(int32_t t)
 {
-    return t == PT_LOGIC_QC || t == PT_BIDIR_IC || t == PT_INPUT_IC || t == PT_CLOCK_IQC ||
-           t == PT_LOGIC_DCLK || t == PT_BIDIR_IQC || t == PT_BIDIR_HWCLK || t == PT_BIDIR_CLKMUXZ ||
-           t == PT_LOGIC_QCI || t == PT_PLLINPAD_IP;
+    return t == DB_MPORT_LOGIC_QC || t == DB_MPORT_BIDIR_IC || t == DB_MPORT_INPUT_IC || t == DB_MPORT_CLOCK_IQC ||
+           t == DB_MPORT_LOGIC_DCLK || t == DB_MPORT_BIDIR_IQC || t == DB_MPORT_BIDIR_HWCLK ||
+           t == DB_MPORT_BIDIR_CLKMUXZ || t == DB_MPORT_LOGIC_QCI || t == DB_MPORT_PLLINPAD_IP;
 }
 
 /* ---- visited marks ---------------------------------------------------- */
@@ -266,10 +223,10 @@ void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipF
         if (dbtIsFFOutMportType(t)) *flipFlop = true;
         if (dbtIsRamRdMportType(t)) *ramRead = true;
         if (dbtIsMulvaneOutMportType(t)) *mulvaneOut = true;
-        if (t == PT_INPUT_IP || t == PT_CLOCK_IP || t == PT_HWCLOCK_IP || t == PT_IOCONTROL_IP ||
-            t == PT_CLOCKB_IP)
+        if (t == DB_MPORT_INPUT_IP || t == DB_MPORT_CLOCK_IP || t == DB_MPORT_HWCLOCK_IP ||
+            t == DB_MPORT_IOCONTROL_IP || t == DB_MPORT_CLOCKB_IP)
             *padInput = true;
-        if (t == PT_BIDIR_IP || t == PT_SERDES_BIDIR) {
+        if (t == DB_MPORT_BIDIR_IP || t == DB_MPORT_SERDES_ZEBXXBIDIR) {
             if (netDir == DIR_IN || netDir == DIR_BOTH) *padInput = true;
             if (netDir == DIR_OUT || netDir == DIR_BOTH) *padOutput = true;
         }
@@ -306,8 +263,8 @@ void dbGetNetEndFlags(uint32_t net, bool *padInput, bool *padOutput, bool *flipF
                 *zebInterfaceIn = true;
             if (mcellType == DB_MCELL_ZEBXXOUT && dir == DIR_OUT) *zebInterfaceOut = true;
         }
-        if (t == PT_ZEBXIN_IP) *zebIn = true;
-        if (t == PT_ZEBXOUT_IP || t == PT_ZEB_ZEBXCLKIN) *zebOut = true;
+        if (t == DB_MPORT_ZEBXIN_IP) *zebIn = true;
+        if (t == DB_MPORT_ZEBXOUT_IP || t == DB_MPORT_ZEB_ZEBXCLKIN) *zebOut = true;
     }
 }
 
@@ -366,10 +323,10 @@ void dbSetSerdesNetEndType(uint32_t net)
         uint16_t mport = dbgNLPortMport(p);
         if (mport == db0Mport) continue;
         uint32_t bit = 0;
-        if (mportType(mport) == PT_SERDES_CLKIN)
+        if (mportType(mport) == DB_MPORT_SERDES_ZEBXXCLKIN)
             bit = DB_END_SERDES_CLKIN;
-        else if (dbtMportHasTrailFromType(PT_SERDES_CLKIN, mport) ||
-                 dbtMportHasTrailFromType(PT_SERDES_CLKPAD, mport))
+        else if (dbtMportHasTrailFromType(DB_MPORT_SERDES_ZEBXXCLKIN, mport) ||
+                 dbtMportHasTrailFromType(DB_MPORT_SERDES_ZEBXXCLKPAD, mport))
             bit = DB_END_SERDES_CLKED;
         else if (dbtMportHasSetupHold(mport))
             bit = DB_END_SETUP_HOLD;
@@ -389,11 +346,11 @@ bool dbtNetHasClockLoads(uint32_t nlNet, bool *ramWriteClock, bool *ramReadClock
         uint16_t mport = dbgNLPortMport(p);
         if (mport == db0Mport) continue;
         int32_t t = mportType(mport);
-        if (t == PT_RAM_WCLK || t == PT_RAM_HWWCLK) *ramWriteClock = true;
-        if (t == PT_RAM_RCLK || t == PT_RAM_HWRCLK) *ramReadClock = true;
+        if (t == DB_MPORT_RAM_WCLK || t == DB_MPORT_RAM_HWWCLK) *ramWriteClock = true;
+        if (t == DB_MPORT_RAM_RCLK || t == DB_MPORT_RAM_HWRCLK) *ramReadClock = true;
         if (isCellClock(t)) *cellClock = true;
-        if (t == PT_MULVANE_CLK) *mulvaneClock = true;
-        if (t == PT_SERDES_CLKIN) *serdesClock = true;
+        if (t == DB_MPORT_MULVANE_CLK) *mulvaneClock = true;
+        if (t == DB_MPORT_SERDES_ZEBXXCLKIN) *serdesClock = true;
     }
     return *ramWriteClock || *ramReadClock || *cellClock || *mulvaneClock || *serdesClock;
 }
@@ -425,10 +382,10 @@ uint32_t dbqNLNetSource(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t *sin
         uint16_t mport = dbgNLPortMport(p);
         if (mport == db0Mport) continue;
         int32_t t = mportType(mport);
-        if (isRegisterOut(t) || t == PT_SERDES_DATAOUT || t == PT_SERDES_CTRLOUT) return db0NLNet;
+        if (isRegisterOut(t) || t == DB_MPORT_SERDES_ZEBXXDATAOUT || t == DB_MPORT_SERDES_ZEBXXCTRLOUT) return db0NLNet;
         if (isSourcePadInput(t)) return nlNet;
-        if (t == PT_SERDES_CLKOUT && !partIsSerdes()) return nlNet;
-        if (dbtMportIsMipsClkOut(mport) || t == PT_PLLINPAD_IP) return nlNet;
+        if (t == DB_MPORT_SERDES_ZEBXXCLKOUT && !partIsSerdes()) return nlNet;
+        if (dbtMportIsMipsClkOut(mport) || t == DB_MPORT_PLLINPAD_IP) return nlNet;
         if (portDirection(p) == DIR_OUT) {
             driver = p;
             break;
@@ -480,7 +437,7 @@ bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *
             if (qNet == db0NLNet) return false;
             if (qNet == target) return true;
             int32_t t = mportType(dbgNLPortMport(q));
-            if (t == PT_BIDIR_IP || isRegisterOut(t)) return false;
+            if (t == DB_MPORT_BIDIR_IP || isRegisterOut(t)) return false;
             return dbtNLNetReachesNLNet(qNet, target, marks);
         });
         if (reached) return true;
@@ -621,12 +578,12 @@ uint32_t dbqNLInstPortOfType(uint32_t nlInst, int32_t type)
 
 bool dbtIsRamReadSideMportType(int32_t type)
 {
-    return dbtIsRamRdMportType(type) || dbtIsRamRaMportType(type) || type == PT_RAM_RE;
+    return dbtIsRamRdMportType(type) || dbtIsRamRaMportType(type) || type == DB_MPORT_RAM_RE;
 }
 
 bool dbtIsRamWriteSideMportType(int32_t type)
 {
-    return dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type) || type == PT_RAM_WE;
+    return dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type) || type == DB_MPORT_RAM_WE;
 }
 
 bool dbtIsMulvaneFFMportType(int32_t type)
@@ -640,18 +597,18 @@ static int32_t cellClockType(int32_t type)
     uint32_t family = dbgCurrentFamilyType();
     if (family >= 2 && family <= 7) {
         switch (type) {
-        case PT_LOGIC_QZ: return PT_LOGIC_QC;
-        case PT_BIDIR_IQ: return PT_BIDIR_IC;
-        case PT_INPUT_IQ: return PT_INPUT_IC;
-        case PT_CLOCK_IQ: return PT_CLOCK_IQC;
+        case DB_MPORT_LOGIC_QZ: return DB_MPORT_LOGIC_QC;
+        case DB_MPORT_BIDIR_IQ: return DB_MPORT_BIDIR_IC;
+        case DB_MPORT_INPUT_IQ: return DB_MPORT_INPUT_IC;
+        case DB_MPORT_CLOCK_IQ: return DB_MPORT_CLOCK_IQC;
         default: return 0;
         }
     }
     switch (type) {
-    case PT_LOGIC_Q2Z:
-    case PT_LOGIC_QZ: return PT_LOGIC_QCI;
-    case PT_BIDIR_INFFZ:
-    case PT_BIDIR_OUTFFZ: return PT_BIDIR_CLKMUXZ;
+    case DB_MPORT_LOGIC_Q2Z:
+    case DB_MPORT_LOGIC_QZ: return DB_MPORT_LOGIC_QCI;
+    case DB_MPORT_BIDIR_INFFZ:
+    case DB_MPORT_BIDIR_OUTFFZ: return DB_MPORT_BIDIR_CLKMUXZ;
     default: return 0;
     }
 }
@@ -666,14 +623,14 @@ uint32_t dbqNLPortClockPort(uint32_t nlPort)
     int32_t clockType = cellClockType(t);
     if (clockType) return dbqNLInstPortOfType(inst, clockType);
     if (dbtIsRamReadSideMportType(t)) {
-        uint32_t hw = dbqNLInstPortOfType(inst, PT_RAM_HWRCLK);
-        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, PT_RAM_RCLK);
+        uint32_t hw = dbqNLInstPortOfType(inst, DB_MPORT_RAM_HWRCLK);
+        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, DB_MPORT_RAM_RCLK);
     }
     if (dbtIsRamWriteSideMportType(t)) {
-        uint32_t hw = dbqNLInstPortOfType(inst, PT_RAM_HWWCLK);
-        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, PT_RAM_WCLK);
+        uint32_t hw = dbqNLInstPortOfType(inst, DB_MPORT_RAM_HWWCLK);
+        return hw != db0NLPort ? hw : dbqNLInstPortOfType(inst, DB_MPORT_RAM_WCLK);
     }
-    if (dbtIsMulvaneFFMportType(t)) return dbqNLInstPortOfType(inst, PT_MULVANE_CLK);
+    if (dbtIsMulvaneFFMportType(t)) return dbqNLInstPortOfType(inst, DB_MPORT_MULVANE_CLK);
     return db0NLPort;
 }
 

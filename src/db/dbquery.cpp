@@ -20,23 +20,6 @@
 #include "gd/gdparts.h"
 #include "hooks/hooks.h"
 
-/* A field of the current part; 0 while no part is loaded. */
-template <typename T>
-static T partValue(T (*get)(uint32_t))
-{
-    return dbtPartExists(dbPart) ? get(dbPart) : (T)0;
-}
-
-/* Master-port types read here. */
-enum {
-    MPORT_MIPS_CLKOUT = 6,     /* clock output of a processor block */
-    MPORT_PLLMUX_IS = 195,     /* IS of a PLLMUX cell */
-    MPORT_HSCKMUX_IS = 199,    /* IS of an HSCKMUX cell */
-    MPORT_PLL2_PLLCK = 208,
-    MPORT_PLL2_PLLCK2 = 222,
-    MPORT_PLL_PLLCK = 228
-};
-
 #define GRADE_TEXT_SIZE 512
 
 static uint32_t mcellType(uint16_t mcell)
@@ -104,7 +87,7 @@ bool dbtCellIsClockPadWithHSCK(uint16_t cell)
     uint32_t type = dbqCellMcellType(cell);
     if (!cellIsIO(cell) || (type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB && type != DB_MCELL_HWCLOCK))
         return false;
-    if (partValue(dbgPartFamilyType) == 1) return true;
+    if (dbgCurrentFamilyType() == 1) return true;
     return dbtCNDescHasHSCKWire(dbfCellCNDesc(cell));
 }
 
@@ -228,7 +211,7 @@ bool dbtMportIsPLLClk(uint16_t mport)
 {
     utAssertTrue(dbtMcellIsPLL(dboMcellMport (mport)));
     uint32_t type = dbgMportType(mport);
-    return type == MPORT_PLL2_PLLCK || type == MPORT_PLL2_PLLCK2 || type == MPORT_PLL_PLLCK;
+    return type == DB_MPORT_PLL2_PLLCK || type == DB_MPORT_PLL2_PLLCK2 || type == DB_MPORT_PLL_PLLCK;
 }
 
 /* The master port through which a pad of the master cell feeds a clock. */
@@ -300,7 +283,7 @@ bool dbtMportIsMipsIn(uint16_t mport, uint32_t mportType)
 
 bool dbtMportIsMipsClkOut(uint16_t mport)
 {
-    return dbtMcellIsMips(dboMcellMport(mport)) && dbgMportType(mport) == MPORT_MIPS_CLKOUT;
+    return dbtMcellIsMips(dboMcellMport(mport)) && dbgMportType(mport) == DB_MPORT_SERDES_ZEBXXCLKOUT;
 }
 
 /* ------------------------------------------------------------------ */
@@ -324,7 +307,7 @@ void dbSetCellUsageFromBlocks(void)
 
 void dbComputeCellUsage(void)
 {
-    uint32_t family = partValue(dbgPartFamilyType);
+    uint32_t family = dbgCurrentFamilyType();
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         uint16_t usage = 0;
         for (uint16_t block = dbfCellBlock(cell); block != db0Block; block = dbnCellBlock(block))
@@ -336,7 +319,7 @@ void dbComputeCellUsage(void)
             uint32_t net = dboNetPort(port);
             uint32_t type = dbgMportType(mport);
             if (dbqCellMportPortBort(cell, mport) != db0Bort || net == db0Net || net == dboUNetMport(mport) ||
-                type == MPORT_HSCKMUX_IS || type == MPORT_PLLMUX_IS)
+                type == DB_MPORT_HSCKMUX_IS || type == DB_MPORT_PLLMUX_IS)
                 continue;
             usage |= dbgMportTypeUsageFamily((int32_t)type, family);
         }
@@ -496,7 +479,7 @@ static bool netClockSource(uint32_t net, uint16_t *source)
         *source = dbqSecondPortICell(port);
         return true;
     default:
-        if (!dbIsUserFirmZeb() || partValue(dbgPartFamilyType) != 1) return false;
+        if (!dbIsUserFirmZeb() || dbgCurrentFamilyType() != 1) return false;
         *source = dbqNetMuxClockICell(net);
         return *source != db0Cell;
     }

@@ -242,23 +242,23 @@ static uint32_t tieOffNet(uint32_t mportType)
 
 bool dbtCellInRegUsed(uint16_t cell)
 {
-    return dbqNetCellMportType(cell, 459) != db0Net && dbtCellRegUsed(cell, 460);
+    return dbqNetCellMportType(cell, DB_MPORT_BIDIR_IQE) != db0Net && dbtCellRegUsed(cell, DB_MPORT_BIDIR_IQQ);
 }
 
 bool dbtCellOutRegUsed(uint16_t cell)
 {
-    uint32_t tie = tieOffNet(441);
-    uint32_t osel = dbqNetCellMportType(cell, 468);
+    uint32_t tie = tieOffNet(DB_MPORT_BIDIR_OUTFFZ);
+    uint32_t osel = dbqNetCellMportType(cell, DB_MPORT_BIDIR_OSEL);
     if (tie != db0Net && osel == tie)
         return true;
-    return dbtCellRegUsed(cell, 467);
+    return dbtCellRegUsed(cell, DB_MPORT_BIDIR_OQQ);
 }
 
 bool dbtCellOeRegUsed(uint16_t cell)
 {
     uint32_t vcc = dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net;
-    uint32_t tie = tieOffNet(442);
-    uint32_t eqe = dbqNetCellMportType(cell, 447), esel = dbqNetCellMportType(cell, 448);
+    uint32_t tie = tieOffNet(DB_MPORT_BIDIR_OEFFZ);
+    uint32_t eqe = dbqNetCellMportType(cell, DB_MPORT_BIDIR_EQE), esel = dbqNetCellMportType(cell, DB_MPORT_BIDIR_ESEL);
     return vcc != db0Net && eqe == vcc && tie != db0Net && esel == tie;
 }
 
@@ -287,17 +287,17 @@ void dbCountIOCells(uint16_t *qUsed, uint16_t *q2Used, uint16_t *ioRegsUsed, uin
         uint32_t type = dbgMcellType(mcell);
         if (type == DB_MCELL_LOGIC) {
             (*logicCells)++;
-            if (dbtCellRegUsed(cell, 393))
+            if (dbtCellRegUsed(cell, DB_MPORT_LOGIC_QZ))
                 (*qUsed)++;
-            if (family == 1 && dbtCellRegUsed(cell, 384))
+            if (family == 1 && dbtCellRegUsed(cell, DB_MPORT_LOGIC_Q2Z))
                 (*q2Used)++;
             continue;
         }
         if (!dbgMcellIsIO(mcell))
             continue;
         if (registerFamily) {
-            uint32_t regType = type == DB_MCELL_BIDIR ? 463 : type == DB_MCELL_INPUT ? 478
-                                                             : type == DB_MCELL_CLOCK ? 488 : 0;
+            uint32_t regType = type == DB_MCELL_BIDIR ? DB_MPORT_BIDIR_IQ : type == DB_MCELL_INPUT ? DB_MPORT_INPUT_IQ
+                                                             : type == DB_MCELL_CLOCK ? DB_MPORT_CLOCK_IQ : 0;
             if (regType == 0)
                 continue;
             if (dbqMportOfType(regType) != db0Mport)
@@ -305,7 +305,7 @@ void dbCountIOCells(uint16_t *qUsed, uint16_t *q2Used, uint16_t *ioRegsUsed, uin
             if (dbtCellRegUsed(cell, regType))
                 (*ioRegsUsed)++;
         } else if (family == 1 && type == DB_MCELL_BIDIR) {
-            if (dbqMportOfType(467) != db0Mport)
+            if (dbqMportOfType(DB_MPORT_BIDIR_OQQ) != db0Mport)
                 (*regCapable)++;
             if (dbfCellBlock(cell) != db0Block)
                 dbCountCellIORegs(cell, ioRegsUsed);
@@ -331,7 +331,7 @@ int32_t dbgCellQuadrant(uint16_t cell)
         utAssert(UT_FILE, (uint16_t)__LINE__, "dbtBundExists(bund)");
     uint16_t chan = dboChanBund(bund);
     int32_t index = dbgBundStartIndex(bund), number = chan == db0Chan ? 0 : dbgChanNumber(chan);
-    bool horizontal = chan != db0Chan && dbgChanOrientation(chan) == 2;
+    bool horizontal = chan != db0Chan && dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL;
     int32_t x = horizontal ? index : number, y = horizontal ? number : index;
     int32_t nh = dbgPartNumHChan(dbPart), nv = dbgPartNumVChan(dbPart);
     int32_t quadrant = 0;
@@ -353,7 +353,7 @@ void dbCountClockResources(uint16_t *mux3, uint16_t *mux2, uint16_t *mux1, uint1
             continue;
         uint32_t clockNet = db0Net;
         if (dbfCellGate(cell) != db0Gate) {
-            uint32_t port = dbqCellPortOfType(cell, type == DB_MCELL_CLOCK ? 485 : 508);
+            uint32_t port = dbqCellPortOfType(cell, type == DB_MCELL_CLOCK ? DB_MPORT_CLOCK_IC : DB_MPORT_HWCLOCK_IC);
             if (port == db0Port)
                 utAssert(UT_FILE, (uint16_t)__LINE__, "dbtPortExists(port)");
             clockNet = dboNetPort(port);

@@ -35,14 +35,6 @@ void cfDeleteConstraintTables(void)
 
 void fpClearNetTypesChecked(void) { fpNetTypesChecked = 0; }
 
-/* The program's data folder: the folder of fenx.ini ("." when it has none). */
-static void dbDataFolder(char *area, size_t size)
-{
-    size_t cut = plBaseNameOffset(utIniFile);
-    if (cut == 0) utSnprintf(area, size, "%s", ".");
-    else utSnprintf(area, size, "%.*s", (int)(cut - 1), utIniFile);
-}
-
 int dbStart(void)
 {
     dbStop();
@@ -50,7 +42,8 @@ int dbStart(void)
     char dataFolder[UT_TEXT_SIZE];
     char folder[UT_TEXT_SIZE];
     char path[UT_TEXT_SIZE];
-    dbDataFolder(dataFolder, sizeof dataFolder);
+    /* the program's data folder is the folder of fenx.ini */
+    utIniFolder(dataFolder, sizeof dataFolder);
     utIniGetString("Paths", "DBM Header", dataFolder, folder, sizeof folder);
     utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', DB_DICTIONARY_FILE);
     /* a dictionary whose model or drawing part is refused registers nothing */

@@ -480,11 +480,11 @@ void fillMinMaxInfo(uint32_t trail)
             setTrailFields(trail, r, f, none, none);
         return;
     }
-    if (start == 453 && (family == 6 || dbtPartIsT3Family(dbPart)))
+    if (start == DB_MPORT_BIDIR_IE && (family == 6 || dbtPartIsT3Family(dbPart)))
         setTrailFields(trail, r, r, f, f);
-    else if (start == 445 && family == 1)
+    else if (start == DB_MPORT_BIDIR_OEMUXZ && family == 1)
         setTrailFields(trail, r, r, f, f);
-    else if ((start == 387 || start == 446) && family == 1)
+    else if ((start == DB_MPORT_LOGIC_QCI || start == DB_MPORT_BIDIR_CLKMUXZ) && family == 1)
         setTrailFields(trail, r, f, none, none);
     else
         setTrailFields(trail, r, f, f, r);
@@ -495,37 +495,37 @@ void fillMinMaxInfo(uint32_t trail)
 static bool clockTrailTypes(uint32_t start, uint32_t family, uint32_t *clk, uint32_t *out)
 {
     switch (start) {
-    case 456: *clk = 458; *out = 440; return true;
-    case 464:
+    case DB_MPORT_BIDIR_IZI: *clk = DB_MPORT_BIDIR_IQC; *out = DB_MPORT_BIDIR_INFFZ; return true;
+    case DB_MPORT_BIDIR_ID:
         if (family == 1) {
-            *clk = 458;
-            *out = 442;
+            *clk = DB_MPORT_BIDIR_IQC;
+            *out = DB_MPORT_BIDIR_OEFFZ;
         } else {
-            *clk = 465;
-            *out = 463;
+            *clk = DB_MPORT_BIDIR_IC;
+            *out = DB_MPORT_BIDIR_IQ;
         }
         return true;
-    case 466: *clk = 458; *out = 441; return true;
-    case 479: *clk = 480; *out = 478; return true;
-    case 489: *clk = 490; *out = 488; return true;
-    case 425: *clk = 419; *out = 393; return true;
-    case 385: *clk = 419; *out = 384; return true;
-    case 307: *clk = 305; *out = 317; return true;
-    case 308: *clk = 306; *out = 316; return true;
+    case DB_MPORT_BIDIR_OQI: *clk = DB_MPORT_BIDIR_IQC; *out = DB_MPORT_BIDIR_OUTFFZ; return true;
+    case DB_MPORT_INPUT_ID: *clk = DB_MPORT_INPUT_IC; *out = DB_MPORT_INPUT_IQ; return true;
+    case DB_MPORT_CLOCK_ID: *clk = DB_MPORT_CLOCK_IQC; *out = DB_MPORT_CLOCK_IQ; return true;
+    case DB_MPORT_LOGIC_QD: *clk = DB_MPORT_LOGIC_QC; *out = DB_MPORT_LOGIC_QZ; return true;
+    case DB_MPORT_LOGIC_Q2D: *clk = DB_MPORT_LOGIC_QC; *out = DB_MPORT_LOGIC_Q2Z; return true;
+    case DB_MPORT_RAM_RE: *clk = DB_MPORT_RAM_RCLK; *out = DB_MPORT_RAM_REI; return true;
+    case DB_MPORT_RAM_WE: *clk = DB_MPORT_RAM_WCLK; *out = DB_MPORT_RAM_WEI; return true;
     default: break;
     }
     if (dbtIsRamRaMportType((int32_t)start)) {
-        *clk = 305;
+        *clk = DB_MPORT_RAM_RCLK;
         *out = dbgRamInternalMportType((int32_t)start);
         return true;
     }
     if (dbtIsRamWaMportType((int32_t)start) || dbtIsRamWdMportType((int32_t)start)) {
-        *clk = 306;
+        *clk = DB_MPORT_RAM_WCLK;
         *out = dbgRamInternalMportType((int32_t)start);
         return true;
     }
     if (dbtIsMulvaneAddBufMportType((int32_t)start)) {
-        *clk = 189;
+        *clk = DB_MPORT_MULVANE_CLK;
         *out = dbgMulvaneFFZMportType((int32_t)start);
         return true;
     }
@@ -538,7 +538,7 @@ void fillMinMaxInfoClock(uint32_t trail)
     uint32_t start = trailStartType(trail);
     float setupRise = dbgTrailSetupRise(trail), setupFall = dbgTrailSetupFall(trail);
     float hold = dbgTrailHold(trail);
-    if (start == 3 || start == 5) {
+    if (start == DB_MPORT_SERDES_ZEBXXDATAIN || start == DB_MPORT_SERDES_ZEBXXCTRLIN) {
         /* SERDES inputs: the check values are the delays themselves. */
         setTrailFields(trail, none, none, none, none);
         dbsTrailRRmax(trail, setupRise);
@@ -588,7 +588,7 @@ static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, 
             addTrailFields(trail, rr, rf, ff, fr);
         return;
     }
-    uint16_t pad = dbqMportOfType(457);
+    uint16_t pad = dbqMportOfType(DB_MPORT_BIDIR_IP);
     uint16_t mcell = dboMcellMport(pad);
     if (mcell == db0Mcell)
         return;
@@ -601,7 +601,7 @@ static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, 
 
 void dbAddPadLoads(void)
 {
-    uint16_t pad = dbqMportOfType(457);
+    uint16_t pad = dbqMportOfType(DB_MPORT_BIDIR_IP);
     if (pad == db0Mport)
         return;
     float cap = (float)dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "OutPadCap");
@@ -610,29 +610,30 @@ void dbAddPadLoads(void)
     float rise = dbgMportRiseRes1(pad) * cap + dbgMportExtraRise(pad);
     float fall = dbgMportFallRes1(pad) * cap + dbgMportExtraFall(pad);
     if (family1)
-        addPadLoad(444, 439, true, rise, fall, fall, rise);
+        addPadLoad(DB_MPORT_BIDIR_OUTMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rise, fall, fall, rise);
     else
-        addPadLoad(451, 457, false, rise, fall, fall, rise);
+        addPadLoad(DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_IP, false, rise, fall, fall, rise);
     /* The pad's resistance on the second input. */
     if (!family1) {
         float r = dbgMportRiseRes1(pad) * cap, f = dbgMportFallRes1(pad) * cap;
-        addPadLoad(452, 457, false, r, f, f, r);
+        addPadLoad(DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_IP, false, r, f, f, r);
     }
     /* The enable path. */
     float rampRise = dbgMportRiseRamp(pad) * cap, rampFall = dbgMportFallRamp(pad) * cap;
     float breakRise = dbgMportRiseBreak(pad), breakFall = dbgMportFallBreak(pad);
     if (family1)
-        addPadLoad(445, 439, true, rampRise, rampFall, breakRise, breakFall);
+        addPadLoad(DB_MPORT_BIDIR_OEMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rampRise, rampFall, breakRise, breakFall);
     else
-        addPadLoad(453, 457, false, rampRise, rampFall, breakRise, breakFall);
+        addPadLoad(DB_MPORT_BIDIR_IE, DB_MPORT_BIDIR_IP, false, rampRise, rampFall, breakRise, breakFall);
 }
 
 /* One clock-network trail for every network with an HSCK wire; byCell
    takes the CLOCKB ports for clock cells that are not CLOCK cells. */
 static void buildClockNetTrails(bool byCell)
 {
-    uint16_t inputIP = dbqMportOfType(472), clockIP = dbqMportOfType(481), clockIC = dbqMportOfType(485);
-    uint16_t clockbIP = dbqMportOfType(242), clockbIC = dbqMportOfType(241);
+    uint16_t inputIP = dbqMportOfType(DB_MPORT_INPUT_IP), clockIP = dbqMportOfType(DB_MPORT_CLOCK_IP);
+    uint16_t clockIC = dbqMportOfType(DB_MPORT_CLOCK_IC);
+    uint16_t clockbIP = dbqMportOfType(DB_MPORT_CLOCKB_IP), clockbIC = dbqMportOfType(DB_MPORT_CLOCKB_IC);
     for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed; cnd++) {
         if (dbfCNDescHSCKWire(cnd) == db0Wire)
             continue;
@@ -670,11 +671,11 @@ void dbBuildRegisterClockTrails(void)
 {
     static const uint32_t steps[5][3] = {
         /* later start, later stop, earlier start */
-        {387, 393, 419},
-        {387, 384, 419},
-        {446, 440, 458},
-        {446, 441, 458},
-        {446, 442, 458},
+        {DB_MPORT_LOGIC_QCI, DB_MPORT_LOGIC_QZ, DB_MPORT_LOGIC_QC},
+        {DB_MPORT_LOGIC_QCI, DB_MPORT_LOGIC_Q2Z, DB_MPORT_LOGIC_QC},
+        {DB_MPORT_BIDIR_CLKMUXZ, DB_MPORT_BIDIR_INFFZ, DB_MPORT_BIDIR_IQC},
+        {DB_MPORT_BIDIR_CLKMUXZ, DB_MPORT_BIDIR_OUTFFZ, DB_MPORT_BIDIR_IQC},
+        {DB_MPORT_BIDIR_CLKMUXZ, DB_MPORT_BIDIR_OEFFZ, DB_MPORT_BIDIR_IQC},
     };
     for (const auto &step : steps) {
         uint16_t mid = dbqMportOfType(step[0]), stop = dbqMportOfType(step[1]), start = dbqMportOfType(step[2]);
@@ -797,8 +798,8 @@ void dbWalkTrailClosure(uint32_t trail, uint32_t modeGrp)
     uint16_t s = dboStartMportStartTrail(trail), e = dboStopMportStopTrail(trail);
     if (s == db0Mport || e == db0Mport)
         return;
-    if (family == 7 && dbgMportType(s) == 425) {
-        uint16_t oz = dbqMportOfType(395);
+    if (family == 7 && dbgMportType(s) == DB_MPORT_LOGIC_QD) {
+        uint16_t oz = dbqMportOfType(DB_MPORT_LOGIC_OZ);
         if (oz == db0Mport)
             return;
         s = oz;
@@ -807,7 +808,7 @@ void dbWalkTrailClosure(uint32_t trail, uint32_t modeGrp)
         dbsMportVisited(s, 0);
         return;
     }
-    if (dbgMportType(s) == 457 || dbgMportVisited(s))
+    if (dbgMportType(s) == DB_MPORT_BIDIR_IP || dbgMportVisited(s))
         return;
     int32_t sType = (int32_t)dbgMportType(s), eType = (int32_t)dbgMportType(e);
     bool sFFZ = dbtIsMulvaneFFZMportType(sType);
@@ -816,7 +817,7 @@ void dbWalkTrailClosure(uint32_t trail, uint32_t modeGrp)
         return;
     if (eArith && sFFZ)
         return;
-    if (family == 1 && eType == 464 && sType == 442)
+    if (family == 1 && eType == DB_MPORT_BIDIR_ID && sType == DB_MPORT_BIDIR_OEFFZ)
         return;
     bool eOut = dbtIsMulvaneOutMportType(eType);
     for (uint32_t p = dbfMportStopTrail(s); p != db0Trail; p = dbnMportStopTrail(p)) {
@@ -826,14 +827,15 @@ void dbWalkTrailClosure(uint32_t trail, uint32_t modeGrp)
         bool pFFZ = dbtIsMulvaneFFZMportType(pType);
         if (eArith && pFFZ)
             continue;
-        if (family == 1 && sType == 464 && pType == 442)
+        if (family == 1 && sType == DB_MPORT_BIDIR_ID && pType == DB_MPORT_BIDIR_OEFFZ)
             continue;
         if (eOut && pFFZ)
             continue;
-        if (family == 1 && sType == 439 && pType != 457 && eType != 457)
+        if (family == 1 && sType == DB_MPORT_BIDIR_INPUTZ && pType != DB_MPORT_BIDIR_IP && eType != DB_MPORT_BIDIR_IP)
             continue;
-        if (family == 1 && eType == 460 &&
-            (pType == 458 || pType == 449 || pType == 446 || pType == 462 || pType == 461) &&
+        if (family == 1 && eType == DB_MPORT_BIDIR_IQQ &&
+            (pType == DB_MPORT_BIDIR_IQC || pType == DB_MPORT_BIDIR_HWCLK || pType == DB_MPORT_BIDIR_CLKMUXZ ||
+             pType == DB_MPORT_BIDIR_IR || pType == DB_MPORT_BIDIR_IQR) &&
             !(modeGrp == db0ModeGrp && g == db0ModeGrp && !trailExists(pStart, e)))
             continue;
         dbsMportVisited(s, 1);
@@ -887,7 +889,7 @@ void dbTakeTrailsTransitiveClosure(void)
         dbBuildClockNetTrailsByCell();
 
     findFFZMports();
-    uint16_t padIP = family == 1 ? dbqMportOfType(457) : db0Mport;
+    uint16_t padIP = family == 1 ? dbqMportOfType(DB_MPORT_BIDIR_IP) : db0Mport;
     for (uint16_t m = dbMainBlock.MportFirst; m != db0Mport; m = dbnMport_(m)) {
         uint32_t direction = dbgMportDirection(m);
         if (direction != 0 && direction != 2 && m != padIP)

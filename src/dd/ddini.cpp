@@ -14,6 +14,7 @@
 #include <locale.h>
 
 #include "dd/ddrutil.h"
+#include "platform/plpath.h"
 #include "platform/plprofile.h"
 
 char utIniFile[UT_TEXT_SIZE];
@@ -58,6 +59,13 @@ void utIniPath(const char *program, char *folder, const char *defaultFolder)
     utGetPrivateProfileString(program, "ini-path", defaultFolder, folder, UT_INI_FOLDER_SIZE,
                               "win.ini");
     utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s%s", folder, '\\', program, ".ini");
+}
+
+void utIniFolder(char *area, size_t size)
+{
+    size_t cut = plBaseNameOffset(utIniFile);
+    if (cut == 0) utSnprintf(area, size, "%s", ".");
+    else utSnprintf(area, size, "%.*s", (int)(cut - 1), utIniFile);
 }
 
 int32_t utIniGetInt(const char *section, const char *key, int32_t defaultValue)

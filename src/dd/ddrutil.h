@@ -171,10 +171,13 @@ bool utProtect(const char *file, uint16_t line, Body &&body)
 ** Ini settings.  utIniFile is the program's settings file, formed once by
 ** utIniPath from key "ini-path" of the program's section in win.ini.
 ** Booleans are "TRUE"/"FALSE", integers "%d", doubles "%7.2f", an empty
-** string is written as one blank.
+** string is written as one blank.  utIniFolder copies the folder of
+** utIniFile (the installation and data folder) into area, cut at size:
+** the path before its last backslash or slash, or "." when it has none.
 */
 extern char utIniFile[UT_TEXT_SIZE];
 void utIniPath(const char *program, char *folder, const char *defaultFolder);
+void utIniFolder(char *area, size_t size);
 int32_t utIniGetInt(const char *section, const char *key, int32_t defaultValue);
 double utIniGetFloat(const char *section, const char *key, double defaultValue);
 uint32_t utIniGetString(const char *section, const char *key, const char *defaultValue,

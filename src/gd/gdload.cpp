@@ -139,23 +139,12 @@ uint32_t gdCheckParents(bool *loops)
     return GD_NONE;
 }
 
-/* The folder of fenx.ini: utIniFile without its last part ("." when none). */
-static void gdInstallationPath(char *area, size_t size)
-{
-    size_t cut = plBaseNameOffset(utIniFile);
-    if (cut == 0) {
-        utSnprintf(area, size, "%s", ".");
-        return;
-    }
-    utSnprintf(area, size, "%.*s", (int)(cut - 1), utIniFile);
-}
-
 void gdLoadPartsFile(void)
 {
     gdInitTables();
     char folder[UT_TEXT_SIZE];
     char path[UT_TEXT_SIZE];
-    gdInstallationPath(folder, sizeof folder);
+    utIniFolder(folder, sizeof folder);
     utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', GD_PARTS_FILE);
     if (!plFileExists(path)) gdFatal(GD_MSG_NOT_FOUND, path);
 

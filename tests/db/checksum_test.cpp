@@ -8,14 +8,12 @@
 
 #include "db/dbchecksum.h"
 #include "db/dblookup.h"
+#include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "testsupport.h"
-
-#define CHAN_VERTICAL 1
-#define CHAN_HORIZONTAL 2
 
 class Checksum : public ::testing::Test {
 protected:
@@ -33,8 +31,8 @@ protected:
         dbBuildBoolOpt(DB_TOOL_SEQUENCER, "DisableJTag", 0, 0);
         dbBuildBoolOpt(DB_TOOL_SEQUENCER, "EnableEPROM", 0, 0);
         setVersion(DB_CHECKSUM_VERSION);
-        hChan = makeChan(CHAN_HORIZONTAL);
-        vChan = makeChan(CHAN_VERTICAL);
+        hChan = makeChan(DB_CHAN_HORIZONTAL);
+        vChan = makeChan(DB_CHAN_VERTICAL);
     }
 
     static void setVersion(uint16_t version) { dbsToolVersion(dbqToolOfType(DB_TOOL_SEQUENCER), version); }
@@ -191,7 +189,7 @@ TEST_F(Checksum, OlderFormOrderOfValues)
         uint8_t critical;
         std::vector<uint16_t> routeValues; /* in the older form's order */
     };
-    const uint16_t V = CHAN_VERTICAL, H = CHAN_HORIZONTAL;
+    const uint16_t V = DB_CHAN_VERTICAL, H = DB_CHAN_HORIZONTAL;
     const Case cases[] = {
         {"route 1 vertical, route 2 horizontal: route 2 first", V, 15, 2, H, 3, 6, 0, 0, {3, 6, 5, 2}},
         {"route 1 horizontal, route 2 vertical: route 1 first", H, 3, 6, V, 15, 2, 0, 0, {3, 6, 5, 2}},

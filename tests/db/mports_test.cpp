@@ -106,6 +106,41 @@ TEST(Mports, EachTypeOnceBut421TwiceAnd232Absent)
     }
 }
 
+/*
+** Every named master-port type is the type of its row: found by its master
+** cell and port name, giving back that cell and name, and named
+** DB_MPORT_<cell>_<port> after them, so that a name cannot stand for
+** another port's number.
+*/
+TEST(Mports, NamedTypesAreTheirRows)
+{
+    struct Named {
+        const char *name, *mcellName;
+        uint32_t mcellType;
+        const char *port;
+        uint32_t type;
+    } named[] = {
+#define NAMED_ROW(name, mcellType, port, type) {#name, #mcellType, mcellType, port, type},
+        DB_MPORT_TYPE_NAMES(NAMED_ROW)
+#undef NAMED_ROW
+    };
+    std::set<uint32_t> types;
+    for (const Named &n : named) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(dbqMportTypeMcellTypeName(n.mcellType, n.port), n.type);
+        EXPECT_EQ(dbgMportTypeMcellType((int32_t)n.type), n.mcellType);
+        ASSERT_NE(dbgMportTypeName((int32_t)n.type), nullptr);
+        EXPECT_STREQ(dbgMportTypeName((int32_t)n.type), n.port);
+        std::string expected = std::string("DB_MPORT_") + (n.mcellName + strlen("DB_MCELL_")) + "_";
+        for (const char *c = n.port; *c; c++) expected += (char)toupper((unsigned char)*c);
+        EXPECT_EQ(n.name, expected);
+        EXPECT_TRUE(types.insert(n.type).second) << "named twice";
+    }
+    /* the enumeration carries the same numbers */
+    EXPECT_EQ((uint32_t)DB_MPORT_LOGIC_QZ, dbqMportTypeMcellTypeName(DB_MCELL_LOGIC, "QZ"));
+    EXPECT_EQ((uint32_t)DB_MPORT_SERDES_ZEBXXCLKOUT, dbqMportTypeMcellTypeName(DB_MCELL_SERDES, "zebxxclkout"));
+}
+
 TEST(Mports, LookupsByNameAndType)
 {
     /* Every row is found again by its cell and name, in either case. */

@@ -51,6 +51,36 @@ TEST_F(Ini, PathFromWinIniOrTheDefault)
     EXPECT_EQ(strlen(utIniFile), 511u);
 }
 
+/* The installation folder is the settings file's folder, whichever separator ends it. */
+TEST_F(Ini, FolderOfTheSettingsFile)
+{
+    struct Case {
+        const char *file, *folder;
+    } cases[] = {
+        {"c:\\fenx\\fenx.ini", "c:\\fenx"},
+        {"data/conf\\fenx.ini", "data/conf"},
+        {"data\\conf/fenx.ini", "data\\conf"},
+        {"conf\\\\fenx.ini", "conf\\"},  /* a doubled separator keeps the first */
+        {"/fenx.ini", ""},
+        {"fenx.ini", "."},
+        {"", "."},
+    };
+    char area[UT_TEXT_SIZE];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        utSnprintf(utIniFile, sizeof utIniFile, "%s", c.file);
+        memset(area, 'x', sizeof area);
+        utIniFolder(area, sizeof area);
+        EXPECT_STREQ(area, c.folder);
+    }
+
+    /* a small area is cut, and still ends in a zero */
+    utSnprintf(utIniFile, sizeof utIniFile, "%s", "abcdef/fenx.ini");
+    char small[4];
+    utIniFolder(small, sizeof small);
+    EXPECT_STREQ(small, "abc");
+}
+
 TEST_F(Ini, Booleans)
 {
     testWriteFile(path, "[b]\r\nyes=yes\r\nTrueMixed=True\r\none=1\r\nupper=TRUE\r\nblank=  YES \r\n"
