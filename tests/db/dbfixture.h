@@ -21,6 +21,7 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dd/ddmem.h"
 #include "testsupport.h"
 
 /* Runs the statement expecting a failed assertion (which ends the program)
@@ -205,12 +206,15 @@ inline uint32_t fxPoolRoom(FxPool pool)
 /*
 ** Grow the pool on the next intern: fills it with new filler texts until a
 ** text of `length` characters (and its terminator) no longer fits, so the
-** next intern of such a text grows the pool, moving it.  Every filler fits
-** where it goes, so the filling itself never grows the pool.
+** next intern of such a text grows the pool.  Every filler fits where it
+** goes, so the filling itself never grows the pool.  Moving reallocation
+** is turned on for the rest of the test, so the growth always moves the
+** pool and leaves the old block filled, in every build.
 */
 inline void fxGrowPoolOnNextIntern(FxPool pool, size_t length)
 {
     ASSERT_GT(length, 0u);
+    utSetMovingRealloc(true);
     static uint32_t serial; /* makes each filler a text not interned before */
     for (uint32_t room = fxPoolRoom(pool); room > length; room = fxPoolRoom(pool)) {
         std::string filler(std::min<size_t>(16, room - 1), '~');
