@@ -8,21 +8,16 @@
 ** fictional part FNX6A10 (tests/db/routedfixture.h): the device loaded
 ** from its device file, the design made by the builders.
 **
-** The dictionary is read from ../data/dbddr.bin beside this program's
-** folder (the build tree's data folder), or from the path given as
-** FENNIC_DICTIONARY; the routed design needs the data folder itself
-** (dictionary, parts.dat and FNX6A10.dev), ../data or FENNIC_DATA.
+** The dictionary and the data folder (dictionary, parts.dat and
+** FNX6A10.dev, for the routed design) are found as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "benchdata.h"
 #include "db/dblink.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -30,33 +25,12 @@
 #include "dd/ddrutil.h"
 #include "../tests/db/routedfixture.h"
 
-static std::string dictionaryPath(void)
+/* Settings file of the run, with the port-naming key present. */
+static bool useSettingsFile(void)
 {
-    if (const char *env = getenv("FENNIC_DICTIONARY")) return env;
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "data/dbddr.bin";
-    exe[n] = '\0';
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../data/dbddr.bin";
-}
-
-/* Settings file of the run, with the port-naming key present; removed by dropSettingsFile. */
-static char settingsFolder[] = "/tmp/dblink_benchXXXXXX";
-
-static void useSettingsFile(void)
-{
-    if (!mkdtemp(settingsFolder)) return;
-    utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", settingsFolder);
+    if (!benchUseSettingsFile()) return false;
     utIniSetBool("system", "PortNamesInLogicLinksOnly", false);
-}
-
-static void dropSettingsFile(void)
-{
-    remove(utIniFile);
-    rmdir(settingsFolder);
-    snprintf(settingsFolder, sizeof settingsFolder, "%s", "/tmp/dblink_benchXXXXXX");
+    return true;
 }
 
 struct Grid {
@@ -156,9 +130,9 @@ static void BM_NameEveryLink(benchmark::State &state)
 {
     utStart();
     useSettingsFile();
-    if (!dbInit(dictionaryPath().c_str())) {
+    if (!dbInit(benchDictionaryPath().c_str())) {
         state.SkipWithError("dictionary file not found");
-        dropSettingsFile();
+        benchDropSettingsFile();
         return;
     }
     dbPart = dbcPart();
@@ -177,16 +151,9 @@ static void BM_NameEveryLink(benchmark::State &state)
     state.counters["links_per_s"] =
         benchmark::Counter((double)g.links.size(), benchmark::Counter::kIsIterationInvariantRate);
     dbClose();
-    dropSettingsFile();
+    benchDropSettingsFile();
 }
 BENCHMARK(BM_NameEveryLink)->ArgName("family")->Arg(3)->Arg(7);
-
-static std::string dataFolder(void)
-{
-    if (const char *env = getenv("FENNIC_DATA")) return env;
-    std::string dictionary = dictionaryPath();
-    return dictionary.substr(0, dictionary.rfind('/'));
-}
 
 /*
 ** The routed design of the fictional part: every link named once per
@@ -198,12 +165,13 @@ static std::string dataFolder(void)
 static void BM_NameRoutedFixtureLinks(benchmark::State &state)
 {
     utStart();
-    std::string data = dataFolder();
-    useSettingsFile();
-    utIniSetString("Paths", "DBM Header", data.c_str());
-    std::string parts = std::string(settingsFolder) + "/parts.dat";
-    std::error_code copied;
-    std::filesystem::copy_file(data + "/parts.dat", parts, copied);
+    std::string data = benchDataFolder();
+    if (!benchInstallProgram()) {
+        state.SkipWithError("settings folder or parts.dat not made");
+        benchDropSettingsFile();
+        return;
+    }
+    utIniSetBool("system", "PortNamesInLogicLinksOnly", false);
     RoutedFixture f{};
     std::string why;
     bool built = false;
@@ -211,8 +179,7 @@ static void BM_NameRoutedFixtureLinks(benchmark::State &state)
     if (!ok || !built) {
         state.SkipWithError(("routed fixture not built: " + why).c_str());
         UT_PROTECT([] { dbStop(); });
-        remove(parts.c_str());
-        dropSettingsFile();
+        benchDropSettingsFile();
         return;
     }
     std::vector<uint32_t> links;
@@ -230,8 +197,7 @@ static void BM_NameRoutedFixtureLinks(benchmark::State &state)
     state.counters["links_per_s"] =
         benchmark::Counter((double)links.size(), benchmark::Counter::kIsIterationInvariantRate);
     dbStop();
-    remove(parts.c_str());
-    dropSettingsFile();
+    benchDropSettingsFile();
 }
 BENCHMARK(BM_NameRoutedFixtureLinks);
 

@@ -1,7 +1,9 @@
 /*
 ** Cost of a tracked allocation and release while many blocks are live:
 ** each call tests the guard of every live block and searches the live
-** list, so the cost grows with the number of blocks held.
+** list, so the cost grows with the number of blocks held.  The counts
+** include those of a started chip database (about 300 live blocks) and of
+** one with a device loaded (about 600), as bench/dbstart_bench.cpp reports.
 */
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,6 @@ static void BM_MallocFreeWithLiveBlocks(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
     for (void *p : live) utFree(p, UT_HERE);
 }
-BENCHMARK(BM_MallocFreeWithLiveBlocks)->Arg(100)->Arg(10000);
+BENCHMARK(BM_MallocFreeWithLiveBlocks)->ArgName("live")->Arg(100)->Arg(300)->Arg(600)->Arg(10000);
 
 BENCHMARK_MAIN();

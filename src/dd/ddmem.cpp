@@ -49,6 +49,14 @@ static char *symChars;
 static uint32_t symCharRoom, symCharUsed;
 static uint32_t memTotal, memPeak;
 static uint32_t pickState = 42;
+#ifdef FENNIC_MOVING_POOLS
+static bool movingRealloc = true;
+#else
+static bool movingRealloc = false;
+#endif
+
+void utSetMovingRealloc(bool on) { movingRealloc = on; }
+bool utMovingRealloc(void) { return movingRealloc; }
 
 uint32_t utMemTotal(void) { return memTotal; }
 uint32_t utMemPeak(void) { return memPeak; }
@@ -84,13 +92,36 @@ void *mtCalloc(uint32_t count, uint16_t size)
     return p;
 }
 
+static void mtReallocFailed(uint64_t bytes)
+{
+    utStatus("mtRealloc: unable to allocate memory (%lu, available %lu).", (unsigned long)bytes,
+             utAvailableMemory());
+}
+
 void *mtRealloc(void *pointer, uint32_t count, uint16_t size)
 {
     uint64_t bytes = (uint64_t)count * size;
     void *p = bytes <= 0xFFFFFFFFu ? realloc(pointer, bytes ? bytes : 1) : nullptr;
-    if (!p)
-        utStatus("mtRealloc: unable to allocate memory (%lu, available %lu).",
-                 (unsigned long)bytes, utAvailableMemory());
+    if (!p) mtReallocFailed(bytes);
+    return p;
+}
+
+/*
+** The moving form of mtRealloc for a block of oldSize bytes: a new block
+** takes the contents, the old one is filled with UT_MOVED_BYTE and
+** released.  On failure the old block stays as it was.
+*/
+static void *mtMoveRealloc(void *pointer, uint32_t oldSize, uint32_t count, uint16_t size)
+{
+    uint64_t bytes = (uint64_t)count * size;
+    void *p = bytes <= 0xFFFFFFFFu ? malloc(bytes ? bytes : 1) : nullptr;
+    if (!p) {
+        mtReallocFailed(bytes);
+        return nullptr;
+    }
+    memcpy(p, pointer, oldSize < bytes ? oldSize : bytes);
+    memset(pointer, UT_MOVED_BYTE, oldSize);
+    free(pointer);
     return p;
 }
 
@@ -311,7 +342,10 @@ void *utRealloc(void *pointer, uint32_t count, uint16_t size, const char *file, 
     utMemCheck(file, line);
     if (mem == UT_END) utExit("utRealloc: Bad memory pointer in %s, line %u", file, (unsigned)line);
     uint64_t bytes = ((uint64_t)count + 1) * size;
-    void *p = bytes <= 0xFFFFFFFFu && bytes > 0 ? mtRealloc(pointer, count + 1, size) : nullptr;
+    void *p = nullptr;
+    if (bytes <= 0xFFFFFFFFu && bytes > 0)
+        p = movingRealloc ? mtMoveRealloc(pointer, mems[mem].size, count + 1, size)
+                          : mtRealloc(pointer, count + 1, size);
     if (!p) {
         utStatus("utRealloc: unable to allocate memory %lu.  Total used: %lu",
                  (unsigned long)bytes, (unsigned long)memTotal);

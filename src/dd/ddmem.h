@@ -37,6 +37,18 @@ void utStartMem(void);
 void utCloseMem(void);
 void utSeedPicket(uint32_t seed);
 
+/*
+** Moving reallocation.  When on, every utRealloc that succeeds gives a new
+** block: the contents are copied, the old block is filled with
+** UT_MOVED_BYTE and released, so a pointer kept into a pool across its
+** growth reads garbage at once (and the address sanitizer reports it)
+** instead of working by luck when the block grew in place.  The default is
+** on in builds made with FENNIC_MOVING_POOLS (the sanitizer build).
+*/
+#define UT_MOVED_BYTE 0xDBu       /* fill of a block a reallocation left */
+void utSetMovingRealloc(bool on);
+bool utMovingRealloc(void);
+
 /* Bytes currently tracked (guards included) and the peak since start. */
 uint32_t utMemTotal(void);
 uint32_t utMemPeak(void);

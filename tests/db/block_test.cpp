@@ -1,7 +1,10 @@
 /*
 ** block_test.cpp -- SERDES and processor pads, block clock names and nets,
 ** PLL pads and gates, the net name shown for a cell, and the direction of
-** a master terminal, on a small hand-built device and netlist.
+** a master terminal, on a small hand-built device and netlist; and the
+** block and cell-configuration queries asked while no part is current
+** (before a device is loaded), which answer as on a part without the
+** feature and never index the part records with none.
 */
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 
 #include "cellfixture.h"
 #include "db/dbblock.h"
+#include "db/dbcellcfg.h"
 #include "db/dbmterm.h"
 
 namespace {
@@ -228,6 +232,30 @@ TEST_F(HardBlock, TerminalThroughAnInterfacePad)
     EXPECT_EQ(dbqZebxxPadTermOfNet(blockTerm), padIZ); /* the pad gate's IZ, wherever it leads */
     uint32_t lonely = fxTerm(lg, az, fxNet("lonely"));
     EXPECT_EQ(dbqZebxxPadTermOfNet(lonely), lonely);
+}
+
+TEST_F(HardBlock, QueriesWithoutACurrentPartAnswerAsOnAPlainPart)
+{
+    uint16_t bidir = fxMcell(DB_MCELL_BIDIR, "BIDIR", 1);
+    fxMport(bidir, "IP", 1);
+    fxIndex();
+    uint16_t pad = fxCell(bidir, "CH0P");
+    uint16_t zebx = fxCell(fxMcell(DB_MCELL_ZEBXBIPAD, "ZEBXBIPAD"), "ZEBXBIPAD0");
+    uint32_t net = fxNet("n");
+    dbPart = db0Part;
+
+    EXPECT_EQ(dbqSerdesPadMport(pad), db0Mport);
+    EXPECT_EQ(dbqPadMportCell(pad), db0Mport);
+    EXPECT_EQ(dbqUNetSerdesPortName("a_txclk"), db0Net);
+    EXPECT_FALSE(dbtNetHasMipsClkOutTerm(net));
+    EXPECT_STREQ(dbgCellNetName(zebx), "");
+
+    uint32_t fb = 7;
+    uint8_t flag = 7;
+    dbqBidirFeedbackNet(net, &fb, &flag);
+    EXPECT_EQ(fb, db0Net);
+    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(dbtNetPassesThroughBidir(net, net));
 }
 
 } /* namespace */

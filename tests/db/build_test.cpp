@@ -3,10 +3,13 @@
 ** timing and graphics records: names and id reuse, the table rules of
 ** master cells and packages, the family rules of clock network
 ** descriptions and gates, list orders (head insertion, chains, tails), the
-** tie rules, and the faults the builders refuse.
+** tie rules, the faults the builders refuse, a shift's bit list once its
+** last bit is released, and builders handed a text that lies in the very
+** pool their own interning grows.
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
@@ -571,6 +575,53 @@ TEST_F(Build, PanesAndShiftBitsKeepTheirOrders)
     EXPECT_EQ(dboShiftSbit(built[1]), shift);
 }
 
+/* The shift's bits from fSbit, at most a bound more than were built. */
+static std::vector<uint16_t> shiftBits(uint16_t shift, size_t bound)
+{
+    std::vector<uint16_t> bits;
+    for (uint16_t b = dbfShiftSbit(shift); b != db0Sbit && bits.size() <= bound; b = dbnShiftSbit(b))
+        bits.push_back(b);
+    return bits;
+}
+
+/*
+** Releasing a bit leaves LastSbit naming it; the next bit takes that very id
+** from the free list, or another freed one.  It must still land at the tail
+** of the list, and never point at itself.
+*/
+TEST_F(Build, BitAfterAReleasedLastBitJoinsTheList)
+{
+    uint16_t chan = dbBuildChan(0, 1, 0, 0, 10);
+    struct Case {
+        const char *what;
+        int built;    /* bits built before the release */
+        int released; /* index of the released bit */
+        bool other;   /* a bit of another shift is released after it */
+    } cases[] = {
+        {"last of two released", 2, 1, false},
+        {"only bit released", 1, 0, false},
+        {"middle of three released", 3, 1, false},
+        {"last released, another id reused", 2, 1, true},
+    };
+    for (const Case &c : cases) {
+        uint16_t shift = dbBuildShift(chan, 1, 2, 3);
+        std::vector<uint16_t> bits;
+        for (int i = 0; i < c.built; i++) bits.push_back(dbBuildSbit(1, shift, db0Wire, chan));
+        uint16_t gone = bits[c.released];
+        uint16_t otherBit = c.other ? dbBuildSbit(1, dbBuildShift(chan, 1, 2, 3), db0Wire, chan) : db0Sbit;
+        dbdSbit(gone);
+        if (c.other) dbdSbit(otherBit);
+        bits.erase(bits.begin() + c.released);
+
+        uint16_t added = dbBuildSbit(2, shift, db0Wire, chan);
+        bits.push_back(added);
+        EXPECT_NE(dbnShiftSbit(added), added) << c.what;
+        EXPECT_EQ(shiftBits(shift, bits.size()), bits) << c.what;
+        EXPECT_EQ(dbgShiftLastSbit(shift), added) << c.what;
+        EXPECT_EQ(dboShiftSbit(added), shift) << c.what;
+    }
+}
+
 /* -------------------------------------------------------- netlist records */
 
 TEST_F(Build, NetlistPortsKeepCreationOrderAndOutputsFirst)
@@ -709,4 +760,125 @@ TEST_F(Build, SymbolViewsChainAfterTheirPredecessor)
     uint32_t arc = dbBuildArc(1, 2, 3, 4, 5, 6, 7, 8);
     EXPECT_EQ(dbgArcStartY(arc), 6);
     EXPECT_EQ(dbgArcEndX(arc), 7);
+}
+
+/* ------------------------------------------ texts in the pool they grow */
+
+/* Module Main opened on the dictionary, no part and no design. */
+class BuildPoolText : public DbFixture {
+protected:
+    void TearDown() override { dbClose(); }
+};
+
+/*
+** The first text of a pool sits where a released block's bookkeeping goes;
+** a build with moving pools always moves the pool and, under the address
+** sanitizer, sees any read of the old block.
+*/
+TEST_F(BuildPoolText, StringCopiesATextOfItsOwnPoolWhileThePoolGrows)
+{
+    const char *stamp = "stamp-of-the-first-record";
+    uint32_t first = dbBuildString(stamp);
+    ASSERT_EQ(dbString_fxVal_[first], 0u);
+    fxGrowPoolOnNextIntern(FX_STRING_POOL, strlen(stamp));
+    uint32_t room = dbMainBlock.StringValsAllocated;
+    uint32_t copy = dbBuildString(&dbStringVals[dbString_fxVal_[first]]);
+    ASSERT_GT(dbMainBlock.StringValsAllocated, room);
+    EXPECT_STREQ(&dbStringVals[dbString_fxVal_[copy]], stamp);
+    EXPECT_STREQ(&dbStringVals[dbString_fxVal_[first]], stamp);
+}
+
+/*
+** A master-cell or package name that is the tail of an interned name: its
+** Sym is new and grows the pool, and the type lookup and the exit text still
+** read the name.  Each case starts on an empty pool, its host name first.
+*/
+TEST_F(BuildPoolText, MasterCellAndPackageNamesSurviveTheSymPoolGrowing)
+{
+    struct Case {
+        const char *host; /* the name is this text without its first byte */
+        bool isPack;
+        uint32_t type;   /* 0: the builder ends the program */
+        const char *exit;
+    } cases[] = {
+        {"xLOGIC", false, 1, nullptr},
+        {"xMYBLOCK", false, 0, "dbBuildMcell : Unknown mcell MYBLOCK encountered"},
+        {"xCG68", true, 3, nullptr},
+        {"xXQ99", true, 0, "dbBuildPack : Unknown pack XQ99 encountered"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host);
+        dbClose();
+        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        uint32_t host = dbBuildSym(c.host);
+        ASSERT_EQ(dbSym_fxString_[host], 0u);
+        fxGrowPoolOnNextIntern(FX_SYM_POOL, strlen(c.host + 1));
+        const char *name = dbSymText(host) + 1;
+        auto build = [&]() -> uint32_t {
+            if (c.isPack) return dbgPackType(dbBuildPack(name, db0Pin));
+            return dbgMcellType(dbBuildMcell(name, db0Mport, db0Vmcell, 0, 1, 0, 0));
+        };
+        if (c.exit) {
+            EXPECT_UT_EXIT(build(), c.exit);
+        } else {
+            EXPECT_EQ(build(), c.type);
+        }
+    }
+}
+
+/*
+** The second name of a mode group or a grade is the text of an interned
+** name, while the first name is new and grows the Sym pool (moving it); the
+** netlist net's name is the text of a String while its own String grows the
+** String pool.  Each builder must still read the text it was given.  The
+** host text sits at the start of its pool, where a released block is
+** overwritten first.
+*/
+TEST_F(Build, SecondNamesSurviveThePoolGrowing)
+{
+    const char *host = "vector-name-in-the-pool";
+    struct Case {
+        const char *what;
+        std::string (*build)(const char *text); /* the text the record holds */
+    } cases[] = {
+        {"mode group vector name",
+         [](const char *text) {
+             uint16_t mcell = dbcMcell();
+             return std::string(dbSymText(dbgModeGrpVectorNameSym(dbBuildModeGrp("fresh-group", text, 1, mcell))));
+         }},
+        {"grade description",
+         [](const char *text) {
+             return std::string(dbSymText(dbgGradeDescSym(dbBuildGrade("fresh-grade", 1, 2, 3, text))));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dbClose();
+        ASSERT_TRUE(dbInit(dictionaryFile));
+        uint32_t sym = dbBuildSym(host);
+        ASSERT_EQ(dbSym_fxString_[sym], 0u);
+        fxGrowPoolOnNextIntern(FX_SYM_POOL, strlen("fresh-group"));
+        uint32_t allocated = dbMainBlock.SymStringsAllocated;
+        EXPECT_EQ(c.build(dbSymText(sym)), host);
+        EXPECT_GT(dbMainBlock.SymStringsAllocated, allocated); /* the pool did grow */
+    }
+
+    /* the netlist net: its name is read for the name table after its String */
+    dbClose();
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    dbHtblInitKeyBuffer();
+    uint32_t string = dbBuildString("Net-Name-In-The-Pool");
+    ASSERT_EQ(dbString_fxVal_[string], 0u);
+    fxGrowPoolOnNextIntern(FX_STRING_POOL, strlen("Net-Name-In-The-Pool"));
+    uint16_t netlist = dbcNetlist();
+    uint32_t signal = dbcSignal();
+    dbNLNetNameHtbl = dbHtblCreate();
+    uint32_t stringsAllocated = dbMainBlock.StringValsAllocated;
+    uint32_t net = dbBuildNLNet(&dbStringVals[dbString_fxVal_[string]], netlist, signal);
+    EXPECT_GT(dbMainBlock.StringValsAllocated, stringsAllocated);
+    EXPECT_STREQ(&dbStringVals[dbString_fxVal_[dbgNLNetNameStr(net)]], "Net-Name-In-The-Pool");
+    dbHtblStartKey();
+    dbHtblAddKeyLong(netlist);
+    dbHtblAddKeyString("net-name-in-the-pool");
+    EXPECT_EQ(dbHtblFindData(dbNLNetNameHtbl), net);
 }

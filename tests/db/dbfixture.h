@@ -2,7 +2,8 @@
 ** dbfixture.h -- opening the chip database for a test, and the small
 ** hand-made records most tests build on: named nets, the part, master
 ** cells and master ports, cells and their ports, routes on wires and the
-** links between routes.
+** links between routes; and a pool of interned texts filled to the brink,
+** so that the next intern grows and moves it.
 **
 ** Each builder sets only the fields it is given; every other field keeps
 ** the default of its class.
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "db/dbbuild.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dd/ddmem.h"
 #include "testsupport.h"
 
 /* Runs the statement expecting a failed assertion (which ends the program)
@@ -180,6 +184,47 @@ inline uint32_t fxLink(uint32_t parent1, uint32_t parent2)
     dbiRouteChild1Link(parent1, link);
     dbiRouteChild2Link(parent2, link);
     return link;
+}
+
+/*
+** Pools of interned texts.  A text handed to a builder may lie in the very
+** pool the builder grows; these cases need the pool full at the right
+** moment.
+*/
+enum FxPool {
+    FX_SYM_POOL,    /* names, interned by dbBuildSym */
+    FX_STRING_POOL, /* String values, made by dbBuildString */
+};
+
+/* Bytes still free in the pool. */
+inline uint32_t fxPoolRoom(FxPool pool)
+{
+    if (pool == FX_SYM_POOL) return dbMainBlock.SymStringsAllocated - dbMainBlock.SymStringsUsed;
+    return dbMainBlock.StringValsAllocated - dbMainBlock.StringValsUsed;
+}
+
+/*
+** Grow the pool on the next intern: fills it with new filler texts until a
+** text of `length` characters (and its terminator) no longer fits, so the
+** next intern of such a text grows the pool.  Every filler fits where it
+** goes, so the filling itself never grows the pool.  Moving reallocation
+** is turned on for the rest of the test, so the growth always moves the
+** pool and leaves the old block filled, in every build.
+*/
+inline void fxGrowPoolOnNextIntern(FxPool pool, size_t length)
+{
+    ASSERT_GT(length, 0u);
+    utSetMovingRealloc(true);
+    static uint32_t serial; /* makes each filler a text not interned before */
+    for (uint32_t room = fxPoolRoom(pool); room > length; room = fxPoolRoom(pool)) {
+        std::string filler(std::min<size_t>(16, room - 1), '~');
+        size_t at = filler.size();
+        for (uint32_t n = serial++; n && at > 0; n /= 26) filler[--at] = (char)('a' + n % 26);
+        if (pool == FX_SYM_POOL)
+            dbBuildSym(filler.c_str());
+        else
+            dbBuildString(filler.c_str());
+    }
 }
 
 #endif /* TESTS_DB_DBFIXTURE_H */

@@ -1,6 +1,7 @@
 /*
-** options_test.cpp -- tool options: builders, lookups and their exits,
-** setters, the catalogue defaults, and the options in fenx.ini (reading,
+** options_test.cpp -- tool options: builders (a string default taken from
+** the symbol pool the builder grows), lookups and their exits, setters, the
+** catalogue defaults, and the options in fenx.ini (reading,
 ** simulator flags, writing back, the option log, the family adjustment).
 */
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "dbfixture.h"
 #include "startfixture.h"
 #include "testsupport.h"
 
@@ -155,6 +157,23 @@ TEST_F(Options, UnsignedOptionsEndTheIniOperations)
     EXPECT_EQ(dbgOptModified(u), 0);
     EXPECT_UT_EXIT(dbLogToolOptions(dbqToolOfType(DB_TOOL_PLACER)),
                    "dbLogToolOptions: unkown option type");
+}
+
+/*
+** A string default taken straight from the symbol pool (here the first
+** tool's name, the text at the start of the pool) stays that text when
+** interning the new option's name makes the pool grow and move.
+*/
+TEST_F(Options, StringDefaultFromThePoolSurvivesTheNameGrowingIt)
+{
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        std::string name = "CopyOfMode" + std::to_string(round);
+        fxGrowPoolOnNextIntern(FX_SYM_POOL, name.size());
+        uint16_t opt = dbBuildStringOpt(DB_TOOL_ROUTER, name.c_str(),
+                                        dbSymText(dbgToolNameSym(0)), 0);
+        EXPECT_EQ(std::string(dbSymText(dbgOptStringValSym(opt))), "partdef");
+    }
 }
 
 /*

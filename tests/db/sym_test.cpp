@@ -10,6 +10,7 @@
 
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "dbfixture.h"
 #include "testsupport.h"
 
 static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
@@ -73,9 +74,7 @@ TEST(DbSym, TailOfANameInternsWhileThePoolGrows)
     ASSERT_TRUE(dbInit(dictionaryFile));
     uint32_t long_ = dbBuildSym("prefix-tail-of-a-long-name");
     const char *tail = dbSymText(long_) + 7;
-    /* fill the pool until the tail no longer fits */
-    for (int i = 0; dbMainBlock.SymStringsAllocated - dbMainBlock.SymStringsUsed > strlen(tail); i++)
-        dbBuildSym(("f" + std::to_string(i)).c_str());
+    fxGrowPoolOnNextIntern(FX_SYM_POOL, strlen(tail));
     tail = dbSymText(long_) + 7;
     uint32_t grown = dbBuildSym(tail);
     EXPECT_STREQ(dbSymText(grown), "tail-of-a-long-name");

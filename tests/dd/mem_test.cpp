@@ -112,6 +112,45 @@ TEST(Memory, FailedResizeKeepsTheOldBlockTracked)
     EXPECT_EQ(utFree(p, UT_HERE), 1);
 }
 
+/*
+** With moving reallocation every resize gives a new block holding the old
+** contents; the old pointer is no longer tracked, the totals and the guard
+** follow the new block, and a failed resize still keeps the old one.
+*/
+TEST(Memory, MovingReallocationTracksTheNewBlockOnly)
+{
+    bool was = utMovingRealloc();
+    utSetMovingRealloc(true);
+    uint8_t *p = (uint8_t *)utMalloc(100, UT_HERE);
+    memset(p, 0x55, 100);
+    uint32_t total = utMemTotal() - 101, count = utMemCount();
+    struct Case {
+        uint32_t count; /* elements of one byte asked for */
+        uint32_t kept;  /* bytes of the old contents that must be there */
+    } cases[] = {{200, 100}, {10, 10}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.count);
+        uint8_t *q = (uint8_t *)utRealloc(p, c.count, 1, "dd\\move", 7);
+        ASSERT_NE(q, nullptr);
+        EXPECT_NE(q, p);
+        for (uint32_t i = 0; i < c.kept; i++) ASSERT_EQ(q[i], 0x55) << i;
+        EXPECT_EQ(utMemTotal(), total + c.count + 1);
+        EXPECT_EQ(utMemCount(), count);
+        EXPECT_UT_EXIT(utFree(p, "dd\\old", 9), "utFree: Bad memory pointer in dd\\old, line 9");
+        q[c.count] ^= 0x5A; /* the guard sits at the new block's end */
+        EXPECT_UT_EXIT(utMemCheck("dd\\check", 8),
+                       "utMemCheck: Invoked from dd\\check, line 8: Picket hosed for memory allocated "
+                       "in dd\\move, line 7");
+        q[c.count] ^= 0x5A;
+        p = q;
+    }
+    EXPECT_EQ(utRealloc(p, 0xFFFFFFFFu, 2, UT_HERE), nullptr);
+    EXPECT_EQ(utMemTotal(), total + 11);
+    EXPECT_EQ(p[0], 0x55);
+    EXPECT_EQ(utFree(p, UT_HERE), 1);
+    utSetMovingRealloc(was);
+}
+
 TEST(Memory, CloseWithNothingHeldNotesThePeak)
 {
     void *p = utMalloc(1000, UT_HERE);

@@ -3,7 +3,8 @@
 ** the chip database (gdparts.h).
 **
 ** The current part is the Part record dbPart; its name is the text of its
-** NameSym, held with its terminator in the Sym pool of module Main.
+** NameSym, held with its terminator in the Sym pool of module Main.  The
+** module sits with the chip database, whose records it reads.
 */
 #include "db/dbregister.h"
 #include "db/dbsym.h"

@@ -1,0 +1,85 @@
+/*
+** benchdata.h -- where a benchmark program finds the build's data folder
+** and how it gets a settings file of its own.
+**
+** The data folder is ../data beside the program's folder (the build tree's
+** data folder), or FENNIC_DATA; the dictionary in it is dbddr.bin, or the
+** path given as FENNIC_DICTIONARY.  The settings file fenx.ini lies in a
+** temporary folder made by benchUseSettingsFile and removed, with whatever
+** the run put there, by benchDropSettingsFile.
+*/
+#ifndef BENCH_BENCHDATA_H
+#define BENCH_BENCHDATA_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "dd/ddrutil.h"
+
+/* The dictionary file of the build. */
+inline std::string benchDictionaryPath(void)
+{
+    if (const char *env = getenv("FENNIC_DICTIONARY")) return env;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "data/dbddr.bin";
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../data/dbddr.bin";
+}
+
+/* The data folder of the build: dictionary, parts.dat and device files. */
+inline std::string benchDataFolder(void)
+{
+    if (const char *env = getenv("FENNIC_DATA")) return env;
+    std::string dictionary = benchDictionaryPath();
+    return dictionary.substr(0, dictionary.rfind('/'));
+}
+
+/* Folder of the run's settings file; empty while there is none. */
+inline std::string &benchSettingsFolder(void)
+{
+    static std::string folder;
+    return folder;
+}
+
+/* Points utIniFile at fenx.ini in a new temporary folder; false when none could be made. */
+inline bool benchUseSettingsFile(void)
+{
+    char folder[] = "/tmp/fennic_benchXXXXXX";
+    if (!mkdtemp(folder)) return false;
+    benchSettingsFolder() = folder;
+    utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", folder);
+    return true;
+}
+
+/*
+** The settings of a started program: parts.dat copied beside the settings
+** file (the start-up reads the parts database from there) and "DBM Header"
+** naming the data folder for the dictionary and the device files.
+*/
+inline bool benchInstallProgram(void)
+{
+    if (!benchUseSettingsFile()) return false;
+    std::string data = benchDataFolder();
+    utIniSetString("Paths", "DBM Header", data.c_str());
+    std::error_code copied;
+    std::filesystem::copy_file(data + "/parts.dat", benchSettingsFolder() + "/parts.dat", copied);
+    return !copied;
+}
+
+/* Removes the settings folder and everything in it. */
+inline void benchDropSettingsFile(void)
+{
+    if (benchSettingsFolder().empty()) return;
+    std::error_code removed;
+    std::filesystem::remove_all(benchSettingsFolder(), removed);
+    benchSettingsFolder().clear();
+}
+
+#endif /* BENCH_BENCHDATA_H */
