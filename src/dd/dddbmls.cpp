@@ -1016,7 +1016,9 @@ static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage
             uint16_t t = dbmRefTarget(rf);
             uint32_t used = 0, none = dbmNoneOfSize((uint8_t)rf->Size);
             if (bytes == 0) continue;
-            if (t == DBM_NONE16 || none == 0 || !dbmRefUsed(img, t, &used)) {
+            /* a field the module did not bind never reaches memory (its
+               writer may have put zeros there) */
+            if (t == DBM_NONE16 || none == 0 || !rf->Storage || !dbmRefUsed(img, t, &used)) {
                 utFseek(file, (int32_t)bytes, 1);
                 continue;
             }
