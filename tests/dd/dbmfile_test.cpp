@@ -692,6 +692,7 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
     const std::string good = testReadFile("toy.dev");
     const ToySnapshot before = toySnapshot();
     const uint32_t boxes = toyHeader.boxUsed, pins = toyHeader.pinUsed;
+    const uint32_t tags = toyHeader.tagUsed, slots = toyHeader.slotUsed;
     uint16_t box = dbmFindObj(main, "Box"), pin = dbmFindObj(main, "Pin");
     auto offset = [](uint16_t obj, const char *field) {
         return dbmRoot_.Fields[dbmFindField(obj, field)].FileOffset;
@@ -722,6 +723,14 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
         {"owner's list in a circle", offset(pin, "nBoxPin") + 4 * 1, 4, 0,
          "DBM0907: List nBoxPin of Pin in the module data block of Main does not end"},
         {"an owner's list joining another's", offset(box, "fPin") + 4 * 2, 4, 2, nullptr},
+        {"a value array past its pool", offset(pin, "fxTag_") + 4 * 1, 4, tags - 1,
+         "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
+        {"slots past their pool", offset(box, "fxSlotPin_") + 4 * 3, 4, slots,
+         "DBM0908: Field fxSlotPin_ of Box in the module data block of Main runs past its pool SlotPinsArray"},
+        {"a count past the pool", offset(pin, "sTag_"), 4, tags + 1,
+         "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
+        {"a released record's old segment", offset(pin, "fxTag_") + 4 * 5, 4, 100000, nullptr},
+        {"the last values of the pool", offset(pin, "fxTag_") + 4 * 4, 4, tags - 2, nullptr},
         {"an owner's none", offset(pin, "oBox"), 2, 0xFFFF, nullptr},
         {"the last owner", offset(pin, "oBox") + 2 * 5, 2, boxes - 1, nullptr},
         {"the last member", offset(box, "fPin") + 4 * 2, 4, pins - 1, nullptr},
