@@ -969,7 +969,8 @@ static bool dbmRefUsed(const dbmImage &img, uint16_t obj, uint32_t *used)
     return dbmCounter(img, dbmRoot_.Objs[counting].Used, used);
 }
 
-/* The ids of the next and first fields of a block, kept for the walk of its lists. */
+/* The ids of a block's next and first fields and its segments' starts and
+   counts, kept for the walks of its lists and pools. */
 struct dbmKeptIds {
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> fields;
     const std::vector<uint32_t> *find(uint32_t field) const
@@ -994,8 +995,9 @@ struct dbmRefFault {
 ** Reads the arrays of a block's reference fields ahead of the transfer (in
 ** the transfer's order, passing over every other array) and checks each id
 ** against the class the field names: its none, or below its Used as the
-** block gives it.  The ids of list, first and next fields are kept in
-** *kept.  The stream is put back where it was.
+** block gives it.  The ids of list, first and next fields, and the starts
+** and counts of segments, are kept in *kept.  The stream is put back where
+** it was.
 */
 static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage &img, int64_t arrays,
                                     dbmKeptIds *kept)
