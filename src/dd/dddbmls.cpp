@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -969,7 +970,8 @@ static bool dbmRefUsed(const dbmImage &img, uint16_t obj, uint32_t *used)
     return dbmCounter(img, dbmRoot_.Objs[counting].Used, used);
 }
 
-/* The ids of the next and first fields of a block, kept for the walk of its lists. */
+/* The ids of a block's next and first fields and its segments' starts and
+   counts, kept for the walks of its lists and pools. */
 struct dbmKeptIds {
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> fields;
     const std::vector<uint32_t> *find(uint32_t field) const
@@ -994,8 +996,9 @@ struct dbmRefFault {
 ** Reads the arrays of a block's reference fields ahead of the transfer (in
 ** the transfer's order, passing over every other array) and checks each id
 ** against the class the field names: its none, or below its Used as the
-** block gives it.  The ids of list, first and next fields are kept in
-** *kept.  The stream is put back where it was.
+** block gives it.  The ids of list, first and next fields, and the starts
+** and counts of segments, are kept in *kept.  The stream is put back where
+** it was.
 */
 static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage &img, int64_t arrays,
                                     dbmKeptIds *kept)
@@ -1017,20 +1020,27 @@ static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage
             uint16_t t = dbmRefTarget(rf);
             uint32_t used = 0, none = dbmNoneOfSize((uint8_t)rf->Size);
             if (bytes == 0) continue;
-            if (t == DBM_NONE16 || none == 0 || !dbmRefUsed(img, t, &used)) {
+            bool segment = rf->Kind == DBM_KIND_VALUE_START || rf->Kind == DBM_KIND_VALUE_COUNT ||
+                           rf->Kind == DBM_KIND_SLOT_START || rf->Kind == DBM_KIND_SLOT_COUNT;
+            bool ref = t != DBM_NONE16 && dbmRefUsed(img, t, &used);
+            /* a field the module did not bind never reaches memory (its
+               writer may have put zeros there) */
+            if (none == 0 || !rf->Storage || (!ref && !segment)) {
                 utFseek(file, (int32_t)bytes, 1);
                 continue;
             }
+            if (!ref) used = DBM_NONE;   /* a start or count: kept, bounded by its pool later */
             ids.resize(bytes);
             utReadWrite(ids.data(), count, rf->Size, file, UT_RW_READ);
-            bool keep = rf->Kind == DBM_KIND_LIST_NEXT || rf->Kind == DBM_KIND_FIRST || rf->Kind == DBM_KIND_NEXT;
+            bool keep = segment || rf->Kind == DBM_KIND_LIST_NEXT || rf->Kind == DBM_KIND_FIRST ||
+                        rf->Kind == DBM_KIND_NEXT;
             std::vector<uint32_t> values;
             if (keep) values.reserve(count);
             for (uint64_t at = 0; at < bytes; at += rf->Size) {
                 uint32_t id = rf->Size == 1   ? ids[at]
                               : rf->Size == 2 ? dbmGet16(ids.data(), (uint32_t)at)
                                               : dbmGet32(ids.data(), (uint32_t)at);
-                if (id != none && id >= used) {
+                if (ref && id != none && id >= used) {
                     fault = {f, t};
                     break;
                 }
@@ -1103,6 +1113,84 @@ static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmK
     return DBM_NONE;
 }
 
+/* The field of the class with the kind and the name, or none. */
+static uint32_t dbmObjFieldNamed(uint16_t obj, uint32_t kind, const char *name)
+{
+    for (uint32_t f = dbmRoot_.Objs[obj].FirstField, steps = 0;
+         f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed; f = dbmRoot_.Fields[f].NextObjField, steps++)
+        if (dbmRoot_.Fields[f].Kind == kind && strcmp(dbmgIdentName(dbmRoot_.Fields[f].NameIdent), name) == 0)
+            return f;
+    return DBM_NONE;
+}
+
+/*
+** Every segment a live record holds in a pool of the block lies inside the
+** pool's Used: a value array ("fx%s_" start, "s%s_" count) or the slots of
+** an array relation ("fx%s%s_", "s%s%s_").  Live records are those on the
+** class's list of all records, or every record of a class without one;
+** released records keep the segments they had, which compaction leaves
+** behind.  The start field of the first segment that does not, or none;
+** *pool names its pool.
+*/
+static uint32_t dbmCheckToolSegments(uint32_t tool, const dbmImage &img, const dbmKeptIds &kept, uint32_t *pool)
+{
+    uint32_t bad = DBM_NONE;
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        const dbmObj *o = &dbmRoot_.Objs[obj];
+        uint32_t allocated, used;
+        if (bad != DBM_NONE || !o->Used || !dbmCounter(img, o->Allocated, &allocated) || allocated == 0 ||
+            !dbmCounter(img, o->Used, &used))
+            return;
+        /* the live records */
+        std::vector<uint32_t> live;
+        uint32_t heads[3], none;
+        if (dbmListHeads(img, obj, heads, &none)) {
+            const std::vector<uint32_t> *next = nullptr;
+            for (const auto &k : kept.fields)
+                if (dbmRoot_.Fields[k.first].Obj == obj && dbmRoot_.Fields[k.first].Kind == DBM_KIND_LIST_NEXT)
+                    next = &k.second;
+            if (!next) return;
+            /* the list was found to end */
+            for (uint32_t id = heads[1] == none ? DBM_NONE : heads[1]; id != DBM_NONE && id < next->size();
+                 id = (*next)[id])
+                live.push_back(id);
+        } else {
+            for (uint32_t id = 0; id < used; id++) live.push_back(id);
+        }
+        for (uint32_t a = o->FirstArray, steps = 0;
+             bad == DBM_NONE && a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+            const dbmArray *ra = &dbmRoot_.Arrays[a];
+            uint32_t pu = 0, pa = 0;
+            if (!dbmCounter(img, ra->Allocated, &pa) || pa == 0 || ra->CountField >= dbmRoot_.FieldsUsed) continue;
+            dbmCounter(img, ra->Used, &pu);
+            /* the pool's companion is its start (values) or its count (slots): the
+               other one is named alike, "fx" against "s" */
+            const dbmField *cf = &dbmRoot_.Fields[ra->CountField];
+            std::string companion = dbmgIdentName(cf->NameIdent);
+            uint32_t start = DBM_NONE, count = DBM_NONE;
+            if (cf->Kind == DBM_KIND_VALUE_START && companion.rfind("fx", 0) == 0) {
+                start = ra->CountField;
+                count = dbmObjFieldNamed(obj, DBM_KIND_VALUE_COUNT, ("s" + companion.substr(2)).c_str());
+            } else if (cf->Kind == DBM_KIND_SLOT_COUNT && companion.rfind("s", 0) == 0) {
+                count = ra->CountField;
+                start = dbmObjFieldNamed(obj, DBM_KIND_SLOT_START, ("fx" + companion.substr(1)).c_str());
+            }
+            const std::vector<uint32_t> *starts = start != DBM_NONE ? kept.find(start) : nullptr;
+            const std::vector<uint32_t> *counts = count != DBM_NONE ? kept.find(count) : nullptr;
+            if (!starts || !counts) continue;
+            for (uint32_t id : live)
+                if (id < starts->size() && id < counts->size() && (*counts)[id] != 0 &&
+                    (uint64_t)(*starts)[id] + (*counts)[id] > pu) {
+                    bad = start;
+                    *pool = a;
+                    break;
+                }
+        }
+    });
+    return bad;
+}
+
 /*
 ** Checks a module data block about to be read: its header block is read
 ** aside, then the lengths and capacities it gives are checked against the
@@ -1134,6 +1222,12 @@ static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int 
     dbmKeptIds kept;
     dbmRefFault fault = dbmCheckToolRefs(file, tool, img, arrays, &kept);
     if (fault.field == DBM_NONE) fault.field = dbmCheckToolLists(tool, img, kept);
+    uint32_t pool = DBM_NONE;
+    uint32_t segment = fault.field == DBM_NONE ? dbmCheckToolSegments(tool, img, kept, &pool) : DBM_NONE;
+    if (segment != DBM_NONE)
+        utError("DBM0908: Field %s of %s in the module data block of %s runs past its pool %s",
+                dbmgIdentName(dbmRoot_.Fields[segment].NameIdent), dbmNameOfObj(dbmRoot_.Fields[segment].Obj), name,
+                dbmgIdentName(dbmRoot_.Arrays[pool].NameIdent));
     if (fault.field != DBM_NONE) {
         const dbmField *f = &dbmRoot_.Fields[fault.field];
         if (fault.target != DBM_NONE16)

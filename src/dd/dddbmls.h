@@ -46,6 +46,9 @@
 **     (a free list, list of all records or owner's list of members, named
 **     by its next field, that comes back to a record or holds a record
 **     twice)
+**   "DBM0908: Field %s of %s in the module data block of %s runs past its
+**     pool %s" (a live record's value array or slots, named by its start
+**     field, reaching beyond the pool's Used)
 ** and, when writing, "DBM0263: Module %s is not registered" and "DBM0264:
 ** Arrays of %s are shorter than the records of %s".
 **

@@ -538,6 +538,7 @@ struct Ext2Header {
 };
 static Ext2Header ext2;
 static uint8_t *ext2Color, *ext2Mark;
+static uint16_t *ext2Host;
 static uint32_t *ext2PinN, *ext2PinP;
 static uint32_t ext2BoxUsedUnbound;
 static ddStoreField ext2BoxFields[] = {{"Color", 1, 0, (void **)&ext2Color, 0}};
@@ -551,12 +552,13 @@ static ddStoreField ext2PinFields[] = {
     {"nPin_", 4, 0, (void **)&ext2PinN, DD_STORE_NONE_DEFAULT},
     {"pPin_", 4, 0, (void **)&ext2PinP, DD_STORE_NONE_DEFAULT},
     {"Mark", 1, 0, (void **)&ext2Mark, 9},
+    {"Host", 2, 0, (void **)&ext2Host, DD_STORE_NONE_DEFAULT},
 };
 ddStoreClass ext2Pin = {.store = "ex", .storeName = "exRoot_", .name = "Pin", .idSize = 4,
                                .hasList = 1, .registered = 1, .extension = 0,
                                .freeHead = &ext2.pinFree, .first = &ext2.pinFirst, .last = &ext2.pinLast,
                                .used = &ext2.pinUsed, .allocated = &ext2.pinAllocated, .next = 0,
-                               .prev = 1, .fields = ext2PinFields, .fieldCount = 3, .pools = nullptr,
+                               .prev = 1, .fields = ext2PinFields, .fieldCount = 4, .pools = nullptr,
                                .poolCount = 0, .dbmObj = DBM_NONE16};
 
 uint32_t registerExt(void)
@@ -690,6 +692,7 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
     const std::string good = testReadFile("toy.dev");
     const ToySnapshot before = toySnapshot();
     const uint32_t boxes = toyHeader.boxUsed, pins = toyHeader.pinUsed;
+    const uint32_t tags = toyHeader.tagUsed, slots = toyHeader.slotUsed;
     uint16_t box = dbmFindObj(main, "Box"), pin = dbmFindObj(main, "Pin");
     auto offset = [](uint16_t obj, const char *field) {
         return dbmRoot_.Fields[dbmFindField(obj, field)].FileOffset;
@@ -720,6 +723,14 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
         {"owner's list in a circle", offset(pin, "nBoxPin") + 4 * 1, 4, 0,
          "DBM0907: List nBoxPin of Pin in the module data block of Main does not end"},
         {"an owner's list joining another's", offset(box, "fPin") + 4 * 2, 4, 2, nullptr},
+        {"a value array past its pool", offset(pin, "fxTag_") + 4 * 1, 4, tags - 1,
+         "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
+        {"slots past their pool", offset(box, "fxSlotPin_") + 4 * 3, 4, slots,
+         "DBM0908: Field fxSlotPin_ of Box in the module data block of Main runs past its pool SlotPinsArray"},
+        {"a count past the pool", offset(pin, "sTag_"), 4, tags + 1,
+         "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
+        {"a released record's old segment", offset(pin, "fxTag_") + 4 * 5, 4, 100000, nullptr},
+        {"the last values of the pool", offset(pin, "fxTag_") + 4 * 4, 4, tags - 2, nullptr},
         {"an owner's none", offset(pin, "oBox"), 2, 0xFFFF, nullptr},
         {"the last owner", offset(pin, "oBox") + 2 * 5, 2, boxes - 1, nullptr},
         {"the last member", offset(box, "fPin") + 4 * 2, 4, pins - 1, nullptr},
@@ -741,4 +752,38 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
         ASSERT_TRUE(dbmLoadModule("toy.dev", registerMain, false, false));
         expectSame(toySnapshot(), before);
     }
+}
+
+TEST_F(DictionaryFile, ReferencesIntoAnotherModuleAreBoundedByItsRecords)
+{
+    toySchema();
+    uint32_t main = registerMain();
+    uint32_t ext = registerExt();
+    for (int i = 0; i < 4; i++) ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    for (uint16_t i = 0; i < 3; i++) {
+        uint32_t xpin = ddStoreCreate(&ext2Pin, nullptr, UT_HERE);
+        ext2Host[xpin] = i == 2 ? 0xFFFF : (uint16_t)(3 - i);   /* Boxes 3 and 2, then none */
+    }
+    ASSERT_TRUE(dbmSaveModule("ext.dev", ext));
+    const std::string good = testReadFile("ext.dev");
+    const std::vector<uint16_t> hosts(ext2Host, ext2Host + 3);
+    const uint32_t at = dbmRoot_.Fields[dbmFindField(dbmFindObj(ext, "Pin"), "Host")].FileOffset;
+    const char *message = "DBM0906: Field Host of Pin in the module data block of Ext points past the records of Box";
+
+    /* a Box that Main does not hold */
+    std::string bad = good;
+    put16(bad, at + 2, 4);
+    testWriteFile("bad.dev", bad);
+    EXPECT_UT_ERROR(dbmLoadModule("bad.dev", registerExt, false, false), message);
+    EXPECT_EQ(std::vector<uint16_t>(ext2Host, ext2Host + 3), hosts);
+    ASSERT_TRUE(dbmLoadModule("ext.dev", registerExt, false, false));
+    EXPECT_EQ(std::vector<uint16_t>(ext2Host, ext2Host + 3), hosts);
+
+    /* the same file once Main holds fewer Boxes than it names */
+    dddbmFreeTool_(main, UT_HERE);
+    toyResetHeader();
+    for (int i = 0; i < 3; i++) ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    EXPECT_UT_ERROR(dbmLoadModule("ext.dev", registerExt, false, false), message);
+    ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    EXPECT_TRUE(dbmLoadModule("ext.dev", registerExt, false, false));
 }

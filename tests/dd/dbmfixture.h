@@ -248,7 +248,8 @@ protected:
 ** operations: tool Main (Box with 16-bit ids, Weight, an owner list of Pins
 ** appended at the tail and the array relation Slot; Pin with its value
 ** array Tag) and tool Ext (Box extending Main's Box with Color; Pin, a
-** parallel class of its own, with Mark).  The module registers as Main.
+** parallel class of its own, with Mark and Host, a reference to a Box of
+** Main).  The module registers as Main.
 */
 /* The stamps the two modules were "generated" with: their schemas' signatures. */
 inline uint32_t mainStamp, extStamp;
@@ -300,6 +301,7 @@ inline void toySchema(void)
     toyProp(xbox, "Color", DBM_PROP_U8, 0, ext);
     uint32_t xpin = toyClass(ext, "Pin", DBM_HANDLE_32, true);
     toyProp(xpin, "Mark", DBM_PROP_U8, 0, ext);
+    ddAppendObjProp(xpin, ddCreateProp("Host", DBM_PROP_REF, 0, "Box", box, ext)); /* a Box of Main */
     dbmBuildDictionary();
     mainStamp = dbmRoot_.Tools[dbmFindTool("Main")].Signature;
     extStamp = dbmRoot_.Tools[dbmFindTool("Ext")].Signature;
