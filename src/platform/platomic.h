@@ -48,7 +48,8 @@ bool plAtomicOpen(plAtomicFile &file, const char *path);
 bool plAtomicCommit(plAtomicFile &file);
 void plAtomicDiscard(plAtomicFile &file);
 
-/* The whole file at once: true when the bytes replaced it. */
+/* The whole file at once: true when the bytes replaced it; on false the
+   file is as it was and errno tells why. */
 bool plAtomicWrite(const char *path, const void *bytes, size_t count);
 
 #endif /* PLATFORM_PLATOMIC_H */

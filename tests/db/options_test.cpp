@@ -314,7 +314,7 @@ TEST_F(IniOptions, ModifiedOptionsWrittenAndReadBack)
     dbSetOptIntVal(placer, "Level", 3); /* changed but not marked: not written */
     for (const char *name : {"Seed", "Mode", "ProtoEnable", "Lambda"})
         dbsOptModified(opt(DB_TOOL_PLACER, name), 1);
-    dbWriteModifiedIniOptions();
+    EXPECT_TRUE(dbWriteModifiedIniOptions());
     for (const char *name : {"Seed", "Mode", "ProtoEnable", "Lambda"})
         EXPECT_EQ(dbgOptModified(opt(DB_TOOL_PLACER, name)), 0) << name;
 
@@ -332,6 +332,34 @@ TEST_F(IniOptions, ModifiedOptionsWrittenAndReadBack)
     EXPECT_EQ(dbqOptBoolVal(DB_TOOL_PLACER, "ProtoEnable"), 1);
     EXPECT_EQ(dbqOptFloatVal(DB_TOOL_PLACER, "Lambda"), 0.3);
     EXPECT_EQ(dbqOptIntVal(DB_TOOL_PLACER, "Level"), 0);
+}
+
+TEST_F(IniOptions, OptionsTheFileDidNotTakeStayModified)
+{
+    ASSERT_EQ(dbStart(), 0);
+    const std::string before = testReadFile("fenx.ini");
+    uint16_t placer = dbqToolOfType(DB_TOOL_PLACER);
+    dbSetOptIntVal(placer, "Seed", -17);
+    dbSetOptStringVal(placer, "Mode", "Overnight");
+    for (const char *name : {"Seed", "Mode"}) dbsOptModified(opt(DB_TOOL_PLACER, name), 1);
+    testClearMessages();
+    bool written;
+    {
+        TestFileSizeLimit limit(before.size()); /* the file cannot grow */
+        written = dbWriteModifiedIniOptions();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testReadFile("fenx.ini"), before);
+    for (const char *name : {"Seed", "Mode"})
+        EXPECT_EQ(dbgOptModified(opt(DB_TOOL_PLACER, name)), 1) << name;
+    EXPECT_EQ(testLastMessage(),
+              std::string("2 modified options could not be written to ") + utIniFile);
+
+    /* once the file takes them, the marks go */
+    EXPECT_TRUE(dbWriteModifiedIniOptions());
+    for (const char *name : {"Seed", "Mode"})
+        EXPECT_EQ(dbgOptModified(opt(DB_TOOL_PLACER, name)), 0) << name;
+    EXPECT_EQ(utIniGetInt("placer", "Seed", 0), -17);
 }
 
 TEST_F(IniOptions, LogListsTheDesignDataOptionsOfATool)

@@ -525,6 +525,54 @@ TEST_F(DictionaryFile, EntryPointsThatCannotOpenTheirFile)
                     "Could not open file no/such/folder/x.dev for writing");
 }
 
+TEST_F(DictionaryFile, FailedModuleSaveLeavesThePreviousFile)
+{
+    toyDictionary();
+    uint32_t tool = toyRecords();
+    ASSERT_TRUE(dbmSaveModule("toy.dev", tool));
+    const std::string previous = testReadFile("toy.dev");
+    /* more records: the next file spans several buffers of the file slot */
+    for (int i = 0; i < 300; i++) ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    ASSERT_TRUE(dbmSaveModule("next.dev", tool));
+    const std::string next = testReadFile("next.dev");
+    ASSERT_GT(next.size(), 2u * UT_FILE_BUFFER);
+    testWriteFile(utLogFileName, ""); /* the errors below are logged */
+    const std::vector<std::string> entries = testFolderEntries(".");
+    const uint32_t blocks = utMemCount();
+
+    struct Case {
+        const char *what;
+        rlim_t limit;       /* bytes a file may reach */
+        const char *error;  /* the error raised, or null for a false result */
+    } cases[] = {
+        {"a buffer written out on the way fails", UT_FILE_BUFFER, "UT0507: utFlushFile: Could not write to file"},
+        {"only the last bytes fail", next.size() - 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        testClearMessages();
+        bool saved = true;
+        bool done;
+        {
+            TestFileSizeLimit limit(c.limit);
+            done = UT_PROTECT([&] { saved = dbmSaveModule("toy.dev", tool); });
+        }
+        if (c.error) {
+            EXPECT_FALSE(done) << c.what;
+            EXPECT_EQ(testLastMessage(), c.error) << c.what;
+        } else {
+            EXPECT_TRUE(done) << c.what;
+            EXPECT_FALSE(saved) << c.what;
+        }
+        EXPECT_TRUE(testReadFile("toy.dev") == previous) << c.what << ": the file changed";
+        EXPECT_EQ(testFolderEntries("."), entries) << c.what;
+        EXPECT_EQ(utMemCount(), blocks) << c.what; /* the file slot is free again */
+    }
+    testWriteFile("plain", "a file, not a folder");
+    EXPECT_UT_ERROR(dbmSaveModule("plain/toy.dev", tool), "Could not open file plain/toy.dev for writing");
+    ASSERT_TRUE(dbmSaveModule("toy.dev", tool));
+    EXPECT_EQ(testReadFile("toy.dev").size(), next.size());
+}
+
 /*
 ** End to end: a toy schema built with the editing operations and compiled;
 ** the toy module (the main tool, Box and Pin of the fixture) and a second

@@ -64,6 +64,67 @@ TEST(FileSlots, CloseReleasesTheBuffer)
     EXPECT_EQ(utMemCount(), blocks);
 }
 
+TEST(FileReplace, FileChangesOnlyAtTheCommit)
+{
+    uint32_t blocks = utMemCount();
+    std::string bytes = patternBytes(UT_FILE_BUFFER * 2 + 7);
+    testWriteFile("r.bin", "old");
+    uint16_t f = utFopenReplace("r.bin", "wb");
+    ASSERT_NE(f, UT_NO_FILE);
+    ASSERT_EQ(utWriteBytes(f, bytes.data(), (uint32_t)bytes.size()), bytes.size());
+    EXPECT_EQ(testReadFile("r.bin"), "old");
+    EXPECT_TRUE(utFcommit(f));
+    EXPECT_EQ(testReadFile("r.bin"), bytes);
+
+    f = utFopenReplace("r.bin", "wb");
+    utFputs("dropped", f);
+    utFdiscard(f);
+    EXPECT_EQ(testReadFile("r.bin"), bytes);
+
+    f = utFopenReplace("r.txt", "w"); /* text: CR LF, committed by the close */
+    utFputs("a\nb\n", f);
+    EXPECT_EQ(utFclose(f), 0);
+    EXPECT_EQ(testReadFile("r.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(utMemCount(), blocks);
+    for (const std::string &name : testFolderEntries("."))
+        EXPECT_EQ(name.find(".r."), std::string::npos) << name << " left behind";
+
+    EXPECT_UT_EXIT(utFopenReplace("r.bin", "ab"), "utFopenReplace: mode ab does not write a new file");
+}
+
+TEST(FileReplace, FailedWritesLeaveTheFileAndFreeTheSlot)
+{
+    uint32_t blocks = utMemCount();
+    std::string old = patternBytes(100);
+    std::string bytes = patternBytes(UT_FILE_BUFFER * 3);
+    testWriteFile("r.bin", old);
+    testWriteFile(utLogFileName, ""); /* the error below is logged */
+    std::vector<std::string> before = testFolderEntries(".");
+    {
+        TestFileSizeLimit limit(UT_FILE_BUFFER);
+        /* a buffer written out while writing: the error unwinds, the writer discards */
+        uint16_t f = utFopenReplace("r.bin", "wb");
+        ASSERT_NE(f, UT_NO_FILE);
+        EXPECT_UT_ERROR(utWriteBytes(f, bytes.data(), (uint32_t)bytes.size()),
+                        "UT0507: utFlushFile: Could not write to file");
+        utFdiscard(f);
+        /* the last buffer fails only at the commit */
+        f = utFopenReplace("r.bin", "wb");
+        utWriteBytes(f, bytes.data(), UT_FILE_BUFFER);
+        utFputc('!', f);
+        EXPECT_FALSE(utFcommit(f));
+        f = utFopenReplace("r.bin", "wb");
+        utWriteBytes(f, bytes.data(), UT_FILE_BUFFER);
+        utFputc('!', f);
+        EXPECT_EQ(utFclose(f), -1);
+    }
+    EXPECT_EQ(testReadFile("r.bin"), old);
+    EXPECT_EQ(testFolderEntries("."), before);
+    EXPECT_EQ(utMemCount(), blocks);
+    testWriteFile("plain", "a file, not a folder");
+    EXPECT_EQ(utFopenReplace("plain/r.bin", "wb"), UT_NO_FILE);
+}
+
 TEST(FileGetc, SignedBytesAndRepeatedEndOfFile)
 {
     testWriteFile("a.bin", "A\xE9");

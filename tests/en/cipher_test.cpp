@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "dd/ddrutil.h"
 #include "en/encipher.h"
@@ -71,15 +70,6 @@ std::string readStream(enStream *stream)
     std::string out;
     for (int c; (c = enStreamGetc(stream)) != EOF;) out += (char)c;
     return out;
-}
-
-std::set<std::string> folderEntries(void)
-{
-    std::set<std::string> names;
-    DIR *dir = opendir(".");
-    while (dirent *e = dir ? readdir(dir) : nullptr) names.insert(e->d_name);
-    if (dir) closedir(dir);
-    return names;
 }
 
 /* A text of about 1000 bytes with line ends. */
@@ -183,6 +173,48 @@ TEST(Cipher, DecryptFileOfPlainShortAndMissingFiles)
     EXPECT_EQ(testLastMessage(), "File nofolder/out.dat could not be opened.\n");
 }
 
+TEST(Cipher, FailedFileWritesLeaveTheDestinationAsItWas)
+{
+    enInitKey("tests42", 7);
+    const std::string text = longText();
+    encipher(text); /* plain.txt and its container cipher.dat */
+    const std::string old = "the previous file\r\n";
+    testWriteFile("plain", "a file, not a folder");
+    struct Case {
+        const char *what;
+        bool (*write)(const char *source, const char *dest);
+        const char *source;
+        const char *dest;
+        bool limitSize; /* writes fail as on a full device */
+    } cases[] = {
+        {"encipher, device full", enEncryptFile, "plain.txt", "out", true},
+        {"decipher, device full", enDecryptFile, "cipher.dat", "out", true},
+        {"encipher, folder that is a file", enEncryptFile, "plain.txt", "plain/out", false},
+        {"decipher, folder that is a file", enDecryptFile, "cipher.dat", "plain/out", false},
+    };
+    for (const Case &c : cases) {
+        testWriteFile("out", old);
+        testWriteFile(utLogFileName, ""); /* a warning may be logged */
+        std::vector<std::string> before = testFolderEntries(".");
+        testClearMessages();
+        bool written;
+        if (c.limitSize) {
+            TestFileSizeLimit limit(text.size() / 2);
+            written = c.write(c.source, c.dest);
+        } else {
+            written = c.write(c.source, c.dest);
+            EXPECT_EQ(testLastMessage(), "File plain/out could not be opened.\n") << c.what;
+        }
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(testReadFile("out"), old) << c.what;
+        EXPECT_EQ(testFolderEntries("."), before) << c.what;
+    }
+
+    /* the source may be the destination */
+    ASSERT_TRUE(enDecryptFile("cipher.dat", "cipher.dat"));
+    EXPECT_EQ(testReadFile("cipher.dat"), withCrLf(text));
+}
+
 /*
 ** Plain or enciphered: a container is exactly 4 + m bytes.  The stream and
 ** in-memory forms use this rule; the file form keeps its own (plain only
@@ -274,12 +306,12 @@ TEST(Cipher, DecryptToMemoryWritesNothing)
     enInitKey("tests42", 7);
     std::string text = "family f {\n  data string Technology = \"t\";\n}\n";
     encipher(text);
-    std::set<std::string> before = folderEntries();
+    std::vector<std::string> before = testFolderEntries(".");
     enText plain{};
     ASSERT_TRUE(enDecryptToMemory("cipher.dat", &plain));
     EXPECT_EQ(std::string((const char *)plain.bytes, plain.length), text);
     enReleaseText(&plain);
-    EXPECT_EQ(folderEntries(), before);
+    EXPECT_EQ(testFolderEntries("."), before);
 
     testClearMessages();
     EXPECT_FALSE(enDecryptToMemory("absent.dat", &plain));

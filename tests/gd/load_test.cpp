@@ -102,17 +102,10 @@ TEST_F(Load, NoPlainTextOrTemporaryFileReachesTheDisk)
     enInitKey(EN_DEFAULT_KEY, EN_KEY_LENGTH);
     ASSERT_TRUE(enEncryptFile("plain.txt", "parts.dat"));
     std::filesystem::remove("plain.txt");
-    auto entries = [] {
-        std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(testFolder()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     gdLoadPartsFile();   /* the log may be made by the first load */
-    std::vector<std::string> before = entries();
+    std::vector<std::string> before = testFolderEntries(testFolder());
     gdLoadPartsFile();
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(testFolderEntries(testFolder()), before);
     expectOwnParts();
 }
 

@@ -8,6 +8,7 @@
 
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
+#include "platform/pltime.h"
 #include "testsupport.h"
 
 static std::vector<std::string> calls;
@@ -50,6 +51,7 @@ static void callAll(void)
 
 TEST(Hooks, EmptyTableDoesNothingButKeepsRangeAndPosition)
 {
+    hkInstallTimerHooks(nullptr, nullptr, nullptr, nullptr, nullptr); /* the host's delays */
     callAll();
     EXPECT_FALSE(hkCheckAbort());
     EXPECT_EQ(utAbortFlag, 0);
@@ -73,6 +75,32 @@ TEST(Hooks, InstalledHooksGetTheirArgumentsAndEmptyArgumentsEmptySlots)
     hkSetProgressPos(4294967295u);
     callAll();
     EXPECT_TRUE(calls.empty());
+}
+
+TEST(Hooks, HostDelaysWaitAtLeastTheTimeAskedAndKeepTheOtherSlots)
+{
+    /* the test host installed them at its start, as every host without a
+       user interface does */
+    ASSERT_NE(hkHookTable.delayMs, nullptr);
+    ASSERT_NE(hkHookTable.delayUs, nullptr);
+    int64_t start = plCounter();
+    hkDelayMs(20);
+    EXPECT_GE(plCounter() - start, 20 * 1000000LL);
+    start = plCounter();
+    hkDelayUs(300);
+    EXPECT_GE(plCounter() - start, 300 * 1000LL);
+
+    hkInstallTimerHooks(onBeginWait, onEndWait, onStatus, onMs, onUs);
+    hkInstallHostDelays();
+    testClearMessages();
+    hkBeginWait();
+    hkStatusText("ready");
+    hkEndWait();
+    start = plCounter();
+    hkDelayMs(5);
+    EXPECT_GE(plCounter() - start, 5 * 1000000LL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"wait", "status ready", "unwait"}));
+    EXPECT_TRUE(testMessages().empty()); /* the counter is there: no warning */
 }
 
 TEST(Hooks, AbortFlagStaysSetOnceRaised)

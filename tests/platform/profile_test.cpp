@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/plprofile.h"
 #include "testsupport.h"
@@ -180,6 +181,25 @@ TEST(Profile, ReplacingKeepsModeAndLinks)
 
     ASSERT_EQ(mkdir("folder.ini", 0777), 0);
     EXPECT_FALSE(plWritePrivateProfileString("s", "k", "v", "folder.ini"));
+}
+
+TEST(Profile, FailedWriteLeavesTheFileAndItsValues)
+{
+    const std::string old = "; kept\r\n[s]\r\nk=old\r\n";
+    testWriteFile("keep.ini", old);
+    EXPECT_EQ(readValue("s", "k", "", "keep.ini"), "old");
+    std::vector<std::string> before = testFolderEntries(".");
+    {
+        TestFileSizeLimit limit(old.size());
+        EXPECT_FALSE(plWritePrivateProfileString("s", "k", "a value longer than the old one",
+                                                 "keep.ini"));
+        EXPECT_FALSE(plWritePrivateProfileString("t", "new", "1", "keep.ini"));
+    }
+    EXPECT_EQ(testReadFile("keep.ini"), old);
+    EXPECT_EQ(testFolderEntries("."), before);
+    /* the parsed copy holds what the file holds, not the write that failed */
+    EXPECT_EQ(readValue("s", "k", "", "keep.ini"), "old");
+    EXPECT_EQ(readValue("t", "new", "absent", "keep.ini"), "absent");
 }
 
 static void setMtime(const char *path, time_t sec, long nsec)

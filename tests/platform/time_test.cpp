@@ -30,3 +30,28 @@ TEST(Time, CountersAreMonotonicAndWaitsLastLongEnough)
     plBusyWaitUs(300);
     EXPECT_GE(plCounter() - start, 300 * 1000LL);
 }
+
+TEST(Time, DelayWaitsLastAtLeastTheTimeAsked)
+{
+    plWaitFunc waitMs = nullptr, waitUs = nullptr;
+    ASSERT_TRUE(plDelayWaits(&waitMs, &waitUs)); /* a counter: its busy waits */
+    EXPECT_EQ(waitMs, plBusyWaitMs);
+    EXPECT_EQ(waitUs, plBusyWaitUs);
+
+    /* the tick-count waits of a system without the counter */
+    struct Case {
+        const char *what;
+        plWaitFunc wait;
+        uint32_t amount;
+        int64_t atLeastNs;
+    } cases[] = {
+        {"milliseconds", plTickWaitMs, 7, 7 * 1000000LL},
+        {"one microsecond lasts 2 ms", plTickWaitUs, 1, 2 * 1000000LL},
+        {"microseconds beyond 2 ms", plTickWaitUs, 3500, 3500 * 1000LL},
+    };
+    for (const Case &c : cases) {
+        int64_t start = plCounter();
+        c.wait(c.amount);
+        EXPECT_GE(plCounter() - start, c.atLeastNs) << c.what;
+    }
+}

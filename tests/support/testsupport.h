@@ -12,6 +12,7 @@
 #define TESTS_SUPPORT_TESTSUPPORT_H
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "dd/ddrutil.h"
@@ -42,6 +43,26 @@ void testWriteFile(const std::string &path, const std::string &bytes);
 /* A text file as written, each CR LF read back as LF; "<bare LF>" when a
    line ends without its CR (the program's text files end lines CR LF). */
 std::string testReadCrLfText(const std::string &path);
+
+/* The names in a folder, sorted ("." and ".." left out): a writer's
+   temporaries show here. */
+std::vector<std::string> testFolderEntries(const std::string &folder);
+
+/*
+** While one lives no regular file may grow past the given size: SIGXFSZ is
+** ignored, so a write beyond the limit fails with EFBIG, as on a full
+** device, for root too.  The limit in force before comes back at the end.
+*/
+class TestFileSizeLimit {
+public:
+    explicit TestFileSizeLimit(rlim_t bytes);
+    ~TestFileSizeLimit();
+    TestFileSizeLimit(const TestFileSizeLimit &) = delete;
+    TestFileSizeLimit &operator=(const TestFileSizeLimit &) = delete;
+
+private:
+    struct rlimit saved_; /* the limit before */
+};
 
 /* Runs the statement, expecting utExit; yields the exit text. */
 #define EXPECT_UT_EXIT(stmt, expected)                                            \
