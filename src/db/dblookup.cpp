@@ -173,7 +173,7 @@ uint16_t dbqCellName(const char *name)
 uint16_t dbqCellSiteName(const char *name)
 {
     if (name == nullptr) return 0;
-    if (sameNoCase(name, "F2")) return (dbtPartExists(dbPart) && dbgPartFamilyType(dbPart) == 1) ? 2 : 0;
+    if (sameNoCase(name, "F2")) return dbgCurrentFamilyType() == 1 ? 2 : 0;
     if (sameNoCase(name, "F1")) return 1;
     return 0;
 }
