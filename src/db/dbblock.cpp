@@ -145,7 +145,7 @@ uint16_t dbqSerdesPadMport(int32_t cell)
 /* The processor master port named like the cell; the part must have one. */
 static uint16_t mipsMportNamedLikeCell(uint16_t cell)
 {
-    uint32_t partType = dbtPartExists(dbPart) ? dbgPartType(dbPart) : 0;
+    uint32_t partType = dbgCurrentPartValue(dbgPartType);
     if (partType != 27 && partType != 28)
         utAssert(UT_FILE, (uint16_t)__LINE__, "0");
     uint16_t mcell = indexedMcell(partType == 27 ? DB_MCELL_MIPS : DB_MCELL_MIPS2);
@@ -300,7 +300,9 @@ bool dbtMportIsPLLCfg(uint16_t mport)
     if (mport == db0Mport)
         return false;
     uint32_t type = dbgMportType(mport);
-    return (type >= 213 && type <= 221) || (type >= 223 && type <= 226);
+    /* PLL2's M, FD and PS ports and PLL's S ports */
+    return (type >= DB_MPORT_PLL2_M1 && type <= DB_MPORT_PLL2_PS0) ||
+           (type >= DB_MPORT_PLL_S4 && type <= DB_MPORT_PLL_S1);
 }
 
 static bool mportOfCellKind(uint16_t mport, uint32_t mcellType, uint32_t mcellType2, uint32_t direction)

@@ -6,6 +6,7 @@
 
 #include "db/dblookup.h"
 #include "db/dboptions.h"
+#include "db/dbpredicates.h"
 #include "db/dbresource.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -419,7 +420,7 @@ void dbLogToolOptions(uint16_t tool)
 
 void dbAdjustFamilyOptions(void)
 {
-    if (!dbtPartExists(dbPart) || dbgPartFamilyType(dbPart) != 7) return;
+    if (dbgCurrentFamilyType() != 7) return;
 
     uint16_t sequencer = dbqToolOfType(DB_TOOL_SEQUENCER);
     dbSetOptFloatVal(sequencer, "CriticalLinkValue",

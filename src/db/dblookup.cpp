@@ -15,6 +15,7 @@
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "db/dbtables.h"
 #include "dd/ddrutil.h"
 
 /* Case-blind equality: A-Z lowered on both sides, nothing else. */
@@ -172,7 +173,7 @@ uint16_t dbqCellName(const char *name)
 uint16_t dbqCellSiteName(const char *name)
 {
     if (name == nullptr) return 0;
-    if (sameNoCase(name, "F2")) return (dbtPartExists(dbPart) && dbgPartFamilyType(dbPart) == 1) ? 2 : 0;
+    if (sameNoCase(name, "F2")) return dbgCurrentFamilyType() == 1 ? 2 : 0;
     if (sameNoCase(name, "F1")) return 1;
     return 0;
 }
@@ -504,7 +505,7 @@ uint16_t dbqVmpieceName(const char *name)
 
 uint16_t dbqZebOptName(const char *name)
 {
-    uint16_t tool = dbqToolOfType(17);
+    uint16_t tool = dbqToolOfType(DB_TOOL_SEQUENCER);
     if (tool == db0Tool) return db0Opt;
     uint16_t opt = dbqOptToolName(tool, name);
     return dbtOptIsZeb(opt) ? opt : db0Opt;

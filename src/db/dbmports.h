@@ -10,7 +10,9 @@
 ** database uses to index its master ports by type.  The classifiers below
 ** answer questions about a port from its type number alone: which group of
 ** a RAM or arithmetic block it belongs to, which usage bit of its cell a
-** used port sets, which supply an unconnected input is tied to.
+** used port sets, which supply an unconnected input is tied to.  The types
+** the modules ask for by number have names here (DB_MPORT_<cell>_<port>),
+** so that no module keeps a copy of its own.
 **
 ** The numbers are fixed by the technology, device and chip files and by the
 ** classifiers' ranges: no number may change.  Every number from 1 to 509 is
@@ -74,7 +76,11 @@ const char *dbgMportTypeName(int32_t mportType);
     X(DB_MPORT_PLLINPAD_IP,         DB_MCELL_PLLINPAD,  "IP",           201) /* pad */                                \
     X(DB_MPORT_PLL2_PLLCK,          DB_MCELL_PLL2,      "PLLCK",        208) /* clock output */                       \
     X(DB_MPORT_PLL2_PLLIN,          DB_MCELL_PLL2,      "PLLIN",        212) /* reference input */                    \
+    X(DB_MPORT_PLL2_M1,             DB_MCELL_PLL2,      "M1",           213) /* first configuration port */           \
+    X(DB_MPORT_PLL2_PS0,            DB_MCELL_PLL2,      "PS0",          221) /* last configuration port */            \
     X(DB_MPORT_PLL2_PLLCK2,         DB_MCELL_PLL2,      "PLLCK2",       222) /* second clock output */                \
+    X(DB_MPORT_PLL_S4,              DB_MCELL_PLL,       "S4",           223) /* first configuration port */           \
+    X(DB_MPORT_PLL_S1,              DB_MCELL_PLL,       "S1",           226) /* last configuration port */            \
     X(DB_MPORT_PLL_PLLCK,           DB_MCELL_PLL,       "PLLCK",        228) /* clock output */                       \
     X(DB_MPORT_PLL_PLLIN,           DB_MCELL_PLL,       "PLLIN",        231) /* reference input */                    \
     X(DB_MPORT_IOCONTROL_IP,        DB_MCELL_IOCONTROL, "IP",           235) /* pad */                                \

@@ -4,10 +4,15 @@
 ** The chip database names the elements of a device by small integer codes:
 ** the type of a routing wire, the type of a programmable link between two
 ** wire types, the package, the part type and its device family, the type of
-** a master cell, the IO standard and slew of a pad, and the type letter of a
-** scan bit.  The tables here are the one copy of those codes; the
+** a master cell, the orientation of a routing channel, the IO standard and
+** slew of a pad, and the type letter of a scan bit.  The tables here are the
+** one copy of those codes (the master-port types are in dbmports.h); the
 ** technology-file reader, the chip-file loader, the device-file builder, the
 ** dumps and every later module turn names into codes and back through them.
+** Codes that record fields hold (master-cell types, channel orientations)
+** are named here rather than as enum statements of the record schema: an
+** enum is a record of the dictionary model, so one would change the
+** dictionary file and the dictionary part of every device file.
 **
 ** The codes are fixed by the device and design files the program reads
 ** (technology files, device files, chip files, constraint files) and by the

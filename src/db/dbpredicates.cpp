@@ -121,7 +121,7 @@ bool dbqPartHasPLLFeedBack(uint32_t part)
     GdResult attr = dbPartAttr(part, "HasPLLFeedBack");
     if (gdFound(attr)) return gdBoolVal(attr);
     /* the built-in answer takes the family of the current part */
-    if (!dbtPartExists(dbPart) || dbgPartFamilyType(dbPart) != 1) return false;
+    if (dbgCurrentFamilyType() != 1) return false;
     uint32_t type = dbgPartType(part);
     return type >= 22 && type <= 27;
 }

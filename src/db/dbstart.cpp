@@ -9,6 +9,7 @@
 #include "db/dbindex.h"
 #include "db/dbinioptions.h"
 #include "db/dblookup.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
@@ -116,7 +117,7 @@ void dbFreeAll(void)
 
 void dbReorderDelayModelerTool(void)
 {
-    if (!dbtPartExists(dbPart) || dbgPartFamilyType(dbPart) != 7) return;
+    if (dbgCurrentFamilyType() != 7) return;
     uint16_t modeler = dbqToolOfType(DB_TOOL_DELAY_MODELER);
     uint16_t sequencer = dbqToolOfType(DB_TOOL_SEQUENCER);
     if (modeler == db0Tool || sequencer == db0Tool) return;
