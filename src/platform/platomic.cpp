@@ -66,6 +66,14 @@ bool plAtomicOpen(plAtomicFile &file, const char *path)
         errno = EISDIR;
         return false;
     }
+    if (exists && !S_ISREG(st.st_mode)) {
+        /* renaming over a device or a pipe would put a file in its place */
+        file.stream = fopen(target.c_str(), "wbe");
+        if (!file.stream) return false;
+        file.target = target;
+        file.direct = true;
+        return true;
+    }
 
     size_t base = target.rfind('/') + 1; /* 0 when the name has no folder */
     std::string name = target.substr(base, PL_ATOMIC_BASE_KEPT);
@@ -100,6 +108,11 @@ bool plAtomicCommit(plAtomicFile &file)
     }
     FILE *stream = file.stream;
     file.stream = nullptr;
+    if (file.direct) {
+        file.direct = false;
+        bool ok = fflush(stream) == 0 && !ferror(stream);
+        return fclose(stream) == 0 && ok;
+    }
     bool ok = fflush(stream) == 0 && !ferror(stream) && fsync(fileno(stream)) == 0;
     ok = fclose(stream) == 0 && ok;
     if (ok && rename(file.temporary.c_str(), file.target.c_str()) == 0) {
@@ -119,6 +132,7 @@ void plAtomicDiscard(plAtomicFile &file)
     int saved = errno;
     if (file.stream) fclose(file.stream);
     file.stream = nullptr;
+    file.direct = false;
     if (!file.temporary.empty()) unlink(file.temporary.c_str());
     file.temporary.clear();
     errno = saved;

@@ -11,7 +11,9 @@
 ** was, byte for byte.  A path that is a symbolic link replaces the file the
 ** link leads to; the link stays.  The path is resolved as plWritePath
 ** does (both separators, an existing name found without regard to case).
-** The stream is closed only by plAtomicCommit and plAtomicDiscard.
+** A path that names a device or a pipe is no file to replace: it is
+** written directly, and the commit only writes out the stream.  The
+** stream is closed only by plAtomicCommit and plAtomicDiscard.
 */
 #ifndef PLATFORM_PLATOMIC_H
 #define PLATFORM_PLATOMIC_H
@@ -28,6 +30,7 @@ struct plAtomicFile {
     FILE *stream = nullptr;  /* the temporary, open for binary writing; null when none */
     std::string target;      /* the file the commit replaces */
     std::string temporary;   /* the temporary's name, beside the target */
+    bool direct = false;     /* a device or pipe, written without a temporary */
 
     plAtomicFile() = default;
     plAtomicFile(const plAtomicFile &) = delete;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,23 @@ TEST(AtomicWrite, TemporaryLivesBesideTheFileUntilCommitOrDiscard)
     } /* left without a commit: the destructor discards */
     EXPECT_EQ(testReadFile("e/f.bin"), "kept");
     EXPECT_EQ(testFolderEntries("e"), (Names{"f.bin"}));
+}
+
+TEST(AtomicWrite, PipesAndDevicesAreWrittenWhereTheyAre)
+{
+    ASSERT_EQ(mkfifo("pipe", 0666), 0);
+    int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(plAtomicWrite("pipe", "through", 7));
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    close(reader);
+    struct stat st;
+    ASSERT_EQ(lstat("pipe", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a file";
+    for (const std::string &name : testFolderEntries("."))
+        EXPECT_TRUE(name == "pipe" || name.find("pipe") == std::string::npos) << name;
 }
 
 TEST(AtomicWrite, FailuresLeaveTheOldFileByteForByte)
