@@ -20,9 +20,11 @@
 ** Readers trust nothing: before the registry is reset or any array
 ** changed, a dictionary part is checked against the file's size and its
 ** own indexes, and a module data block against the file's size and the
-** dictionary in memory, every id its reference fields hold against the
-** records of the class it names; a file that fails is refused (an error, which
-** unwinds) and memory stays as it was.  Besides "DBM0999: Binary file
+** dictionary in memory: every id its reference fields hold against the
+** records of the class it names, its lists for their ends and its
+** segments for their pools (fields the reading module did not bind are
+** passed over); a file that fails is refused (an error, which unwinds) and
+** memory stays as it was.  Besides "DBM0999: Binary file
 ** generated with incorrect version of Tabulon" and the block transfer's
 ** "UT0510: Error on read" / "UT0509: Error on write", the refusals are:
 **   "DBM0900: Dictionary part is longer than its file"
@@ -43,9 +45,9 @@
 **     field or a property whose type is a class, holding an id that is
 **     neither the named class's none nor below its Used)
 **   "DBM0907: List %s of %s in the module data block of %s does not end"
-**     (a free list, list of all records or owner's list of members, named
-**     by its next field, that comes back to a record or holds a record
-**     twice)
+**     (a free list or list of all records, named by its next field, that
+**     comes back to a record or shares one with the other; an owner's list
+**     of members that comes back to one of its own)
 **   "DBM0908: Field %s of %s in the module data block of %s runs past its
 **     pool %s" (a live record's value array or slots, named by its start
 **     field, reaching beyond the pool's Used)
