@@ -55,5 +55,12 @@ uint32_t dbBuildSym(const char *text)
 const char *dbSymText(uint32_t sym)
 {
     if (!dbtSymExists(sym)) return "";
-    return &dbSymStrings[dbSym_fxString_[sym]];
+    /* A name read from a device file ends with its zero inside its own
+       segment; one that does not (a damaged file) reads as empty rather
+       than running past the pool. */
+    uint32_t start = dbSym_fxString_[sym], count = dbSym_sString_[sym];
+    if (count == 0 || start > dbMainBlock.SymStringsAllocated ||
+        count > dbMainBlock.SymStringsAllocated - start || dbSymStrings[start + count - 1] != 0)
+        return "";
+    return &dbSymStrings[start];
 }

@@ -49,6 +49,22 @@ TEST(DbSym, OneSymPerDistinctTextReadBackByName)
     EXPECT_EQ(dbgSymOpt(abc), db0Opt);
 }
 
+/* A name whose segment does not end with its zero, or lies past the pool
+   (as a damaged device file can leave it), reads as empty. */
+TEST(DbSym, NameWithoutItsZeroReadsAsEmpty)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    uint32_t sym = dbBuildSym("abc");
+    dbsSymString(sym, 3, 'd');
+    EXPECT_STREQ(dbSymText(sym), "");
+    dbsSymString(sym, 3, 0);
+    EXPECT_STREQ(dbSymText(sym), "abc");
+    dbSym_fxString_[sym] = dbMainBlock.SymStringsAllocated - 2;
+    EXPECT_STREQ(dbSymText(sym), "");
+    dbSym_sString_[sym] = 0;
+    EXPECT_STREQ(dbSymText(sym), "");
+}
+
 TEST(DbSym, TreeKeepsSignedByteOrder)
 {
     ASSERT_TRUE(dbInit(dictionaryFile));
