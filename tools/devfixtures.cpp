@@ -10,6 +10,7 @@
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
+#include "db/dblookup.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -27,14 +28,16 @@ struct devPartPlan {
     uint16_t ioPads;         /* bidirectional pads 1..ioPads; the clock pad follows */
     bool ram;                /* one RAM cell */
     const char *grades[2];   /* speed grades, null when fewer */
+    bool grid;               /* the routing grid of devBuildGrid, not the four-channel model */
 };
 
 static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
-    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}},
-    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}},
+    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false},
+    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false},
+    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true},
 };
 
-const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08"};
+const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30"};
 
 /* Direction of a master port of the table, by the fixtures' own rule:
    pads are bidirectional, Z outputs and read data are outputs. */
@@ -125,6 +128,238 @@ static uint16_t devBundleType(const char *name, uint32_t wireType, uint32_t parc
     return mbund;
 }
 
+/*
+** What every fixture part ends with: the programming parameters of the
+** first link type, the clock network of the clock pad on its clock wire,
+** the speed grades, one timing trail and one mode group.
+*/
+static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk, uint32_t clockWire)
+{
+    uint16_t mlink = dbMainBlock.MlinkFirst;
+    if (mlink != db0Mlink) {
+        dbSetMlinkParams1(mlink, 1, 2, 3, 4, 5, 6, 7, 8);
+        dbSetMlinkParams2(mlink, 9, 10, 11, 12);
+        dbSetMlinkParams3(mlink, 13, 14, 15, 16, 17, 1);
+    }
+    dbBuildCNDesc(clk, db0Cell, clk, clockWire, 1, 65535, 5, 9, 65535, 65535, 65535, 65535, 65535, 65535);
+    for (const char *grade : plan->grades)
+        if (grade) dbBuildGrade(grade, 0.9f, 1.0f, 1.1f, grade);
+    dbBuildTrail(devMport(logic, "A1"), devMport(logic, "QZ"), 1, 0.4f, 0.5f);
+    dbBuildModeGrp("MODE", "SEL", 1, logic);
+}
+
+/*
+** The routing grid (devfixtures.h): channel positions, the columns of one
+** horizontal short segment, and the pad kinds in pad-number order (B
+** bidirectional, P programming pad without ports, I input, C clock).
+*/
+enum {
+    DEV_GRID_PITCH = 10,     /* distance of neighbouring channels */
+    DEV_GRID_SEGMENT = 7,    /* vertical channels one horizontal short wire spans */
+    DEV_GRID_MAX_H = 8,      /* bounds of the grid's arrays */
+    DEV_GRID_MAX_V = 32
+};
+static const char devGridPads[] = "BBBBBBBBBBPBBBBBBBBIICCC";
+
+static uint16_t devGridX(uint16_t vchan) { return (uint16_t)(5 + DEV_GRID_PITCH * vchan); }
+static uint16_t devGridY(uint16_t hchan) { return (uint16_t)(5 + DEV_GRID_PITCH * hchan); }
+
+/* A bundle type of n wire types on the offsets from first, of the given length. */
+static uint16_t devGridBundleType(const char *name, uint32_t wireType, uint16_t length, uint16_t first,
+                                  uint16_t n, uint32_t parcom)
+{
+    uint16_t head = db0Mwire, prev = db0Mwire;
+    for (uint16_t i = 0; i < n; i++) {
+        prev = dbBuildMwire((uint16_t)(first + i), 0.02f, 1.5f, prev);
+        if (head == db0Mwire) head = prev;
+    }
+    uint16_t mbund = dbBuildMbund(name, wireType, length, 1, head, 1);
+    for (uint16_t m = head; m != db0Mwire; m = dbnMbundMwire(m)) dbMwire_oMbund[m] = mbund;
+    dbsMbundMinOffsetVal(mbund, first);
+    dbsMbundMaxOffsetVal(mbund, (uint16_t)(first + n - 1));
+    dbiMbundParcom(mbund, 0, parcom);
+    dbsMbundNumParcoms(mbund, 1);
+    return mbund;
+}
+
+/* A corridor of the channel with one track per wire type of the bundle type. */
+static uint16_t devGridCorridor(uint16_t chan, uint16_t mbund, uint16_t *tracks)
+{
+    uint16_t n = 0;
+    for (uint16_t m = dbfMbundMwire(mbund); m != db0Mwire; m = dbnMbundMwire(m)) n++;
+    uint16_t corr = dbBuildCorr(chan, dbgMbundWireType(mbund), n);
+    uint16_t i = 0;
+    for (uint16_t m = dbfMbundMwire(mbund); m != db0Mwire; m = dbnMbundMwire(m))
+        tracks[i++] = dbBuildTrack(corr, dbgMwireOffset(m));
+    return corr;
+}
+
+/* A bundle of the corridor at an offset along the channel, one wire on each track. */
+static uint32_t devGridBundle(uint16_t chan, uint16_t corr, uint16_t mbund, uint16_t offset,
+                              const uint16_t *tracks, uint32_t *wires)
+{
+    uint16_t chanIndex = 0;
+    for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b)) chanIndex++;
+    uint32_t bund = dbBuildBund(chan, chanIndex, mbund, offset);
+    dbiCorrBund(corr, bund);
+    uint16_t i = 0;
+    for (uint16_t m = dbfMbundMwire(mbund); m != db0Mwire; m = dbnMbundMwire(m), i++) {
+        wires[i] = dbBuildWire(bund, m);
+        dbiTrackWire(tracks[i], wires[i]);
+    }
+    return bund;
+}
+
+/* The port of the cell for a master port, put on a wire. */
+static void devGridPortWire(uint16_t cell, uint16_t mport, uint32_t wire)
+{
+    uint32_t port = dbqCellMportPort(cell, mport);
+    if (port == db0Port) return;
+    dbiWirePort(wire, port);
+    dbsPortoWire(port, wire);
+}
+
+/*
+** The grid of a part with rows x columns of logic cells: horizontal
+** channels 0..rows, vertical channels 0..columns.  Every horizontal channel
+** has a corridor of two short tracks cut into segments of DEV_GRID_SEGMENT
+** columns; channel 1 adds an express corridor (one bundle of two wires over
+** vertical channels 2 to columns - 3) and channel 2 one shift wire over the
+** whole width.  Every vertical channel has one bundle of two wires over all
+** horizontal channels; vertical channel 0 adds a supply and a ground bundle
+** below the middle horizontal channel.  A link site joins each short
+** horizontal wire to the vertical wire of the same track number at every
+** crossing (wire connections both ways); crossing and neighbouring short
+** bundles are adjacent.  Logic cells put their first port on the vertical
+** wire to their left and their second on the upper short wire below them;
+** pads put their first port on a short wire of the bottom or top channel.
+*/
+static bool devBuildGrid(const devPartPlan *plan)
+{
+    const uint16_t rows = plan->logicRows, cols = plan->logicCols;
+    const uint16_t numH = (uint16_t)(rows + 1), numV = (uint16_t)(cols + 1);
+    const uint16_t numSeg = (uint16_t)((numV + DEV_GRID_SEGMENT - 1) / DEV_GRID_SEGMENT);
+    if (numH > DEV_GRID_MAX_H || numV > DEV_GRID_MAX_V || numSeg > 4 || plan->ioPads != sizeof devGridPads - 1)
+        return false;
+
+    uint16_t logic = devMasterCell("LOGIC", DB_MCELL_LOGIC, 0, 1, 0, 4, 4);
+    uint16_t bidir = devMasterCell("BIDIR", DB_MCELL_BIDIR, 1, 0, 0, 2, 2);
+    uint16_t clock = devMasterCell("CLOCK", DB_MCELL_CLOCK, 1, 0, 0, 2, 2);
+    uint16_t input = devMasterCell("INPUT", DB_MCELL_INPUT, 1, 0, 0, 2, 2);
+    uint16_t prog = devMasterCell("PROG", DB_MCELL_PROG, 1, 0, 0, 2, 2);
+
+    /* routing */
+    uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);
+    dbBuildDriver("DRV1", "DTBL1", "PTBL1", parcom, parcom);
+    const uint16_t segLength = (uint16_t)(DEV_GRID_PITCH * (DEV_GRID_SEGMENT - 1));
+    uint16_t hs = devGridBundleType("HS", DB_WIRE_HSHORT, segLength, 0, 2, parcom);
+    uint16_t hx = devGridBundleType("HX", DB_WIRE_HEXP, (uint16_t)(DEV_GRID_PITCH * (cols - 5)), 2, 2, parcom);
+    uint16_t hsh = devGridBundleType("HSH", DB_WIRE_HSHIFT, (uint16_t)(DEV_GRID_PITCH * cols), 2, 1, parcom);
+    uint16_t vu = devGridBundleType("VU", DB_WIRE_VUP, (uint16_t)(DEV_GRID_PITCH * rows), 0, 2, parcom);
+    uint16_t vvcc = devGridBundleType("VVCC", DB_WIRE_VVCC, DEV_GRID_PITCH, 2, 1, parcom);
+    uint16_t vgnd = devGridBundleType("VGND", DB_WIRE_VGND, DEV_GRID_PITCH, 3, 1, parcom);
+    const uint16_t width = (uint16_t)(DEV_GRID_PITCH * cols + 10), height = (uint16_t)(DEV_GRID_PITCH * rows + 10);
+
+    uint32_t hWires[DEV_GRID_MAX_H][4][2], hBunds[DEV_GRID_MAX_H][4];
+    uint32_t vWires[DEV_GRID_MAX_V][2], vBunds[DEV_GRID_MAX_V];
+    uint16_t tracks[2];
+    uint32_t wires[2];
+    for (uint16_t h = 0; h < numH; h++) {
+        uint16_t chan = dbBuildChan(h, DB_CHAN_HORIZONTAL, 0, devGridY(h), width);
+        dbsChanWidth(chan, 2);
+        dbsChanMaxOffsetVal(chan, h == 1 ? 3 : (h == 2 ? 2 : 1));
+        uint16_t corr = devGridCorridor(chan, hs, tracks);
+        for (uint16_t k = 0; k < numSeg; k++)
+            hBunds[h][k] = devGridBundle(chan, corr, hs, devGridX((uint16_t)(k * DEV_GRID_SEGMENT)), tracks,
+                                         hWires[h][k]);
+        if (h == 1) devGridBundle(chan, devGridCorridor(chan, hx, tracks), hx, devGridX(2), tracks, wires);
+        if (h == 2) devGridBundle(chan, devGridCorridor(chan, hsh, tracks), hsh, devGridX(0), tracks, wires);
+    }
+    for (uint16_t v = 0; v < numV; v++) {
+        uint16_t chan = dbBuildChan(v, DB_CHAN_VERTICAL, devGridX(v), 0, height);
+        dbsChanWidth(chan, 2);
+        dbsChanMaxOffsetVal(chan, v == 0 ? 3 : 1);
+        vBunds[v] = devGridBundle(chan, devGridCorridor(chan, vu, tracks), vu, devGridY(0), tracks, vWires[v]);
+        if (v == 0) {
+            devGridBundle(chan, devGridCorridor(chan, vvcc, tracks), vvcc, devGridY(0), tracks, wires);
+            devGridBundle(chan, devGridCorridor(chan, vgnd, tracks), vgnd, devGridY(0), tracks, wires);
+        }
+    }
+    for (uint16_t h = 0; h < numH; h++) {
+        for (uint16_t k = 0; k + 1 < numSeg; k++) {
+            dbBuildAdj(hBunds[h][k], hBunds[h][k + 1]);
+            dbBuildAdj(hBunds[h][k + 1], hBunds[h][k]);
+        }
+        for (uint16_t v = 0; v < numV; v++) {
+            uint16_t k = (uint16_t)(v / DEV_GRID_SEGMENT);
+            dbBuildAdj(hBunds[h][k], vBunds[v]);
+            dbBuildAdj(vBunds[v], hBunds[h][k]);
+            for (int t = 0; t < 2; t++) {
+                dbBuildConnection(hWires[h][k][t], vWires[v][t]);
+                dbBuildConnection(vWires[v][t], hWires[h][k][t]);
+            }
+        }
+    }
+
+    /* cell sites: the logic grid, then the pads along the bottom and the top */
+    char name[32];
+    for (uint16_t r = 0; r < rows; r++) {
+        for (uint16_t c = 0; c < cols; c++) {
+            utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
+            uint16_t cell = devCell(name, logic, (uint16_t)(devGridX(c) + 2), (uint16_t)(devGridY(r) + 2), 0);
+            uint16_t first = dbfMcellMport(logic);
+            devGridPortWire(cell, first, vWires[c][0]);
+            devGridPortWire(cell, dbnMcellMport(first), hWires[r][c / DEV_GRID_SEGMENT][1]);
+        }
+    }
+    const uint16_t numPads = plan->ioPads, half = (uint16_t)(numPads / 2);
+    uint16_t pads[sizeof devGridPads - 1];
+    uint16_t firstClock = db0Cell;
+    unsigned counts[4] = {};
+    for (uint16_t p = 1; p <= numPads; p++) {
+        uint16_t slot = (uint16_t)((p - 1) % half);
+        uint16_t x = (uint16_t)(devGridX(slot * cols / half) + 2);
+        bool top = p > half;
+        uint16_t y = top ? (uint16_t)(devGridY(rows) + 2) : 1;
+        uint32_t wire = hWires[top ? rows : 0][(slot * cols / half) / DEV_GRID_SEGMENT][0];
+        switch (devGridPads[p - 1]) {
+        case 'P':
+            utSnprintf(name, sizeof name, "PROG%u", ++counts[0]);
+            pads[p - 1] = dbBuildCell(name, prog, dbfMcellVmcell(prog), x, y, p);
+            continue;
+        case 'I':
+            utSnprintf(name, sizeof name, "IN%u", ++counts[1]);
+            pads[p - 1] = devCell(name, input, x, y, p);
+            break;
+        case 'C':
+            utSnprintf(name, sizeof name, "CLK%u", counts[2]++);
+            pads[p - 1] = devCell(name, clock, x, y, p);
+            if (firstClock == db0Cell) firstClock = pads[p - 1];
+            break;
+        default:
+            utSnprintf(name, sizeof name, "IO%u", ++counts[3]);
+            pads[p - 1] = devCell(name, bidir, x, y, p);
+            break;
+        }
+        devGridPortWire(pads[p - 1], dbfMcellMport(dboMcellCell(pads[p - 1])), wire);
+    }
+
+    /* the package: one pin per pad */
+    uint16_t firstPin = db0Pin, pin = db0Pin;
+    for (uint16_t p = 1; p <= numPads; p++) {
+        utSnprintf(name, sizeof name, "%u", (unsigned)p);
+        pin = dbBuildPin(name, pin);
+        if (firstPin == db0Pin) firstPin = pin;
+        dbPin_fICell[pin] = pads[p - 1];
+        dbCell_oPin[pads[p - 1]] = pin;
+    }
+    uint16_t pack = dbBuildPack(plan->packCode, firstPin);
+    for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
+
+    devFinishPart(plan, logic, firstClock, vWires[0][1]);
+    return true;
+}
+
 static const devPartPlan *devPlan(const char *partName)
 {
     for (const devPartPlan &plan : devPlans)
@@ -147,6 +382,7 @@ bool devBuildFixturePart(const char *partName)
     dbsPartNumRCol(dbPart, plan->ram ? 1 : 0);
     dbsPartNumBotRRow(dbPart, plan->ram ? 1 : 0);
     dbsPartNumTopRRow(dbPart, 0);
+    if (plan->grid) return devBuildGrid(plan);
 
     /* master cells */
     uint16_t logic = devMasterCell("LOGIC", DB_MCELL_LOGIC, 0, 1, 0, 4, 4);
@@ -202,22 +438,7 @@ bool devBuildFixturePart(const char *partName)
     dbBuildConnection(h1[1], v1[1]);
     dbBuildConnection(v1[1], h1[1]);
 
-    /* programming parameters of the first link type */
-    uint16_t mlink = dbMainBlock.MlinkFirst;
-    if (mlink != db0Mlink) {
-        dbSetMlinkParams1(mlink, 1, 2, 3, 4, 5, 6, 7, 8);
-        dbSetMlinkParams2(mlink, 9, 10, 11, 12);
-        dbSetMlinkParams3(mlink, 13, 14, 15, 16, 17, 1);
-    }
-
-    /* the clock network of the clock pad */
-    dbBuildCNDesc(clk, db0Cell, clk, v0[1], 1, 65535, 5, 9, 65535, 65535, 65535, 65535, 65535, 65535);
-
-    /* timing */
-    for (const char *grade : plan->grades)
-        if (grade) dbBuildGrade(grade, 0.9f, 1.0f, 1.1f, grade);
-    dbBuildTrail(devMport(logic, "A1"), devMport(logic, "QZ"), 1, 0.4f, 0.5f);
-    dbBuildModeGrp("MODE", "SEL", 1, logic);
+    devFinishPart(plan, logic, clk, v0[1]);
     return true;
 }
 

@@ -12,6 +12,14 @@
 ** two tracks and two wires each, a parasitic, a driver, a clock network
 ** description, speed grades and one timing trail.
 **
+** One part is larger, for the programming architecture: a routing grid of
+** logic cells in rows and columns between numbered horizontal and vertical
+** channels, cut short tracks, an express and a shift corridor, supply and
+** ground bundles, bidirectional, input, clock pads and a programming pad
+** without ports, wire connections at the crossings (the link sites) and the
+** cells' ports on wires (devBuildGrid in devfixtures.cpp says what lies
+** where).
+**
 ** The parts are those of data/parts.dat that name a device file; their
 ** part type and family come from the parts database, so the chip database
 ** must be started (dbStart) with it loaded.
@@ -21,7 +29,7 @@
 
 #include <cstdint>
 
-#define DEV_NUM_FIXTURE_PARTS 2
+#define DEV_NUM_FIXTURE_PARTS 3
 extern const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS];
 
 /*

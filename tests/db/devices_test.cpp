@@ -5,12 +5,14 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db/dbindex.h"
 #include "db/dbmports.h"
+#include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbsym.h"
@@ -69,7 +71,7 @@ TEST_F(Devices, DeviceFilesHoldTheBuiltModelAndIndexAlike)
         const char *part;
         uint32_t family;
         uint16_t cells;
-    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 10}};
+    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 10}, {"FNX6A30", 6, 104}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         ASSERT_EQ(dbStart(), 0);
@@ -100,4 +102,65 @@ TEST_F(Devices, DeviceFilesHoldTheBuiltModelAndIndexAlike)
         EXPECT_NE(loaded.ports[0], db0Port);
         dbStop();
     }
+}
+
+/* The grid part as its programming architecture needs it. */
+TEST_F(Devices, GridPartHasTheRoutingTheArchitectureNeeds)
+{
+    ASSERT_EQ(dbStart(), 0);
+    ASSERT_TRUE(devBuildFixturePart("FNX6A30"));
+    devIndexDevice();
+    uint32_t part = dboPartDesign(dbDesign);
+    EXPECT_EQ(dbgPartType(part), 8u);
+    EXPECT_EQ(dbgPartNumHChan(part), 5u);
+    EXPECT_EQ(dbgPartNumVChan(part), 21u);
+    EXPECT_EQ(dbgPartNumRCol(part), 0u);
+
+    /* pads: 24 IO cells; the programming pad has no ports */
+    unsigned ioCells = 0, progPorts = 99;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        if (dbgMcellIsIO(dboMcellCell(cell))) ioCells++;
+        if (dbgMcellType(dboMcellCell(cell)) == DB_MCELL_PROG) {
+            progPorts = 0;
+            for (uint32_t port = dbfCellPort(cell); port != db0Port; port = dbnCellPort(port)) progPorts++;
+        }
+    }
+    EXPECT_EQ(ioCells, 24u);
+    EXPECT_EQ(progPorts, 0u);
+
+    /* wire kinds and where their bundles lie (start and stop channel numbers) */
+    struct Kind {
+        uint32_t wireType;
+        unsigned bunds, startMax, stopMax;
+    } kinds[] = {{DB_WIRE_HSHORT, 15, 14, 20}, {DB_WIRE_HEXP, 1, 2, 17}, {DB_WIRE_HSHIFT, 1, 0, 20},
+                 {DB_WIRE_VUP, 21, 0, 4},     {DB_WIRE_VVCC, 1, 0, 1}, {DB_WIRE_VGND, 1, 0, 1}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.wireType);
+        unsigned bunds = 0, startMax = 0, stopMax = 0;
+        for (uint32_t b = dbMainBlock.BundFirst; b != db0Bund; b = dbnBund_(b)) {
+            if (dbgMbundWireType(dboMbundBund(b)) != k.wireType) continue;
+            bunds++;
+            startMax = std::max<unsigned>(startMax, dbgBundStartIndex(b));
+            stopMax = std::max<unsigned>(stopMax, dbgBundStopIndex(b));
+            if (k.wireType == DB_WIRE_VVCC || k.wireType == DB_WIRE_VGND) {
+                EXPECT_EQ(dbgChanNumber(dboChanBund(b)), 0u);
+            }
+        }
+        EXPECT_EQ(bunds, k.bunds);
+        EXPECT_EQ(startMax, k.startMax);
+        EXPECT_EQ(stopMax, k.stopMax);
+    }
+
+    /* cut tracks, and a link site at every crossing of short wires of one track number */
+    unsigned cutTracks = 0, connections = 0;
+    for (uint16_t t = dbMainBlock.TrackFirst; t != db0Track; t = dbnTrack_(t)) {
+        unsigned n = 0;
+        for (uint32_t w = dbfTrackWire(t); w != db0Wire; w = dbnTrackWire(w)) n++;
+        if (n == 3) cutTracks++;
+    }
+    for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w))
+        for (uint32_t c = dbfWireConnection(w); c != db0Connection; c = dbnWireConnection(c)) connections++;
+    EXPECT_EQ(cutTracks, 10u);
+    EXPECT_EQ(connections, 2u * 210u);
+    dbStop();
 }
