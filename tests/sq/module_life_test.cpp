@@ -1,0 +1,93 @@
+/*
+** module_life_test.cpp -- module Sequencer with the data dictionary: its
+** registration and stamp check, start and end, and the .bin file written
+** and read back on the fictional part FNX6A10.
+*/
+#include <gtest/gtest.h>
+
+#include "db/dbregister.h"
+#include "dd/dddbm.h"
+#include "sq/sqrecords.h"
+#include "testsupport.h"
+
+namespace {
+
+/* The dictionary and the device FNX6A10 loaded, the Sequencer started. */
+class SqModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
+        sqStartRecords();
+    }
+    void TearDown() override
+    {
+        sqEndRecords();
+        dbClose();
+    }
+};
+
+} // namespace
+
+TEST_F(SqModule, StampOrToolMissingIsAVersionMismatch)
+{
+    uint32_t tool = sqSequencerTool;
+    ASSERT_LT(tool, dbmRoot_.ToolsUsed);
+    uint32_t stamp = dbmRoot_.Tools[tool].Signature;
+    EXPECT_EQ(stamp, 0x59EB2209u);
+    dbmRoot_.Tools[tool].Signature = stamp ^ 1;
+    EXPECT_UT_ERROR(sqRegisterClasses(), "Initialization of sq failed - version mismatch");
+    dbmRoot_.Tools[tool].Signature = stamp;
+    EXPECT_EQ(sqRegisterClasses(), tool);
+}
+
+TEST_F(SqModule, StartEndsAStartedModuleAndEndReleases)
+{
+    sqNewShift();
+    sqNewSym(4);
+    EXPECT_EQ(sqSequencerBlock.ShiftUsed, 1u);
+    sqStartRecords();
+    EXPECT_EQ(sqSequencerBlock.Init, 1);
+    EXPECT_EQ(sqSequencerBlock.ShiftUsed, 0u) << "records of an earlier architecture never mix in";
+    EXPECT_EQ(sqNewShift(), 0u);
+    sqEndRecords();
+    EXPECT_EQ(sqSequencerBlock.Init, 0);
+    EXPECT_EQ(sqSequencerBlock.ShiftAllocated, 0u);
+    EXPECT_EQ(sqShift_Id, nullptr);
+}
+
+TEST_F(SqModule, BinRoundTripRestoresCountersListsFieldsAndPools)
+{
+    uint32_t shift = sqNewShift();
+    sqsShiftId(shift, 5);
+    sqsShiftStartChan(shift, 3);
+    uint32_t a = sqNewSbit(), b = sqNewSbit();
+    sqAppendShiftSbit(shift, a);
+    sqAppendShiftSbit(shift, b);
+    uint32_t sym = sqNewSym(4);
+    sqsSymString(sym, 0, 'l');
+    uint32_t col = sqNewCol(9);
+    uint32_t sig = sqNewSigbit();
+    sqSetColSigbit(col, 2, sig);
+    sqFreeSbit(sqNewSbit());
+    sqInitWireExt();
+    sqsWireMark(4, 7);
+    sqInitBundExt();
+    sqSequencerBlockType before = sqSequencerBlock;
+    ASSERT_TRUE(sqWriteBinFile("FNX6A10.bin"));
+
+    sqStartRecords();
+    ASSERT_TRUE(sqReadBinFile("FNX6A10.bin", false, false));
+    EXPECT_EQ(memcmp(&before, &sqSequencerBlock, sizeof before), 0) << "every counter comes back";
+    EXPECT_EQ(sqgShiftId(shift), 5u);
+    EXPECT_EQ(sqgShiftStartChan(shift), 3u);
+    EXPECT_EQ(sqfShiftSbit(shift), a);
+    EXPECT_EQ(sqnShiftSbit(a), b);
+    EXPECT_EQ(sqlShiftSbit(shift), b);
+    EXPECT_EQ(sqgSymString(sym, 0), 'l');
+    EXPECT_EQ(sqxColSigbit(col, 2), sig);
+    EXPECT_EQ(sqxColSigbit(col, 3), sq0Sigbit);
+    EXPECT_EQ(sqgWireMark(4), 7u);
+    EXPECT_EQ(sqSequencerBlock.SbitFree, 2u);
+}
