@@ -5,8 +5,13 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "db/dbregister.h"
 #include "dd/dddbm.h"
+#include "dd/dddbmls.h"
 #include "sq/sqrecords.h"
 #include "testsupport.h"
 
@@ -90,4 +95,81 @@ TEST_F(SqModule, BinRoundTripRestoresCountersListsFieldsAndPools)
     EXPECT_EQ(sqxColSigbit(col, 3), sq0Sigbit);
     EXPECT_EQ(sqgWireMark(4), 7u);
     EXPECT_EQ(sqSequencerBlock.SbitFree, 2u);
+}
+
+namespace {
+
+/* A small architecture written to FNX6A10.bin: a register of two bits and a name. */
+std::string writeSmallBin(void)
+{
+    uint32_t shift = sqNewShift();
+    sqAppendShiftSbit(shift, sqNewSbit());
+    sqAppendShiftSbit(shift, sqNewSbit());
+    uint32_t sym = sqNewSym(2);
+    sqsSymString(sym, 0, 'a');
+    sqsSymString(sym, 1, 0);
+    sqInitBundExt();
+    EXPECT_TRUE(sqWriteBinFile("FNX6A10.bin"));
+    return testReadFile("FNX6A10.bin");
+}
+
+} // namespace
+
+TEST_F(SqModule, DamagedOrForeignBinFilesAreRefused)
+{
+    std::string good = writeSmallBin();
+    size_t block = dbmDictionarySize();
+    ASSERT_GT(good.size(), block + 536);
+    auto put32 = [](std::string &f, size_t at, uint32_t v) { memcpy(&f[at], &v, 4); };
+    struct Case {
+        const char *what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", good.substr(0, good.size() - 1)});
+    cases.push_back({"a byte beyond the block", good + std::string(1, '\0')});
+    std::string stamp = good;
+    put32(stamp, block + 4, 0x59EB2208u);
+    cases.push_back({"wrong stamp in the block", stamp});
+    std::string beyond = good;
+    put32(beyond, block + 220 + 4, 1000); /* Shift's first record */
+    cases.push_back({"an id beyond its class", beyond});
+    std::string name = good;
+    size_t last = good.rfind(std::string("a\0", 2));
+    ASSERT_NE(last, std::string::npos);
+    name[last + 1] = 'b';
+    cases.push_back({"a name without its zero", name});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testWriteFile("bad.bin", c.bytes);
+        sqStartRecords();
+        bool ok = true;
+        bool raised = !UT_PROTECT([&] { ok = sqReadBinFile("bad.bin", false, false); });
+        EXPECT_TRUE(raised || !ok);
+    }
+}
+
+TEST_F(SqModule, CyclicListAndOtherDeviceAreRefused)
+{
+    uint32_t shift = sqNewShift();
+    uint32_t a = sqNewSbit(), b = sqNewSbit();
+    sqAppendShiftSbit(shift, a);
+    sqAppendShiftSbit(shift, b);
+    sqSbit_nShiftSbit[b] = a; /* the chain comes back to its first bit */
+    sqInitBundExt();
+    ASSERT_TRUE(sqWriteBinFile("cycle.bin"));
+    sqSbit_nShiftSbit[b] = sq0Sbit;
+    ASSERT_TRUE(sqWriteBinFile("good.bin"));
+    sqStartRecords();
+    bool ok = true;
+    bool raised = !UT_PROTECT([&] { ok = sqReadBinFile("cycle.bin", false, false); });
+    EXPECT_TRUE(raised || !ok) << "a cyclic owner list";
+
+    /* the same file once the device's links have grown */
+    for (uint32_t cap = dbMainBlock.LinkAllocated; dbMainBlock.LinkAllocated == cap;) dbcLink();
+    sqStartRecords();
+    ok = true;
+    raised = !UT_PROTECT([&] { ok = sqReadBinFile("good.bin", false, false); });
+    EXPECT_TRUE(raised || !ok) << "a device of other counts";
+    EXPECT_EQ(sqSequencerBlock.Init, 0) << "the module is ended";
 }
