@@ -188,9 +188,9 @@ void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id);
 
 /*
 ** Pools.  ddStoreAllocPool reserves n elements and returns the first index
-** (compacting along the list of all records -- an extension: its owner's -- then growing by a quarter
-** plus n only when still over three quarters full; the first allocation
-** takes n + 42).  Space a compaction gives back and space a growth adds
+** (compacting along the list of all records, an extension's along its
+** owner's, then growing by a quarter plus n only when still over three
+** quarters full; the first allocation takes n + 42).  Space a compaction gives back and space a growth adds
 ** read as fresh: none for member ids, 0 for values.  A segment lying
 ** outside the pool is dropped by the compaction (its record left empty).
 ** Out of memory exits with "Out of memory for <class><elem>s".
