@@ -297,6 +297,16 @@ struct Gen {
         for (auto &ch : m) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         return m;
     }
+    /* Operation names: the short verbs (dbc, dbd, dbi, dba, dbr) or, with
+       "verbs long", New, Destroy, Attach, Append, Detach and Set. */
+    std::string vNew(const std::string &C) const { return p + (s.longVerbs ? "New" : "c") + C; }
+    std::string vFreeAll(const std::string &C) const { return p + "FreeAll" + C + (s.longVerbs ? "" : "s"); }
+    std::string vDestroy(const std::string &C) const { return p + (s.longVerbs ? "Destroy" : "d") + C; }
+    std::string vGeneric(const std::string &C) const { return p + (s.longVerbs ? "DestroyGeneric" : "dGeneric") + C; }
+    std::string vIns(const std::string &n) const { return p + (s.longVerbs ? "Attach" : "i") + n; }
+    std::string vSlot(const std::string &n) const { return p + (s.longVerbs ? "Set" : "i") + n; }
+    std::string vApp(const std::string &n) const { return p + (s.longVerbs ? "Append" : "a") + n; }
+    std::string vRem(const std::string &n) const { return p + (s.longVerbs ? "Detach" : "r") + n; }
     std::string header();
     std::string source();
     std::string blockStruct();
@@ -494,19 +504,28 @@ std::string Gen::header()
         std::string args;
         for (size_t i = 0; i < c.poolsMade.size(); i++)
             args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
-        if (!ext) {
-            claim(c, p + "c" + C);
-            o << I << " " << p << "c" << C << "(" << (args.empty() ? "void" : args) << ");\n";
+        if (!ext || s.longVerbs) {
+            claim(c, vNew(C));
+            if (ext)
+                o << "/* Creates a record of " << c.extends << "'s " << C << " (a released id first) with this module's\n"
+                  << "   part at its defaults, the extension grown to the owner's capacity first. */\n";
+            o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ");\n";
+        }
+        if (ext && s.longVerbs) {
+            claim(c, p + "Init" + C + "Ext");
+            o << "/* Grows the extension to the owner's capacity and gives every id below the\n"
+              << "   owner's Used, live or released, its defaults (segment fields of pools kept). */\n";
+            o << "void " << p << "Init" << C << "Ext(void);\n";
         }
         if (c.list && !ext) {
-            claim(c, p + "c" + C + "FreeFirst");
-            o << I << " " << p << "c" << C << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
+            claim(c, vNew(C) + "FreeFirst");
+            o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
             claim(c, p + "Free" + C);
             o << "void " << p << "Free" << C << "(" << I << " id);\n";
         }
         if (!ext) {
-            claim(c, p + "FreeAll" + C + "s");
-            o << "void " << p << "FreeAll" << C << "s(void);\n";
+            claim(c, vFreeAll(C));
+            o << "void " << vFreeAll(C) << "(void);\n";
         }
         for (int pl : c.pools) {
             claim(c, p + "Alloc" + C + poolElem(pl) + "s");
@@ -517,23 +536,23 @@ std::string Gen::header()
             if (!ownRel(r) || r.dir == RelDir::Up) continue;
             std::string M = idType(cls(r.member)), n = relName(r);
             if (r.type == RelType::Array) {
-                claim(c, p + "i" + n);
-                o << "void " << p << "i" << n << "(" << I << " owner, uint32_t i, " << M << " member);\n";
+                claim(c, vSlot(n));
+                o << "void " << vSlot(n) << "(" << I << " owner, uint32_t i, " << M << " member);\n";
                 continue;
             }
-            claim(c, p + "i" + n);
-            claim(c, p + "r" + n);
-            o << "void " << p << "i" << n << "(" << I << " owner, " << M << " member);\n";
+            claim(c, vIns(n));
+            claim(c, vRem(n));
+            o << "void " << vIns(n) << "(" << I << " owner, " << M << " member);\n";
             if (r.type == RelType::Many && r.tail) {
-                claim(c, p + "a" + n);
-                o << "void " << p << "a" << n << "(" << I << " owner, " << M << " member);\n";
+                claim(c, vApp(n));
+                o << "void " << vApp(n) << "(" << I << " owner, " << M << " member);\n";
             }
-            o << "void " << p << "r" << n << "(" << I << " owner, " << M << " member);\n";
+            o << "void " << vRem(n) << "(" << I << " owner, " << M << " member);\n";
         }
-        claim(c, p + "dGeneric" + C);
-        o << "void " << p << "dGeneric" << C << "(" << I << " id);\n";
-        claim(c, p + "d" + C);
-        o << "void " << p << "d" << C << "(" << I << " id);" << (c.handDestroy ? " /* hand-written */" : "")
+        claim(c, vGeneric(C));
+        o << "void " << vGeneric(C) << "(" << I << " id);\n";
+        claim(c, vDestroy(C));
+        o << "void " << vDestroy(C) << "(" << I << " id);" << (c.handDestroy ? " /* hand-written */" : "")
           << "\n\n";
     }
     o << "#endif\n";
@@ -654,16 +673,46 @@ std::string Gen::source()
         }
         for (size_t i = 0; i < byPos.size(); i++) counts += (i ? ", " : "") + byPos[i];
         if (!ext) {
-            o << I << " " << p << "c" << C << "(" << (args.empty() ? "void" : args) << ")\n{\n";
+            o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ")\n{\n";
             if (c.pools.empty())
                 o << "    return (" << I << ")ddStoreCreate(" << cv << ", nullptr, " << here << ");\n}\n";
             else
                 o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")ddStoreCreate("
                   << cv << ", counts, " << here << ");\n}\n";
         }
+        if (ext && s.longVerbs) {
+            /* the owner's create (a released id first), then this module's part */
+            std::string q = ownerPrefix(c);
+            o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ")\n{\n";
+            o << "    " << I << " id = " << q << "c" << C << "FreeFirst();\n";
+            o << "    if (*" << clsVar(c) << ".allocated < *" << ownerClsVar(c) << ".allocated) ddStoreSizeExtension("
+              << cv << ", " << here << ");\n";
+            o << "    ddStoreDefaults(" << cv << ", id);\n";
+            for (size_t i = 0; i < c.pools.size(); i++) {
+                const Pool &pool = s.pools[static_cast<size_t>(c.pools[i])];
+                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, 0);\n";
+                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.startField) << ", id, ddStoreAllocPool(" << cv
+                  << ", " << i << ", " << byPos[i] << ", " << here << "));\n";
+                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, " << byPos[i] << ");\n";
+            }
+            o << "    return id;\n}\n";
+            o << "void " << p << "Init" << C << "Ext(void)\n{\n";
+            o << "    ddStoreSizeExtension(" << cv << ", " << here << ");\n";
+            std::vector<std::string> keep;
+            for (int pl : c.pools) {
+                const Pool &pool = s.pools[static_cast<size_t>(pl)];
+                keep.push_back(idx(c, pool.startField));
+                keep.push_back(idx(c, pool.countField));
+            }
+            o << "    for (uint32_t id = 0; id < *" << clsVar(c) << ".used; id++)\n";
+            o << "        for (uint16_t f = 0; f < " << clsVar(c) << ".fieldCount; f++)\n";
+            o << "            if (" << (keep.empty() ? "true" : "") ;
+            for (size_t k = 0; k < keep.size(); k++) o << (k ? " && " : "") << "f != " << keep[k];
+            o << ") ddStoreFieldDefault(" << cv << ", f, id);\n}\n";
+        }
         bool list = c.list && !ext;
         if (list) {
-            o << I << " " << p << "c" << C << "FreeFirst(" << (args.empty() ? "void" : args) << ")\n{\n";
+            o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ")\n{\n";
             if (c.pools.empty())
                 o << "    return (" << I << ")ddStoreCreateFreeFirst(" << cv << ", nullptr, " << here << ");\n}\n";
             else
@@ -671,7 +720,7 @@ std::string Gen::source()
                   << ")ddStoreCreateFreeFirst(" << cv << ", counts, " << here << ");\n}\n";
         }
         if (list) o << "void " << p << "Free" << C << "(" << I << " id) { ddStoreFree(" << cv << ", id); }\n";
-        if (!ext) o << "void " << p << "FreeAll" << C << "s(void) { ddStoreFreeAll(" << cv << ", " << here << "); }\n";
+        if (!ext) o << "void " << vFreeAll(C) << "(void) { ddStoreFreeAll(" << cv << ", " << here << "); }\n";
         for (int pl : c.pools)
             o << "uint32_t " << p << "Alloc" << C << poolElem(pl) << "s(uint32_t n) { return ddStoreAllocPool(" << cv
               << ", " << poolPos(c, pl) << ", n, " << here << "); }\n";
@@ -680,25 +729,25 @@ std::string Gen::source()
             if (!ownRel(r) || r.dir == RelDir::Up) continue;
             std::string M = idType(cls(r.member)), n = relName(r), rv = "&" + relVar(r);
             if (r.type == RelType::Array) {
-                o << "void " << p << "i" << n << "(" << I << " owner, uint32_t i, " << M
+                o << "void " << vSlot(n) << "(" << I << " owner, uint32_t i, " << M
                   << " member) { ddStoreSetSlot(" << rv << ", owner, i, member); }\n";
                 continue;
             }
-            o << "void " << p << "i" << n << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
+            o << "void " << vIns(n) << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
               << ", owner, member); }\n";
             if (r.type == RelType::Many && r.tail)
-                o << "void " << p << "a" << n << "(" << I << " owner, " << M << " member) { ddStoreAppend(" << rv
+                o << "void " << vApp(n) << "(" << I << " owner, " << M << " member) { ddStoreAppend(" << rv
                   << ", owner, member); }\n";
-            o << "void " << p << "r" << n << "(" << I << " owner, " << M << " member) { ddStoreRemove(" << rv
+            o << "void " << vRem(n) << "(" << I << " owner, " << M << " member) { ddStoreRemove(" << rv
               << ", owner, member); }\n";
         }
         /* generic destroy */
-        o << "void " << p << "dGeneric" << C << "(" << I << " id)\n{\n";
+        o << "void " << vGeneric(C) << "(" << I << " id)\n{\n";
         o << "    if (!" << p << "t" << C << "Exists(id)) return;\n";
         for (int ri : c.ownerRels) {
             const Rel &r = s.rels[static_cast<size_t>(ri)];
             if (!ownRel(r) || r.dir == RelDir::Up) continue;
-            std::string rv = "&" + relVar(r), mi = idType(cls(r.member)), md = p + "d" + cls(r.member).name;
+            std::string rv = "&" + relVar(r), mi = idType(cls(r.member)), md = vDestroy(cls(r.member).name);
             std::string walk = r.type == RelType::Array ? p + "Slots" : p + "Members";
             if (r.cascade) {
                 o << "    for (uint32_t m : " << walk << "(" << rv << ", id)) " << md << "((" << mi << ")m);\n";
@@ -719,7 +768,7 @@ std::string Gen::source()
         if (list) o << "    ddStoreFree(" << cv << ", id);\n";
         o << "}\n";
         if (!c.handDestroy)
-            o << "void " << p << "d" << C << "(" << I << " id) { " << p << "dGeneric" << C << "(id); }\n";
+            o << "void " << vDestroy(C) << "(" << I << " id) { " << vGeneric(C) << "(id); }\n";
         o << "\n";
     }
     /* registration */

@@ -217,6 +217,12 @@ void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
     }
 }
 
+void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id)
+{
+    ddStoreField *f = &cls->fields[field];
+    if (!(f->flags & DD_STORE_NO_DEFAULT) && *f->storage) ddStoreStore(*f->storage, f->size, id, f->deflt);
+}
+
 /* Used never passes Allocated, a class with capacity has its arrays and
    its list heads lie below Used. */
 static void ddStoreCheckState(ddStoreClass *cls)
@@ -366,6 +372,18 @@ template <class Visit>
 static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
 {
     uint32_t used = *cls->used;
+    /* an extension's records are its owner's: walk the owner's list */
+    if (!cls->hasList && cls->extensionOf && cls->extensionOf->hasList) {
+        const ddStoreClass *owner = cls->extensionOf;
+        uint32_t none = ddStoreNone(owner->idSize);
+        uint32_t id = ddStoreGetState(owner->first, owner->idSize);
+        for (uint32_t steps = 0; id != none; steps++) {
+            if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", owner->name);
+            visit(id);
+            id = ddStoreId(owner, owner->next, id);
+        }
+        return;
+    }
     if (!cls->hasList) {
         for (uint32_t id = 0; id < used; id++) visit(id);
         return;

@@ -183,12 +183,14 @@ void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line);
 void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line);
 /* Gives a record of the class its defaults (as a create does). */
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id);
+/* Gives one field of a record its default (nothing for a field without one). */
+void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id);
 
 /*
 ** Pools.  ddStoreAllocPool reserves n elements and returns the first index
-** (compacting along the list of all records, then growing by a quarter
-** plus n only when still over three quarters full; the first allocation
-** takes n + 42).  Space a compaction gives back and space a growth adds
+** (compacting along the list of all records, an extension's along its
+** owner's, then growing by a quarter plus n only when still over three
+** quarters full; the first allocation takes n + 42).  Space a compaction gives back and space a growth adds
 ** read as fresh: none for member ids, 0 for values.  A segment lying
 ** outside the pool is dropped by the compaction (its record left empty).
 ** Out of memory exits with "Out of memory for <class><elem>s".

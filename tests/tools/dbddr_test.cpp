@@ -154,7 +154,7 @@ TEST(DictionaryWriter, RunsAgainByteForByte)
     ASSERT_FALSE(built.empty());
     std::string out;
     for (const char *name : {"again1.bin", "again2.bin"}) {
-        ASSERT_EQ(runDbddr(std::string(name) + " " + MAIN_SCHEMA, out), 0) << out;
+        ASSERT_EQ(runDbddr(std::string(name) + " " + MAIN_SCHEMA + " " + SEQUENCER_SCHEMA, out), 0) << out;
         EXPECT_TRUE(testReadFile(name) == built) << name << " differs from " << builtFile;
         EXPECT_FALSE(fileExists(std::string(name) + ".tmp"));
     }

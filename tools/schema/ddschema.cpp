@@ -258,6 +258,14 @@ void statement(Reader &r, const std::vector<std::string> &w)
         }
         return;
     }
+    if (k == "verbs") {
+        if (w.size() != 2 || (w[1] != "long" && w[1] != "short")) {
+            r.error("verbs needs long or short");
+            return;
+        }
+        s.longVerbs = w[1] == "long";
+        return;
+    }
     if (k == "typedef") {
         int64_t v = 0, reg = 0;
         if ((w.size() != 3 && w.size() != 5) || !isName(w[1]) || !toInt(w[2], v) || v < 0 || v > 8) {

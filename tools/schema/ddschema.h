@@ -227,6 +227,7 @@ struct Schema {
     int moduleLine = 0;
     int defaultSize = 100;
     int defaultGrowth = 50;
+    bool longVerbs = false; /* "verbs long": New/Destroy/Attach/Append/Detach names */
     std::vector<Typedef> typedefs;
     std::vector<Enum> enums;
     std::vector<Class> classes; /* declaration order, extern classes among them */
