@@ -133,6 +133,22 @@ static uint16_t devBundleType(const char *name, uint32_t wireType, uint32_t parc
 ** first link type, the clock network of the clock pad on its clock wire,
 ** the speed grades, one timing trail and one mode group.
 */
+/* The package: pin p (named by its number) bonds pad p, pads[p - 1]. */
+static void devBuildPackage(const devPartPlan *plan, const uint16_t *pads, uint16_t numPads)
+{
+    char name[32];
+    uint16_t firstPin = db0Pin, pin = db0Pin;
+    for (uint16_t p = 1; p <= numPads; p++) {
+        utSnprintf(name, sizeof name, "%u", (unsigned)p);
+        pin = dbBuildPin(name, pin);
+        if (firstPin == db0Pin) firstPin = pin;
+        dbPin_fICell[pin] = pads[p - 1];
+        dbCell_oPin[pads[p - 1]] = pin;
+    }
+    uint16_t pack = dbBuildPack(plan->packCode, firstPin);
+    for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
+}
+
 static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk, uint32_t clockWire)
 {
     uint16_t mlink = dbMainBlock.MlinkFirst;
@@ -344,17 +360,7 @@ static bool devBuildGrid(const devPartPlan *plan)
         devGridPortWire(pads[p - 1], dbfMcellMport(dboMcellCell(pads[p - 1])), wire);
     }
 
-    /* the package: one pin per pad */
-    uint16_t firstPin = db0Pin, pin = db0Pin;
-    for (uint16_t p = 1; p <= numPads; p++) {
-        utSnprintf(name, sizeof name, "%u", (unsigned)p);
-        pin = dbBuildPin(name, pin);
-        if (firstPin == db0Pin) firstPin = pin;
-        dbPin_fICell[pin] = pads[p - 1];
-        dbCell_oPin[pads[p - 1]] = pin;
-    }
-    uint16_t pack = dbBuildPack(plan->packCode, firstPin);
-    for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
+    devBuildPackage(plan, pads, numPads);
 
     devFinishPart(plan, logic, firstClock, vWires[0][1]);
     return true;
@@ -408,18 +414,7 @@ bool devBuildFixturePart(const char *partName)
     pads[plan->ioPads] = clk;
     if (ram != db0Mcell) devCell("RAM0", ram, 36, 10, 0);
 
-    /* the package: one pin per pad */
-    uint16_t firstPin = db0Pin;
-    uint16_t pin = db0Pin;
-    for (uint16_t p = 1; p <= clockPad; p++) {
-        utSnprintf(name, sizeof name, "%u", (unsigned)p);
-        pin = dbBuildPin(name, pin);
-        if (firstPin == db0Pin) firstPin = pin;
-        dbPin_fICell[pin] = pads[p - 1];
-        dbCell_oPin[pads[p - 1]] = pin;
-    }
-    uint16_t pack = dbBuildPack(plan->packCode, firstPin);
-    for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
+    devBuildPackage(plan, pads, clockPad);
 
     /* parasitics, bundle types and the four channels */
     uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);
