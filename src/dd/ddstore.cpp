@@ -373,27 +373,17 @@ static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
 {
     uint32_t used = *cls->used;
     /* an extension's records are its owner's: walk the owner's list */
-    if (!cls->hasList && cls->extensionOf && cls->extensionOf->hasList) {
-        const ddStoreClass *owner = cls->extensionOf;
-        uint32_t none = ddStoreNone(owner->idSize);
-        uint32_t id = ddStoreGetState(owner->first, owner->idSize);
-        for (uint32_t steps = 0; id != none; steps++) {
-            if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", owner->name);
-            visit(id);
-            id = ddStoreId(owner, owner->next, id);
-        }
-        return;
-    }
-    if (!cls->hasList) {
+    const ddStoreClass *list = cls->hasList ? cls : cls->extensionOf;
+    if (!list || !list->hasList) {
         for (uint32_t id = 0; id < used; id++) visit(id);
         return;
     }
-    uint32_t none = ddStoreNone(cls->idSize);
-    uint32_t id = ddStoreGetState(cls->first, cls->idSize);
+    uint32_t none = ddStoreNone(list->idSize);
+    uint32_t id = ddStoreGetState(list->first, list->idSize);
     for (uint32_t steps = 0; id != none; steps++) {
-        if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", cls->name);
+        if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
         visit(id);
-        id = ddStoreId(cls, cls->next, id);
+        id = ddStoreId(list, list->next, id);
     }
 }
 
