@@ -129,3 +129,27 @@ TEST_F(Geometry, AdapterTableGivesSocketsAndNames)
     EXPECT_EQ(dfDutPinChannel(pins, 1), 44);
     EXPECT_EQ(dfDutPinChannel(pins, 2), 56);
 }
+
+TEST_F(Geometry, SequencerRegistersGiveTheLongestIndexAndTheShiftRecords)
+{
+    /* three registers of 2, 5 and 5 bits: the first of the longest wins */
+    const int bits[] = {2, 5, 5};
+    uint32_t shifts[3];
+    for (int i = 0; i < 3; i++) {
+        shifts[i] = sqNewShift();
+        for (int b = 0; b < bits[i]; b++) sqAppendShiftSbit(shifts[i], sqNewSbit());
+    }
+    EXPECT_EQ(dfLongestShiftRegIndex(), 1u);
+
+    dfBuildShifts();
+    uint32_t n = 0;
+    for (uint32_t s = dfPT_.ShiftFirst; s != DF_NONE; s = dfShift_nShift_[s], n++) {
+        EXPECT_EQ(dfShift_SqShift[s], shifts[n]) << "in the sequencer's order";
+        EXPECT_EQ(dfShift_ControlBitsLen[s], 2u);
+        EXPECT_EQ(dfShiftHiControlBits(s)[1], 0);
+    }
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(dfShift_SqShift[dfFindShiftOfSqShift(shifts[2])], shifts[2]);
+    dfFreeShifts();
+    EXPECT_EQ(dfFindShiftOfSqShift(shifts[2]), DF_NONE);
+}

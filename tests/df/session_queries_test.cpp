@@ -159,3 +159,17 @@ TEST(BitHelpers, ZeroBitsParityAndLowestBit)
     EXPECT_EQ(dfLowestSetBit(0x10), 4);
     EXPECT_EQ(dfLowestSetBit(0), 255);
 }
+
+TEST_F(SessionQueries, ATimerLogsItsTimesAndAStrayOneWarns)
+{
+    testClearMessages();
+    dfLogTimer(DF_NONE);
+    EXPECT_EQ(testLastMessage(), "DF0319:  Timer obj does not exist.");
+    uint32_t timer = dfStartTimer("blank check");
+    EXPECT_EQ(dfPT_.TimerFirst, timer);
+    dfLogTimer(timer);
+    EXPECT_EQ(dfPT_.TimerFirst, DF_NONE) << "a logged timer is deleted";
+    std::string log = testReadFile(utLogFileName);
+    EXPECT_NE(log.find("blank check:  start time : "), std::string::npos);
+    EXPECT_NE(log.find("blank check:  total time is "), std::string::npos);
+}
