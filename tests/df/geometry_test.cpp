@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbtables.h"
 #include "df/dfcodes.h"
 #include "df/dfgeom.h"
 #include "df/dfquery.h"
@@ -121,7 +124,12 @@ TEST_F(Geometry, AdapterTableGivesSocketsAndNames)
         EXPECT_STREQ(dfAdapterName(c.id, c.board), c.name);
     }
     EXPECT_EQ(dfGetNumDutsPerAdapter(DF_ADAPTER_NONE), 0);
+    testClearMessages();
     EXPECT_EQ(dfGetNumDutsPerAdapter(13), 0);
+    EXPECT_TRUE(testMessages().empty()) << "quiet unless the programmer's Debug option is set";
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 32);
+    EXPECT_EQ(dfGetNumDutsPerAdapter(13), 0);
+    EXPECT_EQ(testLastMessage(), "dfGetNumDutsPerAdapter:  Invalid adapter ID 0xD");
     EXPECT_UT_EXIT(dfAdapterName(7, 0), "Unknown m_id 0x7");
     EXPECT_UT_EXIT(dfAdapterName(43, 13), "Unknown d_id 0xD");
     const uint8_t pins[] = {0x00, 0x01, 0x15, 0x10, 0x21, 0x01};

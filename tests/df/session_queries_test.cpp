@@ -126,6 +126,9 @@ TEST_F(SessionQueries, FailedSocketsSleepAndFail)
     EXPECT_EQ(dfDut_Reason[first], 146);
     EXPECT_EQ(dfDut_FailedDbLink[first], 12u);
     EXPECT_EQ(dfNumDutsNotPassed(), 2u);
+    EXPECT_FALSE(dfAllSocketsEmpty());
+    dfDut_Reason[first] = dfDut_Reason[second] = DF_REASON_EMPTY_SOCKET;
+    EXPECT_TRUE(dfAllSocketsEmpty());
 }
 
 TEST_F(SessionQueries, FirmEmbeddedBlockValueIsTheSettingOfThePart)
