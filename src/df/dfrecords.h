@@ -42,176 +42,176 @@
 ** nProgDut, oProg).
 */
 #define DF_COL_FIELDS(F)                                                                  \
-    F(Col, uint16_t, DbChan, 0xFFFFu)     /* the column's chip-database channel */         \
-    F(Col, uint16_t, DataLen, 0)          /* data bytes in use */                          \
+    F(Col, uint16_t, DbChan, 0xFFFFu)            /* the column's chip-database channel */ \
+    F(Col, uint16_t, DataLen, 0)                 /* data bytes in use */                  \
     F(Col, uint8_t, ControlWordLen, 0)    /* control-word bytes in use */
 #define DF_COL_POOLS(P)                                                                   \
-    P(Col, uint8_t, ControlWord)          /* control-word bytes */                         \
+    P(Col, uint8_t, ControlWord)                 /* control-word bytes */                 \
     P(Col, uint8_t, Data)                 /* data bytes */
 
 #define DF_LINK_FIELDS(F)                                                                 \
-    F(Link, uint32_t, fMisc, DF_NONE)     /* its Misc record; none: no misc bytes */       \
-    F(Link, uint16_t, DataLen, 0)         /* data bytes in use */                          \
-    F(Link, uint32_t, DbLink, DF_NONE)    /* chip-database link programmed */              \
-    F(Link, uint8_t, ControlWordLen, 0)   /* control-word bytes in use */                  \
-    F(Link, uint8_t, Pulses, 0)           /* programming pulses */                         \
-    F(Link, uint8_t, HiProgBits, 0)       /* high programming bits */                      \
+    F(Link, uint32_t, fMisc, DF_NONE) /* its Misc record; none: no misc bytes */          \
+    F(Link, uint16_t, DataLen, 0)                /* data bytes in use */                  \
+    F(Link, uint32_t, DbLink, DF_NONE)           /* chip-database link programmed */      \
+    F(Link, uint8_t, ControlWordLen, 0)          /* control-word bytes in use */          \
+    F(Link, uint8_t, Pulses, 0)                  /* programming pulses */                 \
+    F(Link, uint8_t, HiProgBits, 0)              /* high programming bits */              \
     F(Link, uint8_t, LoProgBits, 0)       /* low programming bits */
 #define DF_LINK_POOLS(P)                                                                  \
-    P(Link, uint8_t, LoControlWord)       /* low control-word bytes */                     \
-    P(Link, uint8_t, HiControlWord)       /* high control-word bytes */                    \
+    P(Link, uint8_t, LoControlWord)              /* low control-word bytes */             \
+    P(Link, uint8_t, HiControlWord)              /* high control-word bytes */            \
     P(Link, uint8_t, Data)                /* data bytes */
 
 #define DF_SHIFT_FIELDS(F)                                                                \
-    F(Shift, uint8_t, ControlBitsLen, 0)  /* control bytes of the register */              \
+    F(Shift, uint8_t, ControlBitsLen, 0)         /* control bytes of the register */      \
     F(Shift, uint32_t, SqShift, DF_NONE)  /* the sequencer's shift register */
 #define DF_SHIFT_POOLS(P)                                                                 \
-    P(Shift, uint8_t, LoControlBits)      /* low control bits */                           \
+    P(Shift, uint8_t, LoControlBits)             /* low control bits */                   \
     P(Shift, uint8_t, HiControlBits)      /* high control bits */
 
 #define DF_MISC_FIELDS(F)                                                                 \
-    F(Misc, uint32_t, oLink, DF_NONE)     /* never set: a link finds it by fMisc */        \
+    F(Misc, uint32_t, oLink, DF_NONE) /* never set: a link finds it by fMisc */           \
     F(Misc, uint8_t, Head, 0)             /* link-info bytes in each array */
 #define DF_MISC_POOLS(P)                                                                  \
-    P(Misc, uint8_t, LoLinkInfo)          /* low link-info bytes */                        \
+    P(Misc, uint8_t, LoLinkInfo)                 /* low link-info bytes */                \
     P(Misc, uint8_t, HiLinkInfo)          /* high link-info bytes */
 
 #define DF_INFO_FIELDS(F)                                                                 \
-    F(Info, uint32_t, fProg, DF_NONE)            /* first programmer */                    \
-    F(Info, uint32_t, Command, 0)                /* engine command being run */            \
-    F(Info, uint16_t, NumProgsConnected, 0)      /* programmers found on the port */       \
-    F(Info, uint32_t, UiStruct, 0)               /* kept at 0 */                           \
-    F(Info, uint32_t, UpdateCommand, 0)          /* last status word reported */           \
-    F(Info, uint8_t, ComPort, 0)                 /* open port 1 or 2; 0 closed */          \
-    F(Info, uint32_t, OptionValue, 0)            /* design option flags */                 \
-    F(Info, uint8_t, LogIpp, 0)                  /* a current log is being collected */    \
-    F(Info, uint8_t, DfErrKeyword, 0)            /* failure class letter, 0 none */        \
-    F(Info, uint8_t, LofFile, 0)                 /* 1: the design came from a LOF file */  \
-    F(Info, uint8_t, SqInit, 0)                  /* the sequencer is initialised */        \
-    F(Info, uint8_t, EEPromPageSize, 4)          /* firmware page size in bytes */         \
-    F(Info, uint16_t, CurrentEeBBRev, 0)         /* lowest boot-block revision */          \
-    F(Info, uint16_t, CurrentEeRev, 0)           /* lowest main firmware revision */       \
-    F(Info, uint8_t, LogVpp, 0)                  /* a Log Vpp operation runs */            \
-    F(Info, uint32_t, HiPulseWidth, 1)           /* high pulse width */                    \
-    F(Info, uint32_t, LoPulseWidth, 1)           /* low pulse width */                     \
-    F(Info, double, HiPulseVolt, 3.0)            /* high pulse volts */                    \
-    F(Info, double, LoPulseVolt, 3.0)            /* low pulse volts */                     \
-    F(Info, uint32_t, TotalPulses, 1)            /* pulses to generate */                  \
-    F(Info, double, HiPulseIpp, 0.0)             /* current of the high pulses */          \
-    F(Info, double, LoPulseIpp, 0.0)             /* current of the low pulses */           \
-    F(Info, uint32_t, LfObjData, DF_NONE)        /* current link of a LOF design */        \
-    F(Info, uint32_t, DbLink, DF_NONE)           /* current link of a chip design */       \
-    F(Info, uint8_t, ReCalibrate, 1)             /* calibrate before the next operation */ \
-    F(Info, uint8_t, LinkIsBogus, 0)             /* the current link was made up */        \
-    F(Info, uint8_t, ContProgOnFail, 0)          /* a failure was overridden */            \
-    F(Info, uint32_t, ContProgOnFailCount, 0)    /* failures overridden */                 \
-    F(Info, uint8_t, Route1IsBogus, 0)           /* the first route was made up */         \
+    F(Info, uint32_t, fProg, DF_NONE)            /* first programmer */                   \
+    F(Info, uint32_t, Command, 0)                /* engine command being run */           \
+    F(Info, uint16_t, NumProgsConnected, 0)      /* programmers found on the port */      \
+    F(Info, uint32_t, UiStruct, 0)               /* kept at 0 */                          \
+    F(Info, uint32_t, UpdateCommand, 0)          /* last status word reported */          \
+    F(Info, uint8_t, ComPort, 0)                 /* open port 1 or 2; 0 closed */         \
+    F(Info, uint32_t, OptionValue, 0)            /* design option flags */                \
+    F(Info, uint8_t, LogIpp, 0)                  /* a current log is being collected */   \
+    F(Info, uint8_t, DfErrKeyword, 0)            /* failure class letter, 0 none */       \
+    F(Info, uint8_t, LofFile, 0)                 /* 1: the design came from a LOF file */ \
+    F(Info, uint8_t, SqInit, 0)                  /* the sequencer is initialised */       \
+    F(Info, uint8_t, EEPromPageSize, 4)          /* firmware page size in bytes */        \
+    F(Info, uint16_t, CurrentEeBBRev, 0)         /* lowest boot-block revision */         \
+    F(Info, uint16_t, CurrentEeRev, 0)           /* lowest main firmware revision */      \
+    F(Info, uint8_t, LogVpp, 0)                  /* a Log Vpp operation runs */           \
+    F(Info, uint32_t, HiPulseWidth, 1)           /* high pulse width */                   \
+    F(Info, uint32_t, LoPulseWidth, 1)           /* low pulse width */                    \
+    F(Info, double, HiPulseVolt, 3.0)            /* high pulse volts */                   \
+    F(Info, double, LoPulseVolt, 3.0)            /* low pulse volts */                    \
+    F(Info, uint32_t, TotalPulses, 1)            /* pulses to generate */                 \
+    F(Info, double, HiPulseIpp, 0.0)             /* current of the high pulses */         \
+    F(Info, double, LoPulseIpp, 0.0)             /* current of the low pulses */          \
+    F(Info, uint32_t, LfObjData, DF_NONE)        /* current link of a LOF design */       \
+    F(Info, uint32_t, DbLink, DF_NONE)           /* current link of a chip design */      \
+    F(Info, uint8_t, ReCalibrate, 1) /* calibrate before the next operation */            \
+    F(Info, uint8_t, LinkIsBogus, 0)             /* the current link was made up */       \
+    F(Info, uint8_t, ContProgOnFail, 0)          /* a failure was overridden */           \
+    F(Info, uint32_t, ContProgOnFailCount, 0)    /* failures overridden */                \
+    F(Info, uint8_t, Route1IsBogus, 0)           /* the first route was made up */        \
     F(Info, uint8_t, Route2IsBogus, 0)           /* the second route was made up */
 #define DF_INFO_POOLS(P)                                                                  \
     P(Info, uint8_t, Version)                    /* program version text */
 
 #define DF_PROG_FIELDS(F)                                                                 \
-    F(Prog, uint32_t, fDut, DF_NONE)             /* first socket */                        \
-    F(Prog, uint32_t, nInfoProg, DF_NONE)        /* next programmer of the Info */         \
-    F(Prog, uint32_t, oInfo, DF_NONE)            /* owning Info */                         \
-    F(Prog, uint16_t, HwId, 0)                   /* hardware id */                         \
-    F(Prog, uint8_t, GangId, 0)                  /* position in the gang, 1 to 8 */        \
-    F(Prog, uint16_t, HwRevNo, 0)                /* hardware revision */                   \
-    F(Prog, uint16_t, EeRevNo, 0)                /* main firmware revision */              \
-    F(Prog, uint8_t, AdapterId, 0)               /* adapter id; 7 none attached */         \
-    F(Prog, uint16_t, AdapterRevNo, 0)           /* kept at 0 */                           \
-    F(Prog, uint8_t, IsTalking, 0)               /* selected for talking */                \
-    F(Prog, uint8_t, InUse, 0)                   /* takes part in the operation */         \
-    F(Prog, uint8_t, IsDisabled, 0)              /* left out of the rest of it */          \
-    F(Prog, uint8_t, IsSleep, 0)                 /* put to sleep */                        \
-    F(Prog, uint8_t, HasFailed, 0)               /* a device or its firmware failed */     \
-    F(Prog, uint8_t, NumDuts, 0)                 /* sockets behind the adapter */          \
-    F(Prog, uint16_t, EeDebugRevNo, 0)           /* main firmware debug revision */        \
-    F(Prog, uint16_t, AlgoDebugRevNo, 0)         /* algorithm debug revision */            \
-    F(Prog, uint8_t, EeCodeGood, 0)              /* 1: valid main firmware image */        \
-    F(Prog, uint16_t, EeHiBBRevNo, 0)            /* boot-block revision */                 \
-    F(Prog, uint16_t, EeBBDebugRevNo, 0)         /* boot-block debug revision */           \
-    F(Prog, uint16_t, EeLoBBRevNo, 0)            /* second boot-block word */              \
-    F(Prog, uint16_t, Diagnostic1, 0)            /* diagnostic words */                    \
-    F(Prog, uint16_t, Diagnostic2, 0)                                                      \
-    F(Prog, uint16_t, Diagnostic3, 0)                                                      \
-    F(Prog, uint16_t, Diagnostic4, 0)                                                      \
-    F(Prog, uint16_t, Diagnostic5, 0)                                                      \
-    F(Prog, uint16_t, Diagnostic6, 0)                                                      \
-    F(Prog, uint8_t, DaughterboardId, 0)         /* daughterboard; 255 not read */         \
-    F(Prog, uint8_t, HiProgBits, 0)              /* high bits reported by a current log */ \
-    F(Prog, uint8_t, LoProgBits, 0)              /* low bits reported by it */             \
+    F(Prog, uint32_t, fDut, DF_NONE)             /* first socket */                       \
+    F(Prog, uint32_t, nInfoProg, DF_NONE)        /* next programmer of the Info */        \
+    F(Prog, uint32_t, oInfo, DF_NONE)            /* owning Info */                        \
+    F(Prog, uint16_t, HwId, 0)                   /* hardware id */                        \
+    F(Prog, uint8_t, GangId, 0)                  /* position in the gang, 1 to 8 */       \
+    F(Prog, uint16_t, HwRevNo, 0)                /* hardware revision */                  \
+    F(Prog, uint16_t, EeRevNo, 0)                /* main firmware revision */             \
+    F(Prog, uint8_t, AdapterId, 0)               /* adapter id; 7 none attached */        \
+    F(Prog, uint16_t, AdapterRevNo, 0)           /* kept at 0 */                          \
+    F(Prog, uint8_t, IsTalking, 0)               /* selected for talking */               \
+    F(Prog, uint8_t, InUse, 0)                   /* takes part in the operation */        \
+    F(Prog, uint8_t, IsDisabled, 0)              /* left out of the rest of it */         \
+    F(Prog, uint8_t, IsSleep, 0)                 /* put to sleep */                       \
+    F(Prog, uint8_t, HasFailed, 0)               /* a device or its firmware failed */    \
+    F(Prog, uint8_t, NumDuts, 0)                 /* sockets behind the adapter */         \
+    F(Prog, uint16_t, EeDebugRevNo, 0)           /* main firmware debug revision */       \
+    F(Prog, uint16_t, AlgoDebugRevNo, 0)         /* algorithm debug revision */           \
+    F(Prog, uint8_t, EeCodeGood, 0)              /* 1: valid main firmware image */       \
+    F(Prog, uint16_t, EeHiBBRevNo, 0)            /* boot-block revision */                \
+    F(Prog, uint16_t, EeBBDebugRevNo, 0)         /* boot-block debug revision */          \
+    F(Prog, uint16_t, EeLoBBRevNo, 0)            /* second boot-block word */             \
+    F(Prog, uint16_t, Diagnostic1, 0)            /* first diagnostic word */             \
+    F(Prog, uint16_t, Diagnostic2, 0)            /* second diagnostic word */             \
+    F(Prog, uint16_t, Diagnostic3, 0)            /* third */                              \
+    F(Prog, uint16_t, Diagnostic4, 0)            /* fourth */                             \
+    F(Prog, uint16_t, Diagnostic5, 0)            /* fifth */                              \
+    F(Prog, uint16_t, Diagnostic6, 0)            /* sixth */                              \
+    F(Prog, uint8_t, DaughterboardId, 0)         /* daughterboard; 255 not read */        \
+    F(Prog, uint8_t, HiProgBits, 0) /* high bits reported by a current log */             \
+    F(Prog, uint8_t, LoProgBits, 0)              /* low bits reported by it */            \
     F(Prog, uint8_t, IsMulti, 0)                 /* marked by the adapter check */
 #define DF_PROG_POOLS(P)                                                                  \
-    P(Prog, uint8_t, EeAlgoDateTimeStamp)        /* algorithm firmware date text */        \
+    P(Prog, uint8_t, EeAlgoDateTimeStamp)        /* algorithm firmware date text */       \
     P(Prog, uint8_t, EeMainDateTimeStamp)        /* main firmware date text */
 
 #define DF_DUT_FIELDS(F)                                                                  \
-    F(Dut, uint32_t, nProgDut, DF_NONE)          /* next socket of the programmer */       \
-    F(Dut, uint32_t, oProg, DF_NONE)             /* owning programmer */                   \
-    F(Dut, uint8_t, InUse, 0)                    /* holds a device in the operation */     \
-    F(Dut, uint8_t, Passed, 0)                   /* the device has not failed */           \
-    F(Dut, uint8_t, Reason, 0)                   /* device result code */                  \
-    F(Dut, double, IccHigh, 0.0)                 /* supply current high, mA */             \
-    F(Dut, double, IccLow, 0.0)                  /* supply current low, mA */              \
-    F(Dut, uint16_t, StatusOne, 0)               /* first status word */                   \
-    F(Dut, uint8_t, AtvgResult, 0)               /* passed every ATVG vector */            \
-    F(Dut, uint32_t, FailedDbLink, DF_NONE)      /* link it failed on (chip design) */     \
-    F(Dut, uint32_t, SilSigCheckSum, 0)          /* signature fields, decoded */           \
-    F(Dut, uint32_t, SilSigStatusCode, 0)                                                  \
-    F(Dut, uint32_t, SilSigSoftwareRev, 0)                                                 \
-    F(Dut, uint32_t, SilSigVirtualID, 0)                                                   \
-    F(Dut, uint32_t, SilSigAlgoRev, 0)                                                     \
-    F(Dut, uint32_t, SilSigWaferNumber, 0)                                                 \
-    F(Dut, uint32_t, SilSigMonth, 0)                                                       \
-    F(Dut, uint32_t, SilSigDay, 0)                                                         \
-    F(Dut, uint32_t, SilSigYear, 0)                                                        \
-    F(Dut, uint32_t, SilSigFirmZEB, 0)                                                     \
-    F(Dut, uint32_t, FailedLfObjData, DF_NONE)   /* object it failed on (LOF design) */    \
-    F(Dut, uint32_t, SilSigMask, 0)                                                        \
-    F(Dut, uint32_t, SilSigProgVenderCode, 0)                                              \
-    F(Dut, uint32_t, SilSigUnused1, 0)                                                     \
-    F(Dut, uint32_t, SilSigLegacyBits, 0)                                                  \
-    F(Dut, uint32_t, SilSigWSProgVoltStep, 0)                                              \
-    F(Dut, uint32_t, SilSigFTProgVoltStep, 0)                                              \
-    F(Dut, uint32_t, SilSigProgVoltStep, 0)                                                \
-    F(Dut, uint32_t, SilSigOldT2Year, 0)                                                   \
-    F(Dut, uint32_t, SilSigOldT1_1k2kYear, 0)                                              \
-    F(Dut, uint32_t, SilSigOldT1_4k8kYear, 0)                                              \
-    F(Dut, uint8_t, Number, 0)                   /* socket number, from 1 */               \
-    F(Dut, uint16_t, StatusTwo, 0)               /* second status word */                  \
-    F(Dut, uint8_t, PrevReason, 0)               /* code of the last failed device */      \
-    F(Dut, uint8_t, PrevPassed, 0)               /* 0: a failed device was logged */       \
-    F(Dut, uint8_t, PrevInUse, 0)                /* in use when last recorded */           \
-    F(Dut, uint32_t, SilSigUnused2, 0)           /* kept at 0 */                           \
-    F(Dut, uint32_t, NumPartsPassed, 0)          /* devices programmed and passed */       \
-    F(Dut, uint32_t, NumParts, 0)                /* devices programmed */                  \
-    F(Dut, uint16_t, Diagnostic1, 0)             /* status block diagnostic words */       \
-    F(Dut, uint16_t, Diagnostic2, 0)                                                       \
-    F(Dut, uint16_t, Diagnostic3, 0)                                                       \
-    F(Dut, uint16_t, Diagnostic4, 0)                                                       \
-    F(Dut, uint16_t, Diagnostic5, 0)                                                       \
-    F(Dut, uint16_t, Diagnostic6, 0)                                                       \
-    F(Dut, uint16_t, FailReason, 0)              /* failure-reason word */                 \
-    F(Dut, uint16_t, Idd0, 0)                    /* raw Idd */                             \
-    F(Dut, uint16_t, Idd1, 0)                    /* raw Iddio */                           \
-    F(Dut, uint16_t, Idd2, 0)                    /* raw Iddz */                            \
-    F(Dut, uint16_t, Idd3, 0)                    /* raw Iddana */                          \
-    F(Dut, uint32_t, NumPartsFailed, 0)          /* devices failed programming */          \
-    F(Dut, uint32_t, NumPartsTest, 0)            /* devices tested */                      \
-    F(Dut, uint32_t, NumPartsTestFailed, 0)      /* devices failed a test */               \
-    F(Dut, uint32_t, NumPartsTestPassed, 0)      /* devices passed a test */               \
-    F(Dut, uint32_t, SilSigLofCheckSum, 0)       /* LOF checksum of the signature */       \
-    F(Dut, uint8_t, SilSigChpFlag, 0)            /* programming-source flag */             \
-    F(Dut, uint32_t, StatusCode, 0)              /* status code the design expects */      \
+    F(Dut, uint32_t, nProgDut, DF_NONE)          /* next socket of the programmer */      \
+    F(Dut, uint32_t, oProg, DF_NONE)             /* owning programmer */                  \
+    F(Dut, uint8_t, InUse, 0)                    /* holds a device in the operation */    \
+    F(Dut, uint8_t, Passed, 0)                   /* the device has not failed */          \
+    F(Dut, uint8_t, Reason, 0)                   /* device result code */                 \
+    F(Dut, double, IccHigh, 0.0)                 /* supply current high, mA */            \
+    F(Dut, double, IccLow, 0.0)                  /* supply current low, mA */             \
+    F(Dut, uint16_t, StatusOne, 0)               /* first status word */                  \
+    F(Dut, uint8_t, AtvgResult, 0)               /* passed every ATVG vector */           \
+    F(Dut, uint32_t, FailedDbLink, DF_NONE)      /* link it failed on (chip design) */    \
+    F(Dut, uint32_t, SilSigCheckSum, 0)          /* signature field 1: design checksum */ \
+    F(Dut, uint32_t, SilSigStatusCode, 0)        /* signature field 2: status code */     \
+    F(Dut, uint32_t, SilSigSoftwareRev, 0)       /* field 4: software revision */         \
+    F(Dut, uint32_t, SilSigVirtualID, 0)         /* field 5: virtual id */                \
+    F(Dut, uint32_t, SilSigAlgoRev, 0)           /* field 8: algorithm revision */        \
+    F(Dut, uint32_t, SilSigWaferNumber, 0)       /* field 9: wafer number */              \
+    F(Dut, uint32_t, SilSigMonth, 0)             /* field 10: month programmed */         \
+    F(Dut, uint32_t, SilSigDay, 0)               /* field 11: day */                      \
+    F(Dut, uint32_t, SilSigYear, 0)              /* field 12: year */                     \
+    F(Dut, uint32_t, SilSigFirmZEB, 0)           /* field 6: firm embedded-block code */  \
+    F(Dut, uint32_t, FailedLfObjData, DF_NONE)   /* object it failed on (LOF design) */   \
+    F(Dut, uint32_t, SilSigMask, 0)              /* mask revision from field 0 */         \
+    F(Dut, uint32_t, SilSigProgVenderCode, 0)    /* field 3: programmer vendor code */    \
+    F(Dut, uint32_t, SilSigUnused1, 0)           /* decoded, read by nothing */           \
+    F(Dut, uint32_t, SilSigLegacyBits, 0)        /* legacy bits */                        \
+    F(Dut, uint32_t, SilSigWSProgVoltStep, 0)    /* field 13: wafer-sort voltage step */  \
+    F(Dut, uint32_t, SilSigFTProgVoltStep, 0)    /* field 14: final-test voltage step */  \
+    F(Dut, uint32_t, SilSigProgVoltStep, 0)      /* field 15: voltage step */             \
+    F(Dut, uint32_t, SilSigOldT2Year, 0) /* year of the old second-generation layout */   \
+    F(Dut, uint32_t, SilSigOldT1_1k2kYear, 0) /* year of an old first-generation layout */\
+    F(Dut, uint32_t, SilSigOldT1_4k8kYear, 0)    /* year of the other old layout */       \
+    F(Dut, uint8_t, Number, 0)                   /* socket number, from 1 */              \
+    F(Dut, uint16_t, StatusTwo, 0)               /* second status word */                 \
+    F(Dut, uint8_t, PrevReason, 0)               /* code of the last failed device */     \
+    F(Dut, uint8_t, PrevPassed, 0)               /* 0: a failed device was logged */      \
+    F(Dut, uint8_t, PrevInUse, 0)                /* in use when last recorded */          \
+    F(Dut, uint32_t, SilSigUnused2, 0)           /* kept at 0 */                          \
+    F(Dut, uint32_t, NumPartsPassed, 0)          /* devices programmed and passed */      \
+    F(Dut, uint32_t, NumParts, 0)                /* devices programmed */                 \
+    F(Dut, uint16_t, Diagnostic1, 0)             /* first status-block diagnostic */     \
+    F(Dut, uint16_t, Diagnostic2, 0)             /* second diagnostic word */             \
+    F(Dut, uint16_t, Diagnostic3, 0)             /* third */                              \
+    F(Dut, uint16_t, Diagnostic4, 0)             /* fourth */                             \
+    F(Dut, uint16_t, Diagnostic5, 0)             /* fifth */                              \
+    F(Dut, uint16_t, Diagnostic6, 0)             /* sixth */                              \
+    F(Dut, uint16_t, FailReason, 0)              /* failure-reason word */                \
+    F(Dut, uint16_t, Idd0, 0)                    /* raw Idd */                            \
+    F(Dut, uint16_t, Idd1, 0)                    /* raw Iddio */                          \
+    F(Dut, uint16_t, Idd2, 0)                    /* raw Iddz */                           \
+    F(Dut, uint16_t, Idd3, 0)                    /* raw Iddana */                         \
+    F(Dut, uint32_t, NumPartsFailed, 0)          /* devices failed programming */         \
+    F(Dut, uint32_t, NumPartsTest, 0)            /* devices tested */                     \
+    F(Dut, uint32_t, NumPartsTestFailed, 0)      /* devices failed a test */              \
+    F(Dut, uint32_t, NumPartsTestPassed, 0)      /* devices passed a test */              \
+    F(Dut, uint32_t, SilSigLofCheckSum, 0)       /* LOF checksum of the signature */      \
+    F(Dut, uint8_t, SilSigChpFlag, 0)            /* programming-source flag */            \
+    F(Dut, uint32_t, StatusCode, 0)              /* status code the design expects */     \
     F(Dut, uint8_t, IsSleep, 0)                  /* asleep for the rest of the operation */
 #define DF_DUT_POOLS(P)                                                                   \
-    P(Dut, uint16_t, NumPartsTestReason)         /* failed tests per result code */        \
-    P(Dut, uint16_t, ProgVpp)                    /* programming-voltage samples */         \
-    P(Dut, uint16_t, NumPartsReason)             /* failed programmings per code */        \
-    P(Dut, uint16_t, PostIpp)                    /* current after programming */           \
-    P(Dut, uint16_t, ProgIpp)                    /* current while programming */           \
-    P(Dut, uint16_t, PreIpp)                     /* current before programming */          \
+    P(Dut, uint16_t, NumPartsTestReason)         /* failed tests per result code */       \
+    P(Dut, uint16_t, ProgVpp)                    /* programming-voltage samples */        \
+    P(Dut, uint16_t, NumPartsReason)             /* failed programmings per code */       \
+    P(Dut, uint16_t, PostIpp)                    /* current after programming */          \
+    P(Dut, uint16_t, ProgIpp)                    /* current while programming */          \
+    P(Dut, uint16_t, PreIpp)                     /* current before programming */         \
     P(Dut, uint16_t, SilSigRead)                 /* signature positions read */
 
 #define DF_EELINE_FIELDS(F)                                                               \
@@ -220,7 +220,7 @@
     P(EELine, uint8_t, Data)                     /* the record's data bytes */
 
 #define DF_MULTILINK_FIELDS(F)                                                            \
-    F(MultiLink, uint32_t, DbLink, DF_NONE)      /* the chip-database link */              \
+    F(MultiLink, uint32_t, DbLink, DF_NONE)      /* the chip-database link */             \
     F(MultiLink, uint16_t, NumMultiBit, 0)       /* its saved multi-bit count */
 #define DF_MULTILINK_POOLS(P)
 
@@ -232,7 +232,7 @@
 #define DF_TIMER_FIELDS(F)                                                                \
     F(Timer, double, StartSeconds, 0.0)          /* calendar seconds at the start */
 #define DF_TIMER_POOLS(P)                                                                 \
-    P(Timer, uint8_t, Comment)                   /* the timer's name */                    \
+    P(Timer, uint8_t, Comment)                   /* the timer's name */                   \
     P(Timer, uint8_t, StartTimeData)             /* start time as text */
 
 #define DF_STRING_FIELDS(F)
