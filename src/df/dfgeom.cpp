@@ -105,7 +105,7 @@ static bool dfLofDesign(void)
     return info != DF_NONE && dfInfo_LofFile[info];
 }
 
-/* The current LOF header; a LOF design without one reads as an empty header. */
+/* The current LOF header; a LOF design without one cannot be sized, and ends the program. */
 static uint32_t dfLofHeader(void)
 {
     uint32_t header = lfCurrentHeader();
