@@ -177,6 +177,7 @@ void teParseError(const char *format, ...)
     std::string name = teStr(teCurFileName);
     if (teInfo.Preliminary) {
         utWarning("Forgiven Error: %s at approximately line %i in %s", text, (int)teLineNo, name.c_str());
+        if (teErrorCount >= TE_ERROR_LIMIT) utError(TE_MSG_GIVING_UP, TE_ERROR_LIMIT);
         return;
     }
     utError("TE0201: %s at approximately line %i in %s", text, (int)teLineNo, name.c_str());

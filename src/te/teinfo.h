@@ -117,6 +117,10 @@ void teFreeChars(void);
 ** raises "TE0201: %s at approximately line %i in %s" (the read ends).
 */
 void teParseError(const char *format, ...) UT_PRINTF(1, 2);
+/* Errors after which a read gives up ("TE0004: Giving up!! Crossed error
+   limit of %d\n"), also in a preliminary file. */
+#define TE_ERROR_LIMIT 10
+#define TE_MSG_GIVING_UP "TE0004: Giving up!! Crossed error limit of %d\n"
 #define TE_MSG_BUFFER 512        /* bytes of a formatted message */
 
 /*

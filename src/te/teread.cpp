@@ -98,7 +98,7 @@ int32_t teReadTechFile(const char *name)
         });
         teCloseInputs();
         if (!parsed) utLongjmp();
-        if (teErrorCount >= TE_ERROR_LIMIT) utError("TE0004: Giving up!! Crossed error limit of %d\n", TE_ERROR_LIMIT);
+        if (teErrorCount >= TE_ERROR_LIMIT) utError(TE_MSG_GIVING_UP, TE_ERROR_LIMIT);
         if (teErrorCount == 0) {
             if (!teSkipPostProcess) {
                 utStatus("Performing post-process builds ...");

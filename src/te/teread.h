@@ -14,13 +14,14 @@
 
 #include <cstdint>
 
+#include "te/teinfo.h"
+
 /*
 ** Results and limits.  TE_READ_FAILED after any error, which has been
 ** logged and shown by then.
 */
 #define TE_READ_OK 0
 #define TE_READ_FAILED (-3)
-#define TE_ERROR_LIMIT 10   /* errors after which the read gives up */
 
 int32_t teReadTechFile(const char *name);
 /* Resets the scanner, frees every work array, zeroes teInfo, allocates

@@ -49,8 +49,17 @@ protected:
     }
 };
 
-/* The header and the sections a normal file must have, empty, around the
-   text given for the master cells and cells. */
-std::string teDevice(const std::string &header, const std::string &body = "");
+/* The small device of the test data, with each `from` text replaced by
+   its `to` text (every one must be found). */
+inline std::string teSmallDevice(std::initializer_list<std::pair<std::string, std::string>> edits = {})
+{
+    std::string text = testReadFile(FENNIC_TEST_DATA "/te/small.tec");
+    for (const auto &e : edits) {
+        size_t at = text.find(e.first);
+        EXPECT_NE(at, std::string::npos) << e.first;
+        if (at != std::string::npos) text.replace(at, e.first.size(), e.second);
+    }
+    return text;
+}
 
 #endif /* TESTS_TE_TEFIXTURE_H */
