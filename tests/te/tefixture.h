@@ -38,8 +38,14 @@ protected:
     }
     /* Reads the text as a technology file. */
     int32_t read(const std::string &text) { return teReadTechFile(file("t.tec", text).c_str()); }
-    /* The log so far. */
-    std::string log() { return testReadFile(testFolder() + "/te.log"); }
+    /* The log so far, its CR LF line ends read as LF. */
+    std::string log()
+    {
+        std::string bytes = testReadFile(testFolder() + "/te.log"), text;
+        for (size_t i = 0; i < bytes.size(); i++)
+            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+        return text;
+    }
     /* Whether some message shown holds the fragment. */
     bool shown(const std::string &fragment)
     {
