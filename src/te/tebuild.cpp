@@ -230,10 +230,9 @@ void teNextPinName(char *prefix, int32_t *number, bool gridRow)
     }
     size_t n = strlen(prefix);
     char &last = prefix[n - 1];
-    if (last != 'Z' && teNextRowLetter(last) <= 'Z') {
-        last = teNextRowLetter(last);
-        return;
-    }
+    last = teNextRowLetter(last);
+    if (last < 'Z') return;
+    /* a row letter reaching Z carries into the letter before it */
     if (n == 1) {
         strcpy(prefix, "AA");
         return;
