@@ -30,6 +30,7 @@ teAdjEntry *teTechAdjs;
 teAdjEntry *teExcpAdjs;
 teAdjEntry *teMadjs;
 teConEntry *teTechCons;
+teCNDescEntry *teCNDescs;
 
 static uint32_t teVrefBank[TE_VREF_SLOTS]; /* IO bank of each slot, none when free */
 static uint32_t teVrefBund[TE_VREF_SLOTS]; /* its Vref-enable bund */
@@ -63,8 +64,16 @@ void teAllocTechCons(uint32_t n)
     teFirstAlloc(teTechCons, teInfo.TechConCount, teInfo.TechConCapacity, n, "teAllocTechCons");
 }
 
+void teAllocCNDescs(uint32_t n)
+{
+    teFirstAlloc(teCNDescs, teInfo.CNDescCount, teInfo.CNDescCapacity, n, "teAllocCNDescs");
+}
+
 void teFreeBuilders(void)
 {
+    teFreeArray(teCNDescs);
+    teCNDescs = nullptr;
+    teInfo.CNDescCount = teInfo.CNDescCapacity = 0;
     teFreeArray(tePins);
     teFreeArray(teVmports);
     teFreeArray(teTechAdjs);
@@ -505,6 +514,54 @@ void teBuildTechCons(uint16_t setA, uint32_t orientA, uint16_t indexSetA, uint16
     }
 }
 
+/* ---- clock networks ---- */
+
+uint32_t teBuildClockNet(const char *cellName, const char *pllName, const char *muxName, uint16_t secondCell,
+                         uint16_t secondMport, uint16_t chan, uint16_t track, const uint16_t values[10])
+{
+    uint16_t cell = cellName && *cellName ? dbqCellName(cellName) : db0Cell;
+    if (cell == db0Cell) utExit("Unknown cell %s for driving clock cell", cellName ? cellName : "");
+    uint16_t pll = db0Cell, mux = db0Cell;
+    if (pllName && *pllName) {
+        pll = dbqCellName(pllName);
+        if (pll == db0Cell) teParseError("Unknown PLL cell %s", pllName);
+    }
+    if (muxName && *muxName) mux = dbqCellName(muxName);
+    if (dbgPartFamilyType(dbPart) == 1 && mux == db0Cell)
+        utExit("Unknown mux cell %s for clock network", muxName ? muxName : "");
+    if (!teCNDescs) utExit("teAllocCNDescs");
+    uint32_t e = teTakeEntry(teCNDescs, teInfo.CNDescCount, teInfo.CNDescCapacity, 5, "teAllocCNDescs",
+                             "TE0101: Out of memory", "of clock networks");
+    uint32_t cnd = dbBuildCNDesc(cell, pll, mux, db0Wire, values[0], values[1], values[2], values[3], values[4],
+                                 values[5], values[6], values[7], values[8], values[9]);
+    teCNDescs[e] = {chan, track, cnd, secondCell, secondMport};
+    return cnd;
+}
+
+void teLinkCNDescs(void)
+{
+    for (uint16_t i = 0; i < teInfo.CNDescCount; i++) {
+        const teCNDescEntry &e = teCNDescs[i];
+        uint32_t wire = db0Wire;
+        if (e.chan != db0Chan) {
+            uint16_t track = dbqTrackChanIndex(e.chan, e.track);
+            if (dbgPartFamilyType(dbPart) == 1) {
+                if (track != db0Track) {
+                    uint16_t mux = dboMuxCellCNDesc(e.cndesc);
+                    uint32_t port = mux == db0Cell ? db0Port : dbqCellPortOfType(mux, 197);
+                    wire = port == db0Port ? db0Wire : dboWirePort(port);
+                    if (wire == db0Wire) teParseError("Mux cell of clock network %u has no HSCK port wire", (unsigned)i);
+                    else if (dboTrackWire(wire) != track) utError("TE0013: HSCK mux not connected to HSCK track.");
+                }
+            } else if (track != db0Track) {
+                wire = dbqWireTrackIndex(track, (uint16_t)(dbgPartNumLCol(dbPart) / 2));
+            }
+        }
+        if (wire != db0Wire) dbiCNDescHSCKWire(e.cndesc, wire);
+        if (e.secondCell != db0Cell) dbsCNDescoSecondPort(e.cndesc, dbqCellMportPort(e.secondCell, e.secondMport));
+    }
+}
+
 /* ---- IO banks and PLL groups ---- */
 
 uint32_t teBuildIOBank(uint32_t bank, const char *name, uint16_t padSet)
@@ -589,4 +646,18 @@ uint16_t teBuildZebOpt(const char *name, uint32_t length, uint16_t high, uint16_
     dbsOInfoIsZEB(info, true);
     dbiOptOInfo(opt, info);
     return opt;
+}
+
+void teSetOptWire(uint16_t opt, uint16_t trackIndex, uint16_t wireIndex, uint16_t bit)
+{
+    uint32_t info = opt == db0Opt ? db0OInfo : dbfOptOInfo(opt);
+    uint16_t chan = dbqChanNumberOrient((uint16_t)(dbgPartNumHChan(dbPart) - 1), 2);
+    uint16_t track = chan == db0Chan ? db0Track : dbqTrackChanIndex(chan, trackIndex);
+    uint32_t wire = track == db0Track ? db0Wire : dbqWireTrackIndex(track, wireIndex);
+    if (info == db0OInfo || wire == db0Wire || bit >= dbgOInfoMaxLen(info)) {
+        teParseError("No wire at track %u index %u for bit %u of an option", (unsigned)trackIndex,
+                     (unsigned)wireIndex, (unsigned)bit);
+        return;
+    }
+    dbiOInfoWire(info, bit, wire);
 }

@@ -41,6 +41,14 @@ extern teAdjEntry *teTechAdjs;
 extern teAdjEntry *teExcpAdjs;
 extern teAdjEntry *teMadjs;      /* wire-type pairs: bundA, bundB hold the wire types */
 extern teConEntry *teTechCons;
+struct teCNDescEntry {
+    uint16_t chan;        /* channel of the HSCK track, none without one */
+    uint16_t track;       /* track index in that channel */
+    uint32_t cndesc;      /* the clock network description */
+    uint16_t secondCell;  /* cell of the second port, none without one */
+    uint16_t secondMport; /* its master port */
+};
+extern teCNDescEntry *teCNDescs;
 
 /* First allocations (exit with the function's name on failure). */
 void teAllocPins(uint32_t n);
@@ -49,6 +57,7 @@ void teAllocTechAdjs(uint32_t n);
 void teAllocExcpAdjs(uint32_t n);
 void teAllocMadjs(uint32_t n);
 void teAllocTechCons(uint32_t n);
+void teAllocCNDescs(uint32_t n);
 /* Releases the builders' work arrays. */
 void teFreeBuilders(void);
 
@@ -130,6 +139,18 @@ void teBuildTechCons(uint16_t setA, uint32_t orientA, uint16_t indexSetA, uint16
                      uint16_t indexSetB, uint8_t reverse);
 
 /*
+** Clock networks.  teBuildClockNet builds the description of the clock
+** driven by the named cell and records its HSCK channel and track and its
+** second port; teLinkCNDescs gives every description its HSCK wire and
+** second port after the read.  `values` are, in order: shift track,
+** second shift track, odd, even, left and right channel, top, left,
+** bottom and right of the area (65535 absent).
+*/
+uint32_t teBuildClockNet(const char *cellName, const char *pllName, const char *muxName, uint16_t secondCell,
+                         uint16_t secondMport, uint16_t chan, uint16_t track, const uint16_t values[10]);
+void teLinkCNDescs(void);
+
+/*
 ** IO banks and PLL groups.  teBuildIOBank (none for a new bank) adds the
 ** IO cells of the pad numbers of the set; the 32 Vref slots pair banks
 ** with their Vref-enable bund for the post-processing.
@@ -148,5 +169,8 @@ uint32_t teBuildPLLGroup(const uint16_t cells[6]);
 */
 uint16_t teBuildZebOpt(const char *name, uint32_t length, uint16_t high, uint16_t low, const char *value,
                        bool visible);
+/* The wire of one bit of the option: in the last horizontal channel, the
+   track of the index, its wire covering the wire index. */
+void teSetOptWire(uint16_t opt, uint16_t trackIndex, uint16_t wireIndex, uint16_t bit);
 
 #endif /* TE_TEBUILD_H */

@@ -237,3 +237,40 @@ TEST_F(Builders, WireTypesOwnTheirWiresAndParasitics)
     EXPECT_EQ(dbgDriverPCap(d), db0Parcom);
     EXPECT_NE(log().find("Line 9: Could not find NOPE parcom for the D driver.\n"), std::string::npos);
 }
+
+TEST_F(Builders, ClockNetworksRecordTheirDriverAndSecondPort)
+{
+    dbsPartFamilyType(dbPart, 6);
+    uint16_t a1 = dbNewMport("A1", 0, 1, db0Net, db0Mport);
+    uint16_t logic = dbBuildMcell("LOGIC", a1, db0Vmcell, 0, 1, 0, 0);
+    dbBuildMport(logic);
+    uint16_t ck = dbBuildCell("CK", logic, db0Vmcell, 0, 0, 0);
+    uint16_t l1 = dbBuildCell("L1", logic, db0Vmcell, 0, 0, 0);
+    uint32_t port = dbBuildPort(l1, a1, db0Vmport);
+    const uint16_t values[10] = {1, 65535, 2, 3, 65535, 65535, 4, 5, 6, 7};
+    teAllocCNDescs(5);
+    teInfo.Preliminary = 1;
+    testClearMessages();
+    uint32_t cnd = teBuildClockNet("CK", "NOPLL", "", l1, a1, db0Chan, 65535, values);
+    EXPECT_TRUE(shown("Forgiven Error: Unknown PLL cell NOPLL"));
+    EXPECT_EQ(dbfCellCNDesc(ck), cnd);
+    EXPECT_EQ(dbgCNDescHSHIFTTrackIndexTop(cnd), 1);
+    teLinkCNDescs();
+    EXPECT_EQ(dbfCNDescHSCKWire(cnd), db0Wire);
+    EXPECT_EQ(dboSecondPortCNDesc(cnd), port);
+    EXPECT_UT_EXIT(teBuildClockNet("NOCELL", "", "", db0Cell, db0Mport, db0Chan, 0, values),
+                   "Unknown cell NOCELL for driving clock cell");
+    dbsPartFamilyType(dbPart, 1);
+    EXPECT_UT_EXIT(teBuildClockNet("CK", "", "NOMUX", db0Cell, db0Mport, db0Chan, 0, values),
+                   "Unknown mux cell NOMUX for clock network");
+}
+
+TEST_F(Builders, AnOptionBitWithoutAWireIsReported)
+{
+    uint16_t tool = dbcTool();
+    dbsToolType(tool, DB_TOOL_SEQUENCER);
+    uint16_t opt = teBuildZebOpt("OPTD", 4, TE_NONE16, TE_NONE16, "0000", false);
+    dbsPartNumHChan(dbPart, 3);
+    EXPECT_UT_ERROR(teSetOptWire(opt, 0, 0, 1), "TE0201: No wire at track 0 index 0 for bit 1 of an option at "
+                                                "approximately line 0 in Invalid String");
+}
