@@ -30,7 +30,7 @@ TEST_F(Reader, ACleanReadBuildsTheDeviceAndLeavesTheFilesVersion)
     dbsToolType(tool, DB_TOOL_PARTDEF);
     ASSERT_EQ(read(teSmallDevice()), TE_READ_OK) << testLastMessage();
     EXPECT_EQ(dbgToolVersion(tool), 3);
-    EXPECT_STREQ(dbSymText(dbgPartNameSym(dbPart)), "KXA20");
+    EXPECT_STREQ(dbSymText(dbgPartNameSym(dbPart)), "FNX6A10");
     EXPECT_EQ(dbgPartType(dbPart), 10u);
     EXPECT_EQ(dbgPartFamilyType(dbPart), 6u);
     EXPECT_EQ(dbgPartNumLCol(dbPart), 2);
@@ -48,7 +48,7 @@ TEST_F(Reader, ANormalFileFailsAtItsFirstErrorWithoutDumps)
     testClearMessages();
     EXPECT_EQ(read(teSmallDevice({{"  cell \"L2\"", "  Cell \"L2\""}})), TE_READ_FAILED);
     EXPECT_EQ(teErrorCount, 1);
-    EXPECT_TRUE(shown("TE0201: Syntax error at approximately line 27 in "));
+    EXPECT_TRUE(shown("TE0201: Syntax error at approximately line 28 in "));
     EXPECT_FALSE(std::filesystem::exists(testFolder() + "/dump.db"));
 }
 
@@ -64,7 +64,7 @@ TEST_F(Reader, APreliminaryFileReadsOnAndFailsAtItsEndOrAtTheLimit)
     EXPECT_TRUE(shown("TE0005"));
     EXPECT_NE(dbqCellName("IO2"), db0Cell); /* the rest of the file was read */
     /* ten errors: the read gives up at the tenth */
-    std::string ten = "version 1 preliminary\ndevice \"KXA20\"\nrows 1 cols 2 ios 2\n";
+    std::string ten = "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n";
     for (int i = 0; i < 12; i++) ten += "$v" + std::to_string(i) + " = $u\n";
     testClearMessages();
     EXPECT_EQ(read(ten), TE_READ_FAILED);

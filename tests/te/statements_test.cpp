@@ -113,7 +113,7 @@ TEST_F(Statements, AFileWithoutDeviceOrSectionsIsReported)
         const char *message;
     };
     const Case cases[] = {
-        {"device \"KXA20\"\n", "", "TE0201: No Device specified\n"},
+        {"device \"FNX6A10\"\n", "", "TE0201: No Device specified\n"},
         {"packages\nend\n", "", "TE0201: Missing packages section\n"},
         {"bundles\n", "xbundles\n", "TE0201: Missing Bundles section\n"},
     };
@@ -124,7 +124,7 @@ TEST_F(Statements, AFileWithoutDeviceOrSectionsIsReported)
     }
     /* a preliminary file goes on with an empty part name */
     dbPart = dbcPart();
-    EXPECT_EQ(read(teSmallDevice({{"version 3", "version 3 preliminary"}, {"device \"KXA20\"\n", ""}})), TE_READ_FAILED);
+    EXPECT_EQ(read(teSmallDevice({{"version 3", "version 3 preliminary"}, {"device \"FNX6A10\"\n", ""}})), TE_READ_FAILED);
     EXPECT_STREQ(dbSymText(dbgPartNameSym(dbPart)), "");
     EXPECT_NE(dbqCellName("IO2"), db0Cell);
 }
@@ -191,7 +191,7 @@ TEST_F(Statements, APreliminaryFileSkipsADamagedMasterCell)
                                                                "  mcell \"BIDIR\" io\n"}});
     EXPECT_EQ(read(text), TE_READ_FAILED);
     EXPECT_EQ(teErrorCount, 1);
-    EXPECT_NE(log().find("; Error: Line  19: Syntax error Skipping MCell\n"), std::string::npos) << log();
+    EXPECT_NE(log().find("; Error: Line  20: Syntax error Skipping MCell\n"), std::string::npos) << log();
     EXPECT_EQ(dbqMcellName("BROKEN"), db0Mcell);
     EXPECT_NE(dbqMcellName("BIDIR"), db0Mcell);
     EXPECT_NE(dbqCellName("IO2"), db0Cell);
@@ -275,4 +275,93 @@ TEST_F(Statements, DuplicateParcomsAndDriversAreLoggedAndSkipped)
     EXPECT_NE(log().find("duplicate driver -D1 ..skipping.. it.\n"), std::string::npos);
     EXPECT_EQ(dbgParcomCapL(dbqParcomName("P1")), 0.5);
     EXPECT_EQ(dbgDriverRiseStrength(dbqDriverName("D1")), 2.5);
+}
+
+TEST_F(Statements, APackageViewFileGivesThePackageItsSymbol)
+{
+    std::string text = teSmallDevice({{"packages\nend\n",
+                                       "packages\n package \"PL84\"\n  pin \"P1\" nc\n  pin \"P2\" nc\n end\nend\n"
+                                       "packageviewfile \"PL84\"\n vpin\n  rect left -2 top -2 right 2 bottom 2\n"
+                                       "  text \"p\" 1 x 0 y -3 hjustify center vjustify bottom\n end\n"
+                                       " packageview x 100 y 80\n  line x 0 y 0 x 100 y 0\n"
+                                       "  pinview \"P1\" count 2 vert x 10 y 20 offset 30\n end\nend\n"}});
+    testClearMessages();
+    try {
+        ASSERT_EQ(read(text), TE_READ_OK) << testLastMessage();
+    } catch (const TestExit &e) {
+        FAIL() << e.text;
+    }
+    EXPECT_FALSE(shown("Missing package view file"));
+    uint16_t pack = dbqPackName("PL84");
+    uint16_t vmpack = dboVmpackPack(pack);
+    ASSERT_NE(vmpack, db0Vmpack);
+    EXPECT_EQ(dbgVmpackMaxX(vmpack), 100);
+    EXPECT_EQ(dbgVmpackMaxY(vmpack), 80);
+    uint32_t line = dbfVmpackVmseg(vmpack);
+    ASSERT_NE(line, db0Vmseg);
+    EXPECT_EQ(dbgVmsegType(line), 5u);
+    uint16_t vmpin = dbfVmpackVmpin(vmpack);
+    ASSERT_NE(vmpin, db0Vmpin);
+    uint32_t rect = dbfVmpinVmseg(vmpin);
+    ASSERT_NE(rect, db0Vmseg);
+    EXPECT_EQ(dbgVmsegType(rect), 2u);
+    EXPECT_EQ(dbgVmsegType(dbnVmpinVmseg(rect)), 0u);
+    uint16_t y = 20;
+    for (uint16_t pin = dbfPackPin(pack); pin != db0Pin; pin = dbnPackPin(pin), y += 30) {
+        uint16_t vpin = dboVpinPin(pin);
+        ASSERT_NE(vpin, db0Vpin);
+        EXPECT_EQ(dbgVpinSide(vpin), 1u);
+        EXPECT_EQ(dbgVpinX(vpin), 10);
+        EXPECT_EQ(dbgVpinY(vpin), y);
+    }
+}
+
+TEST_F(Statements, AViewTakesTheLastPieceItNamesAndItsPortViews)
+{
+    std::string text = teSmallDevice(
+        {{"    mport \"AZ\" output\n    view 0 width 10 height 10\n      mport \"A1\" x 0 y 5\n",
+          "    mport \"AZ\" output\n"
+          "    viewpiece \"BOX\"\n      viewfragment \"F\" offset x 0 y 0 color 1\n"
+          "        rect left 0 top 0 right 10 bottom 10\n      end\n    end\n"
+          "    viewpiece \"DOT\"\n      viewfragment \"G\" offset x 1 y 1 color 2\n"
+          "        circle left 0 top 0 right 2 bottom 2\n        arc left -1 top -1 right 1 bottom 1 x 0 y 1 x 1 y 0\n"
+          "      end\n    end\n"
+          "    view 0 width 10 height 10\n      viewpiece \"BOX\" x 0 y 0\n      viewpiece \"DOT\" x 3 y 4\n"
+          "      mport \"A1\" x 0 y 5\n      mport \"AQ\" x 1 y 1\n"},
+         {"  cell \"L2\" mcell \"LOGIC\" view 0 x 40 y 20 rotate 0 end",
+          "  cell \"L2\" mcell \"LOGIC\" view 1 x 40 y 20 rotate 1 end"}});
+    ASSERT_EQ(read(text), TE_READ_OK) << testLastMessage();
+    uint16_t logic = dbqMcellName("LOGIC");
+    uint16_t view = dbfMcellVmcell(logic);
+    ASSERT_NE(view, db0Vmcell);
+    uint32_t frag = dbfVmcellVmfrag(view);
+    ASSERT_NE(frag, db0Vmfrag);
+    EXPECT_EQ(dbnVmcellVmfrag(frag), db0Vmfrag);
+    EXPECT_STREQ(dbSymText(dbgVmfragNameSym(frag)), "G");
+    EXPECT_EQ(dbgVmfragXOffset(frag), 4);
+    EXPECT_EQ(dbgVmfragYOffset(frag), 5);
+    int ports = 0;
+    for (uint16_t p = dbfVmcellVmport(view); p != db0Vmport; p = dbnVmcellVmport(p), ports++)
+        EXPECT_EQ(dboVmcellVmport(p), view);
+    EXPECT_EQ(ports, 3);
+    /* the port view of AQ belongs to no master port */
+    int attached = 0;
+    for (uint16_t p = dbfVmcellVmport(view); p != db0Vmport; p = dbnVmcellVmport(p))
+        if (dboMportVmport(p) != db0Mport) attached++;
+    EXPECT_EQ(attached, 2);
+    /* a view number with no view: the drawing is view 0 turned */
+    uint16_t drawing = dboVmcellCell(dbqCellName("L2"));
+    ASSERT_NE(drawing, db0Vmcell);
+    EXPECT_EQ(dbgVmcellRotate(drawing), 1);
+}
+
+TEST_F(Statements, AnUnknownPartTypeEndsTheProgramUnlessPreliminary)
+{
+    EXPECT_UT_EXIT(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}})),
+                   "Unknown Part Type FNX9Z99 encountered - cannot build part");
+    dbPart = dbcPart();
+    testClearMessages();
+    EXPECT_EQ(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}, {"version 3", "version 3 preliminary"}})), TE_READ_OK);
+    EXPECT_TRUE(shown("Unknown Part Type FNX9Z99 encountered, but I'm in a good mood, so its OK"));
+    EXPECT_EQ(dbgPartType(dbPart), 0u);
 }

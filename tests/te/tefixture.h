@@ -14,12 +14,14 @@
 #include "db/dbsym.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "gd/gdload.h"
 #include "te/teinfo.h"
 #include "te/teread.h"
 #include "testsupport.h"
 
-/* The database from the dictionary, a fresh part of no family yet, and a
-   log file in the test's folder. */
+/* The database from the dictionary, the parts database from its text
+   source (the device statement finds its part type there), a fresh part
+   of no family yet, and a log file in the test's folder. */
 class TeFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -27,6 +29,7 @@ protected:
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utSetLogFile((testFolder() + "/te.log").c_str());
+        ASSERT_TRUE(gdParseFile(FENNIC_TEST_DATA "/../../data/parts.dat"));
         dbPart = dbcPart();
     }
     /* Writes the text as the named file of the test folder; its path. */
