@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/dbbuild.h"
+#include "db/dbbuilddesign.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
@@ -273,4 +274,60 @@ TEST_F(Builders, AnOptionBitWithoutAWireIsReported)
     dbsPartNumHChan(dbPart, 3);
     EXPECT_UT_ERROR(teSetOptWire(opt, 0, 0, 1), "TE0201: No wire at track 0 index 0 for bit 1 of an option at "
                                                 "approximately line 0 in Invalid String");
+}
+
+TEST_F(Builders, SymbolPortsJoinTheirMasterPortsAfterTheRead)
+{
+    uint16_t a1 = dbNewMport("A1", 0, 1, db0Net, db0Mport);
+    uint16_t logic = dbBuildMcell("LOGIC", a1, db0Vmcell, 0, 1, 0, 0);
+    dbBuildMport(logic);
+    teAllocVmports(45);
+    uint16_t p1 = tecVmport(tiNewString("a1"), 0, 5, db0Vmport);
+    uint16_t view = dbBuildVmcell(0, 10, 10, 0, 0, p1, db0Vmfrag, db0Vmcell);
+    teAttachVmcellVmports(view);
+    dbsVmcelloMcell(view, logic);
+    teLinkVmportMports();
+    EXPECT_EQ(dboMportVmport(p1), a1);
+    uint16_t p2 = tecVmport(tiNewString("QQ"), 0, 5, db0Vmport);
+    dbsVmportoVmcell(p2, view);
+    EXPECT_UT_EXIT(teLinkVmportMports(), "No Mport Exists for Vmport in Mcell LOGIC");
+}
+
+TEST_F(Builders, LooksUpBusPortsAndThePartNameWithoutRegardToCase)
+{
+    dbsPartNameSym(dbPart, dbBuildSym("FNX6A10"));
+    EXPECT_TRUE(teIsPartName("fnx6a10"));
+    EXPECT_FALSE(teIsPartName("FNX6A1"));
+    uint32_t bus = dbcBusMport();
+    dbsBusMportNameSym(bus, dbBuildSym("Data"));
+    EXPECT_EQ(teFindBusMport("DATA"), bus);
+    EXPECT_EQ(teFindBusMport(""), db0BusMport);
+}
+
+TEST_F(Builders, ChainsWithAnotherOwnerEndTheProgram)
+{
+    uint16_t w0 = dbBuildMwire(0, 0.1f, 1.0f, db0Mwire);
+    uint16_t first = dbBuildMbund("B", dbqWireTypeName("HSHORT"), 10, 1, w0, 0);
+    teAttachMbundMwires(first);
+    uint16_t second = dbBuildMbund("C", dbqWireTypeName("HSHORT"), 10, 1, w0, 0);
+    EXPECT_UT_EXIT(teAttachMbundMwires(second), "Mwire Reassignment to different owner Mbund");
+    uint16_t pin = dbBuildPin("P1", db0Pin);
+    uint16_t a = dbBuildPack("PL84", pin);
+    teBuildPinPack(a);
+    uint16_t b = dbBuildPack("PL84", pin);
+    EXPECT_UT_EXIT(teBuildPinPack(b), "teBuildPinPack: Pin Reassignment to different owner Pack");
+}
+
+TEST_F(Builders, IOBankVrefsNeedABundOfOneWire)
+{
+    uint32_t bank = teBuildIOBank(db0IOBank, "BANK1", set({1}));
+    teClearVrefSlots();
+    ASSERT_TRUE(teAddVrefSlot(bank, db0Bund));
+    EXPECT_UT_ERROR(teSetIOBankVrefs(), "IO Bank without a Vref enable.");
+    teClearVrefSlots();
+    teInfo.Preliminary = 1;
+    for (int i = 0; i < TE_VREF_SLOTS; i++) ASSERT_TRUE(teAddVrefSlot(bank, db0Bund));
+    testClearMessages();
+    EXPECT_FALSE(teAddVrefSlot(bank, db0Bund));
+    EXPECT_TRUE(shown("More than 32 IO banks"));
 }

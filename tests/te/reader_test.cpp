@@ -35,7 +35,15 @@ TEST_F(Reader, ACleanReadBuildsTheDeviceAndLeavesTheFilesVersion)
     EXPECT_EQ(dbgPartFamilyType(dbPart), 6u);
     EXPECT_EQ(dbgPartNumLCol(dbPart), 2);
     EXPECT_NE(dbqCellName("IO2"), db0Cell);
-    EXPECT_NE(dbgPartDateStamp(dbPart), db0String);
+    /* the build date: "Www Mmm dd hh:mm:ss yyyy" and a newline */
+    uint32_t stamp = dbgPartDateStamp(dbPart);
+    ASSERT_NE(stamp, db0String);
+    std::string date;
+    for (uint32_t i = 0; dbgStringVal(stamp, i) != '\0'; i++) date += dbgStringVal(stamp, i);
+    EXPECT_EQ(date.size(), 25u) << date;
+    EXPECT_EQ(date.back(), '\n');
+    EXPECT_EQ(date[3], ' ');
+    EXPECT_EQ(date[13], ':');
     /* every work array is released after the read */
     EXPECT_EQ(teVars, nullptr);
     EXPECT_EQ(teStates, nullptr);
