@@ -331,3 +331,21 @@ TEST_F(Builders, IOBankVrefsNeedABundOfOneWire)
     EXPECT_FALSE(teAddVrefSlot(bank, db0Bund));
     EXPECT_TRUE(shown("More than 32 IO banks"));
 }
+
+TEST_F(Builders, EmbeddedBlockPadsGetMapPortsAndInterfaces)
+{
+    uint16_t pad = dbBuildMcell("ZEBINPAD", db0Mport, db0Vmcell, 1, 0, 0, 0);
+    uint16_t logic = dbBuildMcell("LOGIC", db0Mport, db0Vmcell, 0, 1, 0, 0);
+    uint16_t p = dbBuildCell("ZP", pad, db0Vmcell, 0, 0, 0);
+    uint16_t l = dbBuildCell("L1", logic, db0Vmcell, 0, 0, 0);
+    teBuildVmapPort(p, 7);
+    ASSERT_NE(dbfCellVmapPort(p), db0VmapPort);
+    EXPECT_EQ(dbgVmapPortId(dbfCellVmapPort(p)), 7u);
+    EXPECT_UT_ERROR(teBuildVmapPort(l, 7), "TE0201: Cell L1 is no embedded-block pad at approximately line 0 in "
+                                          "Invalid String");
+    uint32_t z = teBuildZebInterface(3, 4);
+    EXPECT_EQ(dbgZebInterfacePort1(z), 3u);
+    EXPECT_EQ(dbgZebInterfacePort2(z), 4u);
+    /* a block pad without a view ends the program */
+    EXPECT_UT_EXIT(teBuildZebCellPorts(), "No view for cell ZP");
+}
