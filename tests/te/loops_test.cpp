@@ -147,3 +147,15 @@ TEST_F(Loops, AdjacenciesOfALoopAreRecordedPerIteration)
     teCloseInputs();
     teFreeAll();
 }
+
+TEST_F(Loops, ANestDeeperThanTheParserStackIsReported)
+{
+    std::string open, close;
+    for (int i = 0; i < 40; i++) {
+        open += "for ($n" + std::to_string(i) + " = {1}) do\n";
+        close += "endfor\n";
+    }
+    testClearMessages();
+    EXPECT_EQ(read(withLoop(open + close)), TE_READ_FAILED);
+    EXPECT_TRUE(shown("TE0201: Parser stack overflow at approximately line"));
+}
