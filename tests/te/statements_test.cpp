@@ -365,3 +365,29 @@ TEST_F(Statements, AnUnknownPartTypeEndsTheProgramUnlessPreliminary)
     EXPECT_TRUE(shown("Unknown Part Type FNX9Z99 encountered, but I'm in a good mood, so its OK"));
     EXPECT_EQ(dbgPartType(dbPart), 0u);
 }
+
+TEST_F(Statements, ReportsWhatTheFormatLeavesOpen)
+{
+    std::string parcoms, refs;
+    for (int i = 0; i < 129; i++) {
+        parcoms += "  parcom \"Q" + std::to_string(i) + "\" capl 0.5 capn 0.5 res 0.5 end\n";
+        refs += " parcom \"Q" + std::to_string(i) + "\"";
+    }
+    struct Case {
+        std::string from, to;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"      mport \"A1\" x 0 y 5\n", "      viewpiece \"NONE\" x 0 y 0\n      mport \"A1\" x 0 y 5\n",
+         "Undefined view piece NONE"},
+        {"mcell \"LOGIC\" view 0 x 40", "mcell \"NOSUCH\" view 0 x 40", "Undefined master cell NOSUCH for cell L2"},
+        {"parasitics parcom \"P1\" end", "parasitics" + refs + " end", "More than 128 parasitics for one wire type"},
+    };
+    for (const Case &c : cases) {
+        dbPart = dbcPart();
+        testClearMessages();
+        std::string text = teSmallDevice({{"parcoms\n", "parcoms\n" + parcoms}, {c.from, c.to}});
+        EXPECT_EQ(read(text), TE_READ_FAILED) << c.message;
+        EXPECT_TRUE(shown(std::string("TE0201: ") + c.message)) << c.message << " / " << testLastMessage();
+    }
+}
