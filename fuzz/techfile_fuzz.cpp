@@ -1,0 +1,74 @@
+/*
+** techfile_fuzz.cpp -- arbitrary bytes as a technology file.
+**
+** Before each input the database is put back into a known state (the
+** build's dictionary loaded and module Main registered, no records) and a
+** fresh part is made; the bytes are written as the technology file of the
+** driver's scratch folder and read.  The parts database is parsed once
+** from its text source, so that the device statement finds part types.
+** The reader's refusals end in its result -3 or in the program's own
+** exits (turned into an exception here).
+**
+** Seeds: the reader tests' small device and pieces of it.
+*/
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "db/dbblock.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "dbmain.h"
+#include "fuzzsupport.h"
+#include "gd/gdload.h"
+#include "te/teread.h"
+
+static std::string fuzzFolder, fuzzInput;
+static bool fuzzDictionaryHeld;
+
+/* The known state: dictionary loaded, Main registered, no records. */
+static bool fuzzBaseline(void)
+{
+    return UT_PROTECT([] {
+        dbFreeAll();
+        if (fuzzDictionaryHeld) {
+            dbClose();
+            dbMainBlock = dbMainDefaultBlock;
+            dbMainBlock.Init = 1;
+            return;
+        }
+        if (!dbInit(FENNIC_DATA_DIR "/dbddr.bin")) utError("no dictionary");
+        fuzzDictionaryHeld = true;
+    });
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzzFolder = fuzzStart();
+    fuzzInput = fuzzFolder + "/input.tec";
+    /* the scanner echoes bytes above 0x7F to standard output */
+    if (!freopen("/dev/null", "w", stdout)) return 1;
+    if (!gdParseFile(FENNIC_SOURCE_DIR "/data/parts.dat")) return 1;
+    std::string text = fuzzRead(FENNIC_SOURCE_DIR "/tests/data/te/small.tec");
+    fuzzSeed(fuzzCorpus(*argc, *argv),
+             {{"small", text},
+              {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
+                                  text.substr(text.find("packages"))},
+              {"head", text.substr(0, text.size() / 2)}});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (!fuzzBaseline()) abort();
+    if (!fuzzWrite(fuzzInput, data, size)) abort();
+    try {
+        dbPart = dbcPart();
+        teReadTechFile(fuzzInput.c_str());
+    } catch (const FuzzExit &) {
+        /* the program's own exit for a file it cannot take */
+    }
+    if (utSetjmpDepth != 0) abort();
+    return 0;
+}

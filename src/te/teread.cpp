@@ -1,0 +1,124 @@
+/*
+** teread.cpp -- the technology-file reader (teread.h).
+*/
+#include "te/teread.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "db/dbbuild.h"
+#include "db/dbdump.h"
+#include "db/dbregister.h"
+#include "db/dblookup.h"
+#include "db/dbtables.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "te/tebuild.h"
+#include "te/teinfo.h"
+#include "te/telex.h"
+#include "te/teparser.h"
+#include "te/teprog.h"
+
+/* The dump of each flag bit, in the order they are written. */
+struct teDumpRow {
+    uint32_t bit;         /* TE_DUMP_* */
+    void (*write)(void);  /* the chip database's dump of it */
+};
+static const teDumpRow teDumpRows[] = {
+    {TE_DUMP_CORRS, dbDumpCorrs},   {TE_DUMP_BUNDADJS, dbDumpBundAdjs}, {TE_DUMP_MBUNDS, dbDumpMbunds},
+    {TE_DUMP_WIRES, dbDumpWires},   {TE_DUMP_MPORTS, dbDumpMports},     {TE_DUMP_CELLS, dbDumpCells},
+    {TE_DUMP_MWIRES, dbDumpMwires}, {TE_DUMP_PORTS, dbDumpPorts},
+};
+
+void tePostProcess(void)
+{
+    /* the post-processing builds are added with the routing resources */
+}
+
+void teFreeAll(void)
+{
+    teFreeProgram();
+    teFreeBuilders();
+    teFreeChars();
+}
+
+void teInitReader(void)
+{
+    teResetScanner();
+    teRestartMainInput();
+    teFreeAll();
+    teInfo = teInfoRecord{};
+    teAllocChars();
+    teClearVrefSlots();
+    teResetParserRegs();
+}
+
+void teStampPartDate(void)
+{
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    char text[64];
+    utSnprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[t.tm_wday % 7], months[t.tm_mon % 12],
+               t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
+    dbsPartDateStamp(dbPart, dbBuildString(text));
+}
+
+/* Writes the dumps the flags select. */
+static void teWriteDumps(uint32_t flags)
+{
+    utStatus("Dumping database data ...");
+    dbDumpOpen();
+    if (flags == TE_DUMP_ALL) {
+        dbDumpAll();
+    } else {
+        for (const teDumpRow &row : teDumpRows)
+            if (flags & row.bit) row.write();
+    }
+    dbDumpClose();
+    utStatus("Dumping complete");
+}
+
+int32_t teReadTechFile(const char *name)
+{
+    uint32_t techDump = (uint32_t)utIniGetInt("Debug", "TechDump", 0);
+    teSkipPostProcess = 0;
+    std::string fileName = name;
+    bool ok = UT_PROTECT([&] {
+        utLogPrintf("; Starting Tech File Reader\n");
+        if (!teOpenTechFile(fileName.c_str())) utError("TE0006: Could not open technology file %s", fileName.c_str());
+        teInitReader();
+        teCurFileName = tiNewString(fileName.c_str());
+        bool parsed = UT_PROTECT([&] {
+            while (!teMainAtEnd && teErrorCount < TE_ERROR_LIMIT) teParse();
+        });
+        teCloseInputs();
+        if (!parsed) utLongjmp();
+        if (teErrorCount >= TE_ERROR_LIMIT) utError(TE_MSG_GIVING_UP, TE_ERROR_LIMIT);
+        if (teErrorCount == 0) {
+            if (!teSkipPostProcess) {
+                utStatus("Performing post-process builds ...");
+                tePostProcess();
+            }
+            uint16_t tool = dbqToolOfType(DB_TOOL_PARTDEF);
+            if (tool != db0Tool) dbsToolVersion(tool, teInfo.Version);
+            utStatus("Post-processing complete");
+        } else {
+            utError("TE0005: Load of technology file %s did not succeed", fileName.c_str());
+        }
+        teFreeAll();
+        uint32_t flags = techDump | teInfo.DumpFlags;
+        if (flags) teWriteDumps(flags);
+        teStampPartDate();
+    });
+    if (!ok) {
+        teCloseInputs();
+        teFreeAll();
+        return TE_READ_FAILED;
+    }
+    return TE_READ_OK;
+}

@@ -1,0 +1,37 @@
+/*
+** teread.h -- the technology-file reader.
+**
+** teReadTechFile turns one technology file (.tec), with the files it
+** includes, into records of the chip database for the current part: it
+** opens the file, prepares the work arrays, runs the parser until the end
+** of the file or the error limit, runs the post-processing builds, frees
+** the work arrays, writes the debug dumps asked for and stamps the part
+** with the build date.  The caller prepares the part (dbPart); records
+** built stay also when the read fails.
+*/
+#ifndef TE_TEREAD_H
+#define TE_TEREAD_H
+
+#include <cstdint>
+
+#include "te/teinfo.h"
+
+/*
+** Results and limits.  TE_READ_FAILED after any error, which has been
+** logged and shown by then.
+*/
+#define TE_READ_OK 0
+#define TE_READ_FAILED (-3)
+
+int32_t teReadTechFile(const char *name);
+/* Resets the scanner, frees every work array, zeroes teInfo, allocates
+   the string pool, clears the Vref slots and the parser's registers. */
+void teInitReader(void);
+/* Releases every work array that exists. */
+void teFreeAll(void);
+/* The part's DateStamp: the local date and time, 24 characters and a newline. */
+void teStampPartDate(void);
+/* The post-processing builds after a clean read. */
+void tePostProcess(void);
+
+#endif /* TE_TEREAD_H */
