@@ -20,8 +20,8 @@
 ** A walk that finds what the reader must have refused aborts: the fuzzer
 ** reports it.
 **
-** Seeds: the tool block of a small architecture built in memory, and that
-** of an empty module.
+** Seeds: the tool blocks of a small architecture built in memory, of an
+** empty module and of the build's FNX6A10.bin.
 */
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +219,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         fuzzBuildSeed();
         if (!sqWriteBinFile(path.c_str())) utError("no seed");
         seeds.push_back({"architecture", fuzzRead(path).substr(dbmDictionarySize())});
+        /* the part's own architecture file, when the build has written it */
+        std::string built = fuzzRead(FENNIC_DATA_DIR "/FNX6A10.bin");
+        if (built.size() > fuzzDictionaryPart.size() && built.compare(0, fuzzDictionaryPart.size(), fuzzDictionaryPart) == 0)
+            seeds.push_back({"FNX6A10", built.substr(fuzzDictionaryPart.size())});
     });
     if (!ok) {
         fprintf(stderr, "sqbin_fuzz: cannot load %s or write the seeds\n", FENNIC_DATA_DIR);
