@@ -41,9 +41,12 @@
 static std::string fuzzInput, fuzzDictionaryPart;
 
 /* Aborts unless the id is none or a record below the class's high-water mark. */
-static void fuzzId(uint32_t id, uint32_t none, uint32_t used)
+#define fuzzId(id, none, used) fuzzIdAt(id, none, used, __LINE__)
+static void fuzzIdAt(uint32_t id, uint32_t none, uint32_t used, int line)
 {
-    if (id != none && id >= used) abort();
+    if (id == none || id < used) return;
+    fprintf(stderr, "sqbin_fuzz: id %u of %u let through (line %d)\n", id, used, line);
+    abort();
 }
 
 /* Walks a list from first along next: it must end within bound steps. */
