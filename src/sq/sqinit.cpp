@@ -31,8 +31,8 @@
 uint32_t sqDebug = 0;
 char sqBasePartType[SQ_BASE_PART_TYPE_SIZE] = "";
 uint32_t sqColumnShortSbit = sq0Sbit;
-uint32_t sqFirstSubShiftSet = sq0SubShiftArray;
-uint32_t sqSecondSubShiftSet = sq0SubShiftArray;
+uint32_t sqVppSubShiftSet = sq0SubShiftArray;
+uint32_t sqGndSubShiftSet = sq0SubShiftArray;
 uint32_t *sqParallelWork = nullptr;
 uint32_t sqSeqCounters[4];
 bool sqSupplyInUse[16];
@@ -202,10 +202,10 @@ void sqInitSubShiftArrays(void)
         slots = 8;
     else
         utExit("Unsupported Part type");
-    sqFirstSubShiftSet = sqNewSubShiftArray(slots);
-    sqsSubShiftArrayNumSubShift(sqFirstSubShiftSet, 0);
-    sqSecondSubShiftSet = sqNewSubShiftArray(slots);
-    sqsSubShiftArrayNumSubShift(sqSecondSubShiftSet, 0);
+    sqVppSubShiftSet = sqNewSubShiftArray(slots);
+    sqsSubShiftArrayNumSubShift(sqVppSubShiftSet, 0);
+    sqGndSubShiftSet = sqNewSubShiftArray(slots);
+    sqsSubShiftArrayNumSubShift(sqGndSubShiftSet, 0);
 }
 
 /* The master bundle of the route's wire's bundle, none off the fabric. */

@@ -36,8 +36,8 @@
 extern uint32_t sqDebug;                              /* the Debug option's bits */
 extern char sqBasePartType[SQ_BASE_PART_TYPE_SIZE];   /* base part type, "" when none */
 extern uint32_t sqColumnShortSbit;                    /* next-to-last bit of the left-top shift */
-extern uint32_t sqFirstSubShiftSet;                   /* first sub-shift set of the supplies */
-extern uint32_t sqSecondSubShiftSet;                  /* second sub-shift set */
+extern uint32_t sqVppSubShiftSet;                     /* VPP sub-shift set of the supplies */
+extern uint32_t sqGndSubShiftSet;                     /* GND sub-shift set */
 extern uint32_t *sqParallelWork;                      /* parallel-path work array, null when none */
 extern uint32_t sqSeqCounters[4];                     /* counters of the shift-register sequencer */
 extern bool sqSupplyInUse[16];                        /* VPP A to H, GND A to H taken by the supplies */

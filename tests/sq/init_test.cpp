@@ -84,11 +84,11 @@ TEST_F(SqInit, InitLoadsTheBinFileAndClassifiesEveryLink)
     for (uint32_t b = sqfShiftSbit(left); b != sq0Sbit; b = sqnShiftSbit(b)) n++;
     ASSERT_GE(n, 2);
     EXPECT_EQ(sqColumnShortSbit, sqShiftSbitAt(left, (uint16_t)(n - 2))) << "register 4's next-to-last bit";
-    for (uint32_t set : {sqFirstSubShiftSet, sqSecondSubShiftSet}) {
+    for (uint32_t set : {sqVppSubShiftSet, sqGndSubShiftSet}) {
         EXPECT_EQ(sqgSubShiftArraysSubShift_(set), 4u) << "four supplies of each kind on part type 10";
         EXPECT_EQ(sqgSubShiftArrayNumSubShift(set), 0u);
     }
-    EXPECT_NE(sqFirstSubShiftSet, sqSecondSubShiftSet);
+    EXPECT_NE(sqVppSubShiftSet, sqGndSubShiftSet);
     ASSERT_NE(sqParallelWork, nullptr);
     EXPECT_EQ(sqParallelWork[SQ_PARALLEL_WORK - 1], 0u);
 
