@@ -16,6 +16,7 @@
 #include "sq/sqclassify.h"
 #include "sq/sqinit.h"
 #include "sq/sqquery.h"
+#include "sq/sqsupply.h"
 #include "sqsequencer.h"
 
 static void sqSetSbit(uint32_t sbit, uint16_t value)
@@ -293,7 +294,7 @@ static void sqResetSupplies(bool bits)
     }
     for (uint32_t sub = sqSequencerBlock.SubShiftFirst; sub != sq0SubShift; sub = sqnSubShift_(sub))
         sqsSubShiftSupplyValue(sub, 0);
-    memset(sqSupplyInUse, 0, sizeof sqSupplyInUse);
+    sqInitSupplyFlags();
 }
 
 void sqResetShiftValues(void)

@@ -23,7 +23,7 @@
 #define SQ_MARK_COUNTERS 8 /* marked-wire counters of a bundle: marks 1 to 8 */
 
 /* The text of a name, "" for none. */
-static const char *sqSymName(uint32_t sym) { return sym == SQ_NONE ? "" : sqSymStrings + sqgSymfxString_(sym); }
+static const char *sqSymName(uint32_t sym) { return sqSymText(sym); }
 static const char *sqMsbitName(uint32_t msbit) { return msbit == SQ_NONE ? "" : sqSymName(sqgMsbitNameSym(msbit)); }
 static const char *sqSbitName(uint32_t sbit) { return sbit == SQ_NONE ? "" : sqMsbitName(sqoMsbitSbit(sbit)); }
 

@@ -26,6 +26,7 @@
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
 #include "sq/sqseams.h"
+#include "sq/sqsupply.h"
 #include "sqsequencer.h"
 
 uint32_t sqDebug = 0;
@@ -260,7 +261,7 @@ void sq2Init(void)
     sq2RunDebugChecks();
     sqInitLinkExt();
     sqClassifyLinks();
-    memset(sqSupplyInUse, 0, sizeof sqSupplyInUse);
+    sqInitSupplyFlags();
     sqFindColumnShortSbit();
     sqInitSubShiftArrays();
     free(sqParallelWork);

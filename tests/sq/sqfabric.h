@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 
 #include "db/dbindex.h"
+#include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "sq/sqinit.h"
+#include "sq/sqnames.h"
 #include "sq/sqrecords.h"
 #include "testsupport.h"
 
@@ -105,5 +109,70 @@ inline uint32_t fabLink(uint32_t wire1, uint32_t wire2)
     dbiRouteChild2Link(r2, link);
     return link;
 }
+
+/*
+** A hand-built architecture over the fabric: see the class comment.  Its
+** helpers make bits, passes with their lines and links with the link
+** extension reset.
+*/
+/*
+** Eight horizontal channels (H = 8: rows 3 and 5 are held) and vertical
+** channels 0 to 2.  Vertical channel 1 holds a VUP corridor, a VGND
+** corridor of two tracks and a VVCC corridor of one; horizontal channel 2
+** an HSHORT corridor.  Registers A, B, C and D; the column-short bit is
+** the second bit of D.
+*/
+class SqArch : public SqFabric {
+protected:
+    void SetUp() override
+    {
+        SqFabric::SetUp();
+        for (uint16_t n = 0; n < 8; n++) h[n] = fabChan(2, n);
+        for (uint16_t n = 0; n < 3; n++) v[n] = fabChan(1, n);
+        BuildIndexedChans();
+        vup = fabCorr(v[1], DB_WIRE_VUP, 4, 0);
+        vgnd = fabCorr(v[1], DB_WIRE_VGND, 2, 4);
+        vvcc = fabCorr(v[1], DB_WIRE_VVCC, 1, 6);
+        hshort = fabCorr(h[2], DB_WIRE_HSHORT, 4, 0);
+        for (uint32_t &s : shifts) s = sqNewShift();
+        sqInitWireExt();
+        sqColumnShortSbit = bit(shifts[3]);
+        bit(shifts[3]);
+    }
+    uint32_t bit(uint32_t shift)
+    {
+        uint32_t b = sqNewSbit();
+        sqAppendShiftSbit(shift, b);
+        return b;
+    }
+    /* A pass on the wire: its gate a new bit of one register, its line driven by a new bit of another. */
+    uint32_t pass(uint32_t wire, uint32_t gateShift, uint32_t driverShift)
+    {
+        uint32_t gate = bit(gateShift), driver = bit(driverShift);
+        uint32_t p = sqBuildPass(sqBuildProgLine(driver), dboTrackWire(wire), 0);
+        sqAttachWirePass(wire, p);
+        sqAppendSbitPass(gate, p);
+        return p;
+    }
+    uint32_t link(uint32_t w1, uint32_t w2)
+    {
+        uint32_t l = fabLink(w1, w2);
+        sqInitLinkExt();
+        return l;
+    }
+    /* The bits whose Value is 1. */
+    static std::set<uint32_t> onBits()
+    {
+        std::set<uint32_t> on;
+        for (uint32_t b = 0; b < sqSequencerBlock.SbitUsed; b++)
+            if (sqgSbitValue(b)) on.insert(b);
+        return on;
+    }
+    static uint32_t gateOf(uint32_t p) { return sqoEnableSbitPass(p); }
+    static uint32_t driverOf(uint32_t p) { return sqoDriverSbitProgLine(sqoProgLinePass(p)); }
+    uint16_t h[8], v[3], vup, vgnd, vvcc, hshort;
+    uint32_t shifts[4];
+};
+
 
 #endif /* TESTS_SQ_SQFABRIC_H */
