@@ -10,12 +10,15 @@
 #include <string>
 
 #include "../db/routedfixture.h"
+#include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "sq/sqbits.h"
 #include "sq/sqinit.h"
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
+#include "sq/sqsupply.h"
 #include "testsupport.h"
 
 namespace {
@@ -206,4 +209,37 @@ TEST_F(SqInit, EntriesDispatchOnTheFamily)
     utSetLogFileName("seq.log");
     EXPECT_EQ(sqGenLinkSequence(0), 1) << "the first family's sequencer has nothing to do yet";
     EXPECT_EQ(testReadFile("seq.log"), "Fennic in dmCriticalLink\r\n") << "the later steps wait for a 0";
+}
+
+TEST_F(SqInit, EveryLinkOfTheRoutedDesignGetsBitsAndSupplies)
+{
+    sqInit();
+    /* the crossings are the architecture's link sites */
+    for (uint32_t link : {f.xD, f.xClk, f.xClkPin, f.xIn1Pin}) {
+        SCOPED_TRACE(dbgLinkName(link));
+        sqResetShiftValues();
+        sqGenLinkBits(link);
+        uint32_t on = 0;
+        for (uint32_t s = sqSequencerBlock.ShiftFirst; s != sq0Shift; s = sqnShift_(s))
+            for (uint32_t b = sqfShiftSbit(s); b != sq0Sbit; b = sqnShiftSbit(b)) on += sqgSbitValue(b);
+        EXPECT_GE(on, 4u) << "a gate and a driver bit for each wire";
+        for (uint8_t direction : {1, 0}) {
+            sqResetSupplyValues();
+            EXPECT_TRUE(sqAssignSupplyValues(link, 0, 0, direction));
+            uint32_t vpp = 0, gnd = 0;
+            for (uint32_t s = sqSequencerBlock.SubShiftFirst; s != sq0SubShift; s = sqnSubShift_(s)) {
+                uint32_t v = sqgSubShiftSupplyValue(s);
+                vpp += v >= 1 && v <= 8;
+                gnd += v >= 9;
+            }
+            EXPECT_EQ(vpp, 1u);
+            EXPECT_EQ(gnd, 1u);
+        }
+    }
+    /* two tracks of one bundle are driven from one sub-shift: no supply can serve both sides */
+    for (uint32_t link : {f.pD, f.pClkPin}) {
+        sqResetSupplyValues();
+        EXPECT_FALSE(sqAssignSupplyValues(link, 0, 0, 1));
+    }
+    sqCleanUp();
 }
