@@ -59,6 +59,7 @@ protected:
             sqBuildArchitecture();
         });
     }
+public:
     static std::string name(uint32_t sym) { return sym == SQ_TEST_NONE ? "-" : sqSymStrings + sqgSymfxString_(sym); }
     /* "<register Id>.<position>" of a bit, "-" for none. */
     static std::string bitAt(uint32_t sbit)
