@@ -29,6 +29,7 @@ struct sqSideValue {
 %code {
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
@@ -190,16 +191,22 @@ static uint32_t sqWireOfPort(uint32_t cellSym, uint32_t mportSym)
     return dboWirePort(port);
 }
 
+/*
+** The columns a read made, by number: the last Col of each number (the
+** reset starts the module empty, so the read makes every column there is).
+*/
+static std::vector<uint32_t> sqColOfNumber;
+
 /* One column's signature bits of a template, for repeat i. */
 static void sqColumnSigbits(uint32_t colsigbit, uint16_t column, uint16_t i, uint16_t drainRepeat,
                             uint16_t gateRepeat)
 {
-    uint32_t col = SQ_NONE;
-    for (uint32_t c = sqSequencerBlock.ColFirst; c != SQ_NONE; c = sqnCol_(c))
-        if (sqgColColumn(c) == column) col = c;
+    if (sqColOfNumber.empty()) sqColOfNumber.assign(65536, SQ_NONE);
+    uint32_t col = sqColOfNumber[column];
     if (col == SQ_NONE) {
         col = sqNewCol(SQ_COL_SLOTS);
         sqsColColumn(col, column);
+        sqColOfNumber[column] = col;
     }
     for (uint32_t m = sqfColsigbitMsigbit(colsigbit); m != SQ_NONE; m = sqnColsigbitMsigbit(m)) {
         uint32_t sig = sqNewSigbit();
@@ -574,6 +581,7 @@ void sqParseReset(void)
     sqCurShift = sqCurColsigbit = SQ_NONE;
     sqTrackOffset = 0;
     sqSupplyMask = 0;
+    sqColOfNumber.clear();
     sqLexReset();
     sqLineNo = 0;
 }

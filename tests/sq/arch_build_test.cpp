@@ -235,6 +235,10 @@ TEST_F(SqBuild30, NonProgrammingPassesJoinTheWiresAcrossTheChannel)
     /* inside one segment both sides are the same wire */
     EXPECT_FALSE(build(head + shiftLine("n", 0, "vert", "mn", 3) + "end"));
     EXPECT_EQ(testLastMessage(), "the wires are equal nWire=pWire=" + std::to_string(lower));
+    /* at the last vertical channel the track has no wire beyond */
+    EXPECT_FALSE(build(head + shiftLine("n", 0, "vert", "mn", 20) + "end"));
+    EXPECT_EQ(testLastMessage(), "Non-programming pass of ns at channel 20 lacks a wire on track " +
+                                     std::to_string(dboTrackWire(lower)));
 }
 
 TEST_F(SqBuild30, WiresSectionDrainsAndGates)
