@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sq/sqinit.h"
 #include "sqsequencer.h"
 
 /*
@@ -33,9 +34,8 @@
 ** architecture reset reads it.  Bits used here: SQ_DEBUG_PASSES debug lines
 ** of the non-programming passes and the wires section, SQ_DEBUG_CHECKS runs
 ** the consistency checks after a load (sqcheck.h), SQ_DEBUG_BUILD debug
-** lines of the pass build and of the checks.
+** lines of the pass build and of the checks.  sqDebug itself: sqinit.h.
 */
-extern uint32_t sqDebug;
 #define SQ_DEBUG_PASSES 0x1u  /* pass and wires-section lines */
 #define SQ_DEBUG_CHECKS 0x200u /* consistency checks after a load */
 #define SQ_DEBUG_BUILD 0x1000u /* pass-build and check lines */

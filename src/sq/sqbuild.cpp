@@ -14,14 +14,13 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "sq/sqarch.h"
-#include "sq/sqarchq.h"
+#include "sq/sqclassify.h"
+#include "sq/sqquery.h"
 #include "sq/sqnames.h"
 #include "sq/sqrecords.h"
 
 #define SQ_NONE 0xFFFFFFFFu
 #define SQ_MARK_COUNTERS 8 /* marked-wire counters of a bundle: marks 1 to 8 */
-
-uint32_t sqDebug;
 
 /* The text of a name, "" for none. */
 static const char *sqSymName(uint32_t sym) { return sym == SQ_NONE ? "" : sqSymStrings + sqgSymfxString_(sym); }
@@ -88,7 +87,7 @@ static bool sqTrackIsSplit(uint16_t track)
 {
     uint32_t wire = dbfTrackWire(track);
     if (wire == db0Wire) return false;
-    switch (sqaWireType(wire)) {
+    switch (sqWireType(wire)) {
     case DB_WIRE_VCLOCK: case DB_WIRE_VVCC: case DB_WIRE_VGND: case DB_WIRE_VCLOCK2:
         return true;
     default:
@@ -112,7 +111,7 @@ bool sqIsSplitTrackPost(uint16_t track, uint16_t hchan)
 static void sqBuildDrainPasses(uint32_t group, uint16_t offset, uint8_t cross, uint32_t line, uint16_t chan)
 {
     for (uint32_t x = sqfMpassgroupMpass(group); x != SQ_NONE; x = sqnMpassgroupMpass(x)) {
-        uint16_t t = sqaTrackIndexOrient((uint16_t)(offset + sqgMpassTrackIndex(x)), cross);
+        uint16_t t = sqqTrackIndexOrient((uint16_t)(offset + sqgMpassTrackIndex(x)), cross);
         if (t == db0Track) {
             if (sqDebug & SQ_DEBUG_BUILD)
                 utLogDebug("start-track = %u, mpass index = %d in mpassgroup %s of msbit %s (chanNum expected = %u)",
@@ -130,7 +129,7 @@ static void sqBuildDrainPasses(uint32_t group, uint16_t offset, uint8_t cross, u
 static void sqBuildNonProgPasses(uint32_t group, uint16_t offset, uint8_t cross, uint16_t chan, uint32_t sbit)
 {
     for (uint32_t x = sqfMpassgroupMpass(group); x != SQ_NONE; x = sqnMpassgroupMpass(x)) {
-        uint16_t t = sqaTrackIndexOrient((uint16_t)(offset + sqgMpassTrackIndex(x)), cross);
+        uint16_t t = sqqTrackIndexOrient((uint16_t)(offset + sqgMpassTrackIndex(x)), cross);
         if (t == db0Track) utExit("Invalid track");
         uint32_t lower = dbqWireTrackIndex(t, sqIsSplitTrackPre(t, chan) ? (uint16_t)(chan - 1) : chan);
         uint32_t upper = dbqWireTrackIndex(t, sqIsSplitTrackPost(t, chan) ? chan : (uint16_t)(chan + 1));
@@ -139,7 +138,7 @@ static void sqBuildNonProgPasses(uint32_t group, uint16_t offset, uint8_t cross,
         if (lower == upper) utError("the wires are equal nWire=pWire=%d", (int)lower);
         sqBuildNonProgPass(lower, upper, sbit);
         if (sqDebug & SQ_DEBUG_PASSES)
-            utLogDebug("Pass between wire %s and %s - gate %s", sqaWireName(lower), sqaWireName(upper),
+            utLogDebug("Pass between wire %s and %s - gate %s", sqWireName(lower), sqWireName(upper),
                        sqSbitName(sbit));
     }
 }
@@ -148,11 +147,11 @@ static void sqBuildNonProgPasses(uint32_t group, uint16_t offset, uint8_t cross,
 static void sqBuildBits(void)
 {
     for (uint32_t r = sqSequencerBlock.ShiftFirst; r != SQ_NONE; r = sqnShift_(r)) {
-        uint16_t start = sqaShiftStartingTrackIndex(r), width = 0;
+        uint16_t start = (uint16_t)sqShiftStartingTrackIndex(r), width = 0;
         uint16_t startChan = sqgShiftStartChan(r);
         uint8_t orient = (uint8_t)dbgChanOrientation(startChan);
         uint16_t chan = dbgChanNumber(startChan);
-        uint8_t cross = (uint8_t)sqaOtherOrientation(orient);
+        uint8_t cross = (uint8_t)sqOtherOrientation(orient);
         uint32_t mshift = sqoMshiftShift(r);
         if (mshift == SQ_NONE) continue;
         for (uint32_t gi = sqfMshiftMsbitgroupInst(mshift); gi != SQ_NONE; gi = sqnMshiftMsbitgroupInst(gi)) {
@@ -228,13 +227,13 @@ void connectPassGate(uint16_t track, uint16_t cross, uint32_t sbit)
         uint32_t gate = sqoEnableSbitPass(p);
         if (gate != SQ_NONE)
             utError("SQ0044: Connecting Sbit %u (%s) to pass on wire %salready on Sbit %u (%s).(CrossChan is %u)",
-                    sbit, sqSbitName(sbit), sqaWireName(wire), gate, sqSbitName(gate), (unsigned)cross);
+                    sbit, sqSbitName(sbit), sqWireName(wire), gate, sqSbitName(gate), (unsigned)cross);
         sqAppendSbitPass(sbit, p);
         connected++;
     }
     if (connected == 0)
         utError("SQ0045: Wire %s does not have a single pass on it which can be connected at cross chan %u",
-                sqaWireName(wire), (unsigned)cross);
+                sqWireName(wire), (unsigned)cross);
 }
 
 /* The gates of one group of a gate bit, at its cross channel. */
@@ -245,16 +244,16 @@ static void sqConnectGates(uint32_t group, uint16_t start, uint8_t orient, uint1
         uint32_t side = sqgMpassSide(x);
         uint16_t at = (uint16_t)(start + sqgMpassTrackIndex(x));
         if (side == SQ_SIDE_LEFT || side == SQ_SIDE_BOTH) {
-            uint16_t t = sqaTrackIndexOrient(at, orient);
+            uint16_t t = sqqTrackIndexOrient(at, orient);
             if (t == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
             connectPassGate(t, cross, sbit);
         }
         if ((side == SQ_SIDE_RIGHT || side == SQ_SIDE_BOTH) && orient == 1) {
             /* the same position in the following channel */
-            uint16_t first = sqaTrackIndexOrient(start, orient);
+            uint16_t first = sqqTrackIndexOrient(start, orient);
             if (first == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
-            uint16_t next = (uint16_t)(start + sqaChanNumSeqTracks(dboChanCorr(dboCorrTrack(first))));
-            uint16_t t = sqaTrackIndexOrient((uint16_t)(next + sqgMpassTrackIndex(x)), orient);
+            uint16_t next = (uint16_t)(start + sqChanNumSeqTracks(dboChanCorr(dboCorrTrack(first))));
+            uint16_t t = sqqTrackIndexOrient((uint16_t)(next + sqgMpassTrackIndex(x)), orient);
             if (t == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
             connectPassGate(t, cross, sbit);
         }
@@ -304,7 +303,7 @@ static void sqBuildWireEntries(void)
         for (uint32_t e = 0; e < count; e++) {
             uint32_t shift = sqgWSDataShift(e), wire = sqgWSDataWire(e);
             uint16_t index = sqgWSDataSbitIndex(e);
-            uint32_t b = sqaShiftSbitAt(shift, index);
+            uint32_t b = sqShiftSbitAt(shift, index);
             if (b == SQ_NONE) utError("SQ0046: Invalid sbit in shift ref %u index %u", shift, (unsigned)index);
             uint32_t m = sqoMsbitSbit(b);
             uint32_t type = sqgMsbitType(m);
@@ -312,7 +311,7 @@ static void sqBuildWireEntries(void)
             if (round == 0) {
                 if (type != SQ_MSBIT_DRAIN) continue;
                 if (sqDebug & SQ_DEBUG_PASSES) {
-                    utLogDebug("Wire %s has type %s", sqaWireName(wire), dbgWireTypeName(sqaWireType(wire)));
+                    utLogDebug("Wire %s has type %s", sqWireName(wire), dbgWireTypeName(sqWireType(wire)));
                     utLogDebug("Drain connection to %s in %s", sqMsbitName(m), shiftName);
                     uint32_t port = dbfWirePort(wire);
                     if (port != db0Port)
@@ -327,16 +326,16 @@ static void sqBuildWireEntries(void)
             if (type == SQ_MSBIT_DRAIN) continue;
             if (type != SQ_MSBIT_GATE)
                 utError("SQ0047: Special case xtor for %s attached to non-drain/non-gate sbit (bit %u-%u)",
-                        sqaWireName(wire), (unsigned)sqgShiftId(shift), (unsigned)index);
+                        sqWireName(wire), (unsigned)sqgShiftId(shift), (unsigned)index);
             if (sqDebug & SQ_DEBUG_PASSES)
-                utLogDebug("%s: Gate connection to %s in %s", sqaWireName(wire), sqMsbitName(m), shiftName);
+                utLogDebug("%s: Gate connection to %s in %s", sqWireName(wire), sqMsbitName(m), shiftName);
             for (uint32_t p = sqfWirePass(wire); p != SQ_NONE; p = sqnWirePass(p)) {
-                if (sqaWireType(wire) == DB_WIRE_VEXP)
+                if (sqWireType(wire) == DB_WIRE_VEXP)
                     utExit("Express wires cannot be in wire section yet (no compact representation)");
                 uint32_t gate = sqoEnableSbitPass(p);
                 if (gate != SQ_NONE) /* a pass stands in the list of one gate bit only */
                     utError("SQ0044: Connecting Sbit %u (%s) to pass on wire %salready on Sbit %u (%s).(CrossChan is %u)",
-                            b, sqMsbitName(m), sqaWireName(wire), gate, sqSbitName(gate),
+                            b, sqMsbitName(m), sqWireName(wire), gate, sqSbitName(gate),
                             (unsigned)sqgPassCrossChanNum(p));
                 sqAppendSbitPass(b, p);
             }
@@ -348,7 +347,7 @@ static void sqBuildWireEntries(void)
 static void sqBuildStubWires(void)
 {
     for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
-        if (!sqaWireWithNoPasses(w)) continue;
+        if (!isWireWithNoPasses(w)) continue;
         uint32_t parent = dbqHWireVerticalWire(w);
         if (parent != db0Wire) sqAttachWireStubWire(parent, w);
         else sqsWireoParentWire(w, SQ_NONE);
@@ -376,18 +375,18 @@ static void sqBuildSigbits(void)
 {
     uint16_t columns = dbgPartNumLCol(dbPart);
     for (uint32_t n = 0; n <= columns; n++) {
-        uint32_t col = sqaFindCol((uint16_t)n);
+        uint32_t col = sqFindCol((uint16_t)n);
         if (col == SQ_NONE) continue;
         for (uint32_t slot = 0; slot < sqgColsSigbit_(col); slot++) {
             uint32_t y = sqxColSigbit(col, slot);
             if (y == SQ_NONE) continue;
             uint32_t m = sqoMsigbitSigbit(y);
             uint32_t drainShift = sqgMsigbitDrainShift(m), gateShift = sqgMsigbitGateShift(m);
-            uint32_t driver = sqaShiftSbitAt(drainShift, sqgSigbitDrainSbitIndex(y));
+            uint32_t driver = sqShiftSbitAt(drainShift, sqgSigbitDrainSbitIndex(y));
             if (driver == SQ_NONE)
                 utExit("Sbit %d in shift %s does not exist.", (int)sqgSigbitDrainSbitIndex(y),
                        sqSymName(drainShift == SQ_NONE ? SQ_NONE : sqgShiftNameSym(drainShift)));
-            uint32_t gate = sqaShiftSbitAt(gateShift, sqgSigbitGateSbitIndex(y));
+            uint32_t gate = sqShiftSbitAt(gateShift, sqgSigbitGateSbitIndex(y));
             if (gate == SQ_NONE)
                 utExit("Sbit %d in shift %s does not exist.", (int)sqgSigbitGateSbitIndex(y),
                        sqSymName(gateShift == SQ_NONE ? SQ_NONE : sqgShiftNameSym(gateShift)));

@@ -9,7 +9,8 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "sq/sqarch.h"
-#include "sq/sqarchq.h"
+#include "sq/sqclassify.h"
+#include "sq/sqquery.h"
 
 #define SQ_NONE 0xFFFFFFFFu
 
@@ -53,8 +54,8 @@ static void sqForEachWire(Visit visit)
 void sqCheckWiresWithoutPasses(void)
 {
     sqForEachWire([](uint32_t, uint32_t wire) {
-        if (sqfWirePass(wire) == SQ_NONE && !sqaWireWithNoPasses(wire))
-            utError("SQ0032: Wire %s has no passes", sqaWireName(wire));
+        if (sqfWirePass(wire) == SQ_NONE && !isWireWithNoPasses(wire))
+            utError("SQ0032: Wire %s has no passes", sqWireName(wire));
     });
 }
 
@@ -65,17 +66,17 @@ void sqCheckPassCounts(void)
         uint32_t count = 0;
         for (uint32_t p = sqfWirePass(wire); p != SQ_NONE; p = sqnWirePass(p)) count++;
         if (count == 0) return;
-        if (sqaWireTypeIsQuadExpSck(wire)) {
-            uint32_t type = sqaWireType(wire);
+        if (sqWireTypeIsQuadExpSck(wire)) {
+            uint32_t type = sqWireType(wire);
             uint16_t start = dbgBundStartIndex(bund);
             bool counted = type == DB_WIRE_HQUAD || type == DB_WIRE_VQUAD || type == DB_WIRE_HEXP ||
                            type == DB_WIRE_VEXP;
             if (!counted || start == 0 || start + 3 >= numV) return;
-            if (count == 1) utError("SQ0040: Wire %s has only one pass, needs two", sqaWireName(wire));
-            if (count > 2) utError("SQ0040: Wire %s has more than two passes", sqaWireName(wire));
+            if (count == 1) utError("SQ0040: Wire %s has only one pass, needs two", sqWireName(wire));
+            if (count > 2) utError("SQ0040: Wire %s has more than two passes", sqWireName(wire));
             return;
         }
-        if (count > 1) utError("SQ0040: Wire %s has more than one passes", sqaWireName(wire));
+        if (count > 1) utError("SQ0040: Wire %s has more than one passes", sqWireName(wire));
     });
 }
 
@@ -86,7 +87,7 @@ void sqCheckPassLines(void)
         if (driver == SQ_NONE) utError("SQ0033: Pass %u does not have drain line", p);
         if (gate == SQ_NONE)
             utError("SQ0034: Pass on Drain Sbit %s on wire %s does not have gate line", sqSbitName(driver),
-                    wire == SQ_NONE ? "NULL wire" : sqaWireName(wire));
+                    wire == SQ_NONE ? "NULL wire" : sqWireName(wire));
         if (wire == SQ_NONE)
             utError("SQ0036: Pass on Drain Sbit %s, gate %s not connected to any wire", sqSbitName(driver),
                     gate == SQ_NONE ? "NULL gate sbit" : sqSbitName(gate));
@@ -107,7 +108,7 @@ static void sqSameSubShiftTest(uint32_t x, uint32_t y)
     uint32_t wx = sqoWirePass(x), wy = sqoWirePass(y);
     utError("SQ0037: Pass @ Wire %s (%s) & %s (%s) have same drainSubShift  Sbits are %u (%s) & %u (%s) "
             "respectively with subshifts: %s and %s",
-            sqaWireName(wx), sqMbundName(wx), sqaWireName(wy), sqMbundName(wy), dx, sqSbitName(dx), dy,
+            sqWireName(wx), sqMbundName(wx), sqWireName(wy), sqMbundName(wy), dx, sqSbitName(dx), dy,
             sqSbitName(dy), s1 == SQ_NONE ? "" : sqSymName(sqgSubShiftNameSym(s1)),
             s2 == SQ_NONE ? "" : sqSymName(sqgSubShiftNameSym(s2)));
 }
@@ -159,8 +160,8 @@ void sqCheckCommonGateSbits(void)
                     continue;
                 uint32_t wx = sqoWirePass(x), wy = sqoWirePass(y);
                 utLogDebug("SQ0039: Common gate sbit (%s) for 2 passes (%s & %s) on same prog line (%s)",
-                           sqSbitName(sqoEnableSbitPass(x)), wx == SQ_NONE ? "" : sqaWireName(wx),
-                           wy == SQ_NONE ? "" : sqaWireName(wy), sqSbitName(sqoDriverSbitProgLine(line)));
+                           sqSbitName(sqoEnableSbitPass(x)), wx == SQ_NONE ? "" : sqWireName(wx),
+                           wy == SQ_NONE ? "" : sqWireName(wy), sqSbitName(sqoDriverSbitProgLine(line)));
             }
         }
     }
@@ -177,8 +178,8 @@ static void sqSharedLineTest(uint32_t u, uint32_t v)
             for (uint32_t z = sqfProgLinePass(line); z != SQ_NONE; z = sqnProgLinePass(z)) {
                 if (sqoWirePass(z) == sqoWirePass(y) || sqoEnableSbitPass(z) != g) continue;
                 if (sqDebug & SQ_DEBUG_BUILD)
-                    utLogDebug("Prog line of %s and gate line of %s shared on wire %s", sqaWireName(v),
-                               sqaWireName(u), sqoWirePass(z) == SQ_NONE ? "" : sqaWireName(sqoWirePass(z)));
+                    utLogDebug("Prog line of %s and gate line of %s shared on wire %s", sqWireName(v),
+                               sqWireName(u), sqoWirePass(z) == SQ_NONE ? "" : sqWireName(sqoWirePass(z)));
             }
         }
     }
@@ -217,7 +218,7 @@ void sqListNonProgPasses(void)
     if (!(sqDebug & SQ_DEBUG_BUILD)) return;
     for (uint32_t p = sqSequencerBlock.NonProgPassFirst; p != SQ_NONE; p = sqnNonProgPass_(p)) {
         uint32_t pre = sqfNonProgPassPreWire(p), post = sqfNonProgPassPostWire(p);
-        utLogDebug("NonProgpass exists between wire %s and %s", pre == SQ_NONE ? "" : sqaWireName(pre),
-                   post == SQ_NONE ? "" : sqaWireName(post));
+        utLogDebug("NonProgpass exists between wire %s and %s", pre == SQ_NONE ? "" : sqWireName(pre),
+                   post == SQ_NONE ? "" : sqWireName(post));
     }
 }

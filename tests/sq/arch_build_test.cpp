@@ -59,7 +59,7 @@ void expectSignatureColumns(unsigned columns, unsigned dr, unsigned gr)
 {
     EXPECT_EQ(sqSequencerBlock.ColUsed, columns);
     for (unsigned c = 1; c <= columns; c++) {
-        uint32_t col = sqaFindCol((uint16_t)c);
+        uint32_t col = sqFindCol((uint16_t)c);
         ASSERT_NE(col, SQ_TEST_NONE);
         EXPECT_EQ(sqxColSigbit(col, 0), SQ_TEST_NONE);
         for (unsigned k = 1; k <= 8; k++) {
@@ -135,7 +135,7 @@ TEST_F(SqBuild30, FixtureTextBuildsTheTables)
     /* every wire: horizontal ones drained by registers 0 to 2 and gated by 3, vertical ones by 4 and 5 */
     unsigned passes = 0;
     for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
-        SCOPED_TRACE(sqaWireName(w));
+        SCOPED_TRACE(sqWireName(w));
         bool horizontal = dbgChanOrientation(dboChanBund(dboBundWire(w))) == 2;
         unsigned n = 0;
         for (uint32_t p = sqfWirePass(w); p != SQ_TEST_NONE; p = sqnWirePass(p), n++) {
@@ -143,7 +143,7 @@ TEST_F(SqBuild30, FixtureTextBuildsTheTables)
             unsigned gate = sqgShiftId(sqoShiftSbit(sqoEnableSbitPass(p)));
             EXPECT_TRUE(horizontal ? drain <= 2 && gate == 3 : drain == 4 && gate == 5);
         }
-        EXPECT_EQ(n, sqaWireType(w) == DB_WIRE_HEXP ? 2u : 1u);
+        EXPECT_EQ(n, sqWireType(w) == DB_WIRE_HEXP ? 2u : 1u);
         passes += n;
     }
     EXPECT_EQ(passes, sqSequencerBlock.PassUsed);
@@ -212,7 +212,7 @@ TEST_F(SqBuild30, GateStartsAndAGateMetTwice)
     EXPECT_EQ(passesOf(wireNamed("L1_7.QS")), "0.1/1.2@0");
     /* a first gate bit moves the start on by the width reached (twice on a vertical register off 0) */
     auto start = [](const char *shift, uint16_t pos) {
-        return sqgSbitStartTrackIndex(sqaShiftSbitAt(sqFindShift(shift), pos));
+        return sqgSbitStartTrackIndex(sqShiftSbitAt(sqFindShift(shift), pos));
     };
     EXPECT_EQ(start("f0", 0), 0u);
     EXPECT_EQ(start("f0", 1), 3u);
@@ -287,9 +287,9 @@ TEST_F(SqBuild30, SignatureBitsOfTheFirstAndLastColumnNumbers)
                        "msigbit 1 shift 0 sbit 0 shift \"s\" sbit 1 end end ";
     ASSERT_TRUE(build(head + "sigbits 2 colsigbit \"c\" startcol 0 offset 20 drainrepeat 1 gaterepeat 0 end end"))
         << testLastMessage();
-    EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqaFindCol(0), 1))), "0.0");
-    EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqaFindCol(20), 1))), "0.1");
-    EXPECT_EQ(bitAt(sqoEnableSbitSigbit(sqxColSigbit(sqaFindCol(20), 1))), "0.1");
+    EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqFindCol(0), 1))), "0.0");
+    EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqFindCol(20), 1))), "0.1");
+    EXPECT_EQ(bitAt(sqoEnableSbitSigbit(sqxColSigbit(sqFindCol(20), 1))), "0.1");
     EXPECT_UT_EXIT(build(head + "sigbits 3 colsigbit \"c\" startcol 0 offset 1 drainrepeat 1 gaterepeat 0 end end"),
                    "Sbit 2 in shift s does not exist.");
 }

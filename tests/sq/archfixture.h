@@ -17,7 +17,8 @@
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "sq/sqarch.h"
-#include "sq/sqarchq.h"
+#include "sq/sqclassify.h"
+#include "sq/sqquery.h"
 #include "sq/sqrecords.h"
 #include "testsupport.h"
 
@@ -87,14 +88,14 @@ public:
     {
         std::string out;
         for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w))
-            out += std::string(sqaWireName(w)) + ": " + passesOf(w) + "\n";
+            out += std::string(sqWireName(w)) + ": " + passesOf(w) + "\n";
         return out;
     }
     /* The wire of a name, none when no wire has it. */
     static uint32_t wireNamed(const char *text)
     {
         for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w))
-            if (strcmp(sqaWireName(w), text) == 0) return w;
+            if (strcmp(sqWireName(w), text) == 0) return w;
         return SQ_TEST_NONE;
     }
 };

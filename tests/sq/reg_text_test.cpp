@@ -282,7 +282,7 @@ TEST_F(SqRegText, WireEntriesAndSignatureColumns)
     for (uint32_t e = 0; e < 5; e++) {
         EXPECT_EQ(sqgWSDataShift(e), s);
         EXPECT_EQ(sqgWSDataSbitIndex(e), entries[e].index);
-        EXPECT_STREQ(sqaWireName(sqgWSDataWire(e)), entries[e].wire);
+        EXPECT_STREQ(sqWireName(sqgWSDataWire(e)), entries[e].wire);
     }
     /* columns 1, 3, 5; the second statement's column 3 replaces the slots it writes */
     struct Slot {
@@ -293,7 +293,7 @@ TEST_F(SqRegText, WireEntriesAndSignatureColumns)
     EXPECT_EQ(sqSequencerBlock.ColUsed, 3u);
     for (const Slot &w : slots) {
         SCOPED_TRACE(w.column * 10 + w.slot);
-        uint32_t col = sqaFindCol((uint16_t)w.column);
+        uint32_t col = sqFindCol((uint16_t)w.column);
         ASSERT_NE(col, SQ_TEST_NONE);
         EXPECT_EQ(sqgColsSigbit_(col), 9u);
         uint32_t y = sqxColSigbit(col, w.slot);
