@@ -13,6 +13,7 @@
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "platform/plpath.h"
 #include "sq/sqarch.h"
 #include "sq/sqclassify.h"
 #include "sq/sqquery.h"
@@ -69,7 +70,7 @@ void sqReadRegText(const char *text, size_t length)
 bool sqReadRegFile(const char *path)
 {
     utLogPrintf("Starting Reg File Reader\n");
-    FILE *file = fopen(path, "rb");
+    FILE *file = plFopen(path, "rb"); /* either separator, a case-blind name */
     if (!file) utError("SQ0048: File %s could not be opened for reading", path);
     std::string text;
     char buffer[4096];

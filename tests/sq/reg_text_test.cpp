@@ -116,9 +116,13 @@ TEST_F(SqRegText, BrokenTextsStopAtTheirFirstError)
     }
 }
 
-TEST_F(SqRegText, AFileThatCannotBeOpenedIsSQ0048)
+TEST_F(SqRegText, FilesOpenByEitherSeparatorAndAMissingOneIsSQ0048)
 {
     EXPECT_UT_ERROR(sqReadRegFile("no/such.reg"), "SQ0048: File no/such.reg could not be opened for reading");
+    testWriteFile("arch.reg", "mpassgroups mpassgroup \"g\" stop 0 mpass end end");
+    sqResetArchitecture();
+    EXPECT_TRUE(UT_PROTECT([] { EXPECT_TRUE(sqReadRegFile(".\\ARCH.reg")); })) << testLastMessage();
+    EXPECT_NE(sqFindMpassgroup("g"), SQ_TEST_NONE);
 }
 
 TEST_F(SqRegText, EmptyTextsAndCommentsCreateNothing)
