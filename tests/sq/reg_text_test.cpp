@@ -125,6 +125,22 @@ TEST_F(SqRegText, FilesOpenByEitherSeparatorAndAMissingOneIsSQ0048)
     EXPECT_NE(sqFindMpassgroup("g"), SQ_TEST_NONE);
 }
 
+TEST_F(SqRegText, TokensFillTheBufferWithTheirLookAhead)
+{
+    /* a token and the character read after it fit 1024 bytes; a closed name needs no look-ahead */
+    std::string name(1022, 'n');
+    ASSERT_TRUE(read(std::string(1023, ' ') + "mpassgroups mpassgroup \"" + name + "\" stop 0 mpass end end"))
+        << testLastMessage();
+    EXPECT_NE(sqFindMpassgroup(name.c_str()), SQ_TEST_NONE);
+    for (const std::string &text : {std::string(1024, ' '), std::string(1024, '7'), "\"" + name + "n\"",
+                                    "#" + std::string(1023, 'c')}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_UT_EXIT(read(text), "sqlex: Token buffer overflow");
+    }
+    /* the scanner starts afresh on the next text */
+    EXPECT_TRUE(read("mpassgroups end")) << testLastMessage();
+}
+
 TEST_F(SqRegText, EmptyTextsAndCommentsCreateNothing)
 {
     for (const char *text : {"", "# only a comment", "# one\n# two\n", "mpassgroups end msbits end"}) {
