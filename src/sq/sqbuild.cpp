@@ -23,10 +23,6 @@
 #define SQ_NONE 0xFFFFFFFFu
 #define SQ_MARK_COUNTERS 8 /* marked-wire counters of a bundle: marks 1 to 8 */
 
-/* The text of a name, "" for none. */
-static const char *sqSymName(uint32_t sym) { return sym == SQ_NONE ? "" : sqSymStrings + sqgSymfxString_(sym); }
-static const char *sqMsbitName(uint32_t msbit) { return msbit == SQ_NONE ? "" : sqSymName(sqgMsbitNameSym(msbit)); }
-static const char *sqSbitName(uint32_t sbit) { return sbit == SQ_NONE ? "" : sqMsbitName(sqoMsbitSbit(sbit)); }
 
 /* The option Debug of the sequencer tool as it stands now. */
 static uint32_t sqOptionDebug(void) { return (uint32_t)dbqOptIntVal(DB_TOOL_SEQUENCER, "Debug"); }

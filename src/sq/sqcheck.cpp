@@ -14,11 +14,6 @@
 
 #define SQ_NONE 0xFFFFFFFFu
 
-static const char *sqSymName(uint32_t sym) { return sym == SQ_NONE ? "" : sqSymStrings + sqgSymfxString_(sym); }
-static const char *sqSbitName(uint32_t sbit)
-{
-    return sbit == SQ_NONE ? "" : sqSymName(sqgMsbitNameSym(sqoMsbitSbit(sbit)));
-}
 static const char *sqMbundName(uint32_t wire)
 {
     return dbSymText(dbgMbundNameSym(dboMbundBund(dboBundWire(wire))));
