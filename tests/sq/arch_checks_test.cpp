@@ -17,7 +17,7 @@ namespace {
 
 std::string archText(const char *part) { return testReadFile(std::string(FENNIC_SOURCE_DIR "/data/arch/") + part + ".reg"); }
 
-/* The text with one piece replaced (the piece must be there). */
+/* The text with one passage replaced (the passage must be there). */
 std::string edited(std::string text, const std::string &from, const std::string &to)
 {
     size_t at = text.find(from);
