@@ -15,7 +15,11 @@
 #include <thread>
 #include <unistd.h>
 
-/* Command bytes the programmers know, with the bytes that follow them and their trace names. */
+/*
+** Command bytes the programmers know, with the bytes that follow them and
+** their trace names.  The firmware side keeps its own table rather than
+** the engine's constants, so that a wrong byte on either side shows.
+*/
 struct gsCommandRow {
     uint8_t command; /* the command byte */
     uint8_t args;    /* host bytes after it, for commands answered at their end */
@@ -316,8 +320,16 @@ static void gsWriteAll(gsSim *s, const std::vector<uint8_t> &bytes)
     size_t done = 0;
     while (done < bytes.size() && s->master >= 0) {
         ssize_t n = write(s->master, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += (size_t)n;
-        else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+        if (n > 0) {
+            done += (size_t)n;
+        } else if (n < 0 && errno == EAGAIN) {
+            /* the host does not read: wait for room, but never past a stop */
+            if (s->stop) break;
+            struct pollfd p = {s->master, POLLOUT, 0};
+            poll(&p, 1, GS_POLL_MS);
+        } else if (n < 0 && errno != EINTR) {
+            break;
+        }
     }
 }
 
@@ -374,6 +386,7 @@ gsSim *gsStart(const std::vector<gsProgrammer> &gang)
     cfmakeraw(&t);
     tcsetattr(s->slave, TCSANOW, &t);
     fcntl(s->master, F_SETFD, FD_CLOEXEC);
+    fcntl(s->master, F_SETFL, fcntl(s->master, F_GETFL) | O_NONBLOCK);
     fcntl(s->slave, F_SETFD, FD_CLOEXEC);
     s->thread = std::thread(gsRun, s);
     return s;

@@ -137,6 +137,7 @@ static uint16_t dfLinearSearch(void)
 uint16_t dfSearch(bool fast)
 {
     uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
     dfSetProgressRange(DF_SEARCH_RANGE);
     uint16_t n = fast ? dfFastSearch() : dfLinearSearch();
     dfInfo_NumProgsConnected[info] = n;
@@ -180,6 +181,7 @@ uint16_t dfSearch(bool fast)
 bool dfReadRevisions(void)
 {
     uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return false;
     bool all = true;
     uint16_t lowestEe = 0xFFFF, lowestBB = 0xFFFF;
     for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
@@ -287,6 +289,7 @@ bool dfReadPowerOnStatus(void)
 uint32_t dfFindAndCount(void)
 {
     uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_FIND);
     bool ask = true;
     uint16_t n = dfSearch(true);
@@ -311,6 +314,7 @@ uint32_t dfFindAndCount(void)
 uint16_t dfCountProgrammers(bool fast)
 {
     uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
     uint16_t n = dfSearch(fast);
     if (fast && (n == 0 || n > DF_MAX_PROGS)) n = dfSearch(false);
     dfInfo_NumProgsConnected[info] = n;

@@ -9,8 +9,6 @@
 ** order found, one programmer record each, and are named "%d-%c" by
 ** hardware id and gang letter ('A' for gang 1).  Exactly one programmer
 ** talks at a time; a sleeping one hears only its wake sequence.
-**
-** Command bytes (they must stay as the programmers' firmware knows them):
 */
 #ifndef DF_DFCHAIN_H
 #define DF_DFCHAIN_H
@@ -19,6 +17,10 @@
 
 #include "dd/ddrutil.h"
 
+/*
+** Command bytes of the chain and the probe's answer; they must stay as
+** the programmers' firmware knows them.
+*/
 #define DF_CMD_SELECT 0xC3u     /* select gang g; one byte back */
 #define DF_CMD_DESELECT 0xC4u   /* deselect all; no reply */
 #define DF_CMD_PROBE 0xC5u      /* probe id high, low; 0x14 when present */
@@ -38,6 +40,7 @@
 #define DF_CMD_POWER_ON 0xE6u   /* power-on reset status, clocked */
 #define DF_PROBE_FOUND 0x14u    /* a probe's answer of a present programmer */
 
+/* Sizes and revision thresholds of the chain. */
 #define DF_MAX_PROGS 8u         /* programmers a gang holds */
 #define DF_SEARCH_IDS 16384u    /* hardware ids searched, 0 to 16383 */
 #define DF_BOOT_WITH_WORDS 0x25Eu /* boot block that reports the further words */
@@ -45,9 +48,10 @@
 #define DF_SMALL_PAGE_BOOT 0x222u /* boot blocks below it take 4-byte firmware pages */
 
 /*
-** Searches.  dfFindAndCount: step 0x01, the fast search with its fall-backs
-** to the one-by-one search and the operator's confirmation of the count,
-** then revisions and power-on status; the answer of the step's end.
+** Searches (nothing is sent without a current Info).  dfFindAndCount:
+** step 0x01, the fast search with its fall-backs to the one-by-one
+** search and the operator's confirmation of the count, then revisions and
+** power-on status; the answer of the step's end.
 ** dfCountProgrammers: the search asked for (falling back to the
 ** one-by-one search when a fast one found none or more than 8), the
 ** records and revisions; the count.  dfSearch: one search and its records

@@ -187,6 +187,14 @@ TEST_F(ProgrammerChain, PingSocketStateByteCommandAndAbort)
     testClearMessages();
     EXPECT_TRUE(dfAbortWithMessage("Socket %d: please remove the device", 3));
     EXPECT_EQ(warnings(), (std::vector<std::string>{"Socket 3: please remove the device"}));
+
+    /* a restarted programmer has lost its gang id: it still answers by hardware id only */
+    dfDeselectAll();
+    gsRestart(sim, 0);
+    EXPECT_EQ(gsGetProgrammer(sim, 0).gangId, 0);
+    EXPECT_TRUE(dfPing(0x0042));
+    EXPECT_FALSE(dfTalk(dfGetProgByIndex(0)));
+    EXPECT_EQ(testLastMessage(), "DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0xFE");
 }
 
 /* Injected faults: each gives its warning and its result. */
