@@ -270,3 +270,40 @@ TEST_F(ProgrammerChain, HungUpLineEndsTheExchangeWithinItsBounds)
     EXPECT_EQ(dfSearch(false), 0u);
     EXPECT_TRUE(warned("DF0320: Communication with the programmers lost during the search"));
 }
+
+TEST_F(ProgrammerChain, FirmwareRevisionCountsOnlyWithGoodCode)
+{
+    gsProgrammer p = gangProgrammer(0x0042);
+    p.codeGood = 0;
+    startGang({p});
+    ASSERT_EQ(dfCountProgrammers(true), 1u);
+    uint32_t prog = dfGetProgByIndex(0);
+    EXPECT_EQ(dfProg_EeRevNo[prog], 0);
+    EXPECT_EQ(dfProg_EeCodeGood[prog], 0);
+    EXPECT_EQ(dfProg_EeLoBBRevNo[prog], 0x0101);
+    /* no power-on status exchange without firmware 613 and good code */
+    gsClearTrace(sim);
+    EXPECT_TRUE(dfReadPowerOnStatus());
+    EXPECT_EQ(gsTraceText(sim), "");
+}
+
+TEST_F(ProgrammerChain, OldBootBlocksAreSelectedWithoutAReplyToRead)
+{
+    std::vector<gsProgrammer> gang = {gangProgrammer(0x0042), gangProgrammer(0x0077)};
+    for (gsProgrammer &p : gang) p.bootRev = 0x0105;
+    startGang(gang);
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    uint32_t first = dfGetProgByIndex(0), second = dfGetProgByIndex(1);
+    dfProg_IsDisabled[first] = 1;
+    gsClearTrace(sim);
+    EXPECT_TRUE(dfSelectFirst());
+    EXPECT_EQ(dfProg_IsTalking[first], 0);
+    EXPECT_EQ(dfProg_IsTalking[second], 1);
+    EXPECT_EQ(gsTraceText(sim), "select C3 02\n");
+    /* the selected programmer answers */
+    EXPECT_TRUE(dfSendExpect(0xD9, DF_ACK, "talk"));
+    dfDeselectAll();
+    EXPECT_TRUE(dfTalkFirst());
+    EXPECT_EQ(dfProg_IsTalking[second], 1);
+    EXPECT_TRUE(warnings().empty());
+}
