@@ -1,0 +1,516 @@
+/*
+** gangsim.cpp -- the simulated gang (gangsim.h).
+*/
+#include "gangsim.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+/*
+** Command bytes the programmers know, with the bytes that follow them and
+** their trace names.  The firmware side keeps its own table rather than
+** the engine's constants, so that a wrong byte on either side shows.
+*/
+struct gsCommandRow {
+    uint8_t command; /* the command byte */
+    uint8_t args;    /* host bytes after it, for commands answered at their end */
+    const char *name;
+};
+static const gsCommandRow gsCommands[] = {
+    {0xC3, 1, "select"}, {0xC4, 0, "deselect"}, {0xC5, 2, "probe"},     {0xC6, 0, "revisions"},
+    {0xC7, 3, "assign"}, {0xCE, 1, "sleep"},    {0xCF, 3, "wake"},      {0xD3, 1, "byte"},
+    {0xD4, 3, "socket"}, {0xD5, 2, "ping"},     {0xD9, 0, "talk"},      {0xDA, 4, "range"},
+    {0xDB, 0, "frame"},  {0xE2, 0, "abort"},    {0xE3, 0, "abort-end"}, {0xE6, 0, "power-on"},
+};
+
+#define GS_ACK 0xAA             /* acknowledge and clock byte */
+#define GS_FOUND 0x14           /* a present programmer's probe answer */
+#define GS_NONE 0x00            /* the explicit none */
+#define GS_SELECT_REPLY_BOOT 0x0106 /* below it the host selects and purges the reply */
+#define GS_BOOT_WITH_WORDS 0x25E   /* boot block that reports the further words */
+#define GS_POLL_MS 20           /* the thread's poll, so a stop is seen soon */
+
+static const gsCommandRow *gsCommandOf(uint8_t b)
+{
+    for (const gsCommandRow &row : gsCommands)
+        if (row.command == b) return &row;
+    return nullptr;
+}
+
+/* One host byte of a clocked stream: the byte it must be (-1 any), the reply (-1 none). */
+struct gsStep {
+    int expect;
+    int reply;
+    int capture; /* 0 none, 1 family, 2 part, 3 package code */
+};
+
+struct gsSim {
+    int master = -1, slave = -1;
+    char slaveName[128] = "";
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> inFlight{false}; /* bytes taken from the master are being answered */
+    std::mutex lock;
+    std::vector<gsProgrammer> gang;
+    int selected = -1;          /* the programmer that talks; -1 none */
+    bool silentProbes = false;
+    std::vector<gsFault> faults;
+    std::vector<gsTraceEntry> trace;
+    std::vector<uint8_t> late; /* bytes held until the host's next byte */
+    std::vector<uint8_t> out;  /* replies of the byte being handled */
+    /* the exchange in progress */
+    bool active = false;
+    uint8_t command = 0;
+    uint32_t pos = 0;           /* index of the next host byte in the exchange */
+    uint8_t args[8] = {};
+    std::vector<gsStep> steps;  /* a clocked stream; empty for other commands */
+    int owner = -1;             /* the stream's programmer */
+};
+
+static int gsAwakeWithId(gsSim *s, uint32_t id)
+{
+    for (size_t i = 0; i < s->gang.size(); i++)
+        if (!s->gang[i].asleep && s->gang[i].hwId == id) return (int)i;
+    return -1;
+}
+
+static int gsWithGang(gsSim *s, uint8_t gang, bool asleep)
+{
+    for (size_t i = 0; i < s->gang.size(); i++)
+        if (s->gang[i].gangId == gang && gang != 0 && s->gang[i].asleep == asleep) return (int)i;
+    return -1;
+}
+
+/* Closes the master: the host's side of the line hangs up. */
+static void gsCloseMaster(gsSim *s)
+{
+    if (s->master >= 0) close(s->master);
+    s->master = -1;
+}
+
+/* Sends a reply of programmer who to the host byte at position pos, through the faults. */
+static void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
+{
+    for (gsFault &f : s->faults) {
+        if (f.times == 0 || f.command != s->command || f.position != pos) continue;
+        if (f.hwId >= 0 && (who < 0 || s->gang[(size_t)who].hwId != f.hwId)) continue;
+        if (f.times > 0) f.times--;
+        switch (f.kind) {
+        case gsFaultNoReply: return;
+        case gsFaultWrongByte: b = f.value; break;
+        case gsFaultLateByte: s->late.push_back(b); return;
+        case gsFaultDisconnect: gsCloseMaster(s); return;
+        }
+        break;
+    }
+    s->out.push_back(b);
+}
+
+/* The lowest boot block of the gang: below 0x0106 the host selects without reading the reply. */
+static uint16_t gsLowestBoot(gsSim *s)
+{
+    uint16_t low = 0xFFFF;
+    for (const gsProgrammer &p : s->gang)
+        if (p.bootRev < low) low = p.bootRev;
+    return low;
+}
+
+static void gsPushWord(std::vector<gsStep> &steps, uint16_t w)
+{
+    steps.push_back({GS_ACK, w >> 8, 0});
+    steps.push_back({GS_ACK, w & 0xFF, 0});
+}
+
+static void gsPushStamp(std::vector<gsStep> &steps, const std::string &stamp)
+{
+    size_t n = stamp.size() > 255 ? 255 : stamp.size();
+    steps.push_back({GS_ACK, (int)n, 0});
+    for (size_t i = 0; i < n; i++) steps.push_back({GS_ACK, (uint8_t)stamp[i], 0});
+}
+
+/* The clocked streams of the talking programmer. */
+static void gsBuildStream(gsSim *s, uint8_t command)
+{
+    const gsProgrammer &p = s->gang[(size_t)s->selected];
+    std::vector<gsStep> &st = s->steps;
+    st.clear();
+    if (command == 0xC6) {
+        st.push_back({0xC6, p.hwRev, 0});
+        gsPushWord(st, p.bootRev);
+        if (p.bootRev == GS_BOOT_WITH_WORDS) {
+            st.push_back({0xC6, p.lowBootRev >> 8, 0});
+            st.push_back({GS_ACK, p.lowBootRev & 0xFF, 0});
+            gsPushWord(st, p.mainRev);
+            st.push_back({GS_ACK, p.codeGood, 0});
+        }
+        st.push_back({GS_ACK, p.adapterId, 0});
+    } else { /* 0xE6, the power-on status */
+        st.push_back({0xE6, GS_ACK, 0});
+        st.push_back({GS_ACK, 0x00, 0});
+        st.push_back({GS_ACK, p.daughterboardId, 0});
+        for (int code = 1; code <= 3; code++) st.push_back({-1, GS_ACK, code});
+        gsPushWord(st, p.bootDebugRev);
+        gsPushStamp(st, p.mainStamp);
+        gsPushWord(st, p.mainDebugRev);
+        gsPushStamp(st, p.algoStamp);
+        gsPushWord(st, p.algoDebugRev);
+        st.push_back({GS_ACK, p.powerOnStatus, 0});
+        st.push_back({GS_ACK, GS_ACK, 0});
+    }
+    s->owner = s->selected;
+}
+
+/* One host byte of the clocked stream: what it carries is kept, the step's reply sent. */
+static void gsStreamStep(gsSim *s, uint8_t b)
+{
+    uint32_t pos = s->pos++;
+    const gsStep &step = s->steps[pos];
+    gsProgrammer &p = s->gang[(size_t)s->owner];
+    if (step.capture == 1) p.familyCode = b;
+    if (step.capture == 2) p.partCode = b;
+    if (step.capture == 3) p.packCode = b;
+    if (step.reply >= 0) gsReply(s, s->owner, pos, (uint8_t)step.reply);
+    if (s->pos >= s->steps.size()) s->active = false;
+}
+
+/* A command byte: its immediate reply, or the start of its stream or arguments. */
+static void gsBeginCommand(gsSim *s, uint8_t b)
+{
+    const gsCommandRow *row = gsCommandOf(b);
+    s->command = b;
+    s->pos = 1;
+    s->steps.clear();
+    s->active = row && row->args > 0;
+    int sel = s->selected;
+    switch (b) {
+    case 0xC4: s->selected = -1; break;
+    case 0xD9:
+    case 0xE2:
+    case 0xE3:
+        if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
+        break;
+    case 0xCE:
+        if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
+        break;
+    case 0xC6:
+    case 0xE6:
+        if (sel < 0) break;
+        gsBuildStream(s, b);
+        s->active = true;
+        s->pos = 0;
+        gsStreamStep(s, b);
+        break;
+    default: break;
+    }
+}
+
+/* The answer of a command whose arguments are all in. */
+static void gsArgument(gsSim *s, uint8_t b)
+{
+    uint32_t pos = s->pos++;
+    s->args[pos - 1] = b;
+    const gsCommandRow *row = gsCommandOf(s->command);
+    bool last = pos == row->args;
+    if (last) s->active = false;
+    uint16_t id = (uint16_t)(s->args[0] << 8 | s->args[1]);
+    switch (s->command) {
+    case 0xC3: {
+        s->selected = gsWithGang(s, b, false);
+        if (s->selected >= 0 && gsLowestBoot(s) >= GS_SELECT_REPLY_BOOT) gsReply(s, s->selected, pos, b);
+        break;
+    }
+    case 0xC5:
+    case 0xD5:
+        if (!last) break;
+        if (int who = gsAwakeWithId(s, id); who >= 0)
+            gsReply(s, who, pos, s->command == 0xC5 ? GS_FOUND : GS_ACK);
+        else if (!s->silentProbes)
+            gsReply(s, -1, pos, GS_NONE);
+        break;
+    case 0xDA: {
+        if (!last) break;
+        uint16_t upper = id, lower = (uint16_t)(s->args[2] << 8 | s->args[3]);
+        int who = -1;
+        for (size_t i = 0; i < s->gang.size() && who < 0; i++)
+            if (!s->gang[i].asleep && s->gang[i].hwId >= lower && s->gang[i].hwId <= upper) who = (int)i;
+        if (who >= 0) {
+            gsReply(s, who, pos, 0x01);
+            gsReply(s, who, pos, 0x00);
+        } else if (!s->silentProbes) {
+            gsReply(s, -1, pos, GS_NONE);
+            gsReply(s, -1, pos, GS_NONE);
+        }
+        break;
+    }
+    case 0xC7:
+        if (!last) break;
+        if (int who = gsAwakeWithId(s, id); who >= 0) {
+            s->gang[(size_t)who].gangId = b;
+            gsReply(s, who, pos, GS_ACK);
+        }
+        break;
+    case 0xCE: {
+        int sel = s->selected;
+        if (sel >= 0 && s->gang[(size_t)sel].gangId == b) {
+            gsReply(s, sel, pos, GS_ACK);
+            s->gang[(size_t)sel].asleep = true;
+            s->selected = -1;
+        }
+        break;
+    }
+    case 0xCF: {
+        if (pos == 1) break;
+        int who = gsWithGang(s, s->args[0], true);
+        if (who < 0) who = gsWithGang(s, s->args[0], false);
+        if (who < 0 || b != 0xD0) break;
+        gsReply(s, who, pos, GS_ACK);
+        if (last && !s->out.empty()) {
+            s->gang[(size_t)who].asleep = false;
+            s->selected = -1;
+        }
+        break;
+    }
+    case 0xD4: {
+        if (!last) break;
+        int who = gsWithGang(s, s->args[0], false);
+        if (who < 0) break;
+        gsProgrammer &p = s->gang[(size_t)who];
+        if (p.socketStates.size() < p.sockets) p.socketStates.resize(p.sockets);
+        if (s->args[1] < p.socketStates.size()) p.socketStates[s->args[1]] = b;
+        gsReply(s, who, pos, GS_ACK);
+        break;
+    }
+    default: break;
+    }
+}
+
+/* One host byte: a step of the stream in progress, an argument, or a new command. */
+static void gsHostByte(gsSim *s, uint8_t b)
+{
+    if (s->active && !s->steps.empty()) {
+        const gsStep &step = s->steps[s->pos];
+        if (step.expect < 0 || step.expect == b) {
+            s->trace.push_back({true, b, ""});
+            gsStreamStep(s, b);
+            return;
+        }
+        s->active = false; /* the host left the stream: this is a new command */
+    } else if (s->active) {
+        s->trace.push_back({true, b, ""});
+        gsArgument(s, b);
+        return;
+    }
+    const gsCommandRow *row = gsCommandOf(b);
+    s->trace.push_back({true, b, row ? row->name : "?"});
+    gsBeginCommand(s, b);
+}
+
+static void gsWriteAll(gsSim *s, const std::vector<uint8_t> &bytes)
+{
+    for (uint8_t b : bytes) s->trace.push_back({false, b, ""});
+    size_t done = 0;
+    while (done < bytes.size() && s->master >= 0) {
+        ssize_t n = write(s->master, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += (size_t)n;
+        } else if (n < 0 && errno == EAGAIN) {
+            /* the host does not read: wait for room, but never past a stop */
+            if (s->stop) break;
+            struct pollfd p = {s->master, POLLOUT, 0};
+            poll(&p, 1, GS_POLL_MS);
+        } else if (n < 0 && errno != EINTR) {
+            break;
+        }
+    }
+}
+
+static void gsRun(gsSim *s)
+{
+    while (!s->stop) {
+        int fd;
+        {
+            std::lock_guard<std::mutex> g(s->lock);
+            fd = s->master;
+        }
+        if (fd < 0) {
+            usleep(GS_POLL_MS * 1000);
+            continue;
+        }
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, GS_POLL_MS) <= 0) continue;
+        uint8_t buf[64];
+        s->inFlight = true;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            s->inFlight = false;
+            usleep(GS_POLL_MS * 1000);
+            continue;
+        }
+        std::lock_guard<std::mutex> g(s->lock);
+        for (ssize_t i = 0; i < n && s->master >= 0; i++) {
+            if (!s->late.empty()) {
+                std::vector<uint8_t> late;
+                late.swap(s->late);
+                gsWriteAll(s, late);
+            }
+            s->out.clear();
+            gsHostByte(s, buf[i]);
+            gsWriteAll(s, s->out);
+        }
+        s->inFlight = false;
+    }
+}
+
+gsSim *gsStart(const std::vector<gsProgrammer> &gang)
+{
+    gsSim *s = new gsSim;
+    s->gang = gang;
+    struct termios raw;
+    cfmakeraw(&raw);
+    if (openpty(&s->master, &s->slave, s->slaveName, &raw, nullptr) != 0) {
+        delete s;
+        return nullptr;
+    }
+    /* raw at once again, in case the pty ignored the settings given */
+    struct termios t;
+    tcgetattr(s->slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(s->slave, TCSANOW, &t);
+    fcntl(s->master, F_SETFD, FD_CLOEXEC);
+    fcntl(s->master, F_SETFL, fcntl(s->master, F_GETFL) | O_NONBLOCK);
+    fcntl(s->slave, F_SETFD, FD_CLOEXEC);
+    s->thread = std::thread(gsRun, s);
+    return s;
+}
+
+void gsStop(gsSim *s)
+{
+    if (!s) return;
+    s->stop = true;
+    s->thread.join();
+    gsCloseMaster(s);
+    if (s->slave >= 0) close(s->slave);
+    delete s;
+}
+
+const char *gsSlaveName(const gsSim *s) { return s->slaveName; }
+
+void gsSetGang(gsSim *s, const std::vector<gsProgrammer> &gang)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    s->gang = gang;
+    s->selected = -1;
+}
+
+gsProgrammer gsGetProgrammer(gsSim *s, uint32_t index)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    return index < s->gang.size() ? s->gang[index] : gsProgrammer{};
+}
+
+void gsSetSilentProbes(gsSim *s, bool silent)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    s->silentProbes = silent;
+}
+
+void gsInsertDevice(gsSim *s, uint32_t index, uint8_t socket)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index < s->gang.size() && socket >= 1 && socket <= 32) s->gang[index].devices |= 1u << (socket - 1);
+}
+
+void gsRemoveDevice(gsSim *s, uint32_t index, uint8_t socket)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index < s->gang.size() && socket >= 1 && socket <= 32) s->gang[index].devices &= ~(1u << (socket - 1));
+}
+
+void gsRestart(gsSim *s, uint32_t index)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size()) return;
+    s->gang[index].gangId = 0;
+    s->gang[index].asleep = false;
+    if (s->selected == (int)index) s->selected = -1;
+    if (s->owner == (int)index) s->active = false;
+}
+
+void gsAddFault(gsSim *s, const gsFault &fault)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    s->faults.push_back(fault);
+}
+
+void gsClearFaults(gsSim *s)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    s->faults.clear();
+}
+
+void gsDisconnect(gsSim *s)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    gsCloseMaster(s);
+}
+
+/*
+** Waits until the host's bytes are all answered: nothing unread on the
+** master and nothing being answered, for GS_QUIET_MS on end (a pty hands
+** written bytes over a little later), at most GS_QUIET_LIMIT_MS.
+*/
+#define GS_QUIET_MS 20
+#define GS_QUIET_LIMIT_MS 2000
+static void gsWaitQuiet(gsSim *s)
+{
+    int quiet = 0;
+    for (int spent = 0; quiet < GS_QUIET_MS && spent < GS_QUIET_LIMIT_MS; spent++) {
+        int unread = 0;
+        {
+            std::lock_guard<std::mutex> g(s->lock);
+            if (s->master >= 0 && ioctl(s->master, FIONREAD, &unread) != 0) unread = 0;
+        }
+        quiet = unread == 0 && !s->inFlight ? quiet + 1 : 0;
+        usleep(1000);
+    }
+}
+
+std::vector<gsTraceEntry> gsTrace(gsSim *s)
+{
+    gsWaitQuiet(s);
+    std::lock_guard<std::mutex> g(s->lock);
+    return s->trace;
+}
+
+std::string gsTraceText(gsSim *s)
+{
+    std::vector<gsTraceEntry> trace = gsTrace(s);
+    std::string text;
+    char hex[8];
+    for (const gsTraceEntry &e : trace) {
+        if (e.fromHost && !e.what.empty()) {
+            if (!text.empty()) text += '\n';
+            text += e.what;
+        }
+        snprintf(hex, sizeof hex, e.fromHost ? " %02X" : " <%02X", (unsigned)e.byte);
+        text += hex;
+    }
+    if (!text.empty()) text += '\n';
+    return text;
+}
+
+void gsClearTrace(gsSim *s)
+{
+    gsWaitQuiet(s);
+    std::lock_guard<std::mutex> g(s->lock);
+    s->trace.clear();
+}

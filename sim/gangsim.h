@@ -1,0 +1,108 @@
+/*
+** gangsim.h -- a simulated gang of programmers on a pseudo-terminal: the
+** firmware side of the byte protocol, for tests and the demo program.
+**
+** gsStart opens a pseudo-terminal, puts its slave in raw mode at once (an
+** echoing slave would hand each reply back as a command), keeps one slave
+** descriptor open (so the master sees no hang-up between host opens) and
+** starts the thread that answers on the master.  The host opens the slave
+** by name.  gsStop ends the thread and closes everything; no read is left
+** blocking, since the thread polls with a short time-out.
+**
+** The gang: 1 to 8 programmers.  Every awake programmer hears every byte;
+** only the selected one (0xC3 g, 0xD9) answers; a broadcast is answered by
+** the programmer it addresses by hardware id or gang id; a sleeping one
+** hears only the wake sequence of its gang.  Replies go only where the host
+** reads: never to a byte after which the host empties its receive side.
+** Probes that no programmer owns get an explicit none (0x00 to a single
+** probe and a ping, two bytes 0x00 to a range probe) unless probes are set
+** silent.
+**
+** Control calls may come from any thread; each takes effect before the
+** next host byte is answered.
+*/
+#ifndef SIM_GANGSIM_H
+#define SIM_GANGSIM_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/* One programmer; the defaults connect cleanly. */
+struct gsProgrammer {
+    uint16_t hwId = 0x0042;          /* hardware id */
+    uint8_t gangId = 0;              /* assigned by the host; 0 none */
+    bool asleep = false;             /* hears only its wake sequence */
+    uint8_t hwRev = 3;               /* hardware revision */
+    uint16_t bootRev = 0x25E;        /* boot-block revision */
+    uint16_t lowBootRev = 0x0101;    /* the second boot-block word */
+    uint16_t mainRev = 0x265;        /* main firmware revision */
+    uint8_t codeGood = 1;            /* 1: the main firmware image is valid */
+    uint8_t adapterId = 2;           /* adapter on the programmer */
+    uint8_t sockets = 1;             /* sockets of that adapter */
+    uint32_t devices = 0;            /* a device in socket n: bit n-1 */
+    uint8_t daughterboardId = 0;     /* daughterboard id */
+    uint16_t bootDebugRev = 0x0001;  /* boot-block debug revision */
+    uint16_t mainDebugRev = 0x0002;  /* main firmware debug revision */
+    uint16_t algoDebugRev = 0x0003;  /* algorithm debug revision */
+    std::string mainStamp = "Jan 05 2026 10:00:00"; /* main firmware date-time stamp */
+    std::string algoStamp = "Feb 07 2026 11:30:00"; /* algorithm date-time stamp */
+    uint8_t powerOnStatus = 0;       /* power-on reset status */
+    /* What the host sent: the set-up codes of the power-on exchange, socket states. */
+    int familyCode = -1, partCode = -1, packCode = -1; /* -1 none received */
+    std::vector<uint8_t> socketStates;                  /* per socket, 0 none set */
+};
+
+/* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
+enum gsFaultKind {
+    gsFaultNoReply = 0,    /* the reply is not sent */
+    gsFaultWrongByte = 1,  /* value is sent in its place */
+    gsFaultLateByte = 2,   /* sent only when the host's next byte arrives (after its time-out) */
+    gsFaultDisconnect = 3  /* the master is closed: the host's reads and writes fail */
+};
+struct gsFault {
+    uint8_t command = 0;   /* command byte of the exchange */
+    uint8_t position = 0;  /* host byte of the exchange whose reply is hit */
+    gsFaultKind kind = gsFaultNoReply;
+    uint8_t value = 0;     /* the wrong byte */
+    int32_t hwId = -1;     /* only this programmer's reply; -1 any */
+    int32_t times = 1;     /* replies hit; -1 every one */
+};
+
+/* The byte trace: each byte in order, the host's command bytes named. */
+struct gsTraceEntry {
+    bool fromHost;    /* host to programmers, else a reply */
+    uint8_t byte;     /* the byte */
+    std::string what; /* the command's name at a command byte, else "" */
+};
+
+struct gsSim;
+
+gsSim *gsStart(const std::vector<gsProgrammer> &gang);
+void gsStop(gsSim *sim);
+const char *gsSlaveName(const gsSim *sim);
+
+/* Gang set-up and state. */
+void gsSetGang(gsSim *sim, const std::vector<gsProgrammer> &gang);
+gsProgrammer gsGetProgrammer(gsSim *sim, uint32_t index);
+void gsSetSilentProbes(gsSim *sim, bool silent);
+void gsInsertDevice(gsSim *sim, uint32_t index, uint8_t socket);
+void gsRemoveDevice(gsSim *sim, uint32_t index, uint8_t socket);
+/* Restart: gang id and selection cleared, awake. */
+void gsRestart(gsSim *sim, uint32_t index);
+
+/* Faults and the line. */
+void gsAddFault(gsSim *sim, const gsFault &fault);
+void gsClearFaults(gsSim *sim);
+void gsDisconnect(gsSim *sim);
+
+/*
+** The trace, read and cleared once the host's bytes sent so far are
+** answered.  gsTraceText gives one line per exchange: the command's name,
+** then each byte in hex, replies marked '<' ("probe C5 00 42 <14").
+*/
+std::vector<gsTraceEntry> gsTrace(gsSim *sim);
+std::string gsTraceText(gsSim *sim);
+void gsClearTrace(gsSim *sim);
+
+#endif /* SIM_GANGSIM_H */

@@ -1,0 +1,513 @@
+/*
+** dfchain.cpp -- search, gang ids and addressing of the programmers
+** (dfchain.h).
+*/
+#include "df/dfchain.h"
+
+#include <cstdarg>
+
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "df/dfcodes.h"
+#include "df/dfcomm.h"
+#include "df/dfevents.h"
+#include "df/dfrecords.h"
+#include "df/dfreset.h"
+#include "hooks/hooks.h"
+
+#define DF_WAIT_US 250u         /* the short wait between bytes */
+#define DF_STEP_FIND 0x01u      /* step: find and count the programmers */
+#define DF_SEARCH_RANGE (DF_SEARCH_IDS + DF_MAX_PROGS) /* progress scale of a search */
+#define DF_FAST_FORCED 9u       /* the fast search's count that forces the one-by-one search */
+
+uint8_t dfLastFoundNone;
+static uint16_t dfFoundIds[DF_MAX_PROGS];
+static uint16_t dfFoundCount;
+
+uint16_t dfFoundId(uint32_t n) { return n < DF_MAX_PROGS ? dfFoundIds[n] : 0; }
+
+static void dfWait(void) { hkDelayUs(DF_WAIT_US); }
+
+/* The gang letter of a programmer: 'A' for gang 1 ('@' before it has one). */
+static char dfGangLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
+
+static uint32_t dfFirstProg(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info == DF_NONE ? DF_NONE : dfInfo_fProg[info];
+}
+
+/* Appends a found id; ids beyond the list's room are counted only. */
+static void dfAppendFound(uint16_t id)
+{
+    if (dfFoundCount < DF_MAX_PROGS) dfFoundIds[dfFoundCount] = id;
+    dfFoundCount++;
+}
+
+/* A reply that tells a programmer is there: neither silence nor the polling read's 0x00. */
+static bool dfAnswered(uint8_t r) { return r != DF_SILENCE && r != 0x00; }
+
+/* A search loop stops when the line is gone; it says so once. */
+static bool dfSearchLost(void)
+{
+    if (!dfComLost()) return false;
+    utWarning("DF0320: Communication with the programmers lost during the search");
+    return true;
+}
+
+/* Probes one id on its own (0xC5 id high, id low); 0x14 appends it. */
+static void dfProbeOne(uint16_t id)
+{
+    dfSendByte(DF_CMD_PROBE);
+    dfSendByte((uint8_t)(id >> 8));
+    dfSendByte((uint8_t)id);
+    if (dfRecvSettle() == DF_PROBE_FOUND) dfAppendFound(id);
+    dfSendByte(DF_CMD_FRAME);
+}
+
+/* The bisection over [lower, upper]: ranges that answer are halved down to pairs. */
+static uint16_t dfBisect(uint16_t lower, uint16_t upper)
+{
+    if ((uint32_t)(upper - lower) + 1 >= DF_SEARCH_IDS) dfFoundCount = 0;
+    dfSendByte(DF_CMD_FRAME);
+    dfWait();
+    dfSendByte(DF_CMD_RANGE);
+    dfSendByte((uint8_t)(upper >> 8));
+    dfSendByte((uint8_t)upper);
+    dfSendByte((uint8_t)(lower >> 8));
+    dfSendByte((uint8_t)lower);
+    hkDelayMs(2);
+    uint8_t r = dfRecvByte();
+    dfRecvByte();
+    dfSendByte(DF_CMD_FRAME);
+    if (!dfAnswered(r) || dfSearchLost()) return 0;
+    if (upper - lower <= 2) {
+        dfProbeOne(lower);
+        dfProbeOne(upper);
+    } else {
+        uint16_t half = (uint16_t)((upper + 1 - lower) / 2);
+        dfBisect(lower, (uint16_t)(lower + half - 1));
+        if (dfComLost()) return dfFoundCount;
+        dfBisect((uint16_t)(lower + half), upper);
+    }
+    return dfFoundCount;
+}
+
+/* The fast search: the reserved ids first, then the bisection. */
+static uint16_t dfFastSearch(void)
+{
+    dfSetShortTimeouts();
+    dfFoundCount = 0;
+    dfSendByte(DF_CMD_FRAME);
+    hkDelayMs(2);
+    dfPurgeComm();
+    bool reserved = false;
+    for (uint32_t id = 0xFFF8; id <= 0xFFFE && !dfComLost(); id++) {
+        if (dfCheckCancel()) break;
+        dfSendByte(DF_CMD_PROBE);
+        dfSendByte((uint8_t)(id >> 8));
+        dfSendByte((uint8_t)id);
+        uint8_t r = dfRecvSettle();
+        dfSendByte(DF_CMD_FRAME);
+        if (dfAnswered(r)) reserved = true;
+    }
+    uint16_t n = reserved ? DF_FAST_FORCED : dfSearchLost() ? 0 : dfBisect(0, DF_SEARCH_IDS - 1);
+    dfSetNormalTimeouts();
+    return n;
+}
+
+/* The one-by-one search over every id. */
+static uint16_t dfLinearSearch(void)
+{
+    dfSetShortTimeouts();
+    dfFoundCount = 0;
+    dfSendByte(DF_CMD_DESELECT);
+    for (uint32_t id = 0; id < DF_SEARCH_IDS; id++) {
+        if (dfCheckCancel() || dfSearchLost()) break;
+        dfSendPurge(DF_CMD_PROBE);
+        dfSendPurge((uint8_t)(id >> 8));
+        dfSendByte((uint8_t)id);
+        if (dfRecvSettle() == DF_PROBE_FOUND) dfAppendFound((uint16_t)id);
+        dfSetProgress(id);
+    }
+    dfSetNormalTimeouts();
+    return dfFoundCount;
+}
+
+uint16_t dfSearch(bool fast)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
+    dfSetProgressRange(DF_SEARCH_RANGE);
+    uint16_t n = fast ? dfFastSearch() : dfLinearSearch();
+    dfInfo_NumProgsConnected[info] = n;
+    if (fast && (n == 0 || n > DF_MAX_PROGS)) return n;
+    if (n > DF_MAX_PROGS) {
+        /* the records index the list of found ids, which has room for 8 */
+        utWarning("DF0301:  Cannot gang more than 8 programmers - found %d", (int)n);
+        n = DF_MAX_PROGS;
+        dfInfo_NumProgsConnected[info] = n;
+    }
+    dfBuildProgs(n);
+    uint32_t i = 0;
+    for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
+        dfProg_HwId[prog] = dfFoundIds[i++];
+    uint8_t gang = 1;
+    for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog], gang++) {
+        uint16_t id = dfProg_HwId[prog];
+        dfSendByte(DF_CMD_ASSIGN);
+        dfWait();
+        dfSendByte((uint8_t)(id >> 8));
+        dfSendByte((uint8_t)id);
+        hkDelayMs(5);
+        dfPurgeRecv();
+        dfPurgeRecv();
+        dfPurgeRecv();
+        dfSendByte(gang);
+        if (dfRecvSettle() != DF_ACK) {
+            utWarning("DF0300: Communication error.  Please check your comport settings - %d-%c",
+                      (int)id, dfGangLetter(prog));
+            dfInfo_NumProgsConnected[info] = 0;
+            return 0;
+        }
+        dfDeselectAll();
+        dfProg_GangId[prog] = gang;
+        dfSetProgress(DF_SEARCH_IDS + gang);
+    }
+    dfSetProgress(DF_SEARCH_RANGE);
+    return n;
+}
+
+bool dfReadRevisions(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return false;
+    bool all = true;
+    uint16_t lowestEe = 0xFFFF, lowestBB = 0xFFFF;
+    for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+        if (!dfTalk(prog)) {
+            all = false;
+            continue;
+        }
+        uint8_t hwRev = dfSendRecv(DF_CMD_REVISIONS);
+        uint16_t boot = (uint16_t)(dfSendRecv(DF_ACK) << 8);
+        boot = (uint16_t)(boot | dfSendRecv(DF_ACK));
+        uint16_t lowBoot = 0, main = 0;
+        uint8_t codeGood = 0;
+        if (boot == DF_BOOT_WITH_WORDS) {
+            dfSendByte(DF_CMD_REVISIONS);
+            lowBoot = (uint16_t)(dfRecvSend(DF_ACK) << 8);
+            lowBoot = (uint16_t)(lowBoot | dfRecvSend(DF_ACK));
+            main = (uint16_t)(dfRecvSend(DF_ACK) << 8);
+            main = (uint16_t)(main | dfRecvSend(DF_ACK));
+            codeGood = dfRecvSend(DF_ACK);
+            if (codeGood == 0) main = 0;
+        } else {
+            dfSendByte(DF_ACK);
+        }
+        uint8_t adapter = dfRecvByte();
+        dfProg_HwRevNo[prog] = hwRev;
+        dfProg_EeHiBBRevNo[prog] = boot;
+        dfProg_EeLoBBRevNo[prog] = lowBoot;
+        dfProg_EeRevNo[prog] = main;
+        dfProg_EeCodeGood[prog] = codeGood;
+        dfProg_AdapterId[prog] = adapter;
+        dfProg_NumDuts[prog] = dfGetNumDutsPerAdapter(adapter);
+        dfDeselectAll();
+        dfBuildDuts(prog, dfProg_NumDuts[prog]);
+        if (main < lowestEe) lowestEe = main;
+        if (boot < lowestBB) lowestBB = boot;
+    }
+    dfInfo_CurrentEeRev[info] = lowestEe;
+    dfInfo_CurrentEeBBRev[info] = lowestBB;
+    dfInfo_EEPromPageSize[info] = lowestBB < DF_SMALL_PAGE_BOOT ? 4 : 64;
+    return all;
+}
+
+/* A 16-bit value clocked in high byte first. */
+static uint16_t dfClockWord(void)
+{
+    uint16_t high = dfSendRecv(DF_ACK);
+    return (uint16_t)(high << 8 | dfSendRecv(DF_ACK));
+}
+
+/* A clocked stamp: a length byte and that many characters; false when the line went quiet. */
+static bool dfClockStamp(uint8_t *stamp, uint32_t room)
+{
+    uint8_t n = dfSendRecv(DF_ACK);
+    if (dfRecvGotNothing()) return false;
+    uint32_t i = 0;
+    for (; i < n; i++) {
+        uint8_t c = dfSendRecv(DF_ACK);
+        if (dfRecvGotNothing()) return false;
+        if (i + 1 < room) stamp[i] = c;
+    }
+    stamp[i + 1 < room ? i : room - 1] = 0;
+    return true;
+}
+
+/* One programmer's power-on status exchange. */
+static bool dfPowerOnOne(uint32_t prog)
+{
+    char name[UT_TEXT_SIZE];
+    utSnprintf(name, sizeof name, "Programmer %d-%c", (int)dfProg_HwId[prog], dfGangLetter(prog));
+    if (!dfTalk(prog)) return false;
+    if (!dfSendExpect(DF_CMD_POWER_ON, DF_ACK, "DF0314:  %s", name)) return false;
+    dfSendRecv(DF_ACK);
+    dfProg_DaughterboardId[prog] = dfSendRecv(DF_ACK);
+    if (!dfSendExpect(dfFamilyCode(), DF_ACK, "DF0315:  %s", name)) return false;
+    if (!dfSendExpect(dfPartCode(), DF_ACK, "DF0316:  %s", name)) return false;
+    if (!dfSendExpect(dfPackCode(), DF_ACK, "DF0317:  %s", name)) return false;
+    dfProg_EeBBDebugRevNo[prog] = dfClockWord();
+    bool whole = dfClockStamp(dfProgEeMainDateTimeStamp(prog), dfProg_sEeMainDateTimeStamp_[prog]);
+    if (whole) {
+        dfProg_EeDebugRevNo[prog] = dfClockWord();
+        whole = dfClockStamp(dfProgEeAlgoDateTimeStamp(prog), dfProg_sEeAlgoDateTimeStamp_[prog]);
+    }
+    if (!whole) {
+        utWarning("DF0321:  %s - no reply within the power-on status", name);
+        return false;
+    }
+    dfProg_AlgoDebugRevNo[prog] = dfClockWord();
+    uint8_t status = dfSendRecv(DF_ACK);
+    if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0)
+        utLogDebug("%s - PowerOnReset status: 0x%X", name, (unsigned)status);
+    if (!dfSendExpect(DF_ACK, DF_ACK, "DF0318:  %s", name)) return false;
+    dfDeselectAll();
+    return true;
+}
+
+bool dfReadPowerOnStatus(void)
+{
+    for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+        if (dfProg_EeRevNo[prog] != DF_POWER_ON_REV || dfProg_EeCodeGood[prog] != 1) continue;
+        if (!dfPowerOnOne(prog)) return false;
+    }
+    return true;
+}
+
+uint32_t dfFindAndCount(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
+    dfReportStatus(DF_STATUS_BEGIN | DF_STEP_FIND);
+    bool ask = true;
+    uint16_t n = dfSearch(true);
+    if (n == 0) {
+        n = dfSearch(true);
+        if (n == 0 && dfLastFoundNone) {
+            n = dfSearch(false);
+            ask = false;
+        }
+    }
+    if (n > DF_MAX_PROGS) {
+        n = dfSearch(false);
+        ask = false;
+    }
+    dfLastFoundNone = dfInfo_NumProgsConnected[info] == 0;
+    if (ask && dfReportStatus(DF_STATUS_QUESTION | DF_STEP_FIND) == 0) dfSearch(false);
+    dfReadRevisions();
+    dfReadPowerOnStatus();
+    return dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
+}
+
+uint16_t dfCountProgrammers(bool fast)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 0;
+    uint16_t n = dfSearch(fast);
+    if (fast && (n == 0 || n > DF_MAX_PROGS)) n = dfSearch(false);
+    dfInfo_NumProgsConnected[info] = n;
+    dfReadRevisions();
+    return n;
+}
+
+/*
+** The checks before a programmer is addressed: no other gang talks, and
+** this gang is awake; the warnings' formats are the caller's.
+*/
+static bool dfMayAddress(uint32_t prog, const char *otherTalks, const char *sleeps)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (dfProg_IsTalking[p] && dfProg_GangId[p] != dfProg_GangId[prog]) {
+            utWarning(otherTalks, (int)dfProg_HwId[p], dfGangLetter(p), (int)dfProg_HwId[prog],
+                      dfGangLetter(prog));
+            return false;
+        }
+        if (dfProg_GangId[p] == dfProg_GangId[prog] && dfProg_IsSleep[p]) {
+            utWarning(sleeps, (int)dfProg_HwId[prog], dfGangLetter(prog));
+            return false;
+        }
+    }
+    return true;
+}
+
+/* The warnings' formats, kept apart so the compiler still checks the calls' arguments. */
+#define DF_TALKING_FORMAT(code) code " : Programmer %d-%c already talking while trying to talk to %d-%c."
+
+bool dfTalk(uint32_t prog)
+{
+    if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0302"), "DF0303: Programmer %d-%c is sleeping"))
+        return false;
+    dfSendByte(DF_CMD_SELECT);
+    dfSendByte(dfProg_GangId[prog]);
+    dfRecvByte();
+    dfWait();
+    dfPurgeRecv();
+    dfPurgeRecv();
+    dfPurgeRecv();
+    bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
+                           (int)dfProg_HwId[prog], dfGangLetter(prog));
+    dfProg_IsTalking[prog] = ok;
+    return ok;
+}
+
+bool dfSelect(uint32_t prog)
+{
+    if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0311"), "DF0312: Programmer %d-%c is sleeping"))
+        return false;
+    dfSendPurge(DF_CMD_SELECT);
+    hkDelayMs(5);
+    dfSendPurge(dfProg_GangId[prog]);
+    hkDelayMs(5);
+    dfPurgeRecv();
+    dfPurgeRecv();
+    dfRecvByte();
+    dfProg_IsTalking[prog] = 1;
+    dfWait();
+    return true;
+}
+
+/* The programmer record of the gang id that sleeps, none when that gang is awake. */
+static uint32_t dfSleepingOfGang(uint8_t gang)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_GangId[p] == gang && dfProg_IsSleep[p]) return p;
+    return DF_NONE;
+}
+
+bool dfSleep(uint32_t prog)
+{
+    int id = dfProg_HwId[prog];
+    char letter = dfGangLetter(prog);
+    if (dfSleepingOfGang(dfProg_GangId[prog]) != DF_NONE) {
+        utWarning("DF0305: Programmer %d-%c already sleeping.", id, letter);
+        return false;
+    }
+    if (!dfSendExpect(DF_CMD_SLEEP, DF_ACK, "DF0306: Error programmer %d-%c is not talking", id, letter))
+        return false;
+    if (!dfSendExpect(dfProg_GangId[prog], DF_ACK, "DF0307: Error programmer %d-%c is not talking", id,
+                      letter))
+        return false;
+    dfProg_IsSleep[prog] = 1;
+    dfProg_IsTalking[prog] = 0;
+    dfWait();
+    return true;
+}
+
+bool dfWake(uint32_t prog)
+{
+    int id = dfProg_HwId[prog];
+    char letter = dfGangLetter(prog);
+    if (!dfProg_IsSleep[prog]) {
+        utWarning("DF0308: Programmer %d-%c already awake.", id, letter);
+        return false;
+    }
+    dfSendByte(DF_CMD_WAKE);
+    dfWait();
+    dfSendByte(dfProg_GangId[prog]);
+    dfWait();
+    dfSendByte(DF_CMD_WAKE_END);
+    dfRecvByte();
+    hkDelayMs(5);
+    for (int i = 0; i < 4; i++) dfPurgeRecv();
+    if (dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter))
+        dfProg_IsSleep[prog] = 0;
+    dfDeselectAll();
+    return true;
+}
+
+void dfClearTalking(void)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) dfProg_IsTalking[p] = 0;
+}
+
+void dfDeselectAll(void)
+{
+    dfClearTalking();
+    dfSendByte(DF_CMD_DESELECT);
+    dfWait();
+}
+
+bool dfTalkFirst(void)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_InUse[p] && !dfProg_IsDisabled[p] && dfTalk(p)) return true;
+    return false;
+}
+
+bool dfSelectFirst(void)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_InUse[p] && !dfProg_IsDisabled[p]) return dfSelect(p);
+    return false;
+}
+
+void dfSendByteCommand(uint8_t b)
+{
+    dfSendByte(DF_CMD_BYTE);
+    dfWait();
+    dfSendByte(b);
+    dfWait();
+}
+
+uint16_t dfSetSocketState(const uint8_t *bytes)
+{
+    uint32_t prog = dfFirstProg();
+    while (prog != DF_NONE && dfProg_GangId[prog] != bytes[0]) prog = dfProg_nInfoProg[prog];
+    if (prog == DF_NONE || dfProg_IsSleep[prog]) return 0;
+    dfSendByte(DF_CMD_SOCKET);
+    dfWait();
+    dfSendByte(bytes[0]);
+    dfWait();
+    dfSendByte(bytes[1]);
+    dfWait();
+    dfSendByte(bytes[2]);
+    dfRecvByte();
+    dfDeselectAll();
+    return 0;
+}
+
+bool dfPing(uint16_t hwId)
+{
+    hkBeginWait();
+    dfSendByte(DF_CMD_PING);
+    dfWait();
+    dfSendPurge((uint8_t)(hwId >> 8));
+    dfWait();
+    dfSendByte((uint8_t)hwId);
+    uint8_t r = dfRecvByte();
+    dfDeselectAll();
+    hkEndWait();
+    return dfAnswered(r);
+}
+
+bool dfPingProgrammers(void)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (!dfPing(dfProg_HwId[p])) return false;
+    return true;
+}
+
+bool dfAbortWithMessage(const char *format, ...)
+{
+    char text[UT_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    utVsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    dfSendByte(DF_CMD_ABORT);
+    dfRecvByte();
+    utWarning("%s", text);
+    return dfSendExpect(DF_CMD_ABORT_END, DF_ACK, "DF0310: Communication Error");
+}

@@ -1,0 +1,104 @@
+/*
+** dfchain.h -- the programmers on the line: the search for their hardware
+** ids, their gang ids, revisions and power-on status, and the addressing
+** commands that make one of them talk at a time.
+**
+** Each programmer has a 16-bit hardware id (ids 0 to 16383 are searched;
+** 0xFFF8 to 0xFFFE are probed first, and an answer there forces the
+** one-by-one search).  Found programmers get gang ids 1, 2, ... in the
+** order found, one programmer record each, and are named "%d-%c" by
+** hardware id and gang letter ('A' for gang 1).  Exactly one programmer
+** talks at a time; a sleeping one hears only its wake sequence.
+*/
+#ifndef DF_DFCHAIN_H
+#define DF_DFCHAIN_H
+
+#include <cstdint>
+
+#include "dd/ddrutil.h"
+
+/*
+** Command bytes of the chain and the probe's answer; they must stay as
+** the programmers' firmware knows them.
+*/
+#define DF_CMD_SELECT 0xC3u     /* select gang g; one byte back */
+#define DF_CMD_DESELECT 0xC4u   /* deselect all; no reply */
+#define DF_CMD_PROBE 0xC5u      /* probe id high, low; 0x14 when present */
+#define DF_CMD_REVISIONS 0xC6u  /* revisions and adapter, clocked */
+#define DF_CMD_ASSIGN 0xC7u     /* assign gang g to id high, low; 0xAA */
+#define DF_CMD_SLEEP 0xCEu      /* sleep gang g (the talking one) */
+#define DF_CMD_WAKE 0xCFu       /* wake gang g, then 0xD0 twice */
+#define DF_CMD_WAKE_END 0xD0u   /* closes the wake sequence */
+#define DF_CMD_BYTE 0xD3u       /* a byte command */
+#define DF_CMD_SOCKET 0xD4u     /* socket state: gang, socket index, state */
+#define DF_CMD_PING 0xD5u       /* ping id high, low; nonzero when present */
+#define DF_CMD_TALK 0xD9u       /* talk, after a select; 0xAA */
+#define DF_CMD_RANGE 0xDAu      /* any id in upper, lower?  two bytes back */
+#define DF_CMD_FRAME 0xDBu      /* frames a probe; no reply */
+#define DF_CMD_ABORT 0xE2u      /* abort a running command: one byte back */
+#define DF_CMD_ABORT_END 0xE3u  /* then this: 0xAA */
+#define DF_CMD_POWER_ON 0xE6u   /* power-on reset status, clocked */
+#define DF_PROBE_FOUND 0x14u    /* a probe's answer of a present programmer */
+
+/* Sizes and revision thresholds of the chain. */
+#define DF_MAX_PROGS 8u         /* programmers a gang holds */
+#define DF_SEARCH_IDS 16384u    /* hardware ids searched, 0 to 16383 */
+#define DF_BOOT_WITH_WORDS 0x25Eu /* boot block that reports the further words */
+#define DF_POWER_ON_REV 613u    /* main firmware that reports the power-on status */
+#define DF_SMALL_PAGE_BOOT 0x222u /* boot blocks below it take 4-byte firmware pages */
+
+/*
+** Searches (nothing is sent without a current Info).  dfFindAndCount:
+** step 0x01, the fast search with its fall-backs to the one-by-one
+** search and the operator's confirmation of the count, then revisions and
+** power-on status; the answer of the step's end.
+** dfCountProgrammers: the search asked for (falling back to the
+** one-by-one search when a fast one found none or more than 8), the
+** records and revisions; the count.  dfSearch: one search and its records
+** with gang ids; its count (0 when a gang id could not be assigned).
+*/
+uint32_t dfFindAndCount(void);
+uint16_t dfCountProgrammers(bool fast);
+uint16_t dfSearch(bool fast);
+/* The ids the last search found, in order (room for DF_MAX_PROGS). */
+uint16_t dfFoundId(uint32_t n);
+/* The last find-and-count found nothing (kept across connects). */
+extern uint8_t dfLastFoundNone;
+
+/*
+** Per programmer record: revisions, adapter and sockets (true when every
+** programmer answered); the power-on status of those on firmware 613 with
+** good code (false at the first failed exchange).
+*/
+bool dfReadRevisions(void);
+bool dfReadPowerOnStatus(void);
+
+/*
+** Addressing.  Each gives false with a warning naming the programmer when
+** another one talks or the gang sleeps or does not answer.  dfWake gives
+** true even when the programmer did not wake (it stays asleep then).
+*/
+bool dfTalk(uint32_t prog);
+bool dfSelect(uint32_t prog);
+bool dfSleep(uint32_t prog);
+bool dfWake(uint32_t prog);
+void dfDeselectAll(void);
+void dfClearTalking(void);
+bool dfTalkFirst(void);
+bool dfSelectFirst(void);
+
+/*
+** Small commands.  dfSetSocketState: bytes gang id, socket index (Number
+** minus 1), state 1 or 2; nothing is sent for an unknown or sleeping gang;
+** result 0.  dfPing: the programmer of hwId answers.  dfPingProgrammers:
+** every programmer answers its ping.  dfAbortWithMessage: stops the
+** programmer's running command, shows the message; true when it
+** acknowledged.
+*/
+void dfSendByteCommand(uint8_t b);
+uint16_t dfSetSocketState(const uint8_t *bytes);
+bool dfPing(uint16_t hwId);
+bool dfPingProgrammers(void);
+bool dfAbortWithMessage(const char *format, ...) UT_PRINTF(1, 2);
+
+#endif /* DF_DFCHAIN_H */

@@ -1,0 +1,314 @@
+/*
+** dfcomm.cpp -- the serial port and byte primitives (dfcomm.h).
+*/
+#include "df/dfcomm.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "df/dfrecords.h"
+#include "hooks/hooks.h"
+#include "platform/plserial.h"
+#include "platform/pltime.h"
+#include "platform/plversion.h"
+
+int dfOsClass = PL_OS_NT;
+
+/* Time-out modes. */
+enum dfTimeoutMode { dfShortMode, dfNormalMode, dfLongMode };
+
+/* The mode's times: blocking read total and the polling read limit, in ms. */
+struct dfTimeoutRow {
+    uint32_t readTotal; /* interval plus per-byte multiplier plus constant, one byte */
+    uint32_t readLimit; /* the polling read's limit */
+    bool scaled;        /* times "TimeoutScale" */
+};
+static const dfTimeoutRow dfTimeouts[] = {
+    {0, 1, false},            /* short: "ShortTimeoutMs" */
+    {10000, 10000, true},     /* normal */
+    {120000, 120000, true},   /* long */
+};
+#define DF_WRITE_PER_BYTE_MS 10u   /* write time-out per byte */
+#define DF_WRITE_CONSTANT_MS 60000u /* and its constant */
+#define DF_POLL_ATTEMPT_MS 100u    /* one attempt of the polling read */
+#define DF_DEVICE_SIZE 260u        /* bytes of a device name */
+
+static int dfComHandle = PL_SERIAL_NONE;
+static char dfComName[] = "COM?";
+static uint8_t dfReadMode;             /* 1 in the short mode */
+static uint32_t dfReadLimit = 10000;   /* the polling read's limit */
+static uint32_t dfReadTotal = 10000;   /* the blocking read's time-out */
+static bool dfNothingRead;             /* the last read got no byte */
+static bool dfLost;                    /* a read or write failed since the open */
+
+bool dfRecvGotNothing(void) { return dfNothingRead; }
+bool dfComLost(void) { return dfLost; }
+bool dfComPortOpen(void) { return dfComHandle != PL_SERIAL_NONE; }
+
+/*
+** Applies a mode's times to the port; false when none is open.  A line
+** that hung up keeps its times: its reads and writes fail at once and the
+** exchanges end by their own bounds.
+*/
+static bool dfApplyTimeouts(dfTimeoutMode mode)
+{
+    if (dfComHandle == PL_SERIAL_NONE) return false;
+    const dfTimeoutRow &row = dfTimeouts[mode];
+    double scale = row.scaled ? utIniGetFloat("Ports", "TimeoutScale", 1.0) : 1.0;
+    if (!(scale > 0)) scale = 1.0;
+    if (mode == dfShortMode) {
+        int32_t ms = utIniGetInt("Ports", "ShortTimeoutMs", 2);
+        dfReadTotal = ms > 0 ? (uint32_t)ms : 2u;
+    } else {
+        dfReadTotal = (uint32_t)(row.readTotal * scale);
+    }
+    dfReadLimit = mode == dfShortMode ? row.readLimit : (uint32_t)(row.readLimit * scale);
+    dfReadMode = mode == dfShortMode;
+    return true;
+}
+
+void dfSetShortTimeouts(void)
+{
+    if (!dfApplyTimeouts(dfShortMode)) utExit("DF2100: Could not setup comport short timeouts");
+}
+
+void dfSetNormalTimeouts(void)
+{
+    if (!dfApplyTimeouts(dfNormalMode)) utExit("DF2101: Could not setup comport normal timeouts");
+}
+
+void dfSetLongTimeouts(void)
+{
+    if (!dfApplyTimeouts(dfLongMode)) utExit("DF2102: Could not setup comport long timeouts");
+}
+
+/*
+** Emptying both directions discards what was received.  The sending side
+** has nothing left to discard: a single byte is waited for until it has
+** left and a block is whole in the driver when its write returns, so
+** discarding there would only drop bytes a pseudo-terminal has not yet
+** handed to the other side.  What is still going out is waited for.
+*/
+bool dfPurgeComm(void)
+{
+    bool ok = true;
+    if (!plSerialDrain(dfComHandle)) {
+        utWarning("DF0409: Comport output buffers could not be emptied");
+        ok = false;
+    }
+    if (!plSerialFlush(dfComHandle, true)) {
+        utWarning("DF0410: Comport input buffers could not be emptied");
+        ok = false;
+    }
+    return ok;
+}
+
+bool dfPurgeRecv(void)
+{
+    if (plSerialFlush(dfComHandle, true)) return true;
+    utWarning("DF0411: Comport receive buffers could not be emptied");
+    return false;
+}
+
+bool dfWaitTxEmpty(void)
+{
+    if (plSerialDrain(dfComHandle)) return true;
+    utWarning("DF0411: Wait comm event failed - error: 0x%X", (unsigned)errno);
+    dfLost = true;
+    return false;
+}
+
+/* The line settings of the open port; false with a debug line on failure. */
+static bool dfConfigure(void)
+{
+    if (!plSerialIsLine(dfComHandle)) {
+        utLogDebug("DF4001: Could not get state for comport - error 0x%X", (unsigned)errno);
+        return false;
+    }
+    if (!plSerialConfigure(dfComHandle)) {
+        utLogDebug("DF0402: Could not set state for comport - error 0x%X", (unsigned)errno);
+        return false;
+    }
+    dfPurgeComm();
+    return true;
+}
+
+bool dfOpenComPort(char digit)
+{
+    uint32_t info = dfCurrentInfo();
+    if (dfComHandle != PL_SERIAL_NONE) {
+        utWarning("DF0405: Tried to open comport %d without closing previous port", dfComName[3] - '0');
+        utAbortFlag = 1;
+        return false;
+    }
+    dfComName[3] = digit;
+    if (digit != '1' && digit != '2') {
+        utWarning("DF0406: Unsupported comport: %s", dfComName);
+        utAbortFlag = 1;
+        return false;
+    }
+    char device[DF_DEVICE_SIZE];
+    utIniGetString("Ports", dfComName, digit == '1' ? "/dev/ttyS0" : "/dev/ttyS1", device,
+                   sizeof device);
+    dfComHandle = plSerialOpen(device);
+    if (dfComHandle == PL_SERIAL_NONE) {
+        utWarning("DF0400: Could not open %s", dfComName);
+        utAbortFlag = 1;
+        return false;
+    }
+    dfLost = false;
+    dfNothingRead = false;
+    if (!dfConfigure()) {
+        utWarning("DF0407: Could not setup comport: %s", dfComName);
+        return false;
+    }
+    if (!dfApplyTimeouts(dfNormalMode)) {
+        utWarning("DF0408: Could not setup comport %s timeouts", dfComName);
+        return false;
+    }
+    if (info != DF_NONE) dfInfo_ComPort[info] = (uint8_t)(digit - '0');
+    return true;
+}
+
+bool dfCloseComPort(void)
+{
+    uint32_t info = dfCurrentInfo();
+    bool claimed = info != DF_NONE && dfInfo_ComPort[info] != 0;
+    /* An open port is closed even when the session no longer names it (a
+       session reset clears Info.ComPort, a failed set-up never set it):
+       else it would stay open for good and every later open would fail. */
+    if (dfComHandle == PL_SERIAL_NONE) {
+        if (claimed) utWarning("DF0416: Tried to close comport before opening");
+        return false;
+    }
+    plSerialClose(dfComHandle);
+    dfComHandle = PL_SERIAL_NONE;
+    if (info != DF_NONE) dfInfo_ComPort[info] = 0;
+    return true;
+}
+
+bool dfInitComPort(void)
+{
+    char text[PL_OS_TEXT_SIZE];
+    dfOsClass = GetWindowsVersion(text);
+    char digit = (char)('0' + dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport"));
+    if (!dfOpenComPort(digit)) return false;
+    return dfPurgeComm();
+}
+
+bool dfSendByte(uint8_t b)
+{
+    if (!plSerialWrite(dfComHandle, &b, 1, DF_WRITE_PER_BYTE_MS + DF_WRITE_CONSTANT_MS)) {
+        utWarning("DF0413: Could not write to comport - error: 0x%X", (unsigned)errno);
+        dfLost = true;
+        return false;
+    }
+    return dfWaitTxEmpty();
+}
+
+bool dfSendBlock(uint16_t count, const uint8_t *bytes)
+{
+    if (!plSerialWrite(dfComHandle, bytes, count, DF_WRITE_PER_BYTE_MS * count + DF_WRITE_CONSTANT_MS)) {
+        utWarning("DF0414: Could not write to comport - error: 0x%X", (unsigned)errno);
+        dfLost = true;
+        return false;
+    }
+    return true;
+}
+
+/* A failed read: the warning, and the line counts as lost. */
+static void dfReadFailed(void)
+{
+    utWarning("DF0415:  Comport Error - No data dataReceived %d - error: 0x%X", 0, (unsigned)errno);
+    dfLost = true;
+}
+
+uint8_t dfRecvByte(void)
+{
+    dfNothingRead = true;
+    if (dfOsClass == PL_OS_OLDER) {
+        /* polling form: attempts until the read limit; silence is 0x00 */
+        uint32_t start = plTickCount();
+        do {
+            int r = plSerialRead(dfComHandle, dfReadMode ? dfReadTotal : DF_POLL_ATTEMPT_MS);
+            if (r >= 0) {
+                dfNothingRead = false;
+                return (uint8_t)r;
+            }
+            if (r == PL_SERIAL_ERROR) {
+                dfReadFailed();
+                break;
+            }
+        } while (!dfReadMode && plTickCount() - start < dfReadLimit);
+        return 0x00;
+    }
+    int r = plSerialRead(dfComHandle, dfReadTotal);
+    if (r >= 0) {
+        dfNothingRead = false;
+        return (uint8_t)r;
+    }
+    if (r == PL_SERIAL_ERROR) dfReadFailed();
+    return DF_SILENCE;
+}
+
+uint8_t dfSendRecv(uint8_t b)
+{
+    dfSendByte(b);
+    return dfRecvByte();
+}
+
+uint8_t dfRecvSend(uint8_t b)
+{
+    uint8_t r = dfRecvByte();
+    dfSendByte(b);
+    return r;
+}
+
+bool dfSendPurge(uint8_t b)
+{
+    bool sent = dfSendByte(b);
+    return dfPurgeRecv() && sent;
+}
+
+uint8_t dfRecvSettle(void)
+{
+    uint8_t r = dfRecvByte();
+    if (r != DF_SILENCE) hkDelayMs(1);
+    return r;
+}
+
+/* The mismatch warning: the caller's text, then the expected and received bytes. */
+static void dfWarnMismatch(uint8_t expected, uint8_t reply, const char *format, va_list args)
+{
+    char text[UT_TEXT_SIZE];
+    utVsnprintf(text, sizeof text, format, args);
+    size_t used = strlen(text);
+    utSnprintf(text + used, sizeof text - used, " - expt 0x%X  recv 0x%X", (unsigned)expected,
+               (unsigned)reply);
+    utWarning("%s", text);
+}
+
+bool dfSendExpect(uint8_t b, uint8_t expected, const char *format, ...)
+{
+    uint8_t reply = dfSendRecv(b);
+    if (reply == expected) return true;
+    va_list args;
+    va_start(args, format);
+    dfWarnMismatch(expected, reply, format, args);
+    va_end(args);
+    return false;
+}
+
+bool dfRecvExpect(uint8_t expected, const char *format, ...)
+{
+    uint8_t reply = dfRecvByte();
+    if (reply == expected) return true;
+    va_list args;
+    va_start(args, format);
+    dfWarnMismatch(expected, reply, format, args);
+    va_end(args);
+    return false;
+}

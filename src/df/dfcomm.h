@@ -1,0 +1,95 @@
+/*
+** dfcomm.h -- the engine's serial port and the byte primitives every
+** exchange with the programmers is built from.
+**
+** One port, COM1 or COM2, at 115200 baud 8N1 without flow control.  The
+** device behind each name is the key "COM1" or "COM2" of section "Ports"
+** of the settings file (default /dev/ttyS0 and /dev/ttyS1).  The programmer
+** answers each command byte with one reply byte; 0xAA is the acknowledge; a
+** reply of several bytes is clocked by the host, one 0xAA per further byte.
+** A read that gets nothing yields 0xFE (the polling read of the older
+** systems yields 0x00).
+**
+** Time-outs per mode, for one byte:
+**   normal  10 s, long 120 s, both times the real key "TimeoutScale" of
+**           section "Ports" (default 1);
+**   short   the integer key "ShortTimeoutMs" of section "Ports" (default 2),
+**           for the programmer search, which expects answers at once.
+** A mode that cannot be set ends the program.
+*/
+#ifndef DF_DFCOMM_H
+#define DF_DFCOMM_H
+
+#include <cstdint>
+
+#include "dd/ddrutil.h"
+
+/* Reply values of the protocol. */
+#define DF_ACK 0xAAu     /* the acknowledge, and the byte that clocks a further reply byte */
+#define DF_SILENCE 0xFEu /* what a read yields when nothing arrived */
+
+/*
+** The operating-system class the engine keeps (plversion.h): the older
+** systems' class selects the polling read.  Set at session open and by
+** dfInitComPort.
+*/
+extern int dfOsClass;
+
+/*
+** The port.
+**   dfOpenComPort: opens and configures COM<digit>, digit '1' or '2'; on
+**     success Info.ComPort is the port number.  Failures warn (DF0400,
+**     DF0405, DF0406 also set the abort flag; DF0407, DF0408) and give
+**     false.
+**   dfCloseComPort: closes an open port and sets Info.ComPort to 0; false
+**     when nothing is open (DF0416 when Info.ComPort claims a port).
+**   dfInitComPort: records the operating-system class, opens the port of
+**     the programmer tool's option "Comport" and empties both directions.
+**   dfPurgeComm empties both directions, dfPurgeRecv the receive side;
+**   dfWaitTxEmpty waits until every byte written has left.
+*/
+bool dfOpenComPort(char digit);
+bool dfCloseComPort(void);
+bool dfInitComPort(void);
+bool dfPurgeComm(void);
+bool dfPurgeRecv(void);
+bool dfWaitTxEmpty(void);
+bool dfComPortOpen(void);
+
+/* Time-out modes; a mode that cannot be set ends the program (DF2100 to DF2102). */
+void dfSetShortTimeouts(void);
+void dfSetNormalTimeouts(void);
+void dfSetLongTimeouts(void);
+
+/*
+** Primitives.
+**   dfSendByte: writes b and waits until it has left; dfSendBlock: one
+**     write of count bytes, no wait.
+**   dfRecvByte: one byte within the mode's time-out.
+**   dfSendRecv: send then read; dfRecvSend: read then send, giving the
+**     byte read; dfSendPurge: send then empty the receive side;
+**     dfRecvSettle: read, and wait 1 ms when a byte came.
+**   dfSendExpect, dfRecvExpect: true when the reply is expected; else a
+**     warning of format with its arguments followed by
+**     " - expt 0x%X  recv 0x%X", and false.
+*/
+bool dfSendByte(uint8_t b);
+bool dfSendBlock(uint16_t count, const uint8_t *bytes);
+uint8_t dfRecvByte(void);
+uint8_t dfSendRecv(uint8_t b);
+uint8_t dfRecvSend(uint8_t b);
+bool dfSendPurge(uint8_t b);
+uint8_t dfRecvSettle(void);
+bool dfSendExpect(uint8_t b, uint8_t expected, const char *format, ...) UT_PRINTF(3, 4);
+bool dfRecvExpect(uint8_t expected, const char *format, ...) UT_PRINTF(2, 3);
+
+/*
+** Bounds for loops of reads.  dfRecvGotNothing: the last read timed out or
+** failed, so its byte is no reply.  dfComLost: a read or write failed
+** since the port was opened (the line hung up); every loop that goes on
+** reading stops then.
+*/
+bool dfRecvGotNothing(void);
+bool dfComLost(void);
+
+#endif /* DF_DFCOMM_H */

@@ -1,0 +1,100 @@
+/*
+** gangfixture.h -- the engine's session on a fictional part with the
+** simulated gang on a pseudo-terminal behind COM1.
+**
+** The simulator's thread starts before the engine opens the port and is
+** joined at the end of each test, after the port is closed.  The short
+** time-out is raised to 50 ms and the normal one scaled to 2 s, so a
+** loaded machine still answers in time and a silent read ends soon.
+*/
+#ifndef TESTS_DF_GANGFIXTURE_H
+#define TESTS_DF_GANGFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "df/dfcomm.h"
+#include "df/dfevents.h"
+#include "hooks/hooks.h"
+#include "partfixture.h"
+#include "sim/gangsim.h"
+#include "testsupport.h"
+
+/* The answers the operator gives and the status words reported. */
+struct GangOperator {
+    uint32_t questionAnswer = 1;     /* 1: the count is right */
+    std::vector<uint32_t> words;     /* every status word, in order */
+};
+inline GangOperator gangOperator;
+
+inline uint32_t gangEvent(uint32_t event, uint32_t)
+{
+    if (event != DF_EVENT_STATUS) return 0;
+    uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
+    gangOperator.words.push_back(word);
+    return (word & 0xF0000000u) == DF_STATUS_QUESTION ? gangOperator.questionAnswer : 1;
+}
+
+class GangFixture : public PartFixture {
+protected:
+    void SetUp() override
+    {
+        PartFixture::SetUp();
+        gangOperator = GangOperator{};
+        dfSetEventCallback(gangEvent);
+        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", testFolder().c_str());
+        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetFloat("Ports", "TimeoutScale", 0.2);
+        utAbortFlag = 0;
+    }
+    void TearDown() override
+    {
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+        dfClearCallbacks();
+        PartFixture::TearDown();
+    }
+    /* Starts the gang and opens COM1 on it. */
+    void startGang(const std::vector<gsProgrammer> &gang)
+    {
+        sim = gsStart(gang);
+        ASSERT_NE(sim, nullptr);
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        ASSERT_TRUE(dfInitComPort());
+        testClearMessages();
+    }
+    /* Warnings since the last clear, in order. */
+    static std::vector<std::string> warnings(void)
+    {
+        std::vector<std::string> texts;
+        for (const TestMessage &m : testMessages())
+            if (m.type == utMessageWarning) texts.push_back(m.text);
+        return texts;
+    }
+    static bool warned(const std::string &text)
+    {
+        for (const std::string &w : warnings())
+            if (w == text) return true;
+        return false;
+    }
+    gsSim *sim = nullptr;
+};
+
+/* A programmer of the simulated gang. */
+inline gsProgrammer gangProgrammer(uint16_t hwId, uint8_t adapterId = 2, uint8_t sockets = 1)
+{
+    gsProgrammer p;
+    p.hwId = hwId;
+    p.adapterId = adapterId;
+    p.sockets = sockets;
+    return p;
+}
+
+#endif /* TESTS_DF_GANGFIXTURE_H */

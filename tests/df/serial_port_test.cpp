@@ -1,0 +1,116 @@
+/*
+** serial_port_test.cpp -- the engine's serial port over a real
+** pseudo-terminal: opening and closing, the checked reads' mismatch text,
+** silence, a hung-up line and the time-out modes.
+*/
+#include <gtest/gtest.h>
+
+#include "gangfixture.h"
+#include "platform/plversion.h"
+
+using SerialPort = GangFixture;
+
+TEST_F(SerialPort, RefusedOpensAndClosesWarnAsTheyShould)
+{
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Comport", 3);
+    EXPECT_FALSE(dfInitComPort());
+    EXPECT_EQ(testLastMessage(), "DF0406: Unsupported comport: COM3");
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_EQ(dfInfo_ComPort[dfCurrentInfo()], 0);
+
+    /* closing with nothing open says nothing; a port the session names but never opened is a fault */
+    testClearMessages();
+    EXPECT_FALSE(dfCloseComPort());
+    EXPECT_TRUE(testMessages().empty());
+    dfInfo_ComPort[dfCurrentInfo()] = 1;
+    EXPECT_FALSE(dfCloseComPort());
+    EXPECT_EQ(testLastMessage(), "DF0416: Tried to close comport before opening");
+    dfInfo_ComPort[dfCurrentInfo()] = 0;
+
+    /* a device that is missing */
+    utAbortFlag = 0;
+    utIniSetString("Ports", "COM2", (testFolder() + "/no-such-line").c_str());
+    EXPECT_FALSE(dfOpenComPort('2'));
+    EXPECT_EQ(testLastMessage(), "DF0400: Could not open COM2");
+    EXPECT_EQ(utAbortFlag, 1);
+
+    /* a second open without a close */
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Comport", 1);
+    utAbortFlag = 0;
+    startGang({gangProgrammer(0x42)});
+    EXPECT_EQ(dfInfo_ComPort[dfCurrentInfo()], 1);
+    EXPECT_FALSE(dfOpenComPort('1'));
+    EXPECT_EQ(testLastMessage(), "DF0405: Tried to open comport 1 without closing previous port");
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_TRUE(dfCloseComPort());
+    EXPECT_EQ(dfInfo_ComPort[dfCurrentInfo()], 0);
+}
+
+TEST_F(SerialPort, PortStaysClosableAfterASessionReset)
+{
+    startGang({gangProgrammer(0x42)});
+    dfReset(); /* the new session's Info no longer names the port */
+    EXPECT_TRUE(dfCloseComPort());
+    EXPECT_TRUE(dfOpenComPort('1'));
+    EXPECT_EQ(dfInfo_ComPort[dfCurrentInfo()], 1);
+}
+
+TEST_F(SerialPort, MismatchNamesTheExpectedAndTheReceivedByte)
+{
+    startGang({gangProgrammer(0x42)});
+    gsFault wrong;
+    wrong.command = 0xD5;
+    wrong.position = 2;
+    wrong.kind = gsFaultWrongByte;
+    wrong.value = 0x39;
+    gsAddFault(sim, wrong);
+    dfSendByte(0xD5);
+    dfSendPurge(0x00);
+    EXPECT_FALSE(dfSendExpect(0x42, DF_ACK, "DF9999: ping of %d-%c", 66, 'A'));
+    EXPECT_EQ(testLastMessage(), "DF9999: ping of 66-A - expt 0xAA  recv 0x39");
+    /* the same exchange without the fault */
+    dfSendByte(0xD5);
+    dfSendPurge(0x00);
+    EXPECT_TRUE(dfSendExpect(0x42, DF_ACK, "DF9999: ping"));
+    EXPECT_EQ(gsTraceText(sim), "ping D5 00 42 <39\nping D5 00 42 <AA\n");
+}
+
+TEST_F(SerialPort, SilenceReadsAsTheFormsNoReply)
+{
+    startGang({gangProgrammer(0x42)});
+    EXPECT_EQ(dfRecvByte(), DF_SILENCE);
+    EXPECT_TRUE(dfRecvGotNothing());
+    EXPECT_EQ(dfRecvSettle(), DF_SILENCE);
+    /* the older systems' polling read gives 0x00 */
+    dfOsClass = PL_OS_OLDER;
+    dfSetShortTimeouts();
+    EXPECT_EQ(dfRecvByte(), 0x00);
+    dfOsClass = PL_OS_NT;
+    dfSetNormalTimeouts();
+    EXPECT_FALSE(dfComLost());
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(SerialPort, HungUpLineFailsAtOnce)
+{
+    startGang({gangProgrammer(0x42)});
+    gsDisconnect(sim);
+    EXPECT_EQ(dfRecvByte(), DF_SILENCE);
+    EXPECT_TRUE(dfComLost());
+    ASSERT_FALSE(warnings().empty());
+    EXPECT_EQ(warnings()[0].rfind("DF0415:  Comport Error - No data dataReceived 0 - error: 0x", 0), 0u);
+    testClearMessages();
+    EXPECT_FALSE(dfSendByte(0xC4));
+    EXPECT_EQ(warnings()[0].rfind("DF0413: Could not write to comport - error: 0x", 0), 0u);
+}
+
+TEST_F(SerialPort, TimeoutModeWithoutAPortEndsTheProgram)
+{
+    struct Case {
+        void (*set)(void);
+        const char *text;
+    } cases[] = {{dfSetShortTimeouts, "DF2100: Could not setup comport short timeouts"},
+                 {dfSetNormalTimeouts, "DF2101: Could not setup comport normal timeouts"},
+                 {dfSetLongTimeouts, "DF2102: Could not setup comport long timeouts"}};
+    for (const Case &c : cases) EXPECT_UT_EXIT(c.set(), c.text);
+}
