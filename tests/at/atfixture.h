@@ -124,13 +124,13 @@ protected:
         join(c, AT_MP_BIDIR_IZ, iz);
     }
 
-    /* A bidirectional pad used as an output (IE on VCC, I1 on GND) of the net at I2. */
+    /* A bidirectional pad used as an output (IE on VCC, I1 on VCC) of the net at I2. */
     static void outputPad(const char *name, uint32_t data)
     {
         uint16_t c = cell(name);
         join(c, AT_MP_BIDIR_IE, vcc());
         join(c, AT_MP_BIDIR_I2, data);
-        join(c, AT_MP_BIDIR_I1, gnd());
+        join(c, AT_MP_BIDIR_I1, vcc());
     }
 
     /* One Gate record, so that the run has a design to work on. */
