@@ -200,3 +200,29 @@ TEST_F(AtGenerate, ClearingRemovesTheWrittenVectors)
     EXPECT_EQ(chipVectors(), 0u);
     EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_ATVG)), 0);
 }
+
+/* Family 7 captures on a clock pulse: a flip-flop clocked from a pad, observed and loaded. */
+TEST_F(AtGenerate, FamilySevenPulsesTheClockOfObservedFlipFlops)
+{
+    loadPart("FNX7B08");
+    uint32_t in = net("in"), clk = net("clk"), q = net("q");
+    inputPad("IO1", in);
+    inputPad("IO2", clk);
+    logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, db0Net);
+    join(cell("L1_1"), AT_MP_LOGIC_QC, clk);
+    join(cell("L1_1"), AT_MP_LOGIC_QZ, q);
+    outputPad("IO3", q);
+    oneGate();
+    ASSERT_EQ(atGenerateVectors(), 0);
+    EXPECT_EQ(atvgOption("TotalPossible"), 4);
+    EXPECT_NE(logText().find("Debug: ATVG coverage = 100%"), std::string::npos);
+    ASSERT_EQ(chipVectors(), 2u);
+    EXPECT_EQ(dbgNumScanBits(), 13u) << "no register bits of I/O cells on family 7";
+    uint16_t first = dbMainBlock.VectFirst, second = dbnVect_(first);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO2", AT_MP_BIDIR_IP)), AT_DB_C);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_H);
+    EXPECT_EQ(dbgScanInput(scanAt(second, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ZERO);
+    EXPECT_EQ(dbgScanOutput(scanAt(second, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_L);
+    EXPECT_EQ(dbMainBlock.JbitFirst, db0Jbit);
+}
