@@ -226,3 +226,52 @@ TEST_F(AtGenerate, FamilySevenPulsesTheClockOfObservedFlipFlops)
     EXPECT_EQ(dbgScanOutput(scanAt(second, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_L);
     EXPECT_EQ(dbMainBlock.JbitFirst, db0Jbit);
 }
+
+/* Part types 5 to 7 on more than 84 pins observe nothing through pads unless Debug bit 4 lifts it. */
+TEST_F(AtGenerate, LargePackagesKeepPadsFromObserving)
+{
+    struct Case {
+        uint32_t partType;
+        uint16_t extraPins;
+        int32_t debug;
+        int32_t detected;
+    } cases[] = {{5, 78, 0, 0}, {5, 78, AT_DEBUG_LARGE_PACKAGE, 4}, {5, 77, 0, 4}, {3, 78, 0, 4}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.partType) + "/" + std::to_string(k.extraPins) + "/" + std::to_string(k.debug));
+        dbStop();
+        ASSERT_EQ(dbStart(), 0);
+        loadPart("FNX7B08");
+        uint16_t pack = dbMainBlock.PackFirst;
+        dbsDesignPack(dbDesign, pack);
+        uint16_t last = dbfPackPin(pack);
+        while (dbnPackPin(last) != db0Pin) last = dbnPackPin(last);
+        char name[16];
+        for (uint16_t i = 0; i < k.extraPins; i++) {
+            utSnprintf(name, sizeof name, "X%u", (unsigned)i);
+            last = dbBuildPin(name, last);
+            dbsPinoPack(last, pack);
+        }
+        dbsPartType(dbPart, k.partType);
+        uint32_t in = net("in"), out = net("out");
+        inputPad("IO1", in);
+        logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, out);
+        outputPad("IO3", out);
+        oneGate();
+        setDebug(k.debug);
+        ASSERT_EQ(atGenerateVectors(), 0);
+        EXPECT_EQ(atvgOption("TotalPossible"), 4);
+        EXPECT_EQ(atvgOption("SA0") + atvgOption("SA1"), k.detected);
+    }
+}
+
+/* An error inside the run unwinds to its own frame: result 1, tables released. */
+TEST_F(AtGenerate, ErrorUnwindsToTheRunsFrame)
+{
+    loopFreeDesign();
+    hkHookTable.checkAbort = [] () -> bool { utError("host gone"); };
+    uint16_t depth = utSetjmpDepth;
+    EXPECT_EQ(atGenerateVectors(), 1);
+    EXPECT_EQ(utSetjmpDepth, depth);
+    EXPECT_FALSE(atTablesSet);
+    EXPECT_EQ(chipVectors(), 0u);
+}
