@@ -19,9 +19,6 @@ static bool atOscillationWarned = false;
 
 static void atSetNet(uint16_t net, uint32_t value);
 
-/* The value at the port for the check (the fault value at the fault port). */
-static uint32_t atCheckValue(uint32_t port) { return atPortValue(port); }
-
 static uint16_t atOutputNet(uint32_t gate)
 {
     uint32_t out = atGates[gate].fOutput;
@@ -35,12 +32,12 @@ static void atEvaluateGate(uint32_t gate)
     if (atGates[gate].Type == AT_GATE_AND) {
         uint32_t v = AT_ONE;
         for (uint32_t in = atGates[gate].fInput; attPortExists(in); in = atPorts[in].nGatePort)
-            v = andValue(v, atCheckValue(in));
+            v = andValue(v, atPortValue(in));
         atSetNet(out, v);
     } else if (atGates[gate].Type == AT_GATE_INV) {
         uint32_t in = atGates[gate].fInput;
         if (!attPortExists(in)) return;
-        uint32_t v = atCheckValue(in);
+        uint32_t v = atPortValue(in);
         if (v != AT_X && v != AT_ONE && v != AT_ZERO && v != AT_C && v != AT_N && v != AT_D && v != AT_DBAR)
             utExit("implicateInv: unknown net value: %u", v);
         atSetNet(out, negate(v));
@@ -75,31 +72,23 @@ static void implicateGate(uint32_t gate, uint32_t value)
     }
 }
 
-/* The value seen at an observation point, as in the faulty circuit. */
-static uint32_t atFaultyValue(uint32_t value)
-{
-    if (value == AT_D) return AT_ZERO;
-    if (value == AT_DBAR) return AT_ONE;
-    return value;
-}
-
 static bool checkGateValue(uint32_t gate, uint32_t expected, bool verbose)
 {
     uint32_t type = atGates[gate].Type;
     if (type == AT_GATE_BIPAD) {
         uint32_t en = atFindGatePort(gate, AT_PORT_EN);
-        if (!attPortExists(en) || atCheckValue(en) != AT_ONE) {
+        if (!attPortExists(en) || atPortValue(en) != AT_ONE) {
             utLogDebug("Outpad %s not enabled", atgGateName(gate));
             return false;
         }
     } else if (type == AT_GATE_FF) {
         uint32_t capture = atCaptureValue();
         for (uint32_t in = atGates[gate].fInput; attPortExists(in); in = atPorts[in].nGatePort) {
-            if (atPorts[in].Type == AT_PORT_RESET && atCheckValue(in) != AT_ZERO) {
+            if (atPorts[in].Type == AT_PORT_RESET && atPortValue(in) != AT_ZERO) {
                 utLogDebug("FF %s is reset", atgGateName(gate));
                 return false;
             }
-            if (atPorts[in].Type == AT_PORT_CLOCK && atCheckValue(in) != capture) {
+            if (atPorts[in].Type == AT_PORT_CLOCK && atPortValue(in) != capture) {
                 utLogDebug("FF %s not clocked", atgGateName(gate));
                 return false;
             }
@@ -108,7 +97,7 @@ static bool checkGateValue(uint32_t gate, uint32_t expected, bool verbose)
         utExit("checkGateValue: unknown gate type %u", type);
     }
     uint32_t input = atFindGatePort(gate, AT_PORT_INPUT);
-    uint32_t observed = attPortExists(input) ? atFaultyValue(atCheckValue(input)) : AT_X;
+    uint32_t observed = attPortExists(input) ? atFaultyValue(atPortValue(input)) : AT_X;
     if (observed == expected) return true;
     if (verbose) utLogDebug("Gate %s expected %c, got %c", atgGateName(gate), getValueChar(expected), getValueChar(observed));
     return false;

@@ -393,10 +393,7 @@ static bool gateValuesDiffer(uint32_t gate, uint32_t expected)
     }
     uint32_t input = atFindGatePort(gate, AT_PORT_INPUT);
     if (!attPortExists(input)) return false;
-    uint32_t v = atPortValue(input);
-    if (v == AT_D) v = AT_ZERO;
-    else if (v == AT_DBAR) v = AT_ONE;
-    return (v & expected) == 0;
+    return (atFaultyValue(atPortValue(input)) & expected) == 0;
 }
 
 /* Whether the vector detects the fault at the port with the value. */

@@ -224,6 +224,12 @@ uint32_t andValue(uint32_t a, uint32_t b);
 uint16_t transValue(uint32_t value, bool inputSide);
 uint32_t transDbValue(uint16_t dbValue, bool inputSide);
 
+/* A value as the faulty circuit shows it: D as zero, D-bar as one, others as they are. */
+inline uint32_t atFaultyValue(uint32_t value)
+{
+    return value == AT_D ? AT_ZERO : (value == AT_DBAR ? AT_ONE : value);
+}
+
 /* Display names: "INPUT" .. "OUT" and "bipad" .. "gnd". */
 const char *atgPortName(uint32_t port);
 const char *atgGateName(uint32_t gate);
