@@ -275,3 +275,26 @@ TEST_F(AtGenerate, ErrorUnwindsToTheRunsFrame)
     EXPECT_FALSE(atTablesSet);
     EXPECT_EQ(chipVectors(), 0u);
 }
+
+/* On the families with a chain a flip-flop captures while its clock is zero. */
+TEST_F(AtGenerate, FamilySixObservesFlipFlopsWithTheClockLow)
+{
+    loadPart("FNX6A30");
+    uint32_t in = net("in"), clk = net("clk"), q = net("q");
+    inputPad("IO1", in);
+    inputPad("IO11", clk);  /* pad 12: its chain neighbour IO10 lies across the programming pad */
+    logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, db0Net);
+    join(cell("L1_1"), AT_MP_LOGIC_QC, clk);
+    join(cell("L1_1"), AT_MP_LOGIC_QZ, q);
+    oneGate();
+    ASSERT_EQ(atGenerateVectors(), 0);
+    EXPECT_EQ(atvgOption("TotalPossible"), 2);
+    EXPECT_EQ(atvgOption("SA0") + atvgOption("SA1"), 2);
+    ASSERT_EQ(chipVectors(), 2u);
+    uint16_t first = dbMainBlock.VectFirst;
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO11", AT_MP_BIDIR_IP)), AT_DB_IN_ZERO);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_H);
+    /* the clock pad's zero also goes to its neighbour's register bit */
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO10", AT_MP_BIDIR_IQ)), AT_DB_IN_ZERO);
+}
