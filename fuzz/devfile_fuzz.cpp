@@ -37,6 +37,7 @@
 #include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "dd/dddbmls.h"
+#include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 
 static std::string fuzzFolder, fuzzInput, fuzzDictionaryBytes;
@@ -48,21 +49,7 @@ static const char *const fuzzDictionary = FENNIC_DATA_DIR "/dbddr.bin";
 */
 static bool fuzzDictionaryHeld;
 
-static bool fuzzBaseline(void)
-{
-    return UT_PROTECT([] {
-        dbFreeAll();
-        if (fuzzDictionaryHeld) {
-            /* dbInit without the dictionary's reading: the load registers */
-            dbClose();
-            dbMainBlock = dbMainDefaultBlock;
-            dbMainBlock.Init = 1;
-            return;
-        }
-        if (!dbInit(fuzzDictionary)) utError("no dictionary");
-        fuzzDictionaryHeld = true;
-    });
-}
+static bool fuzzBaseline(void) { return fuzzChipDbBaseline(fuzzDictionary, &fuzzDictionaryHeld); }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

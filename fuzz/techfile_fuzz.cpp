@@ -20,6 +20,7 @@
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "dbmain.h"
+#include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "gd/gdload.h"
 #include "te/teread.h"
@@ -28,20 +29,7 @@ static std::string fuzzFolder, fuzzInput;
 static bool fuzzDictionaryHeld;
 
 /* The known state: dictionary loaded, Main registered, no records. */
-static bool fuzzBaseline(void)
-{
-    return UT_PROTECT([] {
-        dbFreeAll();
-        if (fuzzDictionaryHeld) {
-            dbClose();
-            dbMainBlock = dbMainDefaultBlock;
-            dbMainBlock.Init = 1;
-            return;
-        }
-        if (!dbInit(FENNIC_DATA_DIR "/dbddr.bin")) utError("no dictionary");
-        fuzzDictionaryHeld = true;
-    });
-}
+static bool fuzzBaseline(void) { return fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld); }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

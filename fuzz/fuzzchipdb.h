@@ -1,0 +1,34 @@
+/*
+** fuzzchipdb.h -- the known state of the chip database between two fuzz
+** inputs, for the drivers that link the chip database.
+**
+** The state is the build's dictionary loaded, module Main registered and
+** no records.  The dictionary file is read only the first time and after
+** an input that may have replaced it (the caller clears *held then); the
+** other times Main's block is simply put back, which is what dbInit
+** would leave after reading the same file.
+*/
+#ifndef FENNIC_FUZZCHIPDB_H
+#define FENNIC_FUZZCHIPDB_H
+
+#include "db/dbblock.h"
+#include "db/dbstart.h"
+#include "dbmain.h"
+#include "fuzzsupport.h"
+
+inline bool fuzzChipDbBaseline(const char *dictionary, bool *held)
+{
+    return UT_PROTECT([&] {
+        dbFreeAll();
+        if (*held) {
+            dbClose();
+            dbMainBlock = dbMainDefaultBlock;
+            dbMainBlock.Init = 1;
+            return;
+        }
+        if (!dbInit(dictionary)) utError("no dictionary");
+        *held = true;
+    });
+}
+
+#endif
