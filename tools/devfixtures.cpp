@@ -29,12 +29,13 @@ struct devPartPlan {
     bool ram;                /* one RAM cell */
     const char *grades[2];   /* speed grades, null when fewer */
     bool grid;               /* the routing grid of devBuildGrid, not the four-channel model */
+    uint16_t farPads[3];     /* further bidirectional pads after the clock pad, 0 when fewer */
 };
 
 static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
-    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false},
-    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false},
-    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true},
+    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}},
+    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}},
+    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}},
 };
 
 const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30"};
@@ -133,17 +134,17 @@ static uint16_t devBundleType(const char *name, uint32_t wireType, uint32_t parc
 ** first link type, the clock network of the clock pad on its clock wire,
 ** the speed grades, one timing trail and one mode group.
 */
-/* The package: pin p (named by its number) bonds pad p, pads[p - 1]. */
+/* The package: each pad cell is bonded to the pin named by its pad number. */
 static void devBuildPackage(const devPartPlan *plan, const uint16_t *pads, uint16_t numPads)
 {
     char name[32];
     uint16_t firstPin = db0Pin, pin = db0Pin;
-    for (uint16_t p = 1; p <= numPads; p++) {
-        utSnprintf(name, sizeof name, "%u", (unsigned)p);
+    for (uint16_t i = 0; i < numPads; i++) {
+        utSnprintf(name, sizeof name, "%u", (unsigned)dbgCellPadNumber(pads[i]));
         pin = dbBuildPin(name, pin);
         if (firstPin == db0Pin) firstPin = pin;
-        dbPin_fICell[pin] = pads[p - 1];
-        dbCell_oPin[pads[p - 1]] = pin;
+        dbPin_fICell[pin] = pads[i];
+        dbCell_oPin[pads[i]] = pin;
     }
     uint16_t pack = dbBuildPack(plan->packCode, firstPin);
     for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
@@ -404,17 +405,23 @@ bool devBuildFixturePart(const char *partName)
             devCell(name, logic, (uint16_t)(10 + 6 * c), (uint16_t)(10 + 6 * r), 0);
         }
     }
-    uint16_t pads[8];
+    uint16_t pads[8 + sizeof plan->farPads / sizeof plan->farPads[0]];
+    uint16_t numPads = 0;
     for (uint16_t p = 1; p <= plan->ioPads; p++) {
         utSnprintf(name, sizeof name, "IO%u", (unsigned)p);
-        pads[p - 1] = devCell(name, bidir, 2, (uint16_t)(4 * p), p);
+        pads[numPads++] = devCell(name, bidir, 2, (uint16_t)(4 * p), p);
     }
     uint16_t clockPad = (uint16_t)(plan->ioPads + 1);
     uint16_t clk = devCell("CLK0", clock, 2, (uint16_t)(4 * clockPad), clockPad);
-    pads[plan->ioPads] = clk;
+    pads[numPads++] = clk;
+    for (uint16_t p : plan->farPads) {
+        if (p == 0) continue;
+        utSnprintf(name, sizeof name, "IO%u", (unsigned)p);
+        pads[numPads++] = devCell(name, bidir, 2, (uint16_t)(4 * p), p);
+    }
     if (ram != db0Mcell) devCell("RAM0", ram, 36, 10, 0);
 
-    devBuildPackage(plan, pads, clockPad);
+    devBuildPackage(plan, pads, numPads);
 
     /* parasitics, bundle types and the four channels */
     uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/dbindex.h"
+#include "db/dblookup.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -71,7 +72,7 @@ TEST_F(Devices, DeviceFilesHoldTheBuiltModelAndIndexAlike)
         const char *part;
         uint32_t family;
         uint16_t cells;
-    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 10}, {"FNX6A30", 6, 104}};
+    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 13}, {"FNX6A30", 6, 104}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         ASSERT_EQ(dbStart(), 0);
@@ -162,5 +163,24 @@ TEST_F(Devices, GridPartHasTheRoutingTheArchitectureNeeds)
         for (uint32_t c = dbfWireConnection(w); c != db0Connection; c = dbnWireConnection(c)) connections++;
     EXPECT_EQ(cutTracks, 10u);
     EXPECT_EQ(connections, 2u * 210u);
+    dbStop();
+}
+
+/* FNX7B08's bidirectional pads beyond the clock pad, each bonded to the pin of its number. */
+TEST_F(Devices, FarPadsAreBondedToPinsOfTheirNumbers)
+{
+    ASSERT_EQ(dbStart(), 0);
+    ASSERT_TRUE(devBuildFixturePart("FNX7B08"));
+    devIndexDevice();
+    for (const char *pin : {"16", "17", "54"}) {
+        SCOPED_TRACE(pin);
+        uint16_t p = dbqPinPackName(dbMainBlock.PackFirst, pin);
+        ASSERT_NE(p, db0Pin);
+        uint16_t cell = dbPin_fICell[p];
+        ASSERT_NE(cell, db0Cell);
+        EXPECT_EQ(dbgMcellType(dboMcellCell(cell)), DB_MCELL_BIDIR);
+        EXPECT_EQ(std::to_string(dbgCellPadNumber(cell)), pin);
+        EXPECT_EQ(std::string(dbSymText(dbgCellNameSym(cell))), std::string("IO") + pin);
+    }
     dbStop();
 }
