@@ -23,7 +23,9 @@
 #define SQL_NUM_SIGS 120u        /* signature tracks that fit in Sigs */
 #define SQL_NO_DIST 31u          /* a side from which no sbit is reached */
 #define SQL_CODE_NONE 8u         /* drive code that selects nothing and leaves the shift alone */
-#define SQL_PMNEAR 2u            /* link programming method "near" */
+
+/* Link programming methods: 0 plain, 1 to 3 with a multipath link. */
+enum { PMNEAR = 2 /* the multipath route driven by the near rule */ };
 
 /* One wire: its driving sbits, its passes and its distances to the nearest sbit. */
 struct sqlWire {

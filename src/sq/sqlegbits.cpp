@@ -495,7 +495,7 @@ uint8_t sqGenBits(uint32_t link, uint16_t polarity, uint8_t enableCrossedPass, u
         }
         result = ioRules ? sqlCrossLink(io, "IO") : sqlCrossLink(c, "cross");
     } else if (l.Flags & LK_CROSS) result = sqlCrossLink(c, "cross");
-    else if (l.Flags & LK_CLKENABLE) result = sqlIn(type, {3, 4, 5}) ? sqlCrossLink(c, "cross") : sqlClkEnableLink(io);
+    else if (l.Flags & LK_CLKENABLE) result = sqlIn(type, {3, 4, 5}) ? sqlCrossLink(c, "cross") : sqlClkEnableLink(c);
     else return 0;
     if (sqDebug & 0x40u) return result;
     if (!sqIsDefaultLink(link) || type == 2 || type == 3) return result;
@@ -639,7 +639,7 @@ void sqRemoveMultipath(void)
         for (uint32_t link = dbfDesignProgLink(dbDesign); link != db0Link; link = dbnDesignProgLink(link)) {
             uint16_t method = dbgLinkMethod(link);
             if (method == 0) continue;
-            utAssertTrue(method == SQL_PMNEAR);
+            utAssertTrue(method == PMNEAR);
             if (!canIgnoreMultipath(link, 0)) continue;
             dbsLinkMethod(link, 0);
             if (sqLegacy.Links[link].Flags & LK_PASS) {
