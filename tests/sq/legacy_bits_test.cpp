@@ -321,3 +321,32 @@ TEST_F(LegBits, SignatureBitDrivesTheLastColumnFromItsPostSide)
     EXPECT_EQ(sqLegacy.Shifts[sV2], EVEN0);
     EXPECT_UT_EXIT(sqGenLegacySigBit(2), "sqGenLegacySigBit: signature bit 2 beyond the 1 tracks found");
 }
+
+TEST_F(LegBits, PatternDumpOfALinkAndItsPair)
+{
+    uint32_t pass = fabLink(h1, h0);
+    uint32_t cross = fabLink(h2, v1);
+    dbaDesignProgLink(dbDesign, pass);
+    dbaDesignProgLink(dbDesign, cross);
+    sqLegacyArrays();
+    utSetLogFileName("dump.log");
+    sqDumpPattern(pass);
+    std::string log = testReadFile("dump.log");
+    EXPECT_NE(log.find("Generating pattern for link " + std::string(dbgLinkName(pass))), std::string::npos);
+    EXPECT_EQ(log.find("together"), std::string::npos);
+    /* polarity 0: RouteA's shift gets the odd code, RouteB's the even one */
+    EXPECT_NE(log.find("Shift " + std::to_string(sV0) + " control 0 supply 0"), std::string::npos);
+    EXPECT_NE(log.find("Shift " + std::to_string(sV2) + " control 1 supply 0"), std::string::npos);
+    EXPECT_NE(log.find(std::to_string(dh0) + "\t1\tshift " + std::to_string(sV0).insert(0, sV0 < 10 ? " " : "") +
+                       "\tE\tV1\tHSHORT(0)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::to_string(x) + "\t1\tshift " + std::to_string(sH0).insert(0, sH0 < 10 ? " " : "") +
+                       "\tX\tH0\t-"),
+              std::string::npos)
+        << "an sbit without wire";
+    dbsLinkHasLinkPair(cross, 1);
+    utSetLogFileName("pair.log");
+    sqDumpPattern(pass);
+    EXPECT_NE(testReadFile("pair.log").find("(multi-bit)"), std::string::npos);
+}
