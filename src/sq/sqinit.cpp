@@ -25,6 +25,7 @@
 #include "sq/sqnames.h"
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
+#include "sq/sqlegacy.h"
 #include "sq/sqseams.h"
 #include "sq/sqsupply.h"
 #include "sqsequencer.h"

@@ -32,13 +32,3 @@ uint8_t testLegacySequence(void)
 void sqDumpShifts(void) {}
 void sqDumpSbits(void) {}
 void sqDumpShiftWires(void) {}
-
-void sqLegacyArrays(void)
-{
-    utExit("sqLegacyArrays: the first family's arrays are not available");
-}
-
-void sqLegacyCleanUp(void)
-{
-    utExit("sqLegacyCleanUp: the first family's arrays are not available");
-}

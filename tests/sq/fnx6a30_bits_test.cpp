@@ -124,3 +124,45 @@ TEST_F(SqFnx6a30, ExpressLinkTurnsOnBothPassesOfItsWire)
     EXPECT_NE(pair[0], sq0SubShift);
     EXPECT_NE(pair[1], sq0SubShift) << "both passes of the express wire have a driver";
 }
+
+TEST_F(SqFnx6a30, DefaultLinkOfAnInnerChannelSetsTheColumnShortBit)
+{
+    /* a VUP wire of the inner vertical channel 1 and an HSHORT wire, joined by a default link */
+    uint32_t vertical = db0Wire, horizontal = db0Wire;
+    for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
+        uint32_t bund = dboBundWire(w);
+        if (bund == db0Bund || sqfWirePass(w) == sq0Pass) continue;
+        uint16_t corr = dboCorrBund(bund), chan = dboChanCorr(corr);
+        if (vertical == db0Wire && dbgChanOrientation(chan) == 1 && dbgChanNumber(chan) == 1 &&
+            dbgCorrWireType(corr) == DB_WIRE_VUP)
+            vertical = w;
+        if (horizontal == db0Wire && dbgCorrWireType(corr) == DB_WIRE_HSHORT) horizontal = w;
+    }
+    ASSERT_NE(vertical, db0Wire);
+    ASSERT_NE(horizontal, db0Wire);
+    sqFindColumnShortSbit();
+    ASSERT_NE(sqColumnShortSbit, sq0Sbit);
+    uint32_t r1 = dbcRoute(), r2 = dbcRoute();
+    dbiWireRoute(vertical, r1);
+    dbiWireRoute(horizontal, r2);
+    uint32_t link = dbcLink();
+    dbiRouteChild1Link(r1, link);
+    dbiRouteChild2Link(r2, link);
+    sqInitLinkExt();
+    sqClassifyLink(link);
+    sqsLinkIsDefault(link, 1);
+    /* register 4 drains the link's vertical wire; its channel has no supply track to hold */
+    ASSERT_EQ(sqGetWireDriverShift(vertical), r4);
+    uint16_t chan = dboChanBund(dboBundWire(vertical));
+    ASSERT_EQ(findNextTypeTrack(chan, db0Track, DB_WIRE_VGND), db0Track) << "supply tracks lie in channel 0 only";
+    ASSERT_EQ(findNextTypeTrack(chan, db0Track, DB_WIRE_VVCC), db0Track);
+    sqResetShiftValues();
+    sqGenLinkBits(link);
+    std::set<uint32_t> on = onBits();
+    EXPECT_EQ(sqgShiftHold(r4), 0) << "no supply track, no held register";
+    EXPECT_EQ(sqgSbitValue(sqColumnShortSbit), 1) << "the column-short bit is set all the same";
+    sqResetSupplyValues();
+    EXPECT_EQ(onBits(), on) << "the bits survive the supply reset";
+    sqClearLinkBits(link);
+    EXPECT_EQ(sqgSbitValue(sqColumnShortSbit), 0);
+}

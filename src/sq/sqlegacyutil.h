@@ -1,0 +1,40 @@
+/*
+** sqlegacyutil.h -- lookups the first family's arrays, link records and bit
+** patterns share: the current part's numbers, the first and last channel of
+** an orientation, a wire's bundle, track, channel and wire types, and the
+** arrays' accessors.  None values are those of sqlegacy.h.
+*/
+#ifndef SQ_SQLEGACYUTIL_H
+#define SQ_SQLEGACYUTIL_H
+
+#include <cstdint>
+#include <initializer_list>
+
+/* The value is one of the set. */
+bool sqlIn(uint32_t value, std::initializer_list<uint32_t> set);
+
+/* The current part: Type, NumLRow, NumLCol (0 without a part). */
+uint32_t sqlPartType(void);
+uint32_t sqlNumLRow(void);
+uint32_t sqlNumLCol(void);
+
+/* Channels by orientation (1 vertical, 2 horizontal): number 0 and the last number. */
+uint16_t sqlFirstChan(uint32_t orientation);
+uint16_t sqlLastChan(uint32_t orientation);
+bool sqlChanIsHorizontal(uint16_t chan);  /* false for none */
+
+/* A wire's records and types; none in, none (or type 0) out. */
+uint32_t sqlWireBund(uint32_t wire);
+uint16_t sqlBundChan(uint32_t bund);
+uint16_t sqlWireTrack(uint32_t wire);
+uint16_t sqlTrackChan(uint16_t track);
+uint32_t sqlCorrWireType(uint32_t wire);      /* wire type of the corridor of the wire's track */
+uint32_t sqlBundCorrWireType(uint32_t bund);  /* wire type of the bundle's corridor */
+uint32_t sqlMasterWireType(uint32_t wire);    /* wire type of the master bundle of the master wire */
+uint32_t sqlRouteWire(uint32_t route);
+
+/* Array accessors: the wire before a wire (none off the passes), the sbit of a pass (LowSbit, else HighSbit). */
+uint32_t sqlWireBefore(uint32_t wire);
+uint32_t sqlPassSbit(uint16_t pass);
+
+#endif /* SQ_SQLEGACYUTIL_H */
