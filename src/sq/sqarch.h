@@ -53,6 +53,20 @@
 #define SQ_SIDE_RIGHT 2      /* the one after it */
 #define SQ_SIDE_BOTH 5       /* both */
 
+/*
+** Names in messages: the text of a Sym, of a master bit and of a bit's
+** master bit; "" for none.
+*/
+inline const char *sqSymName(uint32_t sym)
+{
+    return sym == 0xFFFFFFFFu ? "" : sqSymStrings + sqgSymfxString_(sym);
+}
+inline const char *sqMsbitName(uint32_t msbit)
+{
+    return msbit == 0xFFFFFFFFu ? "" : sqSymName(sqgMsbitNameSym(msbit));
+}
+inline const char *sqSbitName(uint32_t sbit) { return sbit == 0xFFFFFFFFu ? "" : sqMsbitName(sqoMsbitSbit(sbit)); }
+
 /* Columns get this many signature-bit slots (Msigbit.Index selects one). */
 #define SQ_COL_SLOTS 9
 

@@ -13,6 +13,7 @@
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "platform/plpath.h"
 #include "sq/sqarch.h"
 #include "sq/sqclassify.h"
 #include "sq/sqquery.h"
@@ -22,10 +23,6 @@
 #define SQ_NONE 0xFFFFFFFFu
 #define SQ_MARK_COUNTERS 8 /* marked-wire counters of a bundle: marks 1 to 8 */
 
-/* The text of a name, "" for none. */
-static const char *sqSymName(uint32_t sym) { return sqSymText(sym); }
-static const char *sqMsbitName(uint32_t msbit) { return msbit == SQ_NONE ? "" : sqSymName(sqgMsbitNameSym(msbit)); }
-static const char *sqSbitName(uint32_t sbit) { return sbit == SQ_NONE ? "" : sqMsbitName(sqoMsbitSbit(sbit)); }
 
 /* The option Debug of the sequencer tool as it stands now. */
 static uint32_t sqOptionDebug(void) { return (uint32_t)dbqOptIntVal(DB_TOOL_SEQUENCER, "Debug"); }
@@ -69,7 +66,7 @@ void sqReadRegText(const char *text, size_t length)
 bool sqReadRegFile(const char *path)
 {
     utLogPrintf("Starting Reg File Reader\n");
-    FILE *file = fopen(path, "rb");
+    FILE *file = plFopen(path, "rb"); /* either separator, a case-blind name */
     if (!file) utError("SQ0048: File %s could not be opened for reading", path);
     std::string text;
     char buffer[4096];

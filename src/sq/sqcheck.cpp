@@ -14,11 +14,6 @@
 
 #define SQ_NONE 0xFFFFFFFFu
 
-static const char *sqSymName(uint32_t sym) { return sym == SQ_NONE ? "" : sqSymStrings + sqgSymfxString_(sym); }
-static const char *sqSbitName(uint32_t sbit)
-{
-    return sbit == SQ_NONE ? "" : sqSymName(sqgMsbitNameSym(sqoMsbitSbit(sbit)));
-}
 static const char *sqMbundName(uint32_t wire)
 {
     return dbSymText(dbgMbundNameSym(dboMbundBund(dboBundWire(wire))));
@@ -94,13 +89,17 @@ void sqCheckPassLines(void)
     }
 }
 
-/* Two drains in one sub-shift: the passes could not be told apart by supply. */
+/*
+** Two drains in one sub-shift: the passes could not be told apart by supply.
+** Bits of no sub-shift (a typed sub-shift of another code on families 1, 2,
+** 4 and 5) share none.
+*/
 static void sqSameSubShiftTest(uint32_t x, uint32_t y)
 {
     uint32_t dx = sqPassDriver(x), dy = sqPassDriver(y);
     uint32_t s1 = dx == SQ_NONE ? SQ_NONE : sqoSubShiftSbit(dx);
     uint32_t s2 = dy == SQ_NONE ? SQ_NONE : sqoSubShiftSbit(dy);
-    if (s1 != s2) return;
+    if (s1 != s2 || s1 == SQ_NONE) return;
     uint32_t wx = sqoWirePass(x), wy = sqoWirePass(y);
     utError("SQ0037: Pass @ Wire %s (%s) & %s (%s) have same drainSubShift  Sbits are %u (%s) & %u (%s) "
             "respectively with subshifts: %s and %s",
@@ -150,7 +149,10 @@ void sqCheckCommonGateSbits(void)
     for (uint32_t line = sqSequencerBlock.ProgLineFirst; line != SQ_NONE; line = sqnProgLine_(line)) {
         for (uint32_t x = sqfProgLinePass(line); x != SQ_NONE; x = sqnProgLinePass(x)) {
             for (uint32_t y = sqnProgLinePass(x); y != SQ_NONE; y = sqnProgLinePass(y)) {
-                if (sqoEnableSbitPass(y) != sqoEnableSbitPass(x) || !(sqDebug & SQ_DEBUG_BUILD)) continue;
+                /* passes without a gate share none */
+                if (sqoEnableSbitPass(y) != sqoEnableSbitPass(x) || sqoEnableSbitPass(x) == SQ_NONE ||
+                    !(sqDebug & SQ_DEBUG_BUILD))
+                    continue;
                 uint32_t wx = sqoWirePass(x), wy = sqoWirePass(y);
                 utLogDebug("SQ0039: Common gate sbit (%s) for 2 passes (%s & %s) on same prog line (%s)",
                            sqSbitName(sqoEnableSbitPass(x)), wx == SQ_NONE ? "" : sqWireName(wx),

@@ -29,6 +29,7 @@ struct sqSideValue {
 %code {
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
@@ -60,7 +61,6 @@ static uint32_t sqCurShift = SQ_NONE, sqCurColsigbit = SQ_NONE;
 static uint16_t sqTrackOffset;  /* running offset of a composed pass group */
 static uint32_t sqSupplyMask;   /* Vpp bits of the shift statement */
 
-static const char *sqName(uint32_t sym) { return sqSymStrings + sqgSymfxString_(sym); }
 
 /* The current record of a class, created (appended to its list) on first need. */
 static uint32_t sqCurrent(uint32_t *cur, uint32_t (*make)(void))
@@ -87,7 +87,7 @@ static uint32_t sqEndStatement(uint32_t *cur, uint32_t (*make)(void), uint32_t s
 {
     uint32_t rec = sqCurrent(cur, make);
     *cur = SQ_NONE;
-    if (owner(sym) != SQ_NONE) utError(duplicate, sqName(sym));
+    if (owner(sym) != SQ_NONE) utError(duplicate, sqSymName(sym));
     setName(rec, sym);
     setOwner(sym, rec);
     return rec;
@@ -107,7 +107,7 @@ static void sqCopyMpasses(uint32_t from, uint32_t to, uint16_t offset)
 static uint32_t sqKnownMpassgroup(uint32_t sym)
 {
     uint32_t group = sqgSymOwnerMpassgroup(sym);
-    if (group == SQ_NONE) sqArchSyntaxError("Unknown mpassgroup %s", sqName(sym));
+    if (group == SQ_NONE) sqArchSyntaxError("Unknown mpassgroup %s", sqSymName(sym));
     return group;
 }
 
@@ -127,7 +127,7 @@ static void sqPlaceMsbitgroups(uint32_t sym, int32_t count, bool inMshift)
     uint32_t group = sqgSymOwnerMsbitgroup(sym);
     if (group == SQ_NONE)
         utError(count >= 0 ? "SQ0019: Msbitgroup does not exist %s" : "SQ0020: Msbitgroup does not exist %s",
-                sqName(sym));
+                sqSymName(sym));
     uint32_t owner = inMshift ? sqMshiftNow() : sqMsubshiftNow();
     for (int32_t i = 0; i < (count >= 0 ? count : 1); i++) {
         uint32_t inst = sqNewMsbitgroupInst();
@@ -181,25 +181,31 @@ static uint32_t sqWireAt(uint8_t orient, uint16_t chanNumber, uint16_t trackInde
 /* A wire by cell and master-port name. */
 static uint32_t sqWireOfPort(uint32_t cellSym, uint32_t mportSym)
 {
-    uint16_t cell = dbqCellName(sqName(cellSym));
-    if (cell == db0Cell) sqArchSyntaxError("Cell %s not found", sqName(cellSym));
-    uint16_t mport = dbqMportMcellName(dboMcellCell(cell), sqName(mportSym));
-    if (mport == db0Mport) sqArchSyntaxError("Mport %s not found", sqName(mportSym));
+    uint16_t cell = dbqCellName(sqSymName(cellSym));
+    if (cell == db0Cell) sqArchSyntaxError("Cell %s not found", sqSymName(cellSym));
+    uint16_t mport = dbqMportMcellName(dboMcellCell(cell), sqSymName(mportSym));
+    if (mport == db0Mport) sqArchSyntaxError("Mport %s not found", sqSymName(mportSym));
     uint32_t port = dbqCellMportPort(cell, mport);
     if (port == db0Port) sqArchSyntaxError("Port not found");
     return dboWirePort(port);
 }
 
+/*
+** The columns a read made, by number: the last Col of each number (the
+** reset starts the module empty, so the read makes every column there is).
+*/
+static std::vector<uint32_t> sqColOfNumber;
+
 /* One column's signature bits of a template, for repeat i. */
 static void sqColumnSigbits(uint32_t colsigbit, uint16_t column, uint16_t i, uint16_t drainRepeat,
                             uint16_t gateRepeat)
 {
-    uint32_t col = SQ_NONE;
-    for (uint32_t c = sqSequencerBlock.ColFirst; c != SQ_NONE; c = sqnCol_(c))
-        if (sqgColColumn(c) == column) col = c;
+    if (sqColOfNumber.empty()) sqColOfNumber.assign(65536, SQ_NONE);
+    uint32_t col = sqColOfNumber[column];
     if (col == SQ_NONE) {
         col = sqNewCol(SQ_COL_SLOTS);
         sqsColColumn(col, column);
+        sqColOfNumber[column] = col;
     }
     for (uint32_t m = sqfColsigbitMsigbit(colsigbit); m != SQ_NONE; m = sqnColsigbitMsigbit(m)) {
         uint32_t sig = sqNewSigbit();
@@ -367,7 +373,7 @@ msbit_item
           uint32_t g = sqgSymOwnerMpassgroup($3);
           if (g == SQ_NONE)
               utError($1 >= 0 ? "SQ0015: Mpassgroup does not exist %s" : "SQ0016: Mpassgroup does not exist %s",
-                      sqName($3));
+                      sqSymName($3));
           uint32_t m = sqMsbitNow();
           for (int32_t i = 0; i < ($1 >= 0 ? $1 : 1); i++) {
               uint32_t inst = sqNewMpassgroupInst();
@@ -392,13 +398,13 @@ bit_item
     | SQ_K_MSBIT SQ_NAME even optnum
       {
           uint32_t m = sqgSymOwnerMsbit($2);
-          if (m == SQ_NONE) utError("SQ0017: Msbit does not exist %s", sqName($2));
+          if (m == SQ_NONE) utError("SQ0017: Msbit does not exist %s", sqSymName($2));
           sqPlaceMsbit(m, $3, $4);
       }
     | SQ_K_SUBGROUP SQ_NAME even optnum
       {
           uint32_t g = sqgSymOwnerMsbitgroup($2);
-          if (g == SQ_NONE) utError("SQ0018: Msbitgroup does not exist %s", sqName($2));
+          if (g == SQ_NONE) utError("SQ0018: Msbitgroup does not exist %s", sqSymName($2));
           for (uint32_t p = sqfMsbitgroupMsbitInst(g); p != SQ_NONE; p = sqnMsbitgroupMsbitInst(p))
               sqPlaceMsbit(sqoMsbitMsbitInst(p), $3, $4);
       }
@@ -435,9 +441,9 @@ msubshift_links
     | msubshift_links SQ_K_MSUBSHIFT SQ_NAME
       {
           uint32_t s = sqgSymOwnerMsubshift($3);
-          if (s == SQ_NONE) sqArchSyntaxError("Unknown msubshift %s", sqName($3));
+          if (s == SQ_NONE) sqArchSyntaxError("Unknown msubshift %s", sqSymName($3));
           if (sqoMshiftMsubshift(s) != SQ_NONE)
-              sqArchSyntaxError("Msubshift %s already belongs to an mshift", sqName($3));
+              sqArchSyntaxError("Msubshift %s already belongs to an mshift", sqSymName($3));
           sqAttachMshiftMsubshift(sqMshiftNow(), s);
       }
     ;
@@ -447,7 +453,7 @@ subshift
     : SQ_K_SUBSHIFT SQ_NAME SQ_K_MSUBSHIFT SQ_NAME parity optnum SQ_K_END
       {
           uint32_t ms = sqgSymOwnerMsubshift($4);
-          if (ms == SQ_NONE) utError("SQ0121: Msubshift does not exist %s", sqName($4));
+          if (ms == SQ_NONE) utError("SQ0121: Msubshift does not exist %s", sqSymName($4));
           uint32_t s = sqEndStatement(&sqCurSubShift, sqNewSubShift, $2, sqgSymOwnerSubShift, sqsSymOwnerSubShift,
                                       sqsSubShiftNameSym, "SQ0226: %s: Another SubShift by this name already exists");
           sqsSubShiftoMsubshift(s, ms);
@@ -462,9 +468,9 @@ shift
       SQ_K_CHAN SQ_N orient SQ_K_TRACK SQ_N SQ_K_SHIFTIN SQ_NAME SQ_K_SHIFTOUT SQ_NAME SQ_K_VPP supplies SQ_K_END
       {
           uint32_t ms = sqgSymOwnerMshift($9);
-          if (ms == SQ_NONE) utError("SQ0021: Mshift does not exist %s", sqName($9));
+          if (ms == SQ_NONE) utError("SQ0021: Mshift does not exist %s", sqSymName($9));
           uint16_t chan = dbqChanNumberOrient($12, $13);
-          uint16_t in = dbqCellName(sqName($17)), out = dbqCellName(sqName($19));
+          uint16_t in = dbqCellName(sqSymName($17)), out = dbqCellName(sqSymName($19));
           uint32_t s = sqEndStatement(&sqCurShift, sqNewShift, $2, sqgSymOwnerShift, sqsSymOwnerShift,
                                       sqsShiftNameSym, "SQ0027: %s: Another Shift by this name already exists");
           sqsShiftId(s, $5);
@@ -493,9 +499,9 @@ subshift_names
     | subshift_names SQ_NAME
       {
           uint32_t ss = sqgSymOwnerSubShift($2);
-          if (ss == SQ_NONE) utError("SQ0221: Subshift does not exist %s", sqName($2));
+          if (ss == SQ_NONE) utError("SQ0221: Subshift does not exist %s", sqSymName($2));
           if (sqoShiftSubShift(ss) != SQ_NONE)
-              sqArchSyntaxError("Subshift %s already belongs to a shift", sqName($2));
+              sqArchSyntaxError("Subshift %s already belongs to a shift", sqSymName($2));
           sqAttachShiftSubShift(sqShiftNow(), ss);
       }
     ;
@@ -559,7 +565,7 @@ sigbit
     : SQ_N SQ_K_COLSIGBIT SQ_NAME SQ_K_STARTCOL SQ_N SQ_K_OFFSET SQ_N SQ_K_DRAINREPEAT SQ_N SQ_K_GATEREPEAT SQ_N SQ_K_END
       {
           uint32_t cs = sqgSymOwnerColsigbit($3);
-          if (cs == SQ_NONE) sqArchSyntaxError("Unknown colsigbit %s", sqName($3));
+          if (cs == SQ_NONE) sqArchSyntaxError("Unknown colsigbit %s", sqSymName($3));
           for (uint16_t i = 0; i < $1; i++)
               sqColumnSigbits(cs, (uint16_t)($5 + i * $7), i, $9, $11);
       }
@@ -574,6 +580,7 @@ void sqParseReset(void)
     sqCurShift = sqCurColsigbit = SQ_NONE;
     sqTrackOffset = 0;
     sqSupplyMask = 0;
+    sqColOfNumber.clear();
     sqLexReset();
     sqLineNo = 0;
 }
