@@ -25,7 +25,10 @@
 #include "sq/sqnames.h"
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
+#include "sq/sqdump.h"
 #include "sq/sqseams.h"
+#include "sq/sqseq2.h"
+#include "sq/sqtest2.h"
 #include "sq/sqsupply.h"
 #include "sqsequencer.h"
 
