@@ -84,7 +84,9 @@ TEST_F(SqTest30, FailingSetsShowTheFirstWarningOnlyAndEndTheProgram)
     EXPECT_UT_EXIT(sq2TestSequence(), "sqTestSequence: Multi-bit sequence test failed");
     EXPECT_EQ(warnings(), 1) << "two failing sets, one warning";
     for (const TestMessage &m : testMessages())
-        if (m.type == utMessageWarning) EXPECT_EQ(m.text, "At least one link cannot be blown multi-bit");
+        if (m.type == utMessageWarning) {
+            EXPECT_EQ(m.text, "At least one link cannot be blown multi-bit");
+        }
 }
 
 TEST_F(SqTest30, ALinkOutsideTheSequenceFailsTheFinalCheck)
