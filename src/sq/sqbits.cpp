@@ -4,7 +4,9 @@
 */
 #include "sq/sqbits.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "db/dbgeom.h"
 #include "db/dbindex.h"
@@ -24,16 +26,24 @@ static void sqSetSbit(uint32_t sbit, uint16_t value)
     if (sbit != sq0Sbit) sqsSbitValue(sbit, value);
 }
 
-/* The walk, with a bound on its depth: non-programming passes that close a ring end it as a dead end. */
-static uint32_t sqFindDriveWireAt(uint32_t wire, uint32_t cameFrom, int16_t value, uint32_t depth)
+/*
+** The walk visits a wire once: non-programming passes that close a ring end
+** it as a dead end.  Each walk has its own stamp; sqWalkSeen[w] holds the
+** stamp of the last walk that reached wire w.
+*/
+static std::vector<uint32_t> sqWalkSeen;
+static uint32_t sqWalkStamp = 0;
+
+static uint32_t sqFindDriveWireAt(uint32_t wire, uint32_t cameFrom, int16_t value)
 {
     if (sqfWirePass(wire) != sq0Pass) return wire;
-    if (depth > dbMainBlock.WireUsed) return sq0Wire;
+    if (wire >= sqWalkSeen.size() || sqWalkSeen[wire] == sqWalkStamp) return sq0Wire;
+    sqWalkSeen[wire] = sqWalkStamp;
     uint32_t front = sqoPreNonProgPassPostWire(wire);
     if (front != sq0NonProgPass) {
         uint32_t next = sqfNonProgPassPreWire(front);
         if (next != sq0Wire && next != cameFrom) {
-            uint32_t found = sqFindDriveWireAt(next, wire, value, depth + 1);
+            uint32_t found = sqFindDriveWireAt(next, wire, value);
             if (found != sq0Wire) {
                 if (value != -1) sqSetSbit(sqoEnableSbitNonProgPass(front), (uint16_t)value);
                 return found;
@@ -44,7 +54,7 @@ static uint32_t sqFindDriveWireAt(uint32_t wire, uint32_t cameFrom, int16_t valu
     if (back != sq0NonProgPass) {
         uint32_t next = sqfNonProgPassPostWire(back);
         if (next != sq0Wire && next != cameFrom) {
-            uint32_t found = sqFindDriveWireAt(next, wire, value, depth + 1);
+            uint32_t found = sqFindDriveWireAt(next, wire, value);
             if (found != sq0Wire) {
                 if (value != -1) sqSetSbit(sqoEnableSbitNonProgPass(back), (uint16_t)value);
                 return found;
@@ -56,7 +66,12 @@ static uint32_t sqFindDriveWireAt(uint32_t wire, uint32_t cameFrom, int16_t valu
 
 uint32_t sqFindDriveWire(uint32_t wire, uint32_t cameFrom, int16_t value)
 {
-    return sqFindDriveWireAt(wire, cameFrom, value, 0);
+    if (sqWalkSeen.size() < dbMainBlock.WireUsed) sqWalkSeen.resize(dbMainBlock.WireUsed, 0);
+    if (++sqWalkStamp == 0) {   /* the stamps wrapped: start them afresh */
+        std::fill(sqWalkSeen.begin(), sqWalkSeen.end(), 0);
+        sqWalkStamp = 1;
+    }
+    return sqFindDriveWireAt(wire, cameFrom, value);
 }
 
 /* The driving wire: the wire with a pass, its parent, or the walk's find (none). */

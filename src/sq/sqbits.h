@@ -29,7 +29,7 @@
 **     ("sqTurnOnWire: Cannot turn on wire %s!" / "... off ..." without one).
 **   sqFindDriveWire: the walk over non-programming passes, setting the
 **     enable sbits on the way to the value unless it is -1; none at a dead
-**     end.
+**     end.  It visits a wire once, so a ring of such passes is a dead end.
 */
 void sqGenLinkBits(uint32_t link);
 void sqClearLinkBits(uint32_t link);

@@ -11,6 +11,7 @@
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "sq/sqbits.h"
+#include "sq/sqclassify.h"
 #include "sq/sqinit.h"
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
@@ -85,4 +86,41 @@ TEST_F(SqFnx6a30, SecurityAndFlexibilityBitsOfFamilySix)
         }
     }
     EXPECT_UT_ERROR(sqGenSecurityBits(5), "SQ0052: Invalid flag passed for sqGenSecurityBits!");
+}
+
+TEST_F(SqFnx6a30, ExpressLinkTurnsOnBothPassesOfItsWire)
+{
+    /* an express wire of H1 (two passes) and a vertical wire with a pass, joined by a link */
+    uint32_t express = db0Wire, vertical = db0Wire;
+    for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
+        uint32_t bund = dboBundWire(w);
+        if (bund == db0Bund || sqfWirePass(w) == sq0Pass) continue;
+        uint16_t corr = dboCorrBund(bund);
+        uint32_t passes = 0;
+        for (uint32_t p = sqfWirePass(w); p != sq0Pass; p = sqnWirePass(p)) passes++;
+        if (express == db0Wire && dbgCorrWireType(corr) == DB_WIRE_HEXP && passes == 2) express = w;
+        if (vertical == db0Wire && dbgChanOrientation(dboChanCorr(corr)) == 1 &&
+            dbgCorrWireType(corr) == DB_WIRE_VUP)
+            vertical = w;
+    }
+    ASSERT_NE(express, db0Wire);
+    ASSERT_NE(vertical, db0Wire);
+    uint32_t r1 = dbcRoute(), r2 = dbcRoute();
+    dbiWireRoute(express, r1);
+    dbiWireRoute(vertical, r2);
+    uint32_t link = dbcLink();
+    dbiRouteChild1Link(r1, link);
+    dbiRouteChild2Link(r2, link);
+    dbiDesignProgLink(dbDesign, link);
+    sqInitLinkExt();
+    sqClassifyLink(link);
+    ASSERT_EQ(sqgLinkIsCross(link), 1);
+    EXPECT_TRUE(sqLinkIsExpressLink(link));
+    sqResetShiftValues();
+    sqGenLinkBits(link);
+    EXPECT_GE(onBits().size(), 5u) << "two passes on the express wire, one on the other";
+    uint32_t pair[2];
+    getExpWireDriverSubShift(link, 1, pair);
+    EXPECT_NE(pair[0], sq0SubShift);
+    EXPECT_NE(pair[1], sq0SubShift) << "both passes of the express wire have a driver";
 }

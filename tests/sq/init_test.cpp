@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "../db/routedfixture.h"
@@ -241,6 +243,39 @@ TEST_F(SqInit, EveryLinkOfTheRoutedDesignGetsBitsAndSupplies)
     for (uint32_t link : {f.pD, f.pClkPin}) {
         sqResetSupplyValues();
         EXPECT_FALSE(sqAssignSupplyValues(link, 0, 0, 1));
+    }
+    sqCleanUp();
+}
+
+TEST_F(SqInit, LinkBitsMatchTheArchitectureText)
+{
+    /* FNX6A10.reg: register 0 drains horizontal track k at its bit k, register 1 gates them all with bit
+       0; registers 2 and 3 do the same for the vertical tracks (device-wide indices: H0 0-1, H1 2-3,
+       V0 0-1, V1 2-3) */
+    sqInit();
+    using Bits = std::set<std::pair<uint16_t, uint16_t>>; /* (register Id, position) */
+    struct Case {
+        const char *what;
+        uint32_t link;
+        Bits bits;
+    };
+    const Case cases[] = {
+        {"V0 track 0 to H0 track 0", f.xD, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {"H1 track 0 to V1 track 0", f.xClk, {{0, 2}, {1, 0}, {2, 2}, {3, 0}}},
+        {"V1 track 1 to H1 track 0", f.xClkPin, {{0, 2}, {1, 0}, {2, 3}, {3, 0}}},
+        {"H1 track 1 to V0 track 1", f.xIn1Pin, {{0, 3}, {1, 0}, {2, 1}, {3, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqResetShiftValues();
+        sqGenLinkBits(c.link);
+        Bits on;
+        for (uint32_t s = sqSequencerBlock.ShiftFirst; s != sq0Shift; s = sqnShift_(s)) {
+            uint16_t k = 0;
+            for (uint32_t b = sqfShiftSbit(s); b != sq0Sbit; b = sqnShiftSbit(b), k++)
+                if (sqgSbitValue(b)) on.insert({sqgShiftId(s), k});
+        }
+        EXPECT_EQ(on, c.bits);
     }
     sqCleanUp();
 }

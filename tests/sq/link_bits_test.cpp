@@ -60,6 +60,15 @@ TEST_F(SqBits, NonProgrammingPassesOnThePathOnlyAreSet)
     EXPECT_EQ(onBits(), (std::set<uint32_t>{back, far, gateOf(p), driverOf(p)}));
     sqTurnOffWire(w);
     EXPECT_TRUE(onBits().empty());
+
+    /* a ring of three wires without passes is a dead end, not an endless walk */
+    uint32_t r1 = fabWire(vup, 1, DB_WIRE_VUP, 0, 1), r2 = fabWire(vup, 1, DB_WIRE_VUP, 2, 3);
+    uint32_t r3 = fabWire(vup, 1, DB_WIRE_VUP, 4, 5);
+    sqBuildNonProgPass(r1, r2, bit(shifts[0]));
+    sqBuildNonProgPass(r2, r3, bit(shifts[0]));
+    sqBuildNonProgPass(r3, r1, bit(shifts[0]));
+    EXPECT_EQ(sqFindDriveWire(r1, sq0Wire, 1), sq0Wire);
+    EXPECT_TRUE(onBits().empty());
 }
 
 TEST_F(SqBits, LinkSetsFollowTheProgrammingList)

@@ -142,3 +142,48 @@ TEST_F(SqSupply, EightSupplyPartsGiveASingleLinkTheFirstAllowed)
     uint32_t zero = subShift(VA, 0);
     EXPECT_UT_ASSERT_HAS(sqAssignSingleGnd(zero), "SubshiftTypeVal != 0");
 }
+
+TEST_F(SqSupply, CrossLinksWithAnExpressRouteSupplyBothItsPasses)
+{
+    /* route 1 on an express wire of two passes (sub-shifts a0 and a1), route 2 on a plain wire */
+    uint16_t hexp = fabCorr(h[3], DB_WIRE_HEXP, 1, 0);
+    uint32_t a0 = subShift(VA | VB), a1 = subShift(VA), s2 = subShift(VC);
+    uint32_t express = fabWire(hexp, 0, DB_WIRE_HEXP, 0, 3);
+    for (uint32_t sub : {a1, a0}) { /* passes are attached at the head: a0 ends up first */
+        uint32_t p = pass(express, sqoShiftSubShift(sub), sqoShiftSubShift(sub));
+        sqsSbitoSubShift(driverOf(p), sub);
+    }
+    uint32_t l = link(express, served(0, 1, s2));
+    sqsLinkIsCross(l, 1);
+    uint32_t out[2];
+    getExpWireDriverSubShift(l, 1, out);
+    EXPECT_EQ(out[0], a0);
+    EXPECT_EQ(out[1], a1);
+    EXPECT_UT_EXIT(getExpWireDriverSubShift(l, 3, out), "getExpWireDriverSubShift: Each link only has two wires");
+
+    struct Case {
+        const char *what;
+        uint32_t family, partType;
+        V expect; /* a0, a1, s2 */
+    };
+    const Case cases[] = {
+        {"4 supplies: B to a0, the only taker, then A; GND A", 6, 8, {2, 1, 9}},
+        {"8 supplies, one link: each the first it allows", 1, 22, {1, 1, 11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.family, c.partType);
+        sqResetSupplyValues();
+        ASSERT_TRUE(sqAssignSupplyValues(l, 0, 0, 0));
+        EXPECT_EQ(values({a0, a1, s2}), c.expect);
+    }
+    start(6, 8);
+    sqResetSupplyValues();
+    ASSERT_TRUE(sqAssignSupplyValues(l, 0, 0, 0));
+    dbiDesignProgLink(dbDesign, l);
+    sqCheckSupplies(l, 0); /* three supplies for a link with one express route */
+    sqsSubShiftSupplyValue(a1, 0);
+    EXPECT_UT_EXIT(sqCheckSupplies(l, 0), "checkNumSupplys: Number of supplys do not match!");
+    sqsSubShiftSupplyValue(a1, 2);
+    EXPECT_UT_EXIT(sqCheckSupplies(l, 0), "checkSubShifts: Two shifts have the same supply value");
+}
