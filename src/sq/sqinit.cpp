@@ -26,7 +26,10 @@
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
 #include "sq/sqlegacy.h"
+#include "sq/sqdump.h"
 #include "sq/sqseams.h"
+#include "sq/sqseq2.h"
+#include "sq/sqtest2.h"
 #include "sq/sqsupply.h"
 #include "sqsequencer.h"
 

@@ -5,18 +5,6 @@
 
 #include "dd/ddrutil.h"
 
-int16_t sq2GenLinkSequence(uint16_t)
-{
-    return -1;
-}
-
-void sq2Restore(void) {}
-
-bool sq2TestSequence(void)
-{
-    return false;
-}
-
 int16_t sqGenLegacyLinkSequence(uint16_t)
 {
     return 1;
@@ -28,7 +16,3 @@ uint8_t testLegacySequence(void)
 {
     return 0;
 }
-
-void sqDumpShifts(void) {}
-void sqDumpSbits(void) {}
-void sqDumpShiftWires(void) {}

@@ -199,7 +199,8 @@ TEST_F(SqInit, RefusedBinFileIsAnError)
 
 TEST_F(SqInit, EntriesDispatchOnTheFamily)
 {
-    EXPECT_EQ(sqGenLinkSequence(0), -1) << "nothing sequenced yet";
+    std::filesystem::remove(testFolder() + "/FNX6A10.bin");
+    EXPECT_EQ(sqGenLinkSequence(0), -1) << "the architecture file is missing";
     EXPECT_EQ(sqTestSequence(), 0);
     dbsPartFamilyType(dbPart, 0);
     EXPECT_UT_EXIT(sqInit(), "sqInit: Unknown part family");
