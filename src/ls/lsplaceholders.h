@@ -1,0 +1,20 @@
+/*
+** lsplaceholders.h -- steps of the chip-file load whose modules are not
+** built yet.  Each does nothing where the loaded design owes it no work,
+** and otherwise ends the load with a message naming what is missing, so
+** that no load reports a success it did not earn.  The modules that own
+** these steps replace the bodies.
+*/
+#ifndef LS_LSPLACEHOLDERS_H
+#define LS_LSPLACEHOLDERS_H
+
+/*
+** Sequencer steps.
+**   lsRemoveMultipath: removes the multipath mark of links that do not
+**     need it.  PLACEHOLDER until the sequencer's sqRemoveMultipath lands:
+**     with links in the design it is the error "lsRemoveMultipath: removal
+**     of needless multipath marks is not available yet".
+*/
+void lsRemoveMultipath(void);
+
+#endif /* LS_LSPLACEHOLDERS_H */
