@@ -42,6 +42,7 @@ static void lserror(const char *text)
 {
     /* bison calls a full stack "memory exhausted" */
     if (strcmp(text, "memory exhausted") == 0) text = "Parser stack overflow";
+    if (strcmp(text, "syntax error") == 0) text = "Syntax error";
     lsReportError("%s", text);
 }
 

@@ -145,7 +145,10 @@ void laLoad(const char *partName, bool buildIndexes)
     char path[UT_TEXT_SIZE];
     lsDeviceFileFlag = -1;
     laDeviceFilePath(path, mapped);
-    if (!dbLoadBinary(path, false, false)) utError("LS0001: Error loading binary file %s", path);
+    /* a file the reader refuses, by a false or by its own error, is this error */
+    bool loaded = false;
+    if (!UT_PROTECT([&] { loaded = dbLoadBinary(path, false, false); }) || !loaded)
+        utError("LS0001: Error loading binary file %s", path);
     char stamp[64];
     utSnprintf(stamp, sizeof stamp, "%s %s", __DATE__, __TIME__);
     dbsRootDateStamp(dbRoot, dbBuildString(stamp));
