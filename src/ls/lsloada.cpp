@@ -25,6 +25,7 @@
 #include "ls/lslex.h"
 #include "ls/lsload.h"
 #include "ls/lspart.h"
+#include "ls/lsplaceholders.h"
 #include "ls/lsstate.h"
 #include "ls/lsversion.h"
 #include "ls/lsvirtual.h"
@@ -328,6 +329,33 @@ void lsZebDesignEnd(void)
 
 /* ---- the driver ---- */
 
+/* Gates of the embedded-block interface buffers and the block itself are fixed in place. */
+static void lsMarkSpecialGatesFixed(void)
+{
+    for (uint16_t gate = dbMainBlock.GateFirst; gate != db0Gate; gate = dbnGate_(gate)) {
+        uint16_t mgate = dboMgateGate(gate);
+        uint16_t mcell = mgate != db0Mgate ? dboMcellMgate(mgate) : db0Mcell;
+        if (mcell == db0Mcell) continue;
+        uint32_t type = dbgMcellType(mcell);
+        if (type == 11 || type == 12 || type == 20 || type == 13) dbsGateFixed(gate, 1);
+    }
+}
+
+/* The corrections of a complete load, in their order. */
+static void lsAfterLoad(void)
+{
+    lsApplyToolVersionRules();
+    if (dbtPartSupportsFirmZeb(dbPart) && !dcBuildingTechFile) lsConnectZebInterfaces();
+    lsMarkSpecialGatesFixed();
+    uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+    bool optimized = optimizer != db0Tool && dbgToolVersion(optimizer) > 0;
+    if (dbgPartFamilyType(dbPart) == 1 && !dcBuildingTechFile) lsRebuildPllPads();
+    if (dbtPartIsSerdes(dbPart) && !dcBuildingTechFile && !optimized) lsPlaceSerdesGates();
+    if (dbtPartIsMips(dbPart) && !dcBuildingTechFile && !optimized) lsPlaceMipsGates();
+    uint16_t modeler = dbqToolOfType(DB_TOOL_DELAY_MODELER);
+    if (modeler != db0Tool && dbgToolVersion(modeler) > 0) lsDelayModelerRun = 1;
+}
+
 /* The end of every load: hash tables, records, inputs, meter. */
 static void lsLoadEnd(void)
 {
@@ -386,11 +414,7 @@ int16_t lsLoadFile(const char *fileName)
         return LS_LOAD_ERRORS;
     }
     utStatus("Load file %s complete", fileName);
-    ok = UT_PROTECT([&] {
-        lsApplyToolVersionRules();
-        uint16_t modeler = dbqToolOfType(DB_TOOL_DELAY_MODELER);
-        if (modeler != db0Tool && dbgToolVersion(modeler) > 0) lsDelayModelerRun = 1;
-    });
+    ok = UT_PROTECT([&] { lsAfterLoad(); });
     lsLoadEnd();
     return ok ? (int16_t)lsVersion : LS_LOAD_UNWOUND;
 }

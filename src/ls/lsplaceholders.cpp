@@ -4,7 +4,10 @@
 */
 #include "ls/lsplaceholders.h"
 
+#include "db/dbclasses.h"
+#include "db/dbregister.h"
 #include "db/dbresource.h"
+#include "db/dbsym.h"
 #include "dd/ddrutil.h"
 
 /* PLACEHOLDER: becomes a call of sqRemoveMultipath once the sequencer has it. */
@@ -13,3 +16,15 @@ void lsRemoveMultipath(void)
     if (dbgNumLinks() == 0) return;
     utError("lsRemoveMultipath: removal of needless multipath marks is not available yet");
 }
+
+/* PLACEHOLDER: the embedded-block steps owe work as soon as the design has gates. */
+static void lsZebStepNotBuilt(void)
+{
+    if (dbMainBlock.GateFirst == db0Gate) return;
+    utError("Embedded-block part %s is not supported yet", dbSymText(dbgPartNameSym(dbPart)));
+}
+
+void lsConnectZebInterfaces(void) { lsZebStepNotBuilt(); }
+void lsRebuildPllPads(void) { lsZebStepNotBuilt(); }
+void lsPlaceSerdesGates(void) { lsZebStepNotBuilt(); }
+void lsPlaceMipsGates(void) { lsZebStepNotBuilt(); }
