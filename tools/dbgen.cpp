@@ -504,6 +504,9 @@ std::string Gen::header()
         std::string args;
         for (size_t i = 0; i < c.poolsMade.size(); i++)
             args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
+        if (ext)
+            for (size_t i = c.ownerCreateArgs.size(); i-- > 0;)
+                args = "uint32_t " + c.ownerCreateArgs[i] + (args.empty() ? "" : ", ") + args;
         if (!ext || s.longVerbs) {
             claim(c, vNew(C));
             if (ext)
@@ -688,9 +691,13 @@ std::string Gen::source()
         }
         if (ext && s.longVerbs) {
             /* the owner's create (a released id first), then this module's part */
-            std::string q = ownerPrefix(c);
-            o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ")\n{\n";
-            o << "    " << I << " id = " << q << "c" << C << "FreeFirst();\n";
+            std::string q = ownerPrefix(c), ownerArgs, newArgs = args;
+            for (size_t i = 0; i < c.ownerCreateArgs.size(); i++)
+                ownerArgs += (i ? ", " : "") + c.ownerCreateArgs[i];
+            for (size_t i = c.ownerCreateArgs.size(); i-- > 0;)
+                newArgs = "uint32_t " + c.ownerCreateArgs[i] + (newArgs.empty() ? "" : ", ") + newArgs;
+            o << I << " " << vNew(C) << "(" << (newArgs.empty() ? "void" : newArgs) << ")\n{\n";
+            o << "    " << I << " id = " << q << "c" << C << "FreeFirst(" << ownerArgs << ");\n";
             o << "    if (*" << clsVar(c) << ".allocated < *" << ownerClsVar(c) << ".allocated) ddStoreSizeExtension("
               << cv << ", " << here << ");\n";
             o << "    ddStoreDefaults(" << cv << ", id);\n";

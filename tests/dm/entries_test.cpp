@@ -1,23 +1,94 @@
 /*
-** entries_test.cpp -- the design-tool entries without a counterpart: a log
-** line naming each, and its fixed result.
+** entries_test.cpp -- the design-tool entries the programmer answers
+** itself: a log line naming each and its fixed result, and the router's
+** query for the port that drives a net.
 */
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
+#include "db/dbfixture.h"
 #include "dd/ddrutil.h"
 #include "dm/dmentries.h"
+#include "dm/dmtools.h"
+#include "dmcf/dmcf.h"
+#include "dmfn/dmfn.h"
+#include "dmlr/dmlr.h"
+#include "dmsc/dmsc.h"
 #include "testsupport.h"
+
+static void logTo(const char *name)
+{
+    if (!utStarted) utStart();
+    utSetLogFileName(name);
+    remove(name);
+}
 
 TEST(DmEntries, EachLogsItsNameAndReturnsZero)
 {
-    if (!utStarted) utStart();
-    utSetLogFileName("dm.log");
-    remove("dm.log");
+    logTo("dm.log");
     EXPECT_EQ(dmCriticalLink(1), 0);
     EXPECT_EQ(dmSeqLinkResistance(), 0);
     EXPECT_EQ(dmCriticalLink(2), 0);
     EXPECT_EQ(testReadFile("dm.log"),
               "Fennic in dmCriticalLink\r\nFennic in dmSeqLinkResistance\r\nFennic in dmCriticalLink\r\n");
+}
+
+/* Each entry, called twice, appends exactly its own text each time and gives its fixed result. */
+TEST(DmEntries, StandInsLogExactlyTheirTextAndGiveTheirResult)
+{
+    struct Case {
+        const char *log;                 /* the text the entry appends */
+        std::function<int()> call;       /* the call, its result as int (0 for procedures) */
+        int result;
+    };
+    const Case cases[] = {
+        {"Fennic in cfLoadConstraintFile\n", [] { cfLoadConstraintFile(1); return 0; }, 0},
+        {"Fennic in cfWriteConstraintFile\n", [] { return int(cfWriteConstraintFile(0)); }, 1},
+        {"Fennic in the fsCompareNetlists\n", [] { fsCompareNetlists(1, 2, 3); return 0; }, 0},
+        {"Fennic in fwUndoTool\n", [] { fwUndoTool(3); return 0; }, 0},
+        {"Fennic in fwRunPrePackFN\n", [] { fwRunPrePackFN(1); return 0; }, 0},
+        {"Fennic in fwRunPostPackFN\n", [] { fwRunPostPackFN(1, 2, 3); return 0; }, 0},
+        {"Fennic in fnRunNetlister\n", [] { return int(fnRunNetlister(1, 2, 3, 4, 5, 6)); }, -1},
+        {"Fennic in lrInit\n", [] { lrInit(); return 0; }, 0},
+        {"Fennic in lrClose\n", [] { lrClose(); return 0; }, 0},
+        {"Fennic in lrBuilBlocksFromGates\n", [] { lrBuilBlocksFromGates(1); return 0; }, 0},
+        {"Fennic in lrBuildNetEqus\n", [] { lrBuildNetEqus(1); return 0; }, 0},
+        {"Fennic in lrIsDbNetDrivenByBuffer\n", [] { return int(lrIsDbNetDrivenByBuffer(7)); }, 1},
+        {"Fennic in scLoadScriptFile\n", [] { scLoadScriptFile(); return 0; }, 0},
+    };
+    for (const Case &c : cases) {
+        logTo("stub.log");
+        EXPECT_EQ(c.call(), c.result) << c.log;
+        EXPECT_EQ(c.call(), c.result) << c.log;
+        std::string line = c.log;
+        line.replace(line.size() - 1, 1, "\r\n");
+        EXPECT_EQ(testReadFile("stub.log"), line + line) << c.log;
+    }
+    EXPECT_EQ(uint16_t(fnRunNetlister(0, 0, 0, 0, 0, 0)), 0xFFFFu);
+}
+
+/* The first output port in the net's list drives it; a net of inputs only has none. */
+TEST_F(DbFixture, NetDriverIsTheFirstOutputPort)
+{
+    logTo("r2.log");
+    uint16_t mcell = fxMcell(1, "LCELL");
+    uint16_t in = fxTypedMport(mcell, 1, 1, "A");
+    uint16_t out = fxTypedMport(mcell, 1, 2, "Y");
+    uint16_t cellA = fxCell(mcell, "C1"), cellB = fxCell(mcell, "C2");
+    uint32_t net = fxNet("n1"), quiet = fxNet("n2");
+    fxPort(cellA, in, net);
+    uint32_t driver = fxPort(cellB, out, net);
+    fxPort(cellA, out, net);
+    fxPort(cellB, in, quiet);
+    /* ports enter at the head of the net's list: the last output added comes first */
+    uint32_t first = dbfNetPort(net);
+    EXPECT_EQ(dbgMportDirection(dboMportPort(first)), 2);
+    EXPECT_EQ(r2FindNetDriver(net), first);
+    EXPECT_NE(first, driver);
+    EXPECT_EQ(r2FindNetDriver(quiet), 0xFFFFFFFFu);
+    EXPECT_EQ(r2FindNetDriver(fxNet("empty")), 0xFFFFFFFFu);
+    EXPECT_EQ(testReadFile("r2.log"), "Fennic in r2FindNetDriverFennic in r2FindNetDriverFennic in r2FindNetDriver");
 }

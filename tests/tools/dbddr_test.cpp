@@ -147,14 +147,14 @@ TEST(BuiltDictionary, MainIsRegisteredWithItsStampAndEveryRecord)
                     "Initialization of db failed - version mismatch");
 }
 
-/* Two runs over the same schema write the bytes the build wrote. */
+/* Two runs over the same schemas write the bytes the build wrote. */
 TEST(DictionaryWriter, RunsAgainByteForByte)
 {
     std::string built = testReadFile(builtFile);
     ASSERT_FALSE(built.empty());
     std::string out;
     for (const char *name : {"again1.bin", "again2.bin"}) {
-        ASSERT_EQ(runDbddr(std::string(name) + " " + MAIN_SCHEMA + " " + SEQUENCER_SCHEMA, out), 0) << out;
+        ASSERT_EQ(runDbddr(std::string(name) + " " + DICTIONARY_SCHEMAS, out), 0) << out;
         EXPECT_TRUE(testReadFile(name) == built) << name << " differs from " << builtFile;
         EXPECT_FALSE(fileExists(std::string(name) + ".tmp"));
     }

@@ -380,6 +380,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
                 cc.handDestroy = true;
             else if (w[i] == "extends" && i + 1 < w.size() && isName(w[i + 1]))
                 cc.extends = w[++i];
+            else if (w[i] == "ownercreate" && i + 1 < w.size() && isName(w[i + 1]))
+                cc.ownerCreateArgs.push_back(w[++i]);
             else if ((w[i] == "size" || w[i] == "grow") && i + 1 < w.size() && toInt(w[i + 1], v) &&
                      v > 0 && v <= 1000000) {
                 (w[i] == "size" ? cc.initialSize : cc.growth) = static_cast<int>(v);
@@ -393,6 +395,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
             r.error("a class cannot extend its own module");
         if (cc.parallel && !cc.extends.empty())
             r.error("a class is either parallel or an extension");
+        if (!cc.ownerCreateArgs.empty() && (cc.extends.empty() || cc.parallel))
+            r.error("ownercreate belongs to an extension");
         return;
     }
     if (r.cls < 0) {

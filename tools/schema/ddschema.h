@@ -28,13 +28,16 @@
 **       A class of another module that this module's properties and "ref"
 **       lines may refer to; it is not part of this module.
 **   class <Name> id8|id16|id32 [nolist] [parallel] [extends <Module>]
-**                [size <n>] [grow <percent>] [handdestroy]
+**                [size <n>] [grow <percent>] [handdestroy] [ownercreate <arg>]...
 **       Starts a class; statements up to the next class belong to it.
 **       nolist: no free list and no list of all records (ids handed out in
 **       order, never reused).  extends: the class adds fields to the class
 **       of the same name of another module; parallel: a class of the same
 **       name as another module's that is a class of its own;
 **       handdestroy: the class's destroy is written by hand.
+**       ownercreate: an extension whose owner's create takes pool counts
+**       names them; the extension's create takes them first and passes
+**       them on.
 **   prop <Name> <type> [array] [= <default>] [handget]
 **       A property.  Types: u8 s8 u16 s16 u32 s32 float double bool char,
 **       a typedef or enum name, or a class name (a reference, of that
@@ -202,6 +205,7 @@ struct Class {
     int initialSize = 0;
     int growth = 0;
     bool handDestroy = false; /* its destroy is written by hand (may call the generic one) */
+    std::vector<std::string> ownerCreateArgs; /* extension: the arguments of the owner's create */
     std::vector<int> props;      /* property chain */
     std::vector<int> memberRels; /* relations where this class is the member, chain order */
     std::vector<int> ownerRels;  /* relations where this class is the owner, chain order */

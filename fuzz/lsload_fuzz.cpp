@@ -1,0 +1,65 @@
+/*
+** lsload_fuzz.cpp -- arbitrary bytes as a chip file, loaded by lsLoadFile
+** with the default part mapped to FNX6A10.
+**
+** The driver installs the program once in its scratch folder (fenx.ini
+** with "file KXA30" = FNX6A10, parts.dat beside it, the dictionary and
+** device files of the build's data folder).  Each input is written as a
+** chip file and loaded into a freshly started chip database.  Exits (the
+** scanner's buffer overflows among them) throw and end the input.  After
+** every load, whatever its result, the loader must have released its
+** record module and closed every error frame.
+**
+** Seeds: a comment-only file, a file with a part, package, tools and a
+** small logical section, and the same with a syntax error.
+*/
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/dbstart.h"
+#include "fuzzsupport.h"
+#include "ls/lsddr.h"
+#include "ls/lsload.h"
+
+static std::string fuzzInput;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    std::string folder = fuzzStart();
+    fuzzInput = folder + "/input.chp";
+    std::error_code failed;
+    std::filesystem::copy_file(FENNIC_DATA_DIR "/parts.dat", folder + "/parts.dat", failed);
+    if (failed) {
+        fprintf(stderr, "lsload_fuzz: no parts.dat in %s\n", FENNIC_DATA_DIR);
+        exit(1);
+    }
+    utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", folder.c_str());
+    utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+    utIniSetString("database", "file KXA30", "FNX6A10");
+    std::vector<std::pair<std::string, std::string>> seeds = {
+        {"comments", "# a chip file of comments\n"},
+        {"design", "vrix 5\nfile FNX6A10\ntools\n  router 9400\n  option effort integer 3\nend\n"
+                   "logical top gates 1 nets 1\n  gate g1 master LOGIC end\n  net n1\n    gate g1 term A end\n"
+                   "  end\nend\n"},
+        {"broken", "vrix 5\nfile FNX6A10\ntools router end\n"},
+    };
+    fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (!fuzzWrite(fuzzInput, data, size)) return 0;
+    try {
+        if (!UT_PROTECT([] { dbStart(); })) abort(); /* the fresh database must always come */
+        lsLoadFile(fuzzInput.c_str());
+    } catch (const FuzzExit &) {
+        /* an exit: the next input starts afresh */
+    }
+    if (lsStarted() || utSetjmpDepth != 0) abort();
+    return 0;
+}

@@ -1,0 +1,17 @@
+/*
+** dmcf.cpp -- constraint-file stand-ins (dmcf.h).
+*/
+#include "dmcf/dmcf.h"
+
+#include "dd/ddrutil.h"
+
+void cfLoadConstraintFile(int)
+{
+    utLogMessage("Fennic in cfLoadConstraintFile\n");
+}
+
+int16_t cfWriteConstraintFile(int)
+{
+    utLogMessage("Fennic in cfWriteConstraintFile\n");
+    return 1;
+}

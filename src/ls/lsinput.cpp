@@ -1,0 +1,92 @@
+/*
+** lsinput.cpp -- input switching of the chip-file reader (lsinput.h).
+*/
+#include "ls/lsinput.h"
+
+#include <vector>
+
+#include "dd/ddrutil.h"
+#include "ls/lsddr.h"
+#include "ls/lslex.h"
+
+/* One file being read or left: its bytes and its name String. */
+struct lsInputLevel {
+    std::vector<uint8_t> bytes; /* the whole file */
+    uint32_t name;              /* LoadSave String of its name */
+};
+
+/* The main file first, the current file last. */
+static std::vector<lsInputLevel> lsInputs;
+
+/* The whole file, false when it cannot be read. */
+static bool lsReadWhole(const char *path, std::vector<uint8_t> &bytes)
+{
+    uint16_t file = utFopenRead(path);
+    if (file == UT_NO_FILE) return false;
+    bytes.clear();
+    uint8_t chunk[65536];
+    for (;;) {
+        uint32_t n = utFread(chunk, (uint32_t)sizeof chunk, 1, file);
+        if (!n) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    utFclose(file);
+    return true;
+}
+
+void lsResetInputStack(void)
+{
+    lsLexClose();
+    for (const lsInputLevel &level : lsInputs)
+        if (lsStarted() && lstStringExists(level.name)) lsDeleteString(level.name);
+    lsInputs.clear();
+}
+
+bool lsOpenMainInput(const char *path, uint32_t nameString)
+{
+    std::vector<uint8_t> bytes;
+    if (!lsReadWhole(path, bytes)) return false;
+    lsResetInputStack();
+    lsInputs.push_back({std::move(bytes), nameString});
+    lsLexOpen(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
+    return true;
+}
+
+void lsSwitchInputFile(uint32_t nameString)
+{
+    const char *path = lsStringText(nameString);
+    lsInputLevel level{{}, nameString};
+    if (lsInputs.size() > LS_INPUT_STACK || !lsReadWhole(path, level.bytes))
+        utError("lsSwitchInputFile: Cannot open file %s", path);
+    if (utIniGetInt("Debug", "Debug", 0))
+        utLogDebug("Switching input from %s to %s",
+                   lsInputs.empty() ? "" : lsStringText(lsInputs.back().name), path);
+    lsInputs.push_back(std::move(level));
+    lsLexSaveState(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
+}
+
+bool lsSwitchInputBack(void)
+{
+    bool debug = utIniGetInt("Debug", "Debug", 0) != 0;
+    if (lsInputs.size() <= 1) {
+        if (debug) utLogDebug("Real EOF");
+        return true;
+    }
+    lsInputLevel finished = std::move(lsInputs.back());
+    lsInputs.pop_back();
+    if (debug)
+        utLogDebug("Going back from %s to Input %s", lsStringText(finished.name), lsStringText(lsInputs.back().name));
+    lsLexRestoreState();
+    lsDeleteString(finished.name);
+    return false;
+}
+
+uint32_t lsCurrentInputName(void)
+{
+    return lsInputs.empty() ? ls0String : lsInputs.back().name;
+}
+
+uint32_t lsInputDepth(void)
+{
+    return lsInputs.empty() ? 0 : (uint32_t)lsInputs.size() - 1;
+}

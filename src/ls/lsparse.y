@@ -1,0 +1,1059 @@
+/*
+** lsparse.y -- the LALR(1) parser of the chip file (lsload.h).
+**
+** A file holds one document: a chip file (its sections each optional, in
+** their fixed order), or an embedded-block design document, or an
+** embedded-block timing model.  The package and "tfile" statements switch
+** the input to the block's file; both are reduced without a look-ahead, so
+** the next token already comes from the file switched to.  Token codes are
+** fixed (one-character tokens are their characters); the value of a name
+** or string token is a LoadSave String, released by the action that uses
+** it.  The first syntax error ends the load through lsReportError; there is
+** no recovery.  At most 500 states stand above the start state.  Generated
+** with the prefix ls (fennic_grammar).
+*/
+%define parse.error simple
+
+%code requires {
+#include <cstdint>
+}
+
+%union {
+    uint16_t ival; /* integer token, tool type */
+    float rval;    /* real of the real context */
+    double dval;   /* real of a table */
+    uint32_t str;  /* LoadSave String of a name or string token; none when absent */
+}
+
+%code {
+#include <cstring>
+
+#include "dd/ddrutil.h"
+#include "ls/lsddr.h"
+#include "ls/lslex.h"
+#include "ls/lsload.h"
+#include "ls/lsstate.h"
+
+/* The state stack: the start state and LS_PARSE_STACK entries above it. */
+#define YYINITDEPTH (LS_PARSE_STACK + 1)
+#define YYMAXDEPTH (LS_PARSE_STACK + 1)
+
+static void lserror(const char *text)
+{
+    /* bison calls a full stack "memory exhausted" */
+    if (strcmp(text, "memory exhausted") == 0) text = "Parser stack overflow";
+    if (strcmp(text, "syntax error") == 0) text = "Syntax error";
+    lsReportError("%s", text);
+}
+
+/* One statement of a section read: progress on every second one. */
+static void lsCountStatement(void)
+{
+    if (++lsStatementCount % 2 == 0) lsUpdateProgress();
+}
+
+/* A String no action keeps. */
+static void lsDrop(uint32_t str)
+{
+    if (str != ls0String) lsDeleteString(str);
+}
+}
+
+%token <ival> LS_INTEGER 257 "integer"
+%token <rval> LS_REAL 258 "real"
+%token <dval> LS_TREAL 259 "table real"
+%token <str> LS_STRING 261 "string"
+%token <str> LS_NAME 262 "name"
+%token LS_END 264
+%token LS_IO 265
+%token LS_LOGICAL 266
+%token LS_LOGIC 267
+%token LS_GND 268
+%token LS_VCC 269
+%token LS_BIDIR 270
+%token LS_OUTPUT 271
+%token LS_INPUT 272
+%token LS_HSCK 273
+%token LS_RAM 274
+%token LS_ZEBXIN 275
+%token LS_ZEBXOUT 276
+%token LS_ZEBXCLKIN 277
+%token LS_MULVANE 282
+%token LS_SERDES 283
+%token LS_LIBRARY 285
+%token LS_GATES 286
+%token LS_GATE 287
+%token LS_CELL 288
+%token LS_TERMS 289
+%token LS_TERM 290
+%token LS_PORTS 291
+%token LS_PORT 292
+%token LS_NET 293
+%token LS_NETS 294
+%token LS_TECHNOLOGY 295
+%token LS_TRAIL 296
+%token LS_RISE 297
+%token LS_FALL 298
+%token LS_CAP 299
+%token LS_RES 300
+%token LS_RES1 301
+%token LS_INV 302
+%token LS_NONINV 303
+%token LS_NONE 304
+%token LS_SLEW 305
+%token LS_THRESHOLD 306
+%token LS_DELAY 307
+%token LS_CLOCK 308
+%token LS_CLOCKB 309
+%token LS_PRIORITY 310
+%token LS_SETUPDEF 311
+%token LS_SETUPZERO 312
+%token LS_HOLD 313
+%token LS_ROUTE 314
+%token LS_WIRE 315
+%token LS_BRANCH 316
+%token LS_MASTER 317
+%token LS_PLACE 318
+%token LS_BLOCK 319
+%token LS_HORIZONTAL 320
+%token LS_VERTICAL 321
+%token LS_SHORT 322
+%token LS_EXPRESS 323
+%token LS_EXPCLK 324
+%token LS_UP 325
+%token LS_DOWN 326
+%token LS_MIDDLE 327
+%token LS_LINK 328
+%token LS_QUAD 329
+%token LS_FRAGMENTS 330
+%token LS_PACK 331
+%token LS_BLOCKBUFFER 332
+%token LS_PLACEMENT 333
+%token LS_PAIR 334
+%token LS_MULTI 335
+%token LS_TEST 336
+%token LS_VECTORS 337
+%token LS_VECTOR 338
+%token LS_SCANIN 339
+%token LS_SCANOUT 340
+%token LS_PRES 341
+%token LS_GUARD 342
+%token LS_VOLT 343
+%token LS_FITB1 344
+%token LS_FITM1 345
+%token LS_LOC 346
+%token LS_FITM2 347
+%token LS_XSNUM 348
+%token LS_XSABS 349
+%token LS_XLNUM 350
+%token LS_YSNUM 351
+%token LS_YSABS 352
+%token LS_YLNUM 353
+%token LS_FITK1 354
+%token LS_FITK2 355
+%token LS_FITK3 356
+%token LS_FITK4 357
+%token LS_PASS 358
+%token LS_KVCC 359
+%token LS_KVCCLP 360
+%token LS_KVMULT 361
+%token LS_KVEXP 362
+%token LS_KTEMP 363
+%token LS_KTMULT 364
+%token LS_KTEXP 365
+%token LS_SHIFT 366
+%token LS_PATTERN 367
+%token LS_METHOD 368
+%token LS_FAR 369
+%token LS_NEAR 370
+%token LS_BOTH 371
+%token LS_RAMP 372
+%token LS_SRAMP 373
+%token LS_FILE 374
+%token LS_TFILE 375
+%token LS_GRADE 376
+%token LS_DESC 377
+%token LS_GRADES 378
+%token LS_MIN 379
+%token LS_NOM 380
+%token LS_MAX 381
+%token LS_VRIX 382
+%token LS_DIRECTION 383
+%token LS_DESIGN 384
+%token LS_PACKER 385
+%token LS_OPTIMIZER 386
+%token LS_PLACER 387
+%token LS_GLOBAL 388
+%token LS_ROUTER 389
+%token LS_DETAIL 390
+%token LS_ATVG 391
+%token LS_MODELER 392
+%token LS_BACK 393
+%token LS_ANNOTATION 394
+%token LS_VERIFIER 395
+%token LS_SEQUENCER 396
+%token LS_TOOLS 397
+%token LS_PARTDEF 398
+%token LS_FANSLOPE 399
+%token LS_FANCOEFF 400
+%token LS_PACKAGE 401
+%token LS_OPTION 402
+%token LS_FLOAT 403
+%token LS_BOOLEAN 404
+%token LS_INTEGERKW 405
+%token LS_STRINGKW 406
+%token LS_TRUE 407
+%token LS_FALSE 408
+%token LS_PATHDELAY 409
+%token LS_PATH 410
+%token LS_CONSTRAINT 411
+%token LS_REQUIRES 412
+%token LS_SIGNATURE 413
+%token LS_ANALYZER 414
+%token LS_DELAYFACTOR 415
+%token LS_DRIVER 416
+%token LS_EXTRADELAY 417
+%token LS_STANDARD 418
+%token LS_IOBANK 419
+%token LS_AUTO 420
+%token LS_BUFFER 421
+%token LS_ATTRIBUTE 422
+%token LS_ZEB 423
+%token LS_AREA 424
+%token LS_VERSION 425
+%token LS_SET_ZEB_AREA 426
+%token LS_MLOGIC 427
+%token LS_MRAM 428
+%token LS_MPIN 429
+%token LS_MVMB 430
+%token LS_MPLL 431
+%token LS_ZEB_PERIOD 432
+%token LS_ZEB_CLKTOOUT 433
+%token LS_ZEB_SETUP 434
+%token LS_CONNECTION_CLASS 435
+%token LS_TIMING 436
+%token LS_LBRACE 437
+%token LS_RBRACE 438
+%token LS_LPAREN 439
+%token LS_RPAREN 440
+%token LS_KFACTOR 441
+%token LS_FREQEXP 442
+%token LS_FREQ 443
+%token LS_SEMI 444
+%token LS_COLON 445
+%token LS_COMMA 446
+%token LS_PIN 448
+%token LS_FALL_RESISTANCE 449
+%token LS_RISE_RESISTANCE 450
+%token LS_RELATED_PIN 451
+%token LS_TIMING_TYPE 452
+%token LS_TABLE 453
+%token LS_CHECKSUM 454
+%token LS_GROUP 455
+
+%type <str> ident opt_version_zeb opt_embedded zeb_design
+%type <ival> tool_type
+
+%start document
+
+%%
+
+document
+    : chip_file
+    | zeb_design { lsDrop($1); }
+    | zeb_timing
+    ;
+
+/* ---- chip file ---- */
+
+chip_file
+    : opt_version opt_part opt_zeb_header opt_tools opt_technology opt_tfile opt_shift opt_signature
+      opt_library opt_detail_zeb opt_logical opt_placement opt_route opt_links opt_checksum opt_delays
+      opt_constraints opt_test
+      { lsEndOfChipFile(); }
+    ;
+
+opt_version
+    : %empty { lsSetVersion(1); }
+    | LS_VRIX LS_INTEGER { lsSetVersion($2); }
+    ;
+
+opt_part
+    : %empty { lsNoPartStatement(); }
+    | LS_FILE LS_NAME { lsPartStatement($2); }
+    ;
+
+opt_zeb_header
+    : %empty { lsNoEmbeddedHeader(); }
+    | opt_version_zeb package_statement opt_embedded { lsEmbeddedHeaderEnd($1, $3); }
+    ;
+
+opt_version_zeb
+    : %empty { lsSetFileZebVersion(ls0String); $$ = ls0String; }
+    | LS_VERSION LS_ZEB ident { lsSetFileZebVersion($3); $$ = $3; }
+    ;
+
+package_statement
+    : LS_PACKAGE LS_NAME { lsPackageStatement($2); }
+    ;
+
+opt_embedded
+    : %empty { $$ = ls0String; }
+    | zeb_design { $$ = $1; }
+    | zeb_timing { $$ = ls0String; }
+    ;
+
+/* tools and their options */
+opt_tools
+    : %empty
+    | LS_TOOLS tool_items LS_END
+    ;
+
+tool_items
+    : %empty
+    | tool_items tool_line tool_options
+    ;
+
+tool_line
+    : tool_type LS_INTEGER { lsToolLine($1, $2); }
+    | LS_GLOBAL LS_ROUTER LS_INTEGER { /* read and ignored */ }
+    ;
+
+tool_type
+    : LS_DESIGN { $$ = 1; }
+    | LS_PARTDEF { $$ = 0; }
+    | LS_PACKER { $$ = 2; }
+    | LS_LOGIC LS_OPTIMIZER { $$ = 2; }
+    | LS_PLACER { $$ = 3; }
+    | LS_ROUTER { $$ = 4; }
+    | LS_DETAIL LS_ROUTER { $$ = 4; }
+    | LS_ATVG { $$ = 6; }
+    | LS_DELAY LS_MODELER { $$ = 7; }
+    | LS_PATH LS_ANALYZER { $$ = 8; }
+    | LS_BACK LS_ANNOTATION { $$ = 9; }
+    | LS_VERIFIER { $$ = 10; }
+    | LS_SEQUENCER { $$ = 17; }
+    | LS_AUTO LS_BUFFER { $$ = 20; }
+    ;
+
+tool_options
+    : %empty
+    | tool_options tool_option
+    ;
+
+tool_option
+    : LS_OPTION LS_NAME LS_STRINGKW LS_NAME { lsStringOption($2, $4); }
+    | LS_OPTION LS_NAME LS_FLOAT LS_REAL { lsFloatOption($2, $4); }
+    | LS_OPTION LS_NAME LS_BOOLEAN LS_TRUE { lsBoolOption($2, 1); }
+    | LS_OPTION LS_NAME LS_BOOLEAN LS_FALSE { lsBoolOption($2, 0); }
+    | LS_OPTION LS_NAME LS_INTEGERKW LS_INTEGER { lsIntOption($2, $4); }
+    ;
+
+/* technology: the device described by the file itself */
+opt_technology
+    : %empty
+    | LS_TECHNOLOGY LS_NAME { lsDrop($2); lsTechnologyFlag = true; lsCountStatement(); }
+      LS_GRADES LS_INTEGER LS_KVCC LS_KVMULT LS_REAL LS_KVEXP LS_REAL opt_kvcclp
+      LS_KTEMP LS_KTMULT LS_REAL LS_KTEXP LS_REAL
+      LS_FANSLOPE LS_RISE LS_REAL LS_FALL LS_REAL LS_FANCOEFF LS_RISE LS_REAL LS_FALL LS_REAL
+      tech_grades tech_delay_factors tech_cells tech_tables tech_links LS_END
+    ;
+
+opt_kvcclp
+    : %empty
+    | LS_KVCCLP LS_KVMULT LS_REAL LS_KVEXP LS_REAL LS_KVMULT LS_REAL LS_KVEXP LS_REAL
+    ;
+
+tech_grades
+    : %empty
+    | tech_grades LS_GRADE LS_NAME opt_desc LS_MIN LS_REAL LS_NOM LS_REAL LS_MAX LS_REAL LS_END { lsDrop($3); }
+    ;
+
+opt_desc
+    : %empty
+    | LS_DESC LS_NAME { lsDrop($2); }
+    ;
+
+tech_delay_factors
+    : %empty
+    | tech_delay_factors LS_DELAYFACTOR LS_REAL LS_END
+    ;
+
+tech_cells
+    : %empty
+    | tech_cells cell_type { lsCountStatement(); } tech_ports tech_groups trails LS_END
+    ;
+
+tech_ports
+    : %empty
+    | tech_ports LS_PORT ident opt_port_load opt_driver LS_END { lsDrop($3); }
+    ;
+
+opt_port_load
+    : %empty
+    | LS_CAP LS_REAL LS_THRESHOLD LS_REAL LS_SLEW LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+opt_driver
+    : %empty
+    | LS_DRIVER LS_NAME { lsDrop($2); }
+    | LS_RES1 LS_RISE LS_REAL LS_FALL LS_REAL LS_RAMP LS_RISE LS_REAL LS_FALL LS_REAL opt_sramp
+      LS_SHIFT LS_RISE LS_REAL LS_FALL LS_REAL opt_extradelay
+    ;
+
+opt_sramp
+    : %empty
+    | LS_SRAMP LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+opt_extradelay
+    : %empty
+    | LS_EXTRADELAY LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+tech_groups
+    : %empty
+    | tech_groups LS_GROUP ident ident LS_INTEGER trails LS_END { lsDrop($3); lsDrop($4); }
+    ;
+
+trails
+    : %empty
+    | trails trail
+    ;
+
+trail
+    : LS_TRAIL LS_PORT ident LS_PORT ident unate LS_RISE LS_REAL LS_FALL LS_REAL LS_END
+      { lsDrop($3); lsDrop($5); }
+    | LS_TRAIL LS_PORT ident LS_PORT ident clock_edge LS_SETUPDEF LS_RISE LS_REAL LS_FALL LS_REAL
+      LS_SETUPZERO LS_RISE LS_REAL LS_FALL LS_REAL LS_HOLD LS_REAL LS_END
+      { lsDrop($3); lsDrop($5); }
+    ;
+
+unate
+    : LS_NONE
+    | LS_NONINV
+    | LS_INV
+    ;
+
+clock_edge
+    : LS_CLOCK
+    | LS_CLOCKB
+    ;
+
+tech_tables
+    : %empty
+    | tech_tables LS_TABLE LS_NAME table_rows LS_END { lsDrop($3); }
+    ;
+
+table_rows
+    : table_row
+    | table_rows LS_COMMA table_row
+    ;
+
+table_row
+    : LS_LBRACE table_values LS_RBRACE
+    ;
+
+table_values
+    : LS_TREAL
+    | table_values LS_COMMA LS_TREAL
+    ;
+
+tech_links
+    : %empty
+    | tech_links LS_LINK wire_type wire_type LS_PRES LS_REAL LS_GUARD LS_REAL LS_VOLT LS_REAL
+      LS_FITB1 LS_REAL LS_FITM1 LS_REAL LS_LOC LS_REAL LS_FITM2 LS_REAL LS_XSNUM LS_REAL opt_xs opt_yl LS_END
+    ;
+
+opt_xs
+    : %empty
+    | LS_XSABS LS_REAL LS_XLNUM LS_REAL LS_YSNUM LS_REAL LS_YSABS LS_REAL
+    ;
+
+opt_yl
+    : %empty
+    | LS_YLNUM LS_REAL LS_FITK1 LS_REAL LS_FITK2 LS_REAL LS_FITK3 LS_REAL LS_FITK4 LS_REAL LS_PASS LS_REAL
+    ;
+
+wire_type
+    : LS_WIRE LS_VERTICAL vertical_kind
+    | LS_WIRE LS_HORIZONTAL horizontal_kind
+    ;
+
+vertical_kind
+    : LS_QUAD | LS_CLOCKB | LS_CLOCK | LS_GND | LS_VCC | LS_EXPCLK | LS_EXPRESS | LS_IO | LS_MIDDLE | LS_DOWN | LS_UP
+    ;
+
+horizontal_kind
+    : LS_QUAD | LS_GND | LS_VCC | LS_SHIFT | LS_CLOCKB | LS_CLOCK | LS_INPUT | LS_OUTPUT | LS_EXPCLK | LS_EXPRESS
+    | LS_SHORT
+    ;
+
+/* the timing model of a "tfile" statement, read from its own file */
+opt_tfile
+    : %empty
+    | LS_TFILE LS_NAME { lsTfileStatement($2); } zeb_timing { utLogPrintf(" What happens"); }
+    ;
+
+/* shift registers */
+opt_shift
+    : %empty
+    | LS_SHIFT { lsCountStatement(); } shift_patterns LS_END
+    ;
+
+shift_patterns
+    : shift_pattern
+    | shift_patterns shift_pattern
+    ;
+
+shift_pattern
+    : LS_PATTERN orientation LS_INTEGER LS_CELL ident LS_CELL ident LS_CELL ident shift_bits LS_END
+      { lsDrop($5); lsDrop($7); lsDrop($9); }
+    ;
+
+orientation
+    : LS_HORIZONTAL
+    | LS_VERTICAL
+    ;
+
+shift_bits
+    : %empty
+    | shift_bits LS_INTEGER LS_INTEGER ident { lsDrop($4); }
+    | shift_bits LS_INTEGER ident { lsDrop($3); }
+    ;
+
+/* signature */
+opt_signature
+    : %empty
+    | LS_SIGNATURE port_refs LS_END
+    ;
+
+port_refs
+    : %empty
+    | port_refs port_ref
+    ;
+
+/* library */
+opt_library
+    : %empty
+    | library
+    ;
+
+library
+    : LS_LIBRARY LS_NAME LS_GATES LS_INTEGER LS_TERMS LS_INTEGER LS_PORTS LS_INTEGER library_gates LS_END
+      { lsDrop($2); }
+    ;
+
+library_gates
+    : %empty
+    | library_gates LS_GATE LS_NAME cell_type { lsDrop($3); lsCountStatement(); } library_terms LS_END
+    ;
+
+library_terms
+    : %empty
+    | library_terms LS_TERM LS_NAME port_names LS_END { lsDrop($3); }
+    ;
+
+port_names
+    : %empty
+    | port_names LS_PORT ident { lsDrop($3); }
+    ;
+
+/* embedded-block routes */
+opt_detail_zeb
+    : %empty
+    | LS_DETAIL LS_ZEB { lsDetailRoute = true; } route LS_DETAIL LS_ZEB LS_ROUTE { lsDetailRoute = false; }
+    ;
+
+/* logical netlist */
+opt_logical
+    : %empty
+    | logical
+    ;
+
+logical
+    : LS_LOGICAL LS_NAME LS_GATES LS_INTEGER LS_NETS LS_INTEGER logical_gates logical_nets io_banks LS_END
+      { lsDrop($2); }
+    ;
+
+logical_gates
+    : %empty
+    | logical_gates LS_GATE LS_NAME LS_MASTER LS_NAME opt_cell opt_half opt_pack opt_attribute opt_standard LS_END
+      { lsDrop($3); lsDrop($5); lsCountStatement(); }
+    ;
+
+opt_cell
+    : %empty
+    | LS_CELL ident { lsDrop($2); }
+    ;
+
+opt_half
+    : %empty
+    | ident { lsDrop($1); }
+    ;
+
+opt_pack
+    : %empty
+    | LS_PACK
+    ;
+
+opt_attribute
+    : %empty
+    | LS_ATTRIBUTE ident { lsDrop($2); }
+    ;
+
+opt_standard
+    : %empty
+    | LS_STANDARD ident { lsDrop($2); }
+    ;
+
+logical_nets
+    : %empty
+    | logical_nets LS_NET LS_NAME opt_direction opt_clock opt_priority opt_inv opt_buffer net_terms LS_END
+      { lsDrop($3); }
+    ;
+
+opt_direction
+    : %empty
+    | LS_DIRECTION LS_BIDIR
+    | LS_DIRECTION LS_OUTPUT
+    | LS_DIRECTION LS_INPUT
+    ;
+
+opt_clock
+    : %empty
+    | clock_edge LS_INTEGER
+    ;
+
+opt_priority
+    : %empty
+    | LS_PRIORITY LS_INTEGER
+    ;
+
+opt_inv
+    : %empty
+    | LS_INV
+    ;
+
+opt_buffer
+    : %empty
+    | LS_BUFFER
+    ;
+
+net_terms
+    : %empty
+    | net_terms LS_GATE LS_NAME LS_TERM LS_NAME opt_term_delay opt_slew LS_END
+      { lsDrop($3); lsDrop($5); lsCountStatement(); }
+    ;
+
+opt_term_delay
+    : %empty
+    | LS_DELAY LS_RISE LS_REAL LS_FALL LS_REAL
+    | LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+opt_slew
+    : %empty
+    | LS_SLEW LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+io_banks
+    : %empty
+    | io_banks LS_IOBANK ident opt_standard LS_END { lsDrop($3); }
+    ;
+
+/* placement */
+opt_placement
+    : %empty
+    | placement
+    ;
+
+placement
+    : LS_PLACE opt_up place_cells LS_END
+    | LS_PLACEMENT opt_up block_cells LS_END
+    ;
+
+opt_up
+    : %empty
+    | LS_UP
+    ;
+
+place_cells
+    : %empty
+    | place_cells LS_CELL ident { lsDrop($3); lsCountStatement(); } place_gates place_blocks net_ports LS_END
+    ;
+
+place_gates
+    : %empty
+    | place_gates LS_GATE LS_NAME place_terms LS_END { lsDrop($3); }
+    ;
+
+place_terms
+    : %empty
+    | place_terms LS_TERM LS_NAME port_names LS_END { lsDrop($3); }
+    ;
+
+place_blocks
+    : %empty
+    | place_blocks LS_BLOCK opt_ports_none opt_pack opt_blockbuffer opt_fragments block_ports LS_END
+      { lsCountStatement(); }
+    ;
+
+opt_ports_none
+    : %empty
+    | LS_PORTS LS_NONE
+    ;
+
+opt_blockbuffer
+    : %empty
+    | LS_BLOCKBUFFER
+    ;
+
+opt_fragments
+    : %empty
+    | LS_FRAGMENTS fragment_letters ';'
+    ;
+
+fragment_letters
+    : %empty
+    | fragment_letters fragment_letter
+    ;
+
+fragment_letter
+    : 'R' | 'X' | 'P' | 'L' | 'T' | 'U' | 'S' | 'Q' | 'O' | 'N' | 'M' | 'F' | 'A'
+    ;
+
+block_ports
+    : %empty
+    | block_ports LS_PORT ident LS_NET LS_NAME opt_gate_name { lsDrop($3); lsDrop($5); }
+    ;
+
+opt_gate_name
+    : %empty
+    | LS_GATE LS_NAME { lsDrop($2); }
+    ;
+
+net_ports
+    : %empty
+    | net_ports LS_NET LS_NAME port_names { lsDrop($3); }
+    ;
+
+block_cells
+    : %empty
+    | block_cells LS_BLOCK LS_CELL ident opt_fragments place_gates LS_END { lsDrop($4); lsCountStatement(); }
+    ;
+
+/* routes */
+opt_route
+    : %empty
+    | route
+    ;
+
+route
+    : LS_ROUTE route_elements LS_END
+    ;
+
+route_elements
+    : %empty
+    | route_elements route_element
+    ;
+
+route_element
+    : opt_route_net route_wires route_tail { lsCountStatement(); }
+    ;
+
+opt_route_net
+    : %empty
+    | LS_NET LS_NAME { lsDrop($2); }
+    ;
+
+route_wires
+    : route_wire
+    | route_wires route_wire
+    ;
+
+route_wire
+    : LS_WIRE wire_ref opt_wire_port
+    ;
+
+wire_ref
+    : port_ref
+    | vtrack
+    | htrack
+    ;
+
+opt_wire_port
+    : %empty
+    | LS_PORT port_ref
+    ;
+
+route_tail
+    : LS_END
+    | LS_BRANCH route_elements LS_END
+    ;
+
+/* links */
+opt_links
+    : %empty
+    | LS_LINK links LS_END
+    ;
+
+links
+    : %empty
+    | links link_name opt_link_res opt_link_method opt_up opt_pair opt_multi opt_second_link { lsCountStatement(); }
+    ;
+
+link_name
+    : 'C' '/' vtrack '/' 'D'
+    | 'C' '/' vtrack '/' 'E'
+    | 'S' '/' port_ref '/' LS_VCC
+    | 'S' '/' port_ref '/' LS_GND
+    | 'P' '/' port_ref
+    | 'P' '/' htrack
+    | 'P' '/' vtrack
+    | 'X' '/' vchan '/' hchan
+    | 'X' '/' hchan '/' port_ref
+    | 'X' '/' vchan '/' port_ref
+    ;
+
+opt_link_res
+    : %empty
+    | LS_RES LS_REAL
+    ;
+
+opt_link_method
+    : %empty
+    | LS_METHOD LS_BOTH
+    | LS_METHOD LS_NEAR
+    | LS_METHOD LS_FAR
+    ;
+
+opt_pair
+    : %empty
+    | LS_PAIR
+    ;
+
+opt_multi
+    : %empty
+    | LS_MULTI LS_INTEGER
+    ;
+
+opt_second_link
+    : %empty
+    | LS_LINK link_name
+    ;
+
+/* checksum, delays, constraints, test vectors */
+opt_checksum
+    : %empty
+    | LS_CHECKSUM LS_REAL LS_END
+    ;
+
+opt_delays
+    : %empty
+    | LS_DELAY delay_ports LS_END
+    ;
+
+delay_ports
+    : %empty
+    | delay_ports LS_PORT port_ref opt_port_delay opt_slew LS_END { lsCountStatement(); }
+    ;
+
+opt_port_delay
+    : %empty
+    | LS_DELAY LS_RISE LS_REAL LS_FALL LS_REAL
+    ;
+
+opt_constraints
+    : %empty
+    | LS_CONSTRAINT path_groups LS_END
+    ;
+
+path_groups
+    : %empty
+    | path_groups LS_PATHDELAY LS_REAL LS_REQUIRES LS_REAL constraint_nets LS_END { lsCountStatement(); }
+    ;
+
+constraint_nets
+    : constraint_net
+    | constraint_nets constraint_net
+    ;
+
+constraint_net
+    : LS_NET LS_NAME LS_RISE LS_REAL { lsDrop($2); }
+    | LS_NET LS_NAME LS_FALL LS_REAL { lsDrop($2); }
+    ;
+
+opt_test
+    : %empty
+    | LS_TEST LS_VECTORS LS_INTEGER test_vectors LS_END
+    ;
+
+test_vectors
+    : %empty
+    | test_vectors LS_VECTOR LS_INTEGER scan_clause scan_clause LS_END { lsCountStatement(); }
+    ;
+
+scan_clause
+    : LS_SCANIN scan_values ';'
+    | LS_SCANOUT scan_values ';'
+    ;
+
+scan_values
+    : %empty
+    | scan_values scan_value
+    ;
+
+scan_value
+    : 'Z' | 'N' | 'C' | 'L' | 'H' | '1' | '0' | 'X'
+    ;
+
+/* ---- embedded-block design document ---- */
+
+zeb_design
+    : LS_ZEB LS_DESIGN ident { lsZebDesignStart($3); } LS_VERSION ident LS_FILE LS_NAME LS_PACKAGE LS_NAME
+      { lsZebDesignPart($8, $10); }
+      opt_zeb_grades LS_ZEB LS_AREA zeb_areas LS_END
+      opt_library opt_logical opt_placement opt_route
+      LS_TERMS zeb_terms LS_END opt_zeb_attributes LS_END LS_ZEB LS_DESIGN
+      { lsZebDesignEnd(); $$ = $6; }
+    ;
+
+opt_zeb_grades
+    : %empty
+    | LS_GRADES zeb_grades LS_END
+    ;
+
+zeb_grades
+    : %empty
+    | zeb_grades LS_GRADE LS_NAME LS_DESC LS_NAME LS_MASTER LS_NAME LS_END { lsDrop($3); lsDrop($5); lsDrop($7); }
+    ;
+
+zeb_areas
+    : %empty
+    | zeb_areas LS_SET_ZEB_AREA area_type ident ident { lsDrop($4); lsDrop($5); }
+    ;
+
+area_type
+    : LS_MPLL | LS_MVMB | LS_MPIN | LS_MRAM | LS_MLOGIC
+    ;
+
+zeb_terms
+    : %empty
+    | zeb_terms LS_TERM LS_NAME LS_END { lsDrop($3); }
+    | zeb_terms LS_TERM LS_NAME LS_NET LS_NAME LS_CELL ident LS_PORT ident LS_END
+      { lsDrop($3); lsDrop($5); lsDrop($7); lsDrop($9); }
+    ;
+
+opt_zeb_attributes
+    : %empty
+    | LS_ZEB LS_ATTRIBUTE zeb_attributes LS_END
+    ;
+
+zeb_attributes
+    : %empty
+    | zeb_attributes zeb_attribute_kind LS_NAME LS_MIN LS_REAL { lsDrop($3); }
+    ;
+
+zeb_attribute_kind
+    : LS_ZEB_CLKTOOUT | LS_ZEB_PERIOD | LS_ZEB_SETUP
+    ;
+
+/* ---- embedded-block timing model ---- */
+
+zeb_timing
+    : LS_ZEB cell_type LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays opt_trail_delays
+    ;
+
+opt_port_delays
+    : %empty
+    | LS_PORT LS_DELAY LS_LBRACE pin_groups LS_RBRACE
+    ;
+
+pin_groups
+    : %empty
+    | pin_groups LS_PIN LS_LPAREN ident LS_RPAREN LS_LBRACE pin_body LS_RBRACE { lsDrop($4); lsCountStatement(); }
+    ;
+
+pin_body
+    : %empty
+    | LS_DIRECTION LS_COLON LS_INPUT LS_SEMI opt_pin_cap input_timings
+    | LS_DIRECTION LS_COLON LS_OUTPUT LS_SEMI opt_connection_class output_timings
+    ;
+
+opt_pin_cap
+    : %empty
+    | LS_CAP LS_COLON LS_REAL LS_SEMI
+    ;
+
+opt_connection_class
+    : %empty
+    | LS_CONNECTION_CLASS LS_COLON ident LS_SEMI { lsDrop($3); }
+    ;
+
+input_timings
+    : %empty
+    | input_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_RELATED_PIN LS_COLON ident LS_SEMI
+      LS_TIMING_TYPE LS_COLON ident LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI
+      LS_RBRACE
+      { lsDrop($8); lsDrop($12); }
+    ;
+
+output_timings
+    : %empty
+    | output_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_TIMING_TYPE LS_COLON ident LS_SEMI
+      LS_RELATED_PIN LS_COLON ident LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI LS_RISE_RESISTANCE LS_COLON LS_REAL
+      LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_FALL_RESISTANCE LS_COLON LS_REAL LS_SEMI LS_RBRACE
+      { lsDrop($8); lsDrop($12); }
+    ;
+
+opt_trail_delays
+    : %empty
+    | LS_TRAIL LS_DELAY LS_LBRACE trails LS_RBRACE
+    ;
+
+/* ---- shared pieces ---- */
+
+ident
+    : LS_STRING { $$ = $1; }
+    ;
+
+port_ref
+    : ident '.' ident { lsDrop($1); lsDrop($3); }
+    ;
+
+vchan
+    : 'V' '.' LS_INTEGER '.' LS_INTEGER
+    ;
+
+hchan
+    : 'H' '.' LS_INTEGER '.' LS_INTEGER
+    ;
+
+vtrack
+    : vchan '.' LS_INTEGER
+    ;
+
+htrack
+    : hchan '.' LS_INTEGER
+    ;
+
+cell_type
+    : LS_CELL ident { lsDrop($2); }
+    | LS_CELL LS_LOGIC
+    | LS_CELL LS_BIDIR
+    | LS_CELL LS_INPUT
+    | LS_CELL LS_VCC
+    | LS_CELL LS_GND
+    | LS_CELL LS_CLOCK
+    | LS_CELL LS_HSCK
+    | LS_CELL LS_RAM
+    | LS_CELL LS_ZEBXIN
+    | LS_CELL LS_ZEBXOUT
+    | LS_CELL LS_CLOCKB
+    | LS_CELL LS_ZEBXCLKIN
+    | LS_CELL LS_MULVANE
+    | LS_CELL LS_SERDES
+    ;
+
+%%

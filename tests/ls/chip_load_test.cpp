@@ -1,0 +1,134 @@
+/*
+** chip_load_test.cpp -- loads of small chip files: the default part and
+** its first package, return codes of the failures with their messages,
+** and the constraint file beside a bare netlist.
+*/
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "db/dbclasses.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "db/startfixture.h"
+#include "dd/ddrutil.h"
+#include "ls/lsddr.h"
+#include "ls/lsload.h"
+#include "ls/lspart.h"
+#include "testsupport.h"
+
+/* The program installed, the default part KXA30 mapped to the fixture part FNX6A10. */
+class ChipLoad : public InstalledProgram {
+protected:
+    void SetUp() override
+    {
+        InstalledProgram::SetUp();
+        utIniSetString("database", "file KXA30", "FNX6A10");
+        ASSERT_EQ(dbStart(), 0);
+        testClearMessages();
+    }
+    std::string partName() { return dbSymText(dbgPartNameSym(dbPart)); }
+    std::string packName()
+    {
+        uint16_t pack = dbgDesignPack(dbDesign);
+        return pack == db0Pack ? "" : dbSymText(dbgPackNameSym(pack));
+    }
+};
+
+static std::string ls0200(const std::string &text, int line, const std::string &file)
+{
+    return "LS0200: " + text + " at approximately line " + std::to_string(line) + " in file " + file +
+           ".\nThis file may be corrupted or from a later version of Torbel.\nContact Halvorn for an update.";
+}
+
+TEST_F(ChipLoad, CommentOnlyFileLoadsTheDefaultPartWithItsFirstPackage)
+{
+    testWriteFile("empty.chp", "# Created by hand\n# nothing else\n");
+    EXPECT_EQ(lsLoadFile("empty.chp"), 1) << testLastMessage();
+    EXPECT_EQ(partName(), "fnx6a10");
+    EXPECT_EQ(packName(), dbSymText(dbgPackNameSym(dbMainBlock.PackFirst)));
+    EXPECT_EQ(std::string(laWrittenPartName), "KXA30");
+    EXPECT_FALSE(lsStarted());
+}
+
+TEST_F(ChipLoad, UnopenableNameLeavesTheDatabaseAlone)
+{
+    uint32_t parts = dbMainBlock.PartUsed;
+    EXPECT_EQ(lsLoadFile("absent.chp"), LS_LOAD_NO_FILE);
+    EXPECT_EQ(dbMainBlock.PartUsed, parts);
+    EXPECT_TRUE(testMessages().empty());
+}
+
+TEST_F(ChipLoad, FailuresEndWithTheirCodesAndMessages)
+{
+    struct Case {
+        const char *text;
+        int16_t result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"vrix 6\n", LS_LOAD_UNWOUND, ls0200("Version 6 of vrix is not supported", 0, "bad.chp")},
+        {"file FNX6A10\nvrix 5\n", LS_LOAD_UNWOUND, ls0200("Syntax error", 1, "bad.chp")},
+        {"File FNX6A10\n", LS_LOAD_UNWOUND, ls0200("Syntax error", 0, "bad.chp")},
+        {"vrix 5\nfile NOSUCHPART\n", LS_LOAD_UNWOUND, "LS0003: Unknown part name NOSUCHPART - cannot load design"},
+        {"vrix 5\nfile FNX6A10\npackage QQ99\n", LS_LOAD_UNWOUND,
+         "LS0011: Unknown package type: QQ99 - cannot load design"},
+        {"vrix 3\nfile FNX6A10\ntools\nrouter 9411\nend\n", 3, ""},
+    };
+    for (const Case &c : cases) {
+        testWriteFile("bad.chp", c.text);
+        testClearMessages();
+        EXPECT_EQ(lsLoadFile("bad.chp"), c.result) << c.text;
+        if (!c.message.empty()) {
+            EXPECT_EQ(testLastMessage(), c.message) << c.text;
+        }
+        EXPECT_FALSE(lsStarted()) << c.text;
+        ASSERT_EQ(dbStart(), 0);
+    }
+}
+
+/* A bare netlist takes part and package from its constraint file; a chip file does not. */
+TEST_F(ChipLoad, ConstraintFileNamesThePartOfABareNetlistOnly)
+{
+    const char *text = "vrix 5\nfile NOSUCHPART\npackage QQ99\n";
+    const char *zcf = "# constraints\npartname FNX6A30\npackname PL84\n";
+    testWriteFile("net.vrz", text);
+    testWriteFile("net.zcf", zcf);
+    EXPECT_EQ(lsLoadFile("net.vrz"), 5) << testLastMessage();
+    EXPECT_EQ(partName(), "fnx6a30");
+    EXPECT_EQ(packName(), "PL84");
+    ASSERT_EQ(dbStart(), 0);
+    testWriteFile("net.chp", text);
+    testClearMessages();
+    EXPECT_EQ(lsLoadFile("net.chp"), LS_LOAD_UNWOUND);
+    EXPECT_EQ(testLastMessage(), "LS0003: Unknown part name NOSUCHPART - cannot load design");
+}
+
+/* A device file that cannot be read as one ends the load with its own code. */
+TEST_F(ChipLoad, DamagedDeviceFileEndsWithItsCode)
+{
+    std::filesystem::create_directory("data");
+    std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/dbddr.bin", "data/dbddr.bin");
+    testWriteFile("data/FNX6A10.dev", std::string(64, 'x'));
+    utIniSetString("Paths", "DBM Header", (testFolder() + "/data").c_str());
+    ASSERT_EQ(dbStart(), 0);
+    testWriteFile("d.chp", "vrix 5\nfile FNX6A10\n");
+    testClearMessages();
+    EXPECT_EQ(lsLoadFile("d.chp"), LS_LOAD_DEVICE_FAILED);
+    bool named = false;
+    for (const TestMessage &m : testMessages())
+        named = named || m.text.find("LS0001: Error loading binary file") != std::string::npos;
+    EXPECT_TRUE(named) << testLastMessage();
+}
+
+/* The speed grades of parts.dat replace the device file's. */
+TEST_F(ChipLoad, SpeedGradesFollowPartsDat)
+{
+    testWriteFile("g.chp", "file FNX6A30\n");
+    ASSERT_EQ(lsLoadFile("g.chp"), 1) << testLastMessage();
+    std::string grades;
+    for (uint16_t g = dbMainBlock.GradeFirst; g != db0Grade; g = dbnGrade_(g))
+        grades += std::string(dbSymText(dbgGradeStrSym(g))) + ":" + dbSymText(dbgGradeDescSym(g)) + " ";
+    EXPECT_EQ(grades, "0:Standard 1:Fast ");
+}
