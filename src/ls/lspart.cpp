@@ -154,12 +154,7 @@ void laLoad(const char *partName, bool buildIndexes)
     dbsRootDateStamp(dbRoot, dbBuildString(stamp));
     lsDeviceFileFlag = 0;
 
-    BuildIndexedMcells();
-    BuildIndexedMports();
-    BuildIndexedPacks();
-    BuildIndexedCells();
-    BuildIndexedPorts();
-    BuildIndexedChans();
+    dbBuildIndexedArrays();
     dbBuildCellNameTable();
     if (buildIndexes) laBuildRoutingIndexes();
     dbReadIniOptions();
