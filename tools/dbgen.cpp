@@ -595,17 +595,23 @@ std::string Gen::source()
         std::string C = c.name;
         for (const Field &f : c.fields) o << fieldType(c, f) << " *" << arrayVar(c, f) << " = nullptr;\n";
         for (int pl : c.pools) o << poolElemType(pl) << " *" << poolVar(pl) << " = nullptr;\n";
-        o << "enum {";
-        for (size_t i = 0; i < c.fields.size(); i++) o << (i ? ", " : " ") << idx(c, c.fields[i].name);
-        o << " };\n";
-        o << "static ddStoreField " << p << C << "Fields[] = {\n";
-        for (const Field &f : c.fields) {
-            bool noDefault = false;
-            std::string d = fieldDefault(c, f, noDefault);
-            o << "    {\"" << f.name << "\", " << fieldSize(c, f) << ", " << (noDefault ? "DD_STORE_NO_DEFAULT" : "0")
-              << ", (void **)&" << arrayVar(c, f) << ", " << d << "},\n";
+        /* a class without fields (an extension that only keeps a capacity)
+           gets neither an empty enum nor an empty array, which compilers
+           refuse: its descriptor has no field table */
+        if (!c.fields.empty()) {
+            o << "enum {";
+            for (size_t i = 0; i < c.fields.size(); i++) o << (i ? ", " : " ") << idx(c, c.fields[i].name);
+            o << " };\n";
+            o << "static ddStoreField " << p << C << "Fields[] = {\n";
+            for (const Field &f : c.fields) {
+                bool noDefault = false;
+                std::string d = fieldDefault(c, f, noDefault);
+                o << "    {\"" << f.name << "\", " << fieldSize(c, f) << ", "
+                  << (noDefault ? "DD_STORE_NO_DEFAULT" : "0") << ", (void **)&" << arrayVar(c, f) << ", " << d
+                  << "},\n";
+            }
+            o << "};\n";
         }
-        o << "};\n";
         if (!c.pools.empty()) {
             o << "static ddStorePool " << p << C << "Pools[] = {\n";
             for (int pl : c.pools) {
@@ -631,7 +637,7 @@ std::string Gen::source()
         o << "    .used = " << (ext ? "&" + ownerBlock(c) + "." + C + "Used" : b + "Used") << ", .allocated = " << b
           << "Allocated,\n";
         o << "    .next = " << (list ? idx(c, "n" + C + "_") : "NF") << ", .prev = "
-          << (list ? idx(c, "p" + C + "_") : "NF") << ", .fields = " << p << C << "Fields, .fieldCount = "
+          << (list ? idx(c, "p" + C + "_") : "NF") << ", .fields = " << (c.fields.empty() ? std::string("nullptr") : p + C + "Fields") << ", .fieldCount = "
           << c.fields.size() << ",\n    .pools = " << (c.pools.empty() ? "nullptr" : p + C + "Pools")
           << ", .poolCount = " << c.pools.size() << ", .dbmObj = 0xFFFF};\n\n";
     }

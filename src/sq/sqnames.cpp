@@ -7,7 +7,11 @@
 
 #include "dd/ddrutil.h"
 
-static const char *sqSymText(uint32_t sym) { return sqSymStrings + sqgSymfxString_(sym); }
+
+const char *sqSymText(uint32_t sym)
+{
+    return sym == sq0Sym ? "" : sqSymStrings + sqgSymfxString_(sym);
+}
 
 uint32_t sqFindSym(const char *text)
 {
@@ -59,6 +63,7 @@ uint32_t sqFindShift(const char *text) { return sqOwnerOf(text, sqgSymOwnerShift
 uint32_t sqFindSubShift(const char *text) { return sqOwnerOf(text, sqgSymOwnerSubShift); }
 uint32_t sqFindMsigbit(const char *text) { return sqOwnerOf(text, sqgSymOwnerMsigbit); }
 uint32_t sqFindColsigbit(const char *text) { return sqOwnerOf(text, sqgSymOwnerColsigbit); }
+
 
 uint32_t sqBuildProgLine(uint32_t sbit)
 {

@@ -26,6 +26,7 @@
 */
 uint32_t sqInternSym(char *text);
 uint32_t sqFindSym(const char *text);
+const char *sqSymText(uint32_t sym);  /* the Sym's text, "" for none */
 uint32_t sqFindMpassgroup(const char *text);
 uint32_t sqFindMsbit(const char *text);
 uint32_t sqFindMsbitgroup(const char *text);

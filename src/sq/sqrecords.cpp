@@ -4,6 +4,8 @@
 */
 #include "sq/sqrecords.h"
 
+#include <cstring>
+
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
@@ -42,14 +44,44 @@ bool sqWriteBinFile(const char *path)
     return dbmSaveModule(path, sqRegisterClasses());
 }
 
-/* The stored block's extensions have the chip database's capacities. */
+/*
+** The stored block's extensions of the device's own classes have the chip
+** database's capacities.  Links are the design's: the file is built on the
+** bare device and read once a design has made its links, so the Link
+** extension follows the chip database as it loads and is reset by the
+** initialisation.
+*/
 static bool sqSameCounts(const sqSequencerBlockType &b)
 {
-    return b.LinkAllocated == dbMainBlock.LinkAllocated && b.WireAllocated == dbMainBlock.WireAllocated &&
-           b.TrackAllocated == dbMainBlock.TrackAllocated && b.BundAllocated == dbMainBlock.BundAllocated;
+    return b.WireAllocated == dbMainBlock.WireAllocated && b.TrackAllocated == dbMainBlock.TrackAllocated &&
+           b.BundAllocated == dbMainBlock.BundAllocated;
 }
 
-/* The loaded block keeps every pool segment inside its pool and every name ended by its zero. */
+/* The class of the module whose records a pool of member ids holds: the one of the pool's element name. */
+static const ddStoreClass *sqPoolMemberClass(const ddStorePool &pl)
+{
+    for (ddStoreClass *const *c = sqSequencerClasses; c < sqSequencerClasses + sqSequencerClassCount; c++)
+        if (strcmp((*c)->name, pl.name) == 0) return *c;
+    return nullptr;
+}
+
+/* Every slot of the segment holds none or a record below its class's high-water mark. */
+static bool sqSlotsInClass(const ddStorePool &pl, uint64_t start, uint64_t count)
+{
+    const ddStoreClass *member = sqPoolMemberClass(pl);
+    if (member == nullptr) return false;
+    uint32_t none = ddStoreNone((uint8_t)pl.size);
+    const uint8_t *base = (const uint8_t *)*pl.storage;
+    for (uint64_t k = start; k < start + count; k++) {
+        uint32_t id = 0;
+        memcpy(&id, base + k * pl.size, pl.size);
+        if (id != none && id >= *member->used) return false;
+    }
+    return true;
+}
+
+/* The loaded block keeps every pool segment inside its pool, every slot's
+   id within its class and every name ended by its zero. */
 static const char *sqLoadedFault(void)
 {
     const sqSequencerBlockType &b = sqSequencerBlock;
@@ -64,6 +96,8 @@ static const char *sqLoadedFault(void)
             for (uint32_t steps = 0; id != none && id < *lc->used && steps < *lc->used; steps++) {
                 uint64_t start = ddStoreGet(*c, pl.start, id), count = ddStoreGet(*c, pl.count, id);
                 if (count && start + count > *pl.used) return "a segment lies outside its pool";
+                if (pl.memberIds && count && !sqSlotsInClass(pl, start, count))
+                    return "a slot holds an id beyond its class";
                 id = (uint32_t)ddStoreGet(lc, lc->next, id);
             }
         }

@@ -8,8 +8,10 @@
 ** A .bin file is the dictionary part followed by the module's tool block
 ** (the 536-byte state block, then the arrays and pools of every class whose
 ** capacity is not 0).  It holds chip-database ids, so it is only valid with
-** the device it was built on loaded: its extension arrays must have the
-** chip database's current capacities.
+** the device it was built on loaded: its extensions of the device's wires,
+** tracks and bundles must have the chip database's current capacities
+** (links are the design's, and the Link extension follows the chip
+** database's links as it loads).
 */
 #ifndef SQ_SQRECORDS_H
 #define SQ_SQRECORDS_H

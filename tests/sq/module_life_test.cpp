@@ -165,11 +165,34 @@ TEST_F(SqModule, CyclicListAndOtherDeviceAreRefused)
     bool raised = !UT_PROTECT([&] { ok = sqReadBinFile("cycle.bin", false, false); });
     EXPECT_TRUE(raised || !ok) << "a cyclic owner list";
 
-    /* the same file once the device's links have grown */
+    /* a design's links do not change the device: the file still reads */
     for (uint32_t cap = dbMainBlock.LinkAllocated; dbMainBlock.LinkAllocated == cap;) dbcLink();
+    sqStartRecords();
+    EXPECT_TRUE(sqReadBinFile("good.bin", false, false));
+    EXPECT_EQ(sqSequencerBlock.LinkAllocated, dbMainBlock.LinkAllocated) << "the link extension follows";
+
+    /* the same file once the device's wires have grown */
+    for (uint32_t cap = dbMainBlock.WireAllocated; dbMainBlock.WireAllocated == cap;) dbcWire();
     sqStartRecords();
     ok = true;
     raised = !UT_PROTECT([&] { ok = sqReadBinFile("good.bin", false, false); });
     EXPECT_TRUE(raised || !ok) << "a device of other counts";
+    EXPECT_EQ(sqSequencerBlock.Init, 0) << "the module is ended";
+}
+
+TEST_F(SqModule, SlotHoldingAnIdBeyondItsClassIsRefused)
+{
+    uint32_t col = sqNewCol(9);
+    sqSetColSigbit(col, 1, sqNewSigbit());
+    sqInitBundExt();
+    ASSERT_TRUE(sqWriteBinFile("good.bin"));
+    sqColSigbits[sqCol_fxSigbit_[col] + 3] = 7; /* one Sigbit exists */
+    ASSERT_TRUE(sqWriteBinFile("slot.bin"));
+    sqStartRecords();
+    EXPECT_TRUE(sqReadBinFile("good.bin", false, false));
+    sqStartRecords();
+    bool ok = true;
+    bool raised = !UT_PROTECT([&] { ok = sqReadBinFile("slot.bin", false, false); });
+    EXPECT_TRUE(raised || !ok);
     EXPECT_EQ(sqSequencerBlock.Init, 0) << "the module is ended";
 }
