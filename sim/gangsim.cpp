@@ -3,6 +3,7 @@
 */
 #include "gangsim.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,20 @@ static const gsCommandRow gsCommands[] = {
     {0xC7, 3, "assign"}, {0xCE, 1, "sleep"},    {0xCF, 3, "wake"},      {0xD3, 1, "byte"},
     {0xD4, 3, "socket"}, {0xD5, 2, "ping"},     {0xD9, 0, "talk"},      {0xDA, 4, "range"},
     {0xDB, 0, "frame"},  {0xE2, 0, "abort"},    {0xE3, 0, "abort-end"}, {0xE6, 0, "power-on"},
+    {0xC8, 0, "status"}, {0xDC, 0, "diag-block"}, {0xC1, 0, "self-test"}, {0xDD, 0, "diag-begin"},
+    {0xDE, 0, "diag-end"}, {0xB0, 0, "setup"},  {0xDF, 0, "dut-table"}, {0xBB, 0, "calibrate"},
+    {0xD1, 0, "insertion"}, {0xB2, 0, "ac-mode"}, {0xBD, 0, "session-end"},
+};
+
+/* What a stream step captures or decides. */
+enum gsCapture {
+    gsCapNone = 0, gsCapFamily = 1, gsCapPart = 2, gsCapPack = 3, /* power-on codes */
+    gsCapSetupFamily, gsCapSetupPart, gsCapSetupPack,             /* set-up codes; the last sets the status */
+    gsCapTableCount,   /* low byte of the DUT table's entry count: the rest of the table follows */
+    gsCapTableVerdict, /* the closing byte: 0xAA or '9' by the checksum */
+    gsCapTest,         /* the self-test code */
+    gsCapRows,         /* the row count of an extra table */
+    gsCapDone          /* the last byte of a socket check: its status is set */
 };
 
 #define GS_ACK 0xAA             /* acknowledge and clock byte */
@@ -50,7 +65,8 @@ static const gsCommandRow *gsCommandOf(uint8_t b)
 struct gsStep {
     int expect;
     int reply;
-    int capture; /* 0 none, 1 family, 2 part, 3 package code */
+    int capture;     /* gsCapture */
+    int reply2 = -1; /* a second reply, sent after the first; -1 none */
 };
 
 struct gsSim {
@@ -73,7 +89,10 @@ struct gsSim {
     uint32_t pos = 0;           /* index of the next host byte in the exchange */
     uint8_t args[8] = {};
     std::vector<gsStep> steps;  /* a clocked stream; empty for other commands */
+    std::vector<uint8_t> got;   /* host bytes of the stream so far */
     int owner = -1;             /* the stream's programmer */
+    uint32_t rowSize = 0;       /* row size of the extra table being received */
+    std::vector<std::vector<uint16_t>> statusOne, statusTwo; /* per programmer, per socket */
 };
 
 static int gsAwakeWithId(gsSim *s, uint32_t id)
@@ -153,6 +172,43 @@ static void gsBuildStream(gsSim *s, uint8_t command)
             st.push_back({GS_ACK, p.codeGood, 0});
         }
         st.push_back({GS_ACK, p.adapterId, 0});
+    } else if (command == 0xC8) {
+        st.push_back({0xC8, 0xC8, 0});
+        size_t k = (size_t)s->selected;
+        for (uint32_t i = 0; i < p.sockets; i++) {
+            bool has = k < s->statusOne.size() && i < s->statusOne[k].size();
+            gsPushWord(st, has ? s->statusOne[k][i] : 1);
+            gsPushWord(st, has ? s->statusTwo[k][i] : 0);
+        }
+        st.push_back({GS_ACK, 0xC8, 0});
+    } else if (command == 0xDC) {
+        st.push_back({0xDC, -1, 0});
+        for (uint32_t i = 0; i < p.sockets; i++)
+            for (uint16_t w : p.diag) gsPushWord(st, w);
+    } else if (command == 0xDD || command == 0xDE) {
+        st.push_back({command, GS_ACK, 0});
+    } else if (command == 0xB0) {
+        st.push_back({0xB0, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapSetupFamily});
+        st.push_back({-1, GS_ACK, gsCapSetupPart});
+        st.push_back({-1, GS_ACK, gsCapSetupPack});
+    } else if (command == 0xDF) {
+        st.push_back({0xDF, GS_ACK, 0});
+        st.push_back({GS_ACK, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapTableCount});
+    } else if (command == 0xBB) {
+        st.push_back({0xBB, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xD1) {
+        st.push_back({0xD1, GS_ACK, 0});
+        for (int i = 0; i < 3; i++) st.push_back({-1, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xB2) {
+        st.push_back({0xB2, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xC1) {
+        st.push_back({0xC1, GS_ACK, 0});
+        st.push_back({-1, -1, gsCapTest});
     } else { /* 0xE6, the power-on status */
         st.push_back({0xE6, GS_ACK, 0});
         st.push_back({GS_ACK, 0x00, 0});
@@ -169,16 +225,110 @@ static void gsBuildStream(gsSim *s, uint8_t command)
     s->owner = s->selected;
 }
 
+/* The row size of an extra table the adapter takes for a self-test; 0 none. */
+static uint32_t gsExtraRowSize(const gsProgrammer &p, uint8_t test)
+{
+    uint8_t a = p.adapterId;
+    bool kind6 = a == 6 || a == 8, kind9 = a >= 9 && a <= 12, other = a >= 41 && a <= 44;
+    if (test == 160) return kind6 || kind9 ? 7 : 0;
+    if (!kind9 && !other) return 0;
+    return test == 137 ? 9 : test == 138 ? 7 : test == 139 ? 6 : 0;
+}
+
+/*
+** The status words a finished command leaves for each socket of every
+** awake programmer (every one heard it).
+*/
+static void gsSetStatus(gsSim *s, const gsProgrammer &, uint8_t command, uint8_t test)
+{
+    s->statusOne.resize(s->gang.size());
+    s->statusTwo.resize(s->gang.size());
+    for (size_t k = 0; k < s->gang.size(); k++) {
+        const gsProgrammer &p = s->gang[k];
+        if (p.asleep) continue;
+        s->statusOne[k].assign(p.sockets, 1);
+        s->statusTwo[k].assign(p.sockets, 0);
+        for (uint32_t i = 0; i < p.sockets; i++) {
+        bool device = p.devices & (1u << i);
+        uint16_t &one = s->statusOne[k][i];
+        switch (command) {
+        case 0xB0: one = p.refuseSetup ? 0x8080 : 1; break;
+        case 0xDF: one = p.refuseTable ? 0 : 1; break;
+        case 0xBB: one = device ? 0 : 1; break;
+        case 0xD1: one = !device ? 22 : (p.badInsertion & (1u << i)) ? 23 : 24; break;
+        case 0xB2: one = device && !(p.noContinuity & (1u << i)) ? 1 : 0; break;
+        case 0xC1:
+            for (uint8_t t : p.failTests)
+                if (t == test) one = 0;
+            break;
+        default: break;
+        }
+        }
+    }
+}
+
 /* One host byte of the clocked stream: what it carries is kept, the step's reply sent. */
 static void gsStreamStep(gsSim *s, uint8_t b)
 {
     uint32_t pos = s->pos++;
-    const gsStep &step = s->steps[pos];
+    gsStep step = s->steps[pos];
     gsProgrammer &p = s->gang[(size_t)s->owner];
-    if (step.capture == 1) p.familyCode = b;
-    if (step.capture == 2) p.partCode = b;
-    if (step.capture == 3) p.packCode = b;
+    s->got.push_back(b);
+    switch (step.capture) {
+    case gsCapFamily: p.familyCode = b; break;
+    case gsCapPart: p.partCode = b; break;
+    case gsCapPack: p.packCode = b; break;
+    case gsCapSetupFamily: p.setupFamily = b; break;
+    case gsCapSetupPart: p.setupPart = b; break;
+    case gsCapSetupPack:
+        p.setupPack = b;
+        gsSetStatus(s, p, 0xB0, 0);
+        break;
+    case gsCapTableCount: {
+        uint32_t n = (uint32_t)s->got[2] << 8 | b;
+        for (uint32_t i = 0; i < 3 + 3 * n + 2; i++) s->steps.push_back({-1, GS_ACK, 0});
+        s->steps.push_back({GS_ACK, -1, gsCapTableVerdict});
+        break;
+    }
+    case gsCapTableVerdict: {
+        size_t end = s->got.size() - 3;
+        uint16_t sum = 0;
+        for (size_t i = 2; i < end; i++) sum = (uint16_t)(sum + s->got[i]);
+        uint16_t checksum = (uint16_t)(s->got[end] << 8 | s->got[end + 1]);
+        p.dutTable.assign(s->got.begin() + 7, s->got.begin() + (long)end);
+        p.tableChecksumGood = (uint16_t)(65535 - sum) == checksum;
+        step.reply = p.tableChecksumGood ? GS_ACK : 0x39;
+        gsSetStatus(s, p, 0xDF, 0);
+        break;
+    }
+    case gsCapTest: {
+        p.selfTests.push_back(b);
+        uint32_t size = gsExtraRowSize(p, b);
+        step.reply = GS_ACK;
+        if (size > 0) {
+            s->steps.push_back({-1, GS_ACK, gsCapRows});
+            s->rowSize = size;
+        }
+        else gsSetStatus(s, p, 0xC1, b);
+        break;
+    }
+    case gsCapRows: {
+        p.extraRows.push_back(b);
+        uint32_t bytes = b * s->rowSize;
+        for (uint32_t i = 0; i < bytes; i++) s->steps.push_back({-1, GS_ACK, 0});
+        if (bytes == 0) step.reply2 = GS_ACK;
+        else s->steps.back().reply2 = GS_ACK;
+        gsSetStatus(s, p, 0xC1, p.selfTests.back());
+        break;
+    }
+    case gsCapDone:
+        if (s->command == 0xBB) p.calibrations++;
+        gsSetStatus(s, p, s->command, 0);
+        break;
+    default: break;
+    }
     if (step.reply >= 0) gsReply(s, s->owner, pos, (uint8_t)step.reply);
+    if (step.reply2 >= 0) gsReply(s, s->owner, pos, (uint8_t)step.reply2);
     if (s->pos >= s->steps.size()) s->active = false;
 }
 
@@ -189,6 +339,7 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
     s->command = b;
     s->pos = 1;
     s->steps.clear();
+    s->got.clear();
     s->active = row && row->args > 0;
     int sel = s->selected;
     switch (b) {
@@ -201,8 +352,22 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
     case 0xCE:
         if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
         break;
+    case 0xBD:
+        for (gsProgrammer &p : s->gang)
+            if (!p.asleep) p.sessionEnds++;
+        break;
     case 0xC6:
     case 0xE6:
+    case 0xC8:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xB0:
+    case 0xDF:
+    case 0xBB:
+    case 0xD1:
+    case 0xB2:
+    case 0xC1:
         if (sel < 0) break;
         gsBuildStream(s, b);
         s->active = true;
@@ -443,6 +608,19 @@ void gsRestart(gsSim *s, uint32_t index)
     s->gang[index].asleep = false;
     if (s->selected == (int)index) s->selected = -1;
     if (s->owner == (int)index) s->active = false;
+}
+
+void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size()) return;
+    gsProgrammer &p = s->gang[index];
+    p.failTests = o.failTests;
+    std::copy(std::begin(o.diag), std::end(o.diag), std::begin(p.diag));
+    p.refuseSetup = o.refuseSetup;
+    p.refuseTable = o.refuseTable;
+    p.badInsertion = o.badInsertion;
+    p.noContinuity = o.noContinuity;
 }
 
 void gsAddFault(gsSim *s, const gsFault &fault)
