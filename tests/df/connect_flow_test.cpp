@@ -288,3 +288,56 @@ TEST_F(ConnectFlow, SelfTestTextsNameTheFailingSignal)
     }
     EXPECT_UT_EXIT(dfPinDriverGroup(192), "DFxxxx:  Unknown bipin 0xC0");
 }
+
+TEST_F(ConnectFlow, ARefusedSetUpEndsTheConnectAndEveryProgrammerIsStillRead)
+{
+    testMakeLofDesign(TestLofHeader{});
+    gsProgrammer refusing = gangProgrammer(0x0100, 11, 4);
+    refusing.refuseSetup = true;
+    gsProgrammer second = refusing;
+    second.hwId = 0x0200;
+    gang({refusing, second});
+    EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+    EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'T');
+    /* the failed read went on to the second programmer's sockets */
+    EXPECT_FALSE(dfCheckStatus(DF_KIND_GENERAL));
+    EXPECT_EQ(dfDut_StatusOne[dfGetDutByIndex(1, 3)], DF_STATUS_FAILED);
+
+    /* with no programmer to read, the read passes and sends nothing */
+    for (uint32_t p = 0; p < 2; p++) dfProg_HasFailed[dfGetProgByIndex(p)] = 1;
+    gsClearTrace(sim);
+    EXPECT_TRUE(dfCheckStatus(DF_KIND_GENERAL));
+    EXPECT_EQ(gsTraceText(sim), "");
+}
+
+TEST_F(ConnectFlow, InsertionAndContinuityVerdictsFollowTheSockets)
+{
+    testMakeLofDesign(TestLofHeader{});
+    gang({gangProgrammer(0x0100, 11, 4)});
+    ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
+    gsInsertDevice(sim, 0, 1);
+    gsInsertDevice(sim, 0, 2);
+    gsInsertDevice(sim, 0, 3);
+    gsProgrammer faults;
+    faults.badInsertion = 1u << 2; /* socket 3 */
+    faults.noContinuity = 1u << 1; /* socket 2 */
+    gsSetOutcomes(sim, 0, faults);
+    EXPECT_TRUE(dfCheckInsertion());
+    struct Verdict {
+        uint8_t inUse, passed, reason;
+        bool operator==(const Verdict &) const = default;
+    };
+    auto verdicts = [] {
+        std::vector<Verdict> v;
+        for (uint32_t d = 0; d < 4; d++) {
+            uint32_t dut = dfGetDutByIndex(0, d);
+            v.push_back({dfDut_InUse[dut], dfDut_Passed[dut], dfDut_Reason[dut]});
+        }
+        return v;
+    };
+    EXPECT_TRUE(verdicts() == (std::vector<Verdict>{{1, 1, 24}, {1, 1, 24}, {1, 0, 23}, {0, 0, 22}}));
+    EXPECT_TRUE(dfCheckACMode());
+    EXPECT_TRUE(verdicts() == (std::vector<Verdict>{{1, 1, 145}, {1, 0, 144}, {1, 1, 145}, {0, 0, 22}}))
+        << "a badly inserted device may still conduct";
+    EXPECT_TRUE(dfCheckMultiSocketFill()) << "one programmer always fills equally";
+}
