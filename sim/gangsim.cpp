@@ -34,6 +34,20 @@ static const gsCommandRow gsCommands[] = {
     {0xC8, 0, "status"}, {0xDC, 0, "diag-block"}, {0xC1, 0, "self-test"}, {0xDD, 0, "diag-begin"},
     {0xDE, 0, "diag-end"}, {0xB0, 0, "setup"},  {0xDF, 0, "dut-table"}, {0xBB, 0, "calibrate"},
     {0xD1, 0, "insertion"}, {0xB2, 0, "ac-mode"}, {0xBD, 0, "session-end"},
+    {0xC2, 0, "ee-write"}, {0xE1, 0, "ee-algo"}, {0xE4, 0, "ee-prepare"}, {0xD2, 0, "ee-hw-id"},
+};
+
+/* Where an EEPROM write stands. */
+enum gsEeState {
+    gsEeOff = 0,     /* no write */
+    gsEeBlock,       /* waits for 0x03 */
+    gsEeAddress,     /* the four range bytes */
+    gsEePageOrEnd,   /* 0x01 a page, 0x00 the end of the block */
+    gsEeLength,      /* the page length */
+    gsEeData,        /* the page bytes */
+    gsEeConfirm,     /* 0xAA after the page was written */
+    gsEeAfterPage,   /* page status 0x07, next page 0x01, end 0x00 */
+    gsEeStatusId     /* the two id bytes of a page status */
 };
 
 /* What a stream step captures or decides. */
@@ -93,6 +107,13 @@ struct gsSim {
     int owner = -1;             /* the stream's programmer */
     uint32_t rowSize = 0;       /* row size of the extra table being received */
     std::vector<std::vector<uint16_t>> statusOne, statusTwo; /* per programmer, per socket */
+    /* an EEPROM write in progress */
+    gsEeState ee = gsEeOff;
+    uint32_t eeBlocks = 0;      /* blocks the write holds */
+    uint32_t eeArg = 0;         /* bytes of the range or status id taken */
+    uint8_t eeBytes[4] = {};
+    uint32_t eeAddress = 0;     /* next cell of the page */
+    uint32_t eeLeft = 0;        /* page bytes still to come */
 };
 
 static int gsAwakeWithId(gsSim *s, uint32_t id)
@@ -332,6 +353,9 @@ static void gsStreamStep(gsSim *s, uint8_t b)
     if (s->pos >= s->steps.size()) s->active = false;
 }
 
+static int gsEeOwner(gsSim *s);
+static std::vector<uint8_t> &gsEeprom(gsProgrammer &p);
+
 /* A command byte: its immediate reply, or the start of its stream or arguments. */
 static void gsBeginCommand(gsSim *s, uint8_t b)
 {
@@ -352,6 +376,22 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
     case 0xCE:
         if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
         break;
+    case 0xC2:
+    case 0xE1:
+    case 0xD2:
+    case 0xE4: {
+        int who = gsEeOwner(s);
+        if (who < 0 || (b == 0xE4 && sel < 0)) break;
+        gsReply(s, who, 0, GS_ACK);
+        if (b == 0xE4) s->gang[(size_t)who].prepared++;
+        if (b == 0xC2 || b == 0xE1) {
+            for (gsProgrammer &p : s->gang)
+                if (!p.asleep) gsEeprom(p);
+            s->ee = gsEeBlock;
+            s->eeBlocks = b == 0xC2 ? 2 : 1;
+        }
+        break;
+    }
     case 0xBD:
         for (gsProgrammer &p : s->gang)
             if (!p.asleep) p.sessionEnds++;
@@ -458,9 +498,136 @@ static void gsArgument(gsSim *s, uint8_t b)
     }
 }
 
+static void gsPutWord(std::vector<uint8_t> &ee, uint32_t at, uint16_t w)
+{
+    ee[at] = (uint8_t)(w >> 8);
+    ee[at + 1] = (uint8_t)w;
+}
+
+static uint16_t gsWordAt(const std::vector<uint8_t> &ee, uint32_t at) { return (uint16_t)(ee[at] << 8 | ee[at + 1]); }
+
+/* The EEPROM of a programmer, its cells made from what it reports until a write changes them. */
+static std::vector<uint8_t> &gsEeprom(gsProgrammer &p)
+{
+    if (p.eeprom.size() != 0x10000) {
+        p.eeprom.assign(0x10000, 0xFF);
+        gsPutWord(p.eeprom, 0xFEFB, p.bootRev);
+        gsPutWord(p.eeprom, 0x19FE, p.lowBootRev);
+        gsPutWord(p.eeprom, 0xFB9E, p.mainRev);
+        gsPutWord(p.eeprom, 0xFEFE, p.hwId);
+    }
+    return p.eeprom;
+}
+
+/* The programmer that answers a write: the talking one, else the first awake. */
+static int gsEeOwner(gsSim *s)
+{
+    if (s->selected >= 0) return s->selected;
+    for (size_t i = 0; i < s->gang.size(); i++)
+        if (!s->gang[i].asleep) return (int)i;
+    return -1;
+}
+
+/* After the write every programmer that took it restarts with what its cells say. */
+static void gsEeRestart(gsSim *s)
+{
+    for (gsProgrammer &p : s->gang) {
+        if (p.eeprom.size() != 0x10000) continue;
+        p.bootRev = gsWordAt(p.eeprom, 0xFEFB);
+        p.lowBootRev = gsWordAt(p.eeprom, 0x19FE);
+        p.mainRev = gsWordAt(p.eeprom, 0xFB9E);
+        p.hwId = gsWordAt(p.eeprom, 0xFEFE) & 0x3FFF;
+        p.gangId = 0;
+        p.asleep = false;
+        p.restarts++;
+    }
+    s->selected = -1;
+    s->ee = gsEeOff;
+}
+
+/* One host byte of an EEPROM write. */
+static void gsEeByte(gsSim *s, uint8_t b)
+{
+    int who = gsEeOwner(s);
+    uint32_t pos = s->pos++;
+    switch (s->ee) {
+    case gsEeBlock:
+        if (b != 0x03) {
+            s->ee = gsEeOff;
+            return;
+        }
+        gsReply(s, who, pos, 0x03);
+        s->eeArg = 0;
+        s->ee = gsEeAddress;
+        break;
+    case gsEeAddress:
+        s->eeBytes[s->eeArg++] = b;
+        gsReply(s, who, pos, GS_ACK);
+        if (s->eeArg == 4) {
+            s->eeAddress = (uint32_t)s->eeBytes[0] << 8 | s->eeBytes[1];
+            gsReply(s, who, pos, 0x04);
+            s->ee = gsEePageOrEnd;
+        }
+        break;
+    case gsEePageOrEnd:
+    case gsEeAfterPage:
+        if (b == 0x01) {
+            s->ee = gsEeLength;
+        } else if (b == 0x07 && s->ee == gsEeAfterPage) {
+            s->eeArg = 0;
+            s->ee = gsEeStatusId;
+        } else {
+            gsReply(s, who, pos, 0x06);
+            if (--s->eeBlocks == 0) gsEeRestart(s);
+            else s->ee = gsEeBlock;
+        }
+        break;
+    case gsEeLength:
+        s->eeLeft = b;
+        gsReply(s, who, pos, GS_ACK);
+        if (b == 0) gsReply(s, who, pos, GS_ACK);
+        s->ee = b == 0 ? gsEeConfirm : gsEeData;
+        break;
+    case gsEeData:
+        for (gsProgrammer &p : s->gang)
+            if (!p.asleep) gsEeprom(p)[s->eeAddress & 0xFFFF] = b;
+        s->eeAddress++;
+        if (--s->eeLeft == 0) {
+            gsReply(s, who, pos, GS_ACK);
+            s->ee = gsEeConfirm;
+        }
+        break;
+    case gsEeConfirm:
+        gsReply(s, who, pos, GS_ACK);
+        s->ee = gsEeAfterPage;
+        break;
+    case gsEeStatusId:
+        s->eeBytes[s->eeArg++] = b;
+        if (s->eeArg == 2) {
+            uint16_t id = (uint16_t)(s->eeBytes[0] << 8 | s->eeBytes[1]);
+            bool known = false;
+            for (gsProgrammer &p : s->gang)
+                if (!p.asleep && (p.hwId == id || gsWordAt(gsEeprom(p), 0xFEFE) == id)) known = true;
+            gsReply(s, who, pos, known ? 1 : 0);
+            s->ee = gsEeAfterPage;
+        }
+        break;
+    case gsEeOff: break;
+    }
+}
+
 /* One host byte: a step of the stream in progress, an argument, or a new command. */
 static void gsHostByte(gsSim *s, uint8_t b)
 {
+    if (s->ee != gsEeOff) {
+        bool opensBlock = s->ee != gsEeBlock || b == 0x03;
+        if (opensBlock) {
+            s->trace.push_back({true, b, ""});
+            gsEeByte(s, b);
+            return;
+        }
+        s->ee = gsEeOff; /* the host left the write: this is a new command */
+    }
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {

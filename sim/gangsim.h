@@ -66,6 +66,9 @@ struct gsProgrammer {
     std::vector<uint8_t> extraRows;  /* row count of each extra table received */
     uint32_t calibrations = 0;       /* calibrations run */
     uint32_t sessionEnds = 0;        /* session end bytes heard */
+    std::vector<uint8_t> eeprom;     /* 64 KiB, made from the revisions and id at the first write */
+    uint32_t prepared = 0;           /* boot-block preparations heard */
+    uint32_t restarts = 0;           /* restarts after a write */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
