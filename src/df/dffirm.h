@@ -3,10 +3,11 @@
 ** revision check, which update is due, the update itself, and the update
 ** of the programmer's algorithm that a refused set-up asks for.
 **
-** The firmware images and their EEPROM exchange are not in the engine
-** yet: until they are, the revision check passes, no update is due, and
-** an algorithm update is refused (so a programmer whose set-up fails ends
-** the connect with 2 and 'T').
+** The update due comes from the main firmware file (dfhex.h); the update
+** writes it (dfeeprom.h) and waits for the programmers' restart.  The
+** boot blocks' agreement across the gang is not checked yet (every gang
+** passes), and an algorithm update is refused (a programmer whose set-up
+** fails ends the connect with 2 and 'T').
 */
 #ifndef DF_DFFIRM_H
 #define DF_DFFIRM_H

@@ -28,6 +28,7 @@ protected:
         sim = gsStart(programmers);
         ASSERT_NE(sim, nullptr);
         utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
         testClearMessages();
     }
     static void setDebug(int32_t value) { dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", value); }
