@@ -3,6 +3,7 @@
 */
 #include "gangsim.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,34 @@ static const gsCommandRow gsCommands[] = {
     {0xC7, 3, "assign"}, {0xCE, 1, "sleep"},    {0xCF, 3, "wake"},      {0xD3, 1, "byte"},
     {0xD4, 3, "socket"}, {0xD5, 2, "ping"},     {0xD9, 0, "talk"},      {0xDA, 4, "range"},
     {0xDB, 0, "frame"},  {0xE2, 0, "abort"},    {0xE3, 0, "abort-end"}, {0xE6, 0, "power-on"},
+    {0xC8, 0, "status"}, {0xDC, 0, "diag-block"}, {0xC1, 0, "self-test"}, {0xDD, 0, "diag-begin"},
+    {0xDE, 0, "diag-end"}, {0xB0, 0, "setup"},  {0xDF, 0, "dut-table"}, {0xBB, 0, "calibrate"},
+    {0xD1, 0, "insertion"}, {0xB2, 0, "ac-mode"}, {0xBD, 0, "session-end"},
+    {0xC2, 0, "ee-write"}, {0xE1, 0, "ee-algo"}, {0xE4, 0, "ee-prepare"}, {0xD2, 0, "ee-hw-id"},
+};
+
+/* Where an EEPROM write stands. */
+enum gsEeState {
+    gsEeOff = 0,     /* no write */
+    gsEeBlock,       /* waits for 0x03 */
+    gsEeAddress,     /* the four range bytes */
+    gsEePageOrEnd,   /* 0x01 a page, 0x00 the end of the block */
+    gsEeLength,      /* the page length */
+    gsEeData,        /* the page bytes */
+    gsEeConfirm,     /* 0xAA after the page was written */
+    gsEeAfterPage,   /* page status 0x07, next page 0x01, end 0x00 */
+    gsEeStatusId     /* the two id bytes of a page status */
+};
+
+/* What a stream step captures or decides. */
+enum gsCapture {
+    gsCapNone = 0, gsCapFamily = 1, gsCapPart = 2, gsCapPack = 3, /* power-on codes */
+    gsCapSetupFamily, gsCapSetupPart, gsCapSetupPack,             /* set-up codes; the last sets the status */
+    gsCapTableCount,   /* low byte of the DUT table's entry count: the rest of the table follows */
+    gsCapTableVerdict, /* the closing byte: 0xAA or '9' by the checksum */
+    gsCapTest,         /* the self-test code */
+    gsCapRows,         /* the row count of an extra table */
+    gsCapDone          /* the last byte of a socket check: its status is set */
 };
 
 #define GS_ACK 0xAA             /* acknowledge and clock byte */
@@ -50,7 +79,8 @@ static const gsCommandRow *gsCommandOf(uint8_t b)
 struct gsStep {
     int expect;
     int reply;
-    int capture; /* 0 none, 1 family, 2 part, 3 package code */
+    int capture;     /* gsCapture */
+    int reply2 = -1; /* a second reply, sent after the first; -1 none */
 };
 
 struct gsSim {
@@ -73,7 +103,17 @@ struct gsSim {
     uint32_t pos = 0;           /* index of the next host byte in the exchange */
     uint8_t args[8] = {};
     std::vector<gsStep> steps;  /* a clocked stream; empty for other commands */
+    std::vector<uint8_t> got;   /* host bytes of the stream so far */
     int owner = -1;             /* the stream's programmer */
+    uint32_t rowSize = 0;       /* row size of the extra table being received */
+    std::vector<std::vector<uint16_t>> statusOne, statusTwo; /* per programmer, per socket */
+    /* an EEPROM write in progress */
+    gsEeState ee = gsEeOff;
+    uint32_t eeBlocks = 0;      /* blocks the write holds */
+    uint32_t eeArg = 0;         /* bytes of the range or status id taken */
+    uint8_t eeBytes[4] = {};
+    uint32_t eeAddress = 0;     /* next cell of the page */
+    uint32_t eeLeft = 0;        /* page bytes still to come */
 };
 
 static int gsAwakeWithId(gsSim *s, uint32_t id)
@@ -153,6 +193,43 @@ static void gsBuildStream(gsSim *s, uint8_t command)
             st.push_back({GS_ACK, p.codeGood, 0});
         }
         st.push_back({GS_ACK, p.adapterId, 0});
+    } else if (command == 0xC8) {
+        st.push_back({0xC8, 0xC8, 0});
+        size_t k = (size_t)s->selected;
+        for (uint32_t i = 0; i < p.sockets; i++) {
+            bool has = k < s->statusOne.size() && i < s->statusOne[k].size();
+            gsPushWord(st, has ? s->statusOne[k][i] : 1);
+            gsPushWord(st, has ? s->statusTwo[k][i] : 0);
+        }
+        st.push_back({GS_ACK, 0xC8, 0});
+    } else if (command == 0xDC) {
+        st.push_back({0xDC, -1, 0});
+        for (uint32_t i = 0; i < p.sockets; i++)
+            for (uint16_t w : p.diag) gsPushWord(st, w);
+    } else if (command == 0xDD || command == 0xDE) {
+        st.push_back({command, GS_ACK, 0});
+    } else if (command == 0xB0) {
+        st.push_back({0xB0, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapSetupFamily});
+        st.push_back({-1, GS_ACK, gsCapSetupPart});
+        st.push_back({-1, GS_ACK, gsCapSetupPack});
+    } else if (command == 0xDF) {
+        st.push_back({0xDF, GS_ACK, 0});
+        st.push_back({GS_ACK, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapTableCount});
+    } else if (command == 0xBB) {
+        st.push_back({0xBB, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xD1) {
+        st.push_back({0xD1, GS_ACK, 0});
+        for (int i = 0; i < 3; i++) st.push_back({-1, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xB2) {
+        st.push_back({0xB2, GS_ACK, 0});
+        st.push_back({-1, GS_ACK, gsCapDone, GS_ACK});
+    } else if (command == 0xC1) {
+        st.push_back({0xC1, GS_ACK, 0});
+        st.push_back({-1, -1, gsCapTest});
     } else { /* 0xE6, the power-on status */
         st.push_back({0xE6, GS_ACK, 0});
         st.push_back({GS_ACK, 0x00, 0});
@@ -169,18 +246,115 @@ static void gsBuildStream(gsSim *s, uint8_t command)
     s->owner = s->selected;
 }
 
+/* The row size of an extra table the adapter takes for a self-test; 0 none. */
+static uint32_t gsExtraRowSize(const gsProgrammer &p, uint8_t test)
+{
+    uint8_t a = p.adapterId;
+    bool kind6 = a == 6 || a == 8, kind9 = a >= 9 && a <= 12, other = a >= 41 && a <= 44;
+    if (test == 160) return kind6 || kind9 ? 7 : 0;
+    if (!kind9 && !other) return 0;
+    return test == 137 ? 9 : test == 138 ? 7 : test == 139 ? 6 : 0;
+}
+
+/*
+** The status words a finished command leaves for each socket of every
+** awake programmer (every one heard it).
+*/
+static void gsSetStatus(gsSim *s, const gsProgrammer &, uint8_t command, uint8_t test)
+{
+    s->statusOne.resize(s->gang.size());
+    s->statusTwo.resize(s->gang.size());
+    for (size_t k = 0; k < s->gang.size(); k++) {
+        const gsProgrammer &p = s->gang[k];
+        if (p.asleep) continue;
+        s->statusOne[k].assign(p.sockets, 1);
+        s->statusTwo[k].assign(p.sockets, 0);
+        for (uint32_t i = 0; i < p.sockets; i++) {
+        bool device = p.devices & (1u << i);
+        uint16_t &one = s->statusOne[k][i];
+        switch (command) {
+        case 0xB0: one = p.refuseSetup ? 0x8080 : 1; break;
+        case 0xDF: one = p.refuseTable ? 0 : 1; break;
+        case 0xBB: one = device ? 0 : 1; break;
+        case 0xD1: one = !device ? 22 : (p.badInsertion & (1u << i)) ? 23 : 24; break;
+        case 0xB2: one = device && !(p.noContinuity & (1u << i)) ? 1 : 0; break;
+        case 0xC1:
+            for (uint8_t t : p.failTests)
+                if (t == test) one = 0;
+            break;
+        default: break;
+        }
+        }
+    }
+}
+
 /* One host byte of the clocked stream: what it carries is kept, the step's reply sent. */
 static void gsStreamStep(gsSim *s, uint8_t b)
 {
     uint32_t pos = s->pos++;
-    const gsStep &step = s->steps[pos];
+    gsStep step = s->steps[pos];
     gsProgrammer &p = s->gang[(size_t)s->owner];
-    if (step.capture == 1) p.familyCode = b;
-    if (step.capture == 2) p.partCode = b;
-    if (step.capture == 3) p.packCode = b;
+    s->got.push_back(b);
+    switch (step.capture) {
+    case gsCapFamily: p.familyCode = b; break;
+    case gsCapPart: p.partCode = b; break;
+    case gsCapPack: p.packCode = b; break;
+    case gsCapSetupFamily: p.setupFamily = b; break;
+    case gsCapSetupPart: p.setupPart = b; break;
+    case gsCapSetupPack:
+        p.setupPack = b;
+        gsSetStatus(s, p, 0xB0, 0);
+        break;
+    case gsCapTableCount: {
+        uint32_t n = (uint32_t)s->got[2] << 8 | b;
+        for (uint32_t i = 0; i < 3 + 3 * n + 2; i++) s->steps.push_back({-1, GS_ACK, 0});
+        s->steps.push_back({GS_ACK, -1, gsCapTableVerdict});
+        break;
+    }
+    case gsCapTableVerdict: {
+        size_t end = s->got.size() - 3;
+        uint16_t sum = 0;
+        for (size_t i = 2; i < end; i++) sum = (uint16_t)(sum + s->got[i]);
+        uint16_t checksum = (uint16_t)(s->got[end] << 8 | s->got[end + 1]);
+        p.dutTable.assign(s->got.begin() + 7, s->got.begin() + (long)end);
+        p.tableChecksumGood = (uint16_t)(65535 - sum) == checksum;
+        step.reply = p.tableChecksumGood ? GS_ACK : 0x39;
+        gsSetStatus(s, p, 0xDF, 0);
+        break;
+    }
+    case gsCapTest: {
+        p.selfTests.push_back(b);
+        uint32_t size = gsExtraRowSize(p, b);
+        step.reply = GS_ACK;
+        if (size > 0) {
+            s->steps.push_back({-1, GS_ACK, gsCapRows});
+            s->rowSize = size;
+        }
+        else gsSetStatus(s, p, 0xC1, b);
+        break;
+    }
+    case gsCapRows: {
+        p.extraRows.push_back(b);
+        uint32_t bytes = b * s->rowSize;
+        for (uint32_t i = 0; i < bytes; i++) s->steps.push_back({-1, GS_ACK, 0});
+        if (bytes == 0) step.reply2 = GS_ACK;
+        else s->steps.back().reply2 = GS_ACK;
+        gsSetStatus(s, p, 0xC1, p.selfTests.back());
+        break;
+    }
+    case gsCapDone:
+        if (s->command == 0xBB) p.calibrations++;
+        gsSetStatus(s, p, s->command, 0);
+        break;
+    default: break;
+    }
     if (step.reply >= 0) gsReply(s, s->owner, pos, (uint8_t)step.reply);
+    if (step.reply2 >= 0) gsReply(s, s->owner, pos, (uint8_t)step.reply2);
     if (s->pos >= s->steps.size()) s->active = false;
 }
+
+static int gsEeOwner(gsSim *s);
+static std::vector<uint8_t> &gsEeprom(gsProgrammer &p);
 
 /* A command byte: its immediate reply, or the start of its stream or arguments. */
 static void gsBeginCommand(gsSim *s, uint8_t b)
@@ -189,6 +363,7 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
     s->command = b;
     s->pos = 1;
     s->steps.clear();
+    s->got.clear();
     s->active = row && row->args > 0;
     int sel = s->selected;
     switch (b) {
@@ -201,8 +376,38 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
     case 0xCE:
         if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
         break;
+    case 0xC2:
+    case 0xE1:
+    case 0xD2:
+    case 0xE4: {
+        int who = gsEeOwner(s);
+        if (who < 0 || (b == 0xE4 && sel < 0)) break;
+        gsReply(s, who, 0, GS_ACK);
+        if (b == 0xE4) s->gang[(size_t)who].prepared++;
+        if (b == 0xC2 || b == 0xE1) {
+            for (gsProgrammer &p : s->gang)
+                if (!p.asleep) gsEeprom(p);
+            s->ee = gsEeBlock;
+            s->eeBlocks = b == 0xC2 ? 2 : 1;
+        }
+        break;
+    }
+    case 0xBD:
+        for (gsProgrammer &p : s->gang)
+            if (!p.asleep) p.sessionEnds++;
+        break;
     case 0xC6:
     case 0xE6:
+    case 0xC8:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xB0:
+    case 0xDF:
+    case 0xBB:
+    case 0xD1:
+    case 0xB2:
+    case 0xC1:
         if (sel < 0) break;
         gsBuildStream(s, b);
         s->active = true;
@@ -293,9 +498,136 @@ static void gsArgument(gsSim *s, uint8_t b)
     }
 }
 
+static void gsPutWord(std::vector<uint8_t> &ee, uint32_t at, uint16_t w)
+{
+    ee[at] = (uint8_t)(w >> 8);
+    ee[at + 1] = (uint8_t)w;
+}
+
+static uint16_t gsWordAt(const std::vector<uint8_t> &ee, uint32_t at) { return (uint16_t)(ee[at] << 8 | ee[at + 1]); }
+
+/* The EEPROM of a programmer, its cells made from what it reports until a write changes them. */
+static std::vector<uint8_t> &gsEeprom(gsProgrammer &p)
+{
+    if (p.eeprom.size() != 0x10000) {
+        p.eeprom.assign(0x10000, 0xFF);
+        gsPutWord(p.eeprom, 0xFEFB, p.bootRev);
+        gsPutWord(p.eeprom, 0x19FE, p.lowBootRev);
+        gsPutWord(p.eeprom, 0xFB9E, p.mainRev);
+        gsPutWord(p.eeprom, 0xFEFE, p.hwId);
+    }
+    return p.eeprom;
+}
+
+/* The programmer that answers a write: the talking one, else the first awake. */
+static int gsEeOwner(gsSim *s)
+{
+    if (s->selected >= 0) return s->selected;
+    for (size_t i = 0; i < s->gang.size(); i++)
+        if (!s->gang[i].asleep) return (int)i;
+    return -1;
+}
+
+/* After the write every programmer that took it restarts with what its cells say. */
+static void gsEeRestart(gsSim *s)
+{
+    for (gsProgrammer &p : s->gang) {
+        if (p.eeprom.size() != 0x10000) continue;
+        p.bootRev = gsWordAt(p.eeprom, 0xFEFB);
+        p.lowBootRev = gsWordAt(p.eeprom, 0x19FE);
+        p.mainRev = gsWordAt(p.eeprom, 0xFB9E);
+        p.hwId = gsWordAt(p.eeprom, 0xFEFE) & 0x3FFF;
+        p.gangId = 0;
+        p.asleep = false;
+        p.restarts++;
+    }
+    s->selected = -1;
+    s->ee = gsEeOff;
+}
+
+/* One host byte of an EEPROM write. */
+static void gsEeByte(gsSim *s, uint8_t b)
+{
+    int who = gsEeOwner(s);
+    uint32_t pos = s->pos++;
+    switch (s->ee) {
+    case gsEeBlock:
+        if (b != 0x03) {
+            s->ee = gsEeOff;
+            return;
+        }
+        gsReply(s, who, pos, 0x03);
+        s->eeArg = 0;
+        s->ee = gsEeAddress;
+        break;
+    case gsEeAddress:
+        s->eeBytes[s->eeArg++] = b;
+        gsReply(s, who, pos, GS_ACK);
+        if (s->eeArg == 4) {
+            s->eeAddress = (uint32_t)s->eeBytes[0] << 8 | s->eeBytes[1];
+            gsReply(s, who, pos, 0x04);
+            s->ee = gsEePageOrEnd;
+        }
+        break;
+    case gsEePageOrEnd:
+    case gsEeAfterPage:
+        if (b == 0x01) {
+            s->ee = gsEeLength;
+        } else if (b == 0x07 && s->ee == gsEeAfterPage) {
+            s->eeArg = 0;
+            s->ee = gsEeStatusId;
+        } else {
+            gsReply(s, who, pos, 0x06);
+            if (--s->eeBlocks == 0) gsEeRestart(s);
+            else s->ee = gsEeBlock;
+        }
+        break;
+    case gsEeLength:
+        s->eeLeft = b;
+        gsReply(s, who, pos, GS_ACK);
+        if (b == 0) gsReply(s, who, pos, GS_ACK);
+        s->ee = b == 0 ? gsEeConfirm : gsEeData;
+        break;
+    case gsEeData:
+        for (gsProgrammer &p : s->gang)
+            if (!p.asleep) gsEeprom(p)[s->eeAddress & 0xFFFF] = b;
+        s->eeAddress++;
+        if (--s->eeLeft == 0) {
+            gsReply(s, who, pos, GS_ACK);
+            s->ee = gsEeConfirm;
+        }
+        break;
+    case gsEeConfirm:
+        gsReply(s, who, pos, GS_ACK);
+        s->ee = gsEeAfterPage;
+        break;
+    case gsEeStatusId:
+        s->eeBytes[s->eeArg++] = b;
+        if (s->eeArg == 2) {
+            uint16_t id = (uint16_t)(s->eeBytes[0] << 8 | s->eeBytes[1]);
+            bool known = false;
+            for (gsProgrammer &p : s->gang)
+                if (!p.asleep && (p.hwId == id || gsWordAt(gsEeprom(p), 0xFEFE) == id)) known = true;
+            gsReply(s, who, pos, known ? 1 : 0);
+            s->ee = gsEeAfterPage;
+        }
+        break;
+    case gsEeOff: break;
+    }
+}
+
 /* One host byte: a step of the stream in progress, an argument, or a new command. */
 static void gsHostByte(gsSim *s, uint8_t b)
 {
+    if (s->ee != gsEeOff) {
+        bool opensBlock = s->ee != gsEeBlock || b == 0x03;
+        if (opensBlock) {
+            s->trace.push_back({true, b, ""});
+            gsEeByte(s, b);
+            return;
+        }
+        s->ee = gsEeOff; /* the host left the write: this is a new command */
+    }
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {
@@ -443,6 +775,19 @@ void gsRestart(gsSim *s, uint32_t index)
     s->gang[index].asleep = false;
     if (s->selected == (int)index) s->selected = -1;
     if (s->owner == (int)index) s->active = false;
+}
+
+void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size()) return;
+    gsProgrammer &p = s->gang[index];
+    p.failTests = o.failTests;
+    std::copy(std::begin(o.diag), std::end(o.diag), std::begin(p.diag));
+    p.refuseSetup = o.refuseSetup;
+    p.refuseTable = o.refuseTable;
+    p.badInsertion = o.badInsertion;
+    p.noContinuity = o.noContinuity;
 }
 
 void gsAddFault(gsSim *s, const gsFault &fault)

@@ -51,6 +51,24 @@ struct gsProgrammer {
     /* What the host sent: the set-up codes of the power-on exchange, socket states. */
     int familyCode = -1, partCode = -1, packCode = -1; /* -1 none received */
     std::vector<uint8_t> socketStates;                  /* per socket, 0 none set */
+    /* Outcomes of the socket commands. */
+    std::vector<uint8_t> failTests;  /* self-test codes that fail on every socket */
+    uint16_t diag[11] = {};          /* the diagnostic block of every socket */
+    bool refuseSetup = false;        /* set-up status 0x8080 (the algorithm must be updated) */
+    bool refuseTable = false;        /* every socket refuses the DUT table (status 0) */
+    uint32_t badInsertion = 0;       /* socket n-1: a device sits badly (status 23) */
+    uint32_t noContinuity = 0;       /* socket n-1: its I/O pins fail continuity */
+    /* What the host sent. */
+    int setupFamily = -1, setupPart = -1, setupPack = -1; /* codes of the last set-up; -1 none */
+    std::vector<uint8_t> dutTable;   /* the table bytes of the last DUT table, 3 a pin */
+    bool tableChecksumGood = false;  /* its checksum matched */
+    std::vector<uint8_t> selfTests;  /* self-test codes run, in order */
+    std::vector<uint8_t> extraRows;  /* row count of each extra table received */
+    uint32_t calibrations = 0;       /* calibrations run */
+    uint32_t sessionEnds = 0;        /* session end bytes heard */
+    std::vector<uint8_t> eeprom;     /* 64 KiB, made from the revisions and id at the first write */
+    uint32_t prepared = 0;           /* boot-block preparations heard */
+    uint32_t restarts = 0;           /* restarts after a write */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
@@ -90,6 +108,8 @@ void gsInsertDevice(gsSim *sim, uint32_t index, uint8_t socket);
 void gsRemoveDevice(gsSim *sim, uint32_t index, uint8_t socket);
 /* Restart: gang id and selection cleared, awake. */
 void gsRestart(gsSim *sim, uint32_t index);
+/* Changes one programmer's outcomes (its host-side records are kept). */
+void gsSetOutcomes(gsSim *sim, uint32_t index, const gsProgrammer &outcomes);
 
 /* Faults and the line. */
 void gsAddFault(gsSim *sim, const gsFault &fault);

@@ -1,0 +1,247 @@
+/*
+** dfdo.cpp -- the command dispatcher, the session calls and the connect
+** flow (dfdo.h).
+*/
+#include "df/dfdo.h"
+
+#include <cstring>
+
+#include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
+#include "df/dffirm.h"
+#include "df/dfflow.h"
+#include "df/dfquery.h"
+#include "df/dfrecords.h"
+#include "df/dfreset.h"
+#include "df/dfsetup.h"
+#include "lf/lfrecords.h"
+#include "sq/sqinit.h"
+
+#define DF_STEP_BOOT_UPDATE 0x28u  /* step: boot-block update */
+#define DF_STEP_FIRM_UPDATE 0x17u  /* step: main firmware update */
+#define DF_MAX_ATTEMPTS 4u         /* connect attempts before giving up */
+
+static char dfAppVersion[DF_VERSION_SIZE]; /* the application's version text */
+
+void dfSetAppVersion(const char *text) { utSnprintf(dfAppVersion, sizeof dfAppVersion, "%s", text ? text : ""); }
+
+static const char *dfProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
+
+/*
+** Multi-bit counts: only the first family's part type 7 keeps them, and
+** its link records are not sequenced by this engine yet, so there is
+** nothing to save or restore.
+*/
+void dfSaveMultiBitSets(void) {}
+void dfRestoreMultiBitCounts(void) {}
+
+bool dfInitSequencer(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return false;
+    if (dfInfo_LofFile[info]) utExit("DF0906:  Sequencer initilization is invalid for LOF files.");
+    if (dfInfo_SqInit[info] == 0) {
+        dfReportStatus(DF_STATUS_BEGIN | DF_STEP_SEQUENCER);
+        sqInit();
+        dfSaveMultiBitSets();
+        dfInfo_SqInit[info] = 1;
+        dfReportStatus(DF_STATUS_END | DF_STEP_SEQUENCER);
+    }
+    return true;
+}
+
+void dfCloseSequencer(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return;
+    if (dfInfo_LofFile[info]) utExit("DF09xx:  Sequencer closing is invalid for LOF files.");
+    dfRestoreMultiBitCounts();
+    sqCleanUp();
+    dfInfo_SqInit[info] = 0;
+}
+
+bool dfSendSessionEnd(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE && dfInfo_ComPort[info]) dfSendByte(DF_CMD_SESSION_END);
+    return true;
+}
+
+void dfRestoreProgrammers(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return;
+    for (uint32_t prog = dfInfo_fProg[info]; prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+        dfProg_InUse[prog] = 1;
+        dfProg_IsDisabled[prog] = 0;
+        dfProg_HasFailed[prog] = 0;
+    }
+    dfWakeSleepingProgrammers();
+}
+
+uint16_t dfOpenSession(uint8_t lofInput, dfEventFunc eventCallback)
+{
+    dfFreeAllSessionRecords();
+    /* the part's logic cells stand in rows and columns */
+    if (lofInput == 0 && (!dbtPartExists(dbPart) || dbgPartNumLRow(dbPart) * dbgPartNumLCol(dbPart) == 0)) return 1;
+    dfSetEventCallback(eventCallback);
+    dfReset();
+    uint32_t info = dfCurrentInfo();
+    dfInfo_LofFile[info] = lofInput;
+    dfComputeOptionFlags();
+    utSnprintf((char *)dfInfoVersion(info), DF_VERSION_SIZE, "%s", dfAppVersion);
+    /* the programming-time estimate of a LOF design is not made yet */
+    return 1;
+}
+
+void dfClose(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE) dfSendSessionEnd();
+    dfCloseComPort();
+    if (info != DF_NONE && !dfInfo_LofFile[info] && dfInfo_SqInit[info] == 1) dfCloseSequencer();
+    dfFreeAllSessionRecords();
+}
+
+uint16_t dfFirmwareUpdatePrompt(void)
+{
+    uint16_t due = dfFirmwareUpdateDue();
+    if (due != DF_UPDATE_NONE && due != DF_UPDATE_BOOT_BLOCK && due != DF_UPDATE_MAIN)
+        utExit("DF0751:  Unknown returnVal 0x%X", (unsigned)due);
+    if (due == DF_UPDATE_NONE) {
+        dfReleaseFirmwareImages();
+        return 0;
+    }
+    uint8_t step = due == DF_UPDATE_BOOT_BLOCK ? DF_STEP_BOOT_UPDATE : DF_STEP_FIRM_UPDATE;
+    uint16_t result = 2;
+    if (dfReportStatus(DF_STATUS_BEGIN | step) != 0) {
+        if (!dfPerformFirmwareUpdate(due)) {
+            dfInfo_DfErrKeyword[dfCurrentInfo()] = 'T';
+            utWarning("DF0901: Firmware Update Failed");
+        } else if (dfReportStatus(DF_STATUS_END | step) != 0) {
+            dfInitAfterUpdate();
+            result = due;
+        }
+    }
+    dfReleaseFirmwareImages();
+    return result;
+}
+
+uint16_t dfFindProgrammers(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 7;
+    if (!dfInfo_LofFile[info] && !dfInitSequencer()) return 11;
+    dfReportStatus(DF_STATUS_BEGIN | DF_STEP_PORT);
+    bool open = dfOpenComPort((char)('0' + dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport"))) && dfPurgeComm();
+    dfReportStatus(DF_STATUS_END | DF_STEP_PORT);
+    if (!open) return 3;
+    for (uint32_t attempt = 1;; attempt++) {
+        if (attempt > DF_MAX_ATTEMPTS) {
+            utWarning("DF0752:  Error in finding programmers.  Should\nnot have to find more than 4 times.");
+            return 2;
+        }
+        if (dfFindAndCount() == 0) return 2;
+        if (dfCheckFirmwareRevisions() != 0) return 2;
+        uint16_t update = dfFirmwareUpdatePrompt();
+        if (update == 2) return 2;
+        if (update != 0) continue;
+        if (dfCheckCancel()) return 4;
+        if (dfCheckAdapters() != 0) return 2;
+        if (!dfDownloadDutTable()) return 2;
+        uint16_t setup = dfSetupProgrammer();
+        if (setup == 2) return 2;
+        if (setup == 0) break;
+    }
+    if (!dfCalibrate()) return 2;
+    return dfStatusCheck(true);
+}
+
+/* Commands whose code is kept in Info.Command, and those the programmers are restored after. */
+struct dfCommandRow {
+    uint32_t code;                                      /* command code */
+    uint16_t (*run)(uintptr_t arg, uint8_t b1, uint8_t b2); /* the operation; null: not in this engine yet */
+    bool stored;                                        /* kept in Info.Command */
+    bool restore;                                       /* programmers restored afterwards */
+};
+
+static uint16_t dfDoFind(uintptr_t, uint8_t, uint8_t) { return dfFindProgrammers(); }
+
+static uint16_t dfDoByte(uintptr_t arg, uint8_t, uint8_t)
+{
+    dfResetProgrammers();
+    dfSendByteCommand((uint8_t)arg);
+    return 0;
+}
+
+static uint16_t dfDoDesignName(uintptr_t arg, uint8_t, uint8_t)
+{
+    char *out = (char *)arg;
+    uint32_t info = dfCurrentInfo();
+    const char *name = "";
+    if (info != DF_NONE && dfInfo_LofFile[info]) {
+        if (lfCurrentHeader() != LF_NONE) name = lfHeaderDesignName(lfCurrentHeader());
+    } else if (dbtDesignExists(dbDesign)) {
+        name = dbSymText(dbgDesignNameSym(dbDesign));
+    }
+    if (out) strcpy(out, name ? name : "");
+    return 0;
+}
+
+static uint16_t dfDoSocketState(uintptr_t arg, uint8_t, uint8_t) { return dfSetSocketState((const uint8_t *)arg); }
+
+static uint16_t dfDoDebug(uintptr_t, uint8_t, uint8_t)
+{
+    return (uint16_t)(dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & 0xFFFF);
+}
+
+static uint16_t dfDoVersion(uintptr_t arg, uint8_t, uint8_t)
+{
+    uint32_t info = dfCurrentInfo();
+    if (arg) strcpy((char *)arg, info != DF_NONE ? (const char *)dfInfoVersion(info) : dfAppVersion);
+    return 0;
+}
+
+static uint16_t dfDoSaveLog(uintptr_t, uint8_t, uint8_t)
+{
+    return utIniGetBool(dfProgrammerSection(), "SaveLog", false) ? 1 : 0;
+}
+
+static uint16_t dfDoPing(uintptr_t, uint8_t, uint8_t) { return dfPingProgrammers() ? 0 : 7; }
+
+static const dfCommandRow dfCommands[] = {
+    {1, dfDoFind, true, false},           {2, nullptr, true, true},
+    {3, dfDoByte, true, false},           {4, dfDoDesignName, false, false},
+    {5, nullptr, true, true},             {7, dfDoSocketState, true, false},
+    {8, dfDoDebug, false, false},         {9, nullptr, true, false},
+    {10, dfDoVersion, false, false},      {11, dfDoSaveLog, false, false},
+    {13, nullptr, true, true},            {14, nullptr, true, true},
+    {15, nullptr, true, true},            {17, dfDoPing, false, false},
+    {18, nullptr, false, true},           {19, nullptr, false, true},
+    {20, nullptr, false, true},           {21, nullptr, false, true},
+    {22, nullptr, false, false},          {23, nullptr, true, false},
+    {24, nullptr, true, true},            {25, nullptr, true, true},
+    {27, nullptr, false, false},
+};
+
+uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
+{
+    const dfCommandRow *row = nullptr;
+    for (const dfCommandRow &r : dfCommands)
+        if (r.code == command && r.run) row = &r;
+    if (!row) {
+        /* operations this engine does not run yet answer as an unknown code */
+        utWarning("DF0902: Unknown command 0x%X", (unsigned)command);
+        return 7;
+    }
+    uint32_t info = dfCurrentInfo();
+    if (row->stored && info != DF_NONE) dfInfo_Command[info] = command;
+    uint16_t result = row->run(arg, b1, b2);
+    if (row->restore) dfRestoreProgrammers();
+    return result;
+}

@@ -1,0 +1,200 @@
+/*
+** dfhex.cpp -- firmware files and the revision check (dfhex.h).
+*/
+#include "df/dfhex.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dd/ddrutil.h"
+#include "df/dfreset.h"
+#include "df/dfrecords.h"
+
+static uint8_t dfHexSum; /* running checksum of the record being read */
+
+uint8_t dfReadHexChar(uint16_t file)
+{
+    /* the utility layer reads 0 at the end of the file, and bytes from 0x80 on as negative */
+    for (;;) {
+        int16_t c = utGetc(file);
+        if (c == 0) return 0;
+        uint8_t b = (uint8_t)c;
+        if (b >= 0x20 && b < 0x80) return b;
+    }
+}
+
+static int dfHexDigit(uint8_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+static uint8_t dfLower(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 32) : c; }
+
+uint8_t dfReadHexByte(uint16_t file)
+{
+    uint8_t high = dfLower(dfReadHexChar(file));
+    if (dfHexDigit(high) < 0) utExit("DF0001: Incomplete data line in EEPROM file - high: %c", high);
+    uint8_t low = dfLower(dfReadHexChar(file));
+    if (dfHexDigit(low) < 0) utExit("DF0002: Incomplete data line in EEPROM file - low: %c", low);
+    uint8_t b = (uint8_t)(16 * dfHexDigit(high) + dfHexDigit(low));
+    dfHexSum = (uint8_t)(dfHexSum + b);
+    return b;
+}
+
+uint32_t dfReadHexRecord(uint16_t file)
+{
+    uint8_t c = dfReadHexChar(file);
+    if (c == 0) return DF_NONE;
+    if (c != ':') utExit("DF0003: Format error in EEPROM file - c: %c", c);
+    dfHexSum = 0;
+    uint8_t count = dfReadHexByte(file), high = dfReadHexByte(file), low = dfReadHexByte(file);
+    uint8_t type = dfReadHexByte(file);
+    uint32_t line = dfNewEELine(count);
+    dfEELine_Address[line] = (uint32_t)type << 16 | (uint32_t)high << 8 | low;
+    for (uint32_t i = 0; i < count; i++) dfEELineData(line)[i] = dfReadHexByte(file);
+    uint8_t checksum = dfReadHexByte(file);
+    if (dfHexSum != 0 && dfHexSum != checksum)
+        utExit("DF0004: Checksum error in EEPROM file - dfCheckSum: 0x%X", (unsigned)dfHexSum);
+    return line;
+}
+
+/* One revision line; false when it is longer than a line may be. */
+static bool dfReadRevisionLine(uint16_t file, char *text)
+{
+    uint32_t n = 0;
+    for (;;) {
+        int16_t c = utGetc(file);
+        if (c == 0 || c == '\n') break;
+        if (n == DF_HEX_LINE_MAX) return false;
+        text[n++] = (char)c;
+    }
+    text[n] = 0;
+    return true;
+}
+
+/* The value of a revision line, or an error raised into the caller's frame. */
+static int32_t dfRevisionValue(uint16_t file)
+{
+    char text[DF_HEX_LINE_MAX + 1];
+    if (!dfReadRevisionLine(file, text) || strncmp(text, "version ", 8) != 0)
+        utError("DF0000: Could not read version string from EEPROM file");
+    return atoi(text + 8);
+}
+
+int32_t dfReadHexFileVersion(uint16_t file)
+{
+    int32_t value = -1;
+    if (!utProtect(UT_FILE, (uint16_t)__LINE__, [&] { value = dfRevisionValue(file); })) return -1;
+    return value;
+}
+
+uint32_t dfBuildEEPromImage(void)
+{
+    uint32_t length = 0;
+    for (uint32_t line = 0; line < dfPT_.EELineUsed; line++) {
+        uint32_t end = dfEELine_Address[line] + dfEELine_sData_[line];
+        if (end > length) length = end;
+    }
+    uint32_t image = dfNewEEPromImage(length);
+    for (uint32_t line = 0; line < dfPT_.EELineUsed; line++)
+        memcpy(dfEEPromData(image) + dfEELine_Address[line], dfEELineData(line), dfEELine_sData_[line]);
+    dfFreeAllEELines();
+    return image;
+}
+
+const char *dfMainHexFilePath(void)
+{
+    static char path[UT_TEXT_SIZE];
+    char folder[UT_TEXT_SIZE], iniFolder[UT_TEXT_SIZE], name[UT_TEXT_SIZE];
+    utIniFolder(iniFolder, sizeof iniFolder);
+    utIniGetString("Paths", "Hex Files", iniFolder, folder, sizeof folder);
+    utIniGetString("Paths", "Main Hex File", "EEMC60.HEX", name, sizeof name);
+    utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', name);
+    return path;
+}
+
+uint16_t dfReadMainHexFile(const char *path, uint16_t *bootRev, uint16_t *mainRev)
+{
+    uint32_t info = dfCurrentInfo();
+    uint16_t status = 7;
+    uint16_t file = UT_NO_FILE;
+    bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
+        utLogMessage("Loading hex file %s\n", path);
+        file = utFopenRead(path);
+        if (file == UT_NO_FILE) utError("DF0005: Unable to open file %s", path);
+        *bootRev = (uint16_t)dfRevisionValue(file);
+        *mainRev = (uint16_t)dfRevisionValue(file);
+        while (dfReadHexRecord(file) != DF_NONE) {
+        }
+        uint16_t curBB = info == DF_NONE ? 0 : dfInfo_CurrentEeBBRev[info];
+        uint16_t curMain = info == DF_NONE ? 0 : dfInfo_CurrentEeRev[info];
+        if (curBB >= *bootRev && curMain >= *mainRev) status = 0;
+        else if (curBB < *bootRev) status = 12;
+        else status = 13;
+    });
+    if (file != UT_NO_FILE) utFclose(file);
+    if (!ok) {
+        dfFreeAllEELines();
+        return 7;
+    }
+    return status;
+}
+
+static uint16_t dfImageWord(uint32_t image, uint32_t at)
+{
+    if (at + 1 >= dfEEProm_Length[image]) return 0;
+    return (uint16_t)(dfEEPromData(image)[at] << 8 | dfEEPromData(image)[at + 1]);
+}
+
+uint16_t dfLoadMainHexFile(const char *path)
+{
+    uint16_t bootRev = 0, mainRev = 0;
+    uint16_t status = dfReadMainHexFile(path, &bootRev, &mainRev);
+    if (status == 7) return 7;
+    uint32_t image = dfBuildEEPromImage();
+    struct Cell {
+        uint32_t at;
+        uint16_t expected;
+        const char *what;
+    };
+    const Cell cells[] = {{0x19FE, bootRev, "eeboot lo address 0x19FE"},
+                          {0xFEFB, bootRev, "eeboot hi address 0xFEFB"},
+                          {0xFB9E, mainRev, "eemain address 0xFB9E"}};
+    for (const Cell &c : cells) {
+        uint16_t value = dfImageWord(image, c.at);
+        if (value != c.expected)
+            utExit("DFxxxx:  %s %u\nHEX %s does not match version string\nHEX: 0x%X,  string:  0x%X", UT_FILE,
+                   (unsigned)__LINE__, c.what, (unsigned)value, (unsigned)c.expected);
+    }
+    return status;
+}
+
+uint16_t dfCheckFirmwareRevs(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return 7;
+    bool force = false;
+    for (uint32_t prog = dfInfo_fProg[info]; prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+        int id = dfProg_HwId[prog];
+        char g = (char)(0x40 + dfProg_GangId[prog]);
+        uint16_t bb = dfProg_EeHiBBRevNo[prog], main = dfProg_EeRevNo[prog];
+        if (dfProg_EeCodeGood[prog] != 1) {
+            force = true;
+            utLogDebug("Programmer %d-%c has bad invalid dfEeGoodCode flag 0x%X.", id, g,
+                       (unsigned)dfProg_EeCodeGood[prog]);
+        }
+        if (bb == DF_REV_BOOT && main != DF_REV_MAIN) {
+            force = true;
+            utLogDebug("Programmer %d-%c has invalid EE rev %d.%d.", id, g, main >> 8, main & 0xFF);
+        }
+        if (bb == DF_REV_ILLEGAL_A || bb == DF_REV_ILLEGAL_B) {
+            utWarning("Programmer %d-%c Fw BB Rev %d.%d is illegal. Please contact Halvorn.", id, g, bb >> 8,
+                      bb & 0xFF);
+            return 2;
+        }
+    }
+    if (force) dfInfo_CurrentEeRev[info] = DF_REV_FORCED;
+    return dfLoadMainHexFile(dfMainHexFilePath());
+}

@@ -1,0 +1,110 @@
+/*
+** firmware_file_test.cpp -- reading firmware files: revision lines, HEX
+** records into the EEPROM image, the faults that end the program, and
+** the revision check of the connected programmers against the main file.
+*/
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "df/dfdo.h"
+#include "df/dfhex.h"
+#include "df/dfquery.h"
+#include "df/dfreset.h"
+#include "gangfixture.h"
+#include "lofdesign.h"
+
+class FirmwareFile : public GangFixture {
+protected:
+    std::string write(const std::string &name, const std::string &text)
+    {
+        std::string path = testFolder() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+TEST_F(FirmwareFile, HexRecordsByTable)
+{
+    testMakeLofDesign(TestLofHeader{});
+    struct HexCase {
+        const char *records; /* after the two revision lines */
+        const char *exitText;   /* "" when the file loads */
+        uint32_t length;        /* image bytes when it loads */
+    };
+    const HexCase cases[] = {
+        {":0219FE00025E87\r\n:02FB9E000265FE\r\n\r\n:02FEFB00025EA5\r\n:00000001FF\r\n", "", 0x10000},
+        {":0219fe00025e87\n:02fb9e000265fe\n:02fefb00025ea5\n", "", 0xFEFD},
+        {":0100FF000055\n:0219FE00025E87\n:02FB9E000265FE\n:02FEFB00025EA5\n", "", 0xFEFD}, /* sum 0 before 55 */
+        {":0219FE00025E88\n", "DF0004: Checksum error in EEPROM file - dfCheckSum: 0x1", 0},
+        {":02 19FE00025E87\n", "DF0001: Incomplete data line in EEPROM file - high:  ", 0},
+        {"x0219FE00025E87\n", "DF0003: Format error in EEPROM file - c: x", 0},
+        {":0219FE00025E8\n", "DF0002: Incomplete data line in EEPROM file - low: \x00", 0},
+    };
+    for (const HexCase &c : cases) {
+        std::string path = write("EEMC60.HEX", std::string("version 606\nversion 613\n") + c.records);
+        if (*c.exitText) {
+            if (std::string(c.exitText).find("low: ") != std::string::npos) {
+                std::string text = "<no exit>";
+                try {
+                    dfLoadMainHexFile(path.c_str());
+                } catch (const TestExit &e) {
+                    text = e.text;
+                }
+                EXPECT_EQ(text.rfind("DF0002: Incomplete data line in EEPROM file - low: ", 0), 0u) << text;
+            } else {
+                EXPECT_UT_EXIT(dfLoadMainHexFile(path.c_str()), c.exitText);
+            }
+            continue;
+        }
+        uint16_t status = 0;
+        try {
+            status = dfLoadMainHexFile(path.c_str());
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << e.text;
+            continue;
+        }
+        EXPECT_EQ(status, 12) << "current revisions 0 are older";
+        ASSERT_NE(dfPT_.EEPromFirst, DF_NONE);
+        EXPECT_EQ(dfEEProm_Length[dfPT_.EEPromFirst], c.length);
+        EXPECT_EQ(dfEEPromData(dfPT_.EEPromFirst)[0xFB9F], 0x65);
+    }
+}
+
+TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)
+{
+    testMakeLofDesign(TestLofHeader{});
+    std::string longLine = "version " + std::string(600, '6') + "\nversion 613\n";
+    struct LineCase {
+        std::string text;
+        int32_t value;
+    };
+    const LineCase cases[] = {{"version 606\n", 606}, {"Version 606\n", -1}, {"version   42abc\n", 42},
+                              {"version x\n", 0},     {longLine, -1}};
+    for (const LineCase &c : cases) {
+        std::string path = write("rev.hex", c.text);
+        uint16_t file = utFopenRead(path.c_str());
+        ASSERT_NE(file, UT_NO_FILE);
+        EXPECT_EQ(dfReadHexFileVersion(file), c.value) << c.text.substr(0, 20);
+        utFclose(file);
+    }
+
+    /* a missing main file is 7, which the update prompt cannot take */
+    utIniSetString("Paths", "Hex Files", testFolder().c_str());
+    utIniSetString("Paths", "Main Hex File", "NONE.HEX");
+    testClearMessages();
+    EXPECT_EQ(dfCheckFirmwareRevs(), 7);
+    EXPECT_EQ(testLastMessage().rfind("DF0005: Unable to open file ", 0), 0u) << testLastMessage();
+    EXPECT_UT_EXIT(dfFirmwareUpdatePrompt(), "DF0751:  Unknown returnVal 0x7");
+
+    /* an illegal boot block stops the check before the file is read */
+    dfBuildProgs(1);
+    uint32_t prog = dfGetProgByIndex(0);
+    dfProg_HwId[prog] = 0x1234;
+    dfProg_GangId[prog] = 1;
+    dfProg_EeHiBBRevNo[prog] = 0;
+    dfProg_EeCodeGood[prog] = 1;
+    testClearMessages();
+    EXPECT_UT_EXIT(dfFirmwareUpdatePrompt(), "DF0751:  Unknown returnVal 0x2");
+    EXPECT_TRUE(warned("Programmer 4660-A Fw BB Rev 0.0 is illegal. Please contact Halvorn."));
+}
