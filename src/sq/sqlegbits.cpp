@@ -73,7 +73,7 @@ bool shiftControlConflicts(uint16_t shift, uint32_t code)
     bool control = c & SQL_SHIFT_CONTROL;
     if (code % 2 == 0 && !control) return true;
     if (code % 2 == 1 && control) return true;
-    return ((c & SQL_SHIFT_SUPPLY) >> 1) != code / 2;
+    return (uint32_t)((c & SQL_SHIFT_SUPPLY) >> 1) != code / 2;
 }
 
 void setShiftControl(uint16_t shift, uint32_t code)
