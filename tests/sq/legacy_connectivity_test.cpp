@@ -150,6 +150,9 @@ TEST_F(LegConn, DisplayMarksOfOneLink)
     EXPECT_EQ(dbgWireMark(v0), 2);
     for (uint32_t w : {h2, v1, hs, vv}) EXPECT_EQ(dbgWireMark(w), 0);
     expectClean();
+    uint32_t joined = link(h1, v1);
+    program(joined);
+    EXPECT_UT_EXIT(markLinkSetWires(l, joined, SQL_NONE, SQL_NONE), "markWire: Wire with two marks");
 }
 
 TEST_F(LegConn, PowerSourcesOfAPassLink)

@@ -140,16 +140,38 @@ TEST_F(LegDeps, PassLinkWithoutCandidates)
     EXPECT_EQ(dbfRouteLink(dbfWireRoute(v0)), routed) << "no link was added";
 }
 
-TEST_F(LegDeps, CandidatesSkipLogicPortsAndTheFaults)
+TEST_F(LegDeps, CandidatesSkipCellPortsAndTheFaults)
 {
     uint32_t pass = link(h1, h2);
-    uint32_t logic = link(h1, v1);
-    uint16_t mc = fxMcell(DB_MCELL_LOGIC, "LOGIC");
-    dbiWirePort(h1, fxPort(fxCell(mc, "L1"), fxTypedMport(mc, 40, 2, "QZ")));
-    sqLegacyArrays();
-    genLinkDependencies();
-    EXPECT_EQ(dbfLinkMultiPathLink(pass), db0Link) << "a link of a logic cell's port is no candidate";
-    EXPECT_UT_EXIT(findProgResistance(4, logic), "findProgResistance: Unknown direction");
+    uint32_t cand = link(h1, v1);
+    uint16_t logic = fxMcell(DB_MCELL_LOGIC, "LOGIC");
+    uint16_t io = fxMcell(DB_MCELL_LOGIC + 1, "IO");
+    dbsMcellIsLogic(io, 0);
+    dbsMcellIsIO(io, 1);
+    dbsDesignNetVcc(dbDesign, dbcNet());
+    struct Case {
+        const char *name;
+        uint16_t mcell;
+        uint32_t net;
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"a logic cell's port", logic, db0Net, false},
+        {"an IO cell's port on NetVcc", io, dbgDesignNetVcc(dbDesign), false},
+        {"an IO cell's port on a signal", io, dbcNet(), true},
+    };
+    uint32_t lastPort = db0Port;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (lastPort != db0Port) dbrWirePort(v1, lastPort);
+        lastPort = fxPort(fxCell(c.mcell), fxTypedMport(c.mcell, 40, 2), c.net);
+        dbiWirePort(v1, lastPort);
+        sqCleanUpLegacyArrays();
+        sqLegacyArrays();
+        genLinkDependencies();
+        EXPECT_EQ(dbfLinkMultiPathLink(pass), c.candidate ? cand : db0Link);
+    }
+    EXPECT_UT_EXIT(findProgResistance(4, cand), "findProgResistance: Unknown direction");
     setPart(7, 8);
     EXPECT_UT_EXIT(findHorizScalingFactor(), "findHorizScalingFactor");
     EXPECT_UT_EXIT(findVertScalingFactor(), "findVertScalingFactor");
