@@ -138,6 +138,18 @@ TEST_F(LegConn, SetSidesBesideEachOther)
     expectClean();
 }
 
+TEST_F(LegConn, SetSideBesideAnotherAlongItsTrack)
+{
+    uint32_t a = link(h0, v0), b = link(h1, v1);
+    dbiBundPreBund(dboBundWire(h1), dboBundWire(h0));
+    adjacent(h1, h0);  /* along the track: h0 is the wire before h1 */
+    sqLegacyArrays();
+    EXPECT_TRUE(checkLinkSetIsolation(a, b, SQL_NONE, SQL_NONE, false)) << "one place";
+    adjacent(h1, v0);
+    EXPECT_FALSE(checkLinkSetIsolation(a, b, SQL_NONE, SQL_NONE, false)) << "and beside v0 across the corridors";
+    expectClean();
+}
+
 TEST_F(LegConn, DisplayMarksOfOneLink)
 {
     uint32_t l = link(h0, v0);

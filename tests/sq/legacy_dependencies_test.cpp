@@ -176,3 +176,23 @@ TEST_F(LegDeps, CandidatesSkipCellPortsAndTheFaults)
     EXPECT_UT_EXIT(findHorizScalingFactor(), "findHorizScalingFactor");
     EXPECT_UT_EXIT(findVertScalingFactor(), "findVertScalingFactor");
 }
+
+TEST_F(LegDeps, ResistanceByDirection)
+{
+    uint32_t cand = link(h1, v1);
+    sqLegacyArrays();
+    setPart(7, 2); /* both factors 1.0 */
+    setDist(h0, 1, 9);
+    setDist(h1, 0, 1);
+    setDist(h2, 9, 2);
+    setDist(v0, 0, 9);
+    setDist(v1, 0, 1);
+    /* 10 a + 10 b c / (b + c); v1 is the last wire of its track, so direction 3 reads distance 0 beyond it. */
+    const float expected[] = {
+        35.0f + 30.0f * 3.5f / 6.5f,  /* a (0 + 1) + 2.5 before v1, b t(2.5) = 3, c 3.5 */
+        45.0f + 30.0f * 3.5f / 6.5f,  /* a (1 + 1) + 2.5 before h1 */
+        55.0f + 75.0f / 5.5f,         /* a (2 + 1) + 2.5 after h1, b 2.5, c 3 */
+        35.0f + 75.0f / 5.5f,         /* a (0 + 1) + 2.5 after v1, b 3, c 2.5 */
+    };
+    for (uint16_t d = 0; d < 4; d++) EXPECT_FLOAT_EQ(findProgResistance(d, cand), expected[d]) << "direction " << d;
+}
