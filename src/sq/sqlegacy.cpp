@@ -81,6 +81,12 @@ uint32_t sqlMasterWireType(uint32_t wire)
 
 uint32_t sqlRouteWire(uint32_t route) { return route != SQL_NONE ? dboWireRoute(route) : SQL_NONE; }
 
+bool sqlWiresAlongOneOrientation(uint32_t wire1, uint32_t wire2)
+{
+    uint16_t c1 = sqlBundChan(sqlWireBund(wire1)), c2 = sqlBundChan(sqlWireBund(wire2));
+    return c1 != db0Chan && c2 != db0Chan && dbgChanOrientation(c1) == dbgChanOrientation(c2);
+}
+
 uint32_t sqlWireBefore(uint32_t wire)
 {
     uint16_t p = sqLegacy.Wires[wire].PrePass;
@@ -498,9 +504,8 @@ static void sqInitLink(uint32_t link)
     uint32_t r1 = dboParent1RouteChild1Link(link), r2 = dboParent2RouteChild2Link(link);
     uint32_t w1 = sqlRouteWire(r1), w2 = sqlRouteWire(r2);
     uint32_t b1 = sqlWireBund(w1), b2 = sqlWireBund(w2);
-    uint16_t c1 = sqlBundChan(b1), c2 = sqlBundChan(b2);
-    if (b1 != db0Bund && b2 != db0Bund && c1 != db0Chan && c2 != db0Chan &&
-        dbgChanOrientation(c1) == dbgChanOrientation(c2)) {
+    uint16_t c1 = sqlBundChan(b1);
+    if (sqlWiresAlongOneOrientation(w1, w2)) {
         l.Flags |= LK_PASS;
         if (dbgLinkCritical(link)) l.Flags |= LK_NEAR;
         if (dbgBundStartIndex(b1) >= dbgBundStartIndex(b2)) l.RouteA = r2, l.RouteB = r1;

@@ -49,7 +49,8 @@ struct sqlPass {
 
 /* One bundle's work record of the connectivity checks. */
 struct sqlBund {
-    uint32_t Mark;  /* owned by the connectivity checks */
+    uint16_t MarkCount[8];  /* per mark number 1 to 8: the bundle's wires carrying it */
+    uint32_t NextListBund;  /* next bundle of the checks' bundle list */
 };
 
 /* One link: its kind (flags below), its routes by role and its dependency count. */

@@ -32,6 +32,8 @@ uint32_t sqlCorrWireType(uint32_t wire);      /* wire type of the corridor of th
 uint32_t sqlBundCorrWireType(uint32_t bund);  /* wire type of the bundle's corridor */
 uint32_t sqlMasterWireType(uint32_t wire);    /* wire type of the master bundle of the master wire */
 uint32_t sqlRouteWire(uint32_t route);
+/* Both wires lie in bundles of channels of one orientation (the shape of a pass link); false for none. */
+bool sqlWiresAlongOneOrientation(uint32_t wire1, uint32_t wire2);
 
 /* Array accessors: the wire before a wire (none off the passes), the sbit of a pass (LowSbit, else HighSbit). */
 uint32_t sqlWireBefore(uint32_t wire);
