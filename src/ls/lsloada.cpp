@@ -372,6 +372,8 @@ int16_t lsLoadFile(const char *fileName)
 {
     lsRestartFlag = 0;
     lsDelayModelerRun = 0;
+    /* a device file that failed in the last load must not mark this one's failures */
+    lsDeviceFileFlag = 0;
     utSnprintf(lsFileName, sizeof lsFileName, "%s", fileName);
     uint16_t probe = utFopen(fileName, "r");
     if (probe == UT_NO_FILE) return LS_LOAD_NO_FILE;

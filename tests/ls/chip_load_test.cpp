@@ -123,6 +123,9 @@ TEST_F(ChipLoad, DamagedDeviceFileEndsWithItsCode)
     for (const TestMessage &m : testMessages())
         named = named || m.text.find("LS0001: Error loading binary file") != std::string::npos;
     EXPECT_TRUE(named) << testLastMessage();
+    /* the next load's own failure is not taken for the device file's */
+    testWriteFile("v.chp", "vrix 6\n");
+    EXPECT_EQ(lsLoadFile("v.chp"), LS_LOAD_UNWOUND);
 }
 
 /* The speed grades of parts.dat replace the device file's. */
