@@ -116,6 +116,45 @@ uint32_t dbqAdjBundBund(uint32_t bund, uint32_t otherBund)
     return db0Adj;
 }
 
+/* The wires of a bundle. */
+static uint32_t bundWireCount(uint32_t bund)
+{
+    uint32_t n = 0;
+    for (uint32_t w = dbfBundWire(bund); w != db0Wire; w = dbnBundWire(w)) n++;
+    return n;
+}
+
+static bool bundIsHorizontal(uint32_t bund)
+{
+    uint16_t chan = dboChanBund(bund);
+    return chan != db0Chan && dbgChanOrientation(chan) == DB_CHAN_HORIZONTAL;
+}
+
+uint32_t fwCountAllLinks(void)
+{
+    uint32_t count = 0;
+    for (uint32_t bund = dbMainBlock.BundFirst; bund != db0Bund; bund = dbnBund_(bund)) {
+        for (uint32_t a = dbfBundAdj(bund); a != db0Adj; a = dbnBundAdj(a)) {
+            uint32_t other = dboOtherBundAdj(a);
+            if (other == db0Bund || other <= bund) continue;
+            if (bundIsHorizontal(bund) != bundIsHorizontal(other)) {
+                count += bundWireCount(bund) * bundWireCount(other);
+                continue;
+            }
+            uint32_t partner = dbfBundWire(other);
+            for (uint32_t w = dbfBundWire(bund); w != db0Wire; w = dbnBundWire(w)) {
+                if (partner == db0Wire) {
+                    utWarning("Mismatched pass adj bundles");
+                    continue;
+                }
+                count++;
+                partner = dbnBundWire(partner);
+            }
+        }
+    }
+    return count;
+}
+
 /* The other end of a link seen from one of its routes. */
 static uint32_t linkOtherRoute(uint32_t link, uint32_t route)
 {

@@ -56,6 +56,15 @@ uint32_t dbqWireBundTrack(uint32_t bund, uint16_t track);
 uint32_t dbqWireTrackIndex(uint16_t track, uint16_t index);
 /* The bundle's adjacency record toward the other bundle. */
 uint32_t dbqAdjBundBund(uint32_t bund, uint32_t otherBund);
+/*
+** Programmable links of the device, counted from the bundle adjacencies:
+** each adjacent pair once (from the bundle of the smaller id).  Bundles
+** whose channels differ in orientation cross and give one link per pair of
+** their wires; parallel bundles pair their wires in list order, and every
+** wire of the smaller-id bundle left without a partner gives the warning
+** "Mismatched pass adj bundles" and no link.
+*/
+uint32_t fwCountAllLinks(void);
 /* The first link below the route whose other end is the other route. */
 uint32_t dbqLinkRouteRoute(uint32_t route, uint32_t otherRoute);
 /* The wire's connection record to the other wire. */

@@ -8,6 +8,7 @@
 #include "dd/ddrutil.h"
 #include "ls/lsddr.h"
 #include "ls/lslex.h"
+#include "ls/lsload.h"
 
 /* One file being read or left: its bytes and its name String. */
 struct lsInputLevel {
@@ -61,6 +62,7 @@ void lsSwitchInputFile(uint32_t nameString)
     if (utIniGetInt("Debug", "Debug", 0))
         utLogDebug("Switching input from %s to %s",
                    lsInputs.empty() ? "" : lsStringText(lsInputs.back().name), path);
+    lsAddProgress((uint32_t)level.bytes.size(), lsLexPosition());
     lsInputs.push_back(std::move(level));
     lsLexSaveState(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
 }
@@ -77,6 +79,7 @@ bool lsSwitchInputBack(void)
     if (debug)
         utLogDebug("Going back from %s to Input %s", lsStringText(finished.name), lsStringText(lsInputs.back().name));
     lsLexRestoreState();
+    lsAddProgress(0, (uint32_t)finished.bytes.size());
     lsDeleteString(finished.name);
     return false;
 }

@@ -41,6 +41,8 @@ extern bool lsSkipLinkSection;
 **     in the bytes given from line 1 / go back to the newest kept input
 **     (false when none is kept).
 **   lsLexUnput: the character is read again next.
+**   lsLexPosition: bytes of the current input the scanner has read so far
+**     (the progress meter's position in that file).
 **   lsLexClose: drops the input, the kept inputs and the buffers.
 */
 int lslex(void);
@@ -49,6 +51,7 @@ void lsLexOpen(const uint8_t *bytes, uint32_t length);
 void lsLexSaveState(const uint8_t *bytes, uint32_t length);
 bool lsLexRestoreState(void);
 void lsLexUnput(int c);
+uint32_t lsLexPosition(void);
 void lsLexClose(void);
 
 #endif /* LS_LSLEX_H */

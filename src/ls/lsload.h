@@ -35,12 +35,16 @@
 **   dcBuildingTechFile: set by the application while it builds device
 **     data; some part-specific refusals and corrections are skipped then.
 **   fwRequestedSpeedGrade: the speed grade a run asks for, none here.
+**   lsRestartFlag: set before an unwinding to ask for the whole load
+**     again: lsLoadFile then restarts the chip database and returns the
+**     result of a new load of the same file.  Cleared by every load.
 */
 extern uint16_t lsErrorCount;
 extern int16_t lsDeviceFileFlag;
 extern uint8_t lsDelayModelerRun;
 extern uint8_t dcBuildingTechFile;
 extern uint16_t fwRequestedSpeedGrade;
+extern uint16_t lsRestartFlag;
 
 /*
 ** The driver.
@@ -48,8 +52,12 @@ extern uint16_t fwRequestedSpeedGrade;
 **   lsReportError: formats the text (512 bytes), counts it and raises the
 **     LS0200 error with the current line and input name; never returns.
 **   lsUpdateProgress: polls the host's cancel (a cancel unwinds without a
-**     message) and moves the meter by the bytes read so far.
-**   lsAddProgress: adds to the progress total and to the bytes done.
+**     message) and moves the meter by the bytes read so far: a tenth of
+**     the file size, plus the size scaled by (bytes of finished files and
+**     of the current one read so far) / (bytes of every file opened).
+**   lsAddProgress: adds to the progress total and to the bytes done; the
+**     input switching adds each file switched to and the position left,
+**     and the size of each file finished.
 **   lsCheckCustomCorners: puts the nominal voltage or temperature of mode
 **     0 in place of every custom one out of range; with warn and at least
 **     one corrected, one warning.

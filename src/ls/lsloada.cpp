@@ -34,6 +34,7 @@
 uint16_t lsErrorCount;
 int16_t lsDeviceFileFlag;
 uint8_t lsDelayModelerRun;
+uint16_t lsRestartFlag;
 uint8_t dcBuildingTechFile;
 uint16_t fwRequestedSpeedGrade = 0xFFFFu;
 
@@ -76,8 +77,8 @@ void lsUpdateProgress(void)
 {
     if (hkCheckAbort()) utLongjmp();
     if (lsFileSize > 0 && lsProgressTotal)
-        hkSetProgressPos((uint32_t)((double)lsFileSize / 10 +
-                                    (double)lsProgressDone * (double)lsFileSize / (double)lsProgressTotal));
+        hkSetProgressPos((uint32_t)((double)lsFileSize / 10 + ((double)lsProgressDone + (double)lsLexPosition()) *
+                                                                   (double)lsFileSize / (double)lsProgressTotal));
 }
 
 void lsAddProgress(uint32_t total, uint32_t done)
@@ -369,7 +370,10 @@ static void lsLoadEnd(void)
 
 int16_t lsLoadFile(const char *fileName)
 {
+    lsRestartFlag = 0;
     lsDelayModelerRun = 0;
+    /* a device file that failed in the last load must not mark this one's failures */
+    lsDeviceFileFlag = 0;
     utSnprintf(lsFileName, sizeof lsFileName, "%s", fileName);
     uint16_t probe = utFopen(fileName, "r");
     if (probe == UT_NO_FILE) return LS_LOAD_NO_FILE;
@@ -403,6 +407,8 @@ int16_t lsLoadFile(const char *fileName)
     if (!ok) {
         int16_t result = lsDeviceFileFlag < 0 ? LS_LOAD_DEVICE_FAILED : LS_LOAD_UNWOUND;
         lsLoadEnd();
+        /* asked for the whole load again, on a fresh database */
+        if (lsRestartFlag && dbStart() == 0) return lsLoadFile(fileName);
         return result;
     }
     if (parsed) {

@@ -47,7 +47,7 @@ void lsBlankVirtualPartIOs(void)
     uint16_t numICell = dbgPartNumICell(dbPart);
     while (surplus > 0) {
         if (stride == 0) {
-            utLogPrintf("lsBlankVirtualPartIOs: %lld bidirectional pads of %s left usable beyond the %u offered\r\n",
+            utLogPrintf("lsBlankVirtualPartIOs: %lld bidirectional pads of %s left usable beyond the %u offered\n",
                         (long long)surplus, name, offered);
             return;
         }

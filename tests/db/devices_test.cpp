@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbgeom.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -164,6 +165,29 @@ TEST_F(Devices, GridPartHasTheRoutingTheArchitectureNeeds)
     EXPECT_EQ(cutTracks, 10u);
     EXPECT_EQ(connections, 2u * 210u);
     dbStop();
+}
+
+/*
+** Programmable links of the parts, by hand: FNX6A10 has one crossing of two
+** 2-wire bundles (4); FNX6A30's five horizontal channels each cross 21
+** vertical 2-wire bundles with 2-wire short bundles (21 x 4) and chain their
+** three short bundles side by side (2 x 2): 5 x 88.
+*/
+TEST_F(Devices, AllLinksOfThePartsCountedByHand)
+{
+    struct Case {
+        const char *part;
+        uint32_t links;
+    } cases[] = {{"FNX6A10", 4}, {"FNX6A30", 440}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        ASSERT_EQ(dbStart(), 0);
+        ASSERT_TRUE(devBuildFixturePart(c.part));
+        testClearMessages();
+        EXPECT_EQ(fwCountAllLinks(), c.links);
+        EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+        dbStop();
+    }
 }
 
 /* FNX7B08's bidirectional pads beyond the clock pad, each bonded to the pin of its number. */

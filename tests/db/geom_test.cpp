@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbbuild.h"
 #include "db/dbgeom.h"
 #include "db/dbhash.h"
 #include "db/dbindex.h"
@@ -363,4 +364,29 @@ TEST_F(Geom, ARouteLoopEndsTheSearch)
     fxLink(b, c);
     fxLink(c, a);
     EXPECT_EQ(dbqNetRoute(a), db0Net);
+}
+
+/* Links of the device: crossing bundles give every wire pair, parallel ones one link per wire pair in list order. */
+TEST_F(Geom, AllLinksCountEveryAdjacentPairOnce)
+{
+    uint16_t h0 = chan(2, 0), h1 = chan(2, 1), v0 = chan(1, 0);
+    Bundle eight = bundle(h0, DB_WIRE_HSHORT, {1, 2, 3, 4, 5, 6, 7, 8});
+    Bundle six = bundle(h1, DB_WIRE_HSHORT, {1, 2, 3, 4, 5, 6});
+    Bundle crossSix = bundle(v0, DB_WIRE_VUP, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(fwCountAllLinks(), 0u);
+
+    /* parallel 8 and 6, listed from both sides: 6 links, one warning for each unpaired wire */
+    dbBuildAdj(eight.bund, six.bund);
+    dbBuildAdj(six.bund, eight.bund);
+    testClearMessages();
+    EXPECT_EQ(fwCountAllLinks(), 6u);
+    ASSERT_EQ(testMessages().size(), 2u);
+    for (const TestMessage &m : testMessages()) EXPECT_NE(m.text.find("Mismatched pass adj bundles"), std::string::npos);
+
+    /* the crossing adds 8 x 6 */
+    dbBuildAdj(crossSix.bund, eight.bund);
+    dbBuildAdj(eight.bund, crossSix.bund);
+    testClearMessages();
+    EXPECT_EQ(fwCountAllLinks(), 6u + 48u);
+    EXPECT_EQ(testMessages().size(), 2u);
 }

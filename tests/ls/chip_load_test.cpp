@@ -5,14 +5,17 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/startfixture.h"
 #include "dd/ddrutil.h"
+#include "hooks/hooks.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 #include "ls/lspart.h"
@@ -120,6 +123,9 @@ TEST_F(ChipLoad, DamagedDeviceFileEndsWithItsCode)
     for (const TestMessage &m : testMessages())
         named = named || m.text.find("LS0001: Error loading binary file") != std::string::npos;
     EXPECT_TRUE(named) << testLastMessage();
+    /* the next load's own failure is not taken for the device file's */
+    testWriteFile("v.chp", "vrix 6\n");
+    EXPECT_EQ(lsLoadFile("v.chp"), LS_LOAD_UNWOUND);
 }
 
 /* The speed grades of parts.dat replace the device file's. */
@@ -131,4 +137,90 @@ TEST_F(ChipLoad, SpeedGradesFollowPartsDat)
     for (uint16_t g = dbMainBlock.GradeFirst; g != db0Grade; g = dbnGrade_(g))
         grades += std::string(dbSymText(dbgGradeStrSym(g))) + ":" + dbSymText(dbgGradeDescSym(g)) + " ";
     EXPECT_EQ(grades, "0:Standard 1:Fast ");
+}
+
+/* A chip file of the default part with a logical section of the gates, about 25 bytes a gate. */
+static std::string gatesFile(int gates)
+{
+    std::string text = "vrix 5\nlogical top gates " + std::to_string(gates) + " nets 0\n";
+    for (int g = 0; g < gates; g++) text += "  gate g" + std::to_string(g) + " master LOGIC end\n";
+    return text + "end\n";
+}
+
+/* The host hooks a load reaches, recorded; the table is put back after the test. */
+class LoadHost : public ChipLoad {
+protected:
+    static inline std::vector<uint32_t> positions;
+    static inline uint32_t range, dones, polls, cancelAt;
+    static inline bool restartAtCancel;
+    hkHooks saved{};
+    void SetUp() override
+    {
+        ChipLoad::SetUp();
+        saved = hkHookTable;
+        positions.clear();
+        range = dones = polls = cancelAt = 0;
+        restartAtCancel = false;
+        hkHookTable.setProgressRange = [](uint32_t r) { range = r; };
+        hkHookTable.setProgressPos = [](uint32_t p) { positions.push_back(p); };
+        hkHookTable.progressDone = [] { dones++; };
+        hkHookTable.checkAbort = [] {
+            if (++polls != cancelAt) return false;
+            if (restartAtCancel) lsRestartFlag = 1;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        hkHookTable = saved;
+        utAbortFlag = 0;
+        ChipLoad::TearDown();
+    }
+};
+
+/* The meter runs from a twentieth of the size through the bytes read to at most size + size / 10. */
+TEST_F(LoadHost, ProgressFollowsTheBytesRead)
+{
+    const std::string text = gatesFile(3000);
+    testWriteFile("big.chp", text);
+    ASSERT_EQ(lsLoadFile("big.chp"), 5) << testLastMessage();
+    const uint32_t size = (uint32_t)text.size();
+    EXPECT_EQ(range, size + size / 10);
+    ASSERT_GT(positions.size(), 2u);
+    EXPECT_EQ(positions.front(), size / 20);
+    EXPECT_TRUE(std::is_sorted(positions.begin() + 1, positions.end()));
+    EXPECT_GE(positions[1], size / 10);
+    EXPECT_LT(positions[1], size / 2) << "the first statements are near the start";
+    EXPECT_GE(positions.back(), size) << "the last ones near the end";
+    EXPECT_LE(positions.back(), range);
+    EXPECT_EQ(dones, 1u);
+    EXPECT_EQ(polls, 1500u) << "one poll every second gate";
+}
+
+/* A cancel unwinds without a message; everything the load held is released. */
+TEST_F(LoadHost, CancelEndsTheLoadSilently)
+{
+    testWriteFile("big.chp", gatesFile(100));
+    cancelAt = 10;
+    testClearMessages();
+    EXPECT_EQ(lsLoadFile("big.chp"), LS_LOAD_UNWOUND);
+    EXPECT_EQ(polls, 10u);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    EXPECT_FALSE(lsStarted());
+    EXPECT_EQ(dones, 1u);
+}
+
+/* A restart asked for before the unwinding loads the file again on a fresh database. */
+TEST_F(LoadHost, RestartLoadsTheFileAgain)
+{
+    testWriteFile("big.chp", gatesFile(100));
+    cancelAt = 10;
+    restartAtCancel = true;
+    dbsDesignVersion(dbDesign, 77);
+    EXPECT_EQ(lsLoadFile("big.chp"), 5) << testLastMessage();
+    EXPECT_EQ(polls, 10u + 50u) << "the second load reads the whole file";
+    EXPECT_EQ(lsRestartFlag, 0u);
+    EXPECT_NE(dbgDesignVersion(dbDesign), 77u) << "the database was started again";
+    EXPECT_EQ(partName(), "fnx6a10");
+    EXPECT_FALSE(lsStarted());
 }

@@ -122,3 +122,23 @@ TEST_F(ChipScanner, BadCharactersAreReportedWithTheirLine)
         EXPECT_UT_ERROR(scan(c.text), expected);
     }
 }
+
+/* A token past the buffer, or a push-back into a full one, ends through the exit path with the scanner's name. */
+TEST_F(ChipScanner, BufferOverflowsEndThroughTheExitPath)
+{
+    const std::string longest(LS_TOKEN_BUFFER - 1, 'a');
+    EXPECT_EQ(scan("end " + longest), "264 s:" + longest);
+    lsResetScanner();
+    testing::internal::CaptureStderr();
+    EXPECT_UT_EXIT(scan("end " + longest + "a"), "lslex: Token buffer overflow");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lslex: Token buffer overflow\n");
+
+    /* 1024 bytes pushed back fit, one more does not */
+    lsResetScanner();
+    const std::string text = "vrix 5";
+    lsLexOpen(reinterpret_cast<const uint8_t *>(text.data()), (uint32_t)text.size());
+    for (int i = 0; i < LS_TOKEN_BUFFER; i++) lsLexUnput(' ');
+    testing::internal::CaptureStderr();
+    EXPECT_UT_EXIT(lsLexUnput(' '), "lslex: Push-back buffer overflow");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lslex: Push-back buffer overflow\n");
+}

@@ -2,7 +2,8 @@
 ** tool_versions_test.cpp -- the tool-version rules after a load: tools run
 ** by versions older than accepted or caught by a re-run rule are undone,
 ** newer ones than understood are warned about, and the router release of
-** the first family is undone.
+** the first family is undone; the rows that look at the device and the
+** design, and the pin warning of one verifier release.
 */
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "db/dbclasses.h"
+#include "db/dbfixture.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -85,6 +87,103 @@ TEST_F(ToolVersions, EachRecordedVersionMeetsItsRule)
         EXPECT_EQ(shown, expected) << "family " << c.family << " tool " << c.toolType << " version " << c.version;
         EXPECT_EQ(testReadFile("rules.log").find("Fennic in fwUndoTool") != std::string::npos, !log.empty())
             << "family " << c.family << " tool " << c.toolType << " version " << c.version;
+    }
+}
+
+/* Design setups the conditions of the re-run rows look at. */
+static void noSetup(void) {}
+static uint32_t clockPadPort(uint32_t side)
+{
+    uint16_t mcell = fxMcell(6, "CLOCK", 1);
+    uint16_t mport = fxTypedMport(mcell, 482, 0, "IZ");
+    uint16_t cell = fxCell(mcell, "CLK4");
+    dbsCellPartSide(cell, side);
+    return fxPort(cell, mport);
+}
+static void side4PadOnSignal(void) { dbiNetPort(fxNet("clk"), clockPadPort(4)); }
+static void side4PadOnVcc(void) { dbiNetPort(dbgDesignNetVcc(dbDesign), clockPadPort(4)); }
+static void side3PadOnSignal(void) { dbiNetPort(fxNet("clk"), clockPadPort(3)); }
+static void fakeVirtual(void)
+{
+    dbsPartIsFake(dbPart, 1);
+    dbsPartIsVirtual(dbPart, 1);
+}
+static void virtualOnly(void) { dbsPartIsVirtual(dbPart, 1); }
+static void packageType(uint32_t type)
+{
+    uint16_t pack = dbcPack();
+    dbsPackType(pack, type);
+    dbsDesignPack(dbDesign, pack);
+}
+static void packageType7(void) { packageType(7); }
+static void packageType6(void) { packageType(6); }
+
+TEST_F(ToolVersions, DeviceConditionsDecideTheirRows)
+{
+    struct Case {
+        const char *what;
+        uint32_t family, partType, toolType;
+        uint16_t version;
+        void (*setup)(void);
+        bool undone;
+    };
+    const Case cases[] = {
+        {"side-4 clock pad on a signal net", 7, 2, DB_TOOL_ROUTER, 4000, side4PadOnSignal, true},
+        {"side-4 clock pad on VCC", 7, 2, DB_TOOL_ROUTER, 4000, side4PadOnVcc, false},
+        {"clock pad on side 3", 7, 2, DB_TOOL_ROUTER, 4000, side3PadOnSignal, false},
+        {"test vectors on part type 1", 6, 1, DB_TOOL_ATVG, 6000, noSetup, true},
+        {"test vectors on part type 9", 6, 9, DB_TOOL_ATVG, 6000, noSetup, false},
+        {"optimizer on a fake virtual part", 3, 12, DB_TOOL_LOGIC_OPTIMIZER, 6999, fakeVirtual, true},
+        {"optimizer on a virtual part", 3, 12, DB_TOOL_LOGIC_OPTIMIZER, 6999, virtualOnly, false},
+        {"placer in package type 7", 7, 5, DB_TOOL_PLACER, 4050, packageType7, true},
+        {"placer in package type 6", 7, 5, DB_TOOL_PLACER, 4050, packageType6, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dbStart(), 0);
+        dbsPartFamilyType(dbPart, c.family);
+        dbsPartType(dbPart, c.partType);
+        c.setup();
+        dbsToolVersion(dbqToolOfType(c.toolType), c.version);
+        testClearMessages();
+        lsApplyToolVersionRules();
+        std::vector<std::string> shown;
+        for (const TestMessage &m : testMessages()) shown.push_back(m.text);
+        EXPECT_EQ(shown, c.undone ? std::vector<std::string>{earlier(c.toolType)} : std::vector<std::string>{});
+    }
+}
+
+/* The verifier release that misnamed pin IO181's supply in its report: a warning with the pin's name. */
+TEST_F(ToolVersions, PinWarningOfTheVerifierRelease)
+{
+    const std::string warning =
+        "Torbel version 6.0 was used to create this file.\nThis version of Torbel reported incorrectly that pin B7 was "
+        "GND.\nPin B7 is actually VCC.  Please verify that your board layout\nwas not affected.  The pinout in the "
+        "databook is correct,\nthis was only a textual error in the report file created by Torbel.";
+    struct Case {
+        uint16_t version;
+        uint32_t partType;
+        const char *cellName;
+        bool bonded, warned;
+    };
+    const Case cases[] = {
+        {6000, 9, "IO181", true, true},   {5950, 12, "io181", true, true}, {6049, 12, "IO181", true, true},
+        {6050, 9, "IO181", true, false},  {6000, 8, "IO181", true, false},
+        {6000, 9, "IO181", false, false}, {6000, 9, "IO180", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " part type " + std::to_string(c.partType) + " " + c.cellName);
+        ASSERT_EQ(dbStart(), 0);
+        dbsPartFamilyType(dbPart, 2);
+        dbsPartType(dbPart, c.partType);
+        uint16_t cell = fxCell(fxMcell(2, "BIDIR", 1), c.cellName);
+        if (c.bonded) dbsPinNameSym(fxBond(dbcPack(), cell), dbBuildSym("B7"));
+        dbsToolVersion(dbqToolOfType(DB_TOOL_VERIFIER), c.version);
+        testClearMessages();
+        lsApplyToolVersionRules();
+        std::vector<std::string> shown;
+        for (const TestMessage &m : testMessages()) shown.push_back(m.text);
+        EXPECT_EQ(shown, c.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
     }
 }
 
