@@ -1,0 +1,164 @@
+/*
+** shift_device_bits_test.cpp -- the first family's arrays, link records and
+** bit patterns on FNX7B08's installed device file (part type 3): three
+** horizontal channels of 34 cut HSHORT signature tracks, four vertical
+** channels of two cut VUP tracks, the supply, clock and shift wires, and the
+** chip database's four shift registers H0, H2, V0, V3 (see
+** tools/devfixtures.cpp).  The sbit ids below follow from the builder's
+** order: per register its drains by channel and track, then its supply or
+** shift drains, its gates and its special sbits.
+*/
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "db/dbbuilddesign.h"
+#include "db/dbindex.h"
+#include "db/dblink.h"
+#include "db/dblookup.h"
+#include "db/dbnames.h"
+#include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "dd/ddrutil.h"
+#include "sq/sqinit.h"
+#include "sq/sqlegacy.h"
+#include "testsupport.h"
+
+namespace {
+
+using Set = std::set<uint32_t>;
+
+/* Registers in list order and their sbit ids. */
+enum : uint16_t { SH0 = 0, SH2 = 1, SV0 = 2, SV3 = 3 };
+constexpr uint32_t I_H0 = 11, E_H0 = 12, X = 13, Y_H0 = 14; /* gates of the horizontal passes, H0 */
+constexpr uint32_t I_H2 = 26, E_H2 = 27, Q = 28, Y_H2 = 29;
+constexpr uint32_t L_V0 = 132, O_V0 = 133, L_V3 = 236, O_V3 = 237, R = 238;
+/* Drains: O of vertical channel v, track t in H0 (first wire) and H2 (last wire); E of horizontal h, track t. */
+constexpr uint32_t oFirst(uint32_t v, uint32_t t) { return 2 * v + t; }
+constexpr uint32_t oLast(uint32_t v, uint32_t t) { return 15 + 2 * v + t; }
+constexpr uint32_t eFirst(uint32_t h, uint32_t t) { return 30 + 34 * h + t; }
+constexpr uint32_t eLast(uint32_t h, uint32_t t) { return 134 + 34 * h + t; }
+/* Control words: Control 1 / supply s / controlled. */
+constexpr uint16_t EVEN0 = 0x9, ODD0 = 0x8;
+
+class ShiftDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
+        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        try {
+            dbStart();
+            ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+            dbBuildIndexedArrays();
+            ASSERT_EQ(dbgPartType(dbPart), 3u);
+        } catch (const TestExit &e) {
+            FAIL() << e.text;
+        }
+    }
+    void TearDown() override
+    {
+        sqCleanUpLegacyArrays();
+        dbStop();
+    }
+    /* The wire of the channel's bundle of the type that starts at the index, on the track. */
+    static uint32_t wireAt(uint16_t chan, uint32_t wireType, uint16_t start, uint16_t track)
+    {
+        for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b)) {
+            if (dbgMbundWireType(dboMbundBund(b)) != wireType || dbgBundStartIndex(b) != start) continue;
+            for (uint32_t w = dbfBundWire(b); w != db0Wire; w = dbnBundWire(w))
+                if (dbgTrackChanIndex(dboTrackWire(w)) == track) return w;
+        }
+        return db0Wire;
+    }
+    /* Horizontal channel h's short wire of column gap k; vertical channel v's up wire of row gap j. */
+    static uint32_t hw(uint16_t h, uint16_t k, uint16_t t) { return wireAt(dbIndexedHChans[h], DB_WIRE_HSHORT, k, t); }
+    static uint32_t vw(uint16_t v, uint16_t j, uint16_t t) { return wireAt(dbIndexedVChans[v], DB_WIRE_VUP, j, t); }
+    uint32_t link(uint32_t wire1, uint32_t wire2)
+    {
+        char name[32];
+        utSnprintf(name, sizeof name, "n%u", (unsigned)numNets++);
+        uint32_t net = dbBuildNet(name);
+        return dbBuildLink(dbBuildRoute(net, wire1), dbBuildRoute(net, wire2));
+    }
+    /* The selected sbits other than the preset X. */
+    static Set selected()
+    {
+        Set on;
+        for (uint32_t b = 0; b < sqLegacy.Sbits2.size(); b++)
+            if (sqLegacy.Sbits2[b] && b != X) on.insert(b);
+        return on;
+    }
+    unsigned numNets = 0;
+};
+
+} // namespace
+
+TEST_F(ShiftDevice, RegistersFitTheirProgrammerRegisters)
+{
+    const uint16_t limits[] = {256, 256, 265, 265};
+    const uint32_t lengths[] = {15, 15, 104, 105};
+    uint16_t n = 0;
+    for (uint16_t s = dbMainBlock.ShiftFirst; s != db0Shift; s = dbnShift_(s), n++) {
+        ASSERT_LT(n, 4u);
+        uint32_t length = 0;
+        for (uint16_t b = dbfShiftSbit(s); b != db0Sbit; b = dbnShiftSbit(b), length++) EXPECT_LT(b, 777u);
+        EXPECT_EQ(length, lengths[n]) << "register " << n;
+        EXPECT_LE(length, limits[n]);
+    }
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(dbgSbitType(I_H0), 19u);
+    EXPECT_EQ(dbgSbitType(O_V3), 18u);
+    EXPECT_EQ(dbgSbitType(R), 14u);
+}
+
+TEST_F(ShiftDevice, ArraysOfWiresPassesAndSignatureTracks)
+{
+    sqLegacyArrays();
+    struct Case {
+        const char *what;
+        uint32_t wire, pre, post;
+        uint16_t preDist, postDist;
+    };
+    const Case cases[] = {
+        /* the walk back ends on a row's first short wire without port: one pass less */
+        {"middle short wire", hw(1, 1, 10), SQL_NO_SBIT, SQL_NO_SBIT, 0, 1},
+        {"last short wire", hw(2, 2, 33), SQL_NO_SBIT, eLast(2, 33), 1, 0},
+        {"first short wire with a port", hw(0, 0, 1), eFirst(0, 1), SQL_NO_SBIT, 0, 2},
+        {"first up wire", vw(3, 0, 1), oFirst(3, 1), SQL_NO_SBIT, 0, 1},
+        {"last up wire", vw(2, 1, 0), SQL_NO_SBIT, oLast(2, 0), 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const sqlWire &w = sqLegacy.Wires[c.wire];
+        EXPECT_EQ(w.PreSbit, c.pre);
+        EXPECT_EQ(w.PostSbit, c.post);
+        EXPECT_EQ(sqlPreDist(w), c.preDist);
+        EXPECT_EQ(sqlPostDist(w), c.postDist);
+    }
+    /* 2 passes on each of 102 horizontal tracks, 1 on each of 8 vertical ones, gates of their column */
+    EXPECT_EQ(sqLegacy.NumPasses, 212u);
+    const sqlPass &p0 = sqLegacy.Passes[sqLegacy.Wires[hw(1, 0, 5)].PostPass];
+    const sqlPass &p1 = sqLegacy.Passes[sqLegacy.Wires[hw(1, 1, 5)].PostPass];
+    const sqlPass &pv = sqLegacy.Passes[sqLegacy.Wires[vw(2, 0, 1)].PostPass];
+    EXPECT_EQ(p0.LowSbit, I_H0);
+    EXPECT_EQ(p0.HighSbit, I_H2);
+    EXPECT_EQ(p1.LowSbit, E_H0);
+    EXPECT_EQ(p1.HighSbit, E_H2);
+    EXPECT_EQ(pv.LowSbit, O_V0);
+    EXPECT_EQ(pv.HighSbit, O_V3);
+    EXPECT_EQ(p1.PostWire, hw(1, 2, 5));
+    EXPECT_EQ(sqLegacy.FirstYSbit, Y_H0);
+    EXPECT_EQ(sqLegacy.LastYSbit, Y_H2);
+    EXPECT_EQ(sqLegacy.FirstQSbit, Q);
+    EXPECT_EQ(sqLegacy.LastQSbit, Q) << "a lone Q is first and last";
+    ASSERT_EQ(sqLegacy.NumSigs, 102u);
+    EXPECT_EQ(sqLegacy.Sigs[0], dboTrackWire(hw(0, 0, 0)));
+    EXPECT_EQ(sqLegacy.Sigs[34], dboTrackWire(hw(1, 0, 0)));
+    EXPECT_EQ(sqLegacy.Sigs[101], dboTrackWire(hw(2, 0, 33)));
+}
