@@ -25,6 +25,7 @@
 #include "dd/ddrutil.h"
 #include "sq/sqinit.h"
 #include "sq/sqlegacy.h"
+#include "sq/sqlegacyutil.h"
 #include "testsupport.h"
 
 namespace {
@@ -161,4 +162,105 @@ TEST_F(ShiftDevice, ArraysOfWiresPassesAndSignatureTracks)
     EXPECT_EQ(sqLegacy.Sigs[0], dboTrackWire(hw(0, 0, 0)));
     EXPECT_EQ(sqLegacy.Sigs[34], dboTrackWire(hw(1, 0, 0)));
     EXPECT_EQ(sqLegacy.Sigs[101], dboTrackWire(hw(2, 0, 33)));
+}
+
+TEST_F(ShiftDevice, LinkRecordsOfEveryKind)
+{
+    uint32_t pass = link(hw(1, 1, 10), hw(1, 0, 10));
+    uint32_t cross = link(hw(1, 1, 1), vw(1, 0, 1));
+    uint32_t clkEnable = link(vw(3, 0, 0), wireAt(dbIndexedHChans[1], DB_WIRE_HSHIFT, 0, 34));
+    sqLegacyArrays();
+    const sqlLink &p = sqLegacy.Links[pass];
+    EXPECT_EQ(p.Flags, LK_PASS);
+    EXPECT_EQ(sqlRouteWire(p.RouteA), hw(1, 0, 10)) << "the earlier bundle's route";
+    EXPECT_EQ(sqLegacy.Passes[sqLegacy.Wires[hw(1, 0, 10)].PostPass].Link, pass);
+    const sqlLink &c = sqLegacy.Links[cross];
+    EXPECT_EQ(c.Flags, LK_CROSS | LK_NEAR) << "distance differences 5 and 5";
+    EXPECT_EQ(sqlRouteWire(c.RouteB), hw(1, 1, 1)) << "the horizontal route";
+    EXPECT_EQ(sqLegacy.Links[clkEnable].Flags, LK_CLKENABLE);
+}
+
+TEST_F(ShiftDevice, PassLinkDrivesBothEndsAcrossItsOwnPass)
+{
+    uint32_t pass = link(hw(1, 1, 10), hw(1, 0, 10));
+    sqLegacyArrays();
+    struct Case {
+        uint16_t polarity;
+        uint8_t crossed;
+        Set on;
+        uint16_t v0, v3;
+    };
+    /* RouteA from its pre side; RouteB across the second column gap's pass to its post side */
+    const Case cases[] = {
+        {1, 0, {eFirst(1, 10), E_H0, E_H2, eLast(1, 10)}, EVEN0, ODD0},
+        {0, 0, {eFirst(1, 10), E_H0, E_H2, eLast(1, 10)}, ODD0, EVEN0},
+        {1, 1, {eFirst(1, 10), I_H0, I_H2, E_H0, E_H2, eLast(1, 10)}, EVEN0, ODD0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "polarity " << c.polarity << " crossed " << (int)c.crossed);
+        EXPECT_NE(sqGenBits(pass, c.polarity, c.crossed, 1, 1, 0), 0);
+        EXPECT_EQ(selected(), c.on);
+        EXPECT_EQ(sqLegacy.Shifts[SV0], c.v0);
+        EXPECT_EQ(sqLegacy.Shifts[SV3], c.v3);
+        EXPECT_EQ(sqLegacy.Shifts[SH0], 0);
+    }
+}
+
+TEST_F(ShiftDevice, CrossLinkMethodsZeroAndThree)
+{
+    uint32_t cross = link(hw(1, 1, 1), vw(1, 0, 1));
+    sqLegacyArrays();
+    /* method 0: each route toward its nearer side (RouteB pre 0 against post 1, RouteA pre 0 against 1) */
+    EXPECT_NE(sqGenBits(cross, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(selected(), (Set{I_H0, I_H2, eFirst(1, 1), oFirst(1, 1)}));
+    EXPECT_EQ(sqLegacy.Shifts[SV0], EVEN0);
+    EXPECT_EQ(sqLegacy.Shifts[SH0], ODD0);
+    EXPECT_EQ(sqLegacy.Shifts[SV3], 0);
+    /* method 3: both sides of both routes */
+    dbsLinkMethod(cross, 3);
+    EXPECT_NE(sqGenBits(cross, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(selected(),
+              (Set{I_H0, I_H2, eFirst(1, 1), E_H0, E_H2, eLast(1, 1), oFirst(1, 1), O_V0, O_V3, oLast(1, 1)}));
+    EXPECT_EQ(sqLegacy.Shifts[SV3], EVEN0);
+    EXPECT_EQ(sqLegacy.Shifts[SH2], ODD0);
+}
+
+TEST_F(ShiftDevice, BlankCheckChannelAndSignatureBits)
+{
+    sqLegacyArrays();
+    sqTurnOnChan(dbIndexedHChans[1]);
+    Set h1{I_H0, I_H2, E_H0, E_H2, L_V0, L_V3};
+    for (uint32_t t = 0; t < 34; t++) h1.insert({eFirst(1, t), eLast(1, t)});
+    EXPECT_EQ(selected(), h1) << "each shared gate once, the shift wire from both sides";
+    struct Case {
+        uint16_t n;
+        uint32_t drain;
+    } cases[] = {{1, eLast(0, 0)}, {35, eLast(1, 0)}, {102, eLast(2, 33)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.n);
+        sqGenLegacySigBit(c.n);
+        EXPECT_EQ(selected(), (Set{c.drain, Y_H0, Y_H2})) << "the last column's wire from its post side";
+        EXPECT_EQ(sqLegacy.Shifts[SV3], EVEN0);
+    }
+    EXPECT_UT_EXIT(sqGenLegacySigBit(103), "sqGenLegacySigBit: signature bit 103 beyond the 102 tracks found");
+}
+
+TEST_F(ShiftDevice, RemoveMultipathKeepsEveryLinkOnTypesThreeAndFive)
+{
+    uint32_t pass = link(hw(1, 1, 10), hw(1, 0, 10));
+    uint32_t other = link(hw(1, 2, 11), hw(1, 1, 11));
+    uint32_t cross = link(hw(1, 1, 1), vw(1, 0, 1));
+    for (uint32_t l : {pass, other, cross}) {
+        dbaDesignProgLink(dbDesign, l);
+        dbsLinkMethod(l, 2);
+    }
+    dbiLinkMultiPathLink(pass, other);
+    for (uint32_t type : {3u, 5u}) {
+        SCOPED_TRACE(type);
+        dbsPartType(dbPart, type);
+        utSetLogFileName("mp.log");
+        sqRemoveMultipath();
+        for (uint32_t l : {pass, other, cross}) EXPECT_EQ(dbgLinkMethod(l), 2);
+        EXPECT_EQ(dbfLinkMultiPathLink(pass), other);
+    }
 }
