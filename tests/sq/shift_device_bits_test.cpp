@@ -169,6 +169,9 @@ TEST_F(ShiftDevice, LinkRecordsOfEveryKind)
     uint32_t pass = link(hw(1, 1, 10), hw(1, 0, 10));
     uint32_t cross = link(hw(1, 1, 1), vw(1, 0, 1));
     uint32_t clkEnable = link(vw(3, 0, 0), wireAt(dbIndexedHChans[1], DB_WIRE_HSHIFT, 0, 34));
+    uint32_t logic = link(vw(1, 1, 0), hw(1, 1, 0));            /* L2_2's output QZ on route 1 */
+    uint32_t input = link(hw(1, 0, 0), vw(0, 1, 1));            /* L2_1's input QS */
+    uint32_t clock = link(hw(0, 0, 0), wireAt(dbIndexedVChans[1], DB_WIRE_VCLOCK, 0, 2)); /* L1_1's QS */
     sqLegacyArrays();
     const sqlLink &p = sqLegacy.Links[pass];
     EXPECT_EQ(p.Flags, LK_PASS);
@@ -178,6 +181,31 @@ TEST_F(ShiftDevice, LinkRecordsOfEveryKind)
     EXPECT_EQ(c.Flags, LK_CROSS | LK_NEAR) << "distance differences 5 and 5";
     EXPECT_EQ(sqlRouteWire(c.RouteB), hw(1, 1, 1)) << "the horizontal route";
     EXPECT_EQ(sqLegacy.Links[clkEnable].Flags, LK_CLKENABLE);
+    EXPECT_EQ(sqLegacy.Links[logic].Flags, LK_LOGIC | LK_NEAR) << "RouteB one pass from either side";
+    EXPECT_EQ(sqlRouteWire(sqLegacy.Links[logic].RouteB), hw(1, 1, 0));
+    EXPECT_EQ(sqLegacy.Links[input].Flags, LK_LOGIC | LK_INPUT);
+    EXPECT_EQ(sqLegacy.Links[clock].Flags, LK_LOGIC | LK_INPUT | LK_CLOCK);
+}
+
+TEST_F(ShiftDevice, LogicLinkMethodsZeroAndThree)
+{
+    uint32_t logic = link(vw(1, 1, 0), hw(1, 1, 0));
+    sqLegacyArrays();
+    /* RouteB toward its nearer side (one pass either way: nearer-or-equal takes the post side), RouteA the
+       last up wire from both sides */
+    const Set near{E_H0, E_H2, eLast(1, 0), O_V0, O_V3, oFirst(1, 0), oLast(1, 0)};
+    EXPECT_NE(sqGenBits(logic, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(selected(), near);
+    EXPECT_EQ(sqLegacy.Shifts[SV3], EVEN0);
+    EXPECT_EQ(sqLegacy.Shifts[SH0], ODD0);
+    EXPECT_EQ(sqLegacy.Shifts[SH2], ODD0);
+    EXPECT_EQ(sqLegacy.Shifts[SV0], 0);
+    dbsLinkMethod(logic, 3);
+    EXPECT_NE(sqGenBits(logic, 1, 0, 1, 1, 0), 0);
+    Set far = near;
+    far.insert({I_H0, I_H2, eFirst(1, 0)});
+    EXPECT_EQ(selected(), far) << "then RouteB again toward its farther side";
+    EXPECT_EQ(sqLegacy.Shifts[SV0], EVEN0);
 }
 
 TEST_F(ShiftDevice, PassLinkDrivesBothEndsAcrossItsOwnPass)
