@@ -292,3 +292,20 @@ TEST_F(ShiftDevice, RemoveMultipathKeepsEveryLinkOnTypesThreeAndFive)
         EXPECT_EQ(dbfLinkMultiPathLink(pass), other);
     }
 }
+
+TEST_F(ShiftDevice, ClockBufferEnableLinkMethodsZeroAndThree)
+{
+    uint32_t enable = link(vw(3, 0, 0), wireAt(dbIndexedHChans[1], DB_WIRE_HSHIFT, 0, 34));
+    sqLegacyArrays();
+    /* part type 3 takes the cross rule: method 0 drives the shift wire (drained on both ends, a tie) and the
+       up wire from their pre sides, the shift wire with the first code */
+    EXPECT_NE(sqGenBits(enable, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(selected(), (Set{L_V0, oFirst(3, 0)}));
+    EXPECT_EQ(sqLegacy.Shifts[SV0], EVEN0);
+    EXPECT_EQ(sqLegacy.Shifts[SH0], ODD0);
+    dbsLinkMethod(enable, 3);
+    EXPECT_NE(sqGenBits(enable, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(selected(), (Set{L_V0, L_V3, oFirst(3, 0), O_V0, O_V3, oLast(3, 0)}));
+    EXPECT_EQ(sqLegacy.Shifts[SV3], EVEN0);
+    EXPECT_EQ(sqLegacy.Shifts[SH2], ODD0);
+}
