@@ -401,7 +401,8 @@ static bool devBuildGrid(const devPartPlan *plan)
 ** Logic cell (r, c) (lcells[r * columns + c]) puts its first port on the up wire of vertical channel
 ** c, track 0, row gap r and its second on the short wire of horizontal
 ** channel r, track 0, column gap c; pad k puts its first port on the first
-** short wire of horizontal channel 0, track k + 1.  Returns the VCLOCK wire.
+** short wire of horizontal channel 0, track k + 1.  Returns the VCLOCK wire, none
+** when the plan is larger than the builder's arrays.
 */
 enum {
     DEV_SHIFT_HTRACKS = 34,  /* HSHORT tracks of each horizontal channel, all signature tracks */
@@ -597,7 +598,9 @@ bool devBuildFixturePart(const char *partName)
     devBuildPackage(plan, pads, numPads);
 
     if (plan->shiftBits) {
-        devFinishPart(plan, logic, clk, devBuildShiftRouting(plan, lcells, pads, numPads));
+        uint32_t clockWire = devBuildShiftRouting(plan, lcells, pads, numPads);
+        if (clockWire == db0Wire) return false; /* the plan does not fit the builder's arrays */
+        devFinishPart(plan, logic, clk, clockWire);
         return true;
     }
 
