@@ -9,6 +9,7 @@
 
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
+#include "db/dbgeom.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -30,12 +31,13 @@ struct devPartPlan {
     const char *grades[2];   /* speed grades, null when fewer */
     bool grid;               /* the routing grid of devBuildGrid, not the four-channel model */
     uint16_t farPads[3];     /* further bidirectional pads after the clock pad, 0 when fewer */
+    bool shiftBits;          /* cut tracks and the chip database's shift registers (devBuildShiftRouting) */
 };
 
 static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
-    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}},
-    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}},
-    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}},
+    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}, false},
+    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}, true},
+    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}, false},
 };
 
 const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30"};
@@ -367,6 +369,175 @@ static bool devBuildGrid(const devPartPlan *plan)
     return true;
 }
 
+/*
+** The routing of a part programmed through the chip database's own shift
+** registers (FNX7B08), on the grid's pitch: horizontal channels 0..rows,
+** vertical channels 0..columns.
+**
+**   - every horizontal channel: an HSHORT corridor of DEV_SHIFT_HTRACKS
+**     signature tracks, each cut into one wire per column gap ([0,1], [1,2],
+**     ...) chained by post bundles; channel 1 adds an HSHIFT wire over the
+**     whole width;
+**   - every vertical channel: a VUP corridor of two tracks, each cut into one
+**     wire per row gap, chained the same way; vertical channel 0 adds a VVCC
+**     wire, channel 1 a VCLOCK wire and the last channel a VGND wire, each
+**     over the whole height;
+**   - link sites where a horizontal short and a vertical up wire of the same
+**     track number cross, the HSHIFT wire at vertical track 0 and the
+**     VCLOCK wire at horizontal track 0 (connections both ways, bundles
+**     adjacent);
+**   - one shift register in the first and in the last channel of each
+**     orientation, in the order H0, H(rows), V0, V(columns).  The first
+**     vertical channel's register drains the first wire of every horizontal
+**     track (E; the HSHIFT wire L), the last one the last wire; the first and
+**     last horizontal channels' registers drain the vertical wires the same
+**     way (O; VVCC V, VCLOCK A, VGND G).  The gates of the passes sit in the
+**     registers of the first and the last channel of the pass's orientation,
+**     one per column gap shared by every track (horizontal: i at vertical
+**     channel 0, then e; vertical: o at horizontal channel n - 1); X and Y
+**     sit in H0's register, Y and Q in the last horizontal one's, R in the
+**     last vertical one's.
+**
+** Logic cell (r, c) (lcells[r * columns + c]) puts its first port on the up wire of vertical channel
+** c, track 0, row gap r and its second on the short wire of horizontal
+** channel r, track 0, column gap c; pad k puts its first port on the first
+** short wire of horizontal channel 0, track k + 1.  Returns the VCLOCK wire, none
+** when the plan is larger than the builder's arrays.
+*/
+enum {
+    DEV_SHIFT_HTRACKS = 34,  /* HSHORT tracks of each horizontal channel, all signature tracks */
+    DEV_SHIFT_VTRACKS = 2,   /* VUP tracks of each vertical channel */
+    DEV_SHIFT_MAX_H = 4,     /* bounds of the arrays: channels of each orientation */
+    DEV_SHIFT_MAX_V = 4
+};
+
+/* Bundles the two bundles adjacent both ways, once. */
+static void devAdjacent(uint32_t a, uint32_t b)
+{
+    if (dbqAdjBundBund(a, b) == db0Adj) dbBuildAdj(a, b);
+    if (dbqAdjBundBund(b, a) == db0Adj) dbBuildAdj(b, a);
+}
+
+/* A link site between two wires: connections both ways, the bundles adjacent. */
+static void devLinkSite(uint32_t a, uint32_t b)
+{
+    devAdjacent(dboBundWire(a), dboBundWire(b));
+    dbBuildConnection(a, b);
+    dbBuildConnection(b, a);
+}
+
+/* An sbit of the shift register, on the wire when one is given. */
+static uint16_t devSbit(uint16_t type, uint16_t shift, uint16_t chan, uint32_t wire)
+{
+    uint16_t sbit = dbBuildSbit(type, shift, db0Wire, chan);
+    if (wire != db0Wire) dbiSbitWire(sbit, wire);
+    return sbit;
+}
+
+static uint32_t devBuildShiftRouting(const devPartPlan *plan, const uint16_t *lcells, const uint16_t *pads,
+                                     uint16_t numPads)
+{
+    const uint16_t rows = plan->logicRows, cols = plan->logicCols;
+    const uint16_t numH = (uint16_t)(rows + 1), numV = (uint16_t)(cols + 1);
+    if (numH > DEV_SHIFT_MAX_H || numV > DEV_SHIFT_MAX_V || numPads + 1 > DEV_SHIFT_HTRACKS) return db0Wire;
+
+    uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);
+    dbBuildDriver("DRV1", "DTBL1", "PTBL1", parcom, parcom);
+    uint16_t hs = devGridBundleType("HS", DB_WIRE_HSHORT, DEV_GRID_PITCH, 0, DEV_SHIFT_HTRACKS, parcom);
+    uint16_t hsh = devGridBundleType("HSH", DB_WIRE_HSHIFT, (uint16_t)(DEV_GRID_PITCH * cols), DEV_SHIFT_HTRACKS, 1,
+                                     parcom);
+    uint16_t vu = devGridBundleType("VU", DB_WIRE_VUP, DEV_GRID_PITCH, 0, DEV_SHIFT_VTRACKS, parcom);
+    const uint16_t fullV = (uint16_t)(DEV_GRID_PITCH * rows);
+    uint16_t vvcc = devGridBundleType("VVCC", DB_WIRE_VVCC, fullV, DEV_SHIFT_VTRACKS, 1, parcom);
+    uint16_t vclk = devGridBundleType("VCLK", DB_WIRE_VCLOCK, fullV, DEV_SHIFT_VTRACKS, 1, parcom);
+    uint16_t vgnd = devGridBundleType("VGND", DB_WIRE_VGND, fullV, DEV_SHIFT_VTRACKS, 1, parcom);
+    const uint16_t width = (uint16_t)(DEV_GRID_PITCH * cols + 10), height = (uint16_t)(DEV_GRID_PITCH * rows + 10);
+
+    uint16_t hChans[DEV_SHIFT_MAX_H], vChans[DEV_SHIFT_MAX_V];
+    uint32_t hWires[DEV_SHIFT_MAX_H][DEV_SHIFT_MAX_V - 1][DEV_SHIFT_HTRACKS];
+    uint32_t vWires[DEV_SHIFT_MAX_V][DEV_SHIFT_MAX_H - 1][DEV_SHIFT_VTRACKS];
+    uint32_t hshift = db0Wire, supply[3] = {db0Wire, db0Wire, db0Wire}; /* VVCC, VCLOCK, VGND */
+    uint16_t tracks[DEV_SHIFT_HTRACKS];
+    for (uint16_t h = 0; h < numH; h++) {
+        uint16_t chan = hChans[h] = dbBuildChan(h, DB_CHAN_HORIZONTAL, 0, devGridY(h), width);
+        dbsChanWidth(chan, 2);
+        dbsChanMaxOffsetVal(chan, h == 1 ? DEV_SHIFT_HTRACKS : DEV_SHIFT_HTRACKS - 1);
+        uint16_t corr = devGridCorridor(chan, hs, tracks);
+        for (uint16_t t = 0; t < DEV_SHIFT_HTRACKS; t++) dbsTrackSignature(tracks[t], 1);
+        uint32_t prev = db0Bund;
+        for (uint16_t k = 0; k < cols; k++) {
+            uint32_t bund = devGridBundle(chan, corr, hs, devGridX(k), tracks, hWires[h][k]);
+            if (prev != db0Bund) dbiBundPostBund(prev, bund);
+            prev = bund;
+        }
+        if (h == 1) devGridBundle(chan, devGridCorridor(chan, hsh, tracks), hsh, devGridX(0), tracks, &hshift);
+    }
+    for (uint16_t v = 0; v < numV; v++) {
+        uint16_t chan = vChans[v] = dbBuildChan(v, DB_CHAN_VERTICAL, devGridX(v), 0, height);
+        dbsChanWidth(chan, 2);
+        uint16_t corr = devGridCorridor(chan, vu, tracks);
+        uint32_t prev = db0Bund;
+        for (uint16_t j = 0; j < rows; j++) {
+            uint32_t bund = devGridBundle(chan, corr, vu, devGridY(j), tracks, vWires[v][j]);
+            if (prev != db0Bund) dbiBundPostBund(prev, bund);
+            prev = bund;
+        }
+        int kind = v == 0 ? 0 : v == 1 ? 1 : v + 1 == numV ? 2 : -1;
+        uint16_t mbund = kind == 0 ? vvcc : kind == 1 ? vclk : vgnd;
+        if (kind >= 0) devGridBundle(chan, devGridCorridor(chan, mbund, tracks), mbund, devGridY(0), tracks, &supply[kind]);
+        dbsChanMaxOffsetVal(chan, kind >= 0 ? DEV_SHIFT_VTRACKS : DEV_SHIFT_VTRACKS - 1);
+    }
+
+    /* link sites: column gap k of a horizontal channel crosses vertical channels k and k + 1 */
+    for (uint16_t h = 0; h < numH; h++)
+        for (uint16_t k = 0; k < cols; k++)
+            for (uint16_t v = k; v <= k + 1; v++)
+                for (uint16_t j = 0; j < rows; j++) {
+                    if (h != j && h != j + 1) continue;
+                    for (uint16_t t = 0; t < DEV_SHIFT_VTRACKS; t++) devLinkSite(hWires[h][k][t], vWires[v][j][t]);
+                }
+    for (uint16_t v = 0; v < numV; v++) devLinkSite(hshift, vWires[v][0][0]);
+    for (uint16_t h = 0; h < numH; h++) devLinkSite(hWires[h][0][0], supply[1]);
+
+    /* ports */
+    for (uint16_t r = 0; r < rows; r++)
+        for (uint16_t c = 0; c < cols; c++) {
+            uint16_t cell = lcells[r * cols + c];
+            uint16_t first = dbfMcellMport(dboMcellCell(cell));
+            devGridPortWire(cell, first, vWires[c][r][0]);
+            devGridPortWire(cell, dbnMcellMport(first), hWires[r][c][0]);
+        }
+    for (uint16_t k = 0; k < numPads; k++)
+        devGridPortWire(pads[k], dbfMcellMport(dboMcellCell(pads[k])), hWires[0][0][k + 1]);
+
+    /* the shift registers and their bits */
+    const uint16_t lastH = (uint16_t)(numH - 1), lastV = (uint16_t)(numV - 1);
+    for (uint16_t side = 0; side < 2; side++) {
+        uint16_t hc = side ? hChans[lastH] : hChans[0];
+        uint16_t shift = dbBuildShift(hc, db0Cell, db0Cell, db0Cell);
+        uint16_t j = side ? (uint16_t)(rows - 1) : 0;
+        for (uint16_t v = 0; v < numV; v++)
+            for (uint16_t t = 0; t < DEV_SHIFT_VTRACKS; t++) devSbit(7, shift, hc, vWires[v][j][t]);
+        static const uint16_t supplyTypes[3] = {3, 8, 4};
+        for (int s = 0; s < 3; s++) devSbit(supplyTypes[s], shift, hc, supply[s]);
+        for (uint16_t v = 0; v + 1 < cols; v++)
+            devSbit(v == 0 ? 19 : 17, shift, vChans[v], db0Wire);
+        devSbit(side ? 13 : 1, shift, hc, db0Wire);
+        devSbit(2, shift, hc, db0Wire);
+    }
+    for (uint16_t side = 0; side < 2; side++) {
+        uint16_t vc = side ? vChans[lastV] : vChans[0];
+        uint16_t shift = dbBuildShift(vc, db0Cell, db0Cell, db0Cell);
+        uint16_t k = side ? (uint16_t)(cols - 1) : 0;
+        for (uint16_t h = 0; h < numH; h++)
+            for (uint16_t t = 0; t < DEV_SHIFT_HTRACKS; t++) devSbit(6, shift, vc, hWires[h][k][t]);
+        devSbit(5, shift, vc, hshift);
+        for (uint16_t h = 0; h + 1 < rows; h++) devSbit(18, shift, hChans[h], db0Wire);
+        if (side) devSbit(14, shift, vc, db0Wire);
+    }
+    return supply[1];
+}
+
 static const devPartPlan *devPlan(const char *partName)
 {
     for (const devPartPlan &plan : devPlans)
@@ -399,10 +570,13 @@ bool devBuildFixturePart(const char *partName)
 
     /* cell sites: the logic grid, the pads down the left side, the RAM */
     char name[32];
+    uint16_t lcells[DEV_SHIFT_MAX_H * DEV_SHIFT_MAX_V];
+    uint16_t numLCells = 0;
     for (uint16_t r = 0; r < plan->logicRows; r++) {
         for (uint16_t c = 0; c < plan->logicCols; c++) {
             utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
-            devCell(name, logic, (uint16_t)(10 + 6 * c), (uint16_t)(10 + 6 * r), 0);
+            uint16_t cell = devCell(name, logic, (uint16_t)(10 + 6 * c), (uint16_t)(10 + 6 * r), 0);
+            if (numLCells < sizeof lcells / sizeof lcells[0]) lcells[numLCells++] = cell;
         }
     }
     uint16_t pads[8 + sizeof plan->farPads / sizeof plan->farPads[0]];
@@ -422,6 +596,13 @@ bool devBuildFixturePart(const char *partName)
     if (ram != db0Mcell) devCell("RAM0", ram, 36, 10, 0);
 
     devBuildPackage(plan, pads, numPads);
+
+    if (plan->shiftBits) {
+        uint32_t clockWire = devBuildShiftRouting(plan, lcells, pads, numPads);
+        if (clockWire == db0Wire) return false; /* the plan does not fit the builder's arrays */
+        devFinishPart(plan, logic, clk, clockWire);
+        return true;
+    }
 
     /* parasitics, bundle types and the four channels */
     uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);
