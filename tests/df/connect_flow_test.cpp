@@ -7,7 +7,9 @@
 */
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "db/dbregister.h"
 #include "df/dfchain.h"
@@ -64,6 +66,9 @@ TEST_F(ConnectFlow, OneProgrammerOnALofDesignIsFoundSetUpCalibratedAndSelfTested
 
     /* the session end byte goes out when the engine closes */
     dfClose();
+    /* the byte takes no reply, so the simulator may hear it a moment after the close */
+    for (int i = 0; i < 200 && gsGetProgrammer(sim, 0).sessionEnds == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(gsGetProgrammer(sim, 0).sessionEnds, 1u);
 }
 
