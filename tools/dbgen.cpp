@@ -697,7 +697,8 @@ std::string Gen::source()
             for (size_t i = c.ownerCreateArgs.size(); i-- > 0;)
                 newArgs = "uint32_t " + c.ownerCreateArgs[i] + (newArgs.empty() ? "" : ", ") + newArgs;
             o << I << " " << vNew(C) << "(" << (newArgs.empty() ? "void" : newArgs) << ")\n{\n";
-            o << "    " << I << " id = " << q << "c" << C << "FreeFirst(" << ownerArgs << ");\n";
+            /* an owner class without a free list (nolist on the extension too) takes the next id */
+            o << "    " << I << " id = " << q << "c" << C << (c.list ? "FreeFirst(" : "(") << ownerArgs << ");\n";
             o << "    if (*" << clsVar(c) << ".allocated < *" << ownerClsVar(c) << ".allocated) ddStoreSizeExtension("
               << cv << ", " << here << ");\n";
             o << "    ddStoreDefaults(" << cv << ", id);\n";

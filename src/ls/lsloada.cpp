@@ -20,6 +20,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dfpartnames.h"
+#include "dm/dmrestore.h"
 #include "ls/lsddr.h"
 #include "ls/lsinput.h"
 #include "ls/lslex.h"
@@ -29,6 +30,7 @@
 #include "ls/lsstate.h"
 #include "ls/lsversion.h"
 #include "ls/lsvirtual.h"
+#include "sr/srsupply.h"
 #include "hooks/hooks.h"
 
 uint16_t lsErrorCount;
@@ -370,6 +372,8 @@ static void lsLoadEnd(void)
 
 int16_t lsLoadFile(const char *fileName)
 {
+    /* the router's undo of a loaded design is the supply router's */
+    r2SupplyRestoreFn = srRestore;
     lsRestartFlag = 0;
     lsDelayModelerRun = 0;
     /* a device file that failed in the last load must not mark this one's failures */

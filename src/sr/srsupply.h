@@ -1,0 +1,87 @@
+/*
+** srsupply.h -- the supply router: what a loaded design ties to a fixed
+** level.
+**
+** It runs once per chip-file load, after every route and link of the chip
+** file exists, and works in the chip database only: it sets the nets of the
+** inputs of unused logic gates and unused bonded bidirectional pads, gives
+** every port on VCC or GND a route on its wire and a link to the route of
+** an adjacent supply bund, ties the clock-enable shift wires of the clock
+** banks, and then either the IO banks' reference wires (family 1) or the
+** unused clock networks (families 2 to 6, after the clock router's network
+** assignment).  Family 7 has its own router (srtarrox1.h).  What it builds
+** belongs to the design like the routes and links of the chip file.
+**
+** Supply wire types (WireType of the bund's Mbund): VCC 16 HVCC and 18
+** VVCC, GND 17 HGND and 19 VGND.  Setting a port's net writes its oNet
+** only: no net's port list changes.  The cell's AndTied has a bit for each
+** logic gate whose inputs the router tied (1 A, 2 B, 4 C, 8 D, 16 E,
+** 32 F), which the chip-file writer reads.
+*/
+#ifndef SR_SRSUPPLY_H
+#define SR_SRSUPPLY_H
+
+#include <cstdint>
+
+/* Wire types of the supply bunds and the free logic wires. */
+enum {
+    SR_WIRE_HLOGL = 4,   /* horizontal logic wire */
+    SR_WIRE_HSHIFT = 7,  /* horizontal shift corridor */
+    SR_WIRE_VCLOCK = 14, /* vertical column clock */
+    SR_WIRE_HVCC = 16,   /* horizontal VCC supply */
+    SR_WIRE_HGND = 17,   /* horizontal GND supply */
+    SR_WIRE_VVCC = 18,   /* vertical VCC supply */
+    SR_WIRE_VGND = 19    /* vertical GND supply */
+};
+
+/*
+** The entry.  srSupplyRoute opens its own error frame: an error inside
+** (the clock router's "Conflict in clock network assignments between %s &
+** %s", raised with the global abort flag set, or "SR0100: Out of memory")
+** is shown and ends the routing, what was made so far stays, and the load
+** goes on.  Fatal conditions end the program: a port on VCC or GND with no
+** adjacent supply ("findPortSupplyRoute: Port %s.%s has no %s adjacency"),
+** an illegal UnusedIO value, a clock track or wire missing at a bank, an
+** unused clock network's HSCK wire without GND neighbour
+** ("tieOffClockHSCKWire: No adjacent tie-off"), a bank's shift wire or an
+** IO bank's reference wire without the supply they are tied to.
+** The setting OldSupplyRouter ("Debug" section of fenx.ini, default FALSE)
+** skips the ties of unused cells with the warning "Using old supply router
+** - compatibility mode".
+*/
+void srSupplyRoute(void);
+
+/*
+** srRestore: the undo of the ties of unused cells.  Each gate of a logic
+** cell whose outputs have no net and whose inputs still hold the router's
+** pattern goes back to its master ports' default nets; the inputs of every
+** unused bonded bidirectional pad too; every cell's AndTied becomes 0.
+** Routes and links are the caller's (r2Restore deletes them first).  Run
+** twice it gives the result of once.
+*/
+void srRestore(void);
+
+/*
+** Steps shared with the first family's router and the tests.
+**   isUnusedBidirPad: a BIDIR cell that no block uses and that is bonded to
+**     a pin.
+**   findPortSupplyRoute: the route of the first bund adjacent to the port
+**     wire's bund with the net's supply type (made on the bund's first wire
+**     when it has none).
+**   bankIsUsed: the bank's column-clock wire of the network has a route.
+**   tieOffClockHSCKWire: an unused network's HSCK wire on GND, linked to
+**     the adjacent GND supply.
+**   preProcessUnusedBidirPad: the inputs I1, I2, IE of an unused pad by
+**     the router tool's UnusedIO option ("0", "1", "Z", any case).
+*/
+bool isUnusedBidirPad(uint16_t cell);
+uint32_t findPortSupplyRoute(uint32_t port, uint32_t net);
+bool bankIsUsed(uint32_t bank, uint32_t cnd);
+void tieOffClockHSCKWire(uint32_t cnd);
+void preProcessUnusedBidirPad(uint16_t cell);
+void srZebRoutePontrelModule(void);
+
+/* The router tool's UnusedIO option (tool type 4), as it stands. */
+const char *srUnusedIOValue(void);
+
+#endif /* SR_SRSUPPLY_H */
