@@ -20,6 +20,7 @@
 
 #include "db/cellfixture.h"
 #include "db/dbbuild.h"
+#include "db/dbbuilddesign.h"
 #include "db/dboptions.h"
 #include "db/dbquery.h"
 #include "hooks/hooks.h"
@@ -49,24 +50,30 @@ protected:
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         testWriteFile("fenx.ini", ""); /* no setting of an earlier test */
         utAbortFlag = 0;
+        mbunds.clear(); /* ids of a database an earlier set-up opened */
         logic = fxMcell(DB_MCELL_LOGIC, "LOGIC");
         for (const std::string &n : fxLogicPortNames()) {
             bool output = n == "QZ" || n == "OZ" || n == "AZ" || n == "FZ" || n == "NZ" || n == "Q2Z";
             fxMport(logic, n.c_str(), output ? 2 : 1);
         }
         bidir = fxMcell(DB_MCELL_BIDIR, "BIDIR", 1);
-        for (const char *n : {"I1", "I2", "IE", "OQI", "OSEL", "ESEL", "ISEL", "IZ"})
+        for (const char *n : {"I1", "I2", "IE", "OQI", "OSEL", "ESEL", "ISEL", "IZ", "IP"})
             fxMport(bidir, n, std::string(n) == "IZ" ? 2 : 1);
         fxIndex();
         pack = dbcPack();
         hchan = dbBuildChan(0, 2, 0, 0, 10);
     }
 
-    /* A cell of the master cell with a port for each of its master ports. */
-    static uint16_t cellOf(uint16_t mcell, const char *name)
+    /* A cell of the master cell with a port for each of its master ports, or for those named only. */
+    static uint16_t cellOf(uint16_t mcell, const char *name, const std::vector<std::string> &only = {})
     {
         uint16_t cell = fxCell(mcell, name);
-        for (uint16_t mp = dbfMcellMport(mcell); mp != db0Mport; mp = dbnMcellMport(mp)) fxPort(cell, mp);
+        for (uint16_t mp = dbfMcellMport(mcell); mp != db0Mport; mp = dbnMcellMport(mp)) {
+            std::string n = dbSymText(dbgMportNameSym(mp));
+            bool wanted = only.empty();
+            for (const std::string &o : only) wanted = wanted || o == n;
+            if (wanted) fxPort(cell, mp);
+        }
         return cell;
     }
     static uint32_t port(uint16_t cell, const char *name)
@@ -111,12 +118,11 @@ protected:
         for (uint32_t l = dbMainBlock.LinkFirst; l != db0Link; l = dbnLink_(l)) n++;
         return n;
     }
-    /* The link that has the first route as first parent and the second as second, none when there is none. */
+    /* The link whose first parent is the first route and second the second, none when there is none. */
     static uint32_t linkBetween(uint32_t first, uint32_t second)
     {
-        for (uint32_t l = dbfRouteChild1Link(first); l != db0Link; l = dbnRouteChild1Link(l))
-            for (uint32_t m = dbfRouteChild2Link(second); m != db0Link; m = dbnRouteChild2Link(m))
-                if (l == m) return l;
+        for (uint32_t l = dbMainBlock.LinkFirst; l != db0Link; l = dbnLink_(l))
+            if (dboParent1RouteChild1Link(l) == first && dboParent2RouteChild2Link(l) == second) return l;
         return db0Link;
     }
 };

@@ -284,3 +284,90 @@ TEST_F(SupplyRouter, ClockNetworkConflictEndsTheRoutingOnly)
     crEndRecords();
     utAbortFlag = 0;
 }
+
+/* A bank's shift wire goes on VCC when its column-clock wire is routed, else on GND, linked to that vertical supply. */
+TEST_F(SupplyRouter, BankShiftWiresFollowTheColumnClocks)
+{
+    struct Case {
+        bool clockRouted, shiftWire, clockTrack;
+        const char *exit; /* null: the shift wire's tie is looked at */
+        char expect;
+    } cases[] = {
+        {true, true, true, nullptr, 'V'},
+        {false, true, true, nullptr, 'G'},
+        {true, false, true, "tieOffBankShiftWire: No shift wire for bank 0 in channel 1", 0},
+        {true, true, false, "bankIsUsed: Clock Track does not exist for CND 0, in chan 1", 0},
+    };
+    for (const Case &c : cases) {
+        fxFamily(3);
+        dbsPartNumVChan(dbPart, 4);
+        uint16_t mid = dbBuildChan(2, 2, 0, 0, 10), vchan = dbBuildChan(1, 1, 0, 0, 10);
+        dbsPartMidHChan(dbPart, mid);
+        uint32_t bank = dbcBank();
+        dbsBankoVChan(bank, vchan);
+        dbsBankStartIndex(bank, 0); /* above the middle channel: the top shift track */
+        uint32_t cnd = dbcCNDesc();
+        dbsCNDescVCLOCKTrackIndexOdd(cnd, 5);
+        dbsCNDescVCLOCKTrackIndexEven(cnd, 6);
+        dbsCNDescHSHIFTTrackIndexTop(cnd, 7);
+        dbsCNDescHSHIFTTrackIndexBot(cnd, 8);
+        uint16_t clockTrack = dbBuildTrack(dbBuildCorr(vchan, SR_WIRE_VCLOCK, 1), 0);
+        dbsTrackChanIndex(clockTrack, c.clockTrack ? 5 : 4);
+        uint32_t clockWire = wireOf(bund(SR_WIRE_VCLOCK, vchan, 0, 3));
+        dbiTrackWire(clockTrack, clockWire);
+        if (c.clockRouted) dbBuildRoute(fxNet("clk"), clockWire);
+        uint16_t shiftTrack = dbBuildTrack(dbBuildCorr(mid, SR_WIRE_HSHIFT, 1), 0);
+        dbsTrackChanIndex(shiftTrack, 7);
+        uint32_t shiftBund = bund(SR_WIRE_HSHIFT, mid, c.shiftWire ? 0 : 2, 3);
+        dbiTrackWire(shiftTrack, wireOf(shiftBund));
+        uint32_t vvcc = bund(SR_WIRE_VVCC), vgnd = bund(SR_WIRE_VGND), hvcc = bund(SR_WIRE_HVCC);
+        adjacent(shiftBund, vvcc);
+        adjacent(shiftBund, vgnd);
+        adjacent(shiftBund, hvcc); /* read first, but not a vertical supply */
+        if (c.exit) {
+            EXPECT_UT_EXIT(srSupplyRoute(), c.exit);
+        } else {
+            srSupplyRoute();
+            uint32_t route = dbfWireRoute(wireOf(shiftBund));
+            ASSERT_NE(route, db0Route);
+            EXPECT_EQ(level(dboNetRoute(route)), c.expect);
+            EXPECT_NE(linkBetween(route, dbfBundRoute(c.expect == 'V' ? vvcc : vgnd)), db0Link);
+            EXPECT_EQ(dbfBundRoute(hvcc), db0Route);
+        }
+        CellFixture::TearDown();
+        SetUp();
+    }
+}
+
+/* Family 1: an IO bank's reference wire is on VCC when a pad of the bank has ISEL on GND with a wire. */
+TEST_F(SupplyRouter, IoBankReferenceWiresOnFamilyOne)
+{
+    for (bool iselOnGnd : {true, false}) {
+        fxFamily(1);
+        uint32_t iobank = dbcIOBank();
+        dbsIOBankNameSym(iobank, dbBuildSym("BANK1"));
+        uint32_t vref = bund(1), vvcc = bund(SR_WIRE_VVCC), vgnd = bund(SR_WIRE_VGND);
+        adjacent(vref, vgnd);
+        adjacent(vref, vvcc);
+        dbsIOBankVref(iobank, wireOf(vref));
+        uint16_t pad = cellOf(bidir, "P1");
+        dbiIOBankCell(iobank, pad);
+        uint32_t isel = port(pad, "ISEL");
+        adjacent(wirePort(isel), vgnd);
+        if (iselOnGnd) dbsPortoNet(isel, gnd);
+        srSupplyRoute();
+        uint32_t route = dbfWireRoute(wireOf(vref));
+        ASSERT_NE(route, db0Route);
+        EXPECT_EQ(dboNetRoute(route), iselOnGnd ? vcc : gnd);
+        EXPECT_NE(linkBetween(route, dbfBundRoute(iselOnGnd ? vvcc : vgnd)), db0Link);
+        CellFixture::TearDown();
+        SetUp();
+    }
+    fxFamily(1);
+    uint32_t iobank = dbcIOBank();
+    dbsIOBankNameSym(iobank, dbBuildSym("BANK2"));
+    uint32_t vref = bund(1);
+    adjacent(vref, bund(SR_WIRE_VVCC));
+    dbsIOBankVref(iobank, wireOf(vref));
+    EXPECT_UT_EXIT(srSupplyRoute(), "routeIoBankVref: No GND supply next to the Vref wire of IO bank BANK2");
+}
