@@ -38,6 +38,7 @@
 #include "ls/lsdesign.h"
 #include "ls/lslex.h"
 #include "ls/lsload.h"
+#include "ls/lsroute.h"
 #include "ls/lsstate.h"
 
 /* The state stack: the start state and LS_PARSE_STACK entries above it. */
@@ -575,7 +576,8 @@ port_names
 /* embedded-block routes */
 opt_detail_zeb
     : %empty
-    | LS_DETAIL LS_ZEB { lsDetailRoute = true; } route LS_DETAIL LS_ZEB LS_ROUTE { lsDetailRoute = false; }
+    | LS_DETAIL LS_ZEB { lsDropFirmZebRoutes(); lsDetailRoute = true; } route LS_DETAIL LS_ZEB LS_ROUTE
+      { lsMarkFirmZebRoutes(); lsDetailRoute = false; }
     ;
 
 /* logical netlist */

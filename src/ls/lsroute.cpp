@@ -10,6 +10,7 @@
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
+#include "db/dbquery.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -123,12 +124,25 @@ void laAssignPortRoutes(void)
     }
 }
 
+/* A firm-block design's nets that reach the block: routes of the block and of the design joined where adjacent. */
+static void lsLinkFirmRoutes(void)
+{
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+        if (!dbgNetConnectsFirm(net)) continue;
+        for (uint32_t a = dbfNetRoute(net); a != db0Route; a = dbnNetRoute(a))
+            for (uint32_t b = dbnNetRoute(a); b != db0Route; b = dbnNetRoute(b))
+                if ((dbgRouteFirmZeb(a) != 0) != (dbgRouteFirmZeb(b) != 0) && dbtRoutesAdjacentUnlinked(a, b))
+                    dbBuildLink(a, b);
+    }
+}
+
 void laEndRoute(void)
 {
     freeRoute();
     utAbortFlag = 0;
     uint32_t oldest = dbMainBlock.RouteFirst;
     if (oldest != db0Route && dboNetRoute(oldest) == db0Net) laAssignPortRoutes();
+    if (!lsInZebSection && !lsDetailRoute && dbIsUserFirmZeb()) lsLinkFirmRoutes();
     for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route)) {
         uint32_t wire = dboWireRoute(route);
         if (wire == db0Wire || dboTrackWire(wire) == db0Track)
@@ -285,4 +299,23 @@ void lsReleaseRouteState(void)
 {
     freeRoute();
     laEndLink();
+}
+
+void lsDropFirmZebRoutes(void)
+{
+    std::vector<uint32_t> firm;
+    for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route))
+        if (dbgRouteFirmZeb(route)) firm.push_back(route);
+    for (uint32_t route : firm) {
+        uint32_t wire = dboWireRoute(route);
+        uint32_t bund = wire != db0Wire ? dboBundWire(wire) : db0Bund;
+        if (bund != db0Bund) dbrBundRoute(bund, route);
+        dbdRoute(route);
+    }
+}
+
+void lsMarkFirmZebRoutes(void)
+{
+    for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route))
+        dbsRouteFirmZeb(route, 1);
 }

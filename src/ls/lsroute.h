@@ -86,6 +86,15 @@ void larLinkAttr(uint32_t link, float resistance, uint16_t method, uint8_t criti
 void laAddProgLink(uint16_t design, uint32_t link);
 void laEndLink(void);
 
+/*
+** The embedded block's detail routes ("detail zeb" ... "detail zeb route").
+**   lsDropFirmZebRoutes: every route marked FirmZeb leaves its bundle and
+**     is destroyed.
+**   lsMarkFirmZebRoutes: every route is marked FirmZeb.
+*/
+void lsDropFirmZebRoutes(void);
+void lsMarkFirmZebRoutes(void);
+
 /* Releases the route stack and the link grids (the end of every load). */
 void lsReleaseRouteState(void);
 

@@ -233,6 +233,13 @@ TEST_F(RoutedLoad, StatementsThatEndTheLoadGiveTheirTexts)
 {
     const std::string g2 = "logical top gates 2 nets 1\n  gate g1 master LUT cell L1_1 end\n"
                            "  gate g2 master LUT cell L1_2 end\n  net a gate g1 term A6 end end\n  net b end\nend\n";
+    /* 17 branches, one more than FNX6R11's route stack of 4 x (2 columns + 2 rows), on the free short tracks */
+    std::string deepBranches = "net a";
+    for (int i = 0; i < 18; i++)
+        deepBranches += " wire H." + std::to_string(i / 6) + "." + std::to_string(4 + i % 2) + "." +
+                        std::to_string(1 + (i / 2) % 3) + (i < 17 ? " branch" : " end");
+    for (int i = 0; i < 17; i++) deepBranches += " end";
+    deepBranches += "\nend\n";
     struct Case {
         const char *what;
         std::string body;
@@ -256,6 +263,10 @@ TEST_F(RoutedLoad, StatementsThatEndTheLoadGiveTheirTexts)
          ls0200("The VRIX file has an incomplete route section", 14, "bad.chp")},
         {"route on a supply net", g2 + "route\n  net VCC wire L1_1.A6 end\nend\n", LS_LOAD_UNWOUND,
          ls0200("Invalid net VCC encountered in router section", 13, "bad.chp")},
+        {"pass link of a port without wire", g2 + "link\n  P/IO1.IP\nend\n", LS_LOAD_UNWOUND,
+         ls0200("Pass link of port IO1.IP, which has no wire", 13, "bad.chp")},
+        {"branches deeper than the route stack", g2 + "route\n" + deepBranches, LS_LOAD_UNWOUND,
+         ls0200("Route branches nest deeper than the route stack holds", 13, "bad.chp")},
         {"clock on a supply", "logical top gates 0 nets 1\n  net GND clock 1 end\nend\n", LS_LOAD_UNWOUND,
          ls0200("Invalid Clock attribute on non-signal net GND", 7, "bad.chp")},
     };
@@ -316,4 +327,30 @@ TEST_F(RoutedLoad, UnresolvableLinkNamesEndTheProgram)
         testWriteFile("exit.chp", text);
         EXPECT_UT_EXIT(lsLoadFile("exit.chp"), c.exit);
     }
+}
+
+/*
+** The first family's end-of-file settings (the family set by the test on
+** FNX6A10's cells): a clock select without a net is mapped to its cell's
+** port; a pad's slew-rate and pull-down terminals off their default nets
+** give SlewRate 1 and PullDown 2.
+*/
+TEST_F(RoutedLoad, FirstFamilyPadAndClockSelectSettings)
+{
+    testWriteFile("pads.chp", "vrix 5\nfile FNX6A10\nlibrary demo gates 2 terms 3 ports 3\n"
+                              "  gate PAD cell bidir term SLEWRATE port SLEWRATE end term WPD port WPD end end\n"
+                              "  gate LG cell logic term CLKSEL port CLKSEL end end\nend\n"
+                              "logical top gates 2 nets 2\n  gate pd master PAD cell IO1 end\n"
+                              "  gate lg master LG cell L1_1 end\n"
+                              "  net VCC gate pd term SLEWRATE end end\n  net n1 gate pd term WPD end end\nend\n");
+    ASSERT_EQ(lsLoadFile("pads.chp"), 5) << testLastMessage();
+    dbsPartFamilyType(dbPart, 1);
+    laConnectClockSelects();
+    laSetPadSlewAndPullDown();
+    uint32_t tpm = dbfTermTPM(termOf("lg", "CLKSEL"));
+    ASSERT_NE(tpm, db0TPM);
+    EXPECT_EQ(dboPortTPM(tpm), portOf("L1_1", "CLKSEL"));
+    uint16_t pd = dbqGateName("pd");
+    EXPECT_EQ(dbgGateSlewRate(pd), 1u);
+    EXPECT_EQ(dbgGatePullDown(pd), 2u);
 }
