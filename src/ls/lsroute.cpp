@@ -19,6 +19,7 @@
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 #include "ls/lsstate.h"
+#include "sr/srsupply.h"
 
 /* Working storage of the route and link sections. */
 static std::vector<uint32_t> lsRouteStack; /* branch points; capacity fixed by laAllocRouteStack */
@@ -142,7 +143,10 @@ void laEndRoute(void)
     utAbortFlag = 0;
     uint32_t oldest = dbMainBlock.RouteFirst;
     if (oldest != db0Route && dboNetRoute(oldest) == db0Net) laAssignPortRoutes();
-    if (!lsInZebSection && !lsDetailRoute && dbIsUserFirmZeb()) lsLinkFirmRoutes();
+    if (!lsInZebSection && !lsDetailRoute) {
+        srSupplyRoute();
+        if (dbIsUserFirmZeb()) lsLinkFirmRoutes();
+    }
     for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route)) {
         uint32_t wire = dboWireRoute(route);
         if (wire == db0Wire || dboTrackWire(wire) == db0Track)

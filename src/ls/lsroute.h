@@ -38,7 +38,8 @@
 **   laBuildLink: a link of the first route (parent 1) and the second; none
 **     when either is none.
 **   laEndRoute: the stack freed, the abort flag cleared, the ports' route
-**     trees given to their nets when the oldest route has none, then every
+**     trees given to their nets when the oldest route has none, the supply
+**     router run (not in an embedded-block file or its detail routes), then every
 **     route checked for a track ("The VRIX file has an incomplete route
 **     section", reported) and the router's version recorded as 1 when it
 **     has none.

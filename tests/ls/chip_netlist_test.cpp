@@ -103,7 +103,7 @@ TEST_F(RoutedLoad, Fnx6r11DesignBuildsItsNetlistRoutesAndLinks)
     uint32_t din = dbqNetName("din");
     ASSERT_NE(din, db0Net);
     EXPECT_EQ(dbgNetDirection(din), 1u);
-    EXPECT_EQ(dbgNetClock(dbqNetName("fb")), 1u);
+    EXPECT_EQ(dbgNetClock(dbqNetName("fb")), 2u) << "a clock number the clock networks leave alone";
     EXPECT_TRUE(netHasTerm(din, termOf("p1", "IZ")));
     EXPECT_TRUE(netHasTerm(din, termOf("g1", "A6")));
     EXPECT_EQ(dboNetTerm(termOf("p1", "IE")), vcc);
@@ -205,8 +205,8 @@ TEST_F(RoutedLoad, Fnx7r07DesignGivesRouteTreesToThePortNets)
     EXPECT_EQ(dbgLinkCritical(prog[0]), 1u);
     EXPECT_EQ(dbgLinkScaledRes(prog[0]), 2500u);
     EXPECT_EQ(dbgLinkMethod(prog[1]), 2u);
-    /* the third joins the clock pad's input wire and L1_2.A6, on routes of no net */
-    EXPECT_EQ(prog[2], linkBetween(routeAt("CLK0", "IZ"), routeAt("L1_2", "A6")));
+    /* the third joins the clock pad's input wire and L1_2.AZ (an output the router leaves), on routes of no net */
+    EXPECT_EQ(prog[2], linkBetween(routeAt("CLK0", "IZ"), routeAt("L1_2", "AZ")));
     EXPECT_NE(prog[2], db0Link);
     EXPECT_EQ(dboNetRoute(routeAt("CLK0", "IZ")), db0Net);
 
