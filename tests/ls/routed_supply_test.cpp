@@ -213,3 +213,10 @@ TEST_F(RoutedSupply, Fnx7r07ChannelSuppliesAndClockEnables)
     }
     EXPECT_EQ(enables, 8u);
 }
+
+/* FNX6A10's clock network has an HSCK wire with no GND neighbour: the end of any route section ends the program. */
+TEST_F(RoutedSupply, HsckWireWithoutGndNeighbourEndsTheProgram)
+{
+    testWriteFile("hsck.chp", "VRIX 5\nfile FNX6A10\nroute\nend\n");
+    EXPECT_UT_EXIT(lsLoadFile("hsck.chp"), "tieOffClockHSCKWire: No adjacent tie-off");
+}

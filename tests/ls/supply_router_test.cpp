@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "cr/crddr.h"
 #include "dm/dmrestore.h"
@@ -370,4 +371,58 @@ TEST_F(SupplyRouter, IoBankReferenceWiresOnFamilyOne)
     adjacent(vref, bund(SR_WIRE_VVCC));
     dbsIOBankVref(iobank, wireOf(vref));
     EXPECT_UT_EXIT(srSupplyRoute(), "routeIoBankVref: No GND supply next to the Vref wire of IO bank BANK2");
+}
+
+/* Family 2: each configuration bit of the embedded block ties its ROM wire to the adjacent supply of its value. */
+TEST_F(SupplyRouter, EmbeddedBlockBitsTieTheirRomWires)
+{
+    for (bool withTieOff : {true, false}) {
+        fxFamily(2);
+        uint16_t opt = dbBuildStringOpt(DB_TOOL_ROUTER, "ZebBits", "10", 0); /* bit 0 is '0', bit 1 '1' */
+        uint32_t info = dbcOInfo(2);
+        dbsOInfoIsZEB(info, 1);
+        dbsOInfoMaxLen(info, 2);
+        dbiOptOInfo(opt, info);
+        uint32_t rom0 = bund(1), rom1 = bund(1), vvcc = bund(SR_WIRE_VVCC), hgnd = bund(SR_WIRE_HGND);
+        dbOInfoWires[dbgOInfofxWire_(info)] = wireOf(rom0);
+        dbOInfoWires[dbgOInfofxWire_(info) + 1] = wireOf(rom1);
+        adjacent(rom0, vvcc);
+        if (withTieOff) adjacent(rom0, hgnd);
+        adjacent(rom1, hgnd);
+        adjacent(rom1, vvcc);
+        if (!withTieOff) {
+            EXPECT_UT_EXIT(srSupplyRoute(), "srZebRoutePontrelModule: No adjacent tie-off");
+            break;
+        }
+        srSupplyRoute();
+        for (auto [rom, supply, net] : {std::tuple{rom0, hgnd, gnd}, std::tuple{rom1, vvcc, vcc}}) {
+            uint32_t route = dbfWireRoute(wireOf(rom));
+            ASSERT_NE(route, db0Route);
+            EXPECT_EQ(dboNetRoute(route), net);
+            EXPECT_NE(linkBetween(dbfWireRoute(wireOf(supply)), route), db0Link);
+        }
+        CellFixture::TearDown();
+        SetUp();
+    }
+}
+
+/* Serial-link parts: the free logic wires of the last horizontal channel go on GND, linked to the GND beside them. */
+TEST_F(SupplyRouter, FreeEdgeLogicWiresOfSerialLinkParts)
+{
+    fxFamily(1);
+    dbsPartType(dbPart, 23);
+    dbsPartNumHChan(dbPart, 1);
+    uint32_t logicWires = bund(SR_WIRE_HLOGL), vgnd = bund(SR_WIRE_VGND);
+    uint32_t free = wireOf(logicWires), taken = dbBuildWire(logicWires, db0Mwire);
+    uint16_t cell = cellOf(logic, "L1");
+    dbiWirePort(taken, port(cell, "QZ"));
+    adjacent(logicWires, vgnd);
+    adjacent(vgnd, logicWires);
+    srSupplyRoute();
+    uint32_t route = dbfWireRoute(free), supply = dbfWireRoute(wireOf(vgnd));
+    ASSERT_NE(route, db0Route);
+    EXPECT_EQ(dboNetRoute(route), gnd);
+    EXPECT_EQ(dboNetRoute(supply), gnd);
+    EXPECT_NE(linkBetween(supply, route), db0Link);
+    EXPECT_EQ(dbfWireRoute(taken), db0Route) << "a wire with a port is the design's";
 }
