@@ -21,6 +21,7 @@
 #include "db/dbtables.h"
 #include "db/startfixture.h"
 #include "df/dfpartnames.h"
+#include "cr/crnetworks.h"
 #include "dm/dmrestore.h"
 #include "ls/lsload.h"
 #include "ls/lsnetlist.h"
@@ -219,4 +220,29 @@ TEST_F(RoutedSupply, HsckWireWithoutGndNeighbourEndsTheProgram)
 {
     testWriteFile("hsck.chp", "VRIX 5\nfile FNX6A10\nroute\nend\n");
     EXPECT_UT_EXIT(lsLoadFile("hsck.chp"), "tieOffClockHSCKWire: No adjacent tie-off");
+}
+
+/* The clock pad's network on FNX6R11: each port's bank and position, and the banks inside the network. */
+TEST_F(RoutedSupply, Fnx6r11ClockNetworkGeometry)
+{
+    load("fnx6r11_routed.chp", 5);
+    ASSERT_GE(dbMainBlock.CNDescUsed, 1u);
+    struct Case {
+        const char *cell, *port;
+        uint16_t x, y; /* the bank's vertical channel; the row channel, or the pad side's */
+    } cases[] = {
+        {"L1_1", "QC", 1, 0}, {"L1_2", "QC", 2, 0}, {"L2_1", "QC", 1, 1},
+        {"L2_2", "QC", 2, 1}, {"IO1", "IZ", 1, 0},  {"IO3", "IZ", 1, 2},
+    };
+    for (const Case &c : cases) {
+        uint32_t port = portOf(c.cell, c.port);
+        EXPECT_EQ(crGetPortBank(port), dboBankCell(dbqCellName(c.cell))) << c.cell;
+        crPortUsesCNDesc(port, 0);
+        EXPECT_EQ(crLastPortX, c.x) << c.cell;
+        EXPECT_EQ(crLastPortY, c.y) << c.cell;
+    }
+    size_t banks = 0;
+    for (uint32_t bank = dbMainBlock.BankFirst; bank != db0Bank; bank = dbnBank_(bank), banks++)
+        EXPECT_TRUE(crBankInCNDesc(0, bank)) << "every bank lies on an interior channel";
+    EXPECT_EQ(banks, 4u);
 }
