@@ -566,6 +566,9 @@ static void lsRouteWire(uint32_t route)
 
 void lsRouteWirePort(uint32_t port)
 {
+    if (dboWirePort(port) == db0Wire)
+        lsReportError("Port %s.%s of a route has no wire", dbSymText(dbgCellNameSym(dboCellPort(port))),
+                      dbSymText(dbgMportNameSym(dboMportPort(port))));
     lsRouteWire(laBuildWireRoute(dboWirePort(port)));
 }
 

@@ -288,6 +288,8 @@ void laAddProgLink(uint16_t design, uint32_t link)
 {
     if (link == db0Link) return;
     uint32_t last = dblDesignProgLink(design);
+    /* a link named twice stays where it was listed first: listing it again would close the list into a loop */
+    if (link == last || dbnDesignProgLink(link) != db0Link) return;
     if (last != db0Link && dbgLinkHasLinkPair(link)) dbsLinkNumMultiBit(last, 1);
     dbaDesignProgLink(design, link);
 }

@@ -72,7 +72,8 @@ void freeRoute(void);
 **     pair mark and multi-bit size of a link; a size above 3 ends the
 **     program with "larLinkAttr: Invalid multi-bit size".
 **   laAddProgLink: the link appended to the design's links to program; a
-**     link with the pair mark makes the previous one's multi-bit size 1.
+**     link with the pair mark makes the previous one's multi-bit size 1; a
+**     link already listed stays where it is.
 **   laEndLink: frees the grids.
 */
 void laIndexLinks(void);

@@ -267,6 +267,8 @@ TEST_F(RoutedLoad, StatementsThatEndTheLoadGiveTheirTexts)
          ls0200("Pass link of port IO1.IP, which has no wire", 13, "bad.chp")},
         {"branches deeper than the route stack", g2 + "route\n" + deepBranches, LS_LOAD_UNWOUND,
          ls0200("Route branches nest deeper than the route stack holds", 13, "bad.chp")},
+        {"route on a port without wire", g2 + "route\n  net a wire IO1.IP end\nend\n", LS_LOAD_UNWOUND,
+         ls0200("Port IO1.IP of a route has no wire", 13, "bad.chp")},
         {"clock on a supply", "logical top gates 0 nets 1\n  net GND clock 1 end\nend\n", LS_LOAD_UNWOUND,
          ls0200("Invalid Clock attribute on non-signal net GND", 7, "bad.chp")},
     };
@@ -353,4 +355,39 @@ TEST_F(RoutedLoad, FirstFamilyPadAndClockSelectSettings)
     uint16_t pd = dbqGateName("pd");
     EXPECT_EQ(dbgGateSlewRate(pd), 1u);
     EXPECT_EQ(dbgGatePullDown(pd), 2u);
+}
+
+/* A link named twice is programmed once, where it was first listed. */
+TEST_F(RoutedLoad, LinkNamedTwiceIsListedOnce)
+{
+    testWriteFile("twice.chp", std::string(fnx6r11Head) +
+                                   "logical top gates 2 nets 1\n  gate p1 master BIPAD end\n"
+                                   "  gate g1 master LUT cell L1_1 end\n"
+                                   "  net a gate p1 term IZ end gate g1 term A6 end end\nend\n"
+                                   "route\n  net a wire IO1.IZ wire L1_1.A6 end\nend\n"
+                                   "link\n  X/H.0.3/L1_1.A6\n  X/H.0.3/L1_1.A6 res 0.5\nend\n");
+    ASSERT_EQ(lsLoadFile("twice.chp"), 5) << testLastMessage();
+    std::vector<uint32_t> prog = progLinks();
+    ASSERT_EQ(prog.size(), 1u);
+    EXPECT_EQ(dbnDesignProgLink(prog[0]), db0Link);
+    EXPECT_EQ(dbgLinkScaledRes(prog[0]), 5000u) << "the second entry's attributes hold";
+}
+
+/* Fixed placements the part cannot give are dropped with a warning; the gates load unplaced. */
+TEST_F(RoutedLoad, UnknownFixedPlacementsWarnAndLoadUnplaced)
+{
+    testWriteFile("fixed.chp", std::string(fnx6r11Head) +
+                                   "logical top gates 2 nets 0\n  gate p1 master BIPAD cell NOPIN end\n"
+                                   "  gate g1 master LUT cell NOCELL end\nend\n");
+    ASSERT_EQ(lsLoadFile("fixed.chp"), 5) << testLastMessage();
+    std::vector<std::string> warnings;
+    for (const TestMessage &m : testMessages())
+        if (m.type == utMessageWarning) warnings.push_back(m.text);
+    const std::vector<std::string> expected = {"Invalid fixed pin placement NOPIN for gate p1 ignored",
+                                               "Invalid fixed placement NOCELL for gate g1 ignored"};
+    EXPECT_EQ(warnings, expected);
+    for (const char *gate : {"p1", "g1"}) {
+        EXPECT_EQ(dboCellGate(dbqGateName(gate)), db0Cell) << gate;
+        EXPECT_FALSE(dbgGateFixed(dbqGateName(gate))) << gate;
+    }
 }
