@@ -199,3 +199,45 @@ TEST_F(ClockNetworks, UnloadedHsckBufferLeavesTheDesign)
     EXPECT_EQ(dbfCellBlock(buffer), db0Block);
     crEndRecords();
 }
+
+/* Family 1: a net through an HSCK mux takes a free network for each of its loads, or names itself when one has none. */
+TEST_F(ClockNetworks, HsckMuxNetsTakeFreeNetworksOnFamilyOne)
+{
+    for (bool strayLoad : {false, true}) {
+        fxFamily(1);
+        uint16_t muxMcell = fxMcell(DB_MCELL_HSCKMUX, "HSCKMUX");
+        uint16_t muxOut = fxTypedMport(muxMcell, 198, 2, "IZ");
+        uint32_t near = network(0, 2, 0, 1), far = network(3, 6, 2, 4), spare = network(0, 6, 0, 4);
+        dbsCNDescoMuxCell(near, fxCell(muxMcell, "M1"));
+        dbsCNDescoMuxCell(far, fxCell(muxMcell, "M2"));
+        uint32_t net = fxNet("clk");
+        dbsNetClock(net, 1);
+        fxPort(fxCell(muxMcell, "M0"), muxOut, net);
+        /* the net lists its newest port first: the loads are met near, far, then the stray one */
+        struct Load {
+            uint16_t x, y;
+        } loads[] = {{4, 0}, {3, 4}, {1, 1}};
+        for (int i = strayLoad ? 0 : 1; i < 3; i++) {
+            uint16_t cell = cellOf(logic, "L");
+            dbsCelloBank(cell, banks[loads[i].x]);
+            dbsCelloChan(cell, hchans[loads[i].y]);
+            dbiNetPort(net, port(cell, "QC"));
+        }
+        fxIndex();
+        EXPECT_EQ(crInitClockNetworks(), !strayLoad);
+        EXPECT_EQ(crfNetCNDesc(net), far);
+        EXPECT_EQ(crnNetCNDesc(far), near);
+        EXPECT_EQ(crnNetCNDesc(near), cr0CNDesc);
+        EXPECT_TRUE(crgCNDescUsed(near) && crgCNDescUsed(far));
+        EXPECT_FALSE(crgCNDescUsed(spare)) << "a network without an HSCK mux is never taken";
+        std::string log = testReadFile(utLogFileName);
+        EXPECT_EQ(log.find("Status: CR: not enough clock networks to route net clk.") != std::string::npos, strayLoad);
+        if (strayLoad) {
+            EXPECT_NE(log.find("For net clk,port QC on cell at x: 4, y: 0"), std::string::npos);
+            EXPECT_NE(log.find("Mux M1 owned by net clk"), std::string::npos);
+        }
+        crEndRecords();
+        CellFixture::TearDown();
+        SetUp();
+    }
+}
