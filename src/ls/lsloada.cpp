@@ -375,6 +375,22 @@ static void lsLoadEnd(void)
     hkProgressDone();
 }
 
+/*
+** A protected step of the load.  An exit that passes through it as an
+** exception (the exit callback of a test or a fuzz driver) still ends the
+** load's records, hash tables and inputs before it goes on.
+*/
+template <class Body>
+static bool lsLoadStep(Body &&body)
+{
+    try {
+        return UT_PROTECT(body);
+    } catch (...) {
+        lsLoadEnd();
+        throw;
+    }
+}
+
 int16_t lsLoadFile(const char *fileName)
 {
     /* the router's undo of a loaded design is the supply router's */
@@ -402,7 +418,7 @@ int16_t lsLoadFile(const char *fileName)
     hkSetProgressPos(size / 20);
 
     int parsed = 0;
-    bool ok = UT_PROTECT([&] {
+    bool ok = lsLoadStep([&] {
         if (!lsOpenMainInput(fileName, lsMakeString(fileName))) utError("Could not open file %s for reading", fileName);
         parsed = lsparse();
         /* corrections that run whatever the parse gave */
@@ -429,7 +445,7 @@ int16_t lsLoadFile(const char *fileName)
         return LS_LOAD_ERRORS;
     }
     utStatus("Load file %s complete", fileName);
-    ok = UT_PROTECT([&] { lsAfterLoad(); });
+    ok = lsLoadStep([&] { lsAfterLoad(); });
     lsLoadEnd();
     return ok ? (int16_t)lsVersion : LS_LOAD_UNWOUND;
 }

@@ -23,6 +23,7 @@
 #include "df/dfpartnames.h"
 #include "cr/crnetworks.h"
 #include "dm/dmrestore.h"
+#include "ls/lsddr.h"
 #include "ls/lsload.h"
 #include "ls/lsnetlist.h"
 #include "sr/srsupply.h"
@@ -220,6 +221,8 @@ TEST_F(RoutedSupply, HsckWireWithoutGndNeighbourEndsTheProgram)
 {
     testWriteFile("hsck.chp", "VRIX 5\nfile FNX6A10\nroute\nend\n");
     EXPECT_UT_EXIT(lsLoadFile("hsck.chp"), "tieOffClockHSCKWire: No adjacent tie-off");
+    EXPECT_FALSE(lsStarted()) << "an exit through the load still ends its records";
+    EXPECT_EQ(utSetjmpDepth, 0);
 }
 
 /* The clock pad's network on FNX6R11: each port's bank and position, and the banks inside the network. */
