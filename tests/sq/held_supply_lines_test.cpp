@@ -41,10 +41,10 @@ std::set<uint16_t> heldRegisters()
 
 TEST_F(SqRouted30, DefaultLinkHoldsTheSupplyLinesOfItsChannel)
 {
-    /* Route 1 a short wire of horizontal channel 3 (register 0), case k on track k; route 2 the hold wire: a short wire of
-       horizontal channel 0 in the upper half (start index 7 or 14, at least NumHChan / 2 - 1), so the
-       supply wires of vertical channel 0 are taken over index 1.  Register 2 drains the ground wire,
-       register 4 the VCC wire; register 4's bit 19 is the column-short bit. */
+    /* Route 1 a short wire of horizontal channel 3 (register 0), case k on track k; route 2 the hold
+       wire: a short wire of horizontal channel 0 in the upper half (start index 7 or 14, at least
+       NumHChan / 2 - 1), so the supply wires of vertical channel 0 are taken over index 1.  Register 2
+       drains the ground wire, register 4 the VCC wire; register 4's bit 19 is the column-short bit. */
     struct Case {
         const char *what;
         uint16_t segment;          /* of the hold wire: 1 register 1, 2 register 2 */
