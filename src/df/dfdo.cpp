@@ -16,6 +16,7 @@
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfhex.h"
+#include "df/dfmultibit.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -32,14 +33,6 @@ static char dfAppVersion[DF_VERSION_SIZE]; /* the application's version text */
 void dfSetAppVersion(const char *text) { utSnprintf(dfAppVersion, sizeof dfAppVersion, "%s", text ? text : ""); }
 
 static const char *dfProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
-
-/*
-** Multi-bit counts: only the first family's part type 7 keeps them, and
-** its link records are not sequenced by this engine yet, so there is
-** nothing to save or restore.
-*/
-void dfSaveMultiBitSets(void) {}
-void dfRestoreMultiBitCounts(void) {}
 
 bool dfInitSequencer(void)
 {
