@@ -815,6 +815,18 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.noContinuity = o.noContinuity;
 }
 
+void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size() || socket < 1 || socket > s->gang[index].sockets) return;
+    s->statusOne.resize(s->gang.size());
+    s->statusTwo.resize(s->gang.size());
+    s->statusOne[index].resize(s->gang[index].sockets, 1);
+    s->statusTwo[index].resize(s->gang[index].sockets, 0);
+    s->statusOne[index][socket - 1] = one;
+    s->statusTwo[index][socket - 1] = two;
+}
+
 void gsAddFault(gsSim *s, const gsFault &fault)
 {
     std::lock_guard<std::mutex> g(s->lock);
