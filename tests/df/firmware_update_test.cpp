@@ -287,3 +287,56 @@ TEST_F(FirmwareUpdate, FirmwareWritesByKind)
     }
     EXPECT_UT_EXIT(dfProgramFirmware(false, 7), "DF0019:  Unknown EEPROM start/stop addresses.");
 }
+
+TEST_F(FirmwareUpdate, TheApplicationsBootBlockAndIsrWrites)
+{
+    std::vector<gsProgrammer> programmers = {gangProgrammer(0x1234), gangProgrammer(0x0042)};
+    programmers[1].bootRev = 0x0230; /* 2.48: an older boot block beside a current one */
+    programmers[1].lowBootRev = 0;
+    gang(programmers);
+    ASSERT_TRUE(dfInitComPort());
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    std::string mainFile = std::string(FENNIC_SOURCE_DATA) + "/EEMC60.HEX";
+
+    /* the boot blocks disagree: nothing goes out unless the check is switched off */
+    gsClearTrace(sim);
+    EXPECT_FALSE(dfUpdateFirmware(mainFile.c_str(), true));
+    EXPECT_EQ(gsTraceText(sim), "");
+    utIniSetBool("programmer", "DisableEECheckUpdateFW", true);
+    EXPECT_TRUE(dfUpdateFirmware(mainFile.c_str(), true));
+    EXPECT_EQ(blocks(), (std::vector<Block>{{0xFBA0, 0xFEFC, 32}, {0x0000, 0x19FF, 64}}));
+    EXPECT_EQ(gsGetProgrammer(sim, 1).bootRev, 0x25E) << "every programmer took the write";
+    EXPECT_EQ(dfPT_.EEPromFirst, DF_NONE);
+    utIniSetBool("programmer", "DisableEECheckUpdateFW", false);
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    testClearMessages();
+    EXPECT_FALSE(dfUpdateFirmware((testFolder() + "/NONE.HEX").c_str(), true)) << "after the restart the gang agrees";
+    EXPECT_EQ(testLastMessage().rfind("DF0008: Unable to open file ", 0), 0u) << testLastMessage();
+
+    /* the ISR: one page of 51 bytes, from boot block 2.43 on */
+    struct IsrCase {
+        uint8_t pageSize;
+        uint16_t currentBoot;
+        const char *error; /* "" written */
+    };
+    const IsrCase cases[] = {
+        {4, 0x25E, "Cannot update an ISR of size 51 bytes,\nthe software can only update 4 byte size\nfor the first page."},
+        {64, 0x22A, "DF0024:  This function should only be used\non firmware of rev 2.43 or higher."},
+        {64, 0x25E, ""},
+    };
+    for (const IsrCase &c : cases) {
+        dfInfo_EEPromPageSize[dfCurrentInfo()] = c.pageSize;
+        dfInfo_CurrentEeBBRev[dfCurrentInfo()] = c.currentBoot;
+        testClearMessages();
+        gsClearTrace(sim);
+        EXPECT_EQ(dfUpdateFirmwareIsr(mainFile.c_str()), *c.error == 0) << c.error;
+        if (*c.error) {
+            EXPECT_EQ(testLastMessage(), c.error);
+            EXPECT_EQ(gsTraceText(sim), "");
+        } else {
+            std::string trace = gsTraceText(sim);
+            EXPECT_NE(trace.find("ee-algo E1 <AA 03 <03 01 <AA 00 <AA 01 <AA 32 <AA <04 01 33 <AA"), std::string::npos)
+                << trace.substr(0, 400);
+        }
+    }
+}
