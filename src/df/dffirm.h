@@ -22,10 +22,10 @@
 #define DF_UPDATE_FAILED 2u       /* dfUpdateAlgorithmFromEECode: it did not */
 
 /* The algorithm block and the ISR in the EEPROM. */
-#define DF_ALGO_START 0x1B10u
-#define DF_ALGO_END 0x52CFu
-#define DF_ISR_START 0x0100u
-#define DF_ISR_END 0x0132u
+#define DF_ALGO_START 0x1B10u /* first cell of the algorithm block */
+#define DF_ALGO_END 0x52CFu   /* its last cell */
+#define DF_ISR_START 0x0100u  /* first cell of the ISR, inside the boot block */
+#define DF_ISR_END 0x0132u    /* its last cell (51 bytes) */
 
 /*
 ** dfCheckBootBlocks: 0 when the gang's boot blocks allow work; 7 after a

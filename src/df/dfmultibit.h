@@ -6,7 +6,7 @@
 ** follow it in the program-link list and are programmed with it.  The
 ** engine cannot program a set holding a split link (a pass link, or a
 ** cross link that is neither a logic nor an input link and not a default
-** link) as one piece: dfSaveMultiBitSets keeps every link's count and
+** link) in one go: dfSaveMultiBitSets keeps every link's count and
 ** splits such sets (four links into two pairs, three into a pair and a
 ** single link); dfRestoreMultiBitCounts gives every link its kept count
 ** back.  Both act only on part type 7 with a chip design.
