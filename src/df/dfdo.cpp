@@ -32,14 +32,6 @@ void dfSetAppVersion(const char *text) { utSnprintf(dfAppVersion, sizeof dfAppVe
 
 static const char *dfProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
 
-/*
-** Multi-bit counts: only the first family's part type 7 keeps them, and
-** its link records are not sequenced by this engine yet, so there is
-** nothing to save or restore.
-*/
-void dfSaveMultiBitSets(void) {}
-void dfRestoreMultiBitCounts(void) {}
-
 bool dfInitSequencer(void)
 {
     uint32_t info = dfCurrentInfo();
