@@ -142,3 +142,34 @@ TEST_F(LegacyData, TheWholeSignatureMakesOneEmptyRecordMore)
     for (uint32_t k = 0; k < dfLink_DataLen[102]; k++) ASSERT_EQ(dfLinkData(102)[k], 0) << k;
     EXPECT_EQ(dfLink_HiProgBits[102], 0);
 }
+
+TEST_F(LegacyData, SetsWithASplitLinkBecomePairsUntilRestored)
+{
+    dbsPartType(dbPart, 7);
+    std::vector<uint32_t> l;
+    for (int k = 0; k < 7; k++) {
+        l.push_back(sqcLink());
+        dbaDesignProgLink(dbDesign, l.back());
+    }
+    /* a set of four with a split link, then a set of three with one */
+    dbsLinkNumMultiBit(l[0], 3);
+    sqLegacy.Links[l[1]].Flags |= 0x2;
+    dbsLinkNumMultiBit(l[4], 2);
+    sqLegacy.Links[l[6]].Flags |= 0x4;
+    dfSaveMultiBitSets();
+    const uint16_t split[7] = {1, 0, 1, 0, 1, 0, 0};
+    for (int k = 0; k < 7; k++) EXPECT_EQ(dbgLinkNumMultiBit(l[k]), split[k]) << k;
+    EXPECT_EQ(dfNextLinkAfterSet(l[0]), l[2]);
+    EXPECT_EQ(dfNextLinkAfterSet(l[6]), DF_NONE);
+
+    dfRestoreMultiBitCounts();
+    const uint16_t saved[7] = {3, 0, 0, 0, 2, 0, 0};
+    for (int k = 0; k < 7; k++) EXPECT_EQ(dbgLinkNumMultiBit(l[k]), saved[k]) << k;
+    EXPECT_EQ(dfPT_.MultiLinkFirst, DF_NONE);
+
+    /* other part types keep their sets */
+    dbsPartType(dbPart, 3);
+    dfSaveMultiBitSets();
+    EXPECT_EQ(dbgLinkNumMultiBit(l[0]), 3);
+    EXPECT_EQ(dfPT_.MultiLinkFirst, DF_NONE);
+}

@@ -278,3 +278,28 @@ TEST_F(LinkData, DumpWritesTheRecordAndItsHelp)
                              "Misc Bits - None to send"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
+
+TEST_F(LinkData, RegistersThatDoNotFitTheSlicesEndTheProgram)
+{
+    progLinks({f.xD});
+    /* an Id past the eight bits of a one-byte slice */
+    uint32_t vgate = dfFindSqShiftById(3);
+    sqsShiftId(vgate, 8);
+    EXPECT_UT_EXIT(dfGenLinkData(1, f.xD, true, false),
+                   "dfPackLinkData: register vgate has Id 8, past the 8 bits of a slice");
+    sqsShiftId(vgate, 3);
+
+    /* a register longer than the part's longest one */
+    dfFreeAllLinks();
+    dfFreeAllMiscs();
+    dfFreeShifts();
+    uint32_t test6 = dfFindSqShiftById(6);
+    for (int k = 0; k < 110; k++) {
+        uint32_t b = sqNewSbit();
+        sqsSbitValue(b, 1);
+        sqAppendShiftSbit(test6, b);
+    }
+    sqsLinkBlown(f.xD, 0);
+    EXPECT_UT_EXIT(dfGenLinkData(1, f.xD, true, false),
+                   "dfPackLinkData: register test6 has more than the 113 bits of the longest register");
+}
