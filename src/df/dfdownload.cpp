@@ -104,26 +104,6 @@ uint32_t dfFindLinkInPart(const char *name, bool *found)
 }
 
 /*
-** Pulse parameters.
-*/
-
-uint8_t dfPulseDac(double volts)
-{
-    double scaled = (volts - 0.2) * 12.8;
-    return (uint8_t)((int64_t)scaled & 0xFF);
-}
-
-uint8_t dfPulseWidthByte(uint32_t width, uint32_t *holdMs)
-{
-    if (width > DF_MAX_PULSE_WIDTH) {
-        *holdMs = width;
-        return 1;
-    }
-    *holdMs = 0;
-    return (uint8_t)width;
-}
-
-/*
 ** Register checks.
 */
 

@@ -1,8 +1,8 @@
 /*
 ** dfdownload.h -- the data pieces of the programmer downloads: the
 ** run-length compression of shift data, the size of a link's download
-** image, the counting and lookup of link groups, the pulse parameters the
-** programmer takes, and the pattern words of the register checks.
+** image, the counting and lookup of link groups, and the pattern words of
+** the register checks.
 **
 ** Compression writes pairs (gap, value): from position 0, each pair moves
 ** the position by gap and stores value there; a (255, 0) pair only moves it.
@@ -17,7 +17,6 @@
 /* Limits. */
 #define DF_MAX_DOWNLOAD 65535u /* a download image must stay below it */
 #define DF_MAX_GAP 255u        /* largest gap of one pair */
-#define DF_MAX_PULSE_WIDTH 35u /* widths the programmer times itself */
 
 /*
 ** Compression into out (room for 2n bytes, cleared first); the number of
@@ -53,16 +52,6 @@ uint32_t dfDownloadSize(uint16_t compressed, uint8_t controlBytes, uint32_t link
 uint32_t dfNumLinkGroups(void);
 uint32_t dfNumLinkGroupsFrom(uint32_t link);
 uint32_t dfFindLinkInPart(const char *name, bool *found);
-
-/*
-** Pulse parameters.
-**   dfPulseDac: the DAC byte of a pulse voltage, the low byte of
-**     trunc((volts - 0.2) x 12.8).
-**   dfPulseWidthByte: the width byte sent (the width up to 35, else 1) and
-**     the milliseconds the host holds the pulse itself (0 up to 35).
-*/
-uint8_t dfPulseDac(double volts);
-uint8_t dfPulseWidthByte(uint32_t width, uint32_t *holdMs);
 
 /*
 ** Register checks.

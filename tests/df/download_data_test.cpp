@@ -1,7 +1,7 @@
 /*
 ** download_data_test.cpp -- the data pieces of the programmer downloads:
 ** compression of shift data, the download size, link groups and their
-** lookup by name, the pulse parameters and the register-check patterns.
+** lookup by name and the register-check patterns.
 */
 #include <gtest/gtest.h>
 
@@ -104,25 +104,6 @@ TEST_F(DownloadData, GroupsAreCountedAndLinksFoundByName)
     EXPECT_FALSE(found);
     EXPECT_EQ(dfFindLinkInPart(dbgLinkName(f.xD), &found), f.xD) << "a match before any poll";
     dfClearCallbacks();
-}
-
-TEST_F(DownloadData, PulseVoltsAndWidthsAsTheProgrammerTakesThem)
-{
-    const struct {
-        double volts;
-        uint8_t dac;
-    } dacs[] = {{0.2, 0}, {5.2, 64}, {12.0, 151}, {20.0, 253}, {20.1, 254}, {20.2, 0}};
-    for (const auto &c : dacs) EXPECT_EQ(dfPulseDac(c.volts), c.dac) << c.volts;
-    const struct {
-        uint32_t width;
-        uint8_t byte;
-        uint32_t hold;
-    } widths[] = {{1, 1, 0}, {35, 35, 0}, {36, 1, 36}, {500, 1, 500}};
-    for (const auto &c : widths) {
-        uint32_t hold = 99;
-        EXPECT_EQ(dfPulseWidthByte(c.width, &hold), c.byte) << c.width;
-        EXPECT_EQ(hold, c.hold) << c.width;
-    }
 }
 
 TEST_F(DownloadData, RegisterChecksShiftTheRegistersBitInEvenPositions)
