@@ -161,6 +161,19 @@ uint32_t dfSliceValue(const uint8_t *slice, uint8_t width)
     return v;
 }
 
+void dfSwitchOnWirePasses(uint32_t wire, bool strict)
+{
+    for (uint32_t pass = sqfWirePass(wire); pass != sq0Pass; pass = sqnWirePass(pass)) {
+        uint32_t enable = sqoEnableSbitPass(pass);
+        if (enable == sq0Sbit && strict) utExit("DF0604:  enable Sbit does not exist");
+        uint32_t line = sqoProgLinePass(pass);
+        uint32_t driver = line == sq0ProgLine ? sq0Sbit : sqoDriverSbitProgLine(line);
+        if (driver == sq0Sbit && strict) utExit("DF0605:  driver Sbit does not exist");
+        if (enable != sq0Sbit) sqsSbitValue(enable, 1);
+        if (driver != sq0Sbit) sqsSbitValue(driver, 1);
+    }
+}
+
 void dfPackShiftData(uint8_t *data, uint32_t debugLink)
 {
     uint16_t longest = dfLongestShiftReg();

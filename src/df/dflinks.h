@@ -90,6 +90,8 @@ void dfPackControlWord(uint8_t *word, bool hi);
 uint8_t dfSupplyProgBits(bool hi);
 uint8_t dfSubShiftProgBit(uint32_t subShift); /* the sub-shift's ProgBits bit, 0 for none */
 uint32_t dfSliceValue(const uint8_t *slice, uint8_t width); /* a slice's bytes, least significant first */
+/* Every sequencer pass of the wire on: its enable bit and its line's driver bit (strict: a missing one ends the program). */
+void dfSwitchOnWirePasses(uint32_t wire, bool strict);
 
 /*
 ** Tables and names.

@@ -13,6 +13,7 @@
 #include "dd/ddrutil.h"
 #include "df/dfgeom.h"
 #include "df/dflegacy.h"
+#include "df/dflinknames.h"
 #include "df/dflinks.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
@@ -319,20 +320,11 @@ static void dfOrientControlBits(const char *badOrientation)
     }
 }
 
-/* Every sequencer pass of the channel's wires on: its enable bit and its line's driver bit. */
+/* Every sequencer pass of the channel's wires on. */
 static void dfSwitchOnChan(uint16_t chan)
 {
     for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b))
-        for (uint32_t w = dbfBundWire(b); w != db0Wire; w = dbnBundWire(w))
-            for (uint32_t pass = sqfWirePass(w); pass != sq0Pass; pass = sqnWirePass(pass)) {
-                uint32_t enable = sqoEnableSbitPass(pass);
-                if (enable == sq0Sbit) utExit("DF0604:  enable Sbit does not exist");
-                uint32_t line = sqoProgLinePass(pass);
-                uint32_t driver = line == sq0ProgLine ? sq0Sbit : sqoDriverSbitProgLine(line);
-                if (driver == sq0Sbit) utExit("DF0605:  driver Sbit does not exist");
-                sqsSbitValue(enable, 1);
-                sqsSbitValue(driver, 1);
-            }
+        for (uint32_t w = dbfBundWire(b); w != db0Wire; w = dbnBundWire(w)) dfSwitchOnWirePasses(w, true);
 }
 
 void dfGenBlankCheckColumns(void)
@@ -361,6 +353,22 @@ void dfGenBlankCheckBits(void)
     if (type == 3 || type == 5 || type == 6 || type == 7) return dfGenBlankCheckBitsTarrox1();
     if (!dfIsRegisterPartType(type)) utExit("DF0610:  Invalid part type 0x%X", (unsigned)type);
     dfGenBlankCheckColumns();
+}
+
+void dfGenHalfColumnData(uint16_t vchan, uint32_t column, bool top)
+{
+    (void)column;
+    dfBuildShifts();
+    uint32_t col = dfPT_.ColFirst;
+    if (col == DF_NONE) utExit("DF0606:  Col does not exist.");
+    sqResetShiftValues();
+    dfOrientControlBits("DF0607:  Unknown shift orientation 0x%X.");
+    dfSetHalfColumnPassBits(vchan, top);
+    memset(dfColData(col), 0, dfCol_DataLen[col]);
+    memset(dfColControlWord(col), 0, dfCol_ControlWordLen[col]);
+    dfPackShiftData(dfColData(col), DF_NONE);
+    dfPackControlWord(dfColControlWord(col), true);
+    dfFreeShifts();
 }
 
 void dfDumpColumnData(uint32_t col, uint32_t column)

@@ -90,10 +90,14 @@ uint16_t dfGenSecurityBitData(uint16_t flag);
 **     type 0x%X" for another).
 **   dfGenBlankCheckColumns: each vertical channel with every horizontal
 **     channel switched on, one Col record each in list order.
+**   dfGenHalfColumnData: the passes of one half of the vertical channel
+**     (dfSetHalfColumnPassBits; column only labels) into the first Col
+**     record ("DF0606:  Col does not exist." without one).
 **   dfDumpColumnData: the debug dump of a Col record.
 */
 void dfGenBlankCheckBits(void);
 void dfGenBlankCheckColumns(void);
+void dfGenHalfColumnData(uint16_t vchan, uint32_t column, bool top); /* one half of vchan into the first Col record */
 void dfDumpColumnData(uint32_t col, uint32_t column);
 
 #endif /* DF_DFSIGDATA_H */

@@ -50,3 +50,30 @@ TEST_F(BlankCheck, EachColumnSwitchesOnItsChannelAndEveryHorizontalOne)
     dbsPartType(dbPart, 14);
     EXPECT_UT_EXIT(dfGenBlankCheckBits(), "DF0610:  Invalid part type 0xE");
 }
+
+TEST_F(BlankCheck, HalfColumnsTakeTheirRows)
+{
+    /* two horizontal channels: the top half of a column holds rows 0 and 1, the bottom row 1 */
+    struct Case {
+        const char *what;
+        bool top;
+        std::vector<std::pair<uint32_t, uint8_t>> slices;
+    };
+    const Case cases[] = {
+        {"top of V0", true, {{109, 0x01}, {110, 0x01}, {111, 0x05}, {112, 0x0F}}},
+        {"bottom of V0: H1's tracks 2 and 3 only", false, {{109, 0x01}, {110, 0x01}, {111, 0x04}, {112, 0x0E}}},
+    };
+    dfBuildOneCol(dbIndexedVChans[0]);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dfGenHalfColumnData(dbIndexedVChans[0], 1, c.top);
+        uint32_t col = dfPT_.ColFirst;
+        std::vector<std::pair<uint32_t, uint8_t>> set;
+        for (uint32_t k = 0; k < dfCol_DataLen[col]; k++)
+            if (dfColData(col)[k]) set.emplace_back(k, dfColData(col)[k]);
+        EXPECT_EQ(set, c.slices);
+        EXPECT_EQ(bytes(dfColControlWord(col), dfCol_ControlWordLen[col]), (std::vector<uint8_t>{0xA6, 0xA6}));
+    }
+    dfFreeCols();
+    EXPECT_UT_EXIT(dfGenHalfColumnData(dbIndexedVChans[0], 1, true), "DF0606:  Col does not exist.");
+}
