@@ -399,6 +399,18 @@ void dfNextSite(dfSiteWalk &walk, bool first)
 
 } // namespace
 
+/* The next pair of the walk: its link found or made up; none at the end. */
+static uint32_t dfWalkPair(dfSiteWalk &w, bool *existed)
+{
+    if (w.bund == DF_NONE) return DF_NONE;
+    auto [w1, w2] = w.pairs[w.next++];
+    w.made.wire1 = w1;
+    w.made.wire2 = w2;
+    w.made.link = dfFindOrMakeLink(w1, w2, &w.made.linkMade, &w.made.route1Made, &w.made.route2Made);
+    *existed = w.made.link != DF_NONE && !w.made.linkMade;
+    return w.made.link;
+}
+
 uint32_t dfNextLink(uint32_t previous, bool *existed)
 {
     *existed = false;
@@ -412,13 +424,91 @@ uint32_t dfNextLink(uint32_t previous, bool *existed)
             dfRelease(w.made);
             if (w.next >= w.pairs.size()) dfNextSite(w, false);
         }
-        if (w.bund == DF_NONE) return;
-        auto [w1, w2] = w.pairs[w.next++];
-        w.made.wire1 = w1;
-        w.made.wire2 = w2;
-        w.made.link = dfFindOrMakeLink(w1, w2, &w.made.linkMade, &w.made.route1Made, &w.made.route2Made);
-        result = w.made.link;
-        *existed = result != DF_NONE && !w.made.linkMade;
+        result = dfWalkPair(w, existed);
+    });
+    return ok ? result : DF_NONE;
+}
+
+/* A bundle of the vertical channel in the half. */
+static bool dfColumnBundInHalf(uint32_t bund, bool top)
+{
+    uint16_t half = (uint16_t)(dbgPartNumHChan(dbPart) / 2);
+    return top ? dbgBundStartIndex(bund) <= half : dbgBundStopIndex(bund) >= half;
+}
+
+/* A bundle of a horizontal channel in the half of the column numbered number. */
+static bool dfRowBundInHalf(uint32_t bund, uint16_t number, bool top)
+{
+    uint16_t half = (uint16_t)(dbgPartNumHChan(dbPart) / 2), row = dbgChanNumber(dboChanBund(bund));
+    return dbgBundStartIndex(bund) == number && (top ? row <= half : row >= half);
+}
+
+namespace {
+
+/* The half-column enumeration: its qualifying sites in order and the walk over their pairs. */
+struct dfHalfWalk {
+    std::vector<std::pair<uint32_t, uint32_t>> sites;
+    size_t site = 0;
+    dfSiteWalk walk;
+};
+
+dfHalfWalk dfHalfColumn;
+
+/* The qualifying sites of the candidate bundle b. */
+void dfHalfSites(dfHalfWalk &h, uint32_t b, bool column, uint16_t number, bool top, bool passOnly)
+{
+    for (uint32_t a = dbfBundAdj(b); a != db0Adj; a = dbnBundAdj(a)) {
+        uint32_t o = dboOtherBundAdj(a);
+        if (o == db0Bund) continue;
+        bool sameChan = dboChanBund(o) == dboChanBund(b);
+        bool take;
+        if (!sameChan) take = !passOnly;
+        else if (column) take = !dfColumnBundInHalf(o, top) || b < o;
+        else take = dfRowBundInHalf(b, number, top) && b < o;
+        if (take) h.sites.emplace_back(b, o);
+    }
+}
+
+/* Moves the walk to the next site with pairs, or the end. */
+void dfHalfNextSite(dfHalfWalk &h)
+{
+    h.walk.pairs.clear();
+    h.walk.next = 0;
+    for (; h.site < h.sites.size(); h.site++) {
+        h.walk.pairs = dfSiteWirePairs(h.sites[h.site].first, h.sites[h.site].second);
+        if (!h.walk.pairs.empty()) {
+            h.walk.bund = h.sites[h.site].first;
+            h.site++;
+            return;
+        }
+    }
+    h.walk.bund = DF_NONE;
+}
+
+} // namespace
+
+uint32_t dfNextHalfColumnLink(uint32_t previous, uint16_t vchan, bool top, bool passOnly, bool *existed)
+{
+    *existed = false;
+    dfHalfWalk &h = dfHalfColumn;
+    uint32_t result = DF_NONE;
+    bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
+        if (previous == DF_NONE) {
+            h = dfHalfWalk{};
+            uint16_t number = dbgChanNumber(vchan);
+            for (uint32_t b = dbfChanBund(vchan); b != db0Bund; b = dbnChanBund(b))
+                if (dfColumnBundInHalf(b, top)) dfHalfSites(h, b, true, number, top, passOnly);
+            for (uint16_t c = dbMainBlock.ChanFirst; c != db0Chan; c = dbnChan_(c)) {
+                if (dbgChanOrientation(c) != DB_CHAN_HORIZONTAL) continue;
+                for (uint32_t b = dbfChanBund(c); b != db0Bund; b = dbnChanBund(b))
+                    if (dfRowBundInHalf(b, number, top)) dfHalfSites(h, b, false, number, top, passOnly);
+            }
+            dfHalfNextSite(h);
+        } else {
+            dfRelease(h.walk.made);
+            if (h.walk.next >= h.walk.pairs.size()) dfHalfNextSite(h);
+        }
+        result = dfWalkPair(h.walk, existed);
     });
     return ok ? result : DF_NONE;
 }
@@ -451,13 +541,6 @@ bool dfWalkAllLinks(void)
     dfSetProgressRange(0);
     dfSetProgress(0);
     return true;
-}
-
-/* A bundle of the vertical channel in the half. */
-static bool dfColumnBundInHalf(uint32_t bund, bool top)
-{
-    uint16_t half = (uint16_t)(dbgPartNumHChan(dbPart) / 2);
-    return top ? dbgBundStartIndex(bund) <= half : dbgBundStopIndex(bund) >= half;
 }
 
 void dfSetHalfColumnPassBits(uint16_t vchan, bool top)

@@ -59,6 +59,18 @@ void dfFreeMadeUpLink(uint32_t link, uint32_t wire1, uint32_t wire2, bool linkMa
 */
 uint32_t dfNextLink(uint32_t previous, bool *existed);
 std::vector<std::pair<uint32_t, uint32_t>> dfSiteWirePairs(uint32_t bund, uint32_t other); /* a site's pairs */
+
+/*
+** dfNextHalfColumnLink: the same over the sites of one half of a vertical
+** channel: its bundles of the half (below), then the row bundles of the half
+** channel by channel; a candidate's cross sites (unless passOnly) and its
+** pass sites (in the column: to a bundle outside the half, or inside it with
+** the higher id; in a row: to the higher id).  A column bundle is in the top
+** half when StartIndex <= H/2, the bottom when StopIndex >= H/2; a row bundle
+** starts at the column's number in a channel numbered <= H/2 (top) or >= H/2
+** (bottom); H the part's horizontal channels.
+*/
+uint32_t dfNextHalfColumnLink(uint32_t previous, uint16_t vchan, bool top, bool passOnly, bool *existed);
 bool dfWalkAllLinks(void);
 
 /*
