@@ -172,3 +172,53 @@ TEST_F(LofObjects, AFileNeedsALinkWithTheCriticalPulseCountAndNoMisc)
         EXPECT_EQ(lfVerifyLofInfo(), c.ok);
     }
 }
+
+TEST_F(LofObjects, DumpsOfALinkAndAJtagVector)
+{
+    /* slice 110 holds registers 0 and 2 (0x05): not a register line; slice 112 holds register 8 alone */
+    std::vector<uint8_t> image = linkImage;
+    image[3] = 0x08;
+    image[13] = 0; /* no misc bytes */
+    uint32_t links = lfNewLof(LF_LOF_LINK, 1);
+    uint32_t obj = linkObject(links, 0, image, linkCompressed, "X/V. 0. 0/H. 0. 0");
+    utSetLogFileName("lof.log");
+    EXPECT_EQ(lfDumpLinkInfo(obj), 1);
+    EXPECT_EQ(lfDumpLinkInfo(LF_NONE), 8);
+    std::string log = testReadFile("lof.log");
+    for (const char *line : {"Dump Link Info for link X/V. 0. 0/H. 0. 0", "Link X/V. 0. 0/H. 0. 0, bitNum: 0, ShiftReg LRH - D8",
+                             "HI control bitNum: 0, Data: 0x4", "LO ProgBits: 0x1, pulses: 3", "bitNum: 2, Data: 0x5",
+                             "Misc Bits - None to send"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("bitNum: 2, ShiftReg"), std::string::npos) << "two register bits in one slice";
+    EXPECT_UT_EXIT(lfShiftRegName(3), "LF0209:  shiftId 0x3 is unknown.");
+
+    /* a JTAG vector of 45 bits: lines of 20, 20 and 5 values */
+    lfHeader_QI_NumBitsJtagVector[header] = 45;
+    const uint32_t jtag[] = {2};
+    uint32_t vectors = testMakeLofGroup(LF_LOF_JTAG, jtag, 1, 4);
+    uint32_t vector = lfGetLofObjData(vectors, 0);
+    const uint8_t pairs[4] = {0, 1, 44, 1}; /* bits 0 and 44 */
+    memcpy(lfObjDataK_Array(vector), pairs, 4);
+    lfObjData_QX_TotalCompBytes[vector] = 4;
+    testWriteFile("lof.log", "");
+    EXPECT_TRUE(lfDumpJtagData("jl0"));
+    EXPECT_FALSE(lfDumpJtagData("X/V. 0. 0/H. 0. 0")) << "not a JTAG object";
+    EXPECT_EQ(lfObjJtagBit(vector, 44), 1);
+    EXPECT_EQ(lfObjJtagBit(vector, 43), 0);
+    log = testReadFile("lof.log");
+    std::string first = "Debug: 1, ", last = "Debug: ";
+    for (int i = 1; i < 20; i++) first += "0, ";
+    for (int i = 0; i < 4; i++) last += "0, ";
+    last += "1, ";
+    EXPECT_NE(log.find("Num Jtag Bits: 45"), std::string::npos);
+    size_t at = log.find(first);
+    ASSERT_NE(at, std::string::npos);
+    size_t values = 0;
+    for (size_t k = log.find("Total Comp Bytes"); (k = log.find("Debug: ", k + 1)) != std::string::npos;) values++;
+    EXPECT_EQ(values, 3u) << "lines of 20, 20 and 5 values";
+    EXPECT_NE(log.find(last), std::string::npos) << log;
+    EXPECT_EQ(log.find(last + "0"), std::string::npos) << "the last line ends at the 45th bit";
+    testClearMessages();
+    EXPECT_EQ(lfDumpLinkInfo(vector), 0);
+    EXPECT_EQ(testLastMessage(), "LF0210:  Link JL0 is invalid because it is a Jtag name.");
+}
