@@ -69,12 +69,4 @@ uint16_t dfGenLegacySigBitsChecksum(void);
 /* Blank-check data of every column record; "dfGenBlankCheckBitsTarrox1: Bad Col" when they run out. */
 void dfGenBlankCheckBitsTarrox1(void);
 
-/*
-** Multi-bit sets of part type 7: the counts saved (one MultiLink record
-** per design link) and the sets holding a split link split into pairs;
-** the saved counts given back and the records released.
-*/
-void dfSaveMultiBitSets(void);
-void dfRestoreMultiBitCounts(void);
-
 #endif /* DF_DFLEGACY_H */

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ExpressData, MiscBytesNameTheVppSourcesOfTheLinksWires)
 {
-    /* both passes of the express wire are drained through one sub-shift of hdrain0 */
+    /* the express wire's two passes are drained from two registers; the cases give both one supply */
     std::vector<uint32_t> x = drivers(express), v = drivers(vertical);
     ASSERT_EQ(x.size(), 2u);
     ASSERT_FALSE(v.empty());
@@ -78,7 +78,7 @@ TEST_F(ExpressData, MiscBytesNameTheVppSourcesOfTheLinksWires)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        sqsSubShiftSupplyValue(x[0], c.expressSupply);
+        for (uint32_t s : x) sqsSubShiftSupplyValue(s, c.expressSupply);
         sqsSubShiftSupplyValue(v[0], c.verticalSupply);
         uint32_t m = misc(1);
         dfGenLinkMiscBits(link, DF_NONE, m, true);
@@ -87,7 +87,7 @@ TEST_F(ExpressData, MiscBytesNameTheVppSourcesOfTheLinksWires)
     }
 
     /* a held register adds no bit */
-    sqsSubShiftSupplyValue(x[0], 9);
+    for (uint32_t s : x) sqsSubShiftSupplyValue(s, 9);
     sqsSubShiftSupplyValue(v[0], 3);
     sqsShiftHold(sqoShiftSubShift(v[0]), 1);
     uint32_t held = misc(1);
@@ -96,7 +96,7 @@ TEST_F(ExpressData, MiscBytesNameTheVppSourcesOfTheLinksWires)
     sqsShiftHold(sqoShiftSubShift(v[0]), 0);
 
     /* a third VPP, found on the second wire, is refused; so is a group shorter than its bytes */
-    sqsSubShiftSupplyValue(x[0], 2);
+    for (uint32_t s : x) sqsSubShiftSupplyValue(s, 2);
     EXPECT_UT_EXIT(dfGenLinkMiscBits(link, DF_NONE, misc(1), true), "DF0618:  More than 2 Vpps for express using wire2");
     sqsSubShiftSupplyValue(v[0], 0);
     EXPECT_UT_EXIT(dfGenLinkMiscBits(link, DF_NONE, misc(2), true), "DF0619:  Incorrect number of misc bits");

@@ -20,6 +20,7 @@
 #include "dd/ddrutil.h"
 #include "df/dfgeom.h"
 #include "df/dflegacy.h"
+#include "df/dfmultibit.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
