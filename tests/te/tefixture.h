@@ -20,8 +20,9 @@
 #include "testsupport.h"
 
 /* The database from the dictionary, the parts database from its text
-   source (the device statement finds its part type there), a fresh part
-   of no family yet, and a log file in the test's folder. */
+   source (the device statement finds its part type there), a root and a
+   design on a fresh part of no family yet (as the chip database's start
+   makes them), and a log file in the test's folder. */
 class TeFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +31,10 @@ protected:
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utSetLogFile((testFolder() + "/te.log").c_str());
         ASSERT_TRUE(gdParseFile(FENNIC_TEST_DATA "/../../data/parts.dat"));
+        dbRoot = dbcRoot();
+        dbDesign = dbcDesign();
         dbPart = dbcPart();
+        dbDesign_oPart[dbDesign] = dbPart;
     }
     /* Writes the text as the named file of the test folder; its path. */
     std::string file(const std::string &name, const std::string &text)
