@@ -31,11 +31,6 @@ static const teDumpRow teDumpRows[] = {
     {TE_DUMP_MWIRES, dbDumpMwires}, {TE_DUMP_PORTS, dbDumpPorts},
 };
 
-void tePostProcess(void)
-{
-    /* the post-processing builds are added with the routing resources */
-}
-
 void teFreeAll(void)
 {
     teFreeProgram();

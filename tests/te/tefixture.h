@@ -16,6 +16,7 @@
 #include "dd/ddrutil.h"
 #include "gd/gdload.h"
 #include "te/teinfo.h"
+#include "te/teparser.h"
 #include "te/teread.h"
 #include "testsupport.h"
 
@@ -30,6 +31,16 @@ protected:
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utSetLogFile((testFolder() + "/te.log").c_str());
+        startRecords();
+    }
+    /* The same start again, with no records of an earlier read. */
+    void startDatabase()
+    {
+        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        startRecords();
+    }
+    void startRecords()
+    {
         ASSERT_TRUE(gdParseFile(FENNIC_TEST_DATA "/../../data/parts.dat"));
         dbRoot = dbcRoot();
         dbDesign = dbcDesign();
@@ -45,6 +56,21 @@ protected:
     }
     /* Reads the text as a technology file. */
     int32_t read(const std::string &text) { return teReadTechFile(file("t.tec", text).c_str()); }
+    /* Parses the text as a technology file without its post-processing
+       (the statements' own records of a device the post-processing would
+       not take); whether it parsed without errors.  Only for files that
+       parse cleanly: an error has no frame to unwind to. */
+    bool parseOnly(const std::string &text)
+    {
+        if (!teOpenTechFile(file("t.tec", text).c_str())) return false;
+        teInitReader();
+        while (!teMainAtEnd && teErrorCount < TE_ERROR_LIMIT && teParse() == 0) {
+        }
+        bool clean = teMainAtEnd && teErrorCount == 0;
+        teCloseInputs();
+        teFreeAll();
+        return clean;
+    }
     /* The log so far, its CR LF line ends read as LF. */
     std::string log()
     {
