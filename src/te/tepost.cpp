@@ -598,6 +598,17 @@ static uint32_t teNewBank(uint16_t chan, uint16_t start)
     return bank;
 }
 
+/* The logic cells of column k in rows first..last get the bank (a grid
+   place without a cell is left out). */
+static void teSetColumnBank(uint32_t k, uint16_t first, uint16_t last, uint32_t bank)
+{
+    uint16_t cols = dbgPartNumLCol(dbPart);
+    for (uint32_t r = first; r <= last; r++) {
+        uint16_t cell = dbIndexedLCells[(r - 1) * cols + k - 1];
+        if (cell != db0Cell) dbsCelloBank(cell, bank);
+    }
+}
+
 void teBuildBanks(void)
 {
     bool family1 = teFamily() == KX_ORLEND1;
@@ -613,13 +624,10 @@ void teBuildBanks(void)
         if (family1 && !teHasVClock2Corr(chan)) continue;
         uint32_t lower = teNewBank(chan, 0);
         bool inner = k > 0 && k < cols + 1u;
-        if (inner)
-            for (uint16_t r = 1; r <= mid; r++) dbsCelloBank(dbIndexedLCells[(r - 1) * cols + k - 1], lower);
+        if (inner) teSetColumnBank(k, 1, mid, lower);
         if (upper) {
             uint32_t high = teNewBank(chan, m);
-            if (inner)
-                for (uint16_t r = (uint16_t)(mid + 1); r <= rows; r++)
-                    dbsCelloBank(dbIndexedLCells[(r - 1) * cols + k - 1], high);
+            if (inner) teSetColumnBank(k, (uint16_t)(mid + 1), rows, high);
         }
         k++;
     }

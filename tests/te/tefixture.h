@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/dbbuild.h"
 #include "db/dbregister.h"
@@ -88,17 +90,24 @@ protected:
     }
 };
 
-/* The small device of the test data, with each `from` text replaced by
-   its `to` text (every one must be found). */
-inline std::string teSmallDevice(std::initializer_list<std::pair<std::string, std::string>> edits = {})
+/* A device of the test data (tests/data/te/<name>), with each `from` text
+   replaced by its `to` text (every one must be found). */
+inline std::string teTestDevice(const std::string &name,
+                                const std::vector<std::pair<std::string, std::string>> &edits = {})
 {
-    std::string text = testReadFile(FENNIC_TEST_DATA "/te/small.tec");
+    std::string text = testReadFile(FENNIC_TEST_DATA "/te/" + name);
     for (const auto &e : edits) {
         size_t at = text.find(e.first);
         EXPECT_NE(at, std::string::npos) << e.first;
         if (at != std::string::npos) text.replace(at, e.first.size(), e.second);
     }
     return text;
+}
+
+/* The small device of the test data, edited likewise. */
+inline std::string teSmallDevice(std::initializer_list<std::pair<std::string, std::string>> edits = {})
+{
+    return teTestDevice("small.tec", edits);
 }
 
 #endif /* TESTS_TE_TEFIXTURE_H */
