@@ -135,15 +135,17 @@ static bool teIsMadj(uint32_t a, uint32_t b)
 void teBuildGraphicAdjs(void)
 {
     utStatus("Adding Graphic adjacencies graphically...");
+    teBoxCopy boxA;
     for (uint16_t c1 = dbMainBlock.ChanFirst; c1 != db0Chan; c1 = dbnChan_(c1)) {
         for (uint16_t c2 = dbnChan_(c1); c2 != db0Chan; c2 = dbnChan_(c2)) {
             if (dbgChanOrientation(c1) == dbgChanOrientation(c2)) continue;
             for (uint32_t a = dbfChanBund(c1); a != db0Bund; a = dbnChanBund(a)) {
                 uint32_t typeA = teBundWireType(a);
                 if (!teInMadj(typeA)) continue;
+                dbCopyBox(boxA.box, dbgBundBox(a));
                 for (uint32_t b = dbfChanBund(c2); b != db0Bund; b = dbnChanBund(b)) {
-                    if (!teIsMadj(typeA, teBundWireType(b)) || !teBundsOverlap(a, b) || teIsExcpAdj(a, b)) continue;
-                    teAdjoin(a, b);
+                    if (!teIsMadj(typeA, teBundWireType(b)) || !dbtBoxesOverlap(boxA.box, dbgBundBox(b))) continue;
+                    if (!teIsExcpAdj(a, b)) teAdjoin(a, b);
                 }
             }
         }
