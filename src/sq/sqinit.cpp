@@ -26,6 +26,7 @@
 #include "sq/sqquery.h"
 #include "sq/sqrecords.h"
 #include "sq/sqlegacy.h"
+#include "sq/sqlegseq.h"
 #include "sq/sqdump.h"
 #include "sq/sqseams.h"
 #include "sq/sqseq2.h"

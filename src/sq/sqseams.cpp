@@ -5,13 +5,6 @@
 
 #include "dd/ddrutil.h"
 
-int16_t sqGenLegacyLinkSequence(uint16_t)
-{
-    return 1;
-}
-
-void sqRestoreLegacy(void) {}
-
 uint8_t testLegacySequence(void)
 {
     return 0;
