@@ -28,7 +28,6 @@
 #include "sq/sqlegacy.h"
 #include "sq/sqlegseq.h"
 #include "sq/sqdump.h"
-#include "sq/sqseams.h"
 #include "sq/sqseq2.h"
 #include "sq/sqtest2.h"
 #include "sq/sqsupply.h"

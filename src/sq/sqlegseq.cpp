@@ -407,7 +407,7 @@ void logLinkList(const SqLinkList &list)
 
 /* ---- the run ---- */
 
-static void setSequencerVersion(uint16_t version)
+void sqlSetSequencerVersion(uint16_t version)
 {
     uint16_t tool = dbqToolOfType(DB_TOOL_SEQUENCER);
     if (tool != db0Tool) dbsToolVersion(tool, version);
@@ -449,7 +449,7 @@ int16_t sqGenLegacyLinkSequence(uint16_t reportFailure)
         }
         setProgrammingList(result);
         sqCleanUp();
-        setSequencerVersion(SQ_SEQUENCED_VERSION);
+        sqlSetSequencerVersion(SQ_SEQUENCED_VERSION);
         utStatus("Sequencer complete");
         if (sqDebug & 0x4u) sqTestSequence();
     });
@@ -523,5 +523,5 @@ void sqRestoreLegacy(void)
     SqLinkList none;
     sqEmptyLinkList(none);
     setProgrammingList(none);
-    setSequencerVersion(0);
+    sqlSetSequencerVersion(0);
 }

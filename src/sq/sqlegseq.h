@@ -93,6 +93,7 @@ void appendIoSupplyLinks(SqLinkList &list);
 bool orderLinks(SqLinkList &result, SqLinkList &candidates);
 void logLinkList(const SqLinkList &list);
 uint16_t sqlListLength(const SqLinkList &list);
+void sqlSetSequencerVersion(uint16_t version);  /* Version of the sequencer tool, when there is one */
 
 /*
 ** Chip-database deletions of the restore and the trim: a link leaves the
