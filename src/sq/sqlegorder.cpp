@@ -388,7 +388,8 @@ static void fourBitOrder7(SqLinkList &list)
         const uint16_t *g = sqlRegions8KB[r];
         sortLogicInputAndDefaultLinks(g[0], g[1], g[2], g[3], r);
     }
-    for (uint16_t a = 0; a < 16; a += 4) addPortSequence(list, a, (uint16_t)(a + 1), (uint16_t)(a + 2), (uint16_t)(a + 3));
+    for (uint16_t a = 0; a < 16; a += 4)
+        addPortSequence(list, a, (uint16_t)(a + 1), (uint16_t)(a + 2), (uint16_t)(a + 3));
     cellsOfColumns(list, 13, 13);
 }
 

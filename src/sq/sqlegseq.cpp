@@ -233,7 +233,8 @@ uint16_t findMultiBitLinks8KB(uint32_t link, uint32_t *partners, uint32_t *preds
         int target = nextPartnerRegion(link);
         if (target < 0) break;
         uint32_t found = db0Link, pred = link, cur = dbnDesignProgLink(link);
-        for (int walked = 0; walked < SQL_SET_WALK && cur != db0Link; walked++, pred = cur, cur = dbnDesignProgLink(cur))
+        for (int walked = 0; walked < SQL_SET_WALK && cur != db0Link;
+             walked++, pred = cur, cur = dbnDesignProgLink(cur))
             if (linkRegion(cur) == target && tryLastLink(cur, firstPhase) &&
                 checkMultiBitSet(link, cur, partners, count)) {
                 found = cur;
@@ -444,7 +445,8 @@ int16_t sqGenLegacyLinkSequence(uint16_t reportFailure)
                 utLogDebug("Could not sequence the following links : ");
                 logLinkList(candidates);
             }
-            if (reportFailure && !utAbortFlag) utError("SQ0000: Sequencer could not complete.  Re-run Router with a different seed");
+            if (reportFailure && !utAbortFlag)
+                utError("SQ0000: Sequencer could not complete.  Re-run Router with a different seed");
             utLongjmp();
         }
         setProgrammingList(result);

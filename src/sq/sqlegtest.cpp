@@ -22,7 +22,8 @@
 #include "sqsequencer.h"
 
 /* Shifts of the bit pattern in the order written, and the pattern's group of HQUAD bits. */
-static const uint16_t sqlPatternShifts[] = {0, 4, 5, 9, 1, 6, 2, 7, 3, 8, 10, 12, 13, 15, 16, 18, 19, 21, 11, 14, 17, 20};
+static const uint16_t sqlPatternShifts[] = {0,  4,  5,  9,  1,  6,  2,  7,  3,  8,  10,
+                                            12, 13, 15, 16, 18, 19, 21, 11, 14, 17, 20};
 #define SQL_PATTERN_GROUP 4
 
 static void setProgrammed(uint32_t link, bool on) { markLinkProgrammed(link, on); }
@@ -53,10 +54,10 @@ struct sqlReplayTexts {
     const char *measure;     /* the pass check */
     const char *failed;      /* the verdict's error */
 };
-static const sqlReplayTexts sqlPairTexts = {"Error: Cannot generate bits for %s\n", "SQ0007: Cannot measure link res: %s\n",
-                                            "SQ0008: Sequence failed"};
-static const sqlReplayTexts sqlSetTexts = {"SQ0003: Cannot generate bits for %s\n", "SQ0005: Cannot measure link res: %s\n",
-                                           "SQ0006: Sequence failed"};
+static const sqlReplayTexts sqlPairTexts = {"Error: Cannot generate bits for %s\n",
+                                            "SQ0007: Cannot measure link res: %s\n", "SQ0008: Sequence failed"};
+static const sqlReplayTexts sqlSetTexts = {"SQ0003: Cannot generate bits for %s\n",
+                                           "SQ0005: Cannot measure link res: %s\n", "SQ0006: Sequence failed"};
 
 /* The members programmed with the link: its pair partner, or its set's k members; the last of the group. */
 static uint32_t replayGroup(uint32_t link, bool sets, bool &ok)
@@ -324,7 +325,8 @@ static int16_t writePatternFiles(uint32_t x)
     f = createPatternFile(vppName, vppError);
     utFprintf(f, "Link %s\n", dbgLinkName(x));
     for (uint16_t s = dbMainBlock.ShiftFirst; s != db0Shift; s = dbnShift_(s))
-        if (s < sqLegacy.Shifts.size() && (sqLegacy.Shifts[s] & SQL_SHIFT_CONTROL)) utFprintf(f, "Shift %u = VPP\n", (unsigned)s);
+        if (s < sqLegacy.Shifts.size() && (sqLegacy.Shifts[s] & SQL_SHIFT_CONTROL))
+            utFprintf(f, "Shift %u = VPP\n", (unsigned)s);
     closePatternFile(f, vppName, vppError);
     return 0;
 }

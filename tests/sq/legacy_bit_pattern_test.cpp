@@ -31,7 +31,8 @@ protected:
         uint16_t hquad = fabCorr(h[2], DB_WIRE_HQUAD, 1, 0);
         /* the chain: an sbit without wire, then seven HQUAD drains (the chain lists the newest first) */
         tail = sbit(s10, 2, h[2]);
-        for (uint16_t k = 0; k < 7; k++) quads.push_back(sbit(s10, 6, h[2], fabWire(hquad, 0, DB_WIRE_HQUAD, k, k + 1)));
+        for (uint16_t k = 0; k < 7; k++)
+            quads.push_back(sbit(s10, 6, h[2], fabWire(hquad, 0, DB_WIRE_HQUAD, k, (uint16_t)(k + 1))));
     }
     uint16_t s10 = 0, tail = 0;
     std::vector<uint16_t> quads;

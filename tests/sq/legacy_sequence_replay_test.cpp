@@ -23,7 +23,10 @@ protected:
     {
         for (uint32_t l : links) dbaDesignProgLink(dbDesign, l);
     }
-    static bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+    static bool contains(const std::string &text, const std::string &part)
+    {
+        return text.find(part) != std::string::npos;
+    }
 };
 
 } // namespace
@@ -105,7 +108,8 @@ TEST_F(LegReplay, MarkingSnapshotOfAPassLink)
         if (l == critPass) before = false;
         EXPECT_EQ(dbgLinkMark(l), l == critPass ? 2 : before ? 1 : 0);
     }
-    uint32_t w1 = dboWireRoute(dboParent1RouteChild1Link(critPass)), w2 = dboWireRoute(dboParent2RouteChild2Link(critPass));
+    uint32_t w1 = dboWireRoute(dboParent1RouteChild1Link(critPass));
+    uint32_t w2 = dboWireRoute(dboParent2RouteChild2Link(critPass));
     EXPECT_EQ(std::set<uint16_t>({dbgWireMark(w1), dbgWireMark(w2)}), (std::set<uint16_t>{1, 2}));
     EXPECT_EQ(dbgWireMark(hw(2, 2, 5)), 0) << "a wire of neither side";
     EXPECT_EQ(sqSnapShot((typed + " ").c_str()), 0) << "a trailing blank names no link";

@@ -162,9 +162,9 @@ TEST_F(LegSeq, CriticalCrossLinkTakenInTheLastGasp)
     EXPECT_EQ(members(result.first), std::vector<uint32_t>{cross});
     EXPECT_EQ(dbgLinkMethod(cross), 0);
     std::string log = testReadFile("seqcases.log");
-    EXPECT_NE(log.find(std::string("Debug: Link ") + dbgLinkName(cross) + ", critical\r\nDebug: Starting last gasp effort ... "),
-              std::string::npos)
-        << log;
+    const std::string lastGasp = std::string("Debug: Link ") + dbgLinkName(cross) +
+                                 ", critical\r\nDebug: Starting last gasp effort ... ";
+    EXPECT_NE(log.find(lastGasp), std::string::npos) << log;
 }
 
 TEST_F(LegSeq, ShuffleUnderTheSwitchIsTheSameOnEveryRun)
