@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +166,67 @@ TEST_F(LegSeq, CriticalCrossLinkTakenInTheLastGasp)
     const std::string lastGasp = std::string("Debug: Link ") + dbgLinkName(cross) +
                                  ", critical\r\nDebug: Starting last gasp effort ... ";
     EXPECT_NE(log.find(lastGasp), std::string::npos) << log;
+}
+
+TEST_F(LegSeq, PairStandsAsLinkThenPartner)
+{
+    setPart(7, 5);
+    dbsPartNumLCol(dbPart, 4);  /* the paired order's regions need two columns a side */
+    /* two pass links without multipath links: method 2 refused, both on method 0 and apart as a pair */
+    uint32_t a = link(h1, h2), b = link(v0, v1);
+    setOption("MultiBit", 1);
+    ASSERT_EQ(sqGenLegacyLinkSequence(1), 0);
+    std::vector<uint32_t> list = members(dbfDesignProgLink(dbDesign));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(std::set<uint32_t>(list.begin(), list.end()), (std::set<uint32_t>{a, b}));
+    EXPECT_EQ(dbgLinkHasLinkPair(list[0]), 0);
+    EXPECT_EQ(dbgLinkHasLinkPair(list[1]), 1) << "the partner alone carries the mark, right after its link";
+    setOption("MultiBit", 0);
+    ASSERT_EQ(sqGenLegacyLinkSequence(1), 0);
+    for (uint32_t l : {a, b}) EXPECT_EQ(dbgLinkHasLinkPair(l), 0) << "no pairs without the switch";
+}
+
+TEST_F(LegSeq, PartType7FormsSetsWithoutTheSwitch)
+{
+    setPart(7, 7);
+    dbsPartNumLCol(dbPart, 0);  /* no column whose supply lines the quarter order would need */
+    /* no passes: part type 7 serves them from band channels this device lacks */
+    for (auto [x, y] : {std::pair{h0, h1}, std::pair{h1, h2}, std::pair{v0, v1}})
+        dbrBundPostBund(dboBundWire(x), dboBundWire(y));
+    /* express wires driven from both ends, each crossing a vertical wire driven from one; every link drives
+       through registers of its own, so that the four can share a set */
+    uint16_t hexp = fabCorr(h[1], DB_WIRE_HEXP, 1, 7), vup2 = fabCorr(v[1], DB_WIRE_VUP, 1, 3);
+    std::vector<uint32_t> links;
+    for (uint16_t k = 0; k < 4; k++) {
+        uint32_t x = fabWire(hexp, 7, DB_WIRE_HEXP, k, (uint16_t)(k + 1));
+        sbit(k == 0 ? sV0 : shift(v[0]), 6, v[1], x);
+        sbit(k == 0 ? sV2 : shift(v[2]), 6, v[1], x);
+        uint32_t u = k == 0 ? v0 : k == 1 ? v1 : fabWire(vup2, 3, DB_WIRE_VUP, k, (uint16_t)(k + 1));
+        if (k == 2) sbit(shift(h[0]), 7, h[1], u);
+        if (k == 3) sbit(shift(h[2]), 7, h[1], u);
+        links.push_back(link(x, u));
+    }
+    try {
+        sqLegacyArrays();
+    } catch (const TestExit &e) {
+        FAIL() << e.text;
+    }
+    const uint16_t regions[4] = {2, 2 ^ 3, 2 ^ 6, 2 ^ 5};  /* the partner regions in the order tried */
+    for (int k = 0; k < 4; k++) setRegion(links[k], regions[k]);
+    sqlMultiBit = 0;
+    sqDebug = 0;
+    SqLinkList result, left;
+    bool ok = false;
+    try {
+        EXPECT_TRUE(UT_PROTECT([&] { ok = orderLinks(result, left); })) << testLastMessage();
+    } catch (const TestExit &e) {
+        FAIL() << e.text;
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(members(result.first), (std::vector<uint32_t>{links[0], links[3], links[2], links[1]}))
+        << "the link, then its partners in the reverse of the order found";
+    EXPECT_EQ(dbgLinkNumMultiBit(links[0]), 3);
+    for (int k = 1; k < 4; k++) EXPECT_EQ(dbgLinkNumMultiBit(links[k]), 0);
 }
 
 TEST_F(LegSeq, ShuffleUnderTheSwitchIsTheSameOnEveryRun)
