@@ -70,20 +70,34 @@ static uint32_t portLink(uint32_t port, const char *twoLinks)
     return link;
 }
 
-static void appendLink(SqLinkList &list, uint32_t link, uint8_t pairMark, uint16_t numMultiBit)
+/* Links placed by the geometric and IO supply steps of one ordering. */
+static std::vector<uint8_t> sqlPlaced;
+
+void sqlForgetPlacedLinks(void) { sqlPlaced.assign(dbMainBlock.LinkAllocated, 0); }
+
+bool sqlPlaceLinkOnce(uint32_t link)
 {
+    if (link >= sqlPlaced.size()) sqlPlaced.resize((size_t)link + 1, 0);
+    if (sqlPlaced[link]) return false;
+    sqlPlaced[link] = 1;
+    return true;
+}
+
+/* A link met twice (one joining two ports) is placed once: appending it again would close the list on itself. */
+static bool appendLink(SqLinkList &list, uint32_t link, uint8_t pairMark, uint16_t numMultiBit)
+{
+    if (!sqlPlaceLinkOnce(link)) return false;
     dbsLinkHasLinkPair(link, pairMark);
     dbsLinkNumMultiBit(link, numMultiBit);
     sqAppendLink(link, list);
+    return true;
 }
 
 /* Appends the port's link with the pair mark; false when the port adds nothing. */
 static bool addPortLink(SqLinkList &list, uint32_t port, uint8_t pairMark)
 {
     uint32_t link = portLink(port, "sequLCellLinks: two links one port route");
-    if (link == db0Link) return false;
-    appendLink(list, link, pairMark, 0);
-    return true;
+    return link != db0Link && appendLink(list, link, pairMark, 0);
 }
 
 static bool isSupplyNet(uint32_t net)
@@ -245,9 +259,7 @@ void addPortSequence(SqLinkList &list, uint16_t a, uint16_t b, uint16_t c, uint1
         for (int k = 0; k < 4; k++) {
             if (!active[k]) continue;
             uint32_t link = portLink(sqlRegionPort(regions[k], i), "sequLCellLinks8k: two links one port route");
-            if (link == db0Link) continue;
-            appendLink(list, link, 0, first ? (uint16_t)(bits - 1) : 0);
-            first = false;
+            if (link != db0Link && appendLink(list, link, 0, first ? (uint16_t)(bits - 1) : 0)) first = false;
         }
     }
 }
@@ -395,6 +407,7 @@ static void fourBitOrder7(SqLinkList &list)
 
 void sqlBeginPortRegions(void)
 {
+    sqlForgetPlacedLinks();
     for (sqlPortRegion &r : sqlPortRegions) r = sqlPortRegion{0, 0};
     sqlRegionPorts.assign(sqlNumPortRegions(), {});
 }

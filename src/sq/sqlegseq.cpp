@@ -338,7 +338,7 @@ void appendIoSupplyLinks(SqLinkList &list)
             if (wire == db0Wire || net == db0Net || (net != vcc && net != gnd)) continue;
             uint32_t route = dbfWireRoute(wire);
             uint32_t link = route != db0Route ? dbfRouteLink(route) : db0Link;
-            if (link == db0Link) continue;
+            if (link == db0Link || !sqlPlaceLinkOnce(link)) continue;
             dbsLinkHasLinkPair(link, 0);
             dbsLinkNumMultiBit(link, 0);
             sqAppendLink(link, list);

@@ -121,7 +121,9 @@ void interleaveRegions(SqLinkList &list, uint16_t a, uint16_t b);
 void addPortSequence(SqLinkList &list, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
 void sequCellPairLinks(SqLinkList &list, uint16_t cellA, uint16_t cellB);
 uint32_t sqlRegionPort(uint16_t region, uint16_t i);  /* the region's i-th port, none past its count */
-void sqlBeginPortRegions(void);                       /* the part type's regions, empty, marks clear */
+void sqlBeginPortRegions(void);                       /* the part type's regions empty, marks clear, nothing placed */
+void sqlForgetPlacedLinks(void);                      /* no link placed yet */
+bool sqlPlaceLinkOnce(uint32_t link);                 /* false when the link was placed already */
 void sqlEndPortRegions(void);                         /* the region ports released, counts 0 */
 uint16_t sqlNumPortRegions(void);                     /* port regions of the part type */
 

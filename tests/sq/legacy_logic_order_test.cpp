@@ -151,3 +151,19 @@ TEST_F(LegCells, RegionRunningOutShrinksTheLaterSets)
     EXPECT_EQ(got, multiBit) << "sets of four, three, two, then one";
     EXPECT_UT_EXIT(addRegionPort(cell(1, 1), 6, 0), "addRegionPort: Incorrect sortPortType");
 }
+
+TEST_F(LegCells, LinkJoiningTwoPortsIsPlacedOnce)
+{
+    grid(2, 1);
+    uint32_t p1 = fxPort(cell(1, 1), out, net), p2 = fxPort(cell(2, 1), in, net);
+    uint32_t w1 = fabWire(portCorr, 5, DB_WIRE_HSHORT, 0, 1), w2 = fabWire(otherCorr, 5, DB_WIRE_VUP, 0, 1);
+    dbiWirePort(w1, p1);
+    dbiWirePort(w2, p2);
+    uint32_t both = dbBuildLink(dbBuildRoute(net, w1), dbBuildRoute(net, w2));
+    sqLegacyArrays();
+    SqLinkList list;
+    sqEmptyLinkList(list);
+    sqlMultiBit = 0;
+    sequLogicLinks(list);
+    EXPECT_EQ(members(list), std::vector<uint32_t>{both}) << "a second append would close the list on itself";
+}
