@@ -2,9 +2,10 @@
 ** legacy_logic_order_test.cpp -- the first family's geometric order of the
 ** logic-cell port links on the hand-built device of legfabric.h grown with
 ** a grid of logic cells, each port on a wire of its own linked to a
-** vertical wire: the right-first order with type 3's column 5, the
-** interleave of two port regions into pairs, and the multi-bit sets of
-** four regions as the regions run out.
+** vertical wire: the right-first order with type 3's column 5, type 6's
+** supply lines and fixed columns, the interleave of two port regions into
+** pairs, the multi-bit sets of four regions as the regions run out, and a
+** link joining two ports placed once.
 */
 #include <gtest/gtest.h>
 
@@ -166,4 +167,20 @@ TEST_F(LegCells, LinkJoiningTwoPortsIsPlacedOnce)
     sqlMultiBit = 0;
     sequLogicLinks(list);
     EXPECT_EQ(members(list), std::vector<uint32_t>{both}) << "a second append would close the list on itself";
+}
+
+TEST_F(LegCells, PartType6PlacesSupplyLinesThenColumnsFiveToEightFirst)
+{
+    setPart(7, 6);
+    grid(1, 16);
+    for (uint16_t c = 1; c <= 16; c++) ports(cell(1, c), out, 1);
+    uint32_t supply = dbBuildLink(dbBuildRoute(net, vv), dbBuildRoute(net, hs));  /* vertical channel 2's VVCC line */
+    sqLegacyArrays();
+    std::vector<uint32_t> expected{supply};
+    for (uint16_t c : {5, 6, 7, 8, 4, 3, 2, 1, 13, 14, 15, 16, 12, 11, 10, 9}) append(expected, portLinks(cell(1, c)));
+    SqLinkList list;
+    sqEmptyLinkList(list);
+    sqlMultiBit = 0;
+    sequLogicLinks(list);
+    EXPECT_EQ(members(list), expected);
 }
