@@ -4,8 +4,8 @@
 ** a grid of logic cells, each port on a wire of its own linked to a
 ** vertical wire: the right-first order with type 3's column 5, type 6's
 ** supply lines and fixed columns, the interleave of two port regions into
-** pairs, the multi-bit sets of four regions as the regions run out, and a
-** link joining two ports placed once.
+** pairs, the multi-bit sets of four regions as the regions run out, a
+** link joining two ports placed once, and type 7's supply-line bundles.
 */
 #include <gtest/gtest.h>
 
@@ -183,4 +183,27 @@ TEST_F(LegCells, PartType6PlacesSupplyLinesThenColumnsFiveToEightFirst)
     sqlMultiBit = 0;
     sequLogicLinks(list);
     EXPECT_EQ(members(list), expected);
+}
+
+TEST_F(LegCells, PartType7SupplyLinesOfTheFirstAndLastBundles)
+{
+    setPart(7, 7);
+    uint16_t vgnd = fabCorr(v[2], DB_WIRE_VGND, 1, 1);
+    std::vector<uint32_t> lines{vv, fabWire(vvcc, 0, DB_WIRE_VVCC, 1, 2), fabWire(vvcc, 0, DB_WIRE_VVCC, 2, 3),
+                                fabWire(vgnd, 1, DB_WIRE_VGND, 0, 1), fabWire(vgnd, 1, DB_WIRE_VGND, 1, 2)};
+    uint32_t shiftRoute = dbBuildRoute(net, hs);
+    std::vector<uint32_t> vccLinks, gndLinks;  /* by the channel's bundle order */
+    for (uint32_t w : lines) dbBuildLink(dbBuildRoute(net, w), shiftRoute);
+    for (uint32_t b = dbfChanBund(v[2]); b != db0Bund; b = dbnChanBund(b)) {
+        uint32_t l = dbfRouteLink(dbfBundRoute(b));
+        (dbgMbundWireType(dboMbundBund(b)) == DB_WIRE_VVCC ? vccLinks : gndLinks).push_back(l);
+    }
+    ASSERT_EQ(vccLinks.size(), 3u);
+    SqLinkList list;
+    sqEmptyLinkList(list);
+    sqlForgetPlacedLinks();
+    sequChanSupplyLinks8KB(list, v[2]);
+    EXPECT_EQ(members(list), (std::vector<uint32_t>{vccLinks[0], vccLinks[2], gndLinks[0], gndLinks[1]}))
+        << "the second VVCC route is that of the last VVCC bundle";
+    EXPECT_UT_EXIT(sequChanSupplyLinks8KB(list, v[1]), "findSupplyRoutes8KB: Not enough power routes in channel");
 }
