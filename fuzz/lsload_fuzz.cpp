@@ -11,7 +11,8 @@
 ** record module and closed every error frame.
 **
 ** Seeds: a comment-only file, a file with a part, package, tools and a
-** small logical section, and the same with a syntax error.
+** small logical section, the same with a syntax error, and the routed
+** designs of the loader's tests on FNX6R11 and FNX7R07.
 */
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                    "  end\nend\n"},
         {"broken", "vrix 5\nfile FNX6A10\ntools router end\n"},
     };
+    /* the routed designs of the loader's tests: netlist, routes and links on FNX6R11 and FNX7R07 */
+    for (const char *name : {"fnx6r11_routed.chp", "fnx7r07_routed.chp"}) {
+        std::string text;
+        if (FILE *f = fopen((std::string(FENNIC_SOURCE_DIR "/tests/data/ls/") + name).c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+            fclose(f);
+        }
+        if (!text.empty()) seeds.emplace_back(name, text);
+    }
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
     return 0;
 }

@@ -38,9 +38,12 @@ static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
     {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}, false},
     {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}, true},
     {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}, false},
+    {"FNX6R11", "PL84", 2, 2, 0, false, {"0", "1"}, false, {0, 0, 0}, false},
+    {"FNX7R07", "PF144", 2, 2, 0, false, {"0", nullptr}, false, {0, 0, 0}, false},
 };
 
-const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30"};
+const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30", "FNX6R11",
+                                                                 "FNX7R07"};
 
 /* Direction of a master port of the table, by the fixtures' own rule:
    pads are bidirectional, Z outputs and read data are outputs. */
@@ -152,7 +155,8 @@ static void devBuildPackage(const devPartPlan *plan, const uint16_t *pads, uint1
     for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
 }
 
-static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk, uint32_t clockWire)
+/* The records every part ends with, but its clock networks. */
+static void devFinishRecords(const devPartPlan *plan, uint16_t logic)
 {
     uint16_t mlink = dbMainBlock.MlinkFirst;
     if (mlink != db0Mlink) {
@@ -160,11 +164,16 @@ static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk,
         dbSetMlinkParams2(mlink, 9, 10, 11, 12);
         dbSetMlinkParams3(mlink, 13, 14, 15, 16, 17, 1);
     }
-    dbBuildCNDesc(clk, db0Cell, clk, clockWire, 1, 65535, 5, 9, 65535, 65535, 65535, 65535, 65535, 65535);
     for (const char *grade : plan->grades)
         if (grade) dbBuildGrade(grade, 0.9f, 1.0f, 1.1f, grade);
     dbBuildTrail(devMport(logic, "A1"), devMport(logic, "QZ"), 1, 0.4f, 0.5f);
     dbBuildModeGrp("MODE", "SEL", 1, logic);
+}
+
+static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk, uint32_t clockWire)
+{
+    dbBuildCNDesc(clk, db0Cell, clk, clockWire, 1, 65535, 5, 9, 65535, 65535, 65535, 65535, 65535, 65535);
+    devFinishRecords(plan, logic);
 }
 
 /*
@@ -538,6 +547,331 @@ static uint32_t devBuildShiftRouting(const devPartPlan *plan, const uint16_t *lc
     return supply[1];
 }
 
+/*
+** The routed parts (FNX6R11, FNX7R07): small devices on which a design can
+** be routed and tied to its supplies, on the grid's pitch.  Logic cell
+** (r, c) of the rows x columns array sits left of vertical channel c + 1,
+** which serves it; horizontal channels 0..rows, vertical channels
+** 0..columns + 1, the middle horizontal channel rows / 2.
+**
+**   - vertical channels 1..columns: a VUP corridor with one track per port
+**     of the logic master (offset = the port's place in the master), cut into
+**     one wire per row (the wire of row r spans horizontal channels r and
+**     r + 1); a VCLOCK corridor of two tracks in two segments (the top one
+**     over channels 0 and 1, the bottom one over the last channel), a clock
+**     bank at each segment (start indexes 0 and 1);
+**   - every channel: a VCC and a GND corridor (VVCC/VGND or HVCC/HGND), each
+**     in two segments chained by pre and post bundles: the first starts at
+**     index 0, the second at index 2;
+**   - every horizontal channel: an HSHORT corridor of DEV_ROUTED_HTRACKS
+**     tracks cut into one wire per slot k = 0..columns, the wire of slot k
+**     over vertical channel k + 1 alone (so that a track and a channel name
+**     one wire); the middle one adds two HSHIFT corridors of two tracks,
+**     each cut into one wire per vertical channel 1..columns (the clock
+**     enables of the banks); the first one adds an HSCK wire over vertical
+**     channels 1 and 2;
+**   - the pads: top (PartSide 3, horizontal channel 0) and bottom (PartSide
+**     4, the last horizontal channel), one per slot; a bidirectional pad has
+**     its I1, I2, IE and IZ on HSHORT tracks 0 to 3 of its slot, an
+**     input or clock pad its IZ on track 3, the clock pad its IC on the HSCK
+**     wire, which is the wire of its clock network;
+**   - link sites where horizontal channel h crosses vertical channel v =
+**     1..columns: the short wire of slot v - 1, track t, and the port wire
+**     of row min(h, rows - 1), track p, for every p with p %
+**     DEV_ROUTED_HTRACKS = t (one site for each pair of tracks);
+**   - the input pad's IQ on a wire of its own that lies on no track (in the
+**     last horizontal channel);
+**   - every port wire, every clock-enable wire and the HSCK wire are next to
+**     the VCC and GND bundles of the segment beside them (the HSCK wire to
+**     GND only).
+** The logic master has only the ports QZ to QD (types 393 to 425) and the
+** bidirectional master only I1, I2, IE, IZ and IP, the ports the routers of
+** these families classify.
+*/
+enum {
+    DEV_ROUTED_ROWS = 2,     /* logic rows and columns */
+    DEV_ROUTED_COLS = 2,
+    DEV_ROUTED_HTRACKS = 6,  /* HSHORT tracks of each horizontal channel */
+    DEV_ROUTED_LOGIC_FIRST = 393, /* port types of the logic master */
+    DEV_ROUTED_LOGIC_LAST = 425,
+    DEV_ROUTED_LOGIC_PORTS = DEV_ROUTED_LOGIC_LAST - DEV_ROUTED_LOGIC_FIRST + 1
+};
+
+/* The pads of a routed part, by side and slot: B bidirectional, C clock, I input. */
+struct devRoutedPlan {
+    const char *name;
+    const char *top;         /* kinds of the pads of slots 0..columns on the top side */
+    const char *bottom;      /* and on the bottom side */
+    uint16_t unbondedPad;    /* a pad number left out of the package, 0 when none */
+};
+
+static const devRoutedPlan devRoutedPlans[] = {
+    {"FNX6R11", "BCB", "BIB", 6},
+    {"FNX7R07", "BCB", "BIB", 6},
+};
+
+static const devRoutedPlan *devRoutedPlanOf(const char *partName)
+{
+    for (const devRoutedPlan &r : devRoutedPlans)
+        if (strcmp(r.name, partName) == 0) return &r;
+    return nullptr;
+}
+
+/* A master cell with only the named master ports of its type (names in type order), one view. */
+static uint16_t devMasterCellOf(const char *name, uint32_t mcellType, uint8_t isIO, uint8_t isLogic,
+                                uint32_t firstType, uint32_t lastType, const char *const *names,
+                                int16_t width, int16_t height)
+{
+    uint16_t first = db0Mport, prev = db0Mport;
+    bool made[DB_MAX_MPORT_TYPE + 1] = {};
+    for (const dbMportTypeRow &row : dbMportTypeRows) {
+        if (row.mcellType != mcellType || made[row.type] || row.type < firstType || row.type > lastType) continue;
+        bool named = names == nullptr;
+        for (const char *const *n = names; n && *n && !named; n++) named = strcmp(*n, row.name) == 0;
+        if (!named) continue;
+        made[row.type] = true;
+        prev = dbNewMport(row.name, (uint16_t)row.type, devMportDirection(row.name), db0Net, prev);
+        if (first == db0Mport) first = prev;
+    }
+    uint16_t view = dbBuildVmcell(0, width, height, 0, 0, db0Vmport, db0Vmfrag, db0Vmcell);
+    uint16_t mcell = dbBuildMcell(name, first, view, isIO, isLogic, 0, 0);
+    for (uint16_t m = first; m != db0Mport; m = dbnMcellMport(m)) dbMport_oMcell[m] = mcell;
+    dbVmcell_oMcell[view] = mcell;
+    return mcell;
+}
+
+/* A supply or clock corridor in two segments, top/left first, chained both ways. */
+static void devRoutedSegments(uint16_t chan, uint16_t mbundFirst, uint16_t mbundSecond, uint16_t along,
+                              uint32_t bunds[2], uint32_t wires[2][2])
+{
+    uint16_t tracks[2];
+    uint16_t corr = devGridCorridor(chan, mbundFirst, tracks);
+    bunds[0] = devGridBundle(chan, corr, mbundFirst, along, tracks, wires[0]);
+    bunds[1] = devGridBundle(chan, corr, mbundSecond, (uint16_t)(along + DEV_GRID_PITCH * 2 - 7), tracks,
+                             wires[1]);
+    dbiBundPostBund(bunds[0], bunds[1]);
+    dbiBundPreBund(bunds[1], bunds[0]);
+}
+
+/* The port of the cell for the master-port name on the wire; none when the cell has no such port. */
+static void devRoutedPortWire(uint16_t cell, const char *mportName, uint32_t wire)
+{
+    uint16_t mport = devMport(dboMcellCell(cell), mportName);
+    if (mport != db0Mport) devGridPortWire(cell, mport, wire);
+}
+
+static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *routed)
+{
+    const uint16_t rows = DEV_ROUTED_ROWS, cols = DEV_ROUTED_COLS;
+    const uint16_t numH = (uint16_t)(rows + 1), numV = (uint16_t)(cols + 2), gaps = (uint16_t)(cols + 1);
+    const uint16_t mid = (uint16_t)(numH / 2);
+    if (plan->logicRows != rows || plan->logicCols != cols || strlen(routed->top) != gaps ||
+        strlen(routed->bottom) != gaps || mid != 1) /* the segments below assume the middle channel is 1 */
+        return false;
+
+    /* master cells */
+    static const char *const bidirPorts[] = {"I1", "I2", "IE", "IZ", "IP", nullptr};
+    uint16_t logic = devMasterCellOf("LOGIC", DB_MCELL_LOGIC, 0, 1, DEV_ROUTED_LOGIC_FIRST, DEV_ROUTED_LOGIC_LAST,
+                                     nullptr, 4, 4);
+    uint16_t bidir = devMasterCellOf("BIDIR", DB_MCELL_BIDIR, 1, 0, 0, DB_MAX_MPORT_TYPE, bidirPorts, 2, 2);
+    uint16_t clock = devMasterCell("CLOCK", DB_MCELL_CLOCK, 1, 0, 0, 2, 2);
+    uint16_t input = devMasterCell("INPUT", DB_MCELL_INPUT, 1, 0, 0, 2, 2);
+
+    /* bundle types: lengths by the grid's pitch (DEV_GRID_PITCH between channels) */
+    uint32_t parcom = dbBuildParcom("PC1", 0.01, 0.02, 2.5);
+    dbBuildDriver("DRV1", "DTBL1", "PTBL1", parcom, parcom);
+    const uint16_t P = DEV_ROUTED_LOGIC_PORTS;
+    uint16_t vu = devGridBundleType("VU", DB_WIRE_VUP, DEV_GRID_PITCH, 0, P, parcom);
+    uint16_t vclkTop = devGridBundleType("VCLK1", DB_WIRE_VCLOCK, DEV_GRID_PITCH, P, 2, parcom);
+    uint16_t vclkBot = devGridBundleType("VCLK2", DB_WIRE_VCLOCK, 7, P, 2, parcom);
+    uint16_t vvccTop = devGridBundleType("VVCC1", DB_WIRE_VVCC, DEV_GRID_PITCH, (uint16_t)(P + 2), 1, parcom);
+    uint16_t vvccBot = devGridBundleType("VVCC2", DB_WIRE_VVCC, 7, (uint16_t)(P + 2), 1, parcom);
+    uint16_t vgndTop = devGridBundleType("VGND1", DB_WIRE_VGND, DEV_GRID_PITCH, (uint16_t)(P + 3), 1, parcom);
+    uint16_t vgndBot = devGridBundleType("VGND2", DB_WIRE_VGND, 7, (uint16_t)(P + 3), 1, parcom);
+    const uint16_t T = DEV_ROUTED_HTRACKS;
+    uint16_t hs = devGridBundleType("HS", DB_WIRE_HSHORT, DEV_GRID_PITCH - 3, 0, T, parcom);
+    const uint16_t alongB = (uint16_t)(devGridX(2) - 2); /* the second horizontal segments: channel 2 on */
+    const uint16_t segB = (uint16_t)(devGridX((uint16_t)(numV - 1)) - alongB);
+    uint16_t hvccA = devGridBundleType("HVCC1", DB_WIRE_HVCC, DEV_GRID_PITCH, T, 1, parcom);
+    uint16_t hvccB = devGridBundleType("HVCC2", DB_WIRE_HVCC, segB, T, 1, parcom);
+    uint16_t hgndA = devGridBundleType("HGND1", DB_WIRE_HGND, DEV_GRID_PITCH, (uint16_t)(T + 1), 1, parcom);
+    uint16_t hgndB = devGridBundleType("HGND2", DB_WIRE_HGND, segB, (uint16_t)(T + 1), 1, parcom);
+    uint16_t hsck = devGridBundleType("HSCK", DB_WIRE_HSCK, DEV_GRID_PITCH, (uint16_t)(T + 2), 1, parcom);
+    uint16_t hshA = devGridBundleType("HSH1", DB_WIRE_HSHIFT, 2, (uint16_t)(T + 2), 2, parcom);
+    uint16_t hshB = devGridBundleType("HSH2", DB_WIRE_HSHIFT, 2, (uint16_t)(T + 4), 2, parcom);
+    const uint16_t width = (uint16_t)(DEV_GRID_PITCH * (numV - 1) + 10);
+    const uint16_t height = (uint16_t)(DEV_GRID_PITCH * rows + 10);
+
+    /* channels */
+    uint16_t hChans[DEV_ROUTED_ROWS + 1], vChans[DEV_ROUTED_COLS + 2];
+    uint32_t hWires[DEV_ROUTED_ROWS + 1][DEV_ROUTED_COLS + 1][DEV_ROUTED_HTRACKS];
+    uint32_t hBunds[DEV_ROUTED_ROWS + 1][DEV_ROUTED_COLS + 1];
+    uint32_t hSupply[DEV_ROUTED_ROWS + 1][2][2]; /* [channel][VCC, GND][segment] bundles */
+    uint32_t vWires[DEV_ROUTED_COLS + 2][DEV_ROUTED_ROWS][DEV_ROUTED_LOGIC_PORTS];
+    uint32_t vBunds[DEV_ROUTED_COLS + 2][DEV_ROUTED_ROWS];
+    uint32_t vSupply[DEV_ROUTED_COLS + 2][2][2];
+    uint32_t shiftBunds[DEV_ROUTED_COLS + 2][4] = {};
+    uint16_t shiftTracks[2][2];
+    uint32_t hsckWire = db0Wire, hsckBund = db0Bund;
+    uint16_t tracks[DEV_ROUTED_LOGIC_PORTS];
+    uint32_t wires[2][2], single[2];
+    for (uint16_t h = 0; h < numH; h++) {
+        uint16_t chan = hChans[h] = dbBuildChan(h, DB_CHAN_HORIZONTAL, 0, devGridY(h), width);
+        dbsChanWidth(chan, 2);
+        dbsChanMaxOffsetVal(chan, (uint16_t)(h == mid ? T + 5 : h == 0 ? T + 2 : T + 1));
+        uint16_t corr = devGridCorridor(chan, hs, tracks);
+        for (uint16_t g = 0; g < gaps; g++)
+            hBunds[h][g] = devGridBundle(chan, corr, hs, (uint16_t)(devGridX(g) + 3), tracks, hWires[h][g]);
+        uint16_t tr[1];
+        uint16_t vc = devGridCorridor(chan, hvccA, tr);
+        hSupply[h][0][0] = devGridBundle(chan, vc, hvccA, devGridX(0), tr, single);
+        hSupply[h][0][1] = devGridBundle(chan, vc, hvccB, alongB, tr, single);
+        uint16_t gc = devGridCorridor(chan, hgndA, tr);
+        hSupply[h][1][0] = devGridBundle(chan, gc, hgndA, devGridX(0), tr, single);
+        hSupply[h][1][1] = devGridBundle(chan, gc, hgndB, alongB, tr, single);
+        for (int s = 0; s < 2; s++) {
+            dbiBundPostBund(hSupply[h][s][0], hSupply[h][s][1]);
+            dbiBundPreBund(hSupply[h][s][1], hSupply[h][s][0]);
+        }
+        if (h == 0) {
+            hsckBund = devGridBundle(chan, devGridCorridor(chan, hsck, tr), hsck, devGridX(1), tr, single);
+            hsckWire = single[0];
+        }
+        if (h == mid) {
+            uint16_t ca = devGridCorridor(chan, hshA, shiftTracks[0]);
+            uint16_t cb = devGridCorridor(chan, hshB, shiftTracks[1]);
+            for (uint16_t v = 1; v <= cols; v++) {
+                shiftBunds[v][0] = devGridBundle(chan, ca, hshA, (uint16_t)(devGridX(v) - 1), shiftTracks[0], single);
+                shiftBunds[v][1] = devGridBundle(chan, cb, hshB, (uint16_t)(devGridX(v) - 1), shiftTracks[1], single);
+            }
+        }
+    }
+    /* a wire on no track in the last horizontal channel (an input pad's register output) */
+    uint16_t localCorr = dbBuildCorr(hChans[rows], DB_WIRE_HSCK, 0);
+    uint16_t localIndex = 0;
+    for (uint32_t b = dbfChanBund(hChans[rows]); b != db0Bund; b = dbnChanBund(b)) localIndex++;
+    uint32_t localBund = dbBuildBund(hChans[rows], localIndex, hsck, devGridX(1));
+    dbiCorrBund(localCorr, localBund);
+    uint32_t localWire = dbBuildWire(localBund, dbfMbundMwire(hsck));
+    devAdjacent(localBund, hSupply[rows][0][0]);
+    devAdjacent(localBund, hSupply[rows][1][0]);
+    uint32_t bankTop[DEV_ROUTED_COLS + 2] = {}, bankBot[DEV_ROUTED_COLS + 2] = {};
+    for (uint16_t v = 0; v < numV; v++) {
+        uint16_t chan = vChans[v] = dbBuildChan(v, DB_CHAN_VERTICAL, devGridX(v), 0, height);
+        dbsChanWidth(chan, 2);
+        bool serving = v >= 1 && v <= cols;
+        dbsChanMaxOffsetVal(chan, (uint16_t)(P + 3));
+        if (serving) {
+            uint16_t corr = devGridCorridor(chan, vu, tracks);
+            for (uint16_t r = 0; r < rows; r++)
+                vBunds[v][r] = devGridBundle(chan, corr, vu, devGridY(r), tracks, vWires[v][r]);
+            uint32_t clockBunds[2];
+            devRoutedSegments(chan, vclkTop, vclkBot, devGridY(0), clockBunds, wires);
+            for (int s = 0; s < 2; s++) {
+                uint32_t bank = dbcBankFreeFirst();
+                dbsBankoVChan(bank, chan);
+                dbsBankStartIndex(bank, (uint16_t)s);
+                (s == 0 ? bankTop : bankBot)[v] = bank;
+            }
+        }
+        devRoutedSegments(chan, vvccTop, vvccBot, devGridY(0), vSupply[v][0], wires);
+        devRoutedSegments(chan, vgndTop, vgndBot, devGridY(0), vSupply[v][1], wires);
+    }
+    /* supply neighbours, then the link sites */
+    for (uint16_t v = 1; v <= cols; v++)
+        for (uint16_t r = 0; r < rows; r++) {
+            int seg = r == 0 ? 0 : 1;
+            devAdjacent(vBunds[v][r], vSupply[v][0][seg]);
+            devAdjacent(vBunds[v][r], vSupply[v][1][seg]);
+        }
+    for (uint16_t h = 0; h < numH; h++)
+        for (uint16_t g = 0; g < gaps; g++) {
+            int seg = g + 1 <= 1 ? 0 : 1; /* slot g lies at vertical channel g + 1 */
+            devAdjacent(hBunds[h][g], hSupply[h][0][seg]);
+            devAdjacent(hBunds[h][g], hSupply[h][1][seg]);
+        }
+    for (uint16_t v = 1; v <= cols; v++)
+        for (int k = 0; k < 2; k++) {
+            devAdjacent(shiftBunds[v][k], vSupply[v][0][0]);
+            devAdjacent(shiftBunds[v][k], vSupply[v][1][0]);
+        }
+    devAdjacent(hsckBund, hSupply[0][1][0]);
+    for (uint16_t h = 0; h < numH; h++)
+        for (uint16_t v = 1; v <= cols; v++) {
+            uint16_t r = h < rows ? h : (uint16_t)(rows - 1);
+            for (uint16_t p = 0; p < P; p++) devLinkSite(hWires[h][v - 1][p % T], vWires[v][r][p]);
+        }
+
+    /* cell sites: the logic array, then the pads of the top and the bottom */
+    char name[32];
+    for (uint16_t r = 0; r < rows; r++)
+        for (uint16_t c = 0; c < cols; c++) {
+            utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
+            uint16_t cell = devCell(name, logic, (uint16_t)(devGridX(c) + 3), (uint16_t)(devGridY(r) + 3), 0);
+            dbsCelloChan(cell, hChans[r]);
+            dbsCelloBank(cell, r < mid ? bankTop[c + 1] : bankBot[c + 1]);
+            uint16_t p = 0;
+            for (uint16_t m = dbfMcellMport(logic); m != db0Mport; m = dbnMcellMport(m), p++)
+                devGridPortWire(cell, m, vWires[c + 1][r][p]);
+        }
+    uint16_t pads[2 * (DEV_ROUTED_COLS + 1)];
+    uint16_t numPads = 0, clk = db0Cell;
+    unsigned counts[3] = {};
+    for (int side = 0; side < 2; side++) {
+        const char *kinds = side == 0 ? routed->top : routed->bottom;
+        uint16_t h = side == 0 ? 0 : rows;
+        for (uint16_t g = 0; g < gaps; g++) {
+            uint16_t pad = (uint16_t)(numPads + 1);
+            uint16_t x = (uint16_t)(devGridX(g) + 5), y = side == 0 ? 1 : (uint16_t)(devGridY(rows) + 3);
+            uint16_t cell;
+            const uint32_t *w = hWires[h][g];
+            if (kinds[g] == 'C') {
+                utSnprintf(name, sizeof name, "CLK%u", counts[0]++);
+                cell = devCell(name, clock, x, y, pad);
+                devRoutedPortWire(cell, "IZ", w[3]);
+                devRoutedPortWire(cell, "IC", hsckWire);
+                if (clk == db0Cell) clk = cell;
+            } else if (kinds[g] == 'I') {
+                utSnprintf(name, sizeof name, "IN%u", ++counts[1]);
+                cell = devCell(name, input, x, y, pad);
+                devRoutedPortWire(cell, "IZ", w[3]);
+                devRoutedPortWire(cell, "IQ", localWire);
+            } else {
+                utSnprintf(name, sizeof name, "IO%u", ++counts[2]);
+                cell = devCell(name, bidir, x, y, pad);
+                static const char *const wired[4] = {"I1", "I2", "IE", "IZ"};
+                for (int k = 0; k < 4; k++) devRoutedPortWire(cell, wired[k], w[k]);
+            }
+            dbsCellPartSide(cell, side == 0 ? 3 : 4);
+            dbsCelloChan(cell, hChans[h]);
+            dbsCelloBank(cell, side == 0 ? bankTop[1] : bankBot[1]);
+            pads[numPads++] = cell;
+        }
+    }
+    if (clk == db0Cell) return false;
+    uint16_t bonded[2 * (DEV_ROUTED_COLS + 1)];
+    uint16_t numBonded = 0;
+    for (uint16_t i = 0; i < numPads; i++)
+        if (dbgCellPadNumber(pads[i]) != routed->unbondedPad) bonded[numBonded++] = pads[i];
+    devBuildPackage(plan, bonded, numBonded);
+
+    /* the part's middle channel and the clock network of the clock pad.  A
+       track's index within its channel follows its offset, and the offsets
+       of a channel are distinct: the column-clock tracks are P and P + 1 of
+       a vertical channel, the clock-enable tracks T + 2 to T + 5 of the
+       middle channel (the first shift corridor's two at the top and bottom) */
+    dbsPartMidHChan(dbPart, hChans[mid]);
+    uint16_t numTracks[2] = {}; /* horizontal, vertical */
+    for (uint16_t t = dbMainBlock.TrackFirst; t != db0Track; t = dbnTrack_(t))
+        numTracks[dbgChanOrientation(dboChanCorr(dboCorrTrack(t))) == DB_CHAN_HORIZONTAL ? 0 : 1]++;
+    dbsPartNumHTrack(dbPart, numTracks[0]);
+    dbsPartNumVTrack(dbPart, numTracks[1]);
+    dbBuildCNDesc(clk, db0Cell, db0Cell, hsckWire, (uint16_t)(T + 2), (uint16_t)(T + 3), P, (uint16_t)(P + 1), P,
+                  (uint16_t)(P + 1), 65535, 65535, 65535, 65535);
+    devFinishRecords(plan, logic);
+    return true;
+}
+
 static const devPartPlan *devPlan(const char *partName)
 {
     for (const devPartPlan &plan : devPlans)
@@ -561,6 +895,7 @@ bool devBuildFixturePart(const char *partName)
     dbsPartNumBotRRow(dbPart, plan->ram ? 1 : 0);
     dbsPartNumTopRRow(dbPart, 0);
     if (plan->grid) return devBuildGrid(plan);
+    if (const devRoutedPlan *routed = devRoutedPlanOf(plan->name)) return devBuildRoutedPart(plan, routed);
 
     /* master cells */
     uint16_t logic = devMasterCell("LOGIC", DB_MCELL_LOGIC, 0, 1, 0, 4, 4);

@@ -20,6 +20,11 @@
 ** cells' ports on wires (devBuildGrid in devfixtures.cpp says what lies
 ** where).
 **
+** Two parts are made for routed designs: every port a design may tie has
+** a wire of its own beside a VCC and a GND bundle, and the clock banks have
+** column-clock and clock-enable tracks (devBuildRoutedPart says what lies
+** where).
+**
 ** The parts are those of data/parts.dat that name a device file; their
 ** part type and family come from the parts database, so the chip database
 ** must be started (dbStart) with it loaded.
@@ -29,7 +34,7 @@
 
 #include <cstdint>
 
-#define DEV_NUM_FIXTURE_PARTS 3
+#define DEV_NUM_FIXTURE_PARTS 5
 extern const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS];
 
 /*

@@ -24,8 +24,10 @@
 #include "ls/lsinput.h"
 #include "ls/lslex.h"
 #include "ls/lsload.h"
+#include "ls/lsnetlist.h"
 #include "ls/lspart.h"
 #include "ls/lsplaceholders.h"
+#include "ls/lsroute.h"
 #include "ls/lsstate.h"
 #include "ls/lsversion.h"
 #include "ls/lsvirtual.h"
@@ -305,10 +307,12 @@ void lsTfileStatement(uint32_t name)
 
 void lsEndOfChipFile(void)
 {
-    /* the firm-block end and the first family's clock selects and pad slews are later modules' */
+    /* the firm-block end is the embedded-block module's */
     if (lsInZebSection) utError("Embedded-block part %s is not supported yet", lsUserPartName);
-    if (dbgPartFamilyType(dbPart) == 1 && dbMainBlock.GateUsed)
-        utError("Embedded-block part %s is not supported yet", dbSymText(dbgPartNameSym(dbPart)));
+    if (dbgPartFamilyType(dbPart) == 1) {
+        laConnectClockSelects();
+        laSetPadSlewAndPullDown();
+    }
 }
 
 void lsZebDesignStart(uint32_t name)
@@ -363,6 +367,7 @@ static void lsLoadEnd(void)
     if (dbGateNameHtbl != dbHtblNone) dbHtblFree(dbGateNameHtbl);
     if (dbCellNameHtbl != dbHtblNone) dbHtblFree(dbCellNameHtbl);
     dbGateNameHtbl = dbCellNameHtbl = dbHtblNone;
+    lsReleaseRouteState();
     lsResetInputStack();
     lsEndRecords();
     hkProgressDone();

@@ -16,6 +16,8 @@
 
 %code requires {
 #include <cstdint>
+
+#include "ls/lsdesign.h"
 }
 
 %union {
@@ -23,6 +25,9 @@
     float rval;    /* real of the real context */
     double dval;   /* real of a table */
     uint32_t str;  /* LoadSave String of a name or string token; none when absent */
+    uint32_t id;   /* chip-database record: a port, a link; none when absent */
+    lsCellType ctype;  /* a cell-type */
+    lsTrackRef track;  /* a track reference */
 }
 
 %code {
@@ -30,8 +35,10 @@
 
 #include "dd/ddrutil.h"
 #include "ls/lsddr.h"
+#include "ls/lsdesign.h"
 #include "ls/lslex.h"
 #include "ls/lsload.h"
+#include "ls/lsroute.h"
 #include "ls/lsstate.h"
 
 /* The state stack: the start state and LS_PARSE_STACK entries above it. */
@@ -251,8 +258,14 @@ static void lsDrop(uint32_t str)
 %token LS_CHECKSUM 454
 %token LS_GROUP 455
 
-%type <str> ident opt_version_zeb opt_embedded zeb_design
-%type <ival> tool_type
+%type <str> ident opt_version_zeb opt_embedded zeb_design opt_cell opt_half opt_attribute opt_standard
+%type <str> opt_gate_name
+%type <ival> tool_type opt_pack opt_up opt_ports_none opt_blockbuffer opt_fragments fragment_letters
+%type <ival> fragment_letter opt_link_method opt_pair opt_multi
+%type <rval> opt_link_res
+%type <id> port_ref link_name opt_second_link
+%type <ctype> cell_type
+%type <track> vchan hchan vtrack htrack
 
 %start document
 
@@ -274,8 +287,8 @@ chip_file
     ;
 
 opt_version
-    : %empty { lsSetVersion(1); }
-    | LS_VRIX LS_INTEGER { lsSetVersion($2); }
+    : %empty { lsSetVersion(1); lsResetDesignState(); }
+    | LS_VRIX LS_INTEGER { lsSetVersion($2); lsResetDesignState(); }
     ;
 
 opt_part
@@ -381,7 +394,7 @@ tech_delay_factors
 
 tech_cells
     : %empty
-    | tech_cells cell_type { lsCountStatement(); } tech_ports tech_groups trails LS_END
+    | tech_cells cell_type { lsDrop($2.name); lsCountStatement(); } tech_ports tech_groups trails LS_END
     ;
 
 tech_ports
@@ -535,34 +548,36 @@ port_refs
 
 /* library */
 opt_library
-    : %empty
+    : %empty { lsNoLibrary(); }
     | library
     ;
 
 library
-    : LS_LIBRARY LS_NAME LS_GATES LS_INTEGER LS_TERMS LS_INTEGER LS_PORTS LS_INTEGER library_gates LS_END
-      { lsDrop($2); }
+    : LS_LIBRARY LS_NAME { lsLibraryStart($2); } LS_GATES LS_INTEGER LS_TERMS LS_INTEGER LS_PORTS LS_INTEGER
+      library_gates LS_END { lsLibraryEnd(); }
     ;
 
 library_gates
     : %empty
-    | library_gates LS_GATE LS_NAME cell_type { lsDrop($3); lsCountStatement(); } library_terms LS_END
+    | library_gates LS_GATE LS_NAME cell_type { lsLibraryGate($3, $4); lsCountStatement(); } library_terms LS_END
+      { lsLibraryGateEnd(); }
     ;
 
 library_terms
     : %empty
-    | library_terms LS_TERM LS_NAME port_names LS_END { lsDrop($3); }
+    | library_terms LS_TERM LS_NAME { lsLibraryTerm($3); } port_names LS_END
     ;
 
 port_names
     : %empty
-    | port_names LS_PORT ident { lsDrop($3); }
+    | port_names LS_PORT ident { lsPortName($3); }
     ;
 
 /* embedded-block routes */
 opt_detail_zeb
     : %empty
-    | LS_DETAIL LS_ZEB { lsDetailRoute = true; } route LS_DETAIL LS_ZEB LS_ROUTE { lsDetailRoute = false; }
+    | LS_DETAIL LS_ZEB { lsDropFirmZebRoutes(); lsDetailRoute = true; } route LS_DETAIL LS_ZEB LS_ROUTE
+      { lsMarkFirmZebRoutes(); lsDetailRoute = false; }
     ;
 
 /* logical netlist */
@@ -573,77 +588,77 @@ opt_logical
 
 logical
     : LS_LOGICAL LS_NAME LS_GATES LS_INTEGER LS_NETS LS_INTEGER logical_gates logical_nets io_banks LS_END
-      { lsDrop($2); }
+      { lsDrop($2); lsLogicalEnd(); }
     ;
 
 logical_gates
     : %empty
     | logical_gates LS_GATE LS_NAME LS_MASTER LS_NAME opt_cell opt_half opt_pack opt_attribute opt_standard LS_END
-      { lsDrop($3); lsDrop($5); lsCountStatement(); }
+      { lsCountStatement(); lsLogicalGate($3, $5, $6, $7, $8, $9, $10); }
     ;
 
 opt_cell
-    : %empty
-    | LS_CELL ident { lsDrop($2); }
+    : %empty { $$ = ls0String; }
+    | LS_CELL ident { $$ = $2; }
     ;
 
 opt_half
-    : %empty
-    | ident { lsDrop($1); }
+    : %empty { $$ = ls0String; }
+    | ident { $$ = $1; }
     ;
 
 opt_pack
-    : %empty
-    | LS_PACK
+    : %empty { $$ = 0; }
+    | LS_PACK { $$ = 1; }
     ;
 
 opt_attribute
-    : %empty
-    | LS_ATTRIBUTE ident { lsDrop($2); }
+    : %empty { $$ = ls0String; }
+    | LS_ATTRIBUTE ident { $$ = $2; }
     ;
 
 opt_standard
-    : %empty
-    | LS_STANDARD ident { lsDrop($2); }
+    : %empty { $$ = ls0String; }
+    | LS_STANDARD ident { $$ = $2; }
     ;
 
 logical_nets
     : %empty
-    | logical_nets LS_NET LS_NAME opt_direction opt_clock opt_priority opt_inv opt_buffer net_terms LS_END
-      { lsDrop($3); }
+    | logical_nets LS_NET LS_NAME { lsLogicalNet($3); } opt_direction opt_clock opt_priority opt_inv opt_buffer
+      net_terms LS_END { lsLogicalNetEnd(); }
     ;
 
 opt_direction
     : %empty
-    | LS_DIRECTION LS_BIDIR
-    | LS_DIRECTION LS_OUTPUT
-    | LS_DIRECTION LS_INPUT
+    | LS_DIRECTION LS_BIDIR { lsNetAttribute(LS_NET_DIRECTION, 3); }
+    | LS_DIRECTION LS_OUTPUT { lsNetAttribute(LS_NET_DIRECTION, 2); }
+    | LS_DIRECTION LS_INPUT { lsNetAttribute(LS_NET_DIRECTION, 1); }
     ;
 
 opt_clock
     : %empty
-    | clock_edge LS_INTEGER
+    | clock_edge LS_INTEGER { lsNetAttribute(LS_NET_CLOCK, $2); }
     ;
 
 opt_priority
     : %empty
-    | LS_PRIORITY LS_INTEGER
+    | LS_PRIORITY LS_INTEGER { lsNetAttribute(LS_NET_PRIORITY, $2); }
     ;
 
 opt_inv
     : %empty
-    | LS_INV
+    | LS_INV { lsNetAttribute(LS_NET_INV, 1); }
     ;
 
 opt_buffer
     : %empty
-    | LS_BUFFER
+    | LS_BUFFER { lsNetAttribute(LS_NET_BUFFER, 1); }
     ;
 
 net_terms
     : %empty
     | net_terms LS_GATE LS_NAME LS_TERM LS_NAME opt_term_delay opt_slew LS_END
-      { lsDrop($3); lsDrop($5); lsCountStatement(); }
+      { lsCountStatement(); lsNetTerm($3, $5); }
     ;
 
 opt_term_delay
@@ -659,7 +674,7 @@ opt_slew
 
 io_banks
     : %empty
-    | io_banks LS_IOBANK ident opt_standard LS_END { lsDrop($3); }
+    | io_banks LS_IOBANK ident opt_standard LS_END { lsIOBank($3, $4); }
     ;
 
 /* placement */
@@ -669,78 +684,95 @@ opt_placement
     ;
 
 placement
-    : LS_PLACE opt_up place_cells LS_END
-    | LS_PLACEMENT opt_up block_cells LS_END
+    : LS_PLACE { if (!lsPlaceStart()) YYACCEPT; } place_up place_cells LS_END { lsPlaceEnd(true); }
+    | LS_PLACEMENT { if (!lsPlaceStart()) YYACCEPT; } place_up block_cells LS_END { lsPlaceEnd(false); }
+    ;
+
+place_up
+    : opt_up { if ($1) lsPlaceUp(); }
     ;
 
 opt_up
-    : %empty
-    | LS_UP
+    : %empty { $$ = 0; }
+    | LS_UP { $$ = 1; }
     ;
 
 place_cells
     : %empty
-    | place_cells LS_CELL ident { lsDrop($3); lsCountStatement(); } place_gates place_blocks net_ports LS_END
+    | place_cells LS_CELL ident { lsPlaceCell($3); lsCountStatement(); } place_gates place_blocks net_ports LS_END
     ;
 
 place_gates
     : %empty
-    | place_gates LS_GATE LS_NAME place_terms LS_END { lsDrop($3); }
+    | place_gates LS_GATE LS_NAME { lsPlaceGate($3); } place_terms LS_END
     ;
 
 place_terms
     : %empty
-    | place_terms LS_TERM LS_NAME port_names LS_END { lsDrop($3); }
+    | place_terms LS_TERM LS_NAME { lsPlaceTerm($3); } port_names LS_END
     ;
 
 place_blocks
     : %empty
-    | place_blocks LS_BLOCK opt_ports_none opt_pack opt_blockbuffer opt_fragments block_ports LS_END
+    | place_blocks LS_BLOCK opt_ports_none opt_pack opt_blockbuffer opt_fragments { lsPlaceBlock($3, $4, $5, $6); }
+      block_ports LS_END
       { lsCountStatement(); }
     ;
 
 opt_ports_none
-    : %empty
-    | LS_PORTS LS_NONE
+    : %empty { $$ = 0; }
+    | LS_PORTS LS_NONE { $$ = 1; }
     ;
 
 opt_blockbuffer
-    : %empty
-    | LS_BLOCKBUFFER
+    : %empty { $$ = 0; }
+    | LS_BLOCKBUFFER { $$ = 1; }
     ;
 
 opt_fragments
-    : %empty
-    | LS_FRAGMENTS fragment_letters ';'
+    : %empty { $$ = 0; }
+    | LS_FRAGMENTS fragment_letters ';' { $$ = $2; }
     ;
 
 fragment_letters
-    : %empty
-    | fragment_letters fragment_letter
+    : %empty { $$ = 0; }
+    | fragment_letters fragment_letter { $$ = (uint16_t)($1 | $2); }
     ;
 
 fragment_letter
-    : 'R' | 'X' | 'P' | 'L' | 'T' | 'U' | 'S' | 'Q' | 'O' | 'N' | 'M' | 'F' | 'A'
+    : 'A' { $$ = 0x1; }
+    | 'F' { $$ = 0x2; }
+    | 'M' { $$ = 0x4; }
+    | 'Q' { $$ = 0x8; }
+    | 'S' { $$ = 0x10; }
+    | 'O' { $$ = 0x20; }
+    | 'N' { $$ = 0x40; }
+    | 'P' { $$ = 0x80; }
+    | 'X' { $$ = 0x100; }
+    | 'R' { $$ = 0x200; }
+    | 'U' { $$ = 0x400; }
+    | 'L' { $$ = 0x800; }
+    | 'T' { $$ = 0x1000; }
     ;
 
 block_ports
     : %empty
-    | block_ports LS_PORT ident LS_NET LS_NAME opt_gate_name { lsDrop($3); lsDrop($5); }
+    | block_ports LS_PORT ident LS_NET LS_NAME opt_gate_name { if (!lsBlockPort($3, $5, $6)) YYABORT; }
     ;
 
 opt_gate_name
-    : %empty
-    | LS_GATE LS_NAME { lsDrop($2); }
+    : %empty { $$ = ls0String; }
+    | LS_GATE LS_NAME { $$ = $2; }
     ;
 
 net_ports
     : %empty
-    | net_ports LS_NET LS_NAME port_names { lsDrop($3); }
+    | net_ports LS_NET LS_NAME { lsNetPorts($3); } port_names
     ;
 
 block_cells
     : %empty
-    | block_cells LS_BLOCK LS_CELL ident opt_fragments place_gates LS_END { lsDrop($4); lsCountStatement(); }
+    | block_cells LS_BLOCK LS_CELL ident opt_fragments { lsBlockCell($4); lsCountStatement(); } place_gates LS_END
     ;
 
 /* routes */
@@ -750,7 +782,7 @@ opt_route
     ;
 
 route
-    : LS_ROUTE route_elements LS_END
+    : LS_ROUTE { if (!lsRouteStart()) YYACCEPT; } route_elements LS_END { lsRouteEnd(); }
     ;
 
 route_elements
@@ -763,8 +795,8 @@ route_element
     ;
 
 opt_route_net
-    : %empty
-    | LS_NET LS_NAME { lsDrop($2); }
+    : %empty { lsRouteElementStart(ls0String); }
+    | LS_NET LS_NAME { lsRouteElementStart($2); }
     ;
 
 route_wires
@@ -777,9 +809,9 @@ route_wire
     ;
 
 wire_ref
-    : port_ref
-    | vtrack
-    | htrack
+    : port_ref { lsRouteWirePort($1); }
+    | vtrack { lsRouteWireTrack($1); }
+    | htrack { lsRouteWireTrack($1); }
     ;
 
 opt_wire_port
@@ -789,64 +821,65 @@ opt_wire_port
 
 route_tail
     : LS_END
-    | LS_BRANCH route_elements LS_END
+    | LS_BRANCH { lsRouteBranch(); } route_elements LS_END { lsRouteBranchEnd(); }
     ;
 
 /* links */
 opt_links
     : %empty
-    | LS_LINK links LS_END
+    | LS_LINK { lsLinkStart(); } links LS_END { lsLinkEnd(); }
     ;
 
 links
     : %empty
-    | links link_name opt_link_res opt_link_method opt_up opt_pair opt_multi opt_second_link { lsCountStatement(); }
+    | links link_name opt_link_res opt_link_method opt_up opt_pair opt_multi opt_second_link
+      { lsLinkStatement($2, $3, $4, $5, $6, $7, $8); lsCountStatement(); }
     ;
 
 link_name
-    : 'C' '/' vtrack '/' 'D'
-    | 'C' '/' vtrack '/' 'E'
-    | 'S' '/' port_ref '/' LS_VCC
-    | 'S' '/' port_ref '/' LS_GND
-    | 'P' '/' port_ref
-    | 'P' '/' htrack
-    | 'P' '/' vtrack
-    | 'X' '/' vchan '/' hchan
-    | 'X' '/' hchan '/' port_ref
-    | 'X' '/' vchan '/' port_ref
+    : 'C' '/' vtrack '/' 'D' { $$ = lsLinkName(LS_LINK_CLOCK_D, $3, $3, db0Port); }
+    | 'C' '/' vtrack '/' 'E' { $$ = lsLinkName(LS_LINK_CLOCK_E, $3, $3, db0Port); }
+    | 'S' '/' port_ref '/' LS_VCC { $$ = db0Link; }
+    | 'S' '/' port_ref '/' LS_GND { $$ = db0Link; }
+    | 'P' '/' port_ref { lsTrackRef none = {}; $$ = lsLinkName(LS_LINK_PASS_PORT, none, none, $3); }
+    | 'P' '/' htrack { $$ = lsLinkName(LS_LINK_PASS_TRACK, $3, $3, db0Port); }
+    | 'P' '/' vtrack { $$ = lsLinkName(LS_LINK_PASS_TRACK, $3, $3, db0Port); }
+    | 'X' '/' vchan '/' hchan { $$ = lsLinkName(LS_LINK_CROSS, $3, $5, db0Port); }
+    | 'X' '/' hchan '/' port_ref { $$ = lsLinkName(LS_LINK_CROSS_PORT, $3, $3, $5); }
+    | 'X' '/' vchan '/' port_ref { $$ = lsLinkName(LS_LINK_CROSS_PORT, $3, $3, $5); }
     ;
 
 opt_link_res
-    : %empty
-    | LS_RES LS_REAL
+    : %empty { $$ = 0.0f; }
+    | LS_RES LS_REAL { $$ = $2; }
     ;
 
 opt_link_method
-    : %empty
-    | LS_METHOD LS_BOTH
-    | LS_METHOD LS_NEAR
-    | LS_METHOD LS_FAR
+    : %empty { $$ = 0; }
+    | LS_METHOD LS_BOTH { $$ = 3; }
+    | LS_METHOD LS_NEAR { $$ = 2; }
+    | LS_METHOD LS_FAR { $$ = 1; }
     ;
 
 opt_pair
-    : %empty
-    | LS_PAIR
+    : %empty { $$ = 0; }
+    | LS_PAIR { $$ = 1; }
     ;
 
 opt_multi
-    : %empty
-    | LS_MULTI LS_INTEGER
+    : %empty { $$ = 0; }
+    | LS_MULTI LS_INTEGER { $$ = $2; }
     ;
 
 opt_second_link
-    : %empty
-    | LS_LINK link_name
+    : %empty { $$ = db0Link; }
+    | LS_LINK link_name { $$ = $2; }
     ;
 
 /* checksum, delays, constraints, test vectors */
 opt_checksum
     : %empty
-    | LS_CHECKSUM LS_REAL LS_END
+    | LS_CHECKSUM LS_REAL LS_END { lsChecksum($2); }
     ;
 
 opt_delays
@@ -871,7 +904,8 @@ opt_constraints
 
 path_groups
     : %empty
-    | path_groups LS_PATHDELAY LS_REAL LS_REQUIRES LS_REAL constraint_nets LS_END { lsCountStatement(); }
+    | path_groups LS_PATHDELAY LS_REAL LS_REQUIRES LS_REAL { lsCountStatement(); lsPathStart($3, $5); }
+      constraint_nets LS_END
     ;
 
 constraint_nets
@@ -880,8 +914,8 @@ constraint_nets
     ;
 
 constraint_net
-    : LS_NET LS_NAME LS_RISE LS_REAL { lsDrop($2); }
-    | LS_NET LS_NAME LS_FALL LS_REAL { lsDrop($2); }
+    : LS_NET LS_NAME LS_RISE LS_REAL { lsPathNet($2, true, $4); }
+    | LS_NET LS_NAME LS_FALL LS_REAL { lsPathNet($2, false, $4); }
     ;
 
 opt_test
@@ -962,7 +996,8 @@ zeb_attribute_kind
 /* ---- embedded-block timing model ---- */
 
 zeb_timing
-    : LS_ZEB cell_type LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays opt_trail_delays
+    : LS_ZEB cell_type { lsDrop($2.name); } LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays
+      opt_trail_delays
     ;
 
 opt_port_delays
@@ -1019,41 +1054,41 @@ ident
     ;
 
 port_ref
-    : ident '.' ident { lsDrop($1); lsDrop($3); }
+    : ident '.' ident { $$ = lsPortRef($1, $3); }
     ;
 
 vchan
-    : 'V' '.' LS_INTEGER '.' LS_INTEGER
+    : 'V' '.' LS_INTEGER '.' LS_INTEGER { $$ = lsTrackOf('V', $3, $5); }
     ;
 
 hchan
-    : 'H' '.' LS_INTEGER '.' LS_INTEGER
+    : 'H' '.' LS_INTEGER '.' LS_INTEGER { $$ = lsTrackOf('H', $3, $5); }
     ;
 
 vtrack
-    : vchan '.' LS_INTEGER
+    : vchan '.' LS_INTEGER { $$ = $1; $$.index = $3; }
     ;
 
 htrack
-    : hchan '.' LS_INTEGER
+    : hchan '.' LS_INTEGER { $$ = $1; $$.index = $3; }
     ;
 
 cell_type
-    : LS_CELL ident { lsDrop($2); }
-    | LS_CELL LS_LOGIC
-    | LS_CELL LS_BIDIR
-    | LS_CELL LS_INPUT
-    | LS_CELL LS_VCC
-    | LS_CELL LS_GND
-    | LS_CELL LS_CLOCK
-    | LS_CELL LS_HSCK
-    | LS_CELL LS_RAM
-    | LS_CELL LS_ZEBXIN
-    | LS_CELL LS_ZEBXOUT
-    | LS_CELL LS_CLOCKB
-    | LS_CELL LS_ZEBXCLKIN
-    | LS_CELL LS_MULVANE
-    | LS_CELL LS_SERDES
+    : LS_CELL ident { $$ = lsCellType{$2, 0}; }
+    | LS_CELL LS_LOGIC { $$ = lsCellType{ls0String, 1}; }
+    | LS_CELL LS_BIDIR { $$ = lsCellType{ls0String, 2}; }
+    | LS_CELL LS_INPUT { $$ = lsCellType{ls0String, 3}; }
+    | LS_CELL LS_VCC { $$ = lsCellType{ls0String, 4}; }
+    | LS_CELL LS_GND { $$ = lsCellType{ls0String, 5}; }
+    | LS_CELL LS_CLOCK { $$ = lsCellType{ls0String, 6}; }
+    | LS_CELL LS_HSCK { $$ = lsCellType{ls0String, 7}; }
+    | LS_CELL LS_RAM { $$ = lsCellType{ls0String, 10}; }
+    | LS_CELL LS_ZEBXIN { $$ = lsCellType{ls0String, 11}; }
+    | LS_CELL LS_ZEBXOUT { $$ = lsCellType{ls0String, 12}; }
+    | LS_CELL LS_CLOCKB { $$ = lsCellType{ls0String, 19}; }
+    | LS_CELL LS_ZEBXCLKIN { $$ = lsCellType{ls0String, 20}; }
+    | LS_CELL LS_MULVANE { $$ = lsCellType{ls0String, 27}; }
+    | LS_CELL LS_SERDES { $$ = lsCellType{ls0String, 29}; }
     ;
 
 %%

@@ -73,7 +73,7 @@ TEST_F(Devices, DeviceFilesHoldTheBuiltModelAndIndexAlike)
         const char *part;
         uint32_t family;
         uint16_t cells;
-    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 13}, {"FNX6A30", 6, 104}};
+    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 13}, {"FNX6A30", 6, 104}, {"FNX6R11", 6, 10}, {"FNX7R07", 7, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         ASSERT_EQ(dbStart(), 0);
@@ -207,4 +207,130 @@ TEST_F(Devices, FarPadsAreBondedToPinsOfTheirNumbers)
         EXPECT_EQ(std::string(dbSymText(dbgCellNameSym(cell))), std::string("IO") + pin);
     }
     dbStop();
+}
+
+/* The first adjacent bundle of the bundle with a wire type of the two, none when absent. */
+static uint32_t adjacentOfType(uint32_t bund, uint32_t type1, uint32_t type2)
+{
+    for (uint32_t a = dbfBundAdj(bund); a != db0Adj; a = dbnBundAdj(a)) {
+        uint32_t t = dbgMbundWireType(dboMbundBund(dboOtherBundAdj(a)));
+        if (t == type1 || t == type2) return dboOtherBundAdj(a);
+    }
+    return db0Bund;
+}
+
+/* The bundles of the channel with the wire type. */
+static std::vector<uint32_t> bundsOfType(uint16_t chan, uint32_t type)
+{
+    std::vector<uint32_t> out;
+    for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b))
+        if (dbgMbundWireType(dboMbundBund(b)) == type) out.push_back(b);
+    return out;
+}
+
+/*
+** The routed parts hold what the supply routers and the clock banks look
+** for: a VCC and a GND neighbour of every port wire (the HSCK wire a GND
+** one), pads on the top or bottom side, a clock network on every clock pad,
+** supply bundles of both segments in every channel, two-wire column clocks
+** covering each bank's start index + 1, and a clock-enable wire of each
+** bank in the middle channel at the bank's channel number.
+*/
+TEST_F(Devices, RoutedPartsGiveTheRoutersTheirNeighbours)
+{
+    struct Case {
+        const char *part;
+        uint32_t partType, family;
+    } cases[] = {{"FNX6R11", 11, 6}, {"FNX7R07", 7, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        ASSERT_EQ(dbStart(), 0);
+        ASSERT_TRUE(devBuildFixturePart(c.part));
+        devIndexDevice();
+        uint32_t part = dboPartDesign(dbDesign);
+        EXPECT_EQ(dbgPartType(part), c.partType);
+        EXPECT_EQ(dbgPartFamilyType(part), c.family);
+        EXPECT_EQ(dbgPartNumHChan(part), 3u);
+        EXPECT_EQ(dbgPartNumVChan(part), dbgPartNumLCol(part) + 2u);
+        uint16_t mid = dbgPartMidHChan(part);
+        ASSERT_NE(mid, db0Chan);
+        EXPECT_EQ(dbgChanNumber(mid), dbgPartNumHChan(part) / 2u);
+
+        unsigned wired = 0;
+        for (uint32_t port = dbMainBlock.PortFirst; port != db0Port; port = dbnPort_(port)) {
+            uint32_t wire = dboWirePort(port);
+            if (wire == db0Wire) continue;
+            wired++;
+            uint32_t bund = dboBundWire(wire);
+            bool hsck = dbgMbundWireType(dboMbundBund(bund)) == DB_WIRE_HSCK;
+            SCOPED_TRACE(std::string(dbSymText(dbgCellNameSym(dboCellPort(port)))) + "." +
+                         dbSymText(dbgMportNameSym(dboMportPort(port))));
+            EXPECT_NE(adjacentOfType(bund, DB_WIRE_VGND, DB_WIRE_HGND), db0Bund);
+            if (!hsck) {
+                EXPECT_NE(adjacentOfType(bund, DB_WIRE_VVCC, DB_WIRE_HVCC), db0Bund);
+            }
+            for (uint32_t other = dbMainBlock.PortFirst; other != port; other = dbnPort_(other))
+                EXPECT_NE(dboWirePort(other), wire) << "two ports on one wire";
+        }
+        EXPECT_GT(wired, 4u * 33u);
+
+        for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+            uint32_t type = dbgMcellType(dboMcellCell(cell));
+            if (type == DB_MCELL_INPUT || type == DB_MCELL_CLOCK || type == DB_MCELL_CLOCKB) {
+                EXPECT_TRUE(dbgCellPartSide(cell) == 3 || dbgCellPartSide(cell) == 4);
+            }
+            if (type == DB_MCELL_CLOCK) {
+                EXPECT_NE(dbfCellCNDesc(cell), db0CNDesc);
+            }
+            EXPECT_NE(dboBankCell(cell), db0Bank);
+        }
+
+        /* supplies of both segments in every channel, chained */
+        for (uint16_t chan = dbMainBlock.ChanFirst; chan != db0Chan; chan = dbnChan_(chan)) {
+            bool vertical = dbgChanOrientation(chan) == DB_CHAN_VERTICAL;
+            for (uint32_t type : {vertical ? DB_WIRE_VVCC : DB_WIRE_HVCC, vertical ? DB_WIRE_VGND : DB_WIRE_HGND}) {
+                std::vector<uint32_t> bunds = bundsOfType(chan, type);
+                ASSERT_EQ(bunds.size(), 2u);
+                unsigned atZero = 0;
+                for (uint32_t b : bunds) atZero += dbgBundStartIndex(b) == 0;
+                EXPECT_EQ(atZero, 1u);
+            }
+        }
+
+        /* the middle channel's two shift corridors */
+        unsigned shiftCorrs = 0;
+        for (uint16_t corr = dbfChanCorr(mid); corr != db0Corr; corr = dbnChanCorr(corr))
+            shiftCorrs += dbgCorrWireType(corr) == DB_WIRE_HSHIFT;
+        EXPECT_EQ(shiftCorrs, 2u);
+
+        /* banks: the column clock and the clock enable of the network */
+        uint32_t cnd = 0;
+        ASSERT_TRUE(dbtCNDescExists(cnd));
+        unsigned banks = 0;
+        for (uint32_t bank = dbMainBlock.BankFirst; bank != db0Bank; bank = dbnBank_(bank)) {
+            banks++;
+            uint16_t vchan = dboVChanBank(bank);
+            uint16_t number = dbgChanNumber(vchan);
+            SCOPED_TRACE(number);
+            uint16_t index = number % 2 ? dbgCNDescVCLOCKTrackIndexOdd(cnd) : dbgCNDescVCLOCKTrackIndexEven(cnd);
+            uint16_t track = dbqTrackChanIndex(vchan, index);
+            ASSERT_NE(track, db0Track);
+            uint32_t clockWire = dbqWireTrackIndex(track, (uint16_t)(dbgBankStartIndex(bank) + 1));
+            ASSERT_NE(clockWire, db0Wire);
+            EXPECT_EQ(dbgMbundWireType(dboMbundBund(dboBundWire(clockWire))), DB_WIRE_VCLOCK);
+            unsigned clockWires = 0;
+            for (uint32_t w = dbfBundWire(dboBundWire(clockWire)); w != db0Wire; w = dbnBundWire(w)) clockWires++;
+            EXPECT_EQ(clockWires, 2u);
+            bool top = dbgBankStartIndex(bank) < dbgChanNumber(mid);
+            uint16_t shift = dbqTrackChanIndex(mid, top ? dbgCNDescHSHIFTTrackIndexTop(cnd)
+                                                         : dbgCNDescHSHIFTTrackIndexBot(cnd));
+            ASSERT_NE(shift, db0Track);
+            uint32_t enable = dbqWireTrackIndex(shift, number);
+            ASSERT_NE(enable, db0Wire);
+            EXPECT_NE(adjacentOfType(dboBundWire(enable), DB_WIRE_VVCC, DB_WIRE_VVCC), db0Bund);
+            EXPECT_NE(adjacentOfType(dboBundWire(enable), DB_WIRE_VGND, DB_WIRE_VGND), db0Bund);
+        }
+        EXPECT_EQ(banks, 2u * dbgPartNumLCol(part));
+        dbStop();
+    }
 }

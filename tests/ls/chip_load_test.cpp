@@ -142,7 +142,8 @@ TEST_F(ChipLoad, SpeedGradesFollowPartsDat)
 /* A chip file of the default part with a logical section of the gates, about 25 bytes a gate. */
 static std::string gatesFile(int gates)
 {
-    std::string text = "vrix 5\nlogical top gates " + std::to_string(gates) + " nets 0\n";
+    std::string text = "vrix 5\nlibrary lib gates 1 terms 0 ports 0\n  gate LOGIC cell logic end\nend\n"
+                       "logical top gates " + std::to_string(gates) + " nets 0\n";
     for (int g = 0; g < gates; g++) text += "  gate g" + std::to_string(g) + " master LOGIC end\n";
     return text + "end\n";
 }
