@@ -235,4 +235,17 @@ TEST_F(Readers, LongTextsAreCutAndAnOpenTextEndsWithTheInput)
     r = verilog("module m (a);\ninput [" + std::string(600, '7'));
     ASSERT_EQ(r.ports.size(), 1u);
     EXPECT_EQ(r.result, 1) << "the open bracket ends with the input, which then ends inside the declaration";
+    /* a token past the scanners' buffers ends the program; a later read starts afresh */
+    std::string longest(1023, 'a');
+    ::testing::internal::CaptureStderr();
+    EXPECT_UT_EXIT(vhdl("entity " + longest + "b is end;"), "euvhdlex: Token buffer overflow");
+    EXPECT_UT_EXIT(verilog("module " + longest + "b;"), "euvrilex: Token buffer overflow");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "euvhdlex: Token buffer overflow\neuvrilex: Token buffer overflow\n");
+    euCloseVhdlPortFile();
+    euCloseVerilogPortFile();
+    euStartRecords();
+    r = vhdl("entity " + longest + " is end;");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.entity.size(), 511u);
 }
