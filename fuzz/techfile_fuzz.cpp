@@ -3,13 +3,17 @@
 **
 ** Before each input the database is put back into a known state (the
 ** build's dictionary loaded and module Main registered, no records) and a
-** fresh part is made; the bytes are written as the technology file of the
-** driver's scratch folder and read.  The parts database is parsed once
-** from its text source, so that the device statement finds part types.
-** The reader's refusals end in its result -3 or in the program's own
-** exits (turned into an exception here).
+** root and a design on a fresh part are made, as the chip database's
+** start makes them; the bytes are written as the technology file of the
+** driver's scratch folder and read, post-processing and all.  The parts
+** database is parsed once from its text source, so that the device
+** statement finds part types.  Included files are looked for only in the
+** scratch folder (a seed includes a file the driver puts there).  The
+** reader's refusals end in its result -3 or in the program's own exits
+** (turned into an exception here, the scanner's buffer faults among them).
 **
-** Seeds: the reader tests' small device and pieces of it.
+** Seeds: the reader tests' small and side devices, pieces of them, the
+** device of FNX2Z19 and a file that includes the side device.
 */
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "gd/gdload.h"
+#include "te/teinfo.h"
 #include "te/teread.h"
 
 static std::string fuzzFolder, fuzzInput;
@@ -38,9 +43,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     /* the scanner echoes bytes above 0x7F to standard output */
     if (!freopen("/dev/null", "w", stdout)) return 1;
     if (!gdParseFile(FENNIC_SOURCE_DIR "/data/parts.dat")) return 1;
+    teIncludeFolder = fuzzFolder.c_str();
     std::string text = fuzzRead(FENNIC_SOURCE_DIR "/tests/data/te/small.tec");
+    std::string sides = fuzzRead(FENNIC_SOURCE_DIR "/tests/data/te/sides.tec");
+    if (!fuzzWrite(fuzzFolder + "/sides.tec", sides.data(), sides.size())) return 1;
     fuzzSeed(fuzzCorpus(*argc, *argv),
              {{"small", text},
+              {"sides", sides},
+              {"fnx2z19", fuzzRead(FENNIC_SOURCE_DIR "/data/FNX2Z19.tec")},
+              {"include", "include \"sides.tec\"\n"},
               {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
                                   text.substr(text.find("packages"))},
               {"head", text.substr(0, text.size() / 2)}});
@@ -52,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fuzzBaseline()) abort();
     if (!fuzzWrite(fuzzInput, data, size)) abort();
     try {
+        dbRoot = dbcRoot();
+        dbDesign = dbcDesign();
         dbPart = dbcPart();
+        dbDesign_oPart[dbDesign] = dbPart;
         teReadTechFile(fuzzInput.c_str());
     } catch (const FuzzExit &) {
         /* the program's own exit for a file it cannot take */

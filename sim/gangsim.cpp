@@ -110,6 +110,7 @@ struct gsSim {
     /* an EEPROM write in progress */
     gsEeState ee = gsEeOff;
     uint32_t eeBlocks = 0;      /* blocks the write holds */
+    uint8_t eeCommand = 0;      /* the write's command byte */
     uint32_t eeArg = 0;         /* bytes of the range or status id taken */
     uint8_t eeBytes[4] = {};
     uint32_t eeAddress = 0;     /* next cell of the page */
@@ -177,6 +178,17 @@ static void gsPushStamp(std::vector<gsStep> &steps, const std::string &stamp)
     for (size_t i = 0; i < n; i++) steps.push_back({GS_ACK, (uint8_t)stamp[i], 0});
 }
 
+/*
+** Word w of a socket's diagnostic block.  While the programmer refuses the
+** set-up its first word names the algorithm it runs, so that the host can
+** fetch the matching file.
+*/
+static uint16_t gsDiagWord(const gsProgrammer &p, uint32_t w)
+{
+    if (w == 0 && p.refuseSetup) return p.algorithm;
+    return p.diag[w];
+}
+
 /* The clocked streams of the talking programmer. */
 static void gsBuildStream(gsSim *s, uint8_t command)
 {
@@ -205,7 +217,7 @@ static void gsBuildStream(gsSim *s, uint8_t command)
     } else if (command == 0xDC) {
         st.push_back({0xDC, -1, 0});
         for (uint32_t i = 0; i < p.sockets; i++)
-            for (uint16_t w : p.diag) gsPushWord(st, w);
+            for (uint32_t w = 0; w < 11; w++) gsPushWord(st, gsDiagWord(p, w));
     } else if (command == 0xDD || command == 0xDE) {
         st.push_back({command, GS_ACK, 0});
     } else if (command == 0xB0) {
@@ -389,6 +401,7 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
                 if (!p.asleep) gsEeprom(p);
             s->ee = gsEeBlock;
             s->eeBlocks = b == 0xC2 ? 2 : 1;
+            s->eeCommand = b;
         }
         break;
     }
@@ -528,9 +541,21 @@ static int gsEeOwner(gsSim *s)
     return -1;
 }
 
+/* A one-block write brings the algorithm the programmer asked for: its set-up is taken again. */
+static void gsAlgorithmWritten(gsSim *s)
+{
+    if (s->eeCommand != 0xE1) return;
+    for (gsProgrammer &p : s->gang) {
+        if (p.asleep) continue;
+        p.refuseSetup = false;
+        p.algorithmWrites++;
+    }
+}
+
 /* After the write every programmer that took it restarts with what its cells say. */
 static void gsEeRestart(gsSim *s)
 {
+    gsAlgorithmWritten(s);
     for (gsProgrammer &p : s->gang) {
         if (p.eeprom.size() != 0x10000) continue;
         p.bootRev = gsWordAt(p.eeprom, 0xFEFB);
@@ -788,6 +813,18 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.refuseTable = o.refuseTable;
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
+}
+
+void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size() || socket < 1 || socket > s->gang[index].sockets) return;
+    s->statusOne.resize(s->gang.size());
+    s->statusTwo.resize(s->gang.size());
+    s->statusOne[index].resize(s->gang[index].sockets, 1);
+    s->statusTwo[index].resize(s->gang[index].sockets, 0);
+    s->statusOne[index][socket - 1] = one;
+    s->statusTwo[index][socket - 1] = two;
 }
 
 void gsAddFault(gsSim *s, const gsFault &fault)

@@ -35,7 +35,7 @@ struct gsProgrammer {
     bool asleep = false;             /* hears only its wake sequence */
     uint8_t hwRev = 3;               /* hardware revision */
     uint16_t bootRev = 0x25E;        /* boot-block revision */
-    uint16_t lowBootRev = 0x0101;    /* the second boot-block word */
+    uint16_t lowBootRev = 0x25E;     /* the second boot-block word */
     uint16_t mainRev = 0x265;        /* main firmware revision */
     uint8_t codeGood = 1;            /* 1: the main firmware image is valid */
     uint8_t adapterId = 2;           /* adapter on the programmer */
@@ -55,6 +55,7 @@ struct gsProgrammer {
     std::vector<uint8_t> failTests;  /* self-test codes that fail on every socket */
     uint16_t diag[11] = {};          /* the diagnostic block of every socket */
     bool refuseSetup = false;        /* set-up status 0x8080 (the algorithm must be updated) */
+    uint16_t algorithm = 0x9D;       /* algorithm run; a refusing programmer reports it after 0xDC */
     bool refuseTable = false;        /* every socket refuses the DUT table (status 0) */
     uint32_t badInsertion = 0;       /* socket n-1: a device sits badly (status 23) */
     uint32_t noContinuity = 0;       /* socket n-1: its I/O pins fail continuity */
@@ -69,6 +70,7 @@ struct gsProgrammer {
     std::vector<uint8_t> eeprom;     /* 64 KiB, made from the revisions and id at the first write */
     uint32_t prepared = 0;           /* boot-block preparations heard */
     uint32_t restarts = 0;           /* restarts after a write */
+    uint32_t algorithmWrites = 0;    /* one-block writes (0xE1) taken; each ends a set-up refusal */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
@@ -110,6 +112,8 @@ void gsRemoveDevice(gsSim *sim, uint32_t index, uint8_t socket);
 void gsRestart(gsSim *sim, uint32_t index);
 /* Changes one programmer's outcomes (its host-side records are kept). */
 void gsSetOutcomes(gsSim *sim, uint32_t index, const gsProgrammer &outcomes);
+/* The status words socket (from 1) of a programmer reports until its next command. */
+void gsSetStatusWords(gsSim *sim, uint32_t index, uint8_t socket, uint16_t one, uint16_t two);
 
 /* Faults and the line. */
 void gsAddFault(gsSim *sim, const gsFault &fault);

@@ -699,7 +699,8 @@ static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *rou
     uint16_t hsck = devGridBundleType("HSCK", DB_WIRE_HSCK, DEV_GRID_PITCH, (uint16_t)(T + 2), 1, parcom);
     uint16_t hshA = devGridBundleType("HSH1", DB_WIRE_HSHIFT, 2, (uint16_t)(T + 2), 2, parcom);
     uint16_t hshB = devGridBundleType("HSH2", DB_WIRE_HSHIFT, 2, (uint16_t)(T + 4), 2, parcom);
-    const uint16_t width = (uint16_t)(DEV_GRID_PITCH * (numV - 1) + 10), height = (uint16_t)(DEV_GRID_PITCH * rows + 10);
+    const uint16_t width = (uint16_t)(DEV_GRID_PITCH * (numV - 1) + 10);
+    const uint16_t height = (uint16_t)(DEV_GRID_PITCH * rows + 10);
 
     /* channels */
     uint16_t hChans[DEV_ROUTED_ROWS + 1], vChans[DEV_ROUTED_COLS + 2];

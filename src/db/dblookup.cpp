@@ -605,11 +605,6 @@ uint32_t dbqCNDescHSCKCell(uint16_t cell)
     return db0CNDesc;
 }
 
-void euDestroyNet(uint32_t net)
-{
-    dbdNet(net);
-}
-
 uint32_t dbqNLInstName(const char *name)
 {
     if (dbNLInstNameHtbl == dbHtblNone) return db0NLInst;

@@ -162,7 +162,6 @@ uint32_t dbqZebNetOriginalNet(uint32_t net);                             /* embe
 uint32_t dbqZebAttributeNet(uint32_t net);                               /* first attribute of the net */
 uint32_t dbqZebAttributeNetType(uint32_t net, uint32_t type);            /* attribute of the net and type */
 uint32_t dbqCNDescHSCKCell(uint16_t cell);                               /* clock network of the cell */
-void euDestroyNet(uint32_t net);                                         /* destroys a design net (dbdNet) */
 
 /*
 ** Netlist records.  The netlist-instance table is keyed by the lowered

@@ -15,6 +15,8 @@
 #include "df/dfcomm.h"
 #include "df/dffirm.h"
 #include "df/dfflow.h"
+#include "df/dfhex.h"
+#include "df/dfmultibit.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -31,14 +33,6 @@ static char dfAppVersion[DF_VERSION_SIZE]; /* the application's version text */
 void dfSetAppVersion(const char *text) { utSnprintf(dfAppVersion, sizeof dfAppVersion, "%s", text ? text : ""); }
 
 static const char *dfProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
-
-/*
-** Multi-bit counts: only the first family's part type 7 keeps them, and
-** its link records are not sequenced by this engine yet, so there is
-** nothing to save or restore.
-*/
-void dfSaveMultiBitSets(void) {}
-void dfRestoreMultiBitCounts(void) {}
 
 bool dfInitSequencer(void)
 {
@@ -110,25 +104,25 @@ void dfClose(void)
 
 uint16_t dfFirmwareUpdatePrompt(void)
 {
-    uint16_t due = dfFirmwareUpdateDue();
+    uint16_t due = dfCheckFirmwareRevs();
     if (due != DF_UPDATE_NONE && due != DF_UPDATE_BOOT_BLOCK && due != DF_UPDATE_MAIN)
         utExit("DF0751:  Unknown returnVal 0x%X", (unsigned)due);
     if (due == DF_UPDATE_NONE) {
-        dfReleaseFirmwareImages();
+        dfFreeEEProms();
         return 0;
     }
     uint8_t step = due == DF_UPDATE_BOOT_BLOCK ? DF_STEP_BOOT_UPDATE : DF_STEP_FIRM_UPDATE;
     uint16_t result = 2;
     if (dfReportStatus(DF_STATUS_BEGIN | step) != 0) {
-        if (!dfPerformFirmwareUpdate(due)) {
+        if (!dfUpdateFirmwareIfOld()) {
             dfInfo_DfErrKeyword[dfCurrentInfo()] = 'T';
             utWarning("DF0901: Firmware Update Failed");
         } else if (dfReportStatus(DF_STATUS_END | step) != 0) {
-            dfInitAfterUpdate();
+            dfWaitProgrammersRestart();
             result = due;
         }
     }
-    dfReleaseFirmwareImages();
+    dfFreeEEProms();
     return result;
 }
 
@@ -147,7 +141,7 @@ uint16_t dfFindProgrammers(void)
             return 2;
         }
         if (dfFindAndCount() == 0) return 2;
-        if (dfCheckFirmwareRevisions() != 0) return 2;
+        if (dfCheckBootBlocks() != 0) return 2;
         uint16_t update = dfFirmwareUpdatePrompt();
         if (update == 2) return 2;
         if (update != 0) continue;

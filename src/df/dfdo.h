@@ -50,10 +50,6 @@ void dfCloseSequencer(void);
 void dfRestoreProgrammers(void);
 bool dfSendSessionEnd(void);
 
-/* Multi-bit counts of the first family's links, saved around sequencing. */
-void dfSaveMultiBitSets(void);
-void dfRestoreMultiBitCounts(void);
-
 /* The connect flow (command 1) and its firmware update prompt. */
 uint16_t dfFindProgrammers(void);
 uint16_t dfFirmwareUpdatePrompt(void);

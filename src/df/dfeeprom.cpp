@@ -7,6 +7,7 @@
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfhex.h"
 #include "df/dfreset.h"
 #include "df/dfrecords.h"
 #include "hooks/hooks.h"
@@ -30,7 +31,7 @@ static bool dfWaitReady(void)
         if (dfRecvByte() == DF_EE_READY) return true;
         if (dfComLost()) break;
     }
-    utWarning("DF0023:  The programmers did not get ready for the EEPROM write.");
+    utWarning("DFxxxx:  The programmers did not get ready for the EEPROM write.");
     return false;
 }
 
@@ -84,7 +85,7 @@ bool dfProgramEEPromRange(uint16_t start, uint16_t end, uint32_t &counter, bool 
     uint32_t info = dfCurrentInfo();
     if (image == DF_NONE || end < start || end >= dfEEProm_Length[image]) {
         dfErrKeyword('T');
-        utWarning("DF0022:  EEPROM range 0x%X-0x%X is not in the firmware image.", (unsigned)start, (unsigned)end);
+        utWarning("DFxxxx:  EEPROM range 0x%X-0x%X is not in the firmware image.", (unsigned)start, (unsigned)end);
         return false;
     }
     static const char *const messages[5] = {"DF0009: Communication Error", "DF0010:  Communication Error",
@@ -130,7 +131,7 @@ bool dfPrepareProgrammersForEEProm(void)
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         dfWake(prog);
         dfTalk(prog);
-        if (dfProg_EeHiBBRevNo[prog] >= DF_PREPARE_BOOT &&
+        if (dfProg_EeHiBBRevNo[prog] >= DF_REV_MIDDLE &&
             !dfSendExpect(DF_CMD_EE_PREPARE, DF_ACK, "DF0018: Communication Error")) {
             dfErrKeyword('U');
             return false;
@@ -141,6 +142,13 @@ bool dfPrepareProgrammersForEEProm(void)
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
         if (dfProg_IsSleep[prog]) dfWake(prog);
     return true;
+}
+
+bool dfAddressFirstForEEProm(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return false;
+    return dfInfo_CurrentEeBBRev[info] >= DF_REV_TALK_FIRST ? dfTalkFirst() : dfSelectFirst();
 }
 
 /* The ranges of a firmware write by kind. */
@@ -173,8 +181,7 @@ bool dfProgramFirmware(bool whole, uint16_t status)
     dfSetProgress(counter++);
     bool result = false;
     if (!kind->prepare || dfPrepareProgrammersForEEProm()) {
-        bool addressed = dfInfo_CurrentEeBBRev[info] >= 0x0106 ? dfTalkFirst() : dfSelectFirst();
-        if (addressed) {
+        if (dfAddressFirstForEEProm()) {
             if (!dfSendExpect(DF_CMD_EE_WRITE, DF_ACK, "DF0020: Communication Error")) {
                 dfErrKeyword('U');
             } else {

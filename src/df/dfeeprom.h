@@ -28,13 +28,14 @@
 #define DF_EE_PAGE_STATUS 0x07u  /* page status of one hardware id: 1 written */
 #define DF_EE_BLOCK_END 0x06u    /* the block is complete */
 #define DF_EE_READY_READS 64u    /* bytes read at most while waiting for DF_EE_READY */
-#define DF_PREPARE_BOOT 0x0222u  /* boot blocks from it take DF_CMD_EE_PREPARE */
 
 uint8_t dfEEPromPageBytes(uint16_t address, uint16_t end);
 bool dfCheckEEPromPageStatus(void);
 /* One block of the current image; a range outside the image is refused before any byte goes out. */
 bool dfProgramEEPromRange(uint16_t start, uint16_t end, uint32_t &counter, bool first);
 bool dfPrepareProgrammersForEEProm(void);
+/* Addresses the first programmer in use for a write: talked to, or selected below boot block 1.6. */
+bool dfAddressFirstForEEProm(void);
 /* The whole image, or the update of status 12 (boot block) or 13 (main firmware). */
 bool dfProgramFirmware(bool whole, uint16_t status);
 bool dfAssignHwId(uint16_t hwId);

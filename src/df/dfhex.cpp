@@ -83,6 +83,13 @@ static int32_t dfRevisionValue(uint16_t file)
     return atoi(text + 8);
 }
 
+/* Skips one line of the file (a revision line that is not read). */
+static void dfSkipLine(uint16_t file)
+{
+    for (int16_t c = utGetc(file); c != 0 && c != '\n'; c = utGetc(file)) {
+    }
+}
+
 int32_t dfReadHexFileVersion(uint16_t file)
 {
     int32_t value = -1;
@@ -104,42 +111,83 @@ uint32_t dfBuildEEPromImage(void)
     return image;
 }
 
+void dfHexFilePath(const char *name, char *path, uint32_t size)
+{
+    char folder[UT_TEXT_SIZE], iniFolder[UT_TEXT_SIZE];
+    utIniFolder(iniFolder, sizeof iniFolder);
+    utIniGetString("Paths", "Hex Files", iniFolder, folder, sizeof folder);
+    utSnprintf(path, size, "%s%c%s", folder, '\\', name);
+}
+
 const char *dfMainHexFilePath(void)
 {
     static char path[UT_TEXT_SIZE];
-    char folder[UT_TEXT_SIZE], iniFolder[UT_TEXT_SIZE], name[UT_TEXT_SIZE];
-    utIniFolder(iniFolder, sizeof iniFolder);
-    utIniGetString("Paths", "Hex Files", iniFolder, folder, sizeof folder);
+    char name[UT_TEXT_SIZE];
     utIniGetString("Paths", "Main Hex File", "EEMC60.HEX", name, sizeof name);
-    utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', name);
+    dfHexFilePath(name, path, sizeof path);
     return path;
+}
+
+/*
+** Reads a whole firmware file inside an error frame of its own: the open
+** failure (openError, with the path) and a bad revision line are raised
+** into it; the records go into new lines.  With revisions null the
+** revision lines are skipped unread.  The file is closed (also when an
+** exit unwinds through here) and, on an error, the lines released; false
+** then.
+*/
+/* A file slot closed however the reading ends, an exit that unwinds included. */
+struct dfHexFileSlot {
+    uint16_t id = UT_NO_FILE;
+    ~dfHexFileSlot()
+    {
+        if (id != UT_NO_FILE) utFclose(id);
+    }
+};
+
+static bool dfReadHexFile(const char *path, const char *openError, bool logLoad, uint16_t *bootRev,
+                          uint16_t *mainRev)
+{
+    dfHexFileSlot slot;
+    uint16_t &file = slot.id;
+    bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
+        if (logLoad) utLogMessage("Loading hex file %s\n", path);
+        file = utFopenRead(path);
+        if (file == UT_NO_FILE) utError(openError, path);
+        if (bootRev) {
+            *bootRev = (uint16_t)dfRevisionValue(file);
+            *mainRev = (uint16_t)dfRevisionValue(file);
+        } else {
+            dfSkipLine(file);
+            dfSkipLine(file);
+        }
+        while (dfReadHexRecord(file) != DF_NONE) {
+        }
+    });
+    if (!ok) dfFreeAllEELines();
+    return ok;
 }
 
 uint16_t dfReadMainHexFile(const char *path, uint16_t *bootRev, uint16_t *mainRev)
 {
+    if (!dfReadHexFile(path, "DF0005: Unable to open file %s", true, bootRev, mainRev)) return 7;
     uint32_t info = dfCurrentInfo();
-    uint16_t status = 7;
-    uint16_t file = UT_NO_FILE;
-    bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
-        utLogMessage("Loading hex file %s\n", path);
-        file = utFopenRead(path);
-        if (file == UT_NO_FILE) utError("DF0005: Unable to open file %s", path);
-        *bootRev = (uint16_t)dfRevisionValue(file);
-        *mainRev = (uint16_t)dfRevisionValue(file);
-        while (dfReadHexRecord(file) != DF_NONE) {
-        }
-        uint16_t curBB = info == DF_NONE ? 0 : dfInfo_CurrentEeBBRev[info];
-        uint16_t curMain = info == DF_NONE ? 0 : dfInfo_CurrentEeRev[info];
-        if (curBB >= *bootRev && curMain >= *mainRev) status = 0;
-        else if (curBB < *bootRev) status = 12;
-        else status = 13;
-    });
-    if (file != UT_NO_FILE) utFclose(file);
-    if (!ok) {
-        dfFreeAllEELines();
-        return 7;
-    }
-    return status;
+    uint16_t curBB = info == DF_NONE ? 0 : dfInfo_CurrentEeBBRev[info];
+    uint16_t curMain = info == DF_NONE ? 0 : dfInfo_CurrentEeRev[info];
+    if (curBB >= *bootRev && curMain >= *mainRev) return 0;
+    return curBB < *bootRev ? 12 : 13;
+}
+
+uint16_t dfLoadAlgorithmHexFile(const char *path, uint16_t *bootRev, uint16_t *mainRev)
+{
+    return dfReadHexFile(path, "DF0007: Unable to open file %s", true, bootRev, mainRev) ? 10 : 7;
+}
+
+bool dfLoadHexImage(const char *path)
+{
+    if (!dfReadHexFile(path, "DF0008: Unable to open file %s", false, nullptr, nullptr)) return false;
+    dfBuildEEPromImage();
+    return true;
 }
 
 static uint16_t dfImageWord(uint32_t image, uint32_t at)

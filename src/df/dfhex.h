@@ -17,11 +17,19 @@
 #include <cstdint>
 
 #define DF_HEX_LINE_MAX 511u   /* characters a revision line may hold */
-#define DF_REV_ILLEGAL_A 0x0000u /* boot blocks that count as illegal */
+
+/* Firmware revisions the rules use: major in the high byte, shown "%d.%d". */
+#define DF_REV_ILLEGAL_A 0x0000u   /* boot blocks that count as illegal */
 #define DF_REV_ILLEGAL_B 0x0100u
-#define DF_REV_BOOT 0x025Eu    /* boot block of this installation */
-#define DF_REV_MAIN 0x0265u    /* the main firmware valid with it */
-#define DF_REV_FORCED 0x0107u  /* current main revision forced when a programmer's firmware is bad */
+#define DF_REV_TALK_FIRST 0x0106u  /* from it the first programmer is talked to, below selected */
+#define DF_REV_FORCED 0x0107u      /* current main revision forced when a programmer's firmware is bad */
+#define DF_REV_MIDDLE 0x0222u      /* lowest boot block of the middle class: halves must agree, 0xE4 taken */
+#define DF_REV_LONE_HI 0x0223u     /* boot-block halves tolerated on a lone programmer */
+#define DF_REV_LONE_LO 0x0224u
+#define DF_REV_ISR 0x022Bu         /* lowest current boot block that takes the ISR write */
+#define DF_REV_BOOT 0x025Eu        /* boot block of this installation */
+#define DF_REV_MAIN 0x0265u        /* the main firmware valid with it */
+#define DF_REV_UNREADABLE 0x9900u  /* boot blocks from it count as unreadable, not newer */
 
 /*
 ** Reading a file open through the utility layer.  dfReadHexChar: the next
@@ -41,15 +49,25 @@ int32_t dfReadHexFileVersion(uint16_t file);
 uint32_t dfBuildEEPromImage(void);
 
 /*
-** The main firmware file and the revision check.  dfReadMainHexFile: 0
-** current, 12 the file's boot block is newer, 13 its main firmware, 7 not
-** read.  dfLoadMainHexFile: the same and the image, whose revision cells
-** must match the revision lines.  dfCheckFirmwareRevs: 2 for a programmer
-** with an illegal boot block, else the load's status.
+** The firmware files.  dfHexFilePath: a file of the "Hex Files" folder
+** (key of section "Paths", default the folder of fenx.ini).
+** dfMainHexFilePath: the main firmware file ("Main Hex File", default
+** "EEMC60.HEX"), in one buffer that each call overwrites.
+** dfReadMainHexFile: 0 current, 12 the file's boot block is newer, 13 its
+** main firmware, 7 not read (DF0005).  dfLoadMainHexFile: the same and the
+** image, whose revision cells must match the revision lines.
+** dfCheckFirmwareRevs: 2 for a programmer with an illegal boot block, else
+** the load's status.  dfLoadAlgorithmHexFile: the revision lines and the
+** lines of an algorithm file, no image; 10 read, 7 not (DF0007).
+** dfLoadHexImage: the image of a file whose revision lines are skipped;
+** false when it could not be read (DF0008).
 */
+void dfHexFilePath(const char *name, char *path, uint32_t size);
 const char *dfMainHexFilePath(void);
 uint16_t dfReadMainHexFile(const char *path, uint16_t *bootRev, uint16_t *mainRev);
 uint16_t dfLoadMainHexFile(const char *path);
 uint16_t dfCheckFirmwareRevs(void);
+uint16_t dfLoadAlgorithmHexFile(const char *path, uint16_t *bootRev, uint16_t *mainRev);
+bool dfLoadHexImage(const char *path);
 
 #endif /* DF_DFHEX_H */

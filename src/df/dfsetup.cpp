@@ -285,7 +285,7 @@ uint16_t dfSetupProgrammer(void)
         good = false;
     }
     if (good) return 0;
-    return dfUpdateProgrammerAlgorithm();
+    return dfUpdateAlgorithmFromEECode();
 }
 
 bool dfDownloadDutTable(void)

@@ -234,6 +234,9 @@ bool lfLofRevAtLeast1010(void)
     return h != LF_NONE && lfHeader_QR_LofRev[h] >= 1010;
 }
 
+uint32_t lfFirstLof(void) { return lfPT_.LofFirst; }
+uint32_t lfNextLof(uint32_t group) { return group == LF_NONE ? LF_NONE : lfLof_nLof_[group]; }
+
 uint32_t lfFindLofOfType(uint32_t type)
 {
     for (uint32_t g = lfPT_.LofFirst; g != LF_NONE; g = lfLof_nLof_[g])

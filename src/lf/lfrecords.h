@@ -127,6 +127,8 @@ void lfReset(void);
 */
 bool lfLofRevAtLeast1010(void);
 uint32_t lfFindLofOfType(uint32_t type);
+uint32_t lfFirstLof(void);         /* the first group of the list of all groups */
+uint32_t lfNextLof(uint32_t group); /* the group after it */
 uint32_t lfFirstObjDataOfType(uint32_t group, uint32_t type);
 uint32_t lfObjDataIndexOfType(uint32_t group, uint32_t type);
 uint32_t lfCountObjDataOfType(uint32_t group, uint32_t type);

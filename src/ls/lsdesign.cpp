@@ -96,15 +96,20 @@ static uint16_t lsMcellOfGate(uint16_t gate)
 
 /* ---- shared references ---- */
 
+/* A cell's port name its master cell does not have. */
+[[noreturn]] static void lsNoSuchPort(const char *port, const char *cell)
+{
+    lsReportError("Port type %s not found on cell %s in part %s(A macro from a different Tarrox family may be used)",
+                  port, cell, lsPartName());
+}
+
 uint32_t lsPortRef(uint32_t cellName, uint32_t portName)
 {
     std::string cellText = lsTake(cellName), portText = lsTake(portName);
     uint16_t cell = dbqCellName(cellText.c_str());
     if (cell == db0Cell) lsReportError("Invalid cell %s encountered", cellText.c_str());
     uint16_t mport = lsCellMportByName(cell, portText.c_str());
-    if (mport == db0Mport)
-        lsReportError("Port type %s not found on cell %s in part %s(A macro from a different Tarrox family may be used)",
-                      portText.c_str(), cellText.c_str(), lsPartName());
+    if (mport == db0Mport) lsNoSuchPort(portText.c_str(), cellText.c_str());
     uint32_t port = lsCellPortOfMport(cell, mport);
     if (port == db0Port)
         lsReportError("Port Type %s not valid for cell %s on part %s", portText.c_str(), cellText.c_str(),
@@ -170,9 +175,9 @@ static void lsHardBlockMgate(const char *name, uint16_t mcell, bool skipHwClocks
     if (dbqMgateName(name) != db0Mgate) return;
     uint16_t mgate = laBuildMgate(name, mcell);
     for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m)) {
-        const char *port = dbSymText(dbgMportNameSym(m));
-        if (skipHwClocks && (dbtNameIsHwClk(port) || dbtNameIsHwClkSel(port))) continue;
-        laBuildSugg(dbBuildMterm(port, mgate, db0Net), m);
+        std::string port = dbSymText(dbgMportNameSym(m)); /* a copy: the terminal's name may move the texts */
+        if (skipHwClocks && (dbtNameIsHwClk(port.c_str()) || dbtNameIsHwClkSel(port.c_str()))) continue;
+        laBuildSugg(dbBuildMterm(port.c_str(), mgate, db0Net), m);
     }
 }
 
@@ -181,7 +186,8 @@ static void lsBuildHardBlockMgates(void)
     uint32_t type = dbgPartType(dbPart);
     if (type == 19)
         for (uint16_t m = dbMainBlock.McellFirst; m != db0Mcell; m = dbnMcell_(m))
-            if (dbgMcellType(m) == DB_MCELL_ZEB) lsHardBlockMgate(dbSymText(dbgMcellNameSym(m)), m, false);
+            if (dbgMcellType(m) == DB_MCELL_ZEB)
+                lsHardBlockMgate(std::string(dbSymText(dbgMcellNameSym(m))).c_str(), m, false);
     if (lsTechnologyFlag) return;
     if (dbtPartIsSerdes(dbPart) && dbIndexedMcells && dbIndexedMcells[DB_MCELL_SERDES] != db0Mcell)
         lsHardBlockMgate(type == 23 ? "SERDES8" : "SERDES4", dbIndexedMcells[DB_MCELL_SERDES], true);
@@ -270,7 +276,10 @@ void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site,
             !(dbgPartFamilyType(dbPart) == KX_ORLEND1 && dbgPartIsKestrix(dbPart)))
             lsReportError("Incompatible part: design with VMB in part with no VMBs.");
         gate = laBuildGate(gateName.c_str(), mgate);
-        if (lsInZebSection) dbsGateFirmZeb(gate, 1);
+        if (lsInZebSection) {
+            dbsGateFirmZeb(gate, 1);
+            if (lsCurrentFirmZeb != db0FirmZeb) dbiFirmZebGate(lsCurrentFirmZeb, gate);
+        }
     } else if (!dbtPartSupportsFirmZeb(dbPart) || lsInZebSection) {
         lsReportError("Invalid Gate type %s encountered", masterName.c_str());
     } else {
@@ -288,7 +297,8 @@ void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site,
     uint16_t attr = db0Attr;
     if (!attrText.empty()) {
         size_t n = attrText.size();
-        if (n >= 2 && attrText[0] == '"' && attrText[n - 1] == '"') attr = dbBuildAttr(attrText.substr(1, n - 2).c_str());
+        if (n >= 2 && attrText[0] == '"' && attrText[n - 1] == '"')
+            attr = dbBuildAttr(attrText.substr(1, n - 2).c_str());
         if (attr == db0Attr)
             lsReportError("Invalid attribute on gate %s : %s in vrix file", gateName.c_str(), attrText.c_str());
     }
@@ -458,9 +468,7 @@ void lsPortName(uint32_t name)
         return;
     }
     uint16_t mport = lsCellMportByName(lsCur.cell, text.c_str());
-    if (mport == db0Mport)
-        lsReportError("Port type %s not found on cell %s in part %s(A macro from a different Tarrox family may be used)",
-                      text.c_str(), dbSymText(dbgCellNameSym(lsCur.cell)), lsPartName());
+    if (mport == db0Mport) lsNoSuchPort(text.c_str(), dbSymText(dbgCellNameSym(lsCur.cell)));
     uint32_t port = lsCellPortOfMport(lsCur.cell, mport);
     if (lsCur.ports == LS_PORTS_TERM) laBuildTermPortMap(lsCur.term, port);
     else if (lsCur.ports == LS_PORTS_NET && lsCur.net != db0Net) laConnectPortToNet(lsCur.net, port);
@@ -654,7 +662,8 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
         return lsPassLinkOfWire(wire, dbgBundStartIndex(bund), horizontal);
     }
     case LS_LINK_PASS_TRACK: {
-        uint32_t link = first.horizontal ? laHPassLink(first.track, first.index) : laVPassLink(first.track, first.index);
+        uint32_t link =
+            first.horizontal ? laHPassLink(first.track, first.index) : laVPassLink(first.track, first.index);
         if (link == db0Link)
             utExit(first.horizontal ? "rawLink: Missing Horizontal Pass Link" : "rawLink: Missing Vertical Pass Link");
         return link;

@@ -45,12 +45,24 @@ enum {
 
 void lsResetDesignState(void);
 
-/* Shared references. */
+/*
+** References of every section.
+**   lsPortRef: the port of a port-ref (cell name, port name); an unknown
+**     cell or port is reported.
+**   lsTrackOf: the track of V.a.b or H.a.b (channel number a, track b of
+**     the channel's tracks by index); an unknown one is reported.
+**   lsCellTypeMcell: the master cell of a cell-type; an unknown name is
+**     the reported "cell %s not found in part %s".
+*/
 uint32_t lsPortRef(uint32_t cellName, uint32_t portName);
 lsTrackRef lsTrackOf(char orientation, uint16_t chanNumber, uint16_t place);
 uint16_t lsCellTypeMcell(lsCellType cellType);
 
-/* Library. */
+/*
+** Library: the design's library name, each gate's master gate with its
+** terminals and suggested ports; at the end (or without a library) the
+** macro and hard-block master gates.
+*/
 void lsLibraryStart(uint32_t name);
 void lsLibraryGate(uint32_t name, lsCellType cellType);
 void lsLibraryTerm(uint32_t name);
@@ -58,7 +70,11 @@ void lsLibraryGateEnd(void);
 void lsLibraryEnd(void);
 void lsNoLibrary(void);
 
-/* Logical section. */
+/*
+** Logical section: gates with their fixed placement, site, pack mark,
+** attribute and IO standard; nets with their attributes and terminals; IO
+** banks with their standard.
+*/
 void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site, uint16_t pack, uint32_t attribute,
                    uint32_t standard);
 void lsLogicalNet(uint32_t name);
@@ -92,7 +108,11 @@ void lsNetPorts(uint32_t name);
 void lsBlockCell(uint32_t name);
 void lsPlaceEnd(bool placeForm);
 
-/* Route section; lsRouteStart is false when the parse must end at once. */
+/*
+** Route section: each route element continues the net before it unless it
+** names one; its first wire hangs on the branch point, the others on the
+** wire before them.  lsRouteStart is false when the parse must end at once.
+*/
 bool lsRouteStart(void);
 void lsRouteElementStart(uint32_t netName);
 void lsRouteWirePort(uint32_t port);
@@ -101,14 +121,18 @@ void lsRouteBranch(void);
 void lsRouteBranchEnd(void);
 void lsRouteEnd(void);
 
-/* Link section. */
+/*
+** Link section: each link name resolved to its Link record (none for a
+** supply link) by the form of the name; each statement's attributes set
+** and the link listed to program.
+*/
 void lsLinkStart(void);
 uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t port);
 void lsLinkStatement(uint32_t link, float resistance, uint16_t method, uint16_t up, uint16_t pair, uint16_t multi,
                      uint32_t second);
 void lsLinkEnd(void);
 
-/* Checksum and constraints. */
+/* Checksum (stored as an integer, the fraction dropped) and constraint paths with their net panes. */
 void lsChecksum(float value);
 void lsPathStart(float delay, float constraint);
 void lsPathNet(uint32_t name, bool rise, float value);

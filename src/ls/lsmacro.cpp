@@ -145,7 +145,8 @@ static uint16_t lsMgateNoCase(const char *name)
 
 /* The macro on the master cell of the type, its ports by the table's rule. */
 template <class Row>
-static uint16_t lsBuildMacro(const Row &row, uint32_t mcellType, lsPortUse (*use)(const Row &, const char *, std::string &))
+static uint16_t lsBuildMacro(const Row &row, uint32_t mcellType,
+                             lsPortUse (*use)(const Row &, const char *, std::string &))
 {
     uint16_t mcell = dbIndexedMcells && mcellType <= DB_MCELL_PLLINPAD ? dbIndexedMcells[mcellType] : db0Mcell;
     uint16_t mgate = laBuildMgate(row.name, mcell);

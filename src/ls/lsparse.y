@@ -996,7 +996,8 @@ zeb_attribute_kind
 /* ---- embedded-block timing model ---- */
 
 zeb_timing
-    : LS_ZEB cell_type { lsDrop($2.name); } LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays opt_trail_delays
+    : LS_ZEB cell_type { lsDrop($2.name); } LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays
+      opt_trail_delays
     ;
 
 opt_port_delays

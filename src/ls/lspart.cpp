@@ -30,6 +30,7 @@
 #include "gd/gdparts.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
+#include "platform/pltime.h"
 
 laReadTechFileFunc laReadTechFileFn = nullptr;
 char laWrittenPartName[512];
@@ -150,7 +151,7 @@ void laLoad(const char *partName, bool buildIndexes)
     if (!UT_PROTECT([&] { loaded = dbLoadBinary(path, false, false); }) || !loaded)
         utError("LS0001: Error loading binary file %s", path);
     char stamp[64];
-    utSnprintf(stamp, sizeof stamp, "%s %s", __DATE__, __TIME__);
+    plBuildTimeText(stamp, sizeof stamp, __DATE__ " " __TIME__);
     dbsRootDateStamp(dbRoot, dbBuildString(stamp));
     lsDeviceFileFlag = 0;
 

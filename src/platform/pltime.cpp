@@ -1,8 +1,11 @@
 /*
-** pltime.cpp -- counters from the monotonic clock.
+** pltime.cpp -- counters from the monotonic clock, and stamped dates.
 */
 #include "platform/pltime.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 /* Nanoseconds of the monotonic clock: the counter runs at 1 GHz. */
@@ -57,4 +60,37 @@ bool plDelayWaits(plWaitFunc *waitMs, plWaitFunc *waitUs)
     *waitMs = highRes ? plBusyWaitMs : plTickWaitMs;
     *waitUs = highRes ? plBusyWaitUs : plTickWaitUs;
     return highRes;
+}
+
+/* SOURCE_DATE_EPOCH as a time, false when unset or no number. */
+static bool plSourceDateEpoch(time_t *when)
+{
+    const char *text = getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return false;
+    char *end = nullptr;
+    errno = 0;
+    long long value = strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 0) return false;
+    *when = (time_t)value;
+    return true;
+}
+
+void plStampTime(struct tm *out)
+{
+    time_t when;
+    if (plSourceDateEpoch(&when)) {
+        gmtime_r(&when, out);
+        return;
+    }
+    when = time(nullptr);
+    localtime_r(&when, out);
+}
+
+void plBuildTimeText(char *text, size_t size, const char *compiled)
+{
+    if (size == 0) return;
+    time_t when;
+    struct tm t;
+    if (!plSourceDateEpoch(&when) || gmtime_r(&when, &t) == nullptr || strftime(text, size, "%b %e %Y %H:%M:%S", &t) == 0)
+        snprintf(text, size, "%s", compiled);
 }

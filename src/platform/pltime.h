@@ -7,7 +7,9 @@
 #ifndef PLATFORM_PLTIME_H
 #define PLATFORM_PLTIME_H
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 /* False when the system has no high-resolution counter. */
 bool plHasHighResCounter(void);
@@ -31,5 +33,17 @@ void plTickWaitUs(uint32_t us);
 */
 typedef void (*plWaitFunc)(uint32_t amount);
 bool plDelayWaits(plWaitFunc *waitMs, plWaitFunc *waitUs);
+
+/*
+** Dates the program stamps into the files it builds.  A build that sets
+** SOURCE_DATE_EPOCH (whole seconds since 1970, read as UTC) gets that time
+** in place of the clock, so that two builds of one source give equal
+** bytes; a value that is no number is ignored.  plStampTime: that time,
+** else the local time now.  plBuildTimeText: that time as the compiler
+** writes its own date and time ("Mmm dd yyyy hh:mm:ss"), else the text
+** given (the program's own __DATE__ " " __TIME__), cut at size.
+*/
+void plStampTime(struct tm *out);
+void plBuildTimeText(char *text, size_t size, const char *compiled);
 
 #endif /* PLATFORM_PLTIME_H */

@@ -142,7 +142,8 @@ void teBuildTechCons(uint16_t setA, uint32_t orientA, uint16_t indexSetA, uint16
 ** Clock networks.  teBuildClockNet builds the description of the clock
 ** driven by the named cell and records its HSCK channel and track and its
 ** second port; teLinkCNDescs gives every description its HSCK wire and
-** second port after the read.  `values` are, in order: shift track,
+** second port after the read (a network whose driver track or wire is
+** missing is an error).  `values` are, in order: shift track,
 ** second shift track, odd, even, left and right channel, top, left,
 ** bottom and right of the area (65535 absent).
 */

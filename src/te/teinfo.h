@@ -88,6 +88,11 @@ extern uint32_t teCurFileName;
 */
 #define TE_INCLUDE_DEPTH 16
 extern bool teMainAtEnd;
+/* When set, an included file is looked for only in this folder, under the
+   last component of the name written (none for "." or ".."); a host that
+   reads files it does not trust keeps the reads inside its own folder.
+   Null (the program's use): the name as written. */
+extern const char *teIncludeFolder;
 bool teOpenTechFile(const char *name);
 void tePushFile(const char *name);
 int tePopFile(void);

@@ -2,7 +2,7 @@
 ** teparse.y -- the LALR(1) parser of the technology file (teparser.h).
 **
 ** file     : header packages mcells cells channels [parcoms] [drivers]
-**            mbunds bundles adjacencies
+**            mbunds bundles adjacencies [clocks] [plls] [iobanks]
 ** header   : [version integer [preliminary]] [device string]
 **            rows integer cols integer ios integer
 **            [ram cols integer top rows integer bottom rows integer] {misc}
@@ -27,6 +27,11 @@
 struct tePinUse {
     uint32_t cell;  /* string-pool offset, none unless "cell" */
     uint32_t plane; /* 0 nc or cell, 1 vcc, 2 gnd, 3 therm */
+};
+/* Four 16-bit operands of a clock statement (channels of its tail or its
+   area), 65535 where one is absent. */
+struct teQuad {
+    uint16_t v[4];
 };
 }
 
@@ -613,6 +618,102 @@ static void teConnectBuild(uint16_t setA, uint16_t orientA, uint16_t idxA, uint1
     teFreeSet(idxB);
 }
 
+/* ---- clock networks, PLLs and IO banks ---- */
+
+static void teHClockBuild(float minRise, float minFall, float riseDelta, float fallDelta)
+{
+    uint32_t h = dbcHClock();
+    dbsHClockMinRise(h, minRise);
+    dbsHClockMinFall(h, minFall);
+    dbsHClockRiseDelta(h, riseDelta);
+    dbsHClockFallDelta(h, fallDelta);
+}
+
+/* The cell and master port that drive a clock network, none when absent. */
+struct teClockDriver {
+    uint16_t cell = db0Cell;
+    uint16_t mport = db0Mport;
+};
+
+static teClockDriver teClockCellPort(uint32_t cellName, uint32_t mportName)
+{
+    std::string cellText = teText(cellName), mportText = teText(mportName);
+    teClockDriver d;
+    d.cell = dbqCellName(cellText.c_str());
+    if (d.cell == db0Cell) utError("Invalid cell %s to drive the clock network", cellText.c_str());
+    d.mport = dbqMportMcellName(dboMcellCell(d.cell), mportText.c_str());
+    if (d.mport == db0Mport) utError("Invalid mport %s to drive the clock network", mportText.c_str());
+    return d;
+}
+
+static teClockDriver teClockPLL(uint32_t pllName)
+{
+    std::string text = teText(pllName);
+    teClockDriver d;
+    d.cell = dbqCellName(text.c_str());
+    uint16_t mcell = d.cell == db0Cell ? db0Mcell : dboMcellCell(d.cell);
+    d.mport = mcell == db0Mcell ? db0Mport : dbqMportMcellName(mcell, "PLLCK");
+    if (d.mport == db0Mport) utError("Invalid mport %s to drive the clock network", "PLLCK");
+    return d;
+}
+
+static teQuad teNoQuad(void)
+{
+    return teQuad{{TE_NONE16, TE_NONE16, TE_NONE16, TE_NONE16}};
+}
+
+/* One clock network: the operands in the builder's order. */
+static void teClockBuild(uint32_t name, uint32_t mux, teClockDriver driver, uint16_t chan, uint16_t track,
+                         uint16_t shift, uint16_t shift2, teQuad tail, teQuad area)
+{
+    if (!teCNDescs) teAllocCNDescs(5);
+    std::string cellText = teText(name), muxText = mux == TE_NONE32 ? std::string() : teText(mux);
+    const uint16_t values[10] = {shift,     shift2,    tail.v[0], tail.v[1], tail.v[2],
+                                 tail.v[3], area.v[0], area.v[1], area.v[2], area.v[3]};
+    teBuildClockNet(cellText.c_str(), nullptr, mux == TE_NONE32 ? nullptr : muxText.c_str(), driver.cell,
+                    driver.mport, chan, track, values);
+}
+
+static void tePLLBuild(const uint32_t names[6])
+{
+    uint16_t cells[6];
+    for (int i = 0; i < 6; i++) {
+        std::string text = teText(names[i]);
+        cells[i] = dbqCellName(text.c_str());
+        if (cells[i] == db0Cell) teParseError("Unknown cell: %s", text.c_str());
+    }
+    teBuildPLLGroup(cells);
+}
+
+static void teIOBankStatement(uint32_t name, teQuad sets, uint32_t vrefName, uint16_t chanNumber, uint16_t orient,
+                              uint16_t index)
+{
+    std::string bankName = teText(name);
+    uint32_t bank = db0IOBank;
+    for (int i = 0; i < 3 && sets.v[i] != TE_NONE16; i++) {
+        bank = teBuildIOBank(bank, bankName.c_str(), sets.v[i]);
+        teFreeSet(sets.v[i]);
+    }
+    if (dbfIOBankCell(bank) == db0Cell) teParseError("No cells in IO bank.");
+    uint16_t chan = dbqChanNumberOrient(chanNumber, (uint8_t)orient);
+    uint32_t bund = db0Bund;
+    if (chan == db0Chan) teParseError("Undefined channel");
+    else if ((bund = dbqBundChanIndex(chan, index)) == db0Bund) teParseError("Undefined bundle");
+    teAddVrefSlot(bank, bund);
+    std::string vrefText = teText(vrefName);
+    uint16_t vref = dbqCellName(vrefText.c_str());
+    uint16_t mcell = vref == db0Cell ? db0Mcell : dboMcellCell(vref);
+    if (mcell == db0Mcell || !dbgMcellIsIO(mcell) || !dbgCellIsVRef(vref)) {
+        teParseError("Bad vref cell for IO bank.");
+        return;
+    }
+    if (dboIOBankCell(vref) != db0IOBank) {
+        teParseError("vref cell already used by an IO bank.");
+        return;
+    }
+    dbiIOBankCell(bank, vref);
+}
+
 /* ---- For loops ---- */
 
 static void teBodyPush(uint16_t state)
@@ -708,6 +809,7 @@ static void teLoopAssign(uint32_t name, uint16_t source)
     teValue any;       /* a value of any type */
     tePinUse use;      /* use of a package pin */
     uint8_t flag;      /* a flag */
+    teQuad quad;       /* four clock operands */
 }
 
 %token <str> STRING VARIABLE
@@ -755,13 +857,16 @@ static void teLoopAssign(uint32_t name, uint16_t source)
 %type <str> string_v bus_opt
 %type <any> any_value
 %type <use> pin_use
+%type <ival> chan_ref left_opt right_opt
+%type <str> mux_opt
+%type <quad> clock_tail clock_area bank_sets
 %type <flag> routable_opt more_opt mirror_opt blank_opt vccio_opt vref_opt unusable_opt rev_opt
 
 %%
 
 file
     : header packages_part mcells_part cells_part channels_part parcoms_part drivers_part mbunds_part
-      bundles_part adjs_part
+      bundles_part adjs_part clocks_part plls_part iobanks_part
     ;
 
 /* ---- value forms ---- */
@@ -1261,6 +1366,100 @@ adj_entry
 rev_opt
     : %empty { $$ = 0; }
     | K_reverse { $$ = 1; }
+    ;
+
+/* ---- clock networks, PLLs and IO banks ---- */
+
+clocks_part
+    : %empty
+    | K_clocks hclock_opt clock_entries K_end
+    ;
+hclock_opt
+    : %empty
+    | K_horz K_clock K_min K_rise float_v[mr] K_fall float_v[mf] K_delta K_rise float_v[dr] K_fall float_v[df]
+        { teHClockBuild($mr, $mf, $dr, $df); }
+    ;
+clock_entries
+    : %empty
+    | clock_entries clock
+    ;
+clock
+    : K_clock string_v[n] K_cell string_v[c] K_port string_v[p] mux_opt[m] K_driver K_channel chan_ref[ch]
+      K_shift K_track integer[s] clock_tail[t] clock_area[a]
+        {
+            teClockDriver driver = teClockCellPort($c, $p);
+            teClockBuild($n, $m, driver, $ch, TE_NONE16, $s, TE_NONE16, $t, $a);
+        }
+    | K_clock string_v[n] mux_opt[m] K_driver K_channel chan_ref[ch] K_shift K_track integer[s] clock_tail[t]
+      clock_area[a]
+        { teClockBuild($n, $m, teClockDriver{}, $ch, TE_NONE16, $s, TE_NONE16, $t, $a); }
+    | K_clock string_v[n] string_v[pll] string_v[m] K_driver K_channel chan_ref[ch] K_shift K_track integer[s]
+      clock_tail[t] clock_area[a]
+        {
+            teClockDriver driver = teClockPLL($pll);
+            teClockBuild($n, $m, driver, $ch, TE_NONE16, $s, TE_NONE16, $t, $a);
+        }
+    | K_clock string_v[n] mux_opt[m] K_driver K_channel chan_ref[ch] K_track integer[tr] K_shift K_track
+      integer[s] clock_tail[t] clock_area[a]
+        { teClockBuild($n, $m, teClockDriver{}, $ch, $tr, $s, TE_NONE16, $t, $a); }
+    | K_clock string_v[n] K_shift K_track integer[s] integer[s2] clock_tail[t]
+        { teClockBuild($n, TE_NONE32, teClockDriver{}, TE_NONE16, TE_NONE16, $s, $s2, $t, teNoQuad()); }
+    | K_clock string_v[n] K_shift K_track integer[s] clock_tail[t]
+        { teClockBuild($n, TE_NONE32, teClockDriver{}, TE_NONE16, TE_NONE16, $s, TE_NONE16, $t, teNoQuad()); }
+    | K_clock string_v[n] K_driver K_channel chan_ref[ch] K_track integer[tr] K_shift K_track integer[s]
+      integer[s2] clock_tail[t]
+        { teClockBuild($n, TE_NONE32, teClockDriver{}, $ch, $tr, $s, $s2, $t, teNoQuad()); }
+    | K_clock string_v[n] K_driver K_channel chan_ref[ch] K_track integer[tr] K_shift K_track integer[s]
+      clock_tail[t]
+        { teClockBuild($n, TE_NONE32, teClockDriver{}, $ch, $tr, $s, TE_NONE16, $t, teNoQuad()); }
+    ;
+mux_opt
+    : string_v
+    ;
+chan_ref
+    : integer orient { $$ = dbqChanNumberOrient($1, (uint8_t)$2); }
+    ;
+clock_tail
+    : K_odd K_channel integer[o] K_even K_channel integer[e] left_opt[l] right_opt[r]
+        { $$ = teQuad{{$o, $e, $l, $r}}; }
+    ;
+left_opt
+    : %empty { $$ = TE_NONE16; }
+    | K_left K_channel integer { $$ = $3; }
+    ;
+right_opt
+    : %empty { $$ = TE_NONE16; }
+    | K_right K_channel integer { $$ = $3; }
+    ;
+clock_area
+    : K_top integer[t] K_left integer[l] K_bottom integer[b] K_right integer[r] { $$ = teQuad{{$t, $l, $b, $r}}; }
+    ;
+plls_part
+    : %empty
+    | K_plls pll_entries K_end
+    ;
+pll_entries
+    : %empty
+    | pll_entries K_pllcells string_v[a] string_v[b] string_v[c] string_v[d] string_v[e] string_v[f]
+        {
+            const uint32_t names[6] = {$a, $b, $c, $d, $e, $f};
+            tePLLBuild(names);
+        }
+    ;
+iobanks_part
+    : %empty
+    | K_iobanks iobank_entries K_end
+    ;
+iobank_entries
+    : %empty
+    | iobank_entries K_iobank string_v[n] bank_sets[s] K_vref string_v[v] K_channel integer[c] orient[o]
+      K_bundle integer[b]
+        { teIOBankStatement($n, $s, $v, $c, $o, $b); }
+    ;
+bank_sets
+    : set { $$ = teQuad{{$1, TE_NONE16, TE_NONE16, TE_NONE16}}; }
+    | set set { $$ = teQuad{{$1, $2, TE_NONE16, TE_NONE16}}; }
+    | set set set { $$ = teQuad{{$1, $2, $3, TE_NONE16}}; }
     ;
 
 /* ---- For loops ---- */

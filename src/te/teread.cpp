@@ -14,6 +14,7 @@
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "platform/pltime.h"
 #include "te/tebuild.h"
 #include "te/teinfo.h"
 #include "te/telex.h"
@@ -30,11 +31,6 @@ static const teDumpRow teDumpRows[] = {
     {TE_DUMP_WIRES, dbDumpWires},   {TE_DUMP_MPORTS, dbDumpMports},     {TE_DUMP_CELLS, dbDumpCells},
     {TE_DUMP_MWIRES, dbDumpMwires}, {TE_DUMP_PORTS, dbDumpPorts},
 };
-
-void tePostProcess(void)
-{
-    /* the post-processing builds are added with the routing resources */
-}
 
 void teFreeAll(void)
 {
@@ -59,9 +55,8 @@ void teStampPartDate(void)
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    time_t now = time(nullptr);
     struct tm t;
-    localtime_r(&now, &t);
+    plStampTime(&t);
     char text[64];
     utSnprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[t.tm_wday % 7], months[t.tm_mon % 12],
                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);

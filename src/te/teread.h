@@ -29,7 +29,8 @@ int32_t teReadTechFile(const char *name);
 void teInitReader(void);
 /* Releases every work array that exists. */
 void teFreeAll(void);
-/* The part's DateStamp: the local date and time, 24 characters and a newline. */
+/* The part's DateStamp: the local date and time (SOURCE_DATE_EPOCH's when
+   set, plStampTime), 24 characters and a newline. */
 void teStampPartDate(void);
 /* The post-processing builds after a clean read. */
 void tePostProcess(void);

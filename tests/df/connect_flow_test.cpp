@@ -300,11 +300,12 @@ TEST_F(ConnectFlow, ARefusedSetUpEndsTheConnectAndEveryProgrammerIsStillRead)
     testMakeLofDesign(TestLofHeader{});
     gsProgrammer refusing = gangProgrammer(0x0100, 11, 4);
     refusing.refuseSetup = true;
+    refusing.algorithm = 0x98; /* its file is not in the data folder: the update fails */
     gsProgrammer second = refusing;
     second.hwId = 0x0200;
     gang({refusing, second});
     EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
-    EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'T');
+    EXPECT_EQ(testLastMessage().rfind("DF0007: Unable to open file ", 0), 0u) << testLastMessage();
     /* the failed read went on to the second programmer's sockets */
     EXPECT_FALSE(dfCheckStatus(DF_KIND_GENERAL));
     EXPECT_EQ(dfDut_StatusOne[dfGetDutByIndex(1, 3)], DF_STATUS_FAILED);

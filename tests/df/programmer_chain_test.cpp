@@ -35,7 +35,9 @@ static bool questionAsked(void)
 TEST_F(ProgrammerChain, TwoProgrammersAreFoundRecordedAndIdentified)
 {
     testMakeLofDesign(TestLofHeader{}); /* family 6, part 10, package 6 */
-    startGang({gangProgrammer(0x1234, 11, 4), gangProgrammer(0x0042)});
+    std::vector<gsProgrammer> programmers = {gangProgrammer(0x1234, 11, 4), gangProgrammer(0x0042)};
+    for (gsProgrammer &p : programmers) p.lowBootRev = 0x0101; /* read apart from the first word */
+    startGang(programmers);
     EXPECT_EQ(dfFindAndCount(), 1u);
     EXPECT_TRUE(questionAsked());
     EXPECT_EQ(gangRecords(), (std::vector<std::pair<int, int>>{{0x0042, 1}, {0x1234, 2}}));
@@ -275,6 +277,7 @@ TEST_F(ProgrammerChain, FirmwareRevisionCountsOnlyWithGoodCode)
 {
     gsProgrammer p = gangProgrammer(0x0042);
     p.codeGood = 0;
+    p.lowBootRev = 0x0101;
     startGang({p});
     ASSERT_EQ(dfCountProgrammers(true), 1u);
     uint32_t prog = dfGetProgByIndex(0);

@@ -313,7 +313,8 @@ TEST_F(RoutedLoad, UnresolvableLinkNamesEndTheProgram)
         {"FNX6R11", routed + "link\n  X/H.0.3/L1_2.A6\nend\n",
          "rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease removelink section and "
          "run sequencer again"},
-        {"FNX6R11", "route\n  net a wire IO1.IZ wire H.1.2.0 end\nend\n", "laBuildRouteFromTrack:No wire named H.1.2.0"},
+        {"FNX6R11", "route\n  net a wire IO1.IZ wire H.1.2.0 end\nend\n",
+         "laBuildRouteFromTrack:No wire named H.1.2.0"},
         {"FNX7R07", "route\n  net a wire IO1.IZ end\nend\nlink\n  X/V.1.9/H.0.3\nend\n",
          "Encountered existing net route"},
     };

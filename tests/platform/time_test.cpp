@@ -1,7 +1,11 @@
 /*
-** time_test.cpp -- the monotonic counters and busy waits.
+** time_test.cpp -- the monotonic counters and busy waits, and the dates
+** stamped by a build that sets SOURCE_DATE_EPOCH.
 */
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/pltime.h"
 
@@ -54,4 +58,34 @@ TEST(Time, DelayWaitsLastAtLeastTheTimeAsked)
         c.wait(c.amount);
         EXPECT_GE(plCounter() - start, c.atLeastNs) << c.what;
     }
+}
+
+TEST(Time, StampedDatesFollowSourceDateEpoch)
+{
+    struct Case {
+        const char *epoch;      /* SOURCE_DATE_EPOCH, or null for unset */
+        const char *buildText;  /* plBuildTimeText's text */
+    };
+    const Case cases[] = {
+        {"1000000000", "Sep  9 2001 01:46:40"},
+        {"0", "Jan  1 1970 00:00:00"},
+        {"12ab", "compiled"}, /* no number: the clock and the compiler's text */
+        {"", "compiled"},
+        {nullptr, "compiled"},
+    };
+    for (const Case &c : cases) {
+        if (c.epoch) setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        else unsetenv("SOURCE_DATE_EPOCH");
+        char text[64];
+        plBuildTimeText(text, sizeof text, "compiled");
+        EXPECT_STREQ(text, c.buildText) << (c.epoch ? c.epoch : "unset");
+        if (strcmp(c.buildText, "compiled") == 0) continue;
+        /* the stamp's time is the epoch's, read as UTC */
+        struct tm t;
+        plStampTime(&t);
+        char stamp[64];
+        strftime(stamp, sizeof stamp, "%b %e %Y %H:%M:%S", &t);
+        EXPECT_STREQ(stamp, c.buildText) << c.epoch;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
 }

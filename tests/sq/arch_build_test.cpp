@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F(SqBuild10, FixtureTextBuildsTheTables)
 TEST_F(SqBuild30, FixtureTextBuildsTheTables)
 {
     ASSERT_TRUE(build(archText("FNX6A30"))) << testLastMessage();
-    expectRegisters({{0, "hdrain0", 1, 0, 13, 0x4}, {1, "hdrain7", 1, 7, 10, 0x8}, {2, "hdrain14", 1, 14, 10, 0x10},
+    expectRegisters({{0, "hdrain0", 1, 0, 13, 0x4}, {1, "hdrain7", 1, 7, 10, 0x8}, {2, "hdrain14", 1, 14, 13, 0x10},
                      {3, "hgate", 2, 0, 5, 0x20}, {4, "vdrain", 2, 0, 21, 0xC}, {5, "vgate", 1, 0, 4, 0x30},
                      {6, "sigdrain", 1, 20, 8, 0x4}, {7, "siggate", 2, 4, 20, 0x8}});
     struct WireRow {
@@ -122,8 +123,8 @@ TEST_F(SqBuild30, FixtureTextBuildsTheTables)
     } rows[] = {
         {"H0.0.0", "0.0/3.0@0"},     {"L1_7.QS", "0.1/3.0@0"},     {"H0.0.7", "1.0/3.3@7"},
         {"H0.0.14", "2.0/3.4@14"},   {"H2.2.0", "0.10/3.0@0"},     {"H4.1.14", "2.9/3.4@14"},
-        {"H1.2.2", "0.11/3.2@3 0.11/3.1@2"},                         {"H1.3.2", "0.12/3.2@3 0.12/3.1@2"},
-        {"L4_1.QZ", "4.0/5.0@0"},    {"V0.2.0", "4.0/5.2@0"},      {"V0.3.0", "4.0/5.3@0"},
+        {"H1.2.2", "2.10/3.2@14 0.11/3.1@2"},                        {"H1.3.2", "2.11/3.2@14 0.12/3.1@2"},
+        {"L4_1.QZ", "4.0/5.0@0"},    {"V0.2.0", "4.0/5.2@0"},      {"V0.3.0", "2.12/5.3@0"},
         {"L4_20.QZ", "4.19/5.0@0"},  {"V20.1.0", "4.20/5.1@0"},
     };
     for (const WireRow &r : rows) {
@@ -132,18 +133,23 @@ TEST_F(SqBuild30, FixtureTextBuildsTheTables)
         ASSERT_NE(w, SQ_TEST_NONE);
         EXPECT_EQ(passesOf(w), r.passes);
     }
-    /* every wire: horizontal ones drained by registers 0 to 2 and gated by 3, vertical ones by 4 and 5 */
+    /* every wire: horizontal ones drained by registers 0 to 2 and gated by 3, vertical ones by 4 (the
+       ground wire by 2) and 5; the two passes of an express wire by two registers */
     unsigned passes = 0;
     for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
         SCOPED_TRACE(sqWireName(w));
         bool horizontal = dbgChanOrientation(dboChanBund(dboBundWire(w))) == 2;
+        unsigned vertical = sqWireType(w) == DB_WIRE_VGND ? 2 : 4;
         unsigned n = 0;
+        std::set<unsigned> drains;
         for (uint32_t p = sqfWirePass(w); p != SQ_TEST_NONE; p = sqnWirePass(p), n++) {
             unsigned drain = sqgShiftId(sqoShiftSbit(sqoDriverSbitProgLine(sqoProgLinePass(p))));
             unsigned gate = sqgShiftId(sqoShiftSbit(sqoEnableSbitPass(p)));
-            EXPECT_TRUE(horizontal ? drain <= 2 && gate == 3 : drain == 4 && gate == 5);
+            EXPECT_TRUE(horizontal ? drain <= 2 && gate == 3 : drain == vertical && gate == 5);
+            drains.insert(drain);
         }
         EXPECT_EQ(n, sqWireType(w) == DB_WIRE_HEXP ? 2u : 1u);
+        EXPECT_EQ(drains.size(), n);
         passes += n;
     }
     EXPECT_EQ(passes, sqSequencerBlock.PassUsed);

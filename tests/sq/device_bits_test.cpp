@@ -9,6 +9,8 @@
 #include <set>
 
 #include "../db/dbfixture.h"
+#include "gd/gdload.h"
+#include "gd/gdparts.h"
 #include "sq/sqbits.h"
 #include "sq/sqquery.h"
 #include "sq/sqsigbits.h"
@@ -93,6 +95,20 @@ TEST_F(SqDeviceBits, SecurityFlagsByFamily)
     EXPECT_UT_ERROR(sqGenSecurityBits(5), "SQ0052: Invalid flag passed for sqGenSecurityBits!");
     sqsShiftId(r4, 3);
     EXPECT_UT_EXIT(sqGenSecurityBits(1), "sqGenSecurityBits: security shift does not exists");
+}
+
+TEST_F(SqDeviceBits, PartsDatabaseGatePositionIsTakenAsEightBits)
+{
+    dbsPartNameSym(dbPart, dbBuildSym("FNX1Z25"));
+    gdInitTables();
+    const std::string parts = "part \"FNX1Z25\" {\n    data int SigGateSbitIndex (tool : Sequencer) = 300;\n}\n";
+    ASSERT_TRUE(gdParseText((const uint8_t *)parts.data(), (uint32_t)parts.size()));
+    setPart(1, 25);
+    EXPECT_EQ(sqSecurityGateIndex(), 44) << "300 kept to its low 8 bits";
+    sqResetShiftValues();
+    sqGenSecurityBits(1);
+    EXPECT_EQ(onBits(), (std::set<uint32_t>{sqShiftSbitAt(r4, 44), sqShiftSbitAt(r0, 12)}));
+    gdFreeAll();
 }
 
 TEST_F(SqDeviceBits, FlexibilityFlagsReachTheLowerSupplyWire)

@@ -5,6 +5,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "db/dbindex.h"
@@ -49,6 +50,14 @@ protected:
             for (uint32_t b = sqfShiftSbit(s); b != sq0Sbit; b = sqnShiftSbit(b))
                 if (sqgSbitValue(b)) on.insert(b);
         return on;
+    }
+    /* The supply value of every supplied sub-shift, by its register's Id. */
+    static std::map<uint16_t, uint32_t> suppliesById()
+    {
+        std::map<uint16_t, uint32_t> by;
+        for (uint32_t sub = sqSequencerBlock.SubShiftFirst; sub != sq0SubShift; sub = sqnSubShift_(sub))
+            if (sqgSubShiftSupplyValue(sub) != 0) by[sqgShiftId(sqoShiftSubShift(sub))] = sqgSubShiftSupplyValue(sub);
+        return by;
     }
     uint32_t r0, r4;
 };
@@ -123,6 +132,23 @@ TEST_F(SqFnx6a30, ExpressLinkTurnsOnBothPassesOfItsWire)
     getExpWireDriverSubShift(link, 1, pair);
     EXPECT_NE(pair[0], sq0SubShift);
     EXPECT_NE(pair[1], sq0SubShift) << "both passes of the express wire have a driver";
+    EXPECT_NE(pair[0], pair[1]) << "drained from two sub-shifts, registers 2 and 0";
+    /* register Id -> supply value: the vertical wire's sub-shift against both express passes */
+    struct Case {
+        uint8_t direction;
+        std::map<uint16_t, uint32_t> supplies;
+    };
+    sqInitSubShiftArrays();
+    const Case cases[] = {
+        {1, {{4, 1}, {2, 9}, {0, 10}}}, /* VPP A to the vertical side, grounds A and B to the passes */
+        {0, {{0, 1}, {2, 3}, {4, 9}}},  /* each pass the VPP its register reaches, GND A on the other */
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.direction);
+        sqResetSupplyValues();
+        ASSERT_TRUE(sqAssignSupplyValues(link, 0, 0, c.direction));
+        EXPECT_EQ(suppliesById(), c.supplies);
+    }
 }
 
 TEST_F(SqFnx6a30, DefaultLinkOfAnInnerChannelSetsTheColumnShortBit)

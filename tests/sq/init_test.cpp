@@ -210,8 +210,12 @@ TEST_F(SqInit, EntriesDispatchOnTheFamily)
     EXPECT_UT_EXIT(sqGenLinkSequence(0), "sqGenLinkSequence: Unknown part family");
     dbsPartFamilyType(dbPart, 7);
     utSetLogFileName("seq.log");
-    EXPECT_EQ(sqGenLinkSequence(0), 1) << "the first family's sequencer has nothing to do yet";
-    EXPECT_EQ(testReadFile("seq.log"), "Fennic in dmCriticalLink\r\n") << "the later steps wait for a 0";
+    /* the first family's sequencer runs after the first critical-link pass and refuses a shift-register part type */
+    EXPECT_UT_EXIT(sqGenLinkSequence(0), "findHorizScalingFactor");
+    std::string log = testReadFile("seq.log");
+    EXPECT_EQ(log.rfind("Fennic in dmCriticalLink\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Sequencer begin..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("dmSeqLinkResistance"), std::string::npos) << "the later steps wait for a 0";
 }
 
 TEST_F(SqInit, EveryLinkOfTheRoutedDesignGetsBitsAndSupplies)

@@ -26,6 +26,7 @@
 #include "sq/sqinit.h"
 #include "sq/sqlegacy.h"
 #include "sq/sqlegacyutil.h"
+#include "shiftdevice.h"
 #include "testsupport.h"
 
 namespace {
@@ -45,48 +46,8 @@ constexpr uint32_t eLast(uint32_t h, uint32_t t) { return 134 + 34 * h + t; }
 /* Control words: Control 1 / supply s / controlled. */
 constexpr uint16_t EVEN0 = 0x9, ODD0 = 0x8;
 
-class ShiftDevice : public ::testing::Test {
+class ShiftDevice : public ShiftDeviceBase {
 protected:
-    void SetUp() override
-    {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat",
-                                   std::filesystem::copy_options::overwrite_existing);
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
-        try {
-            dbStart();
-            ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
-            dbBuildIndexedArrays();
-            ASSERT_EQ(dbgPartType(dbPart), 3u);
-        } catch (const TestExit &e) {
-            FAIL() << e.text;
-        }
-    }
-    void TearDown() override
-    {
-        sqCleanUpLegacyArrays();
-        dbStop();
-    }
-    /* The wire of the channel's bundle of the type that starts at the index, on the track. */
-    static uint32_t wireAt(uint16_t chan, uint32_t wireType, uint16_t start, uint16_t track)
-    {
-        for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b)) {
-            if (dbgMbundWireType(dboMbundBund(b)) != wireType || dbgBundStartIndex(b) != start) continue;
-            for (uint32_t w = dbfBundWire(b); w != db0Wire; w = dbnBundWire(w))
-                if (dbgTrackChanIndex(dboTrackWire(w)) == track) return w;
-        }
-        return db0Wire;
-    }
-    /* Horizontal channel h's short wire of column gap k; vertical channel v's up wire of row gap j. */
-    static uint32_t hw(uint16_t h, uint16_t k, uint16_t t) { return wireAt(dbIndexedHChans[h], DB_WIRE_HSHORT, k, t); }
-    static uint32_t vw(uint16_t v, uint16_t j, uint16_t t) { return wireAt(dbIndexedVChans[v], DB_WIRE_VUP, j, t); }
-    uint32_t link(uint32_t wire1, uint32_t wire2)
-    {
-        char name[32];
-        utSnprintf(name, sizeof name, "n%u", (unsigned)numNets++);
-        uint32_t net = dbBuildNet(name);
-        return dbBuildLink(dbBuildRoute(net, wire1), dbBuildRoute(net, wire2));
-    }
     /* The selected sbits other than the preset X. */
     static Set selected()
     {
@@ -95,7 +56,6 @@ protected:
             if (sqLegacy.Sbits2[b] && b != X) on.insert(b);
         return on;
     }
-    unsigned numNets = 0;
 };
 
 } // namespace

@@ -9,7 +9,8 @@
 **
 ** The settings file lies in the test's folder beside copies of parts.dat
 ** and FNX6A30.bin, so the sequencer's initialisation finds the
-** architecture there.
+** architecture there.  The part names its architecture file, so that
+** initialisation keeps the debug bits it finds: each test starts them at 0.
 */
 #ifndef TESTS_SQ_SQROUTED30_H
 #define TESTS_SQ_SQROUTED30_H
@@ -27,6 +28,7 @@
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
+#include "sq/sqinit.h"
 #include "sq/sqrecords.h"
 #include "testsupport.h"
 
@@ -44,6 +46,7 @@ protected:
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
         ASSERT_EQ(dbgPartType(dbPart), 8u);
+        sqDebug = 0;
     }
     void TearDown() override
     {

@@ -4,11 +4,13 @@
 */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "te/teinfo.h"
 #include "te/telex.h"
+#include "te/teparse.h"
 #include "te/teprog.h"
 #include "te/teread.h"
 #include "tefixture.h"
@@ -75,6 +77,34 @@ TEST_F(ReaderState, ASeventeenthNestedIncludeIsAnError)
     EXPECT_TRUE(shown("Include of " + testFolder() + "/n17.tec nested deeper than 16 files"));
     EXPECT_EQ(teIncludeDepth(), 16);
     teCloseInputs();
+}
+
+TEST_F(ReaderState, AnIncludeFolderKeepsIncludesInsideIt)
+{
+    std::filesystem::create_directories(testFolder() + "/inside");
+    std::filesystem::create_directories(testFolder() + "/outside");
+    file("inside/part.tec", "cells\n");
+    file("outside/part.tec", "mcells\n");
+    std::string inside = testFolder() + "/inside";
+    struct Case {
+        std::string name;   /* as the include writes it */
+        int token;          /* first token read through it, 0 when nothing is read */
+    };
+    const Case cases[] = {
+        {testFolder() + "/outside/part.tec", K_cells},  /* a folder part is dropped */
+        {"../outside/part.tec", K_cells},
+        {"part.tec", K_cells},
+        {"..", 0},
+    };
+    teIncludeFolder = inside.c_str();
+    for (const Case &c : cases) {
+        file("main.tec", "include \"" + c.name + "\"\n");
+        ASSERT_TRUE(teOpenTechFile((testFolder() + "/main.tec").c_str()));
+        teInitReader();
+        EXPECT_EQ(telex(), c.token) << c.name;
+        teCloseInputs();
+    }
+    teIncludeFolder = nullptr;
 }
 
 TEST_F(ReaderState, ASixteenBitArrayEndsBeforeTheNumberOfNone)

@@ -109,17 +109,15 @@ TEST_F(Reader, WritesTheDumpsTheFlagsSelect)
         {0, "dump cells\n", false, true},
         {0, "", false, false},
     };
-    int reads = 0;
     for (const Case &c : cases) {
-        reads++; /* the cells of every read stay in the database */
         std::filesystem::remove(testFolder() + "/dump.db");
         utIniSetInt("Debug", "TechDump", c.techDump);
-        dbPart = dbcPart();
+        startDatabase();
         ASSERT_EQ(read(teSmallDevice({{"rows 1 cols 2 ios 2\n", std::string("rows 1 cols 2 ios 2\n") + c.fileDump}})),
                   TE_READ_OK);
         std::string dump = testReadFile(testFolder() + "/dump.db");
         EXPECT_EQ(teCount(dump, "Part name"), c.whole ? 1 : 0) << c.techDump;
         /* each cell once: the whole dump writes no single section besides */
-        EXPECT_EQ(teCount(dump, "(L1) @"), c.cells ? reads : 0) << c.techDump;
+        EXPECT_EQ(teCount(dump, "(L1) @"), c.cells ? 1 : 0) << c.techDump;
     }
 }

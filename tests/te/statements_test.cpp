@@ -22,6 +22,16 @@ protected:
     void SetUp() override
     {
         TeFixture::SetUp();
+        startTool();
+    }
+    /* A fresh database with its partdef tool. */
+    void startDatabase()
+    {
+        TeFixture::startDatabase();
+        startTool();
+    }
+    void startTool()
+    {
         tool = dbcTool();
         dbsToolType(tool, DB_TOOL_PARTDEF);
     }
@@ -33,20 +43,25 @@ TEST_F(Statements, HeaderSetsVersionPartAndRam)
         std::string from, to;  /* edit of the small device */
         uint16_t version;      /* the partdef tool's Version after the read */
         uint16_t logicPerRam;  /* LogicPerRam */
+        bool preliminary;      /* the cells no longer fit the header: no checks */
     };
     const Case cases[] = {
-        {"version 3\n", "", 1, 0},
-        {"ios 2\n", "ios 2\nram cols 1 top rows 1 bottom rows 1\n", 3, 2},
-        {"rows 1 cols 2", "rows 1 cols 8", 3, 0},
+        {"version 3\n", "", 1, 0, false},
+        {"ios 2\n", "ios 2\nram cols 1 top rows 1 bottom rows 1\n", 3, 2, true},
+        {"rows 1 cols 2", "rows 1 cols 8", 3, 0, true},
     };
     for (const Case &c : cases) {
-        dbPart = dbcPart();
-        ASSERT_EQ(read(teSmallDevice({{c.from, c.to}})), TE_READ_OK) << c.to << testLastMessage();
+        startDatabase();
+        std::string text =
+            teSmallDevice({{"version 3", c.preliminary ? "version 3 preliminary" : "version 3"}, {c.from, c.to}});
+        ASSERT_EQ(read(text), TE_READ_OK) << c.to << testLastMessage();
         EXPECT_EQ(dbgToolVersion(tool), c.version) << c.to;
         EXPECT_EQ(dbgPartLogicPerRam(dbPart), c.logicPerRam) << c.to;
     }
-    dbPart = dbcPart();
-    std::string eight = teSmallDevice({{"ios 2\n", "ios 2\nram cols 4 top rows 1 bottom rows 1\n"}, {"cols 2", "cols 8"}});
+    startDatabase();
+    std::string eight = teSmallDevice({{"version 3", "version 3 preliminary"},
+                                       {"ios 2\n", "ios 2\nram cols 4 top rows 1 bottom rows 1\n"},
+                                       {"cols 2", "cols 8"}});
     ASSERT_EQ(read(eight), TE_READ_OK) << testLastMessage();
     EXPECT_EQ(dbgPartLogicPerRam(dbPart), 2);
     EXPECT_EQ(dbgPartNumRCol(dbPart), 4);
@@ -74,12 +89,12 @@ TEST_F(Statements, MiscellaneousStatementsSetDumpsVariablesAndWriteLines)
         {"dump corrs\ndump mwires\n", 129},
     };
     for (const Case &c : cases) {
-        dbPart = dbcPart();
+        startDatabase();
         ASSERT_EQ(read(teSmallDevice({{"cells\n  cell \"L1\"", std::string("cells\n") + c.misc + "  cell \"L1\""}})),
                   TE_READ_OK);
         EXPECT_EQ(teInfo.DumpFlags, c.dumpFlags) << c.misc;
     }
-    dbPart = dbcPart();
+    startDatabase();
     ASSERT_EQ(read(teSmallDevice({{"ios 2\n", "ios 2\n$n = 7\necho \"count\" $n\nstatus \"halfway\"\n"}})), TE_READ_OK);
     EXPECT_NE(log().find("count 7"), std::string::npos);
 }
@@ -95,7 +110,7 @@ TEST_F(Statements, ValueFormsReportVariablesOfTheWrongType)
         {"channel $u horz x 0 y 60 length 60", "Variable $u used without being assigned"},
     };
     for (const Case &c : cases) {
-        dbPart = dbcPart();
+        startDatabase();
         testClearMessages();
         std::string text = teSmallDevice({{"version 3", "version 3 preliminary"},
                                           {"ios 2\n", "ios 2\n$f = 1.5\n"},
@@ -123,7 +138,7 @@ TEST_F(Statements, AFileWithoutDeviceOrSectionsIsReported)
         EXPECT_TRUE(shown(c.message)) << c.message;
     }
     /* a preliminary file goes on with an empty part name */
-    dbPart = dbcPart();
+    startDatabase();
     EXPECT_EQ(read(teSmallDevice({{"version 3", "version 3 preliminary"}, {"device \"FNX6A10\"\n", ""}})), TE_READ_FAILED);
     EXPECT_STREQ(dbSymText(dbgPartNameSym(dbPart)), "");
     EXPECT_NE(dbqCellName("IO2"), db0Cell);
@@ -146,7 +161,7 @@ TEST_F(Statements, PackagePinsTakeTheirPlaneAndCellName)
     for (uint16_t p = dbfPackPin(pack); p != db0Pin && n < 3; p = dbnPackPin(p)) pins[n++] = p;
     ASSERT_EQ(n, 3);
     EXPECT_STREQ(dbSymText(dbgPinNameSym(pins[1])), "2");
-    EXPECT_EQ(dbgPinPlane(pins[1]), 0u); /* planes are bound by the post-processing */
+    EXPECT_EQ(dbgPinPlane(pins[1]), 1u); /* bound by the post-processing */
     EXPECT_EQ(dboPackPin(pins[2]), pack);
 }
 
@@ -155,7 +170,8 @@ TEST_F(Statements, MasterPortsTakeKindDirectionAndBus)
     std::string text = teSmallDevice({{"    mport \"IZ\" output\n",
                                        "    mport \"IZ\" output\n    mport \"D0\" bus \"D\" zebxxdatain input routable\n"
                                        "    mport \"D1\" Bus \"d\" zebxxdataout output\n"}});
-    ASSERT_EQ(read(text), TE_READ_OK) << testLastMessage();
+    /* ports of these kinds on a BIDIR cell make no device: the statements alone */
+    ASSERT_TRUE(parseOnly(text)) << testLastMessage();
     uint16_t bidir = dbqMcellName("BIDIR");
     uint16_t d0 = dbqMportMcellName(bidir, "D0"), d1 = dbqMportMcellName(bidir, "D1");
     ASSERT_NE(d0, db0Mport);
@@ -203,11 +219,12 @@ TEST_F(Statements, CellsCheckTheirVccFlagsAgainstTheMasterCell)
     EXPECT_EQ(read(teSmallDevice({{"rotate 0 end\n  cell \"L2\"", "rotate 0 vccio end\n  cell \"L2\""}})),
               TE_READ_FAILED);
     EXPECT_EQ(testLastMessage().rfind("vccio must be on vcc mcell for cell L1.", 0), 0u) << testLastMessage();
-    dbPart = dbcPart();
+    startDatabase();
     std::string vcc = teSmallDevice({{"end\ncells\n", "  mcell \"VCC\"\n    view 0 width 4 height 4\n    end\n  end\n"
                                                      "end\ncells\n  cell \"V1\" mcell \"VCC\" view 0 x 50 y 0 rotate 0 "
                                                      "blankZone vccio end\n"}});
-    ASSERT_EQ(read(vcc), TE_READ_OK) << testLastMessage();
+    /* a VCC master outside the IO cells has no owning channel: the statements alone */
+    ASSERT_TRUE(parseOnly(vcc)) << testLastMessage();
     uint16_t v1 = dbqCellName("V1");
     EXPECT_EQ(dbgCellIsVccIO(v1), 1);
     EXPECT_EQ(dbgCellBlankZone(v1), 1);
@@ -257,7 +274,7 @@ TEST_F(Statements, RoutingStatementsReportWhatTheyCannotFind)
          "Undefined channel"},
     };
     for (const Case &c : cases) {
-        dbPart = dbcPart();
+        startDatabase();
         testClearMessages();
         EXPECT_EQ(read(teSmallDevice({{c.from, c.to}})), TE_READ_FAILED);
         EXPECT_TRUE(shown(std::string("TE0201: ") + c.message)) << c.message << testLastMessage();
@@ -359,9 +376,10 @@ TEST_F(Statements, AnUnknownPartTypeEndsTheProgramUnlessPreliminary)
 {
     EXPECT_UT_EXIT(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}})),
                    "Unknown Part Type FNX9Z99 encountered - cannot build part");
-    dbPart = dbcPart();
+    startDatabase();
     testClearMessages();
-    EXPECT_EQ(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}, {"version 3", "version 3 preliminary"}})), TE_READ_OK);
+    /* the statements alone: a device of no family has no channel rules */
+    EXPECT_TRUE(parseOnly(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}, {"version 3", "version 3 preliminary"}})));
     EXPECT_TRUE(shown("Unknown Part Type FNX9Z99 encountered, but I'm in a good mood, so its OK"));
     EXPECT_EQ(dbgPartType(dbPart), 0u);
 }
@@ -384,7 +402,7 @@ TEST_F(Statements, ReportsWhatTheFormatLeavesOpen)
         {"parasitics parcom \"P1\" end", "parasitics" + refs + " end", "More than 128 parasitics for one wire type"},
     };
     for (const Case &c : cases) {
-        dbPart = dbcPart();
+        startDatabase();
         testClearMessages();
         std::string text = teSmallDevice({{"parcoms\n", "parcoms\n" + parcoms}, {c.from, c.to}});
         EXPECT_EQ(read(text), TE_READ_FAILED) << c.message;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/dbbuild.h"
 #include "db/dbregister.h"
@@ -16,12 +18,14 @@
 #include "dd/ddrutil.h"
 #include "gd/gdload.h"
 #include "te/teinfo.h"
+#include "te/teparser.h"
 #include "te/teread.h"
 #include "testsupport.h"
 
 /* The database from the dictionary, the parts database from its text
-   source (the device statement finds its part type there), a fresh part
-   of no family yet, and a log file in the test's folder. */
+   source (the device statement finds its part type there), a root and a
+   design on a fresh part of no family yet (as the chip database's start
+   makes them), and a log file in the test's folder. */
 class TeFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,8 +33,21 @@ protected:
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utSetLogFile((testFolder() + "/te.log").c_str());
+        startRecords();
+    }
+    /* The same start again, with no records of an earlier read. */
+    void startDatabase()
+    {
+        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        startRecords();
+    }
+    void startRecords()
+    {
         ASSERT_TRUE(gdParseFile(FENNIC_TEST_DATA "/../../data/parts.dat"));
+        dbRoot = dbcRoot();
+        dbDesign = dbcDesign();
         dbPart = dbcPart();
+        dbDesign_oPart[dbDesign] = dbPart;
     }
     /* Writes the text as the named file of the test folder; its path. */
     std::string file(const std::string &name, const std::string &text)
@@ -41,6 +58,21 @@ protected:
     }
     /* Reads the text as a technology file. */
     int32_t read(const std::string &text) { return teReadTechFile(file("t.tec", text).c_str()); }
+    /* Parses the text as a technology file without its post-processing
+       (the statements' own records of a device the post-processing would
+       not take); whether it parsed without errors.  Only for files that
+       parse cleanly: an error has no frame to unwind to. */
+    bool parseOnly(const std::string &text)
+    {
+        if (!teOpenTechFile(file("t.tec", text).c_str())) return false;
+        teInitReader();
+        while (!teMainAtEnd && teErrorCount < TE_ERROR_LIMIT && teParse() == 0) {
+        }
+        bool clean = teMainAtEnd && teErrorCount == 0;
+        teCloseInputs();
+        teFreeAll();
+        return clean;
+    }
     /* The log so far, its CR LF line ends read as LF. */
     std::string log()
     {
@@ -58,17 +90,24 @@ protected:
     }
 };
 
-/* The small device of the test data, with each `from` text replaced by
-   its `to` text (every one must be found). */
-inline std::string teSmallDevice(std::initializer_list<std::pair<std::string, std::string>> edits = {})
+/* A device of the test data (tests/data/te/<name>), with each `from` text
+   replaced by its `to` text (every one must be found). */
+inline std::string teTestDevice(const std::string &name,
+                                const std::vector<std::pair<std::string, std::string>> &edits = {})
 {
-    std::string text = testReadFile(FENNIC_TEST_DATA "/te/small.tec");
+    std::string text = testReadFile(FENNIC_TEST_DATA "/te/" + name);
     for (const auto &e : edits) {
         size_t at = text.find(e.first);
         EXPECT_NE(at, std::string::npos) << e.first;
         if (at != std::string::npos) text.replace(at, e.first.size(), e.second);
     }
     return text;
+}
+
+/* The small device of the test data, edited likewise. */
+inline std::string teSmallDevice(std::initializer_list<std::pair<std::string, std::string>> edits = {})
+{
+    return teTestDevice("small.tec", edits);
 }
 
 #endif /* TESTS_TE_TEFIXTURE_H */

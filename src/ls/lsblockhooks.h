@@ -1,0 +1,31 @@
+/*
+** lsblockhooks.h -- what the chip-file side asks of the block-save
+** support, which lies above it: the two steps of a block's IP-file save
+** (its HDL wrappers, its schematic symbol) as slots that the block-save
+** support fills when it starts (euInstallLoaderHooks), and the
+** case-insensitive substring test that both sides use.
+*/
+#ifndef LS_LSBLOCKHOOKS_H
+#define LS_LSBLOCKHOOKS_H
+
+/*
+** Slots.  Empty (null) until filled; a call through an empty slot does
+** nothing and answers false.
+**   lsGenerateWrappersFn: writes the block's VHDL and Verilog wrappers from
+**     its two simulation models; true.
+**   lsZizuvaZadbolFn: writes the symbol description and starts the symbol
+**     generator; true when it started.
+*/
+typedef bool (*lsGenerateWrappersFunc)(const char *vhdlModel, const char *verilogModel);
+typedef bool (*lsZizuvaZadbolFunc)(void);
+extern lsGenerateWrappersFunc lsGenerateWrappersFn;
+extern lsZizuvaZadbolFunc lsZizuvaZadbolFn;
+
+/* The calls through the slots: false while a slot is empty. */
+bool lsGenerateWrappers(const char *vhdlModel, const char *verilogModel);
+bool lsZizuvaZadbol(void);
+
+/* True when the pattern occurs in the text, both compared in lower case; an empty pattern occurs everywhere. */
+bool euStrContainsNoCase(const char *text, const char *pattern);
+
+#endif /* LS_LSBLOCKHOOKS_H */

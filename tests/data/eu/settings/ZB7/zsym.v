@@ -1,0 +1,2 @@
+module zsym;
+endmodule
