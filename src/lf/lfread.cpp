@@ -477,9 +477,11 @@ bool lfReadLof(uint16_t file, const char *fileName)
     lfFileBaseName(lfHeaderDesignName(h), fileName);
     if (ok) ok = lfReadHead();
     dfReadLinkDat(); /* its pulse entries serve the link objects */
-    if (ok) ok = lfReadSections();
-    if (!ok) hkEndWait();
-    return ok;
+    if (!ok) {
+        hkEndWait(); /* the sections end the wait when they are read */
+        return false;
+    }
+    return lfReadSections();
 }
 
 bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
