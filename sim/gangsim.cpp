@@ -35,6 +35,7 @@ static const gsCommandRow gsCommands[] = {
     {0xDE, 0, "diag-end"}, {0xB0, 0, "setup"},  {0xDF, 0, "dut-table"}, {0xBB, 0, "calibrate"},
     {0xD1, 0, "insertion"}, {0xB2, 0, "ac-mode"}, {0xBD, 0, "session-end"},
     {0xC2, 0, "ee-write"}, {0xE1, 0, "ee-algo"}, {0xE4, 0, "ee-prepare"}, {0xD2, 0, "ee-hw-id"},
+    {0xE0, 5, "pulse"},
 };
 
 /* Where an EEPROM write stands. */
@@ -386,6 +387,7 @@ static void gsBeginCommand(gsSim *s, uint8_t b)
         if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
         break;
     case 0xCE:
+    case 0xE0:
         if (sel >= 0) gsReply(s, sel, 0, GS_ACK);
         break;
     case 0xC2:
@@ -494,6 +496,17 @@ static void gsArgument(gsSim *s, uint8_t b)
         if (last && !s->out.empty()) {
             s->gang[(size_t)who].asleep = false;
             s->selected = -1;
+        }
+        break;
+    }
+    case 0xE0: {
+        if (!last || s->selected < 0) break;
+        gsProgrammer &p = s->gang[(size_t)s->selected];
+        p.pulseSettings.assign(s->args, s->args + 5);
+        gsReply(s, s->selected, pos, GS_ACK);
+        for (uint16_t reading : {p.hiPulseReading, p.loPulseReading}) {
+            gsReply(s, s->selected, pos, (uint8_t)(reading >> 8));
+            gsReply(s, s->selected, pos, (uint8_t)reading);
         }
         break;
     }

@@ -71,6 +71,10 @@ struct gsProgrammer {
     uint32_t prepared = 0;           /* boot-block preparations heard */
     uint32_t restarts = 0;           /* restarts after a write */
     uint32_t algorithmWrites = 0;    /* one-block writes (0xE1) taken; each ends a set-up refusal */
+    /* The pulse generator: the readings it reports, the settings the host sent. */
+    uint16_t hiPulseReading = 0x0100; /* raw current of the high pulses */
+    uint16_t loPulseReading = 0x0080; /* raw current of the low pulses */
+    std::vector<uint8_t> pulseSettings; /* volt codes, widths - 1 and pulse count of the last run */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */

@@ -61,7 +61,8 @@ static void expectOwnParts(void)
         bool isVirtual;
     };
     for (Part p : {Part{"FNX6A10", KX_TARROX_2, false}, Part{"FNX6A10V", KX_TARROX_2, true},
-                   Part{"fnx7b08", KX_TARROX_1, false}, Part{"FNX6A30", KX_TARROX_2, false}}) {
+                   Part{"fnx7b08", KX_TARROX_1, false}, Part{"FNX6A30", KX_TARROX_2, false},
+                   Part{"FNX7M04", KX_TARROX_1, false}, Part{"FNX1E20", KX_ORLEND1, false}}) {
         GdResult type = gdGetAttr(p.name, "PartType");
         ASSERT_TRUE(gdFound(type)) << p.name;
         uint16_t partType = dbqPartTypeTableName(gdStringVal(type, buffer));
@@ -75,6 +76,8 @@ static void expectOwnParts(void)
     EXPECT_FALSE(gdFound(gdQuery("FNX6A30", "tool", "Sequencer", "NumMultiBit")));
     EXPECT_STREQ(gdStringVal(gdGetAttr("FNX6A30", "BinFileName"), buffer), "FNX6A30");
     EXPECT_EQ(gdDoubleVal(gdQuery("FNX7B08", "tool", "DelayModeler", "VCC")), 1.8);
+    EXPECT_TRUE(gdBoolVal(gdGetAttr("FNX1E20", "IsMulvane")));
+    EXPECT_EQ(gdDoubleVal(gdQuery("FNX1E20", "corner", "Nominal", "VCC")), 1.8);
     EXPECT_STREQ(gdStringVal(gdGetAttr("FNX7B08", "Technology"), buffer), "0.18um");
     EXPECT_FALSE(gdFound(gdGetAttr("FNX7B08", "IsRam")));
 }
@@ -92,7 +95,7 @@ TEST_F(Load, OwnPartsFileLoadsPlainAndEnciphered)
     installAt(FENNIC_DATA_DIR);
     gdLoadPartsFile();            /* the reload frees the first database */
     expectOwnParts();
-    EXPECT_EQ(gdPT_.GroupDataUsed, 10u); /* the families and parts of data/parts.dat */
+    EXPECT_EQ(gdPT_.GroupDataUsed, 13u); /* the families and parts of data/parts.dat */
     EXPECT_TRUE(testMessages().empty());
     EXPECT_EQ(testReadFile(utLogFileName).find("Duplicate"), std::string::npos);
 }
