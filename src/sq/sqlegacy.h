@@ -4,7 +4,8 @@
 ** derived from the chip database's routing model and its own shift
 ** registers, the link records, and the bit patterns made in them (a link's
 ** bits, the half-VPP holding bits of default links, blank-check channels,
-** signature bits, the empty pattern) and the multipath removal.
+** signature bits, the empty pattern, the channel patterns) and the
+** multipath removal.
 **
 ** The arrays exist from sqInit to sqCleanUp of a first-family design and
 ** are indexed by chip-database ids; they are sized once, so the chip
@@ -166,6 +167,34 @@ void sqGenLegacySigBit(uint16_t n);
 void sqClearAllBits(void);
 void sqRemoveMultipath(void);
 void sqDumpPattern(uint32_t link);
+
+/*
+** Channel patterns (test patterns no command asks for).  Each starts from
+** the empty pattern.
+**   sqGenWireSides: the wire driven from both sides with EvenCode 0 and
+**     OddCode 1: with preEven set the pre side with code 0 and the post side
+**     with code 1, else codes 1 then 0; the result is the post-side drive's.
+**   sqGenChanBits: the supply wire of the wire's channel (VVCC with vcc
+**     set, else VGND) driven from both sides with code 1, FirstQSbit and
+**     LastQSbit selected, the control word of every shift of the first and
+**     last vertical channel set to Control alone, then the channel sbit of
+**     the supply wire of type a, b, c or d by the wire's bundle StartIndex
+**     (zero or not) and its track's ChanIndex (odd or even).  A channel
+**     without that supply wire is a fatal exit.
+**   setChanSbit: the wire's PreSbit and PostSbit stepped forward together
+**     in sbit order until the first is of the type; both are selected.
+**     Fatal exits without both sbits, when the first runs out before
+**     reaching the type, or when the second is then not of the type.
+*/
+enum {
+    SQL_SBIT_CHAN_A = 20,  /* channel sbit a: StartIndex 0, odd ChanIndex */
+    SQL_SBIT_CHAN_B = 21,  /* b: StartIndex not 0, odd */
+    SQL_SBIT_CHAN_C = 22,  /* c: StartIndex 0, even */
+    SQL_SBIT_CHAN_D = 23   /* d: StartIndex not 0, even */
+};
+bool sqGenWireSides(uint32_t wire, uint8_t preEven);
+void sqGenChanBits(uint32_t wire, uint8_t vcc);
+void setChanSbit(uint32_t wire, uint16_t type);
 
 /* Primitives shared by the patterns. */
 void markSbit(uint32_t sbit);

@@ -1,8 +1,9 @@
 /*
 ** sqlegacyutil.h -- lookups the first family's arrays, link records and bit
 ** patterns share: the current part's numbers, the first and last channel of
-** an orientation, a wire's bundle, track, channel and wire types, and the
-** arrays' accessors.  None values are those of sqlegacy.h.
+** an orientation, a wire's bundle, track, channel and wire types, the
+** arrays' accessors, and the select and supply-wire helpers of the bit
+** patterns.  None values are those of sqlegacy.h.
 */
 #ifndef SQ_SQLEGACYUTIL_H
 #define SQ_SQLEGACYUTIL_H
@@ -38,5 +39,16 @@ bool sqlWiresAlongOneOrientation(uint32_t wire1, uint32_t wire2);
 /* Array accessors: the wire before a wire (none off the passes), the sbit of a pass (LowSbit, else HighSbit). */
 uint32_t sqlWireBefore(uint32_t wire);
 uint32_t sqlPassSbit(uint16_t pass);
+
+/*
+** Pattern helpers of the bit patterns.
+**   sqlSelect: the sbit selected, and marked when it was not selected
+**     before (so it never enters the marked list twice); none is ignored.
+**   sqlSupplyWire: the supply wire of the channel for the wire type (VVCC
+**     or VGND): the first wire of the first track of the channel's first
+**     corridor of that type; none without such a corridor.
+*/
+void sqlSelect(uint32_t sbit);
+uint32_t sqlSupplyWire(uint16_t chan, uint32_t wireType);
 
 #endif /* SQ_SQLEGACYUTIL_H */

@@ -38,8 +38,7 @@ void turnOnSbit(uint32_t sbit)
     }
 }
 
-/* Selected, and marked when it was not selected before. */
-static void sqlSelect(uint32_t sbit)
+void sqlSelect(uint32_t sbit)
 {
     if (sbit == SQL_NO_SBIT || sqLegacy.Sbits2[sbit]) return;
     sqLegacy.Sbits2[sbit] = 1;
@@ -516,7 +515,7 @@ static uint32_t sqlFirstTypeWire(uint16_t corr, uint32_t wireType)
     return SQL_NONE;
 }
 
-static uint32_t sqlSupplyWire(uint16_t chan, uint32_t wireType)
+uint32_t sqlSupplyWire(uint16_t chan, uint32_t wireType)
 {
     return chan != db0Chan ? sqlFirstTypeWire(dbfChanCorr(chan), wireType) : SQL_NONE;
 }

@@ -2,8 +2,8 @@
 ** legacy_bits_test.cpp -- the first family's bit patterns on the hand-built
 ** device of legfabric.h: selected sbits and shift control words of links by
 ** kind and method, multi-bit codes and conflicts, the half-VPP holding bits
-** of default links, blank-check channels, signature bits and the multipath
-** removal.
+** of default links, blank-check channels, signature bits, the multipath
+** removal and the channel patterns.
 */
 #include <gtest/gtest.h>
 
@@ -349,4 +349,54 @@ TEST_F(LegBits, PatternDumpOfALinkAndItsPair)
     utSetLogFileName("pair.log");
     sqDumpPattern(pass);
     EXPECT_NE(testReadFile("pair.log").find("(multi-bit)"), std::string::npos);
+}
+
+TEST_F(LegBits, ChannelBitsSelectTheChannelSbitsOfTheSupplyWire)
+{
+    /* up wires beside the VVCC wire in vertical channel 2: tracks 1 (odd) and 2 (even), starts 0 and 1 */
+    uint16_t up = fabCorr(v[2], DB_WIRE_VUP, 2, 1);
+    uint32_t wa = fabWire(up, 1, DB_WIRE_VUP, 0, 1), wb = fabWire(up, 1, DB_WIRE_VUP, 1, 2);
+    uint32_t wc = fabWire(up, 2, DB_WIRE_VUP, 0, 1), wd = fabWire(up, 2, DB_WIRE_VUP, 1, 2);
+    /* the VVCC wire's drains dvv0 and dvv2 are neighbours in sbit order, so channel sbits come in pairs; the
+       lone d is followed by an o */
+    uint16_t chanSbits[8];
+    const uint16_t types[] = {20, 20, 21, 21, 22, 22, 23, 18};
+    for (int k = 0; k < 8; k++) chanSbits[k] = sbit(sV2, types[k], v[2]);
+    ASSERT_EQ(dbnSbit_(dvv0), dvv2);
+    sqLegacyArrays();
+    struct Case {
+        const char *what;
+        uint32_t wire;
+        int pair; /* first of the selected pair in chanSbits, -1 for the exit */
+    };
+    const Case cases[] = {
+        {"the supply wire itself: start 0, even track", vv, 4},
+        {"start 0, odd track", wa, 0},
+        {"start 1, odd track", wb, 2},
+        {"start 0, even track", wc, 4},
+        {"start 1, even track: the lone d", wd, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqGenWireSides(h1, 1);
+        Set on{dvv0, dvv2, q};
+        if (c.pair < 0) {
+            EXPECT_UT_EXIT(sqGenChanBits(c.wire, 1), "setChanSbit: sbits out of sync");
+        } else {
+            sqGenChanBits(c.wire, 1);
+            on.insert({chanSbits[c.pair], chanSbits[c.pair + 1]});
+        }
+        EXPECT_EQ(selected(), on);
+        EXPECT_EQ(sqLegacy.Shifts[sH0], ODD0);
+        EXPECT_EQ(sqLegacy.Shifts[sH2], ODD0);
+        EXPECT_EQ(sqLegacy.Shifts[sV0], SQL_SHIFT_CONTROL);
+        EXPECT_EQ(sqLegacy.Shifts[sV2], SQL_SHIFT_CONTROL);
+    }
+    sqGenChanBits(vv, 1);
+    sqClearAllBits();
+    EXPECT_TRUE(selected().empty()) << "every sbit of the pattern was marked once";
+    EXPECT_UT_EXIT(sqGenChanBits(vv, 0), "sqGenChanBits: channel V2 has no VGND supply wire");
+    EXPECT_UT_EXIT(setChanSbit(h0, 20), "setChanSbit: no pre or post sbit");
+    EXPECT_UT_EXIT(setChanSbit(hs, 14), "setChanSbit: sbits out of sync"); /* R is followed by an a */
+    EXPECT_UT_EXIT(setChanSbit(hs, 24), "setChanSbit: no sbit of type 24 after the pre sbit");
 }

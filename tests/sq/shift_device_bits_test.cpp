@@ -4,7 +4,7 @@
 ** horizontal channels of 34 cut HSHORT signature tracks, four vertical
 ** channels of two cut VUP tracks, the supply, clock and shift wires, and the
 ** chip database's four shift registers H0, H2, V0, V3 (see
-** tools/devfixtures.cpp).  The sbit ids below follow from the builder's
+** tools/devfixtures.cpp), and the channel patterns on it.  The sbit ids below follow from the builder's
 ** order: per register its drains by channel and track, then its supply or
 ** shift drains, its gates and its special sbits.
 */
@@ -38,6 +38,7 @@ enum : uint16_t { SH0 = 0, SH2 = 1, SV0 = 2, SV3 = 3 };
 constexpr uint32_t I_H0 = 11, E_H0 = 12, X = 13, Y_H0 = 14; /* gates of the horizontal passes, H0 */
 constexpr uint32_t I_H2 = 26, E_H2 = 27, Q = 28, Y_H2 = 29;
 constexpr uint32_t L_V0 = 132, O_V0 = 133, L_V3 = 236, O_V3 = 237, R = 238;
+constexpr uint32_t V_H0 = 8, G_H0 = 10, V_H2 = 23, G_H2 = 25; /* drains of the VVCC and VGND wires */
 /* Drains: O of vertical channel v, track t in H0 (first wire) and H2 (last wire); E of horizontal h, track t. */
 constexpr uint32_t oFirst(uint32_t v, uint32_t t) { return 2 * v + t; }
 constexpr uint32_t oLast(uint32_t v, uint32_t t) { return 15 + 2 * v + t; }
@@ -268,4 +269,59 @@ TEST_F(ShiftDevice, ClockBufferEnableLinkMethodsZeroAndThree)
     EXPECT_EQ(selected(), (Set{L_V0, L_V3, oFirst(3, 0), O_V0, O_V3, oLast(3, 0)}));
     EXPECT_EQ(sqLegacy.Shifts[SV3], EVEN0);
     EXPECT_EQ(sqLegacy.Shifts[SH2], ODD0);
+}
+
+TEST_F(ShiftDevice, WireDrivenFromBothSides)
+{
+    sqLegacyArrays();
+    struct Case {
+        uint8_t preEven;
+        uint16_t v0, v3;
+    };
+    /* the middle short wire: across the first gap's pass to its pre side, the second gap's to its post side */
+    const Set on{eFirst(1, 5), I_H0, I_H2, E_H0, E_H2, eLast(1, 5)};
+    for (const Case &c : {Case{1, EVEN0, ODD0}, Case{0, ODD0, EVEN0}}) {
+        SCOPED_TRACE((int)c.preEven);
+        sqLegacy.EvenCode = 4;
+        sqLegacy.OddCode = 5;
+        EXPECT_TRUE(sqGenWireSides(hw(1, 1, 5), c.preEven));
+        EXPECT_EQ(selected(), on) << "the pattern starts cleared";
+        EXPECT_EQ(sqLegacy.Shifts[SV0], c.v0);
+        EXPECT_EQ(sqLegacy.Shifts[SV3], c.v3);
+        EXPECT_EQ(sqLegacy.Shifts[SH0], 0);
+        EXPECT_EQ(sqLegacy.EvenCode, 0u);
+        EXPECT_EQ(sqLegacy.OddCode, 1u);
+    }
+}
+
+TEST_F(ShiftDevice, ChannelBitsDriveTheSupplyWireAndNeedChannelSbits)
+{
+    sqLegacyArrays();
+    struct Case {
+        const char *what;
+        uint32_t wire;
+        uint8_t vcc;
+        Set on;
+        std::string exit;
+    };
+    /* the device has no channel sbits: every pattern ends at the channel sbit of its supply wire, with the type
+       of the wire's start and track parity */
+    const Case cases[] = {
+        {"VVCC of the first column, start 0 on an even track", vw(0, 0, 0), 1, {V_H0, V_H2, Q},
+         "setChanSbit: no sbit of type 22 after the pre sbit"},
+        {"VGND of the last column, start 1 on an odd track", vw(3, 1, 1), 0, {G_H0, G_H2, Q},
+         "setChanSbit: no sbit of type 21 after the pre sbit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqGenWireSides(hw(1, 1, 5), 1);
+        EXPECT_UT_EXIT(sqGenChanBits(c.wire, c.vcc), c.exit);
+        EXPECT_EQ(selected(), c.on);
+        EXPECT_EQ(sqLegacy.Shifts[SH0], ODD0) << "both sides with code 1";
+        EXPECT_EQ(sqLegacy.Shifts[SH2], ODD0);
+        EXPECT_EQ(sqLegacy.Shifts[SV0], SQL_SHIFT_CONTROL) << "the first and last vertical channel: Control alone";
+        EXPECT_EQ(sqLegacy.Shifts[SV3], SQL_SHIFT_CONTROL);
+    }
+    EXPECT_UT_EXIT(sqGenChanBits(vw(1, 0, 0), 1), "sqGenChanBits: channel V1 has no VVCC supply wire");
+    EXPECT_UT_EXIT(sqGenChanBits(vw(0, 0, 0), 0), "sqGenChanBits: channel V0 has no VGND supply wire");
 }
