@@ -157,12 +157,7 @@ static uint32_t dfNewLegacyLinkRecord(uint32_t link)
     uint32_t data = (uint32_t)dfShiftBytesPerBit() * dfLongestShiftReg();
     uint32_t control = (uint32_t)dfControlBytesPerBit() * dfLongestControlReg();
     if (dfLegacyPartType() == 5) control *= 2;
-    uint32_t rec = dfNewLink(control, control, data);
-    memset(dfLinkLoControlWord(rec), 0, control);
-    memset(dfLinkHiControlWord(rec), 0, control);
-    memset(dfLinkData(rec), 0, data);
-    dfLink_DataLen[rec] = (uint16_t)data;
-    dfLink_ControlWordLen[rec] = (uint8_t)control;
+    uint32_t rec = dfNewClearedLink(control, data);
     dfLink_DbLink[rec] = link;
     return rec;
 }

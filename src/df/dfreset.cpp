@@ -177,18 +177,22 @@ static uint32_t dfControlBytes(void)
     return dfPartBaseType() == 5 ? 2 * bytes : bytes;
 }
 
+uint32_t dfNewClearedLink(uint32_t control, uint32_t data)
+{
+    uint32_t rec = dfNewLink(control, control, data);
+    memset(dfLinkLoControlWord(rec), 0, control);
+    memset(dfLinkHiControlWord(rec), 0, control);
+    memset(dfLinkData(rec), 0, data);
+    dfLink_DataLen[rec] = (uint16_t)data;
+    dfLink_ControlWordLen[rec] = (uint8_t)control;
+    return rec;
+}
+
 void dfInitEmptyLinks(uint32_t count)
 {
     uint32_t data = (uint32_t)dfShiftBytesPerBit() * dfLongestShiftReg();
     uint32_t control = dfControlBytes();
-    for (uint32_t i = 0; i < count; i++) {
-        uint32_t rec = dfNewLink(control, control, data);
-        memset(dfLinkLoControlWord(rec), 0, control);
-        memset(dfLinkHiControlWord(rec), 0, control);
-        memset(dfLinkData(rec), 0, data);
-        dfLink_DataLen[rec] = (uint16_t)data;
-        dfLink_ControlWordLen[rec] = (uint8_t)control;
-    }
+    for (uint32_t i = 0; i < count; i++) dfNewClearedLink(control, data);
 }
 
 /*

@@ -53,6 +53,8 @@ void dfResetProgrammers(void);
 uint32_t dfInitLinks(uint32_t count, bool fromStart);
 uint32_t dfInitLinksFrom(uint32_t count, uint32_t link);
 void dfInitEmptyLinks(uint32_t count);
+/* One link record of control and data bytes, all cleared, without a link. */
+uint32_t dfNewClearedLink(uint32_t control, uint32_t data);
 uint32_t dfLinkContinuation(void);
 
 /* Shift records of the sequencer's registers and column records of the vertical channels. */

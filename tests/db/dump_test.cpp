@@ -427,9 +427,7 @@ TEST_F(Dump, NoFileMeansNoOutput)
 /* Right after a start no device is loaded: the part line alone. */
 TEST(DumpAfterStart, IsThePartLineAlone)
 {
-    utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-    std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat");
-    utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+    testUseDataFolder(FENNIC_DATA_DIR);
     ASSERT_EQ(dbStart(), 0);
     dbDumpOpen();
     dbDumpAll();

@@ -27,9 +27,7 @@ protected:
 
     void SetUp() override
     {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat");
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        testUseDataFolder(FENNIC_DATA_DIR);
         std::string why;
         ASSERT_TRUE(routedBuildFixture(&f, FENNIC_DATA_DIR, &why)) << why;
     }

@@ -35,10 +35,7 @@ class LegacyData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat",
-                                   std::filesystem::copy_options::overwrite_existing);
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
         ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
         dbDesign = 0;

@@ -27,10 +27,7 @@ class ShiftDeviceBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", testFolder() + "/parts.dat",
-                                   std::filesystem::copy_options::overwrite_existing);
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        testUseDataFolder(FENNIC_DATA_DIR);
         try {
             dbStart();
             ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));

@@ -110,3 +110,11 @@ int main(int argc, char **argv)
     }
     return rc;
 }
+
+void testUseDataFolder(const char *dataDir)
+{
+    utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
+    std::filesystem::copy_file(std::string(dataDir) + "/parts.dat", testFolder() + "/parts.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    utIniSetString("Paths", "DBM Header", dataDir);
+}
