@@ -25,8 +25,16 @@
 #define SIM_GANGSIM_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
+
+/* A failure injected into a program run: the item (from 0) and socket (from 1) answer reason. */
+struct gsItemFailure {
+    uint32_t item = 0;   /* item of the run, from 0 */
+    uint8_t socket = 1;  /* socket, from 1 */
+    uint8_t reason = 0;  /* the answer in place of 8 */
+};
 
 /* One programmer; the defaults connect cleanly. */
 struct gsProgrammer {
@@ -71,6 +79,12 @@ struct gsProgrammer {
     uint32_t prepared = 0;           /* boot-block preparations heard */
     uint32_t restarts = 0;           /* restarts after a write */
     uint32_t algorithmWrites = 0;    /* one-block writes (0xE1) taken; each ends a set-up refusal */
+    /* Program runs. */
+    std::vector<gsItemFailure> itemFailures;           /* failures of the next runs */
+    std::vector<std::set<std::vector<uint8_t>>> antifuses; /* per socket: the shift data programmed */
+    uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
+    uint32_t runsClosed = 0;         /* runs this programmer closed */
+    uint32_t quits = 0;              /* runs it was told to leave */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
