@@ -177,6 +177,46 @@ static std::vector<uint32_t> dfSlices(const std::vector<uint8_t> &bytes, uint8_t
     return words;
 }
 
+/* Read-back bytes against the expected ones, each difference a debug line. */
+static bool dfSameBytes(const std::vector<uint8_t> &read, const std::vector<uint8_t> &expected, const char *what)
+{
+    bool same = true;
+    for (size_t i = 0; i < read.size(); i++) {
+        uint8_t e = i < expected.size() ? expected[i] : 0;
+        if (read[i] == e) continue;
+        utLogDebug("Read-back %s byte %d: act 0x%X expt 0x%X", what, (int)i, read[i], e);
+        same = false;
+    }
+    return same;
+}
+
+/*
+** An item without a chip link (a LOF object, a signature record) is
+** compared with its own image: the shift data decompressed, the control
+** bytes it carried.
+*/
+static bool dfCompareImage(const dfProgramItem &item, const std::vector<uint8_t> &data,
+                           const std::vector<uint8_t> &control, bool hi, bool lo)
+{
+    std::vector<uint8_t> shift(data.size(), 0);
+    size_t p = 0;
+    for (uint32_t k = 0; k + 1 < item.compressed; k += 2) {
+        p += item.image[k];
+        if (p < shift.size()) shift[p] = item.image[k + 1];
+    }
+    size_t w = control.size(), n = item.compressed;
+    uint16_t sBytes;
+    uint8_t width; /* W of the download, doubled where the run doubles it */
+    dfProgramGeometry(&sBytes, &width);
+    if (item.image.size() < n + 2 * (size_t)width || w > width) return false;
+    bool useHi = hi ? true : lo ? false : item.pulses == 0;
+    auto at = item.image.begin() + (long)(n + (useHi ? 0 : width));
+    std::vector<uint8_t> expected(at, at + (long)w);
+    bool shiftOk = dfSameBytes(data, shift, "shift");
+    bool controlOk = dfSameBytes(control, expected, useHi ? "HI Pulse" : "LO Pulse");
+    return shiftOk && controlOk;
+}
+
 bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
 {
     if (!dfOneProg() || !dfLogging()) return false;
@@ -186,6 +226,7 @@ bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
     uint32_t s = (uint32_t)sw * slices, w = (uint32_t)cw * controls;
 
     bool haveLink = item.link != DF_NONE && item.link != db0Link;
+    bool haveImage = !haveLink && item.image.size() >= (size_t)item.compressed + 2 * w;
     std::vector<uint32_t> shift(slices), hiControl(controls), loControl(controls);
     uint8_t pulses = 0;
     utLogDebug(" ");
@@ -194,7 +235,7 @@ bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
         dfGenLinkData(1, item.link, false, false);
         dfUnpackLinkData(0, shift.data(), hiControl.data(), loControl.data(), &pulses);
         utLogDebug("Link name:  %s", dbgLinkName(item.link));
-    } else {
+    } else if (!haveImage) {
         utLogDebug("DFxxxx:  No link for compare - skipping compare.");
     }
     utLogDebug(" ");
@@ -207,6 +248,7 @@ bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
     if (!dfSendExpect(DF_ACK, DF_CMD_READ_BACK, "DFxxxx:  Communication error")) return false;
     std::vector<uint32_t> readShift = dfSlices(data, sw, "numBytesShift");
     std::vector<uint32_t> readControl = dfSlices(control, cw, "numBytesControl");
+    if (haveImage) return dfCompareImage(item, data, control, hi, lo);
     if (!haveLink) return false;
 
     bool shiftOk = dfCompareRegisters(true, readShift.data(), shift.data(), slices, "");

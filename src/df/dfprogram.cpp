@@ -280,8 +280,8 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
             dfTalk(p);
             dfSleep(p);
         }
-        if (many) dfTalkFirst();
     }
+    if (many) dfTalkFirst();
     dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error");
     return true;
 }
@@ -389,6 +389,14 @@ bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_
     return true;
 }
 
+void dfEndProgramRun(const dfProgramItem &last, bool perSocket)
+{
+    dfReadBackCompare(last, false, false);
+    if (perSocket) return;
+    dfWakeProgrammers();
+    dfCheckStatus(DF_KIND_GENERAL);
+}
+
 /* The Link records built for a kind: their count (type 1: the first batch). */
 static uint32_t dfBuildKind(uint32_t progtype, uint32_t firstLink, bool single, uint32_t prog, uint32_t dut,
                             uint16_t flag, uint32_t *nextBatch)
@@ -437,13 +445,8 @@ bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool log
     bool perSocket = progtype == DF_PROG_STATUS;
     bool ok = dfRunProgramItems(count, logMode, socketMask, perSocket ? prog : DF_NONE, perSocket ? dut : DF_NONE,
                                 source, &last);
-    if (ok) {
-        dfReadBackCompare(progtype == DF_PROG_LINKS ? last : dfProgramItem{}, false, false);
-        if (!perSocket) {
-            dfWakeProgrammers();
-            dfCheckStatus(DF_KIND_GENERAL);
-        }
-    }
+    /* the signature, option and status records carry no link: their read-back is not compared */
+    if (ok) dfEndProgramRun(progtype == DF_PROG_LINKS ? last : dfProgramItem{}, perSocket);
     dfFreeAllLinks();
     dfFreeAllMiscs();
     dfSetProgressRange(0);

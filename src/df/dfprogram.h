@@ -76,6 +76,12 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 **     item downloaded stays in *last for the read-back.  False when the
 **     header, a size word or the programmer selection fails; true
 **     otherwise, also when every socket failed.
+**   dfEndProgramRun: after a run that was not refused: the read-back of
+**     last (compared with its link's data, or with its own image when it
+**     has none but an image; an empty item is only clocked back), then,
+**     unless the run was per socket, the wake and the status read.  A LOF
+**     design's loop runs its objects through dfRunProgramItems and ends
+**     with this.
 **   dfProgramLinkLoop: the chip-design loop of a kind (flag: the option
 **     record's flag).
 **   dfProgramDesignLinks: every link group of the design.
@@ -86,6 +92,7 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 */
 bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
                        const dfItemSource &source, dfProgramItem *last);
+void dfEndProgramRun(const dfProgramItem &last, bool perSocket);
 bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool logMode, uint32_t progtype,
                        uint8_t socketMask, uint32_t prog, uint32_t dut, uint16_t flag);
 bool dfProgramDesignLinks(bool logMode);

@@ -11,7 +11,9 @@
 
 #include "df/dfdo.h"
 #include "df/dfdownload.h"
+#include "df/dfproglog.h"
 #include "df/dfprogram.h"
+#include "df/dfpulses.h"
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
 #include "gangfixture.h"
@@ -226,4 +228,42 @@ TEST_F(ProgramLoop, ADeadLineEndsTheRunAtTheSizeWords)
     dead.kind = gsFaultDisconnect;
     gsAddFault(sim, dead);
     EXPECT_FALSE(run(3));
+}
+
+TEST_F(ProgramLoop, WithDebug128TheCurrentLogIsReadAndTheDownloadReadBackCompared)
+{
+    struct Case {
+        const char *what;
+        uint8_t position; /* reply of the read-back hit, 0 none */
+        bool same;
+        bool countWarning;
+    } cases[] = {
+        {"clean", 0, true, false},
+        {"control count", 4, true, true}, /* a wrong count only warns */
+        {"control byte", 5, false, false},
+        {"shift byte", 14, false, false}, /* byte 3, the item's one set byte */
+    };
+    connect({gangProgrammer(0x1234)});
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_LOG_IPP);
+    dfSetLogIpp();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testClearMessages();
+        dfProgramItem last;
+        ASSERT_TRUE(dfRunProgramItems(1, false, DF_ALL_SOCKETS_MASK, DF_NONE, DF_NONE, itemsAt(), &last));
+        uint32_t d = dut(0, 0);
+        EXPECT_EQ(dfProg_HiProgBits[dfGetProgByIndex(0)], 1);
+        EXPECT_EQ(dfDutPreIpp(d)[0], 0x0100);
+        EXPECT_EQ(dfDutProgVpp(d)[7], 0x0407) << "supply after supply";
+        if (c.position) {
+            gsFault f;
+            f.command = DF_CMD_READ_BACK;
+            f.position = c.position;
+            f.kind = gsFaultWrongByte;
+            f.value = 0x77;
+            gsAddFault(sim, f);
+        }
+        EXPECT_EQ(dfReadBackCompare(last, false, false), c.same);
+        EXPECT_EQ(warned("DFxxxx:  mismatch in total down load size - act: 119 expt: 2"), c.countWarning);
+    }
 }
