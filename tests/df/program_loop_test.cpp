@@ -68,6 +68,19 @@ static std::string phases(const std::vector<gsTraceEntry> &trace)
     return out;
 }
 
+/* The host bytes after the run's header command: count, S, W, mask, LogIpp, DynCalib. */
+static std::vector<uint8_t> headerBytes(const std::vector<gsTraceEntry> &trace)
+{
+    std::vector<uint8_t> out;
+    bool in = false;
+    for (const gsTraceEntry &e : trace) {
+        if (e.fromHost && (e.what == "program" || e.what == "log-program")) in = true;
+        else if (in && e.fromHost && e.what.empty()) out.push_back(e.byte);
+        else if (in && e.fromHost) break;
+    }
+    return out;
+}
+
 class ProgramLoop : public GangFixture {
 protected:
     /* The gang connected on a LOF design; every socket holds a device that passed its insertion. */
@@ -118,7 +131,10 @@ TEST_F(ProgramLoop, VerdictsComeOneItemBehindOrAtOnceWhenLogging)
         gsClearTrace(sim);
         testClearMessages();
         EXPECT_TRUE(run(c.count, c.logMode));
-        EXPECT_EQ(phases(gsTrace(sim)), c.phases);
+        std::vector<gsTraceEntry> trace = gsTrace(sim);
+        EXPECT_EQ(phases(trace), c.phases);
+        uint8_t n = (uint8_t)c.count, log = c.logMode ? 1 : 0;
+        EXPECT_EQ(headerBytes(trace), (std::vector<uint8_t>{0, 0, 0, n, 0x02, 0xBC, CONTROL_BYTES, 15, log, 0}));
         gsProgrammer p = gsGetProgrammer(sim, 0);
         ASSERT_EQ(p.antifuses.size(), 1u);
         for (uint32_t k = 0; k < c.count; k++) EXPECT_EQ(p.antifuses[0].count(itemShift(k)), 1u) << k;
