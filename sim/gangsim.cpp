@@ -2,6 +2,7 @@
 ** gangsim.cpp -- the simulated gang (gangsim.h).
 */
 #include "gangsim.h"
+#include "gsinternal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,18 +39,6 @@ static const gsCommandRow gsCommands[] = {
     {0xE0, 5, "pulse"},
 };
 
-/* Where an EEPROM write stands. */
-enum gsEeState {
-    gsEeOff = 0,     /* no write */
-    gsEeBlock,       /* waits for 0x03 */
-    gsEeAddress,     /* the four range bytes */
-    gsEePageOrEnd,   /* 0x01 a page, 0x00 the end of the block */
-    gsEeLength,      /* the page length */
-    gsEeData,        /* the page bytes */
-    gsEeConfirm,     /* 0xAA after the page was written */
-    gsEeAfterPage,   /* page status 0x07, next page 0x01, end 0x00 */
-    gsEeStatusId     /* the two id bytes of a page status */
-};
 
 /* What a stream step captures or decides. */
 enum gsCapture {
@@ -76,47 +65,7 @@ static const gsCommandRow *gsCommandOf(uint8_t b)
     return nullptr;
 }
 
-/* One host byte of a clocked stream: the byte it must be (-1 any), the reply (-1 none). */
-struct gsStep {
-    int expect;
-    int reply;
-    int capture;     /* gsCapture */
-    int reply2 = -1; /* a second reply, sent after the first; -1 none */
-};
 
-struct gsSim {
-    int master = -1, slave = -1;
-    char slaveName[128] = "";
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> inFlight{false}; /* bytes taken from the master are being answered */
-    std::mutex lock;
-    std::vector<gsProgrammer> gang;
-    int selected = -1;          /* the programmer that talks; -1 none */
-    bool silentProbes = false;
-    std::vector<gsFault> faults;
-    std::vector<gsTraceEntry> trace;
-    std::vector<uint8_t> late; /* bytes held until the host's next byte */
-    std::vector<uint8_t> out;  /* replies of the byte being handled */
-    /* the exchange in progress */
-    bool active = false;
-    uint8_t command = 0;
-    uint32_t pos = 0;           /* index of the next host byte in the exchange */
-    uint8_t args[8] = {};
-    std::vector<gsStep> steps;  /* a clocked stream; empty for other commands */
-    std::vector<uint8_t> got;   /* host bytes of the stream so far */
-    int owner = -1;             /* the stream's programmer */
-    uint32_t rowSize = 0;       /* row size of the extra table being received */
-    std::vector<std::vector<uint16_t>> statusOne, statusTwo; /* per programmer, per socket */
-    /* an EEPROM write in progress */
-    gsEeState ee = gsEeOff;
-    uint32_t eeBlocks = 0;      /* blocks the write holds */
-    uint8_t eeCommand = 0;      /* the write's command byte */
-    uint32_t eeArg = 0;         /* bytes of the range or status id taken */
-    uint8_t eeBytes[4] = {};
-    uint32_t eeAddress = 0;     /* next cell of the page */
-    uint32_t eeLeft = 0;        /* page bytes still to come */
-};
 
 static int gsAwakeWithId(gsSim *s, uint32_t id)
 {
@@ -125,7 +74,7 @@ static int gsAwakeWithId(gsSim *s, uint32_t id)
     return -1;
 }
 
-static int gsWithGang(gsSim *s, uint8_t gang, bool asleep)
+int gsWithGang(gsSim *s, uint8_t gang, bool asleep)
 {
     for (size_t i = 0; i < s->gang.size(); i++)
         if (s->gang[i].gangId == gang && gang != 0 && s->gang[i].asleep == asleep) return (int)i;
@@ -140,7 +89,7 @@ static void gsCloseMaster(gsSim *s)
 }
 
 /* Sends a reply of programmer who to the host byte at position pos, through the faults. */
-static void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
+void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
     for (gsFault &f : s->faults) {
         if (f.times == 0 || f.command != s->command || f.position != pos) continue;
@@ -666,6 +615,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
+    if (gsProgramByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {
@@ -679,6 +629,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsProgramByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
     s->trace.push_back({true, b, row ? row->name : "?"});
     gsBeginCommand(s, b);
@@ -826,6 +777,7 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.refuseTable = o.refuseTable;
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
+    p.itemFailures = o.itemFailures;
 }
 
 void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)

@@ -25,8 +25,16 @@
 #define SIM_GANGSIM_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
+
+/* A failure injected into a program run: the item (from 0) and socket (from 1) answer reason. */
+struct gsItemFailure {
+    uint32_t item = 0;   /* item of the run, from 0 */
+    uint8_t socket = 1;  /* socket, from 1 */
+    uint8_t reason = 0;  /* the answer in place of 8 */
+};
 
 /* One programmer; the defaults connect cleanly. */
 struct gsProgrammer {
@@ -75,6 +83,12 @@ struct gsProgrammer {
     uint16_t hiPulseReading = 0x0100; /* raw current of the high pulses */
     uint16_t loPulseReading = 0x0080; /* raw current of the low pulses */
     std::vector<uint8_t> pulseSettings; /* volt codes, widths - 1 and pulse count of the last run */
+    /* Program runs. */
+    std::vector<gsItemFailure> itemFailures;           /* failures of the next runs */
+    std::vector<std::set<std::vector<uint8_t>>> antifuses; /* per socket: the shift data programmed */
+    uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
+    uint32_t runsClosed = 0;         /* runs this programmer closed */
+    uint32_t quits = 0;              /* runs it was told to leave */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */

@@ -1,0 +1,75 @@
+/*
+** gsinternal.h -- the simulated gang's state shared by its files: the
+** exchange in progress, the gang, the trace, and the program run's state.
+*/
+#ifndef SIM_GSINTERNAL_H
+#define SIM_GSINTERNAL_H
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "gangsim.h"
+#include "gsprogram.h"
+
+/* Where an EEPROM write stands. */
+enum gsEeState {
+    gsEeOff = 0,     /* no write */
+    gsEeBlock,       /* waits for 0x03 */
+    gsEeAddress,     /* the four range bytes */
+    gsEePageOrEnd,   /* 0x01 a page, 0x00 the end of the block */
+    gsEeLength,      /* the page length */
+    gsEeData,        /* the page bytes */
+    gsEeConfirm,     /* 0xAA after the page was written */
+    gsEeAfterPage,   /* page status 0x07, next page 0x01, end 0x00 */
+    gsEeStatusId     /* the two id bytes of a page status */
+};
+
+/* One host byte of a clocked stream: the byte it must be (-1 any), the reply (-1 none). */
+struct gsStep {
+    int expect;
+    int reply;
+    int capture;     /* gsCapture */
+    int reply2 = -1; /* a second reply, sent after the first; -1 none */
+};
+
+struct gsSim {
+    int master = -1, slave = -1;
+    char slaveName[128] = "";
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> inFlight{false}; /* bytes taken from the master are being answered */
+    std::mutex lock;
+    std::vector<gsProgrammer> gang;
+    int selected = -1;          /* the programmer that talks; -1 none */
+    bool silentProbes = false;
+    std::vector<gsFault> faults;
+    std::vector<gsTraceEntry> trace;
+    std::vector<uint8_t> late; /* bytes held until the host's next byte */
+    std::vector<uint8_t> out;  /* replies of the byte being handled */
+    /* the exchange in progress */
+    bool active = false;
+    uint8_t command = 0;
+    uint32_t pos = 0;           /* index of the next host byte in the exchange */
+    uint8_t args[8] = {};
+    std::vector<gsStep> steps;  /* a clocked stream; empty for other commands */
+    std::vector<uint8_t> got;   /* host bytes of the stream so far */
+    int owner = -1;             /* the stream's programmer */
+    uint32_t rowSize = 0;       /* row size of the extra table being received */
+    std::vector<std::vector<uint16_t>> statusOne, statusTwo; /* per programmer, per socket */
+    /* an EEPROM write in progress */
+    gsEeState ee = gsEeOff;
+    uint32_t eeBlocks = 0;      /* blocks the write holds */
+    uint8_t eeCommand = 0;      /* the write's command byte */
+    uint32_t eeArg = 0;         /* bytes of the range or status id taken */
+    uint8_t eeBytes[4] = {};
+    uint32_t eeAddress = 0;     /* next cell of the page */
+    uint32_t eeLeft = 0;        /* page bytes still to come */
+    gsRunState run;             /* the program run in progress */
+};
+
+/* Shared helpers of gangsim.cpp. */
+void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b);
+int gsWithGang(gsSim *s, uint8_t gang, bool asleep);
+
+#endif /* SIM_GSINTERNAL_H */

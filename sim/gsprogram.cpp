@@ -1,0 +1,307 @@
+/*
+** gsprogram.cpp -- the program runs of the simulated gang (gsprogram.h).
+*/
+#include "gsprogram.h"
+
+#include "gsinternal.h"
+
+#define GS_ACK 0xAA
+#define GS_SIZE_LAST 0xB4       /* the answer to the last size byte */
+#define GS_DOWNLOAD_DONE 0x0F   /* a download was taken */
+#define GS_PASSED 8             /* an item programmed */
+#define GS_EMPTY 22             /* no device in the socket */
+#define GS_SIZE_EXCHANGE 0x00   /* the fault key of the size words */
+#define GS_DONE_POSITION 4      /* and of the download's 0x0F */
+
+static const struct {
+    uint8_t command;
+    const char *name;
+} gsRunCommands[] = {
+    {0xB6, "program"},      {0xE3, "log-program"}, {0x15, "sync"},      {0xCA, "sync-end"},
+    {0xC9, "results"},      {0x20, "disable-dut"}, {0xCB, "quit"},      {0xD7, "retire"},
+    {0x0D, "current-log"},  {0x18, "log-bracket"}, {0x17, "reset-failed"}, {0x19, "read-back"},
+};
+
+static const char *gsRunName(uint8_t b)
+{
+    for (const auto &row : gsRunCommands)
+        if (row.command == b) return row.name;
+    return nullptr;
+}
+
+/* Programmers that take part in the run's downloads. */
+static bool gsTakesPart(gsSim *s, size_t i)
+{
+    gsRunState &r = s->run;
+    return i < r.inRun.size() && r.inRun[i] && !r.quit[i] && !s->gang[i].asleep;
+}
+
+static void gsStartRun(gsSim *s)
+{
+    gsRunState &r = s->run;
+    r.count = (uint32_t)r.header[0] << 24 | r.header[1] << 16 | r.header[2] << 8 | r.header[3];
+    r.shiftBytes = (uint32_t)r.header[4] << 8 | r.header[5];
+    r.controlBytes = r.header[6];
+    r.mask = r.header[7];
+    r.logIpp = r.header[8];
+    r.items = 0;
+    r.inResults = false;
+    r.lastAnswered = -1;
+    r.running = true;
+    r.answers.assign(s->gang.size(), {});
+    r.quit.assign(s->gang.size(), false);
+    r.inRun.assign(s->gang.size(), false);
+    for (size_t i = 0; i < s->gang.size(); i++) {
+        r.inRun[i] = !s->gang[i].asleep;
+        if (r.inRun[i]) s->gang[i].disabledSockets = 0;
+    }
+}
+
+/* The whole image is in: every programmer of the run programs it and queues its answers. */
+static void gsTakeDownload(gsSim *s)
+{
+    gsRunState &r = s->run;
+    std::vector<uint8_t> raw(r.shiftBytes, 0);
+    size_t p = 0;
+    for (uint32_t k = 0; k + 1 < r.compressed && k + 1 < r.image.size(); k += 2) {
+        p += r.image[k];
+        if (p < raw.size()) raw[p] = r.image[k + 1];
+    }
+    size_t at = r.compressed, w = r.controlBytes;
+    auto piece = [&](size_t n) {
+        std::vector<uint8_t> v;
+        for (size_t i = 0; i < n && at < r.image.size(); i++) v.push_back(r.image[at++]);
+        return v;
+    };
+    r.lastShift = raw;
+    r.lastHi = piece(w);
+    r.lastLo = piece(w);
+    std::vector<uint8_t> tail = piece(3);
+    tail.resize(3, 0);
+    r.lastPulses = tail[0];
+    r.lastHiBits = tail[1];
+    r.lastLoBits = tail[2];
+    r.haveLast = true;
+    uint32_t item = r.items++;
+    for (size_t i = 0; i < s->gang.size(); i++) {
+        if (!gsTakesPart(s, i)) continue;
+        gsProgrammer &g = s->gang[i];
+        if (g.antifuses.size() < g.sockets) g.antifuses.resize(g.sockets);
+        gsAnswer answer{item, {}};
+        for (uint8_t k = 0; k < g.sockets; k++) {
+            uint8_t byte = GS_PASSED;
+            if (!(g.devices & (1u << k))) byte = GS_EMPTY;
+            else if ((g.disabledSockets & (1u << k)) || !(r.mask & (1u << k))) byte = 0;
+            else
+                for (const gsItemFailure &f : g.itemFailures)
+                    if (f.item == item && f.socket == k + 1) byte = f.reason;
+            if (byte == GS_PASSED) g.antifuses[k].insert(raw);
+            answer.bytes.push_back(byte);
+        }
+        r.answers[i].push_back(answer);
+    }
+}
+
+/*
+** Whether a 0x15 opens a results phase: answers are waiting, and the run
+** logs, or an item after them was sent, or every item was sent.
+*/
+static bool gsResultsDue(gsSim *s)
+{
+    gsRunState &r = s->run;
+    int64_t waiting = (int64_t)r.items - (r.lastAnswered + 1);
+    if (waiting <= 0) return false;
+    return r.headerCommand == 0xE3 || waiting >= 2 || r.items >= r.count;
+}
+
+/* Whether every programmer of the run has left it. */
+static bool gsAllQuit(gsSim *s)
+{
+    for (size_t i = 0; i < s->gang.size(); i++)
+        if (s->run.inRun[i] && !s->run.quit[i]) return false;
+    return true;
+}
+
+static void gsCloseRun(gsSim *s, int who)
+{
+    s->run.running = false;
+    s->run.phase = gsRunIdle;
+    if (who >= 0) s->gang[(size_t)who].runsClosed++;
+    gsReply(s, who, 1, GS_ACK);
+}
+
+static void gsPushWord(std::vector<uint8_t> &v, uint16_t w)
+{
+    v.push_back((uint8_t)(w >> 8));
+    v.push_back((uint8_t)w);
+}
+
+static void gsPushCount(std::vector<uint8_t> &v, uint32_t n)
+{
+    for (int k = 24; k >= 0; k -= 8) v.push_back((uint8_t)(n >> k));
+}
+
+/* A byte inside one of the run's exchanges. */
+static void gsMidByte(gsSim *s, uint8_t b)
+{
+    gsRunState &r = s->run;
+    int sel = s->selected;
+    s->trace.push_back({true, b, ""});
+    switch (r.phase) {
+    case gsRunHeader:
+        r.header[r.at++] = b;
+        gsReply(s, sel, r.at, GS_ACK);
+        if (r.at == sizeof r.header) {
+            gsStartRun(s);
+            r.phase = gsRunReady;
+        }
+        break;
+    case gsRunSizes:
+        r.sizes[r.at] = b;
+        gsReply(s, sel, r.at, r.at == 3 ? GS_SIZE_LAST : GS_ACK);
+        if (++r.at == 4) {
+            r.compressed = (uint32_t)r.sizes[0] << 8 | r.sizes[1];
+            r.total = (uint32_t)r.sizes[2] << 8 | r.sizes[3];
+            r.image.clear();
+            r.phase = gsRunData;
+            if (r.total == 0) {
+                gsTakeDownload(s);
+                r.phase = gsRunReady;
+                gsReply(s, sel, GS_DONE_POSITION, GS_DOWNLOAD_DONE);
+            }
+        }
+        break;
+    case gsRunData:
+        r.image.push_back(b);
+        if (r.image.size() >= r.total) {
+            gsTakeDownload(s);
+            r.phase = gsRunReady;
+            gsReply(s, sel, GS_DONE_POSITION, GS_DOWNLOAD_DONE);
+        }
+        break;
+    case gsRunDisable:
+        if (sel >= 0) s->gang[(size_t)sel].disabledSockets |= 1u << (b & 31);
+        gsReply(s, sel, 1, GS_ACK);
+        r.phase = gsRunReady;
+        break;
+    case gsRunQuit: {
+        int who = gsWithGang(s, b, false);
+        if (who >= 0 && (size_t)who < r.quit.size()) {
+            r.quit[(size_t)who] = true;
+            s->gang[(size_t)who].quits++;
+            gsReply(s, who, 1, GS_ACK);
+        }
+        r.phase = r.running ? gsRunReady : gsRunIdle;
+        break;
+    }
+    case gsRunStream:
+        if (r.at < r.stream.size()) {
+            gsReply(s, r.streamOwner, r.at + 1, r.stream[r.at]);
+            r.at++;
+        } else {
+            gsReply(s, r.streamOwner, r.at + 1, r.streamEnd);
+            r.phase = r.running ? gsRunReady : gsRunIdle;
+        }
+        break;
+    default: break;
+    }
+}
+
+/* A command byte of the run family; false for the gang's other commands. */
+static bool gsRunCommand(gsSim *s, uint8_t b)
+{
+    gsRunState &r = s->run;
+    int sel = s->selected;
+    const char *name = gsRunName(b);
+    if (!name) return false;
+    bool idleStart = (b == 0xB6 || (b == 0xE3 && s->command != 0xE2)) && !r.running;
+    bool readBack = b == 0x19 && !r.running && r.haveLast;
+    if (!r.running && !idleStart && !readBack) return false;
+    if (sel < 0 && b != 0xCB) return false;
+    s->trace.push_back({true, b, name});
+    s->command = b;
+    r.at = 0;
+    switch (b) {
+    case 0xB6:
+    case 0xE3:
+        r.headerCommand = b;
+        r.phase = gsRunHeader;
+        gsReply(s, sel, 0, GS_ACK);
+        break;
+    case 0x15:
+        gsReply(s, sel, 0, 0x15);
+        r.inResults = gsResultsDue(s);
+        break;
+    case 0xCA:
+        gsReply(s, sel, 0, GS_ACK);
+        if (r.inResults) {
+            r.inResults = false;
+            if (r.lastAnswered + 1 >= (int64_t)r.count || gsAllQuit(s)) gsCloseRun(s, sel);
+        } else if (r.items < r.count) {
+            r.phase = gsRunSizes;
+            s->command = GS_SIZE_EXCHANGE;
+        }
+        break;
+    case 0xC9: {
+        std::deque<gsAnswer> &q = r.answers[(size_t)sel];
+        if (q.empty()) break;
+        gsAnswer a = q.front();
+        q.pop_front();
+        r.lastAnswered = a.item;
+        for (uint8_t byte : a.bytes) gsReply(s, sel, 0, byte);
+        break;
+    }
+    case 0x20:
+        gsReply(s, sel, 0, GS_ACK);
+        r.phase = gsRunDisable;
+        break;
+    case 0xCB: r.phase = gsRunQuit; break;
+    case 0xD7:
+    case 0x18:
+    case 0x17: gsReply(s, sel, 0, GS_ACK); break;
+    case 0x0D: {
+        const gsProgrammer &p = s->gang[(size_t)sel];
+        r.stream.clear();
+        r.stream.push_back(r.lastHiBits);
+        r.stream.push_back(r.lastLoBits);
+        for (uint8_t k = 0; k < p.sockets; k++)
+            for (uint16_t i = 0; i < 8; i++) {
+                gsPushWord(r.stream, (uint16_t)(0x0100 + i));
+                gsPushWord(r.stream, (uint16_t)(0x0200 + i));
+                gsPushWord(r.stream, (uint16_t)(0x0300 + i));
+                gsPushWord(r.stream, (uint16_t)(0x0400 + i));
+            }
+        r.streamEnd = GS_ACK;
+        r.streamOwner = sel;
+        r.phase = gsRunStream;
+        gsReply(s, sel, 0, GS_ACK);
+        break;
+    }
+    case 0x19: {
+        r.stream.clear();
+        const std::vector<uint8_t> &control = r.lastPulses ? r.lastLo : r.lastHi;
+        gsPushCount(r.stream, (uint32_t)control.size());
+        r.stream.insert(r.stream.end(), control.begin(), control.end());
+        gsPushCount(r.stream, (uint32_t)r.lastShift.size());
+        r.stream.insert(r.stream.end(), r.lastShift.begin(), r.lastShift.end());
+        r.streamEnd = 0x19;
+        r.streamOwner = sel;
+        r.phase = gsRunStream;
+        gsReply(s, sel, 0, GS_ACK);
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+bool gsProgramByte(gsSim *s, uint8_t b, bool midExchange)
+{
+    gsRunPhase phase = s->run.phase;
+    if (phase != gsRunIdle && phase != gsRunReady) {
+        gsMidByte(s, b);
+        return true;
+    }
+    if (midExchange) return false;
+    return gsRunCommand(s, b);
+}

@@ -1,0 +1,486 @@
+/*
+** dfprogram.cpp -- the programming loop and the exchange pieces of the
+** download runs.
+*/
+#include "df/dfprogram.h"
+
+#include <cstring>
+
+#include "db/dbregister.h"
+#include "db/dblink.h"
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
+#include "df/dfdownload.h"
+#include "df/dfevents.h"
+#include "df/dfgeom.h"
+#include "df/dflinks.h"
+#include "df/dfproglog.h"
+#include "df/dfpulses.h"
+#include "df/dfsetup.h"
+#include "df/dfsigdata.h"
+#include "df/dfstatus.h"
+
+static uint32_t dfFirstProgrammer(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info == DF_NONE ? DF_NONE : dfInfo_fProg[info];
+}
+
+static bool dfManyProgs(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info != DF_NONE && dfInfo_NumProgsConnected[info] > 1;
+}
+
+static char dfLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
+
+static uint8_t dfDynCalib(void) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "EnableDynCalib", false) ? 1 : 0; }
+
+static uint8_t dfLogIpp(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info == DF_NONE ? 0 : dfInfo_LogIpp[info];
+}
+
+/* Programmers taking part: in use and not disabled. */
+static bool dfLive(uint32_t prog) { return dfProg_InUse[prog] && !dfProg_IsDisabled[prog]; }
+
+/*
+** Headers.
+*/
+
+bool dfSendProgramHeader(uint32_t count, uint16_t shiftBytes, uint8_t controlBytes, uint8_t mask)
+{
+    return dfSendExpect(DF_CMD_PROGRAM, DF_ACK, "DF0151:  Communication Error") &&
+           dfSendExpect((uint8_t)(count >> 24), DF_ACK, "DF0152:  Communication Error") &&
+           dfSendExpect((uint8_t)(count >> 16), DF_ACK, "DF0165:  Communication Error") &&
+           dfSendExpect((uint8_t)(count >> 8), DF_ACK, "DF0165:  Communication Error") &&
+           dfSendExpect((uint8_t)count, DF_ACK, "DF0153:  Communication Error") &&
+           dfSendExpect((uint8_t)(shiftBytes >> 8), DF_ACK, "DF0154:  Communication Error") &&
+           dfSendExpect((uint8_t)shiftBytes, DF_ACK, "DF0155:  Communication Error") &&
+           dfSendExpect(controlBytes, DF_ACK, "DF0156:  Communication Error") &&
+           dfSendExpect(mask, DF_ACK, "DFxxxx:  Communication Error") &&
+           dfSendExpect(dfLogIpp(), DF_ACK, "DF0157:  Communication Error") &&
+           dfSendExpect(dfDynCalib(), DF_ACK, "DF0267:  Communication Error");
+}
+
+bool dfSendLogProgramHeader(uint32_t count, uint16_t shiftBytes, uint8_t controlBytes, uint8_t mask)
+{
+    if (!(dfSendExpect(DF_CMD_LOG_PROGRAM, DF_ACK, "DF0252:  Communication Error") &&
+          dfSendExpect((uint8_t)(count >> 24), DF_ACK, "DF0253:  Communication Error") &&
+          dfSendExpect((uint8_t)(count >> 16), DF_ACK, "DF0254:  Communication Error") &&
+          dfSendExpect((uint8_t)(count >> 8), DF_ACK, "DF0255:  Communication Error") &&
+          dfSendExpect((uint8_t)count, DF_ACK, "DF0256:  Communication Error") &&
+          dfSendExpect((uint8_t)(shiftBytes >> 8), DF_ACK, "DF0257:  Communication Error") &&
+          dfSendExpect((uint8_t)shiftBytes, DF_ACK, "DF0258:  Communication Error") &&
+          dfSendExpect(controlBytes, DF_ACK, "DF0259:  Communication Error") &&
+          dfSendExpect(mask, DF_ACK, "DFxxxx:  Communication Error")))
+        return false;
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE) dfInfo_LogIpp[info] = 1;
+    return dfSendExpect(1, DF_ACK, "DF0260:  Communication Error") &&
+           dfSendExpect(dfDynCalib(), DF_ACK, "DF0261:  Communication Error");
+}
+
+bool dfSendVerifyHeader(uint16_t size, uint8_t a, uint8_t b)
+{
+    return dfSendExpect(DF_CMD_VERIFY, DF_ACK, "DF0171:  Communication Error") &&
+           dfSendExpect((uint8_t)(size >> 8), DF_ACK, "DF0172:  Communication Error") &&
+           dfSendExpect((uint8_t)size, DF_ACK, "DF0173:  Communication Error") &&
+           dfSendExpect(a, DF_ACK, "DF0174:  Communication Error") &&
+           dfSendExpect(b, DF_ACK, "DF0175:  Communication Error") &&
+           dfSendExpect(dfLogIpp(), DF_ACK, "DF0166:  Communication Error") &&
+           dfSendExpect(dfDynCalib(), DF_ACK, "DF0167:  Communication Error");
+}
+
+bool dfSendBlankHeader(uint8_t a, uint16_t size, uint8_t b)
+{
+    return dfSendExpect(DF_CMD_BLANK, DF_ACK, "DF0109:  Communication Error") &&
+           dfSendExpect(a, DF_ACK, "DF0110:  Communication Error") &&
+           dfSendExpect((uint8_t)(size >> 8), DF_ACK, "DF0111:  Communication Error") &&
+           dfSendExpect((uint8_t)size, DF_ACK, "DF0112:  Communication Error") &&
+           dfSendExpect(b, DF_ACK, "DF0113:  Communication Error") &&
+           dfSendExpect(dfDynCalib(), DF_ACK, "DF0168:  Communication Error");
+}
+
+/*
+** Syncs and downloads.
+*/
+
+void dfLinkSync(void)
+{
+    dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DFxxxx:  Communications error");
+    if (dfManyProgs()) {
+        dfClearTalking();
+        for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (!dfLive(p)) continue;
+            dfTalk(p);
+            dfClearTalking();
+        }
+        dfTalkFirst();
+    }
+    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
+}
+
+void dfLinkSyncSingle(void)
+{
+    dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DFxxxx:  Communications error");
+    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
+}
+
+bool dfSendItem(const dfProgramItem &item)
+{
+    uint16_t n = item.compressed;
+    uint32_t total = (uint32_t)item.image.size();
+    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF0719:  Communication Error")) return false;
+    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF0720:  Communication Error")) return false;
+    if (!dfSendExpect((uint8_t)(total >> 8), DF_ACK, "DF0721:  Communication Error")) return false;
+    dfSendExpect((uint8_t)total, DF_SIZE_LAST, "DF0158:  Communication Error");
+    dfSendBlock(n, item.image.data());
+    for (uint32_t i = n; i < total; i++) dfSendByte(item.image[i]);
+    dfRecvExpect(DF_DOWNLOAD_DONE, "DF0159: Communication Error");
+    return true;
+}
+
+void dfProgramGeometry(uint16_t *shiftBytes, uint8_t *controlBytes)
+{
+    *shiftBytes = (uint16_t)(dfShiftBytesPerBit() * dfLongestShiftReg());
+    uint8_t w = (uint8_t)(dfControlBytesPerBit() * dfLongestControlReg());
+    uint32_t info = dfCurrentInfo();
+    bool lof = info != DF_NONE && dfInfo_LofFile[info];
+    if (!lof && dbgPartType(dbPart) == 5) w = (uint8_t)(w * 2); /* LOF headers carry their own W */
+    *controlBytes = w;
+}
+
+void dfLinkRecordItem(uint32_t rec, dfProgramItem &item)
+{
+    uint16_t s;
+    uint8_t w;
+    dfProgramGeometry(&s, &w);
+    std::vector<uint8_t> packed(2 * (size_t)dfLink_DataLen[rec] + 2);
+    uint16_t n = dfCompressLinkData(rec, packed.data());
+    uint32_t total = dfDownloadSize(n, w, rec);
+    uint32_t misc = dfLink_fMisc[rec];
+    uint8_t m = misc == DF_NONE ? 0 : dfMisc_Head[misc];
+    item.image.assign(packed.begin(), packed.begin() + n);
+    const uint8_t *hi = dfLinkHiControlWord(rec), *lo = dfLinkLoControlWord(rec);
+    uint8_t have = dfLink_ControlWordLen[rec];
+    for (uint8_t i = 0; i < w; i++) item.image.push_back(i < have ? hi[i] : 0);
+    for (uint8_t i = 0; i < w; i++) item.image.push_back(i < have ? lo[i] : 0);
+    item.image.push_back(dfLink_Pulses[rec]);
+    item.image.push_back(dfLink_HiProgBits[rec]);
+    item.image.push_back(dfLink_LoProgBits[rec]);
+    item.image.push_back(m);
+    for (uint8_t i = 0; i < m; i++) item.image.push_back(dfMiscHiLinkInfo(misc)[i]);
+    for (uint8_t i = 0; i < m; i++) item.image.push_back(dfMiscLoLinkInfo(misc)[i]);
+    (void)total;
+    item.compressed = n;
+    item.link = dfLink_DbLink[rec];
+    item.hiProgBits = dfLink_HiProgBits[rec];
+    item.loProgBits = dfLink_LoProgBits[rec];
+    item.pulses = dfLink_Pulses[rec];
+}
+
+/*
+** Results.
+*/
+
+void dfDisableFailedSockets(void)
+{
+    bool many = dfManyProgs();
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfLive(p)) continue;
+        if (many) dfTalk(p);
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (dfDut_PrevPassed[d] || dfDut_Passed[d]) continue;
+            if (dfDut_Reason[d] == DF_REASON_EMPTY || dfDut_Reason[d] == DF_REASON_BAD_INSERTION) continue;
+            dfSendExpect(DF_CMD_DISABLE_DUT, DF_ACK, "DFxxxx: ");
+            dfSendExpect((uint8_t)(dfDut_Number[d] - 1), DF_ACK, "DFxxxx:  ");
+        }
+        dfClearTalking();
+    }
+}
+
+/* A socket's verdict byte of an item. */
+static void dfTakeVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
+{
+    if (!dfDut_InUse[d]) {
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = DF_REASON_EMPTY;
+        return;
+    }
+    dfDut_StatusOne[d] = b;
+    if (!dfDut_Passed[d]) return; /* a failed socket keeps its first failure */
+    if (b == DF_REASON_PROG_PASSED) {
+        dfDut_Reason[d] = DF_REASON_PROG_PASSED;
+        return;
+    }
+    dfDut_Passed[d] = 0;
+    dfDut_Reason[d] = b;
+    dfDut_FailedDbLink[d] = item.link;
+    dfDut_FailedLfObjData[d] = item.lfObject;
+}
+
+static bool dfHasPassedSocket(uint32_t p)
+{
+    for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
+        if (dfDut_Passed[d]) return true;
+    return false;
+}
+
+bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
+{
+    bool many = dfManyProgs();
+    dfSendRecv(DF_CMD_SYNC);
+    dfClearTalking();
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfLive(p)) continue;
+        if (many) dfTalk(p);
+        dfSendByte(DF_CMD_RESULTS);
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, dfRecvByte(), item);
+        dfClearTalking();
+    }
+    if (firstRead) dfDisableFailedSockets();
+    if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0) dfHandleLinkFailure(DF_REASON_PROG_PASSED, 0, item);
+
+    uint32_t lastRetired = DF_NONE;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfLive(p) || dfHasPassedSocket(p)) continue;
+        dfProg_IsDisabled[p] = 1;
+        lastRetired = p;
+    }
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p]) continue;
+        dfTalk(p);
+        dfSendByte(DF_CMD_QUIT);
+        dfSendExpect(dfProg_GangId[p], DF_ACK, "DF0161: Communication Error - %d-%c", (int)dfProg_HwId[p], dfLetter(p));
+        dfClearTalking();
+    }
+    bool anyPassed = false;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_InUse[p] && !dfProg_IsDisabled[p] && dfHasPassedSocket(p)) anyPassed = true;
+    if (!anyPassed) {
+        if (lastRetired != DF_NONE) dfTalk(lastRetired);
+        dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error");
+        return false;
+    }
+    uint32_t first = DF_NONE;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE && first == DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_IsDisabled[p] && !dfProg_IsSleep[p]) first = p;
+    if (first != DF_NONE) {
+        dfTalk(first);
+        dfSendExpect(DF_CMD_RETIRE, DF_ACK, "DF0162: Communication Error - %d-%c", (int)dfProg_HwId[first],
+                     dfLetter(first));
+        dfClearTalking();
+        for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p]) continue;
+            dfTalk(p);
+            dfSleep(p);
+        }
+    }
+    if (many) dfTalkFirst();
+    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error");
+    return true;
+}
+
+bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
+{
+    dfSendRecv(DF_CMD_SYNC);
+    dfClearTalking();
+    dfTalk(prog);
+    dfSendByte(DF_CMD_RESULTS);
+    bool success = false;
+    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+        uint8_t b = dfRecvByte();
+        if (d != dut || !dfDut_Passed[d]) continue;
+        dfDut_StatusOne[d] = b;
+        if (b == DF_REASON_PROG_PASSED) {
+            success = true;
+            continue;
+        }
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = b;
+        dfDut_FailedDbLink[d] = DF_NONE;
+        dfDut_FailedLfObjData[d] = lfObject;
+    }
+    if (!success) {
+        dfTalk(prog);
+        dfSendByte(DF_CMD_QUIT);
+        dfSendRecv(dfProg_GangId[prog]);
+    }
+    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0132: Communication Error - %d-%c", (int)dfProg_HwId[prog],
+                 dfLetter(prog));
+    return success;
+}
+
+void dfWakeProgrammers(void)
+{
+    dfDeselectAll();
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_IsSleep[p] && dfProg_InUse[p] && !dfProg_HasFailed[p]) dfWake(p);
+}
+
+/*
+** The loop.
+*/
+
+bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
+                       const dfItemSource &source, dfProgramItem *last)
+{
+    bool perSocket = prog != DF_NONE;
+    uint16_t s;
+    uint8_t w;
+    dfProgramGeometry(&s, &w);
+    if (!perSocket && !dfTalkFirst()) return false;
+    bool header = logMode ? dfSendLogProgramHeader(count, s, w, socketMask)
+                          : dfSendProgramHeader(count, s, w, socketMask);
+    if (!header) return false;
+
+    dfProgramItem before, current;
+    bool failed = false, firstRead = true, sentAny = false;
+    auto results = [&](const dfProgramItem &item) {
+        bool ok = perSocket ? dfReadSocketResult(prog, dut, item.lfObject) : dfReadLinkResults(item, firstRead);
+        firstRead = false;
+        dfNotifyResults();
+        return ok;
+    };
+    for (uint32_t k = 0; k < count; k++) {
+        dfCheckCancel();
+        if (perSocket) dfLinkSyncSingle();
+        else dfLinkSync();
+        source(k, current);
+        if (!dfSendItem(current)) return false;
+        sentAny = true;
+        if (dfLogIpp()) {
+            dfReadCurrentLog();
+            if (logMode) dfLogLinkVpp(current);
+            else if (k > 0) dfLogLinkCurrent(before, 0);
+        }
+        dfSetProgress(dfGetProgress() + 1);
+        bool pending = k > 0;
+        std::swap(before, current);
+        if (logMode) {
+            if (!results(before)) {
+                failed = true;
+                break;
+            }
+        } else if (pending && !results(current)) {
+            failed = true;
+            break;
+        }
+    }
+    if (!logMode && !failed && sentAny) {
+        if (dfLogIpp()) {
+            dfReadCurrentLog();
+            dfLogLinkCurrent(before, 0);
+        }
+        if (!results(before)) failed = true;
+    }
+    dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
+    dfNotifyResults();
+    if (failed) {
+        utLogDebug(" ");
+        utLogDebug("Failed at:  %d%%", (int)dfGetProgressPercent());
+    }
+    if (last) *last = before;
+    return true;
+}
+
+void dfEndProgramRun(const dfProgramItem &last, bool perSocket)
+{
+    dfReadBackCompare(last, false, false);
+    if (perSocket) return;
+    dfWakeProgrammers();
+    dfCheckStatus(DF_KIND_GENERAL);
+}
+
+/* The Link records built for a kind: their count (type 1: the first batch). */
+static uint32_t dfBuildKind(uint32_t progtype, uint32_t firstLink, bool single, uint32_t prog, uint32_t dut,
+                            uint16_t flag, uint32_t *nextBatch)
+{
+    *nextBatch = DF_NONE;
+    switch (progtype) {
+    case DF_PROG_SIGNATURE: return dfGenSilSigLinkData();
+    case DF_PROG_LINKS: {
+        uint32_t after = dfGenLinkData(DF_LINK_BATCH, firstLink, true, false);
+        if (!single) *nextBatch = after;
+        return dfPT_.LinkUsed;
+    }
+    case DF_PROG_OPTION: return dfGenSecurityBitData(flag);
+    case DF_PROG_STATUS: return dfGenErrorCodeLinkData(prog, dut);
+    default: utExit("DFxxxx:  Unknown progtype 0x%X", (unsigned)progtype);
+    }
+}
+
+bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool logMode, uint32_t progtype,
+                       uint8_t socketMask, uint32_t prog, uint32_t dut, uint16_t flag)
+{
+    dfSetLogIpp();
+    uint32_t nextBatch = DF_NONE;
+    uint32_t built = dfBuildKind(progtype, firstLink, single, prog, dut, flag, &nextBatch);
+    if (progtype != DF_PROG_LINKS) {
+        count = built;
+        dfSetProgressRange(count);
+        dfSetProgress(0);
+        uint32_t info = dfCurrentInfo();
+        if (info != DF_NONE) dfInfo_LogIpp[info] = 0;
+    }
+    /* type 1 walks the batches of 200 groups; the records of a batch are copied into the items */
+    uint32_t base = 0;
+    auto source = [&](uint32_t k, dfProgramItem &item) {
+        if (progtype == DF_PROG_LINKS && k - base >= DF_LINK_BATCH) {
+            dfFreeAllLinks();
+            dfFreeAllMiscs();
+            uint32_t after = dfGenLinkData(DF_LINK_BATCH, nextBatch, false, false);
+            nextBatch = after;
+            base = k;
+        }
+        item = dfProgramItem{};
+        dfLinkRecordItem(k - base, item);
+    };
+    dfProgramItem last;
+    bool perSocket = progtype == DF_PROG_STATUS;
+    bool ok = dfRunProgramItems(count, logMode, socketMask, perSocket ? prog : DF_NONE, perSocket ? dut : DF_NONE,
+                                source, &last);
+    /* the signature, option and status records carry no link: their read-back is not compared */
+    if (ok) dfEndProgramRun(progtype == DF_PROG_LINKS ? last : dfProgramItem{}, perSocket);
+    dfFreeAllLinks();
+    dfFreeAllMiscs();
+    dfSetProgressRange(0);
+    dfSetProgress(0);
+    return ok;
+}
+
+bool dfProgramDesignLinks(bool logMode)
+{
+    uint32_t groups = dfNumLinkGroups();
+    dfSetProgressRange(groups);
+    dfSetProgress(0);
+    uint32_t first = dbfDesignProgLink(dbDesign);
+    return dfProgramLinkLoop(first == db0Link ? DF_NONE : first, groups, false, logMode, DF_PROG_LINKS,
+                             DF_ALL_SOCKETS_MASK, DF_NONE, DF_NONE, 0);
+}
+
+bool dfProgramLinksFrom(uint32_t link, bool single, bool logMode)
+{
+    if (link == DF_NONE) return false;
+    uint32_t count = single ? 1 : dfNumLinkGroupsFrom(link);
+    uint32_t range = dfNumLinkGroups();
+    dfSetProgressRange(range);
+    dfSetProgress(range - count);
+    utLogDebug("Program from Link %s", dbgLinkName(link));
+    return dfProgramLinkLoop(link, count, single, logMode, DF_PROG_LINKS, DF_ALL_SOCKETS_MASK, DF_NONE, DF_NONE, 0);
+}
+
+bool dfProgramSilSigBits(void)
+{
+    return dfProgramLinkLoop(DF_NONE, 0, false, false, DF_PROG_SIGNATURE, DF_ALL_SOCKETS_MASK, DF_NONE, DF_NONE, 0);
+}
+
+bool dfProgramOptionBits(uint16_t flag)
+{
+    return dfProgramLinkLoop(DF_NONE, 0, false, false, DF_PROG_OPTION, DF_ALL_SOCKETS_MASK, DF_NONE, DF_NONE, flag);
+}
