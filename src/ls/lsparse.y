@@ -269,7 +269,7 @@ static void lsDrop(uint32_t str)
 %type <ctype> cell_type
 %type <track> vchan hchan vtrack htrack
 %type <str> opt_desc
-%type <ival> unate wire_type vertical_kind horizontal_kind scan_value
+%type <ival> orientation unate wire_type vertical_kind horizontal_kind scan_value
 %type <pair> opt_sramp opt_extradelay
 
 %start document
@@ -554,19 +554,20 @@ shift_patterns
     ;
 
 shift_pattern
-    : LS_PATTERN orientation LS_INTEGER LS_CELL ident LS_CELL ident LS_CELL ident shift_bits LS_END
-      { lsDrop($5); lsDrop($7); lsDrop($9); }
+    : LS_PATTERN orientation LS_INTEGER LS_CELL ident LS_CELL ident LS_CELL ident
+      { utLogPrintf("\n========================================"); lsShiftPattern($2, $3, $5, $7, $9); }
+      shift_bits LS_END
     ;
 
 orientation
-    : LS_HORIZONTAL
-    | LS_VERTICAL
+    : LS_HORIZONTAL { $$ = 0; }
+    | LS_VERTICAL { $$ = 1; }
     ;
 
 shift_bits
     : %empty
-    | shift_bits LS_INTEGER LS_INTEGER ident { lsDrop($4); }
-    | shift_bits LS_INTEGER ident { lsDrop($3); }
+    | shift_bits LS_INTEGER LS_INTEGER ident { lsShiftBits($2, $3, $4); }
+    | shift_bits LS_INTEGER ident { lsShiftBits($2, 0, $3); }
     ;
 
 /* signature */

@@ -10,6 +10,7 @@
 #include "db/dbbuild.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
+#include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -20,6 +21,8 @@
 #include "ls/lsddr.h"
 #include "ls/lsdesign.h"
 #include "ls/lsload.h"
+#include "ls/lsloadsave.h"
+#include "ls/lsroute.h"
 #include "ls/lstiming.h"
 
 /* ------------------------------------------------------------ stored values */
@@ -82,6 +85,7 @@ static struct {
     uint16_t mlink;         /* link type of the link statement */
     uint32_t delayPort;     /* port of the delay statement */
     uint16_t vectors;       /* vectors made in this load */
+    uint16_t shift;         /* shift register of the pattern */
     uint16_t vect;          /* vector being read */
     uint16_t direction;     /* 1 scanin, 2 scanout */
     uint32_t scanPosition;  /* next scan position of the vector */
@@ -96,6 +100,7 @@ void lsResetTechState(void)
     lsTech.table = db0DriverTable;
     lsTech.mlink = db0Mlink;
     lsTech.delayPort = db0Port;
+    lsTech.shift = db0Shift;
     lsTech.vect = db0Vect;
 }
 
@@ -279,6 +284,93 @@ void lsTechLink(uint16_t wireType1, uint16_t wireType2)
 void lsTechLinkParams1(const float v[8]) { laMlinkParams1(lsTech.mlink, v); }
 void lsTechLinkParams2(const float v[4]) { laMlinkParams2(lsTech.mlink, v); }
 void lsTechLinkParams3(const float v[6]) { laMlinkParams3(lsTech.mlink, v); }
+
+/* ------------------------------------------------------------ shift registers */
+
+/* The channel of the number in the vertical or horizontal index, none when absent. */
+static uint16_t lsIndexedChan(bool vertical, uint16_t number)
+{
+    const uint16_t *chans = vertical ? dbIndexedVChans : dbIndexedHChans;
+    uint32_t size = vertical ? dbNumIndexedVChans : dbNumIndexedHChans;
+    return chans && number < size ? chans[number] : db0Chan;
+}
+
+uint16_t lsBuildShift(bool vertical, uint16_t chanNumber, const char *cell1, const char *cell2, const char *cell3)
+{
+    uint16_t cells[3];
+    const char *names[3] = {cell1, cell2, cell3};
+    for (int k = 0; k < 3; k++) {
+        cells[k] = dbqCellName(names[k]);
+        uint16_t mcell = cells[k] != db0Cell ? dboMcellCell(cells[k]) : db0Mcell;
+        if (mcell == db0Mcell || !dbgMcellIsIO(mcell)) lsReportError("lsBuildShift: bad cell name");
+    }
+    return dbBuildShift(lsIndexedChan(vertical, chanNumber), cells[0], cells[1], cells[2]);
+}
+
+/* Corridor wire types that carry s-bits: 1, 4, 5, 6, 8 to 11, and 7 on part type 7. */
+static bool lsWireTypeHasSbits(uint32_t wireType)
+{
+    switch (wireType) {
+    case 1: case 4: case 5: case 6: case 8: case 9: case 10: case 11: return true;
+    case 7: return dbgPartType(dbPart) == 7;
+    default: return false;
+    }
+}
+
+/* The channel is the first or the last of its index, horizontal or vertical. */
+static bool lsChanIsIndexEdge(uint16_t chan)
+{
+    for (bool vertical : {false, true}) {
+        uint32_t size = vertical ? dbNumIndexedVChans : dbNumIndexedHChans;
+        if (size > 0 && (lsIndexedChan(vertical, 0) == chan || lsIndexedChan(vertical, (uint16_t)(size - 1)) == chan))
+            return true;
+    }
+    return false;
+}
+
+void lsBuildSbits(uint16_t shift, uint16_t chanNumber, uint16_t position, const char *letters)
+{
+    uint16_t own = dbShift_oChan[shift];
+    bool ownHorizontal = dbgChanOrientation(own) == DB_CHAN_HORIZONTAL;
+    uint16_t bitChan = lsIndexedChan(ownHorizontal, chanNumber);
+    if (bitChan == db0Chan) lsReportError("lsBuildSbits: no channel %u", (unsigned)chanNumber);
+    uint32_t crossing = dbgChanNumber(own);
+    bool skipCorridors = !lsChanIsIndexEdge(own);
+    uint32_t numTracks = lsgChansTrack_(bitChan);
+    uint32_t pos = position;
+    for (const char *p = letters; *p; p++) {
+        char c = *p;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
+        uint32_t type = dbqSbitTypeLetter((int8_t)c);
+        if (type < 3 || type > 12) {
+            dbBuildSbit((uint16_t)type, shift, db0Wire, bitChan);
+            continue;
+        }
+        while (skipCorridors && pos < numTracks &&
+               !lsWireTypeHasSbits(dbgCorrWireType(dboCorrTrack(lsxChanTrack(bitChan, pos)))))
+            pos++;
+        if (pos >= numTracks)
+            lsReportError("lsBuildSbits: s-bit %c past the last track of channel %u", c, (unsigned)chanNumber);
+        uint16_t track = lsxChanTrack(bitChan, pos++);
+        uint32_t wire = lsTrackWireAt(track, crossing);
+        if (wire == db0Wire) wire = lsTrackWireAt(track, crossing == 0 ? 1 : crossing - 1);
+        if (wire == db0Wire) utExit("lsBuildSbits: no wire");
+        dbBuildSbit((uint16_t)type, shift, wire, bitChan);
+    }
+}
+
+void lsShiftPattern(bool vertical, uint16_t chanNumber, uint32_t cell1, uint32_t cell2, uint32_t cell3)
+{
+    std::string a = lsTake(cell1), b = lsTake(cell2), c = lsTake(cell3);
+    lsTech.shift = lsBuildShift(vertical, chanNumber, a.c_str(), b.c_str(), c.c_str());
+}
+
+void lsShiftBits(uint16_t chanNumber, uint16_t position, uint32_t letters)
+{
+    std::string text = lsTake(letters);
+    utLogPrintf("\n----------------------------------------");
+    lsBuildSbits(lsTech.shift, chanNumber, position, text.c_str());
+}
 
 /* ------------------------------------------------------------ signature, delay, test */
 

@@ -66,6 +66,21 @@ void lsTechLinkParams1(const float values[8]);
 void lsTechLinkParams2(const float values[4]);
 void lsTechLinkParams3(const float values[6]);
 
+/*
+** Shift registers of the first families.  lsBuildShift builds the register
+** on the channel of the number (vertical or horizontal) with its three IO
+** cells ("lsBuildShift: bad cell name").  lsBuildSbits gives it one s-bit
+** per letter A to Z or a to z of the text (other characters are skipped);
+** a bit that controls a wire takes the next track of the crossing channel
+** whose corridor carries s-bits, from the position given, and the track's
+** wire at the register's channel (or beside it: "lsBuildSbits: no wire"
+** ends the program).  The statement actions keep the current register.
+*/
+uint16_t lsBuildShift(bool vertical, uint16_t chanNumber, const char *cell1, const char *cell2, const char *cell3);
+void lsBuildSbits(uint16_t shift, uint16_t chanNumber, uint16_t position, const char *letters);
+void lsShiftPattern(bool vertical, uint16_t chanNumber, uint32_t cell1, uint32_t cell2, uint32_t cell3);
+void lsShiftBits(uint16_t chanNumber, uint16_t position, uint32_t letters);
+
 /* Signature, delay and test sections. */
 void lsSignaturePort(uint32_t port);
 void lsDelayPort(uint32_t port);

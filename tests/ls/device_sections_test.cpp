@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "db/dbclasses.h"
+#include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -211,4 +213,38 @@ TEST_F(DeviceSections, VectorsComeInOrder)
 {
     ASSERT_LT(load("vrix 5\nfile FNX6R11\ntest vectors 1\n  vector 1 scanin 1 ; scanout 0 ; end\nend\n"), 0);
     EXPECT_TRUE(said("bad vector sequence")) << testLastMessage();
+}
+
+/* The s-bits of a shift register: one per letter, the hyphen skipped, wire bits on the crossing channel's tracks. */
+TEST_F(DeviceSections, ShiftPatternBuildsRegisterAndBits)
+{
+    std::string text = "vrix 5\nfile FNX6A30\n"
+                       "shift\n"
+                       "  pattern horizontal 0 cell IO1 cell IO2 cell IO3\n"
+                       "    1 0 \"AB-d\"\n"
+                       "  end\n"
+                       "end\n";
+    ASSERT_EQ(load(text), 5) << testLastMessage();
+    uint16_t shift = (uint16_t)(dbMainBlock.ShiftUsed - 1);
+    EXPECT_EQ(dbgShiftInCell(shift), dbqCellName("IO1"));
+    EXPECT_EQ(dbgShiftControlCell(shift), dbqCellName("IO3"));
+    EXPECT_EQ(dbShift_oChan[shift], dbIndexedHChans[0]);
+    std::vector<uint16_t> bits;
+    for (uint16_t b = dbfShiftSbit(shift); b != db0Sbit; b = dbnShiftSbit(b)) bits.push_back(b);
+    ASSERT_EQ(bits.size(), 3u);
+    const char letters[] = {'A', 'B', 'd'};
+    for (size_t k = 0; k < bits.size(); k++)
+        EXPECT_EQ(dbgSbitType(bits[k]), dbqSbitTypeLetter((int8_t)letters[k])) << letters[k];
+    /* A and B control wires: the first two tracks of vertical channel 1 (a first channel skips no corridor) */
+    uint16_t v1 = dbIndexedVChans[1];
+    for (size_t k = 0; k < 2; k++) {
+        ASSERT_NE(dbfSbitWire(bits[k]), db0Wire) << letters[k];
+        uint16_t track = dboTrackWire(dbfSbitWire(bits[k]));
+        EXPECT_EQ(dboChanCorr(dboCorrTrack(track)), v1) << letters[k];
+        EXPECT_EQ(dbgTrackChanIndex(track), k) << letters[k];
+    }
+    EXPECT_EQ(dbfSbitWire(bits[2]), db0Wire);
+
+    ASSERT_LT(load("vrix 5\nfile FNX6A30\nshift\n  pattern horizontal 0 cell IO1 cell L1_1 cell IO3\n  end\nend\n"), 0);
+    EXPECT_TRUE(said("lsBuildShift: bad cell name")) << testLastMessage();
 }
