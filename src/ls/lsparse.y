@@ -1037,7 +1037,8 @@ zeb_attribute_kind
 /* ---- embedded-block timing model ---- */
 
 zeb_timing
-    : LS_ZEB cell_type { lsDrop($2.name); } LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays
+    : LS_ZEB cell_type LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL { lsTimingModelCell($2, $4, $6, $8); }
+      opt_port_delays
       opt_trail_delays
     ;
 
@@ -1048,7 +1049,8 @@ opt_port_delays
 
 pin_groups
     : %empty
-    | pin_groups LS_PIN LS_LPAREN ident LS_RPAREN LS_LBRACE pin_body LS_RBRACE { lsDrop($4); lsCountStatement(); }
+    | pin_groups LS_PIN LS_LPAREN ident LS_RPAREN { lsTimingPin($4); } LS_LBRACE pin_body LS_RBRACE
+      { lsCountStatement(); }
     ;
 
 pin_body
@@ -1059,7 +1061,7 @@ pin_body
 
 opt_pin_cap
     : %empty
-    | LS_CAP LS_COLON LS_REAL LS_SEMI
+    | LS_CAP LS_COLON LS_REAL LS_SEMI { lsTimingPinCap($3); }
     ;
 
 opt_connection_class
@@ -1072,7 +1074,7 @@ input_timings
     | input_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_RELATED_PIN LS_COLON ident LS_SEMI
       LS_TIMING_TYPE LS_COLON ident LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI
       LS_RBRACE
-      { lsDrop($8); lsDrop($12); }
+      { lsTimingInput($8, $12, $20, $16); }
     ;
 
 output_timings
@@ -1080,7 +1082,7 @@ output_timings
     | output_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_TIMING_TYPE LS_COLON ident LS_SEMI
       LS_RELATED_PIN LS_COLON ident LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI LS_RISE_RESISTANCE LS_COLON LS_REAL
       LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_FALL_RESISTANCE LS_COLON LS_REAL LS_SEMI LS_RBRACE
-      { lsDrop($8); lsDrop($12); }
+      { lsTimingOutput($12, $8, $16, $20, $24, $28); }
     ;
 
 opt_trail_delays

@@ -285,6 +285,38 @@ void lsTechLinkParams1(const float v[8]) { laMlinkParams1(lsTech.mlink, v); }
 void lsTechLinkParams2(const float v[4]) { laMlinkParams2(lsTech.mlink, v); }
 void lsTechLinkParams3(const float v[6]) { laMlinkParams3(lsTech.mlink, v); }
 
+/* ------------------------------------------------------------ embedded-block timing model */
+
+void lsTimingModelCell(lsCellType cellType, float kFactor, float expectedFreq, float freq)
+{
+    lsTechCell(cellType);
+    laSetTimingScale(kFactor, expectedFreq, freq);
+}
+
+void lsTimingPin(uint32_t name) { lsTechPort(name); }
+void lsTimingPinCap(float cap) { laMportCap(lsTech.mport, cap); }
+
+/* The master port of a related pin's name, its quotes removed. */
+static uint16_t lsRelatedMport(uint32_t name)
+{
+    std::string text = lsTake(name);
+    return lsTechMport(laStripQuotes(text.data()));
+}
+
+void lsTimingInput(uint32_t relatedPin, uint32_t timingType, float rise, float fall)
+{
+    uint16_t related = lsRelatedMport(relatedPin);
+    std::string type = lsTake(timingType);
+    laSetupHoldArc(lsTech.mport, related, type.c_str(), rise, fall);
+}
+
+void lsTimingOutput(uint32_t relatedPin, uint32_t timingType, float rise, float riseRes, float fall, float fallRes)
+{
+    uint16_t related = lsRelatedMport(relatedPin);
+    std::string type = lsTake(timingType);
+    laMergeTrail(related, lsTech.mport, type.c_str(), rise, fall, riseRes, fallRes);
+}
+
 /* ------------------------------------------------------------ shift registers */
 
 /* The channel of the number in the vertical or horizontal index, none when absent. */

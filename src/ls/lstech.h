@@ -81,6 +81,13 @@ void lsBuildSbits(uint16_t shift, uint16_t chanNumber, uint16_t position, const 
 void lsShiftPattern(bool vertical, uint16_t chanNumber, uint32_t cell1, uint32_t cell2, uint32_t cell3);
 void lsShiftBits(uint16_t chanNumber, uint16_t position, uint32_t letters);
 
+/* The embedded-block timing model: its cell and scale, each pin and its timing groups. */
+void lsTimingModelCell(lsCellType cellType, float kFactor, float expectedFreq, float freq);
+void lsTimingPin(uint32_t name);
+void lsTimingPinCap(float cap);
+void lsTimingInput(uint32_t relatedPin, uint32_t timingType, float rise, float fall);
+void lsTimingOutput(uint32_t relatedPin, uint32_t timingType, float rise, float riseRes, float fall, float fallRes);
+
 /* Signature, delay and test sections. */
 void lsSignaturePort(uint32_t port);
 void lsDelayPort(uint32_t port);

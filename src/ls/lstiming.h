@@ -32,4 +32,26 @@ void laMportDrive(uint16_t mport, float res1Rise, float res1Fall, float rampRise
 void laPortDelay(uint32_t port, float rise, float fall);
 void laPortSlew(uint32_t port, float rise, float fall);  /* records a delay-modeler run */
 
+/*
+** Port timing of an embedded block's timing model.  Its values are scaled:
+** each is divided by the root's DelayFactor and by the model's scale, k
+** factor x expected frequency / frequency (laSetTimingScale).
+**   laSetupHoldArc (input pin, related pin, timing type): "setup_falling"
+**     is ignored; "hold_rising" and "hold_falling" raise the pin's Hold to
+**     the larger value (fall when equal); "setup_rising" raises SetupRise
+**     and SetupFall; both make the related pin the pin's clock.  Any other
+**     type raises the rise and fall of the trail from the pin to the
+**     related pin, or builds it non-inverting.
+**   laMergeTrail (related pin, output pin): the same for the trail from
+**     the related pin to the output pin; a new trail from a clock pad or
+**     clock input (master-port types 1 and 7) makes it the output's clock.
+**   laStripQuotes: the text less one leading and one trailing '"'.
+*/
+void laSetTimingScale(float kFactor, float expectedFreq, float freq);
+void laMportCap(uint16_t mport, float cap);
+void laSetupHoldArc(uint16_t pin, uint16_t related, const char *timingType, float rise, float fall);
+void laMergeTrail(uint16_t start, uint16_t stop, const char *timingType, float rise, float fall, float riseRes,
+                  float fallRes);
+const char *laStripQuotes(char *text);
+
 #endif /* LS_LSTIMING_H */

@@ -248,3 +248,40 @@ TEST_F(DeviceSections, ShiftPatternBuildsRegisterAndBits)
     ASSERT_LT(load("vrix 5\nfile FNX6A30\nshift\n  pattern horizontal 0 cell IO1 cell L1_1 cell IO3\n  end\nend\n"), 0);
     EXPECT_TRUE(said("lsBuildShift: bad cell name")) << testLastMessage();
 }
+
+/* A timing model read through "tfile": scaled pin timing, hold and setup, trails kept at their larger values. */
+TEST_F(DeviceSections, TimingModelFileSetsPinTiming)
+{
+    testWriteFile("model.lib",
+                  "zeb cell logic kfactor 2.0 freqexp 1.0 freq 2.0\n"
+                  "port delay {\n"
+                  "  pin (A5) {\n"
+                  "    direction : input ;\n"
+                  "    cap : 0.5 ;\n"
+                  "    timing () { related_pin : \"QC\" ; timing_type : hold_rising ; fall : 0.5 ; rise : 0.3 ; }\n"
+                  "    timing () { related_pin : \"QC\" ; timing_type : setup_falling ; fall : 9.0 ; rise : 9.0 ; }\n"
+                  "    timing () { related_pin : \"QC\" ; timing_type : setup_rising ; fall : 0.25 ; rise : 0.75 ; }\n"
+                  "  }\n"
+                  "  pin (QZ) {\n"
+                  "    direction : output ;\n"
+                  "    timing () { timing_type : combinational ; related_pin : \"A6\" ; rise : 0.25 ;"
+                  " rise_resistance : 1.0 ; fall : 0.75 ; fall_resistance : 1.0 ; }\n"
+                  "    timing () { timing_type : combinational ; related_pin : \"A6\" ; rise : 0.5 ;"
+                  " rise_resistance : 1.0 ; fall : 0.25 ; fall_resistance : 1.0 ; }\n"
+                  "  }\n"
+                  "}\n");
+    ASSERT_EQ(load("vrix 5\nfile FNX6R11\ntfile model\n"), 5) << testLastMessage();
+    /* scale 2 x 1 / 2 = 1, delay factor of the device */
+    float factor = dbgRootDelayFactor(dbRoot) > 0 ? dbgRootDelayFactor(dbRoot) : 1.0f;
+    uint16_t a5 = mport("A5"), qc = mport("QC"), qz = mport("QZ"), a6 = mport("A6");
+    EXPECT_FLOAT_EQ(dbgMportCap(a5), 0.5f);
+    EXPECT_EQ(dbgMportClockingMport(a5), qc);
+    EXPECT_FLOAT_EQ(dbgMportHold(a5), 0.5f / factor) << "the larger of rise and fall";
+    EXPECT_FLOAT_EQ(dbgMportSetupRise(a5), 0.75f / factor) << "setup_falling changed nothing";
+    EXPECT_FLOAT_EQ(dbgMportSetupFall(a5), 0.25f / factor);
+    uint32_t trail = dbqTrailStartStop(a6, qz);
+    ASSERT_NE(trail, db0Trail);
+    EXPECT_EQ(dbgTrailUnate(trail), 2u);
+    EXPECT_FLOAT_EQ(dbgTrailRise(trail), 0.5f / factor);
+    EXPECT_FLOAT_EQ(dbgTrailFall(trail), 0.75f / factor);
+}
