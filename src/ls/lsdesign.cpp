@@ -27,6 +27,7 @@
 #include "ls/lsnetlist.h"
 #include "ls/lsroute.h"
 #include "ls/lsstate.h"
+#include "ls/lstech.h"
 
 /* The section whose "port" idents lsPortName reads. */
 enum lsPortContext { LS_PORTS_NONE, LS_PORTS_LIBRARY, LS_PORTS_TERM, LS_PORTS_NET };
@@ -65,10 +66,10 @@ void lsResetDesignState(void)
     lsCur.branch = db0Route;
     lsCur.last = db0Route;
     lsCur.path = db0Path;
+    lsResetTechState();
 }
 
-/* The String's text kept and the String released. */
-static std::string lsTake(uint32_t str)
+std::string lsTake(uint32_t str)
 {
     if (str == ls0String) return std::string();
     std::string text = lsStringText(str);
@@ -81,8 +82,7 @@ static uint32_t lsVcc(void) { return dbgDesignNetVcc(dbDesign); }
 static uint32_t lsGnd(void) { return dbgDesignNetGnd(dbDesign); }
 static bool lsIsSignalNet(uint32_t net) { return net != db0Net && net != lsVcc() && net != lsGnd(); }
 
-/* The tool of the type records version 1 when it has none (outside an embedded block). */
-static void lsRecordRun(uint16_t toolType)
+void lsRecordRun(uint16_t toolType)
 {
     uint16_t tool = dbqToolOfType(toolType);
     if (tool != db0Tool && dbgToolVersion(tool) == 0 && !lsInZebSection) dbsToolVersion(tool, 1);

@@ -17,6 +17,7 @@
 #define LS_LSDESIGN_H
 
 #include <cstdint>
+#include <string>
 
 /*
 ** Values the grammar passes: a cell-type (a named master cell, or the
@@ -26,6 +27,9 @@
 struct lsCellType {
     uint32_t name;  /* String of "cell ident", none for a keyword */
     uint16_t type;  /* master-cell type of the keyword */
+};
+struct lsRiseFall {
+    float rise, fall;  /* a rise and a fall value of a statement */
 };
 struct lsTrackRef {
     uint16_t track;       /* the track */
@@ -55,6 +59,8 @@ void lsResetDesignState(void);
 **     the reported "cell %s not found in part %s".
 */
 uint32_t lsPortRef(uint32_t cellName, uint32_t portName);
+std::string lsTake(uint32_t str);       /* the String's text, the String released ("" for none) */
+void lsRecordRun(uint16_t toolType);    /* version 1 for a tool without one, outside an embedded block */
 lsTrackRef lsTrackOf(char orientation, uint16_t chanNumber, uint16_t place);
 uint16_t lsCellTypeMcell(lsCellType cellType);
 

@@ -28,6 +28,7 @@
     uint32_t id;   /* chip-database record: a port, a link; none when absent */
     lsCellType ctype;  /* a cell-type */
     lsTrackRef track;  /* a track reference */
+    lsRiseFall pair;   /* a rise and a fall value */
 }
 
 %code {
@@ -40,6 +41,7 @@
 #include "ls/lsload.h"
 #include "ls/lsroute.h"
 #include "ls/lsstate.h"
+#include "ls/lstech.h"
 
 /* The state stack: the start state and LS_PARSE_STACK entries above it. */
 #define YYINITDEPTH (LS_PARSE_STACK + 1)
@@ -266,6 +268,9 @@ static void lsDrop(uint32_t str)
 %type <id> port_ref link_name opt_second_link
 %type <ctype> cell_type
 %type <track> vchan hchan vtrack htrack
+%type <str> opt_desc
+%type <ival> orientation unate wire_type vertical_kind horizontal_kind scan_value
+%type <pair> opt_sramp opt_extradelay
 
 %start document
 
@@ -365,68 +370,76 @@ tool_option
 /* technology: the device described by the file itself */
 opt_technology
     : %empty
-    | LS_TECHNOLOGY LS_NAME { lsDrop($2); lsTechnologyFlag = true; lsCountStatement(); }
+    | LS_TECHNOLOGY LS_NAME { lsTechnologyFlag = true; lsCountStatement(); }
       LS_GRADES LS_INTEGER LS_KVCC LS_KVMULT LS_REAL LS_KVEXP LS_REAL opt_kvcclp
       LS_KTEMP LS_KTMULT LS_REAL LS_KTEXP LS_REAL
       LS_FANSLOPE LS_RISE LS_REAL LS_FALL LS_REAL LS_FANCOEFF LS_RISE LS_REAL LS_FALL LS_REAL
-      tech_grades tech_delay_factors tech_cells tech_tables tech_links LS_END
+      { lsTechnologyStatement($2, $5, $8, $10, $14, $16, $19, $21, $24, $26); }
+      tech_grades tech_delay_factors tech_cells tech_tables { lsTechTablesEnd(); } tech_links LS_END
     ;
 
 opt_kvcclp
-    : %empty
+    : %empty { lsTechLowPower(0, 0, 0, 0); }
     | LS_KVCCLP LS_KVMULT LS_REAL LS_KVEXP LS_REAL LS_KVMULT LS_REAL LS_KVEXP LS_REAL
+      { lsTechLowPower($3, $5, $7, $9); }
     ;
 
 tech_grades
     : %empty
-    | tech_grades LS_GRADE LS_NAME opt_desc LS_MIN LS_REAL LS_NOM LS_REAL LS_MAX LS_REAL LS_END { lsDrop($3); }
+    | tech_grades LS_GRADE LS_NAME opt_desc LS_MIN LS_REAL LS_NOM LS_REAL LS_MAX LS_REAL LS_END
+      { lsTechGrade($3, $6, $8, $10, $4); }
     ;
 
 opt_desc
-    : %empty
-    | LS_DESC LS_NAME { lsDrop($2); }
+    : %empty { $$ = ls0String; }
+    | LS_DESC LS_NAME { $$ = $2; }
     ;
 
 tech_delay_factors
     : %empty
-    | tech_delay_factors LS_DELAYFACTOR LS_REAL LS_END
+    | tech_delay_factors LS_DELAYFACTOR LS_REAL LS_END { laDelayFactor($3); }
     ;
 
 tech_cells
     : %empty
-    | tech_cells cell_type { lsDrop($2.name); lsCountStatement(); } tech_ports tech_groups trails LS_END
+    | tech_cells cell_type { lsTechCell($2); lsCountStatement(); } tech_ports tech_groups trails LS_END
     ;
 
 tech_ports
     : %empty
-    | tech_ports LS_PORT ident opt_port_load opt_driver LS_END { lsDrop($3); }
+    | tech_ports LS_PORT ident { lsTechPort($3); } opt_port_load opt_driver LS_END
     ;
 
 opt_port_load
     : %empty
     | LS_CAP LS_REAL LS_THRESHOLD LS_REAL LS_SLEW LS_RISE LS_REAL LS_FALL LS_REAL
+      { lsTechPortLoad($2, $4, $7, $9); }
     ;
 
 opt_driver
     : %empty
-    | LS_DRIVER LS_NAME { lsDrop($2); }
+    | LS_DRIVER LS_NAME { lsTechPortDriver($2); }
     | LS_RES1 LS_RISE LS_REAL LS_FALL LS_REAL LS_RAMP LS_RISE LS_REAL LS_FALL LS_REAL opt_sramp
       LS_SHIFT LS_RISE LS_REAL LS_FALL LS_REAL opt_extradelay
+      {
+          const float drive[10] = {$3, $5, $8, $10, $11.rise, $11.fall, $14, $16, $17.rise, $17.fall};
+          lsTechPortDrive(drive);
+      }
     ;
 
 opt_sramp
-    : %empty
-    | LS_SRAMP LS_RISE LS_REAL LS_FALL LS_REAL
+    : %empty { $$ = lsRiseFall{0, 0}; }
+    | LS_SRAMP LS_RISE LS_REAL LS_FALL LS_REAL { $$ = lsRiseFall{$3, $5}; }
     ;
 
 opt_extradelay
-    : %empty
-    | LS_EXTRADELAY LS_RISE LS_REAL LS_FALL LS_REAL
+    : %empty { $$ = lsRiseFall{0, 0}; }
+    | LS_EXTRADELAY LS_RISE LS_REAL LS_FALL LS_REAL { $$ = lsRiseFall{$3, $5}; }
     ;
 
 tech_groups
     : %empty
-    | tech_groups LS_GROUP ident ident LS_INTEGER trails LS_END { lsDrop($3); lsDrop($4); }
+    | tech_groups LS_GROUP ident ident LS_INTEGER { lsTechGroup($3, $4, $5); } trails LS_END { lsTechGroupEnd(); }
     ;
 
 trails
@@ -436,16 +449,19 @@ trails
 
 trail
     : LS_TRAIL LS_PORT ident LS_PORT ident unate LS_RISE LS_REAL LS_FALL LS_REAL LS_END
-      { lsDrop($3); lsDrop($5); }
+      { lsTrailStatement($3, $5, $6, $8, $10); }
     | LS_TRAIL LS_PORT ident LS_PORT ident clock_edge LS_SETUPDEF LS_RISE LS_REAL LS_FALL LS_REAL
       LS_SETUPZERO LS_RISE LS_REAL LS_FALL LS_REAL LS_HOLD LS_REAL LS_END
-      { lsDrop($3); lsDrop($5); }
+      {
+          const float check[5] = {$9, $11, $14, $16, $18};
+          lsSetupTrailStatement($3, $5, check);
+      }
     ;
 
 unate
-    : LS_NONE
-    | LS_NONINV
-    | LS_INV
+    : LS_NONE { $$ = 0; }
+    | LS_NONINV { $$ = 2; }
+    | LS_INV { $$ = 1; }
     ;
 
 clock_edge
@@ -455,7 +471,7 @@ clock_edge
 
 tech_tables
     : %empty
-    | tech_tables LS_TABLE LS_NAME table_rows LS_END { lsDrop($3); }
+    | tech_tables LS_TABLE LS_NAME { lsTechTable($3); } table_rows LS_END
     ;
 
 table_rows
@@ -464,42 +480,60 @@ table_rows
     ;
 
 table_row
-    : LS_LBRACE table_values LS_RBRACE
+    : LS_LBRACE table_values LS_RBRACE { lsTechTableRowEnd(); }
     ;
 
 table_values
-    : LS_TREAL
-    | table_values LS_COMMA LS_TREAL
+    : LS_TREAL { lsTechTableValue($1); }
+    | table_values LS_COMMA LS_TREAL { lsTechTableValue($3); }
     ;
 
 tech_links
     : %empty
-    | tech_links LS_LINK wire_type wire_type LS_PRES LS_REAL LS_GUARD LS_REAL LS_VOLT LS_REAL
-      LS_FITB1 LS_REAL LS_FITM1 LS_REAL LS_LOC LS_REAL LS_FITM2 LS_REAL LS_XSNUM LS_REAL opt_xs opt_yl LS_END
+    | tech_links LS_LINK wire_type wire_type { lsTechLink($3, $4); }
+      LS_PRES LS_REAL LS_GUARD LS_REAL LS_VOLT LS_REAL LS_FITB1 LS_REAL LS_FITM1 LS_REAL LS_LOC LS_REAL
+      LS_FITM2 LS_REAL LS_XSNUM LS_REAL
+      {
+          const float params[8] = {$7, $9, $11, $13, $15, $17, $19, $21};
+          lsTechLinkParams1(params);
+      }
+      opt_xs opt_yl LS_END
     ;
 
 opt_xs
     : %empty
     | LS_XSABS LS_REAL LS_XLNUM LS_REAL LS_YSNUM LS_REAL LS_YSABS LS_REAL
+      {
+          const float params[4] = {$2, $4, $6, $8};
+          lsTechLinkParams2(params);
+      }
     ;
 
 opt_yl
     : %empty
     | LS_YLNUM LS_REAL LS_FITK1 LS_REAL LS_FITK2 LS_REAL LS_FITK3 LS_REAL LS_FITK4 LS_REAL LS_PASS LS_REAL
+      {
+          const float params[6] = {$2, $4, $6, $8, $10, $12};
+          lsTechLinkParams3(params);
+      }
     ;
 
+/* wire-type codes of the link types */
 wire_type
-    : LS_WIRE LS_VERTICAL vertical_kind
-    | LS_WIRE LS_HORIZONTAL horizontal_kind
+    : LS_WIRE LS_VERTICAL vertical_kind { $$ = $3; }
+    | LS_WIRE LS_HORIZONTAL horizontal_kind { $$ = $3; }
     ;
 
 vertical_kind
-    : LS_QUAD | LS_CLOCKB | LS_CLOCK | LS_GND | LS_VCC | LS_EXPCLK | LS_EXPRESS | LS_IO | LS_MIDDLE | LS_DOWN | LS_UP
+    : LS_UP { $$ = 8; } | LS_IO { $$ = 8; } | LS_DOWN { $$ = 9; } | LS_QUAD { $$ = 11; } | LS_EXPRESS { $$ = 12; }
+    | LS_EXPCLK { $$ = 13; } | LS_CLOCK { $$ = 14; } | LS_CLOCKB { $$ = 14; } | LS_MIDDLE { $$ = 15; }
+    | LS_VCC { $$ = 18; } | LS_GND { $$ = 19; }
     ;
 
 horizontal_kind
-    : LS_QUAD | LS_GND | LS_VCC | LS_SHIFT | LS_CLOCKB | LS_CLOCK | LS_INPUT | LS_OUTPUT | LS_EXPCLK | LS_EXPRESS
-    | LS_SHORT
+    : LS_SHORT { $$ = 1; } | LS_EXPRESS { $$ = 2; } | LS_EXPCLK { $$ = 3; } | LS_CLOCK { $$ = 4; }
+    | LS_CLOCKB { $$ = 4; } | LS_INPUT { $$ = 5; } | LS_OUTPUT { $$ = 6; } | LS_SHIFT { $$ = 7; }
+    | LS_QUAD { $$ = 10; } | LS_VCC { $$ = 16; } | LS_GND { $$ = 17; }
     ;
 
 /* the timing model of a "tfile" statement, read from its own file */
@@ -520,30 +554,31 @@ shift_patterns
     ;
 
 shift_pattern
-    : LS_PATTERN orientation LS_INTEGER LS_CELL ident LS_CELL ident LS_CELL ident shift_bits LS_END
-      { lsDrop($5); lsDrop($7); lsDrop($9); }
+    : LS_PATTERN orientation LS_INTEGER LS_CELL ident LS_CELL ident LS_CELL ident
+      { utLogPrintf("\n========================================"); lsShiftPattern($2, $3, $5, $7, $9); }
+      shift_bits LS_END
     ;
 
 orientation
-    : LS_HORIZONTAL
-    | LS_VERTICAL
+    : LS_HORIZONTAL { $$ = 0; }
+    | LS_VERTICAL { $$ = 1; }
     ;
 
 shift_bits
     : %empty
-    | shift_bits LS_INTEGER LS_INTEGER ident { lsDrop($4); }
-    | shift_bits LS_INTEGER ident { lsDrop($3); }
+    | shift_bits LS_INTEGER LS_INTEGER ident { lsShiftBits($2, $3, $4); }
+    | shift_bits LS_INTEGER ident { lsShiftBits($2, 0, $3); }
     ;
 
 /* signature */
 opt_signature
     : %empty
-    | LS_SIGNATURE port_refs LS_END
+    | LS_SIGNATURE signature_ports LS_END
     ;
 
-port_refs
+signature_ports
     : %empty
-    | port_refs port_ref
+    | signature_ports port_ref { lsSignaturePort($2); }
     ;
 
 /* library */
@@ -889,12 +924,17 @@ opt_delays
 
 delay_ports
     : %empty
-    | delay_ports LS_PORT port_ref opt_port_delay opt_slew LS_END { lsCountStatement(); }
+    | delay_ports LS_PORT port_ref { lsCountStatement(); lsDelayPort($3); } opt_port_delay opt_port_slew LS_END
     ;
 
 opt_port_delay
     : %empty
-    | LS_DELAY LS_RISE LS_REAL LS_FALL LS_REAL
+    | LS_DELAY LS_RISE LS_REAL LS_FALL LS_REAL { lsDelayPortDelay($3, $5); }
+    ;
+
+opt_port_slew
+    : %empty
+    | LS_SLEW LS_RISE LS_REAL LS_FALL LS_REAL { lsDelayPortSlew($3, $5); }
     ;
 
 opt_constraints
@@ -920,26 +960,27 @@ constraint_net
 
 opt_test
     : %empty
-    | LS_TEST LS_VECTORS LS_INTEGER test_vectors LS_END
+    | LS_TEST LS_VECTORS LS_INTEGER test_vectors LS_END { lsTestEnd(); }
     ;
 
 test_vectors
     : %empty
-    | test_vectors LS_VECTOR LS_INTEGER scan_clause scan_clause LS_END { lsCountStatement(); }
+    | test_vectors LS_VECTOR LS_INTEGER { lsCountStatement(); lsVectorStatement($3); } scan_clause scan_clause LS_END
     ;
 
 scan_clause
-    : LS_SCANIN scan_values ';'
-    | LS_SCANOUT scan_values ';'
+    : LS_SCANIN { lsScanDirection(1); } scan_values ';'
+    | LS_SCANOUT { lsScanDirection(2); } scan_values ';'
     ;
 
 scan_values
     : %empty
-    | scan_values scan_value
+    | scan_values scan_value { lsScanValue($2); }
     ;
 
 scan_value
-    : 'Z' | 'N' | 'C' | 'L' | 'H' | '1' | '0' | 'X'
+    : 'X' { $$ = 0; } | '0' { $$ = 1; } | '1' { $$ = 2; } | 'H' { $$ = 3; } | 'L' { $$ = 4; } | 'C' { $$ = 5; }
+    | 'N' { $$ = 6; } | 'Z' { $$ = 7; }
     ;
 
 /* ---- embedded-block design document ---- */
@@ -996,7 +1037,8 @@ zeb_attribute_kind
 /* ---- embedded-block timing model ---- */
 
 zeb_timing
-    : LS_ZEB cell_type { lsDrop($2.name); } LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL opt_port_delays
+    : LS_ZEB cell_type LS_KFACTOR LS_REAL LS_FREQEXP LS_REAL LS_FREQ LS_REAL { lsTimingModelCell($2, $4, $6, $8); }
+      opt_port_delays
       opt_trail_delays
     ;
 
@@ -1007,7 +1049,8 @@ opt_port_delays
 
 pin_groups
     : %empty
-    | pin_groups LS_PIN LS_LPAREN ident LS_RPAREN LS_LBRACE pin_body LS_RBRACE { lsDrop($4); lsCountStatement(); }
+    | pin_groups LS_PIN LS_LPAREN ident LS_RPAREN { lsTimingPin($4); } LS_LBRACE pin_body LS_RBRACE
+      { lsCountStatement(); }
     ;
 
 pin_body
@@ -1018,7 +1061,7 @@ pin_body
 
 opt_pin_cap
     : %empty
-    | LS_CAP LS_COLON LS_REAL LS_SEMI
+    | LS_CAP LS_COLON LS_REAL LS_SEMI { lsTimingPinCap($3); }
     ;
 
 opt_connection_class
@@ -1031,7 +1074,7 @@ input_timings
     | input_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_RELATED_PIN LS_COLON ident LS_SEMI
       LS_TIMING_TYPE LS_COLON ident LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI
       LS_RBRACE
-      { lsDrop($8); lsDrop($12); }
+      { lsTimingInput($8, $12, $20, $16); }
     ;
 
 output_timings
@@ -1039,12 +1082,13 @@ output_timings
     | output_timings LS_TIMING LS_LPAREN LS_RPAREN LS_LBRACE LS_TIMING_TYPE LS_COLON ident LS_SEMI
       LS_RELATED_PIN LS_COLON ident LS_SEMI LS_RISE LS_COLON LS_REAL LS_SEMI LS_RISE_RESISTANCE LS_COLON LS_REAL
       LS_SEMI LS_FALL LS_COLON LS_REAL LS_SEMI LS_FALL_RESISTANCE LS_COLON LS_REAL LS_SEMI LS_RBRACE
-      { lsDrop($8); lsDrop($12); }
+      { lsTimingOutput($12, $8, $16, $20, $24, $28); }
     ;
 
 opt_trail_delays
     : %empty
-    | LS_TRAIL LS_DELAY LS_LBRACE trails LS_RBRACE
+    | LS_TRAIL LS_DELAY LS_LBRACE { utLogPrintf("\n------------------------------------------------"); lsTrailsLogOnly(true); }
+      trails LS_RBRACE { lsTrailsLogOnly(false); }
     ;
 
 /* ---- shared pieces ---- */

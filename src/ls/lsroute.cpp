@@ -65,8 +65,7 @@ static bool lsTrackIsHorizontal(uint16_t track)
     return dbgChanOrientation(dboChanCorr(dboCorrTrack(track))) == DB_CHAN_HORIZONTAL;
 }
 
-/* The wire of the track at the crossing channel's number, none when there is none. */
-static uint32_t lsTrackWireAt(uint16_t track, uint32_t index)
+uint32_t lsTrackWireAt(uint16_t track, uint32_t index)
 {
     return index < lsgTracksWire_(track) ? lsxTrackWire(track, index) : db0Wire;
 }

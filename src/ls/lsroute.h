@@ -57,6 +57,7 @@ uint32_t laBuildLink(uint32_t route1, uint32_t route2);
 void laEndRoute(void);
 void laAssignPortRoutes(void);
 void freeRoute(void);
+uint32_t lsTrackWireAt(uint16_t track, uint32_t index);  /* wire at the crossing channel's number, or none */
 
 /*
 ** Link section.
