@@ -16,11 +16,13 @@
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfhex.h"
+#include "df/dflinkdat.h"
 #include "df/dfmultibit.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
 #include "df/dfsetup.h"
+#include "lf/lfestimate.h"
 #include "lf/lfrecords.h"
 #include "sq/sqinit.h"
 
@@ -89,7 +91,10 @@ uint16_t dfOpenSession(uint8_t lofInput, dfEventFunc eventCallback)
     dfInfo_LofFile[info] = lofInput;
     dfComputeOptionFlags();
     utSnprintf((char *)dfInfoVersion(info), DF_VERSION_SIZE, "%s", dfAppVersion);
-    /* the programming-time estimate of a LOF design is not made yet */
+    if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0 && lofInput != 0 && dfFamilyBaseType() != 7) {
+        lfEstimateProgTime();
+        lfPairingReportCounts();
+    }
     return 1;
 }
 
@@ -100,6 +105,8 @@ void dfClose(void)
     dfCloseComPort();
     if (info != DF_NONE && !dfInfo_LofFile[info] && dfInfo_SqInit[info] == 1) dfCloseSequencer();
     dfFreeAllSessionRecords();
+    /* the pulse table is a chip-database table: it goes before the database closes */
+    dfFreeLinkDatTable();
 }
 
 uint16_t dfFirmwareUpdatePrompt(void)

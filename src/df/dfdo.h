@@ -38,9 +38,13 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2);
 
 /*
 ** Session calls.  dfOpenSession: 1; a chip design whose part has no logic
-** cells gets no session (records released, the callback kept).
+** cells gets no session (records released, the callback kept).  With the
+** programmer tool's Debug set, a LOF design outside the first family has
+** its programming time estimated and its pairing report logged.
 ** dfClose: session end byte, port closed, sequencer closed, records
-** released.  dfSetAppVersion: the application's version text.
+** and the link.dat pulse table released (the table lives in the chip
+** database, which may close after the session).  dfSetAppVersion: the
+** application's version text.
 */
 uint16_t dfOpenSession(uint8_t lofInput, dfEventFunc eventCallback);
 void dfClose(void);

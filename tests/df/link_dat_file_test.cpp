@@ -1,8 +1,8 @@
 /*
 ** link_dat_file_test.cpp -- the link data file: its tokens and statements by
 ** a table, the pulse table the current part's sections fill, the file
-** beside the settings file, and the pulse bytes it gives a LOF file's
-** link objects.
+** beside the settings file, the pulse bytes it gives a LOF file's link
+** objects, and the table's release when the session ends.
 */
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "df/dfdo.h"
 #include "df/dflinkdat.h"
 #include "df/dfreset.h"
 #include "lf/lfread.h"
@@ -136,5 +137,25 @@ TEST_F(LinkDatFile, AMatchingEntryGivesALofLinkObjectItsPulses)
         if (!c.warning) {
             EXPECT_EQ(lfObjDataK_Array(lk2)[6], c.lk2Pulses);
         }
+    }
+}
+
+TEST_F(LinkDatFile, TheTableIsReleasedWhenTheSessionEndsSoASecondLoadReadsAfresh)
+{
+    testWriteFile(testFolder() + "/link.dat", pulseSection("\"P/H.2.5.1\" = 9"));
+    testWriteFile("fixture.lof", testLofFile(testLofBody(testFixtureLof())));
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        try {
+            ASSERT_TRUE(lfLoadLof("fixture.lof")) << testLastMessage();
+        } catch (const TestExit &e) {
+            FAIL() << "exit: " << e.text;
+        }
+        EXPECT_EQ(dfLookupPulse("pulse", "P/H.2.5.1"), 9u);
+        dfClose();
+        EXPECT_EQ(dfLinkDataTable, DF_NONE);
+        /* the chip database closes and opens again with its tables cleared */
+        load("FNX6A10");
+        testLoadPartsText();
     }
 }
