@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "db/dbregister.h"
 #include "df/dfchain.h"
@@ -49,11 +49,25 @@ protected:
     std::vector<Block> blocks(void)
     {
         std::string trace = gsTraceText(sim);
-        static const std::regex head("03 <03 (..) <AA (..) <AA (..) <AA (..) <AA <04 01 (..) <AA");
+        /* each ".." of the pattern is one byte's two hex digits */
+        static const std::string head = "03 <03 .. <AA .. <AA .. <AA .. <AA <04 01 .. <AA";
         std::vector<Block> found;
-        for (std::sregex_iterator it(trace.begin(), trace.end(), head), end; it != end; ++it) {
-            auto hex = [&](int i) { return (uint32_t)std::stoul((*it)[i].str(), nullptr, 16); };
-            found.push_back({hex(1) << 8 | hex(2), hex(3) << 8 | hex(4), hex(5)});
+        for (size_t at = 0; at + head.size() <= trace.size(); at++) {
+            std::vector<uint32_t> bytes;
+            size_t i = 0;
+            for (; i < head.size(); i++) {
+                char c = trace[at + i];
+                if (head[i] != '.') {
+                    if (c != head[i]) break;
+                } else if (!isxdigit((unsigned char)c)) {
+                    break;
+                } else if (i + 1 < head.size() && head[i + 1] == '.') {
+                    bytes.push_back((uint32_t)std::stoul(trace.substr(at + i, 2), nullptr, 16));
+                }
+            }
+            if (i < head.size()) continue;
+            found.push_back({bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3], bytes[4]});
+            at += head.size() - 1;
         }
         return found;
     }
