@@ -292,35 +292,36 @@ double dsDriverVoltage(void) { return dsV; }
 /* ------------------------------------------------------------------- dumps */
 
 /* One table: 21 rows of "{ v, v ... }" separated by ",\n", then "\n". */
-static void dsWriteTableBody(FILE *file, const double *table)
+static void dsWriteTableBody(uint16_t file, const double *table)
 {
     for (int r = 0; r < dsTableSide; r++) {
-        if (r > 0) fputs(",\n", file);
-        fputs("{", file);
-        for (int c = 0; c < dsTableSide; c++) fprintf(file, "%s %4.3f", c > 0 ? "," : "", table[r * dsTableSide + c]);
-        fputs(" }", file);
+        if (r > 0) utFputs(",\n", file);
+        utFputs("{", file);
+        for (int c = 0; c < dsTableSide; c++) utFprintf(file, "%s %4.3f", c > 0 ? "," : "", table[r * dsTableSide + c]);
+        utFputs(" }", file);
     }
-    fputs("\n", file);
+    utFputs("\n", file);
 }
 
 void dsDumpDriverTables(void)
 {
-    FILE *file = fopen("drivers.txt", "w");
-    if (file == nullptr) return;
+    /* written whole through a temporary, so a failed dump leaves the last one */
+    uint16_t file = utFopenReplace("drivers.txt", "wb");
+    if (file == UT_NO_FILE) return;
     for (uint32_t table = 0; table < dbMainBlock.DriverTableUsed; table++) {
         if (!dbtDriverTableExists(table)) continue;
-        fprintf(file, "table %s\n", dbSymText(dbgDriverTableNameSym(table)));
+        utFprintf(file, "table %s\n", dbSymText(dbgDriverTableNameSym(table)));
         dsWriteTableBody(file, &dbDriverTableDatas[dbgDriverTablefxData_(table)]);
-        fputs("end\n", file);
+        utFputs("end\n", file);
     }
-    fclose(file);
+    utFclose(file);
 }
 
 void dsDumpDriverModels(void)
 {
     std::string path = std::string(dbSymText(dbgDesignNameSym(dbDesign))) + "_drivers.txt";
-    FILE *file = fopen(path.c_str(), "w");
-    if (file == nullptr) return;
+    uint16_t file = utFopenReplace(path.c_str(), "wb");
+    if (file == UT_NO_FILE) return;
     static const struct {
         dsWorkTable which;
         const char *name;
@@ -331,11 +332,11 @@ void dsDumpDriverModels(void)
         dsCurrentDriver = driver;
         dsSetupDriverTables();
         for (const auto &t : dsDumped) {
-            fprintf(file, "table %s%s\n", dsDriverName(driver), t.name);
+            utFprintf(file, "table %s%s\n", dsDriverName(driver), t.name);
             dsWriteTableBody(file, dsWorkingTable(t.which));
-            fputs("end\n", file);
+            utFputs("end\n", file);
         }
     }
     dsCurrentDriver = kept;
-    fclose(file);
+    utFclose(file);
 }

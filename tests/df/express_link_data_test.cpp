@@ -10,18 +10,18 @@
 
 #include "db/dblink.h"
 #include "df/dflinks.h"
-#include "part30fixture.h"
+#include "fnx6a30fixture.h"
 #include "sq/sqbits.h"
 #include "sq/sqclassify.h"
 #include "sqsequencer.h"
 
 namespace {
 
-class ExpressData : public Part30 {
+class ExpressData : public Fnx6a30Design {
 protected:
     void SetUp() override
     {
-        Part30::SetUp();
+        Fnx6a30Design::SetUp();
         for (uint32_t w = dbMainBlock.WireFirst; w != db0Wire; w = dbnWire_(w)) {
             uint32_t bund = dboBundWire(w);
             if (bund == db0Bund || sqfWirePass(w) == sq0Pass) continue;

@@ -14,16 +14,16 @@
 #include "db/dblink.h"
 #include "db/dbnames.h"
 #include "df/dflinknames.h"
-#include "part30fixture.h"
+#include "fnx6a30fixture.h"
 #include "sqsequencer.h"
 
 namespace {
 
-class LinkNames : public Part30 {
+class LinkNames : public Fnx6a30Design {
 protected:
     void SetUp() override
     {
-        Part30::SetUp();
+        Fnx6a30Design::SetUp();
         dfInfo_SqInit[dfCurrentInfo()] = 1;
     }
     static uint32_t liveLinks(void)

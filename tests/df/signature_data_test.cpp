@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "part30fixture.h"
+#include "fnx6a30fixture.h"
 #include "df/dfgeom.h"
 #include "df/dflinks.h"
 #include "df/dfquery.h"
@@ -25,7 +25,7 @@
 #include "sq/sqquery.h"
 #include "sqsequencer.h"
 
-using SigData = Part30;
+using SigData = Fnx6a30Design;
 
 /* The positions set in a bit array. */
 static std::vector<uint16_t> setPositions(const uint16_t *bits)

@@ -1,10 +1,10 @@
 /*
-** part30fixture.h -- FNX6A30 (part type 8, family 6) with its architecture
+** fnx6a30fixture.h -- FNX6A30 (part type 8, family 6) with its architecture
 ** initialised from FNX6A30.bin and a fresh engine session, for the tests of
 ** the engine's programming data on it.
 */
-#ifndef TESTS_DF_PART30FIXTURE_H
-#define TESTS_DF_PART30FIXTURE_H
+#ifndef TESTS_DF_FNX6A30FIXTURE_H
+#define TESTS_DF_FNX6A30FIXTURE_H
 
 #include <utility>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "lf/lfrecords.h"
 #include "sq/sqinit.h"
 
-class Part30 : public SqRouted30 {
+class Fnx6a30Design : public SqRouted30 {
 protected:
     void SetUp() override
     {
@@ -42,4 +42,4 @@ protected:
     }
 };
 
-#endif /* TESTS_DF_PART30FIXTURE_H */
+#endif /* TESTS_DF_FNX6A30FIXTURE_H */
