@@ -7,8 +7,11 @@
 #include <cctype>
 #include <string>
 
+#include "dd/ddrutil.h"
+
 lsGenerateWrappersFunc lsGenerateWrappersFn = nullptr;
 lsZizuvaZadbolFunc lsZizuvaZadbolFn = nullptr;
+lsNetTermDirectionsFunc lsNetTermDirectionsFn = nullptr;
 
 bool lsGenerateWrappers(const char *vhdlModel, const char *verilogModel)
 {
@@ -18,6 +21,14 @@ bool lsGenerateWrappers(const char *vhdlModel, const char *verilogModel)
 bool lsZizuvaZadbol(void)
 {
     return lsZizuvaZadbolFn ? lsZizuvaZadbolFn() : false;
+}
+
+bool lsNetHasNoPadDirection(uint32_t net)
+{
+    if (!lsNetTermDirectionsFn) utError("lsNetHasNoPadDirection: no net-direction check installed");
+    bool input = false, output = false;
+    lsNetTermDirectionsFn(net, &input, &output);
+    return !input && !output;
 }
 
 static std::string euLowered(const char *text)

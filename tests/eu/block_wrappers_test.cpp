@@ -201,3 +201,19 @@ TEST(Substrings, ContainsIgnoringCase)
     };
     for (const Case &k : cases) EXPECT_EQ(euStrContainsNoCase(k.text, k.pattern), k.expected) << k.text << "/" << k.pattern;
 }
+
+TEST(NetDirections, WriterQueryGoesThroughTheVerifierSlot)
+{
+    lsNetTermDirectionsFn = nullptr;
+    EXPECT_UT_ERROR(lsNetHasNoPadDirection(5), "lsNetHasNoPadDirection: no net-direction check installed");
+    // Net 1 is a pad input, 2 a pad output, 3 both, anything else neither.
+    lsNetTermDirectionsFn = [](uint32_t net, bool *input, bool *output) {
+        *input = net == 1 || net == 3;
+        *output = net == 2 || net == 3;
+    };
+    EXPECT_FALSE(lsNetHasNoPadDirection(1));
+    EXPECT_FALSE(lsNetHasNoPadDirection(2));
+    EXPECT_FALSE(lsNetHasNoPadDirection(3));
+    EXPECT_TRUE(lsNetHasNoPadDirection(4));
+    lsNetTermDirectionsFn = nullptr;
+}
