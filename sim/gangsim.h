@@ -36,6 +36,19 @@ struct gsItemFailure {
     uint8_t reason = 0;  /* the answer in place of 8 */
 };
 
+/*
+** A supply-current reading of a socket (from 1): the plain pass takes idd[0]
+** of a reading with vector -1; the JTAG pass the four words of the vector,
+** or of vector -1 when none is set for it.  The last reading that fits wins;
+** none reads 0.
+*/
+struct gsIccReading {
+    uint8_t socket = 1;        /* socket, from 1 */
+    bool high = false;         /* the high pass (11), else the low one (12) */
+    int32_t vector = -1;       /* JTAG vector from 0; -1 every vector and the plain pass */
+    uint16_t idd[4] = {};      /* Idd, Iddio, Iddz, Iddana */
+};
+
 /* One programmer; the defaults connect cleanly. */
 struct gsProgrammer {
     uint16_t hwId = 0x0042;          /* hardware id */
@@ -89,6 +102,11 @@ struct gsProgrammer {
     uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
     uint32_t runsClosed = 0;         /* runs this programmer closed */
     uint32_t quits = 0;              /* runs it was told to leave */
+    /* Read-back runs and supply currents. */
+    std::vector<std::set<std::vector<uint8_t>>> factory; /* per socket: shift data conducting from the factory */
+    std::vector<gsIccReading> iccReadings; /* the Icc readings of the sockets */
+    std::vector<uint8_t> pins;       /* the plain pass's pin dump of every socket: 0, 1, 2 Z, 3 - */
+    uint32_t sigRuns = 0;            /* read-back runs it heard the header of */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
