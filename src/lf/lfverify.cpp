@@ -13,6 +13,7 @@
 #include "hooks/hooks.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dficc.h"
 #include "df/dfproglog.h"
 #include "df/dfprogram.h"
 #include "df/dfpulses.h"
@@ -43,6 +44,9 @@
 #define LF_OLD_SOFTWARE_REV 800u /* below it the year leaves out two objects */
 #define LF_REV_LOF_FIELDS 1030u  /* from this revision the LOF check sum and mark are read */
 #define LF_ALL_PROG_BITS 0xFFu   /* the prog bits handed to the skip request */
+#define LF_TYPE_JL 2u   /* low-pass JTAG vector */
+#define LF_TYPE_JH 3u   /* high-pass JTAG vector */
+#define LF_SIZE_REFUSED 0x0Au    /* the answer to the last size word that ends a JTAG pass */
 
 static uint32_t lfLastSoftwareRev = 0; /* TR of the last socket decoded */
 
@@ -320,5 +324,79 @@ bool lfVerifyArraySecurity(uint8_t form)
     uint32_t first = group == LF_NONE ? LF_NONE : lfObjDataIndexOfType(group, type);
     uint32_t count = first == LF_NONE ? 0 : lfCountObjDataOfType(group, type);
     lfSkipRun(group, first, count, count, DF_SKIP_TO_OPEN);
+    return true;
+}
+
+/*
+** The JTAG Icc test.
+*/
+
+void lfIccPass(uint8_t mode, bool high)
+{
+    uint32_t header = lfCurrentHeader();
+    uint32_t group = lfFindLofOfType(LF_LOF_JTAG);
+    if (header == LF_NONE || group == LF_NONE) return;
+    uint32_t type = high ? LF_TYPE_JH : LF_TYPE_JL;
+    uint32_t first = lfObjDataIndexOfType(group, type);
+    uint16_t n = first == LF_NONE ? 0 : (uint16_t)lfCountObjDataOfType(group, type);
+    uint16_t length = (uint16_t)lfHeader_QI_NumBitsJtagVector[header];
+    size_t room = 5u * (size_t)lfHeader_QI_NumBitsJtagVector[header];
+    for (uint32_t i = 0; i < n; i++) {
+        uint32_t obj = lfGetLofObjData(group, first + i);
+        if (obj != LF_NONE) room = std::max(room, 2u * (size_t)lfObjData_QD_TotalBytes[obj]);
+    }
+    std::vector<uint8_t> buffer(room, 0);
+    if (!dfTalkFirst()) return;
+    if (!dfSendExpect(DF_CMD_JTAG_ICC, DF_ACK, "LF0800: Communication Error")) return;
+    dfSendByte(high ? DF_ICC_HIGH_PASS : DF_ICC_LOW_PASS);
+    if (!dfRecvExpect(DF_ACK, "LF0801: Communication Error") ||
+        !dfSendExpect((uint8_t)(n >> 8), DF_ACK, "LF0802: Communication Error") ||
+        !dfSendExpect((uint8_t)n, DF_ACK, "LF0803: Communication Error") ||
+        !dfSendExpect((uint8_t)(length >> 8), DF_ACK, "LF0804: Communication Error") ||
+        !dfSendExpect((uint8_t)length, DF_ACK, "LF0805: Communication Error"))
+        return;
+    hkDelayMs(3000);
+    uint32_t obj = first == LF_NONE ? LF_NONE : lfStartLofWalk(group, first, n);
+    while (obj != LF_NONE && lfLofWalkValid(group)) {
+        dfCheckCancel();
+        dfLinkSync();
+        lfCopyObjDataBytes(buffer.data(), obj);
+        uint16_t m = lfObjData_QX_TotalCompBytes[obj];
+        if (!dfSendExpect((uint8_t)(m >> 8), DF_ACK, "LF0806: Communication Error") ||
+            !dfSendExpect((uint8_t)m, DF_ACK, "LF0807: Communication Error") ||
+            !dfSendExpect((uint8_t)(m >> 8), DF_ACK, "LF0808: Communication Error"))
+            return;
+        dfSendByte((uint8_t)m);
+        uint8_t reply = dfRecvByte();
+        if (reply != DF_SIZE_LAST) utWarning("LF0809: Communication Error");
+        if (reply == LF_SIZE_REFUSED) {
+            utWarning("LF0810:  Communication Error");
+            return;
+        }
+        dfSendBlock(std::min<size_t>(m, buffer.size()), buffer.data());
+        dfRecvExpect(DF_DOWNLOAD_DONE, "LF0811: Communication Error");
+        dfJtagIccResults((uint16_t)(lfObjData_Number[obj] - 1), mode, high);
+        dfSetProgress(dfJtagIccProgress++);
+        obj = lfNextLofObjData(group);
+    }
+    dfRecvByte();
+}
+
+bool lfIccTest(uint8_t mode)
+{
+    for (uint32_t p = lfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfDut_IccHigh[d] = dfDut_IccLow[d] = 0.0;
+    uint32_t header = lfCurrentHeader();
+    uint32_t range = header == LF_NONE ? 0 : lfHeader_QL_TotalJtagVectors[header];
+    if (range == 2) range = 100;
+    dfSetProgressRange(range);
+    dfJtagIccProgress = 0;
+    lfIccPass(mode, false);
+    dfSetProgress(range / 2);
+    lfIccPass(mode, true);
+    dfSetProgress(range);
+    dfJtagIccProgress = 0;
+    dfSetProgressRange(0);
+    dfSetProgress(0);
     return true;
 }

@@ -65,4 +65,13 @@ bool lfSkipToProgramSingle(uint32_t object);
 */
 bool lfVerifyArraySecurity(uint8_t form);
 
+/*
+** The JTAG Icc test of the file's vector objects (JL low, JH high), both
+** passes with the limits and verdicts of the chip form; always true.  A
+** pass ends at a refused size word, or at the answer 0x0A (with LF0810)
+** to the last one.
+*/
+bool lfIccTest(uint8_t mode);
+void lfIccPass(uint8_t mode, bool high);
+
 #endif /* LF_LFVERIFY_H */
