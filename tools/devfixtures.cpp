@@ -922,6 +922,8 @@ bool devBuildFixturePart(const char *partName)
     }
     uint16_t clockPad = (uint16_t)(plan->ioPads + 1);
     uint16_t clk = devCell("CLK0", clock, 2, (uint16_t)(4 * clockPad), clockPad);
+    /* a clock pad lies on side 3 or 4: the clock-cell and free-pad searches end the program on another side */
+    dbsCellPartSide(clk, 3);
     pads[numPads++] = clk;
     for (uint16_t p : plan->farPads) {
         if (p == 0) continue;

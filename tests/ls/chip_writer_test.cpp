@@ -1,0 +1,260 @@
+/*
+** chip_writer_test.cpp -- the chip-file writer: the routed FNX6R11 and
+** FNX7R07 designs written with every section and loaded again, the
+** section rules by a table of cases on the FNX6R11 design, and the failures
+** (no file, an exit while writing leaves the earlier file whole).
+*/
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/dbchecksum.h"
+#include "db/dbclasses.h"
+#include "db/dbelem.h"
+#include "db/dblink.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "db/startfixture.h"
+#include "dd/ddrutil.h"
+#include "ls/lsload.h"
+#include "ls/lssave.h"
+#include "testsupport.h"
+
+namespace {
+
+/* What a load gives that the round trip must keep. */
+struct DesignView {
+    std::vector<std::string> gates;  /* "name master cell", gate order */
+    std::vector<std::string> nets;   /* "name: gate.term ...", net order, supply nets left out */
+    std::vector<std::string> routes; /* "net route", sorted */
+    std::vector<std::string> links;  /* link names of the signal nets' routes, sorted */
+    std::vector<std::string> program; /* the program list in order */
+};
+
+std::string sym(uint32_t s)
+{
+    return s == db0Sym ? std::string() : std::string(dbSymText(s));
+}
+
+DesignView viewOfDesign()
+{
+    DesignView v;
+    for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
+        uint16_t cell = dboCellGate(g);
+        v.gates.push_back(sym(dbgGateNameSym(g)) + " " + sym(dbgMgateNameSym(dboMgateGate(g))) + " " +
+                          (cell != db0Cell ? sym(dbgCellNameSym(cell)) : "-"));
+    }
+    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
+        if (n == vcc || n == gnd) continue;
+        std::vector<std::string> terms;
+        for (uint32_t t = dbfNetTerm(n); t != db0Term; t = dbnNetTerm(t))
+            terms.push_back(sym(dbgGateNameSym(dboGateTerm(t))) + "." + sym(dbgMtermNameSym(dboMtermTerm(t))));
+        std::sort(terms.begin(), terms.end()); /* a load may list a net's members either way round */
+        std::string line = sym(dbgNetNameSym(n)) + ":";
+        for (const std::string &t : terms) line += " " + t;
+        v.nets.push_back(line);
+        for (uint32_t r = dbfNetRoute(n); r != db0Route; r = dbnNetRoute(r)) {
+            v.routes.push_back(sym(dbgNetNameSym(n)) + " " + dbgRouteName(r));
+            for (uint32_t l = dbfRouteLink(r); l != db0Link; l = dbnRouteLink(r, l))
+                if (dboParent1RouteChild1Link(l) == r) v.links.push_back(dbgLinkName(l));
+        }
+    }
+    std::sort(v.routes.begin(), v.routes.end());
+    std::sort(v.links.begin(), v.links.end());
+    for (uint32_t l = dbfDesignProgLink(dbDesign); l != db0Link; l = dbnDesignProgLink(l))
+        v.program.push_back(dbgLinkName(l));
+    return v;
+}
+
+class ChipWriter : public InstalledProgram {
+protected:
+    void SetUp() override
+    {
+        InstalledProgram::SetUp();
+        ASSERT_EQ(dbStart(), 0);
+        testClearMessages();
+    }
+    void load(const char *path, int16_t version)
+    {
+        ASSERT_EQ(lsLoadFile(path), version) << testLastMessage();
+    }
+    void loadFixture(const char *name, int16_t version)
+    {
+        load((std::string(FENNIC_TEST_DATA) + "/ls/" + name).c_str(), version);
+    }
+    /* Saves and gives the file as text (CR LF read as LF). */
+    std::string save(uint16_t sections, const char *name = "out.chp")
+    {
+        EXPECT_EQ(lsSaveFile(name, sections), LS_SAVE_OK);
+        std::string text = testReadCrLfText(name);
+        EXPECT_EQ(text.find("<bare LF>"), std::string::npos);
+        return text;
+    }
+    /* The lines from the section's first line to its "end" line. */
+    static std::string section(const std::string &text, const std::string &head)
+    {
+        size_t at = text.find("\n" + head + "\n");
+        if (at == std::string::npos) return "";
+        size_t end = text.find("\nend\n", at + 1);
+        return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at + 4);
+    }
+    void roundTrip(const char *fixture, int16_t version);
+};
+
+} // namespace
+
+TEST_F(ChipWriter, RoutedDesignsSurviveAWriteAndALoad)
+{
+    struct Case {
+        const char *fixture;
+        int16_t version;
+    } cases[] = {{"fnx6r11_routed.chp", 5}, {"fnx7r07_routed.chp", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        try {
+            roundTrip(c.fixture, c.version);
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << "exit: " << e.text << "\n" << testReadFile("out.chp");
+        }
+    }
+}
+
+void ChipWriter::roundTrip(const char *fixture, int16_t version)
+{
+    ASSERT_EQ(dbStart(), 0);
+    loadFixture(fixture, version);
+    DesignView before = viewOfDesign();
+    ASSERT_FALSE(before.routes.empty());
+    ASSERT_FALSE(before.program.empty());
+    std::string text = save(LS_SAVE_ALL);
+    EXPECT_EQ(text.rfind("# Created by TORBEL version Torbel 9.4 Release Build1 on ", 0), 0u) << text;
+    ASSERT_EQ(dbStart(), 0);
+    load("out.chp", 5);
+    DesignView after = viewOfDesign();
+    EXPECT_EQ(after.gates, before.gates);
+    EXPECT_EQ(after.nets, before.nets);
+    EXPECT_EQ(after.routes, before.routes);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(after.program, before.program);
+}
+
+TEST_F(ChipWriter, SectionRulesOnTheRoutedDesign)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> change;          /* applied to the loaded design before the save */
+        uint16_t sections;
+        std::vector<std::string> present;      /* texts the file holds */
+        std::vector<std::string> absent;       /* texts it must not hold */
+    } cases[] = {
+        {"every section of a routed design",
+         nullptr,
+         LS_SAVE_ALL,
+         {"\nVRIX 5\nfile fnx6r11\npackage PL84\ntools\n", "  router 9400\n", "library demo\n  gates 2\n",
+          "logical fnx6r11_routed\n  gates 4\n  nets 6\n", "\nplace up\n", "\nroute\n  net din\n", "\nlink\n",
+          "# Link Check Sum : ", "# Design Check Sum : "},
+         {"ports none "}},
+        {"a route with one child continues on its line, two children branch",
+         nullptr,
+         LS_SAVE_ROUTE,
+         {"  net din\nwire IO1.IZ port IO1.IZ wire L1_1.A6 port L1_1.A6 end\n",
+          "  net fb\nwire L2_1.OZ port L2_1.OZ wire H. 1. 2. 1 branch\n"
+          "    wire L2_1.QC port L2_1.QC end\n    wire L2_1.A5 port L2_1.A5 end\n  end\n"},
+         {}},
+        {"link fields: resistance, method, critical, pairs and the multi-path partner",
+         nullptr,
+         LS_SAVE_LINK,
+         {"\n  X/V. 1. 9/IO1.IZ res 0.1234 method both\n", "\n  X/H. 0. 0/L1_1.QZ res 0.1235 up\n",
+          /* the first of a pair writes neither its multi-bit count nor "pair" */
+          "\n  X/H. 2. 0/L2_1.QZ\n", "\n  X/H. 1. 2/L2_1.OZ pair\n", "\n  X/H. 1. 2/L2_1.A5 method far\n",
+          /* no method, no partner */
+          "\n  X/H. 1. 2/L2_1.QC\n"},
+         {" multi "}},
+        {"without a sequencer run: no checksum comments and no link section",
+         [] {
+             dbsToolVersion(dbqToolOfType(DB_TOOL_SEQUENCER), 0);
+             dbsDesignLinkCheckSum(dbDesign, 0x5a5a);
+         },
+         LS_SAVE_ALL,
+         {"\nroute\n"},
+         {"Check Sum", "\nlink\n"}},
+        {"the VRIX 3 form: no route net headers and no ports none",
+         [] {
+             utIniSetBool("System", "VRIX3SaveFormat", true);
+             dbsBlockMakeNoPorts(dbMainBlock.BlockFirst, 1);
+         },
+         LS_SAVE_ROUTE | LS_SAVE_PLACE,
+         {"\nVRIX 3\n", "\nroute\nwire IO1.IZ port IO1.IZ wire L1_1.A6"},
+         {"  net din\n", "ports none ", "VRIX 5"}},
+        {"a block that makes no ports says so in the VRIX 5 form",
+         [] { dbsBlockMakeNoPorts(dbMainBlock.BlockFirst, 1); },
+         LS_SAVE_PLACE,
+         {"    block ports none fragments P;\n"},
+         {}},
+        {"a net whose terms are all on unused gates keeps its header and end",
+         [] { dbsGateUsed(dbqGateName("g3"), 0); },
+         LS_SAVE_LOGICAL,
+         {"  net fb clock 2\n  end\n", "  net q3\n    gate p3 term I1 end\n  end\n"},
+         {"gate g3"}},
+        {"the supply nets list the terms tied by their nets",
+         nullptr,
+         LS_SAVE_LOGICAL,
+         {"  net GND\n  end\n  net VCC\n    gate p1 term IE end\n  end\nend\n"},
+         {}},
+        {"design options are saved with their types",
+         [] {
+             dbBuildIntOpt(DB_TOOL_ROUTER, "Passes", 7, 1);
+             dbBuildBoolOpt(DB_TOOL_ROUTER, "Quiet", 1, 1);
+             dbBuildStringOpt(DB_TOOL_ROUTER, "Mode", "fast", 1);
+             dbBuildIntOpt(DB_TOOL_ROUTER, "Scratch", 3, 0);
+         },
+         LS_SAVE_TOOLS,
+         {"    option Passes integer 7\n    option Quiet boolean true\n    option Mode string fast\n  sequencer 9400\n"},
+         {"Scratch"}},
+        {"only the selected sections are written",
+         nullptr,
+         LS_SAVE_LIBRARY,
+         {"\nlibrary demo\n"},
+         {"\ntools\n", "\nlogical ", "\nplace", "\nroute\n", "\nlink\n", "\ndelay\n", "\nconstraint\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(dbStart(), 0);
+        utIniSetBool("System", "VRIX3SaveFormat", false);
+        loadFixture("fnx6r11_routed.chp", 5);
+        if (c.change) c.change();
+        uint32_t storedSum = dbgDesignLinkCheckSum(dbDesign);
+        std::string text = save(c.sections);
+        for (const std::string &p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << "\n---\n" << text;
+        for (const std::string &a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << "\n---\n" << text;
+        if (text.find("# Link Check Sum") != std::string::npos) {
+            EXPECT_EQ(dbgDesignLinkCheckSum(dbDesign), dbLinkChecksum());
+        } else {
+            EXPECT_EQ(dbgDesignLinkCheckSum(dbDesign), storedSum) << "the stored checksum is left as it was";
+        }
+    }
+}
+
+TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
+{
+    loadFixture("fnx6r11_routed.chp", 5);
+    EXPECT_EQ(lsSaveFile("no-such-folder/out.chp", LS_SAVE_ALL), LS_SAVE_NO_FILE);
+
+    testWriteFile("kept.chp", "an earlier file\n");
+    uint16_t opt = dbBuildIntOpt(DB_TOOL_ROUTER, "Broken", 1, 1);
+    dbsOptType(opt, 9);
+    EXPECT_UT_EXIT(lsSaveFile("kept.chp", LS_SAVE_ALL), "saveTools: unknown op type");
+    EXPECT_EQ(testReadFile("kept.chp"), "an earlier file\n");
+    std::vector<std::string> entries = testFolderEntries(testFolder());
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string &e) { return e.find("kept") != std::string::npos; }),
+              1)
+        << "no temporary is left beside the file";
+}
