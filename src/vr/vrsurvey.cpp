@@ -311,7 +311,7 @@ void buildNetDriveGates(uint32_t net)
     uint16_t count = 0;
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
         if (dbgTermDirection(t) != 2) continue;
-        uint32_t dg = vrNewDriveGate();
+        uint32_t dg = vrNewDriveGateFreeFirst();
         vrsDriveGateoGate(dg, dboGateTerm(t));
         vrAttachNetDriveGate(net, dg);
         count++;

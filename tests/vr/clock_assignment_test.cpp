@@ -7,6 +7,7 @@
 */
 #include "vrfixture.h"
 
+#include "te/teread.h"
 #include "vr/vrclockcells.h"
 #include "vr/vrclocknets.h"
 #include "vr/vrpads.h"
@@ -247,4 +248,41 @@ TEST_F(ClockAssignment, OrlendFamilyRaisesAnErrorAndUnknownFamiliesEndTheProgram
     dbsPartFamilyType(dbPart, 9);
     EXPECT_UT_EXIT(assignClockCells(), "assignClockCells: Unknown part family type");
     EXPECT_UT_EXIT(canGateBeAssignedToCell(cell("CLK0"), ck), "canGateBeAssignedToCell: Unknown part family type");
+}
+
+TEST_F(ClockAssignment, FamilyThreeTakesTheAutoNetworksOfItsTechnologyFile)
+{
+    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX3B12.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(vrFamilyType(), 3u);
+    mcells_.clear();
+    mports_.clear();
+    uint16_t ck[3] = {cell("CK1"), cell("CK2"), cell("CK3")};
+    const uint32_t sides[3] = {3, 3, 4};
+    const bool buffered[3] = {true, true, false};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(dbgCellPartSide(ck[i]), sides[i]) << i;
+        uint32_t cnd = dbfCellCNDesc(ck[i]);
+        ASSERT_NE(cnd, db0CNDesc) << i;
+        EXPECT_EQ(dbgCNDescAutoAssigned(cnd), 1u) << i;
+        EXPECT_EQ(dbfCNDescHSCKWire(cnd) != db0Wire, buffered[i]) << i;
+    }
+    uint16_t pads[3];
+    for (int i = 0; i < 3; i++) {
+        std::string name = "pad" + std::to_string(i);
+        pads[i] = gate(name.c_str(), "CLOCK", {{"IC", 2}});
+        uint32_t n = net((name + "_clk").c_str());
+        on(n, pads[i], "IC");
+        on(n, gate((name + "_ff").c_str(), "LOGIC", {{"QC", 1}}), "QC");
+    }
+    prepare();
+    assignClockCells();
+    /* the groups in reverse gate order: the first pad takes the dedicated network of CK3, the next ones the
+       buffered networks in slot order, which they take for themselves */
+    EXPECT_EQ(dboCellGate(pads[2]), ck[2]);
+    EXPECT_EQ(dboCellGate(pads[1]), ck[0]);
+    EXPECT_EQ(dboCellGate(pads[0]), ck[1]);
+    EXPECT_EQ(vrgCNDescUsed(dbfCellCNDesc(ck[0])), 1u);
+    EXPECT_EQ(vrgCNDescUsed(dbfCellCNDesc(ck[1])), 1u);
+    EXPECT_EQ(vrgCNDescUsed(dbfCellCNDesc(ck[2])), 0u);
+    EXPECT_EQ(vrNumFatal, 0u);
 }

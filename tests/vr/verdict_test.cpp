@@ -76,12 +76,16 @@ TEST_F(Verdict, TheFirstSeverityPresentGivesTheVerdict)
         testClearMessages();
         dbsToolVersion(verifierTool(), 9400);
         dbsDesignError(dbDesign, 0);
+        vrResetCounters();
+        for (uint16_t i = 0; i < k.note; i++) vrNote("INote: note %u", (unsigned)i);
         vrNumFatal = k.fatal;
         vrNumError = k.error;
         vrNumWarning = k.warning;
-        vrNumNote = k.note;
         vrReportVerdict(k.show);
         std::string log = logText();
+        if (k.note) {
+            EXPECT_NE(log.find("; INote: note 0\n"), std::string::npos) << log;
+        }
         if (k.logLine) {
             EXPECT_NE(log.find(k.logLine), std::string::npos) << log;
         } else {
