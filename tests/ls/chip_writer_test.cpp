@@ -18,6 +18,7 @@
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
+#include "db/dbbuild.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "db/startfixture.h"
@@ -218,6 +219,22 @@ TEST_F(ChipWriter, SectionRulesOnTheRoutedDesign)
          LS_SAVE_TOOLS,
          {"    option Passes integer 7\n    option Quiet boolean true\n    option Mode string fast\n  sequencer 9400\n"},
          {"Scratch"}},
+        {"user mode: the firm block's own net goes to the detail zeb routes only",
+         [] {
+             dbsPartIsFirmZeb(dbPart, 1);
+             dbsPartZebVer(dbPart, dbBuildSym("2.1"));
+             uint32_t q3 = dbqNetName("q3");
+             dbsNetFirmZeb(q3, 1);
+             for (uint32_t r = dbfNetRoute(q3); r != db0Route; r = dbnNetRoute(r)) dbsRouteFirmZeb(r, 1);
+             for (const char *cell : {"L2_1", "IO3"}) dbsCellBlankZone(dbqCellName(cell), 1);
+         },
+         LS_SAVE_ROUTE | LS_SAVE_LOGICAL | LS_SAVE_PLACE,
+         {"\nversion zeb 2.1\npackage PL84\n",
+          "\n\ndetail zeb route\n  net q3\nwire L2_1.QZ port L2_1.QZ wire IO3.I1 port IO3.I1 end\nend\n"
+          "detail zeb route\n\nlogical ",
+          /* the ordinary routes go from q1 to fb without the block's net */
+          "  net q1\nwire L1_1.QZ port L1_1.QZ wire IO1.I1 port IO1.I1 end\n  net fb\n"},
+         {"  net q3 ", "  net q3\n    gate", "  cell L2_1\n", "  cell IO3\n"}},
         {"only the selected sections are written",
          nullptr,
          LS_SAVE_LIBRARY,
@@ -257,4 +274,37 @@ TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
                             [](const std::string &e) { return e.find("kept") != std::string::npos; }),
               1)
         << "no temporary is left beside the file";
+}
+
+TEST_F(ChipWriter, SavingABlockWritesWhatLiesOutsideTheBlankZone)
+{
+    loadFixture("fnx6r11_routed.chp", 5);
+    /* a design-mode firm block: L2_1 is the block, the other cells lie in the blank zone */
+    dbsPartIsFirmZeb(dbPart, 1);
+    dbsRootDesignMode(dbRoot, 1);
+    for (const char *cell : {"L1_1", "IO1", "IO3"}) dbsCellBlankZone(dbqCellName(cell), 1);
+    lsSetSavingZeb(true, "blk");
+    ASSERT_TRUE(savingDesignFirmZebAsZeb());
+    /* the IP-file save writes the sections into its own file */
+    uint16_t file = utFopenReplace("block.chp", "w");
+    ASSERT_NE(file, UT_NO_FILE);
+    saBegin(file);
+    saveLogical();
+    saveRoute(1);
+    saFreeAll();
+    ASSERT_EQ(utFclose(file), 0);
+    std::string text = testReadCrLfText("block.chp");
+    EXPECT_EQ(text.rfind("logical blk\n  gates 4\n  nets 6\n  gate g3 master LUT cell L2_1 end\n  net q3\n"
+                         "    gate g3 term QZ end\n  end\n",
+                         0),
+              0u)
+        << text;
+    /* the net that leaves the block keeps its block side only; nets outside it are left out */
+    EXPECT_NE(text.find("\nroute\n  net q3\nwire L2_1.QZ port L2_1.QZ end\n  net fb\n"), std::string::npos) << text;
+    for (const char *absent : {"net din", "net q1", "gate p1", "gate g1", "IO3.I1"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    /* the writer's own entry clears the flag */
+    EXPECT_EQ(lsSaveFile("out.chp", LS_SAVE_LOGICAL), LS_SAVE_OK);
+    EXPECT_FALSE(savingDesignFirmZebAsZeb());
+    EXPECT_EQ(testReadCrLfText("out.chp").find("logical blk"), std::string::npos);
 }
