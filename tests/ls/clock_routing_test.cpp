@@ -11,6 +11,7 @@
 
 #include "cr/crclock.h"
 #include "cr/crddr.h"
+#include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dblookup.h"
@@ -169,4 +170,29 @@ TEST_F(ClockRouting, RoutingCheckOfTheDebugOption)
     ASSERT_EQ(dbStart(), 0);
     load({"L1_1.QC", "L1_2.QC"});
     EXPECT_EQ(crClockRoute(), 0) << testLastMessage();
+}
+
+TEST_F(ClockRouting, RouteCycleEndsTheCheckAndMissingSpineEndsThePass)
+{
+    /* a cycle port -> stub -> a third route -> port reaches no column clock: the check ends, naming the load */
+    load({"L1_2.QC"});
+    ASSERT_EQ(crClockRoute(), 0) << testLastMessage();
+    uint32_t port = routeOf(portOf("L1_2", "QC"));
+    ASSERT_EQ(linkedTo(port).size(), 1u);
+    uint32_t stub = linkedTo(port)[0];
+    uint32_t third = dbBuildRoute(clk, dboWirePort(portOf("L1_2", "QR")));
+    dbBuildLink(port, third);
+    dbBuildLink(third, stub);
+    EXPECT_UT_EXIT(checkClockNetRouted(clk), "Port QC on cell L1_2 not routed for clock net clk.");
+    EXPECT_FALSE(routeReachesClockTrack(clk, stub, db0Route));
+
+    /* a network linked to its spine whose HSCK wire has no VSCK neighbour ends the pass, naming it */
+    ASSERT_EQ(dbStart(), 0);
+    load({"L1_1.QC"});
+    uint32_t hs = dbBuildNet("hs");
+    uint32_t ic = portOf("CLK0", "IC");
+    ASSERT_NE(ic, db0Port);
+    dbiNetPort(hs, ic);
+    dbsCNDescHasHSCKLink(0, 1);
+    EXPECT_UT_EXIT(crClockRoute(), "CR: linkHsckWires: No VSCK wire beside the HSCK wire of clock network 0");
 }
