@@ -267,7 +267,14 @@ TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
     loadFixture("fnx6r11_routed.chp", 5);
     EXPECT_EQ(lsSaveFile("no-such-folder/out.chp", LS_SAVE_ALL), LS_SAVE_NO_FILE);
 
+    /* a file that cannot be written whole is reported, and the earlier one stays */
     testWriteFile("kept.chp", "an earlier file\n");
+    {
+        TestFileSizeLimit limit(256);
+        EXPECT_EQ(lsSaveFile("kept.chp", LS_SAVE_ALL), LS_SAVE_CLOSE_FAILED);
+    }
+    EXPECT_EQ(testReadFile("kept.chp"), "an earlier file\n");
+
     uint16_t opt = dbBuildIntOpt(DB_TOOL_ROUTER, "Broken", 1, 1);
     dbsOptType(opt, 9);
     EXPECT_UT_EXIT(lsSaveFile("kept.chp", LS_SAVE_ALL), "saveTools: unknown op type");
