@@ -238,6 +238,19 @@ TEST_F(ChipWriter, SectionRulesOnTheRoutedDesign)
           /* the ordinary routes go from q1 to fb without the block's net */
           "  net q1\nwire L1_1.QZ port L1_1.QZ wire IO1.I1 port IO1.I1 end\n  net fb\n"},
          {"  net q3 ", "  net q3\n    gate", "  cell L2_1\n", "  cell IO3\n"}},
+        {"user mode: a net that joins the block splits, its block side in the detail zeb routes",
+         [] {
+             dbsPartIsFirmZeb(dbPart, 1);
+             uint32_t q1 = dbqNetName("q1");
+             dbsNetFirmZeb(q1, 1);
+             dbsNetConnectsFirm(q1, 1);
+             dbsNetZebNameSym(q1, dbBuildSym("zq1"));
+             dbsCellBlankZone(dbqCellName("IO1"), 1);
+         },
+         LS_SAVE_ROUTE,
+         {"\n\ndetail zeb route\n  net zq1\nwire IO1.I1 port IO1.I1 end\nend\ndetail zeb route\n\n",
+          "\n  net q1\nwire L1_1.QZ port L1_1.QZ end\n  net q3\n"},
+         {}},
         {"only the selected sections are written",
          nullptr,
          LS_SAVE_LIBRARY,
