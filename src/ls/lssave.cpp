@@ -245,7 +245,7 @@ bool lsPortInBlock(uint32_t port)
 int64_t lsFindZebNet(uint32_t net)
 {
     for (uint32_t zn = dbMainBlock.ZebNetFirst; zn != db0ZebNet; zn = dbnZebNet_(zn))
-        if (dboOriginalNetZebNet(zn) == net) return zn;
+        if (dboNetZebNet(zn) == net) return zn;
     return -1;
 }
 
@@ -941,7 +941,9 @@ void saveDelays(void)
     for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
         if (saIsSupply(net)) continue;
         for (uint32_t p = dbfNetPort(net); p != db0Port; p = dbnNetPort(p)) {
-            double rise = dbgPortRiseDelay(p), fall = dbgPortFallDelay(p);
+            /* the stored delays, which the delay section reads back: the scaled getters would
+               multiply them by the delay factor again at every save */
+            double rise = dbPort_RiseDelay[p], fall = dbPort_FallDelay[p];
             if (rise == 0 && fall == 0) continue;
             utFprintf(saFile, "    port %s.%s ", saSym(dbgCellNameSym(dboCellPort(p))), saMportName(p));
             utFprintf(saFile, " delay rise %5.2f fall %5.2f slew rise %5.2f fall %5.2f", rise, fall,

@@ -16,14 +16,18 @@
 #include "db/dbelem.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
+#include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
+#include "db/dbbuild.h"
+#include "db/dbbuilddesign.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "db/startfixture.h"
 #include "dd/ddrutil.h"
 #include "ls/lsload.h"
 #include "ls/lssave.h"
+#include "ls/lszebarea.h"
 #include "testsupport.h"
 
 namespace {
@@ -218,6 +222,35 @@ TEST_F(ChipWriter, SectionRulesOnTheRoutedDesign)
          LS_SAVE_TOOLS,
          {"    option Passes integer 7\n    option Quiet boolean true\n    option Mode string fast\n  sequencer 9400\n"},
          {"Scratch"}},
+        {"user mode: the firm block's own net goes to the detail zeb routes only",
+         [] {
+             dbsPartIsFirmZeb(dbPart, 1);
+             dbsPartZebVer(dbPart, dbBuildSym("2.1"));
+             uint32_t q3 = dbqNetName("q3");
+             dbsNetFirmZeb(q3, 1);
+             for (uint32_t r = dbfNetRoute(q3); r != db0Route; r = dbnNetRoute(r)) dbsRouteFirmZeb(r, 1);
+             for (const char *cell : {"L2_1", "IO3"}) dbsCellBlankZone(dbqCellName(cell), 1);
+         },
+         LS_SAVE_ROUTE | LS_SAVE_LOGICAL | LS_SAVE_PLACE,
+         {"\nversion zeb 2.1\npackage PL84\n",
+          "\n\ndetail zeb route\n  net q3\nwire L2_1.QZ port L2_1.QZ wire IO3.I1 port IO3.I1 end\nend\n"
+          "detail zeb route\n\nlogical ",
+          /* the ordinary routes go from q1 to fb without the block's net */
+          "  net q1\nwire L1_1.QZ port L1_1.QZ wire IO1.I1 port IO1.I1 end\n  net fb\n"},
+         {"  net q3 ", "  net q3\n    gate", "  cell L2_1\n", "  cell IO3\n"}},
+        {"user mode: a net that joins the block splits, its block side in the detail zeb routes",
+         [] {
+             dbsPartIsFirmZeb(dbPart, 1);
+             uint32_t q1 = dbqNetName("q1");
+             dbsNetFirmZeb(q1, 1);
+             dbsNetConnectsFirm(q1, 1);
+             dbsNetZebNameSym(q1, dbBuildSym("zq1"));
+             dbsCellBlankZone(dbqCellName("IO1"), 1);
+         },
+         LS_SAVE_ROUTE,
+         {"\n\ndetail zeb route\n  net zq1\nwire IO1.I1 port IO1.I1 end\nend\ndetail zeb route\n\n",
+          "\n  net q1\nwire L1_1.QZ port L1_1.QZ end\n  net q3\n"},
+         {}},
         {"only the selected sections are written",
          nullptr,
          LS_SAVE_LIBRARY,
@@ -247,7 +280,14 @@ TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
     loadFixture("fnx6r11_routed.chp", 5);
     EXPECT_EQ(lsSaveFile("no-such-folder/out.chp", LS_SAVE_ALL), LS_SAVE_NO_FILE);
 
+    /* a file that cannot be written whole is reported, and the earlier one stays */
     testWriteFile("kept.chp", "an earlier file\n");
+    {
+        TestFileSizeLimit limit(256);
+        EXPECT_EQ(lsSaveFile("kept.chp", LS_SAVE_ALL), LS_SAVE_CLOSE_FAILED);
+    }
+    EXPECT_EQ(testReadFile("kept.chp"), "an earlier file\n");
+
     uint16_t opt = dbBuildIntOpt(DB_TOOL_ROUTER, "Broken", 1, 1);
     dbsOptType(opt, 9);
     EXPECT_UT_EXIT(lsSaveFile("kept.chp", LS_SAVE_ALL), "saveTools: unknown op type");
@@ -257,4 +297,118 @@ TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
                             [](const std::string &e) { return e.find("kept") != std::string::npos; }),
               1)
         << "no temporary is left beside the file";
+}
+
+TEST_F(ChipWriter, SavingABlockWritesWhatLiesOutsideTheBlankZone)
+{
+    loadFixture("fnx6r11_routed.chp", 5);
+    /* a design-mode firm block: L2_1 is the block, the other cells lie in the blank zone */
+    dbsPartIsFirmZeb(dbPart, 1);
+    dbsRootDesignMode(dbRoot, 1);
+    for (const char *cell : {"L1_1", "IO1", "IO3"}) dbsCellBlankZone(dbqCellName(cell), 1);
+    lsSetSavingZeb(true, "blk");
+    ASSERT_TRUE(savingDesignFirmZebAsZeb());
+    /* the IP-file save writes the sections into its own file */
+    uint16_t file = utFopenReplace("block.chp", "w");
+    ASSERT_NE(file, UT_NO_FILE);
+    saBegin(file);
+    saveLogical();
+    saveRoute(1);
+    saFreeAll();
+    ASSERT_EQ(utFclose(file), 0);
+    std::string text = testReadCrLfText("block.chp");
+    EXPECT_EQ(text.rfind("logical blk\n  gates 4\n  nets 6\n  gate g3 master LUT cell L2_1 end\n  net q3\n"
+                         "    gate g3 term QZ end\n  end\n",
+                         0),
+              0u)
+        << text;
+    /* the net that leaves the block keeps its block side only; nets outside it are left out */
+    EXPECT_NE(text.find("\nroute\n  net q3\nwire L2_1.QZ port L2_1.QZ end\n  net fb\n"), std::string::npos) << text;
+    for (const char *absent : {"net din", "net q1", "gate p1", "gate g1", "IO3.I1"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    /* the writer's own entry clears the flag */
+    EXPECT_EQ(lsSaveFile("out.chp", LS_SAVE_LOGICAL), LS_SAVE_OK);
+    EXPECT_FALSE(savingDesignFirmZebAsZeb());
+    EXPECT_EQ(testReadCrLfText("out.chp").find("logical blk"), std::string::npos);
+}
+
+TEST_F(ChipWriter, DelayConstraintAndTestSections)
+{
+    /* the routed design with its delay modeler and path analyzer runs, port delays and one test vector */
+    std::string text = testReadFile(std::string(FENNIC_TEST_DATA) + "/ls/fnx6r11_routed.chp");
+    text.replace(text.find("  sequencer 9400\n"), 0, "  delay modeler 9400\n  path analyzer 9400\n");
+    text.replace(text.find("constraint\n"), 0,
+                 "delay\n  port L1_1.QZ delay rise 1.5 fall 2.5 slew rise 0.25 fall 0.75 end\nend\n");
+    text += "test vectors 1\n  vector 0 scanin 1 0 X H ; scanout L C N Z ; end\nend\n";
+    testWriteFile("in.chp", text);
+    load("in.chp", 5);
+    std::string out = save(LS_SAVE_ALL);
+    EXPECT_NE(out.find("\ndelay\n    port L1_1.QZ  delay rise  1.50 fall  2.50 slew rise  0.25 fall  0.75 end\nend\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nconstraint\n  pathdelay 5.000000 requires 4.500000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    net din rise 1.250000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    net q1 fall 2.500000\n"), std::string::npos) << out;
+    /* one letter per scan position: the scanin values first, the scanout ones after them; a blank where the
+       cell type changes after a cell that is not a logic cell, a line end after the last logic column */
+    EXPECT_NE(out.find("\ntest\n  vectors 1\n  vector 0 scanin\n10\nXH\nX X XX X X;\n\n"
+                       "    scanout\nXX\nXX\nL C NZ X X;\n\n  end\nend\n"),
+              std::string::npos)
+        << out;
+
+    /* written again from the file it wrote, the sections read back the same */
+    ASSERT_EQ(dbStart(), 0);
+    load("out.chp", 5);
+    uint16_t cell = dbqCellName("L1_1");
+    uint32_t qz = db0Port;
+    for (uint32_t p = dbfCellPort(cell); p != db0Port; p = dbnCellPort(p))
+        if (std::string(dbSymText(dbgMportNameSym(dboMportPort(p)))) == "QZ") qz = p;
+    ASSERT_NE(qz, db0Port);
+    EXPECT_FLOAT_EQ(dbgPortFallSlew(qz), 0.75f);
+    EXPECT_FLOAT_EQ(dbPort_FallDelay[qz], 2.5f);
+    EXPECT_FLOAT_EQ(dbPort_RiseDelay[qz], 1.5f);
+
+    /* a value with no letter ends the program */
+    ASSERT_EQ(dbStart(), 0);
+    load("in.chp", 5);
+    dbsScanInput(dbxVectScan(0, 1), 8);
+    EXPECT_UT_EXIT(lsSaveFile("bad.chp", LS_SAVE_TEST), "saveScan: Unknown ATVG test value");
+    EXPECT_EQ(testReadFile("bad.chp"), "") << "nothing is left of the failed file";
+}
+
+TEST_F(ChipWriter, BlockPredicatesOnTheRoutedDesign)
+{
+    loadFixture("fnx6r11_routed.chp", 5);
+    uint16_t l21 = dbqCellName("L2_1"), l12 = dbqCellName("L1_2");
+    /* the cell rule before any blank zone: the placed cells count, an empty logic cell does not */
+    EXPECT_TRUE(lsIsCellUsed(dbqCellName("L1_1")));
+    EXPECT_TRUE(lsIsCellUsed(l21));
+    EXPECT_FALSE(lsIsCellUsed(dbqCellName("IO4"))) << "the unbonded pad keeps its inputs";
+
+    /* L2_1 in the blank zone: q3 leaves it for IO3, fb stays inside, din never enters */
+    dbsCellBlankZone(l21, 1);
+    uint32_t zebNet = dbBuildZebNet(dbqNetName("q3"), "zq3");
+    struct Case {
+        const char *net;
+        bool outside, leaves;
+        int64_t zebNet;
+    } cases[] = {{"din", true, true, -1}, {"q3", false, true, zebNet}, {"fb", false, false, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.net);
+        uint32_t net = dbqNetName(c.net);
+        EXPECT_EQ(lsNetOutsideBlankZone(net), c.outside);
+        EXPECT_EQ(lsNetLeavesBlankZone(net), c.leaves);
+        EXPECT_EQ(lsFindZebNet(net), c.zebNet);
+    }
+    EXPECT_EQ(lsCountCellZebNets(l21), 1u) << "QZ on q3";
+    EXPECT_EQ(lsCountOutsideLoads(l21), 1u) << "IO3.I1 of q3; fb has no port outside";
+
+    /* user mode: a blank-zone cell is not used, and the area of an unused logic cell is removed */
+    dbsPartIsFirmZeb(dbPart, 1);
+    EXPECT_FALSE(lsIsCellUsed(l21));
+    ASSERT_GE(fwBuildZebArea(DB_MCELL_LOGIC, l12, l12), 0);
+    ASSERT_TRUE(dbgCellBlankZone(l12));
+    dbsCellBlankZone(l12, 0); /* the area outlived its cells' marks */
+    lsRemoveStaleZebAreas();
+    EXPECT_EQ(dbMainBlock.ZebAreaFirst, db0ZebArea);
 }
