@@ -615,6 +615,8 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
+    if (gsBlankByte(s, b, true)) return;
+    if (gsTuneByte(s, b, true)) return;
     if (gsProgramByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
@@ -629,6 +631,8 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsBlankByte(s, b, false)) return;
+    if (gsTuneByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
     s->trace.push_back({true, b, row ? row->name : "?"});
@@ -778,6 +782,7 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
     p.itemFailures = o.itemFailures;
+    p.factory = o.factory;
 }
 
 void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)

@@ -11,6 +11,8 @@
 
 #include "gangsim.h"
 #include "gsprogram.h"
+#include "gsblank.h"
+#include "gstune.h"
 
 /* Where an EEPROM write stands. */
 enum gsEeState {
@@ -66,6 +68,8 @@ struct gsSim {
     uint32_t eeAddress = 0;     /* next cell of the page */
     uint32_t eeLeft = 0;        /* page bytes still to come */
     gsRunState run;             /* the program run in progress */
+    gsBlankState blank;         /* the blank check in progress */
+    gsTuneState tune;           /* the tuning step in progress */
 };
 
 /* Shared helpers of gangsim.cpp. */
