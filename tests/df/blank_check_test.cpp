@@ -17,7 +17,7 @@
 #include "df/dfsigdata.h"
 #include "lf/lfblank.h"
 #include "lf/lfprogram.h"
-#include "linkfixture.h"
+#include "chipgangfixture.h"
 #include "lofgangfixture.h"
 
 namespace {
@@ -128,26 +128,7 @@ TEST_F(BlankCheckRun, AFileShortOfColumnsOrABrokenReplyEndsTheCheck)
 }
 
 /* The chip form on the routed FNX6A10 design, with the simulated gang. */
-class ChipBlankCheck : public LinkFixture {
-protected:
-    void SetUp() override
-    {
-        LinkFixture::SetUp();
-        gangOperator = GangOperator{};
-        dfSetEventCallback(gangEvent);
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
-        utIniSetFloat("Ports", "TimeoutScale", 0.2);
-        utAbortFlag = 0;
-    }
-    void TearDown() override
-    {
-        dfCloseComPort();
-        gsStop(sim);
-        dfClearCallbacks();
-        LinkFixture::TearDown();
-    }
-    gsSim *sim = nullptr;
-};
+using ChipBlankCheck = ChipGangFixture;
 
 TEST_F(ChipBlankCheck, GeneratedColumnsGoOutAndTheColumnsAreReleased)
 {
@@ -169,16 +150,7 @@ TEST_F(ChipBlankCheck, GeneratedColumnsGoOutAndTheColumnsAreReleased)
     dfFreeCols();
     ASSERT_EQ(expected.size(), 2u);
 
-    sim = gsStart({gangProgrammer(0x1234)});
-    ASSERT_NE(sim, nullptr);
-    utIniSetString("Ports", "COM1", gsSlaveName(sim));
-    utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
-    /* the design takes the part's package, as opening it on the device does */
-    dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
-    ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
-    gsInsertDevice(sim, 0, 1);
-    dfCheckInsertion();
-    gsClearTrace(sim);
+    connect();
     EXPECT_TRUE(dfBlankCheckDevice());
     std::vector<gsTraceEntry> trace = gsTrace(sim);
     EXPECT_EQ(traceArguments(trace, "blank-check", 5),
