@@ -615,6 +615,8 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
+    if (gsBlankByte(s, b, true)) return;
+    if (gsTuneByte(s, b, true)) return;
     if (gsProgramByte(s, b, true)) return;
     if (gsSigByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
@@ -630,6 +632,8 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsBlankByte(s, b, false)) return;
+    if (gsTuneByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
     if (gsSigByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
@@ -781,6 +785,7 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.noContinuity = o.noContinuity;
     p.itemFailures = o.itemFailures;
     p.factory = o.factory;
+    p.socketFactory = o.socketFactory;
     p.iccReadings = o.iccReadings;
     p.pins = o.pins;
 }

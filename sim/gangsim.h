@@ -102,8 +102,14 @@ struct gsProgrammer {
     uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
     uint32_t runsClosed = 0;         /* runs this programmer closed */
     uint32_t quits = 0;              /* runs it was told to leave */
+    /* Blank checks: the items every device holds from the factory (keyed as antifuses). */
+    std::set<std::vector<uint8_t>> factory; /* a device holding only these is blank */
+    uint32_t blankChecks = 0;        /* blank checks taken */
+    /* Tuning: the enable mask of each step, the settings of the last (microseconds, loops, supply code). */
+    std::vector<uint32_t> tuneMasks; /* in the order received */
+    std::vector<uint8_t> tuneSettings; /* usec high, usec low, loops, supply code */
     /* Read-back runs and supply currents. */
-    std::vector<std::set<std::vector<uint8_t>>> factory; /* per socket: shift data conducting from the factory */
+    std::vector<std::set<std::vector<uint8_t>>> socketFactory; /* per socket: more items its device holds from the factory */
     std::vector<gsIccReading> iccReadings; /* the Icc readings of the sockets */
     std::vector<uint8_t> pins;       /* the plain pass's pin dump of every socket: 0, 1, 2 Z, 3 - */
     uint32_t sigRuns = 0;            /* read-back runs it heard the header of */

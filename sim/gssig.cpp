@@ -88,8 +88,8 @@ static void gsTakeSigDownload(gsSim *s)
         c.assign(g.sockets, 0);
         for (uint8_t k = 0; k < g.sockets; k++) {
             if (!(g.devices & (1u << k))) continue;
-            bool set = (k < g.antifuses.size() && g.antifuses[k].count(raw)) ||
-                       (k < g.factory.size() && g.factory[k].count(raw));
+            bool set = (k < g.antifuses.size() && g.antifuses[k].count(raw)) || g.factory.count(raw) ||
+                       (k < g.socketFactory.size() && g.socketFactory[k].count(raw));
             c[k] = set ? 1 : 0;
             for (const gsItemFailure &f : g.itemFailures)
                 if (f.item == item && f.socket == k + 1) c[k] = 2; /* the answer byte is the injected one */

@@ -7,8 +7,9 @@
 ** A read-back run takes each download like a program run but programs
 ** nothing: every awake programmer that has not quit notes, per socket,
 ** whether the download's shift data is in the socket's antifuse store or
-** its factory keys.  The result request 0xC9 answers 5 for such a socket,
-** else 0; the skip request 0x21 answers the triple (5, 0, 0) for it and
+** among the factory items of its device (those of every device, or of its
+** socket).  The result request 0xC9 answers 5 for such a socket, else 0;
+** the skip request 0x21 answers the triple (5, 0, 0) for it and
 ** (18, 0, 1) otherwise, each byte after the first clocked by 0xAA.  0xCA
 ** closes a request while items follow, 0xCC after the last (then the run
 ** closes with 0xAA); a skip run closes after the 0xCA that follows the quit

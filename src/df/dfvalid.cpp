@@ -17,7 +17,9 @@
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfsilsig.h"
+#include "df/dfsocketruns.h"
 #include "df/dfstatus.h"
+#include "lf/lfprogram.h"
 #include "lf/lfrecords.h"
 #include "lf/lfverify.h"
 
@@ -355,11 +357,15 @@ uint8_t dfValidate(uint8_t verifyByte, uint8_t blankMode, bool skipBlank, bool p
 }
 
 /*
-** The status-code signature (0x80) programmed again for exactly the
-** sleeping sockets that had passed before.  Filled in when the per-socket
-** signature programming is available; until then nothing is programmed.
+** The status-code signature programmed again, one socket at a time, for
+** exactly the sleeping sockets that had passed before: their reason 198
+** writes the status code 0x80.
 */
-static void dfReprogramFailedSilSig(void) {}
+static void dfReprogramFailedSilSig(void)
+{
+    if (dfLofDesign()) lfProgramErrorCodeSilSig(false, true);
+    else dfProgramSilSigPerSocket(true);
+}
 
 void dfMarkPostValidationFailures(void)
 {

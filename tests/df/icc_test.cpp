@@ -8,13 +8,13 @@
 
 #include <vector>
 
-#include "chipgangfixture.h"
+#include "siggangfixture.h"
 #include "db/dbindex.h"
 #include "df/dficc.h"
 #include "df/dfjtag.h"
 #include "df/dfquery.h"
 
-using Icc = ChipGang;
+using Icc = SigGang;
 
 /* A reading of a socket for a pass (vector -1: every vector and the plain pass). */
 static gsIccReading reading(uint8_t socket, bool high, uint16_t idd0, int32_t vector = -1)

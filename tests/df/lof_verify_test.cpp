@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "chipgangfixture.h"
+#include "siggangfixture.h"
 #include "df/dficc.h"
 #include "df/dflinkdat.h"
 #include "df/dfquery.h"
@@ -29,12 +29,12 @@
 
 #define FIXTURE_SHIFT_BYTES 113u /* S of the fixture */
 
-class LofVerify : public ChipGang {
+class LofVerify : public SigGang {
 protected:
     void TearDown() override
     {
         dfFreeLinkDatTable(); /* the table lives in the chip database closed below */
-        ChipGang::TearDown();
+        SigGang::TearDown();
     }
     /* The LOF loaded as the open design and one programmer of sockets sockets found, devices given by mask. */
     void open(const TestLof &lof, const std::vector<gsProgrammer> &gang = {gangProgrammer(0x1234)},
@@ -104,6 +104,30 @@ TEST_F(LofVerify, ValidationPassesTheBlankDevice)
     dfValidate(0, 1, false, false);
     EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_BLANK_PASSED);
     EXPECT_EQ(dfDut_Passed[dut()], 1);
+}
+
+TEST_F(LofVerify, PostValidationProgramsTheFailureStatusOfTheSocketsThatHadPassed)
+{
+    open(testFixtureLof(), {gangProgrammer(0x1234, 2, 4)}, {0x3});
+    /* socket 1 reads the file's checksum 5 and status 8, socket 2 status 8 alone */
+    std::vector<uint8_t> good = factoryMask(), wrong = factoryMask();
+    for (uint8_t p : {17, 19, 44}) good.push_back(p);
+    wrong.push_back(44);
+    setFactory(0, 1, keys(good));
+    setFactory(0, 2, keys(wrong));
+    uint32_t a = dut(0), b = dut(1);
+    for (uint32_t d : {a, b}) {
+        dfDut_Passed[d] = dfDut_PrevPassed[d] = 1;
+        dfDut_StatusCode[d] = 8;
+    }
+    dfPostValidate(0, 1);
+    EXPECT_EQ(dfDut_Passed[a], 1);
+    EXPECT_EQ(dfDut_Reason[b], DF_REASON_POST_VALIDATION);
+    EXPECT_EQ(dfDut_Passed[b], 0);
+    gsProgrammer p = gsGetProgrammer(sim, 0);
+    ASSERT_GE(p.antifuses.size(), 2u);
+    EXPECT_EQ(p.antifuses[1].count(key(48)), 1u) << "TT8, the top bit of 0x80";
+    EXPECT_EQ(p.antifuses[0].count(key(48)), 0u);
 }
 
 TEST_F(LofVerify, OlderRevisionsReadNoLofChecksumOrMark)

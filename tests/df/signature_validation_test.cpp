@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "chipgangfixture.h"
+#include "siggangfixture.h"
 #include "db/dbchecksum.h"
 #include "db/dbsym.h"
 #include "df/dfquery.h"
 #include "df/dfsilsig.h"
 #include "df/dfvalid.h"
 
-class Validation : public ChipGang {
+class Validation : public SigGang {
 protected:
     /* FNX6A30 with one programmer of sockets sockets, all in use and passed, none connected. */
     void sockets(uint32_t n)
@@ -253,4 +253,10 @@ TEST_F(Validation, PostValidationFailsAWrongChecksumAfterProgramming)
     EXPECT_EQ(dfDut_Reason[b], DF_REASON_POST_VALIDATION);
     EXPECT_EQ(dfDut_Passed[b], 0);
     EXPECT_EQ(dfDut_IsSleep[a] + dfDut_IsSleep[b], 0) << "every socket is awake at the end";
+    /* the status code 0x80 (its top bit at 48) programmed again into socket 2 alone */
+    std::set<std::vector<uint8_t>> top = positionKeys({48});
+    gsProgrammer p = gsGetProgrammer(sim, 0);
+    ASSERT_GE(p.antifuses.size(), 2u);
+    EXPECT_EQ(p.antifuses[1].count(*top.begin()), 1u);
+    EXPECT_EQ(p.antifuses[0].count(*top.begin()), 0u);
 }

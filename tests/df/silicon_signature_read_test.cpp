@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "chipgangfixture.h"
+#include "siggangfixture.h"
 #include "df/dfquery.h"
 #include "df/dfsilsig.h"
 #include "df/dfsiglayout.h"
 
-using SilSigRead = ChipGang;
+using SilSigRead = SigGang;
 
 /* The positions from..to. */
 static std::vector<uint16_t> span(uint16_t from, uint16_t to)
