@@ -229,3 +229,29 @@ TEST_F(LofProgramming, OptionLinksBySecurityAndFlexibilityFlag)
     }
     EXPECT_UT_ERROR(lfProgramOptionLinks(5, false), "LF0309:  Unknown option 0x5.");
 }
+
+TEST_F(LofProgramming, SizeWordsAndTheDownloadReplyHaveTheirOwnTexts)
+{
+    connect(testFixtureLof());
+    struct Case {
+        uint8_t position; /* the reply hit: the size words 0-3, the download's 0x0F 4 */
+        const char *text;
+        bool result; /* a wrong n or T high word refuses the run; the others are only shown */
+    } cases[] = {
+        {0, "LF0304:  Communication Error - expt 0xAA  recv 0x55", false},
+        {2, "LF0306:  Communication Error - expt 0xAA  recv 0x55", false},
+        {3, "LF0307:  Communication Error - expt 0xB4  recv 0x55", true},
+        {4, "LF0308: Communication Error - Shift Down Load Complete recvData: 0x55.", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        gsAddFault(sim, {0x00, c.position, gsFaultWrongByte, 0x55});
+        testClearMessages();
+        EXPECT_EQ(lfProgramAllLinks(false), c.result);
+        EXPECT_TRUE(warned(c.text)) << (warnings().empty() ? "<none>" : warnings()[0]);
+        gsClearFaults(sim);
+        /* the programmer's side of a refused run is left behind by a new connect */
+        disconnect();
+        connect(testFixtureLof());
+    }
+}
