@@ -202,6 +202,24 @@ TEST_F(LofProgramming, EachSocketGetsTheStatusCodeObjectsOfItsOwnRun)
     EXPECT_TRUE(traceHeaders(gsTrace(sim)).empty());
 }
 
+TEST_F(LofProgramming, ASocketFailingItsOwnRunRecordsTheObjectAndTheOthersGoOn)
+{
+    connect(testFixtureLof(), {gangProgrammer(0x1234, 11, 4)});
+    const uint8_t reasons[] = {8, 0x21, 9, 24};
+    for (uint32_t k = 0; k < 4; k++) dfDut_Reason[dfGetDutByIndex(0, k)] = reasons[k];
+    failItem(0, 0, 2, 0x44); /* the first object of the second socket's run */
+    EXPECT_TRUE(lfProgramErrorCodeSilSig(false, false));
+    uint32_t d2 = dfGetDutByIndex(0, 1);
+    EXPECT_EQ(dfDut_Passed[d2], 0);
+    EXPECT_EQ(dfDut_Reason[d2], 0x44);
+    EXPECT_EQ(dfDut_FailedLfObjData[d2], object("TT1"));
+    EXPECT_EQ(dfDut_FailedDbLink[d2], DF_NONE);
+    for (uint32_t k : {0u, 2u, 3u}) EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, k)], 1) << k;
+    EXPECT_TRUE(programmed(0, 4, "TT4"));
+    EXPECT_EQ(traceHeaders(gsTrace(sim)).size(), 4u);
+    EXPECT_FALSE(gsGetProgrammer(sim, 0).asleep);
+}
+
 TEST_F(LofProgramming, OptionLinksBySecurityAndFlexibilityFlag)
 {
     TestLof lof = testFixtureLof();
