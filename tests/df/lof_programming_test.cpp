@@ -202,6 +202,24 @@ TEST_F(LofProgramming, EachSocketGetsTheStatusCodeObjectsOfItsOwnRun)
     EXPECT_TRUE(traceHeaders(gsTrace(sim)).empty());
 }
 
+TEST_F(LofProgramming, ASocketFailingItsOwnRunRecordsTheObjectAndTheOthersGoOn)
+{
+    connect(testFixtureLof(), {gangProgrammer(0x1234, 11, 4)});
+    const uint8_t reasons[] = {8, 0x21, 9, 24};
+    for (uint32_t k = 0; k < 4; k++) dfDut_Reason[dfGetDutByIndex(0, k)] = reasons[k];
+    failItem(0, 0, 2, 0x44); /* the first object of the second socket's run */
+    EXPECT_TRUE(lfProgramErrorCodeSilSig(false, false));
+    uint32_t d2 = dfGetDutByIndex(0, 1);
+    EXPECT_EQ(dfDut_Passed[d2], 0);
+    EXPECT_EQ(dfDut_Reason[d2], 0x44);
+    EXPECT_EQ(dfDut_FailedLfObjData[d2], object("TT1"));
+    EXPECT_EQ(dfDut_FailedDbLink[d2], DF_NONE);
+    for (uint32_t k : {0u, 2u, 3u}) EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, k)], 1) << k;
+    EXPECT_TRUE(programmed(0, 4, "TT4"));
+    EXPECT_EQ(traceHeaders(gsTrace(sim)).size(), 4u);
+    EXPECT_FALSE(gsGetProgrammer(sim, 0).asleep);
+}
+
 TEST_F(LofProgramming, OptionLinksBySecurityAndFlexibilityFlag)
 {
     TestLof lof = testFixtureLof();
@@ -228,4 +246,30 @@ TEST_F(LofProgramming, OptionLinksBySecurityAndFlexibilityFlag)
         EXPECT_TRUE(programmed(0, 1, c.object));
     }
     EXPECT_UT_ERROR(lfProgramOptionLinks(5, false), "LF0309:  Unknown option 0x5.");
+}
+
+TEST_F(LofProgramming, SizeWordsAndTheDownloadReplyHaveTheirOwnTexts)
+{
+    connect(testFixtureLof());
+    struct Case {
+        uint8_t position; /* the reply hit: the size words 0-3, the download's 0x0F 4 */
+        const char *text;
+        bool result; /* a wrong n or T high word refuses the run; the others are only shown */
+    } cases[] = {
+        {0, "LF0304:  Communication Error - expt 0xAA  recv 0x55", false},
+        {2, "LF0306:  Communication Error - expt 0xAA  recv 0x55", false},
+        {3, "LF0307:  Communication Error - expt 0xB4  recv 0x55", true},
+        {4, "LF0308: Communication Error - Shift Down Load Complete recvData: 0x55.", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        gsAddFault(sim, {0x00, c.position, gsFaultWrongByte, 0x55});
+        testClearMessages();
+        EXPECT_EQ(lfProgramAllLinks(false), c.result);
+        EXPECT_TRUE(warned(c.text)) << (warnings().empty() ? "<none>" : warnings()[0]);
+        gsClearFaults(sim);
+        /* the programmer's side of a refused run is left behind by a new connect */
+        disconnect();
+        connect(testFixtureLof());
+    }
 }
