@@ -136,6 +136,7 @@ static void gsPushStamp(std::vector<gsStep> &steps, const std::string &stamp)
 static uint16_t gsDiagWord(const gsProgrammer &p, uint32_t w)
 {
     if (w == 0 && p.refuseSetup) return p.algorithm;
+    if (w >= 7 && p.diag[w] == 0) return p.idd[w - 7]; /* the Idd readings the register checks report */
     return p.diag[w];
 }
 
@@ -606,6 +607,7 @@ static void gsEeByte(gsSim *s, uint8_t b)
 /* One host byte: a step of the stream in progress, an argument, or a new command. */
 static void gsHostByte(gsSim *s, uint8_t b)
 {
+    gsNoteHostByte(s);
     if (s->ee != gsEeOff) {
         bool opensBlock = s->ee != gsEeBlock || b == 0x03;
         if (opensBlock) {
@@ -616,6 +618,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
     if (gsProgramByte(s, b, true)) return;
+    if (gsCheckByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {
@@ -629,6 +632,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsCheckByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
     s->trace.push_back({true, b, row ? row->name : "?"});
@@ -778,6 +782,10 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
     p.itemFailures = o.itemFailures;
+    p.checkFailures = o.checkFailures;
+    std::copy(std::begin(o.idd), std::end(o.idd), std::begin(p.idd));
+    p.iccReading = o.iccReading;
+    std::copy(std::begin(o.miscPins), std::end(o.miscPins), std::begin(p.miscPins));
 }
 
 void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)

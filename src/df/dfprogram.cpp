@@ -160,6 +160,11 @@ void dfLinkRecordItem(uint32_t rec, dfProgramItem &item)
     uint16_t s;
     uint8_t w;
     dfProgramGeometry(&s, &w);
+    dfLinkRecordImage(rec, w, item);
+}
+
+void dfLinkRecordImage(uint32_t rec, uint8_t w, dfProgramItem &item)
+{
     std::vector<uint8_t> packed(2 * (size_t)dfLink_DataLen[rec] + 2);
     uint16_t n = dfCompressLinkData(rec, packed.data());
     uint32_t total = dfDownloadSize(n, w, rec);

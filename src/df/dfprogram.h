@@ -85,8 +85,8 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 **   dfProgramLinkLoop: the chip-design loop of a kind (flag: the option
 **     record's flag).
 **   dfProgramDesignLinks: every link group of the design.
-**   dfProgramLinksFrom: one group (single) or every group from link; true
-**     for no link.
+**   dfProgramLinksFrom: one group (single) or every group from link; false
+**     (nothing sent) for no link.
 **   dfProgramSilSigBits, dfProgramOptionBits: the signature content, one
 **     option record.
 */
@@ -107,6 +107,8 @@ bool dfProgramOptionBits(uint16_t flag);
 */
 void dfLinkRecordItem(uint32_t linkRecord, dfProgramItem &item);
 void dfProgramGeometry(uint16_t *shiftBytes, uint8_t *controlBytes);
+/* dfLinkRecordImage: the same with W control bytes of each pulse (the pulse mode's W is never doubled). */
+void dfLinkRecordImage(uint32_t linkRecord, uint8_t controlBytes, dfProgramItem &item);
 
 /*
 ** Exchange pieces.  Every header byte must be answered 0xAA.
