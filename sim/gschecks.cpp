@@ -125,7 +125,7 @@ static void gsPatternIn(gsSim *s)
     c.phase = gsCheckReportOpen;
 }
 
-static void gsStep(gsSim *s, uint8_t b, int who)
+static void gsTakeStep(gsSim *s, uint8_t b, int who)
 {
     gsCheckState &c = s->check;
     gsCheckStep step = c.script.front();
@@ -287,7 +287,7 @@ bool gsCheckByte(gsSim *s, uint8_t b, bool midExchange)
         const gsCheckStep &step = c.script.front();
         if (step.expect < 0 || step.expect == b) {
             s->trace.push_back({true, b, ""});
-            gsStep(s, b, s->selected);
+            gsTakeStep(s, b, s->selected);
             return true;
         }
         c = gsCheckState{}; /* the host left the exchange */

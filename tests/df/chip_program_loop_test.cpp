@@ -240,8 +240,11 @@ TEST_F(ChipLoop, WithDebug128TheLastLinkIsReadBackAndComparedRegisterByRegister)
         EXPECT_NE(log.find("*****  Control Reg Check LO Pulse ******"), std::string::npos) << "the link has pulses";
         EXPECT_EQ(log.find("regPass: 0") == std::string::npos, c.pass) << log;
         bool warned = false;
-        for (const TestMessage &m : testMessages())
+        for (const TestMessage &m : testMessages()) {
             if (m.text.rfind("DFxxxx:  mismatch in total down load size - act: ", 0) == 0) warned = true;
+            /* each log is of the link the programmer reports: the one behind, the last one after the loop */
+            EXPECT_NE(m.text.rfind("LF060", 0), 0u) << m.text;
+        }
         EXPECT_EQ(warned, c.countWarning);
         EXPECT_NE(log.find("link: "), std::string::npos) << "the currents of the links are logged";
     }

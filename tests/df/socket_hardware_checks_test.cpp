@@ -199,3 +199,33 @@ TEST_F(SocketChecks, TheMiscTestLogsBothPins)
     EXPECT_NE(log.find("pin2:  5"), std::string::npos) << log;
     EXPECT_EQ(gsGetProgrammer(sim, 0).miscTests, 1u);
 }
+
+TEST_F(SocketChecks, EveryProgrammerOfTheGangTakesTheRegisterAndReportsItsOwnSockets)
+{
+    gsProgrammer a = gangProgrammer(0x1234), b = gangProgrammer(0x1240);
+    b.idd[0] = 0x0999;
+    b.checkFailures.push_back({0xD6, 4, 1}); /* control register 4 fails in b's socket */
+    startGang({a, b});
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    gsInsertDevice(sim, 0, 1);
+    gsInsertDevice(sim, 1, 1);
+    ASSERT_TRUE(dfCheckInsertion());
+    struct Case {
+        uint8_t reg;
+        uint8_t reasonA, reasonB;
+    } cases[] = {{3, 149, 149}, {4, 149, 148}, {5, 149, 148}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reg);
+        EXPECT_TRUE(dfCheckRegister(false, c.reg, 2));
+        EXPECT_EQ(dfDut_Reason[dfGetDutByIndex(0, 0)], c.reasonA);
+        EXPECT_EQ(dfDut_Reason[dfGetDutByIndex(1, 0)], c.reasonB);
+    }
+    for (uint32_t p : {0u, 1u}) {
+        gsProgrammer heard = gsGetProgrammer(sim, p);
+        ASSERT_EQ(heard.registerChecks.size(), 3u) << p;
+        EXPECT_TRUE(heard.registerChecks.back().patternGood) << p;
+    }
+    EXPECT_EQ(dfDut_Idd0[dfGetDutByIndex(0, 0)], 0x0111);
+    EXPECT_EQ(dfDut_Idd0[dfGetDutByIndex(1, 0)], 0x0999);
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+}
