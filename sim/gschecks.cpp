@@ -300,10 +300,12 @@ bool gsCheckByte(gsSim *s, uint8_t b, bool midExchange)
         return true;
     }
     if (midExchange) return false;
-    if (c.phase != gsCheckIdle) return gsCheckCommand(s, b);
+    if (c.phase != gsCheckIdle && gsCheckCommand(s, b)) return true;
     int row = gsCheckRow(b);
     if (row < 0 || s->selected < 0) return false;
     s->trace.push_back({true, b, gsChecks[row].name});
     gsBeginCheck(s, b, row);
     return true;
 }
+
+void gsEndAbandonedCheck(gsSim *s) { s->check = gsCheckState{}; }

@@ -15,6 +15,8 @@
 ** second word; a Vpp line 24 conducting, else 22 with the line mask; the
 ** others 1.
 **
+** A check the host leaves unfinished gives way to the next check or run.
+**
 ** Faults: the sub-exchanges are keyed by their own command bytes (0x15,
 ** 0xCA, 0x16, 0xC9); the register check's size words are exchange 0x00.
 */
@@ -67,5 +69,8 @@ struct gsCheckState {
 ** false.  midExchange only asks for bytes inside one of its exchanges.
 */
 bool gsCheckByte(gsSim *s, uint8_t b, bool midExchange);
+
+/* gsEndAbandonedCheck: a check the host left unfinished is dropped (a run's header begins). */
+void gsEndAbandonedCheck(gsSim *s);
 
 #endif /* SIM_GSCHECKS_H */

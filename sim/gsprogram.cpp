@@ -369,6 +369,7 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
     s->trace.push_back({true, b, name});
     s->command = b;
     r.at = 0;
+    if (idleStart || b == 0xB6 || b == 0xE3 || b == 0xE7) gsEndAbandonedCheck(s);
     switch (b) {
     case 0xB6:
     case 0xE3:

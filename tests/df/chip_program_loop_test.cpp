@@ -21,6 +21,7 @@
 #include "df/dfprogram.h"
 #include "df/dfpulses.h"
 #include "df/dfquery.h"
+#include "df/dfregchk.h"
 #include "df/dfsetup.h"
 #include "fnx6a30fixture.h"
 #include "gangfixture.h"
@@ -159,6 +160,26 @@ TEST_F(ChipLoop, AFailureInTheSecondBatchNamesItsLink)
     EXPECT_EQ(dfDut_Reason[d], 0x42);
     EXPECT_EQ(dfDut_FailedDbLink[d], links[201]);
     EXPECT_EQ(reason(0), DF_REASON_PROG_PASSED);
+}
+
+TEST_F(ChipLoop, ACheckTheHostLeftGivesWayToTheNextCheckAndRun)
+{
+    crossings(2);
+    connect();
+    gsFault f;
+    f.command = 0x00; /* the check's download */
+    f.position = 4;   /* its 0x0F */
+    f.kind = gsFaultWrongByte;
+    f.value = 0x77;
+    gsAddFault(sim, f);
+    EXPECT_FALSE(dfCheckRegister(true, 0, 131));
+    EXPECT_TRUE(dfCheckRegister(true, 1, 129));
+    gsAddFault(sim, f);
+    EXPECT_FALSE(dfCheckRegister(true, 0, 131));
+    testClearMessages();
+    EXPECT_TRUE(dfProgramDesignLinks(false));
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    EXPECT_EQ(gsGetProgrammer(sim, 0).antifuses[0].size(), 2u);
 }
 
 TEST_F(ChipLoop, TheOtherKindsOfTheLoop)
