@@ -141,4 +141,14 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject);
 void dfDisableFailedSockets(void);
 void dfWakeProgrammers(void);
 
+/*
+** Settings every exchange of the runs sends or follows.
+**   dfRunLogIpp: the context's LogIpp (0 without a context).
+**   dfRunManyProgs: more than one programmer is connected.
+**   dfRunDynCalib: EnableDynCalib of the programmer tool's section, 0 or 1.
+*/
+uint8_t dfRunLogIpp(void);
+bool dfRunManyProgs(void);
+uint8_t dfRunDynCalib(void);
+
 #endif /* DF_DFPROGRAM_H */

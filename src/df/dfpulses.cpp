@@ -106,23 +106,6 @@ void dfLinkSupplyNames(uint32_t link, char hiNames[DF_NUM_VPP][DF_SUPPLY_NAME_SI
 ** The pulse mode.
 */
 
-static uint8_t dfPulseLogIpp(void)
-{
-    uint32_t info = dfCurrentInfo();
-    return info == DF_NONE ? 0 : dfInfo_LogIpp[info];
-}
-
-static bool dfPulseManyProgs(void)
-{
-    uint32_t info = dfCurrentInfo();
-    return info != DF_NONE && dfInfo_NumProgsConnected[info] > 1;
-}
-
-static uint8_t dfPulseDynCalib(void)
-{
-    return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "EnableDynCalib", false) ? 1 : 0;
-}
-
 /* S and W of the pulse mode: never doubled. */
 static void dfPulseGeometry(uint16_t *shiftBytes, uint8_t *controlBytes)
 {
@@ -136,8 +119,8 @@ bool dfSendPulseModeHeader(uint16_t shiftBytes, uint8_t controlBytes)
            dfSendExpect((uint8_t)(shiftBytes >> 8), DF_ACK, "DF0507:  Communication error") &&
            dfSendExpect((uint8_t)shiftBytes, DF_ACK, "DF0508:  Communication error") &&
            dfSendExpect(controlBytes, DF_ACK, "DF0509:  Communication error") &&
-           dfSendExpect(dfPulseDynCalib(), DF_ACK, "DF0510:  Communication error") &&
-           dfSendExpect(dfPulseLogIpp(), DF_ACK, "DF0511:  Communication error");
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0510:  Communication error") &&
+           dfSendExpect(dfRunLogIpp(), DF_ACK, "DF0511:  Communication error");
 }
 
 bool dfStartPulseMode(void)
@@ -235,7 +218,7 @@ static void dfTakePulseVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
 bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
 {
     if (!dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF0500:  Communications error")) return false;
-    bool many = dfPulseManyProgs();
+    bool many = dfRunManyProgs();
     uint32_t info = dfCurrentInfo();
     dfClearTalking();
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
@@ -245,7 +228,7 @@ bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakePulseVerdict(d, dfRecvByte(), item);
         dfClearTalking();
     }
-    if (!dfHandleLinkFailure(0, 0, item) && dfPulseLogIpp()) {
+    if (!dfHandleLinkFailure(0, 0, item) && dfRunLogIpp()) {
         dfSendExpect(DF_CMD_LOG_BRACKET, DF_ACK, "DF0501:  Communication error starting current log");
         dfReadCurrentLog();
         if (dfInfo_LofFile[info]) lfLogObjDataIpp(item.lfObject, false);

@@ -250,8 +250,7 @@ bool dfCheckContinuityVppLines(uint8_t mask)
     dfSetLogIpp();
     if (!dfTalkFirst()) return false;
     uint16_t s = dfDataLength();
-    uint32_t info = dfCurrentInfo();
-    uint8_t logIpp = info == DF_NONE ? 0 : dfInfo_LogIpp[info];
+    uint8_t logIpp = dfRunLogIpp();
     if (!dfSendExpect(DF_CMD_CONTINUITY_VPP, DF_ACK, "DF019xx:  Communication error") ||
         !dfSendExpect((uint8_t)(s >> 8), DF_ACK, "DF019xx:  Communication error") ||
         !dfSendExpect((uint8_t)s, DF_ACK, "DF019xx:  Communication error") ||

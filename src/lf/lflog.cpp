@@ -7,6 +7,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dfevents.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfstatus.h"
@@ -39,12 +40,6 @@ static uint32_t lfLogProgrammer(void)
 {
     uint32_t info = dfCurrentInfo();
     return info == DF_NONE ? DF_NONE : dfInfo_fProg[info];
-}
-
-static bool lfLogging(void)
-{
-    uint32_t info = dfCurrentInfo();
-    return info != DF_NONE && dfInfo_LogIpp[info];
 }
 
 void lfLogIpp(const char hiNames[LF_NUM_PROG_BITS][LF_LOG_NAME_SIZE],
@@ -107,7 +102,7 @@ static void lfObjectNames(uint32_t obj, char names[LF_NUM_PROG_BITS][LF_LOG_NAME
 
 void lfLogObjDataIpp(uint32_t obj, bool preOnly)
 {
-    if (!lfLogging()) return;
+    if (!dfRunLogIpp()) return;
     if (obj == LF_NONE) {
         utLogDebug("LF0604:  Downloaded Ipps, but no link programmed yet to report.");
         return;
@@ -119,7 +114,7 @@ void lfLogObjDataIpp(uint32_t obj, bool preOnly)
 
 void lfLogObjDataVpp(uint32_t obj)
 {
-    if (!lfLogging() || obj == LF_NONE) return;
+    if (!dfRunLogIpp() || obj == LF_NONE) return;
     static char names[LF_NUM_PROG_BITS][LF_LOG_NAME_SIZE];
     lfObjectNames(obj, names);
     lfLogVpp(names, lfObjHiProgBits(obj));
