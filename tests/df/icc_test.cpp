@@ -230,3 +230,31 @@ TEST_F(Icc, PinDumpKeepsTheValuesItHasRoomFor)
         for (const std::string &line : c.absent) EXPECT_EQ(log.find(line), std::string::npos) << line;
     }
 }
+
+TEST_F(Icc, JtagInfoDumpOfAPadAndItsRefusals)
+{
+    usePart("FNX6A30");
+    dbsPartNumICell(dbPart, 5);
+    utSetLogFileName("jtag.log");
+    testClearMessages();
+    EXPECT_TRUE(dfDumpJtagInfo(2));
+    std::string log = testReadFile("jtag.log");
+    for (const char *line : {"JTAG ICC HI", "JTAG ICC LO", "Jtag Data for pad 2", "jj=0, "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(dbMainBlock.JbitFirst, db0Jbit) << "the chain is released after the dump";
+    struct Case {
+        uint32_t pad;
+        const char *error;
+    } cases[] = {
+        {7, "DF14xx:  value of 7 is too large, can only go up to 6"},
+        {70000, "DF14xx:  value of 70000 exceeds U16_MAX."},
+    };
+    for (const Case &c : cases) {
+        testClearMessages();
+        EXPECT_FALSE(dfDumpJtagInfo(c.pad));
+        EXPECT_EQ(testLastMessage(), c.error);
+    }
+    dbsPartFamilyType(dbPart, 7);
+    EXPECT_FALSE(dfDumpJtagInfo(0));
+    EXPECT_EQ(testLastMessage(), "DF1426:  Tarrox 1 devices do not have Icc Jtag vectors.");
+}
