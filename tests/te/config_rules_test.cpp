@@ -223,3 +223,15 @@ TEST_F(ConfigRules, ErrorListsBreakLinesAndLeaveOutWhatWouldReach512)
         EXPECT_EQ(testMessages()[0].text.size(), total < 512 ? total : 7u) << length;
     }
 }
+
+TEST_F(ConfigRules, ThePrinterLogsOneLinePerOperator)
+{
+    uint32_t inverted = constant(true);
+    teInvertOp(inverted);
+    uint32_t tree = teBuildLogicOp(OP_AND, teBuildCompareOp(OP_GE, opt("A", 3, 0), bits("0101")), inverted);
+    tePrintOp(tree, 0);
+    tePrintOp(opt("B", 1, 0, 1), 1);
+    std::string text = log();
+    EXPECT_NE(text.find("( & \n (\n  (A[3-0])\n  (0x5)\n >=)\n (~ 0x1)\n)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" (B[1-0].default)\n"), std::string::npos) << text;
+}
