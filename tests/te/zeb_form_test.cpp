@@ -321,3 +321,20 @@ TEST_F(ZebForm, WithoutTheReaderOrItsMappingTheLoadEnds)
     EXPECT_TRUE(said("TE0006: Could not open technology file")) << testLastMessage();
     EXPECT_TRUE(said("nothere.tec was not read")) << testLastMessage();
 }
+
+TEST_F(ZebForm, DelayValuesOfAnUnknownPortEndTheProgram)
+{
+    struct Case {
+        std::string from, to;
+        const char *exit;
+    } cases[] = {
+        {"port \"DI\" cap", "port \"DX\" cap", "te: mportInput:building delays for ZEB unknown mport"},
+        {"port \"DO\" res1", "port \"DY\" res1", "te: mportOutput:building delays for ZEB unknown mport"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        dbStop();
+        ASSERT_EQ(dbStart(), 0);
+        EXPECT_UT_EXIT(load(zebFile({{c.from, c.to}})), c.exit);
+    }
+}
