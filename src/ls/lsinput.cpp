@@ -67,7 +67,8 @@ void lsSwitchInputFile(uint32_t nameString)
     if (lsInZebSection) {
         /* a block's IP file is read deciphered, in memory only */
         enText text{};
-        if (!enDecryptBytes(level.bytes.data(), fileSize, &text)) utExit("Could not load ZEB file. Call Halvorn for support.");
+        if (!enDecryptBytes(level.bytes.data(), fileSize, &text))
+            utExit("Could not load ZEB file. Call Halvorn for support.");
         level.bytes.assign(text.bytes, text.bytes + text.length);
         enReleaseText(&text);
         level.deciphered = true;

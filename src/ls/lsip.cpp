@@ -223,7 +223,8 @@ void lsWriteBlockIni(const char *chip, std::string &folder)
     } else {
         std::string text = "[PackageInfo]\nPackages=" + pack + ".zeb\n\n";
         if (lsIpSave.VerilogModel[0])
-            text += "[library]\nVerilogLib=" + lsStem(lsIpSave.VerilogModel) + ".v\nLatest=" + lsIpSave.Version + "\n\n";
+            text += "[library]\nVerilogLib=" + lsStem(lsIpSave.VerilogModel) + ".v\nLatest=" + lsIpSave.Version +
+                    "\n\n";
         text += "[" + pack + "]\nVersions=" + version + "\nLatest=" + version + "\n\n";
         if (!lsWriteWhole(blockIni, "w", text)) {
             utWarning("Unable to Open %s file", blockIni.c_str());

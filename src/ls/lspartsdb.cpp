@@ -53,7 +53,8 @@ void lsAddPartToPartsDatabase(const char *chip)
     if (!enDecryptToMemory(database.c_str(), &text)) {
         char support[GD_SUPPORT_AREA];
         utIniGetString(GD_SUPPORT_SECTION, GD_SUPPORT_KEY, GD_SUPPORT_DEFAULT, support, sizeof support);
-        utExit("Fatal Error : Decryption failed for Parts.dat file.\nPlease contact Halvorn Customer Support, Email: %s",
+        utExit("Fatal Error : Decryption failed for Parts.dat file.\nPlease contact Halvorn Customer Support, "
+               "Email: %s",
                support);
     }
     std::string plain((const char *)text.bytes, text.length);

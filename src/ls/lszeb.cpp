@@ -421,7 +421,8 @@ static uint16_t lsZebBufferMgate(void)
     uint16_t logic = db0Mcell;
     for (uint16_t m = dbMainBlock.McellFirst; m != db0Mcell && logic == db0Mcell; m = dbnMcell_(m))
         if (dbgMcellType(m) == 1) logic = m;
-    if (logic == db0Mcell) lsReportError("Part %s has no LOGIC cell for the block buffer", dbSymText(dbgPartNameSym(dbPart)));
+    if (logic == db0Mcell)
+        lsReportError("Part %s has no LOGIC cell for the block buffer", dbSymText(dbgPartNameSym(dbPart)));
     mgate = dbBuildMgate("SZEBBUFF", logic);
     struct Terminal {
         const char *name;

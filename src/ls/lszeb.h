@@ -102,14 +102,14 @@ void lsFinishZebDesign(void);
 **   lsRestartLoad: asks for the whole load again and unwinds.  A load that
 **     was restarted once already is not restarted again (the design ini
 **     could not be written, or names a block the part cannot give): the
-**     error "lsRestartLoad: Zeb block %s cannot be found through the
-**     design ini %s" ends it.
+**     error "lsRestartLoad: the design ini %s does not name a block the
+**     part can load; the load is not restarted again" ends it.
 **   lsLogicalGateZebMaster: the gate statement's handling of such a gate.
 */
 bool lsPartHasZebSymbol(const char *partName, const char *name);
 bool lsDesignIniNamesZeb(const char *name);
 void lsWriteDesignIni(const char *blockName);
-[[noreturn]] void lsRestartLoad(const char *blockName);
+[[noreturn]] void lsRestartLoad(void);
 void lsLogicalGateZebMaster(const char *gateName, const char *masterName);
 
 /*

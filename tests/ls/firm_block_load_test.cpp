@@ -28,8 +28,9 @@
 namespace fs = std::filesystem;
 
 /* The block DEMOZEB of version V1: a block cell with its three fabric-side
-   ports on nets and a pad-side input behind a pad gate, an unconnected
-   term, an attribute, a logic area and a renamed speed grade.  %AREA% and
+   ports on nets and a pad-side input behind a pad gate, a second pad gate
+   whose pad net is a term of the block (PT), an unconnected term, an
+   attribute, a logic area and a renamed speed grade.  %AREA% and
    %NAME% are filled in by the tests. */
 static const char *const kBlockText =
     "zeb design %NAME%\n"
@@ -53,9 +54,10 @@ static const char *const kBlockText =
     "    term PAD port IP end\n"
     "  end\n"
     "end\n"
-    "logical blk gates 2 nets 5\n"
+    "logical blk gates 3 nets 6\n"
     "  gate zcore master ZCORE end\n"
     "  gate zpad master ZPAD end\n"
+    "  gate zpad2 master ZPAD end\n"
     "  net zdin\n"
     "    gate zcore term DIN end\n"
     "  end\n"
@@ -72,6 +74,9 @@ static const char *const kBlockText =
     "  net zpad_io\n"
     "    gate zpad term PAD end\n"
     "  end\n"
+    "  net zpnet\n"
+    "    gate zpad2 term PAD end\n"
+    "  end\n"
     "end\n"
     "place\n"
     "  cell ZEB0\n"
@@ -80,12 +85,14 @@ static const char *const kBlockText =
     "    net zdin port ZEBIN\n"
     "    net zdout port ZEBOUT\n"
     "    net zck port ZEBXCLKOUT\n"
+    "    net zpnet port ZEBBIPUT\n"
     "  end\n"
     "end\n"
     "terms\n"
     "  term DI net zdin cell ZEB0 port ZEBIN end\n"
     "  term DO net zdout cell ZEB0 port ZEBOUT end\n"
     "  term CK net zck cell ZEB0 port ZEBXCLKOUT end\n"
+    "  term PT net zpnet cell ZEB0 port ZEBBIPUT end\n"
     "  term NC end\n"
     "end\n"
     "zeb attribute\n"
@@ -235,6 +242,25 @@ TEST_F(FirmBlockLoad, PadGateInFrontOfABlockPadIsBypassed)
     EXPECT_EQ(netOf("zcore", "PIN"), "zpad_io");
 }
 
+/* A user pad gate in front of the block's own pad gate: the block's pad takes the user's pad net. */
+TEST_F(FirmBlockLoad, UserPadGateBeforeABlockPadIsMergedAway)
+{
+    std::string path = design("user11", "logical top gates 2 nets 2\n"
+                                        "  gate core master DEMOZEB end\n"
+                                        "  gate upad master ZPAD end\n"
+                                        "  net pnet\n    gate core term PT end\n    gate upad term PADIN end\n  end\n"
+                                        "  net outside\n    gate upad term PAD end\n  end\n"
+                                        "end\n");
+    ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
+    EXPECT_EQ(gate("upad"), db0Gate);
+    EXPECT_EQ(net("pnet"), db0Net);
+    EXPECT_EQ(netOf("zpad2", "PAD"), "outside");
+    EXPECT_TRUE(dbgNetConnectsFirm(net("outside")));
+    uint32_t zebNet = dbNet_fZebNet[net("outside")];
+    ASSERT_NE(zebNet, db0ZebNet);
+    EXPECT_EQ(std::string(dbSymText(dbgZebNetNameSym(zebNet))), "PT");
+}
+
 TEST_F(FirmBlockLoad, BlockWithoutInstanceIsNamedUnused)
 {
     std::string path = design("user4", "logical top gates 1 nets 0\n  gate u1 master ULUT cell B1 end\nend\n");
@@ -325,4 +351,34 @@ TEST_F(FirmBlockLoad, RefusedAreasAndUnsafeNames)
     testWriteFile("user9.chp", "vrix 5\nfile FNX2Z21U\npackage PQ208\n");
     EXPECT_EQ(lsLoadFile("user9.chp"), LS_LOAD_UNWOUND);
     EXPECT_NE(testLastMessage().find("lsSwitchInputFile: Cannot open file "), std::string::npos) << testLastMessage();
+}
+
+/* Which IP file a design names: the design ini first, then the part's and the block's Latest. */
+TEST_F(FirmBlockLoad, IpFileNameFromTheIniFiles)
+{
+    std::string path = design("user10", "");
+    ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
+    char folder[UT_TEXT_SIZE];
+    utIniFolder(folder, sizeof folder);
+    struct Case {
+        const char *designIni; /* null: none */
+        const char *fileVersion, *block, *version;
+    };
+    const Case cases[] = {
+        {nullptr, "", "DEMOZEB", "V1"},
+        {nullptr, "V7", "DEMOZEB", "V7"},
+        {"[design]\r\nZEBName=otherzeb\r\nZEBVersion=\r\n", "V7", "otherzeb", "V7"},
+        {"[design]\r\nZEBName=otherzeb\r\nZEBVersion=V2\r\n", "V7", "otherzeb", "V2"},
+        {"[design]\r\nZEBVersion=V3\r\n", "", "DEMOZEB", "V3"},
+    };
+    for (const Case &c : cases) {
+        fs::remove("user10.ini");
+        if (c.designIni) testWriteFile("user10.ini", c.designIni);
+        char version[512], file[UT_TEXT_SIZE];
+        utSnprintf(version, sizeof version, "%s", c.fileVersion);
+        lsZebFileName("FNX2Z21U", "PQ208", version, sizeof version, file, sizeof file);
+        EXPECT_STREQ(version, c.version) << (c.designIni ? c.designIni : "no design ini");
+        EXPECT_EQ(std::string(file), std::string(folder) + "\\FNX2Z21U\\" + c.block + "\\" + c.version + "\\PQ208.zeb");
+    }
+    fs::remove("user10.ini");
 }
