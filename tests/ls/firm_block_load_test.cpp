@@ -19,6 +19,7 @@
 #include "db/dbsym.h"
 #include "db/startfixture.h"
 #include "dd/ddrutil.h"
+#include "en/encipher.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 #include "ls/lsnetlist.h"
@@ -30,8 +31,8 @@ namespace fs = std::filesystem;
 /* The block DEMOZEB of version V1: a block cell with its three fabric-side
    ports on nets and a pad-side input behind a pad gate, a second pad gate
    whose pad net is a term of the block (PT), an unconnected term, an
-   attribute, a logic area and a renamed speed grade.  %AREA% and
-   %NAME% are filled in by the tests. */
+   attribute, a logic area and a renamed speed grade.  %AREA%, %TERMS%
+   and %NAME% are filled in by the tests. */
 static const char *const kBlockText =
     "zeb design %NAME%\n"
     "version V1\n"
@@ -94,6 +95,7 @@ static const char *const kBlockText =
     "  term CK net zck cell ZEB0 port ZEBXCLKOUT end\n"
     "  term PT net zpnet cell ZEB0 port ZEBBIPUT end\n"
     "  term NC end\n"
+    "%TERMS%"
     "end\n"
     "zeb attribute\n"
     "  zeb_setup zdout min 1.5\n"
@@ -124,12 +126,12 @@ protected:
         ASSERT_EQ(dbStart(), 0);
         testClearMessages();
     }
-    static void writeBlock(const std::string &name, const std::string &area)
+    static void writeBlock(const std::string &name, const std::string &area, const std::string &terms = "")
     {
         std::string folder = testFolder() + "/FNX2Z21U/" + name;
         fs::create_directories(folder + "/V1");
         testWriteFile(folder + "/" + name + ".ini", "[PQ208]\r\nLatest=V1\r\n");
-        testWriteFile(folder + "/V1/PQ208.zeb", replaced(replaced(kBlockText, "%NAME%", name), "%AREA%", area));
+        testWriteFile(folder + "/V1/PQ208.zeb", replaced(replaced(replaced(kBlockText, "%NAME%", name), "%AREA%", area), "%TERMS%", terms));
     }
     /* A user design of the given logical body; the file named after the case. */
     static std::string design(const std::string &name, const std::string &logical)
@@ -381,4 +383,38 @@ TEST_F(FirmBlockLoad, IpFileNameFromTheIniFiles)
         EXPECT_EQ(std::string(file), std::string(folder) + "\\FNX2Z21U\\" + c.block + "\\" + c.version + "\\PQ208.zeb");
     }
     fs::remove("user10.ini");
+}
+
+/* Block terms the device or the design cannot carry: a warning and the exit. */
+TEST_F(FirmBlockLoad, RefusedTermsEndWithTheExit)
+{
+    struct Case {
+        const char *term;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"  term BAD net zdout cell ZEB0 port ZEBIN end\n", "The net zdout does not own the port ZEB0.ZEBIN"},
+    };
+    for (const Case &c : cases) {
+        writeBlock("DEMOZEB", "", c.term);
+        std::string path = design("user12", "");
+        testClearMessages();
+        EXPECT_UT_EXIT(lsLoadFile(path.c_str()), LS_ZEB_CORRUPTED);
+        ASSERT_GE(testMessages().size(), 2u) << c.term;
+        EXPECT_EQ(testMessages()[testMessages().size() - 2].text, c.warning) << c.term;
+        ASSERT_EQ(dbStart(), 0);
+    }
+}
+
+/* The IP file as the installation keeps it, enciphered, reads as the plain one; one too short to be read ends. */
+TEST_F(FirmBlockLoad, EncipheredIpFileLoads)
+{
+    std::string ip = testFolder() + "/FNX2Z21U/DEMOZEB/V1/PQ208.zeb";
+    ASSERT_TRUE(enEncryptFile(ip.c_str(), ip.c_str()));
+    std::string path = design("user13", kTwoTermsOnClk);
+    ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
+    EXPECT_NE(gate("XO1_XOUT"), db0Gate);
+    ASSERT_EQ(dbStart(), 0);
+    testWriteFile(ip, "#\n");
+    EXPECT_UT_EXIT(lsLoadFile(path.c_str()), "Could not load ZEB file. Call Halvorn for support.");
 }
