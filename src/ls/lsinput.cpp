@@ -18,6 +18,7 @@ struct lsInputLevel {
     std::vector<uint8_t> bytes; /* the whole file */
     uint32_t name;              /* LoadSave String of its name */
     bool deciphered;            /* bytes are a block's plain text, wiped when left */
+    uint32_t fileSize;          /* bytes of the file as stored (the progress counts these) */
 };
 
 /* The main file first, the current file last. */
@@ -52,7 +53,8 @@ bool lsOpenMainInput(const char *path, uint32_t nameString)
     std::vector<uint8_t> bytes;
     if (!lsReadWhole(path, bytes)) return false;
     lsResetInputStack();
-    lsInputs.push_back({std::move(bytes), nameString, false});
+    uint32_t size = (uint32_t)bytes.size();
+    lsInputs.push_back({std::move(bytes), nameString, false, size});
     lsLexOpen(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
     return true;
 }
@@ -60,10 +62,11 @@ bool lsOpenMainInput(const char *path, uint32_t nameString)
 void lsSwitchInputFile(uint32_t nameString)
 {
     const char *path = lsStringText(nameString);
-    lsInputLevel level{{}, nameString, false};
+    lsInputLevel level{{}, nameString, false, 0};
     if (lsInputs.size() > LS_INPUT_STACK || !lsReadWhole(path, level.bytes))
         utError("lsSwitchInputFile: Cannot open file %s", path);
     uint32_t fileSize = (uint32_t)level.bytes.size();
+    level.fileSize = fileSize;
     if (lsInZebSection) {
         /* a block's IP file is read deciphered, in memory only */
         enText text{};
@@ -93,7 +96,7 @@ bool lsSwitchInputBack(void)
     if (debug)
         utLogDebug("Going back from %s to Input %s", lsStringText(finished.name), lsStringText(lsInputs.back().name));
     lsLexRestoreState();
-    lsAddProgress(0, (uint32_t)finished.bytes.size());
+    lsAddProgress(0, finished.fileSize);
     if (finished.deciphered) memset(finished.bytes.data(), 0, finished.bytes.size());
     lsDeleteString(finished.name);
     return false;

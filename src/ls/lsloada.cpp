@@ -414,6 +414,8 @@ static void lsLoadEnd(void)
     dbGateNameHtbl = dbCellNameHtbl = dbHtblNone;
     lsReleaseRouteState();
     lsResetInputStack();
+    /* a load that ended inside a block leaves no block being read */
+    lsInZebSection = 0;
     lsEndRecords();
     hkProgressDone();
 }
