@@ -447,15 +447,16 @@ static uint16_t lsZebBufferMgate(void)
 uint32_t lsInsertZebBuffer(uint32_t net, bool noDriver)
 {
     uint16_t mgate = lsZebBufferMgate();
-    const char *base = dbSymText(dbgNetNameSym(net));
+    /* a copy: building the gate's name may move the symbol pool */
+    std::string base = dbSymText(dbgNetNameSym(net));
     char name[UT_TEXT_SIZE];
     for (int k = 1;; k++) {
-        utSnprintf(name, sizeof name, "%s_buf%d", base, k);
+        utSnprintf(name, sizeof name, "%s_buf%d", base.c_str(), k);
         if (dbqGateName(name) == db0Gate) break;
     }
     uint16_t gate = laBuildGate(name, mgate);
     for (int k = 1;; k++) {
-        utSnprintf(name, sizeof name, "%s_buf%d", base, k);
+        utSnprintf(name, sizeof name, "%s_buf%d", base.c_str(), k);
         if (dbqNetName(name) == db0Net) break;
     }
     uint32_t buffered = laBuildNet(name);
@@ -617,8 +618,8 @@ void lsLogicalGateZebMaster(const char *gateName, const char *masterName)
         dbsFirmZebInstName(firm, dbBuildSym(gateName));
         return;
     }
-    const char *part = dbSymText(dbgPartNameSym(dbPart));
-    if (!lsPartHasZebSymbol(part, masterName)) lsReportError("Invalid Gate type %s encountered", masterName);
+    std::string part = dbSymText(dbgPartNameSym(dbPart));
+    if (!lsPartHasZebSymbol(part.c_str(), masterName)) lsReportError("Invalid Gate type %s encountered", masterName);
     if (!lsDesignIniNamesZeb(masterName)) {
         lsWriteDesignIni(masterName);
         lsRestartLoad();

@@ -248,6 +248,7 @@ void laTieUnusedZebInputs(void)
         }
         uint16_t zebPort = dbZebNet_fZebPort[z];
         if (driven || zebPort == db0ZebPort) continue;
-        lsConnectZebTerm(dbgDesignNetGnd(dbDesign), dboFirmZebZebPort(zebPort), dbSymText(dbgZebNetNameSym(z)));
+        std::string name = dbSymText(dbgZebNetNameSym(z));
+        lsConnectZebTerm(dbgDesignNetGnd(dbDesign), dboFirmZebZebPort(zebPort), name.c_str());
     }
 }
