@@ -510,10 +510,22 @@ static bool lsMergePadGate(uint16_t gate, uint16_t *skip)
     uint32_t m = dboNetTerm(pPad);
     if (m == db0Net || m == n) return false;
     lsZebCheck(dbgNetConnectsFirm(n) != 0, "dbtNetConnectsFirm(intermediateNet)");
-    /* P's terms, ports and borts leave N and M */
+    /* P's terms, the ports of its cell and the borts of its terms leave N and M */
+    uint16_t pCell = dboCellGate(p);
     for (uint32_t t = dbfGateTerm(p); t != db0Term; t = dbnGateTerm(t)) {
         uint32_t on = dboNetTerm(t);
         if (on == n || on == m) dbrNetTerm(on, t);
+    }
+    for (uint32_t on : {n, m}) {
+        std::vector<uint32_t> ports, borts;
+        for (uint32_t port = dbfNetPort(on); port != db0Port; port = dbnNetPort(port))
+            if (pCell != db0Cell && dboCellPort(port) == pCell) ports.push_back(port);
+        for (uint32_t b = dbfNetBort(on); b != db0Bort; b = dbnNetBort(b)) {
+            uint32_t term = dboTermBort(b);
+            if (term != db0Term && dboGateTerm(term) == p) borts.push_back(b);
+        }
+        for (uint32_t port : ports) dbrNetPort(on, port);
+        for (uint32_t b : borts) dbrNetBort(on, b);
     }
     std::vector<uint32_t> list;
     for (uint32_t t = dbfNetTerm(n); t != db0Term; t = dbnNetTerm(t)) list.push_back(t);
