@@ -418,3 +418,12 @@ TEST_F(FirmBlockLoad, EncipheredIpFileLoads)
     testWriteFile(ip, "#\n");
     EXPECT_UT_EXIT(lsLoadFile(path.c_str()), "Could not load ZEB file. Call Halvorn for support.");
 }
+
+/* A block design document read on its own needs the design tool's open netlist, which the programmer never holds. */
+TEST_F(FirmBlockLoad, StandAloneBlockDocumentIsRefused)
+{
+    testWriteFile("alone.chp", "zeb design DEMOZEB\nversion V1\nfile KXD20-33 package PQ208\n");
+    EXPECT_EQ(lsLoadFile("alone.chp"), LS_LOAD_UNWOUND);
+    EXPECT_EQ(testLastMessage(), "The block design DEMOZEB can be read only as the IP file of a firm-block part");
+    EXPECT_FALSE(lsStarted());
+}
