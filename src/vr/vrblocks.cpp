@@ -3,12 +3,19 @@
 */
 #include "vr/vrblocks.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "db/dbblock.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "vr/vrddr.h"
@@ -200,4 +207,197 @@ void vrCheckZebInterfaceNets(void)
             vrWarning("NWarning: ZEB interface %s connected to GND.", sym == db0Sym ? "" : dbSymText(sym));
         }
     }
+}
+
+/* The port of a processor terminal: its gate-type terminal's first suggestion; none. */
+static uint16_t vrMipsPort(uint32_t term)
+{
+    uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
+    return sugg == db0Sugg ? db0Mport : dboMportSugg(sugg);
+}
+
+/* An input on a real net, or an output on any net. */
+static bool vrMipsPortHasNet(uint32_t term, uint16_t mport)
+{
+    uint32_t net = dboNetTerm(term);
+    return dbgMportDirection(mport) == 1 ? vrIsRealNet(net) : net != db0Net;
+}
+
+static bool vrStartsWith(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+/* The net of the gate's terminal for its master cell's port of the name; none, also without the terminal. */
+static uint32_t vrBlockTermNet(uint16_t gate, const char *name)
+{
+    uint32_t t = vrBlockTerm(gate, name);
+    return t == db0Term ? db0Net : dboNetTerm(t);
+}
+
+/* Every port of the gate whose name begins with the prefix, except those listed, that has a net, warns. */
+static void vrWarnUnusedInterface(uint16_t gate, const char *prefix, const char *const *except, int numExcept,
+                                  const char *format)
+{
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+        uint16_t mp = vrMipsPort(t);
+        if (mp == db0Mport) continue;
+        const char *name = vrMportName(mp);
+        if (!vrStartsWith(name, prefix)) continue;
+        bool skip = false;
+        for (int i = 0; i < numExcept; i++) skip = skip || strcmp(name, except[i]) == 0;
+        if (skip || !vrMipsPortHasNet(t, mp)) continue;
+        std::string net = vrNetName(dboNetTerm(t));
+        vrWarning(format, net.c_str(), name);
+    }
+}
+
+void vrCheckMipsInputs(uint16_t gate)
+{
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+        uint16_t mp = vrMipsPort(t);
+        if (mp != db0Mport && dbgMportDirection(mp) == 1 && dboNetTerm(t) == db0Net)
+            vrError("NError: Ambrix ZEB has input %s unconnected", vrMportName(mp));
+    }
+}
+
+void vrCheckAhbMaster(uint16_t gate)
+{
+    if (vrBlockTermNet(gate, "ahbm_hbusreq") != vrGnd()) return;
+    static const char *const except[] = {"ahbm_hbusreq", "ahb_hready_in"};
+    vrWarnUnusedInterface(gate, "ahbm_", except, 2,
+                          "NWarning: Ambrix AHB Master interface unused (ahbm_hbusreq tied low), but has net %s on port %s");
+}
+
+void vrCheckAhbSlave(uint16_t gate)
+{
+    if (vrBlockTermNet(gate, "ahbs_hsel") != db0Net) return;
+    static const char *const except[] = {"ahbs_hsel"};
+    vrWarnUnusedInterface(gate, "ahbs_", except, 1,
+                          "NWarning: Ambrix AHB slave interface unused (ahbs_hsel floating), but has net %s on port %s");
+}
+
+void vrCheckApbSlaves(uint16_t gate)
+{
+    bool floating[3];
+    int lowest = -1;
+    for (int i = 0; i < 3; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "apbs_psel%d", i);
+        floating[i] = vrBlockTermNet(gate, name) == db0Net;
+        if (floating[i] && lowest < 0) lowest = i;
+    }
+    if (floating[0] && floating[1] && floating[2]) {
+        for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+            uint16_t mp = vrMipsPort(t);
+            if (mp == db0Mport) continue;
+            const char *name = vrMportName(mp);
+            if (!vrStartsWith(name, "apbs_") || vrStartsWith(name, "apbs_pse") || !vrMipsPortHasNet(t, mp)) continue;
+            std::string net = vrNetName(dboNetTerm(t));
+            vrWarning("NWarning: Ambrix APB slave interface unused (apbs_psel* floating), but has net %s on port %s",
+                      net.c_str(), name);
+        }
+        return;
+    }
+    if (lowest < 0) return;
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+        uint16_t mp = vrMipsPort(t);
+        if (mp == db0Mport || !vrIsRealNet(dboNetTerm(t))) continue;
+        const char *name = vrMportName(mp);
+        size_t at = strlen("apbs_prdata");
+        if (!vrStartsWith(name, "apbs_prdata") || name[at] < '0' || name[at] > '2' || !floating[name[at] - '0'])
+            continue;
+        std::string net = vrNetName(dboNetTerm(t));
+        vrWarning("NWarning: Ambrix APB slave interface %d unused (apbs_psel%d floating), but has net %s on port %s",
+                  lowest, lowest, net.c_str(), name);
+    }
+}
+
+void vrCheckMipsPLLTies(uint16_t gate)
+{
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+        uint16_t mp = vrMipsPort(t);
+        if (mp == db0Mport || !dbtMportIsMipsPLLCfg(mp) || !vrIsRealNet(dboNetTerm(t))) continue;
+        std::string net = vrNetName(dboNetTerm(t));
+        vrError("NError: Ambrix PLL port %s should be tied to GND or VCC, but is connected to net %s", vrMportName(mp),
+                net.c_str());
+    }
+}
+
+/* The net beyond the processor's interface pad gate on the terminal's net; the terminal's own net without one. */
+static uint32_t vrFarSideNet(uint32_t term)
+{
+    uint32_t pad = dbqZebxxPadTermOfNet(term);
+    if (pad == term || pad == db0Term) return dboNetTerm(term);
+    uint16_t padGate = dboGateTerm(pad);
+    for (uint32_t t = dbfGateTerm(padGate); t != db0Term; t = dbnGateTerm(t))
+        if (t != pad && dboNetTerm(t) != db0Net) return dboNetTerm(t);
+    return dboNetTerm(term);
+}
+
+void vrCheckSramView(uint16_t gate, uint32_t term, uint16_t mport)
+{
+    const char *clock = vrMportName(mport);
+    int n = 0;
+    for (int i = 1; i <= 4 && n == 0; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "SR%d_CLK", i);
+        if (strcasecmp(clock, name) == 0) n = i;
+    }
+    if (n == 0) return;
+    char wen[16];
+    snprintf(wen, sizeof wen, "SR%d_WEN", n);
+    uint32_t wenTerm = db0Term;
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term && wenTerm == db0Term; t = dbnGateTerm(t))
+        if (strcmp(vrMtermName(dboMtermTerm(t)), wen) == 0) wenTerm = t;
+    if (wenTerm == db0Term) {
+        vrFatal("IFatal Error: Gate .%s has no terminal %s", vrGateName(gate), wen);
+        return;
+    }
+    uint32_t w = dboNetTerm(wenTerm), net = dboNetTerm(term);
+    if (net == db0Net) return;
+    if (vrIsSupplyNet(net)) {
+        if (w != vrGnd())
+            vrWarning("NWarning: Ambrix SRAM View unused. %s should be tied off (GND), but it is connected to net %s",
+                      wen, w == db0Net ? "" : vrNetName(w));
+        return;
+    }
+    std::string netName = vrNetName(net);
+    if (w == vrGnd()) {
+        vrWarning("NWarning: Ambrix SRAM View unused. %s should be tied off (VCC or GND), but has net %s", clock,
+                  netName.c_str());
+        return;
+    }
+    uint32_t far = vrFarSideNet(term);
+    uint32_t kind = far == db0Net ? 0 : dbgNetClock(far);
+    if (kind != 1 && kind != 3)
+        vrWarning("NWarning: %s is not connected to a clock net, but has net %s on port", clock, netName.c_str());
+}
+
+void vrCheckMipsTies(uint16_t gate)
+{
+    bool mips2 = dbtPartIsMips2(dbPart);
+    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
+        uint16_t mp = vrMipsPort(t);
+        if (mp == db0Mport) continue;
+        if (mips2) vrCheckSramView(gate, t, mp);
+        const char *name = vrMportName(mp);
+        uint32_t net = dboNetTerm(t);
+        if (dbgMportDirection(mp) == 1 && strncmp(name, "AF_PCI", 6) == 0 && vrIsRealNet(net)) {
+            std::string netName = vrNetName(net);
+            vrError("NError: Ambrix port %s should be tied to GND or VCC, but is connected to net %s", name,
+                    netName.c_str());
+        }
+        if (net != vrVcc()) continue;
+        if (strcmp(name, "AF_PCI_HOST") == 0) vrNote("NNote: Ambrix has been selected to be the PCI host");
+        else if (strcmp(name, "AF_PCI_CFGDONE") == 0) vrNote("NNote: Ambrix port AF_PCI_CFGDONE is tied to VCC");
+        else if (strcmp(name, "fb_int") == 0) vrError("NError: Ambrix ZEB fb_int port is tied to VCC");
+    }
+}
+
+void vrCheckMipsGate(uint16_t gate)
+{
+    vrCheckMipsInputs(gate);
+    vrCheckAhbMaster(gate);
+    vrCheckAhbSlave(gate);
+    vrCheckApbSlaves(gate);
+    vrCheckMipsPLLTies(gate);
+    vrCheckMipsTies(gate);
 }

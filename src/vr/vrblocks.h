@@ -1,6 +1,7 @@
 /*
 ** vrblocks.h -- checks of the hard blocks beside the logic array: the PLLs
-** (PLL and PLL2) and the pads that feed them, and the embedded ZEB block's
+** (PLL and PLL2) and the pads that feed them, the embedded processor of
+** the Ambrix parts with its bus interfaces, and the embedded ZEB block's
 ** pads and interface nets.
 **
 ** The PLL checks run once per used gate of that kind from the gate
@@ -45,6 +46,34 @@ uint32_t vrPLLUse(uint16_t gate);
 void vrCheckPLLGate(uint16_t gate);
 void vrCheckPLL2Gate(uint16_t gate);
 void vrCheckPLLInputGate(uint16_t gate);
+
+/*
+** Checks of the embedded processor of the Ambrix parts, on one processor
+** gate.  A terminal's port is the first suggestion of its gate-type
+** terminal (terminals without one are passed over); a port "has a net"
+** when it is an input on a real net or an output on any net.
+**   vrCheckMipsInputs: an input without a net is the error "NError: Ambrix
+**     ZEB has input %s unconnected".
+**   vrCheckAhbMaster / vrCheckAhbSlave / vrCheckApbSlaves: a bus interface
+**     left unused (ahbm_hbusreq on GND, ahbs_hsel floating, apbs_psel0..2
+**     floating) warns for each of its ports that has a net; with some APB
+**     selects in use, a read-data port of a floating select on a real net
+**     warns, naming the lowest floating select.
+**   vrCheckMipsPLLTies: a PLL configuration port on a real net is an error.
+**   vrCheckMipsTies: AF_PCI inputs must be tied; notes for AF_PCI_HOST and
+**     AF_PCI_CFGDONE on VCC, an error for fb_int on VCC; on the Ambrix 2
+**     parts the SRAM view of each SRn_CLK port (vrCheckSramView) against
+**     its SRn_WEN.
+**   vrCheckMipsGate: the six checks in that order.
+*/
+void vrCheckMipsGate(uint16_t gate);
+void vrCheckMipsInputs(uint16_t gate);
+void vrCheckAhbMaster(uint16_t gate);
+void vrCheckAhbSlave(uint16_t gate);
+void vrCheckApbSlaves(uint16_t gate);
+void vrCheckMipsPLLTies(uint16_t gate);
+void vrCheckMipsTies(uint16_t gate);
+void vrCheckSramView(uint16_t gate, uint32_t term, uint16_t mport);
 
 /*
 ** vrCheckZebPadNets: a net on a ZEB block's pad port (ZEBOUTPUT, ZEBINPUT,

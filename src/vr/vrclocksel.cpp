@@ -17,6 +17,7 @@
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
 #include "vr/vrddr.h"
+#include "vr/vrhwclock.h"
 #include "vr/vrports.h"
 #include "vr/vrsurvey.h"
 #include "vr/vrterms.h"
@@ -39,20 +40,16 @@ static const vrClockSelectRow vrClockSelectRows[] = {
     {DB_MCELL_RAM, DB_MPORT_RAM_HWWCLK, "HWWCENB"},
 };
 
-/* Select inputs of the SERDES cell's clock inputs, by channel (0..7, ClkA, ClkB). */
-static const char *const vrSerdesClockSelects[] = {
-    "Ch0_hwclksel", "Ch1_hwclksel", "Ch2_hwclksel", "Ch3_hwclksel", "Ch4_hwclksel",
-    "Ch5_hwclksel", "Ch6_hwclksel", "Ch7_hwclksel", "ClkA_hwclksel", "ClkB_hwclksel",
-};
-
 const char *vrClockSelectName(uint32_t mcellType, uint16_t clockMport)
 {
     uint32_t type = dbgMportType(clockMport);
     if (mcellType == DB_MCELL_SERDES) {
         if (type != DB_MPORT_SERDES_ZEBXXCLKIN) return nullptr;
-        uint16_t channel = dbgSerdesMportChannel(0, clockMport);
-        if (channel >= sizeof vrSerdesClockSelects / sizeof vrSerdesClockSelects[0]) return nullptr;
-        return vrSerdesClockSelects[channel];
+        const char *channel = vrSerdesChannelName(dbgSerdesMportChannel(0, clockMport));
+        if (channel == nullptr) return nullptr;
+        static std::string select; /* held until the next call */
+        select = std::string(channel) + "_hwclksel";
+        return select.c_str();
     }
     for (const vrClockSelectRow &row : vrClockSelectRows)
         if (row.mcellType == mcellType && row.clockType == type) return row.select;

@@ -39,8 +39,8 @@ void vrAddDummyFlipFlopNets(void);
 
 /*
 ** The select input of a clock port on a master cell type, by the port's
-** type (and, on a SERDES cell, its channel); null when the combination
-** has none.
+** type (and, on a SERDES cell, its channel: "<channel>_hwclksel", held
+** until the next call); null when the combination has none.
 */
 const char *vrClockSelectName(uint32_t mcellType, uint16_t clockMport);
 

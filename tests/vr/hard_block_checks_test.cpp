@@ -181,3 +181,56 @@ TEST_F(HardBlocks, ZebInterfaceNetsOfAUserFirmDesign)
     vrCheckZebInterfaceNets();
     EXPECT_EQ(vrNumFatal, 2u);
 }
+
+TEST_F(HardBlocks, ProcessorInterfacesAndTies)
+{
+    struct Case {
+        uint32_t partType;
+        std::vector<std::pair<const char *, const char *>> wiring;  /* port to net ("" floating, "VCC") */
+        const char *message;                                        /* expected once; null: no message at all */
+    } cases[] = {
+        {27, {}, nullptr},
+        {27, {{"ahbm_haddr", "a"}},
+         "NWarning: Ambrix AHB Master interface unused (ahbm_hbusreq tied low), but has net a on port ahbm_haddr"},
+        {27, {{"ahbs_hsel", ""}, {"ahbs_hrdata", "b"}},
+         "NWarning: Ambrix AHB slave interface unused (ahbs_hsel floating), but has net b on port ahbs_hrdata"},
+        {27, {{"ahbs_hsel", ""}}, "NError: Ambrix ZEB has input ahbs_hsel unconnected"},
+        {27, {{"apbs_psel0", ""}, {"apbs_psel1", ""}, {"apbs_psel2", "s"}, {"apbs_prdata1", "rd"}},
+         "NWarning: Ambrix APB slave interface 0 unused (apbs_psel0 floating), but has net rd on port apbs_prdata1"},
+        {27, {{"apbs_psel0", ""}, {"apbs_psel1", ""}, {"apbs_psel2", ""}, {"apbs_penable", "pe"}},
+         "NWarning: Ambrix APB slave interface unused (apbs_psel* floating), but has net pe on port apbs_penable"},
+        {27, {{"fb_int", "VCC"}}, "NError: Ambrix ZEB fb_int port is tied to VCC"},
+        {27, {{"M0_MIPS", "m"}}, "NError: Ambrix PLL port M0_MIPS should be tied to GND or VCC, but is connected to net m"},
+        {27, {{"AF_PCI_HOST", "VCC"}}, "NNote: Ambrix has been selected to be the PCI host"},
+        {27, {{"AF_PCI_HOST", "h"}},
+         "NError: Ambrix port AF_PCI_HOST should be tied to GND or VCC, but is connected to net h"},
+        {28, {{"SR1_CLK", "VCC"}, {"SR1_WEN", "w"}},
+         "NWarning: Ambrix SRAM View unused. SR1_WEN should be tied off (GND), but it is connected to net w"},
+        {28, {{"SR1_CLK", "c"}},
+         "NWarning: Ambrix SRAM View unused. SR1_CLK should be tied off (VCC or GND), but has net c"},
+        {27, {{"SR1_CLK", "c"}}, nullptr}, /* the SRAM view is of the Ambrix 2 parts only */
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message ? c.message : "clean");
+        setPart(1, c.partType);
+        uint16_t cpu = gate("cpu", "MIPS",
+                            {{"ahbm_hbusreq", 1}, {"ahbm_haddr", 2}, {"ahbs_hsel", 1}, {"ahbs_hrdata", 2},
+                             {"apbs_psel0", 1}, {"apbs_psel1", 1}, {"apbs_psel2", 1}, {"apbs_prdata1", 1},
+                             {"apbs_penable", 2}, {"fb_int", 1}, {"AF_PCI_HOST", 1}, {"M0_MIPS", 1}, {"SR1_CLK", 1},
+                             {"SR1_WEN", 1}});
+        for (uint32_t t = dbfGateTerm(cpu); t != db0Term; t = dbnGateTerm(t))
+            if (dbgMportDirection(dboMportSugg(dbfMtermSugg(dboMtermTerm(t)))) == 1) dbiNetTerm(gnd(), t);
+        for (const auto &[port, to] : c.wiring) {
+            uint32_t t = term(cpu, port);
+            if (dboNetTerm(t) != db0Net) dbrNetTerm(dboNetTerm(t), t);
+            if (*to) dbiNetTerm(std::string(to) == "VCC" ? vcc() : net(to), t);
+        }
+        vrCheckMipsGate(cpu);
+        if (c.message) {
+            EXPECT_EQ(count(c.message), 1u);
+        } else {
+            EXPECT_EQ(vrNumFatal + vrNumError + vrNumWarning + vrNumNote, 0u) << logText();
+        }
+        restart();
+    }
+}
