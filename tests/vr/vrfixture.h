@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
@@ -166,6 +167,42 @@ public: /* the builders, for the case tables' lambdas too */
     {
         dbiCellGate(c, g);
         dbsGateFixed(g, 1);
+    }
+
+    /* A fresh design and log for the next case of a table, with the part's family and type. */
+    void restart(uint32_t family, uint32_t type)
+    {
+        TearDown();
+        testWriteFile(utLogFileName, "");
+        mcells_.clear();
+        mports_.clear();
+        indexed_ = false;
+        SetUp();
+        setPart(family, type);
+    }
+
+    /* An IO bank built in memory: its IO control cell and its pad cells bonded to pins, each with an IE port. */
+    struct Bank {
+        uint32_t bank;
+        uint16_t control;             /* its IOCONTROL cell */
+        std::vector<uint16_t> sites;  /* its bonded BIDIR cells */
+    };
+    Bank ioBank(const char *name, int bonded)
+    {
+        Bank b{dbcIOBank(), db0Cell, {}};
+        dbsIOBankNameSym(b.bank, dbBuildSym(name));
+        b.control = dbBuildCell((std::string(name) + "ctl").c_str(), mcell("IOCONTROL"), db0Vmcell, 0, 0, 0);
+        dbiIOBankCell(b.bank, b.control);
+        for (int i = 0; i < bonded; i++) {
+            uint16_t c = dbBuildCell((std::string(name) + std::to_string(i)).c_str(), mcell("BIDIR"), db0Vmcell, 0,
+                                     0, 0);
+            uint16_t pin = dbBuildPin((std::string(name) + "p" + std::to_string(i)).c_str(), db0Pin);
+            dbiPinICell(pin, c);
+            dbiIOBankCell(b.bank, c);
+            dbBuildPort(c, mport("BIDIR", "IE", 1), db0Vmport);
+            b.sites.push_back(c);
+        }
+        return b;
     }
 
     /* The log's text. */
