@@ -615,6 +615,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
+    if (gsAtvgByte(s, b)) return;
     if (gsProgramByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];

@@ -89,6 +89,12 @@ struct gsProgrammer {
     uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
     uint32_t runsClosed = 0;         /* runs this programmer closed */
     uint32_t quits = 0;              /* runs it was told to leave */
+    /* ATVG runs: the answers, what the host sent. */
+    std::vector<gsItemFailure> atvgFailures; /* vector (item, from 0) and socket: the answer in place of a pass */
+    uint16_t atvgIcc = 0x0400;       /* the Icc word of each socket's answer (JTAG families) */
+    std::vector<std::vector<uint8_t>> atvgCompares; /* each vector's compare block, decoded */
+    std::vector<std::vector<uint8_t>> atvgData;     /* each vector's data block, decoded (JTAG families) */
+    uint32_t atvgRuns = 0;           /* ATVG runs it closed */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */

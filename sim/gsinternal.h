@@ -11,6 +11,7 @@
 
 #include "gangsim.h"
 #include "gsprogram.h"
+#include "gsatvg.h"
 
 /* Where an EEPROM write stands. */
 enum gsEeState {
@@ -66,6 +67,7 @@ struct gsSim {
     uint32_t eeAddress = 0;     /* next cell of the page */
     uint32_t eeLeft = 0;        /* page bytes still to come */
     gsRunState run;             /* the program run in progress */
+    gsAtvgState atvg;           /* the ATVG run in progress */
 };
 
 /* Shared helpers of gangsim.cpp. */

@@ -1,0 +1,259 @@
+/*
+** lof_writer_test.cpp -- saving a chip design as LOF: the file reads back
+** through the LOF reader with the engine's own link records, JTAG vectors
+** and header values; designs not ready are refused before the file is
+** made; a save that fails or is aborted keeps the file that was there; a
+** multi-bit group names every link it programs; the first family writes no
+** JTAG section.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/dbindex.h"
+#include "db/dbchecksum.h"
+#include "db/dblink.h"
+#include "db/dbstart.h"
+#include "df/dfdownload.h"
+#include "df/dfgeom.h"
+#include "df/dflinks.h"
+#include "lf/lfobjects.h"
+#include "lf/lfread.h"
+#include "lofwriter.h"
+#include "sq/sqinit.h"
+#include "sq/sqlegacy.h"
+#include "writerfixture.h"
+
+namespace {
+
+class LofWriter : public LofWriterDesign {
+protected:
+    /* The objects of the current LOF's group of the type, in slot order. */
+    static std::vector<uint32_t> objects(uint32_t type)
+    {
+        std::vector<uint32_t> out;
+        uint32_t g = lfFindLofOfType(type);
+        if (g == LF_NONE) return out;
+        for (uint32_t i = 0; i < lfLof_TotalObjData[g]; i++) out.push_back(lfGetLofObjData(g, i));
+        return out;
+    }
+    static std::vector<uint8_t> bytes(const uint8_t *p, uint32_t n) { return std::vector<uint8_t>(p, p + n); }
+};
+
+/* The bytes of a file up to its trailer, and the trailer. */
+void splitTrailer(const std::string &text, std::string *body, std::string *trailer)
+{
+    size_t at = text.rfind("\r\nU");
+    ASSERT_NE(at, std::string::npos);
+    *body = text.substr(0, at + 2);
+    *trailer = text.substr(at + 2);
+}
+
+} // namespace
+
+TEST_F(LofWriter, TheSavedFileReadsBackWithTheEngineRecordsAndValues)
+{
+    std::vector<std::string> names;
+    for (uint32_t l : progLinks()) names.push_back(dbgLinkName(l));
+    uint32_t checksum = dbLinkChecksum();
+    ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
+    EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u) << "the save's own sequencer initialisation is undone";
+
+    std::string text = testReadFile(path), body, trailer;
+    splitTrailer(text, &body, &trailer);
+    char expect[32];
+    snprintf(expect, sizeof expect, "U%X*\r\n", testLofSum(body));
+    EXPECT_EQ(trailer, expect);
+    EXPECT_EQ(text.rfind("N Halvorn Link Object File (LOF) created by Version Fennic 9.4.1 RC3, Torbel 9.4 Release "
+                         "Build1 on ",
+                         0),
+              0u);
+    EXPECT_NE(text.find("\r\nN Design Name: "), std::string::npos);
+    EXPECT_NE(text.find("QXX3c*\r\n"), std::string::npos) << "the second virtual id in lower case";
+
+    ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+    uint32_t h = lfCurrentHeader();
+    EXPECT_STREQ(lfHeaderQA_PartName(h), "FNX6A30");
+    EXPECT_STREQ(lfHeaderQK_PartBaseName(h), "FNX6A30");
+    EXPECT_EQ(lfHeader_QR_LofRev[h], 1030u);
+    EXPECT_EQ(lfHeader_QU_DesignCheckSum[h], checksum);
+    EXPECT_EQ(lfHeader_QF_TotalProgCycles[h], 3u);
+    EXPECT_EQ(lfHeader_QX_VirtualID[h], 0x21u);
+    EXPECT_EQ(lfHeader_QXX_VirtualID2[h], 0x3Cu);
+    EXPECT_EQ(lfHeader_QZ_Mask[h], 0x28Fu);
+    EXPECT_EQ(lfHeader_QG_Mask2[h], 5u);
+    EXPECT_EQ(lfHeader_QL_TotalJtagVectors[h], 4u);
+    EXPECT_EQ(lfHeader_QI_NumBitsJtagVector[h], 6u);
+    EXPECT_EQ(lfHeader_QC_TotalCW[h], 2u);
+    EXPECT_EQ(lfHeader_QP_TotalPulses[h], 1u);
+    EXPECT_EQ(lfHeader_QV_TotalProgBits[h], 2u);
+    EXPECT_EQ(lfHeader_QS_NumBitsLongestShiftReg[h], dfLongestShiftReg());
+    EXPECT_EQ(lfHeader_QT_NumBitsLongestCWReg[h], dfLongestControlReg());
+    uint32_t columns = 0;
+    for (uint32_t i = 0; i < dbNumIndexedVChans; i++) columns += dbIndexedVChans[i] != 0xFFFFu;
+    EXPECT_EQ(lfHeader_QE_TotalBlankCheck[h], columns);
+    EXPECT_EQ(objects(LF_LOF_BLANK).size(), columns);
+    EXPECT_GT(lfHeader_QM_TotalValidate[h], 0u);
+    EXPECT_GT(lfHeader_QN_Total3rdPartySilSig[h], 0u);
+    EXPECT_GT(lfHeader_QH_TotalPreSilSig[h], 0u);
+    EXPECT_EQ(lfHeader_QO_TotalOptionLinks[h], 0u);
+
+    // Each link object holds the record the engine builds for its link: the
+    // shift data, both control words, pulses and ProgBits, no misc bytes.
+    std::vector<uint32_t> links = objects(LF_LOF_LINK);
+    ASSERT_EQ(links.size(), 3u);
+    sqInit();
+    dfGenLinkData(DF_BATCH_SIZE, dbfDesignProgLink(dbDesign), true, false);
+    ASSERT_EQ(dfPT_.LinkUsed, 3u);
+    uint32_t s = (uint32_t)dfShiftBytesPerBit() * dfLongestShiftReg();
+    uint32_t w = (uint32_t)dfControlBytesPerBit() * dfLongestControlReg();
+    for (uint32_t r = 0; r < 3; r++) {
+        SCOPED_TRACE(names[r]);
+        uint32_t obj = links[r];
+        EXPECT_EQ(lfObjData_Number[obj], r + 1);
+        EXPECT_EQ(lfObjDataComment(obj), names[r]);
+        std::vector<uint8_t> shift(s);
+        lfUncompressShift(shift.data(), s, obj);
+        EXPECT_EQ(shift, bytes(dfLinkData(r), dfLink_DataLen[r]));
+        const uint8_t *k = lfObjDataK_Array(obj) + lfObjData_QX_TotalCompBytes[obj];
+        EXPECT_EQ(bytes(k, w), bytes(dfLinkHiControlWord(r), w));
+        EXPECT_EQ(bytes(k + w, w), bytes(dfLinkLoControlWord(r), w));
+        EXPECT_EQ(lfObjPulses(obj), dfLink_Pulses[r]);
+        EXPECT_EQ(lfObjHiProgBits(obj), dfLink_HiProgBits[r]);
+        EXPECT_EQ(lfObjLoProgBits(obj), dfLink_LoProgBits[r]);
+        EXPECT_EQ(lfObjMiscCount(obj), 0u);
+        EXPECT_EQ(lfObjData_QD_TotalBytes[obj], lfObjData_QX_TotalCompBytes[obj] + 2 * w + 4);
+    }
+    dfFreeAllLinks();
+    dfFreeAllMiscs();
+    sqCleanUp();
+
+    // JL1 JL2 JH1 JH2, each the vector the slot filled.
+    std::vector<uint32_t> jtag = objects(LF_LOF_JTAG);
+    ASSERT_EQ(jtag.size(), 4u);
+    for (uint32_t j = 0; j < 4; j++) {
+        bool high = j >= 2;
+        uint32_t k = j % 2;
+        EXPECT_EQ(lfObjData_Type[jtag[j]], high ? (uint32_t)LF_OBJ_JTAG_HIGH : (uint32_t)LF_OBJ_JTAG_LOW);
+        EXPECT_EQ(lfObjData_Number[jtag[j]], k + 1);
+        for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(lfObjJtagBit(jtag[j], i), jtagBit(k, high, i)) << j << " " << i;
+    }
+}
+
+TEST_F(LofWriter, DesignsNotReadyAreRefusedAndTheOldFileStays)
+{
+    struct Case {
+        const char *name;
+        void (*prepare)(void);
+        const char *message;
+    };
+    const Case cases[] = {
+        {"verifier errors", [] { dbsDesignError(dbDesign, 1); },
+         "Programming has been disabled due to Verifier Errors.\nUse the View | Verifier Messages menu command "
+         "in\nTorbel for more information."},
+        {"placer", [] { dbsToolVersion(dbqToolOfType(DB_TOOL_PLACER), 0); },
+         "Torbel placer must be run before generating a LOF file."},
+        {"router", [] { dbsToolVersion(dbqToolOfType(DB_TOOL_ROUTER), 0); },
+         "Torbel router must be run before generating a LOF file."},
+        {"sequencer", [] { dbsToolVersion(dbqToolOfType(DB_TOOL_SEQUENCER), 0); },
+         "Torbel sequencer must be run before generating a LOF file."},
+        {"delay modeler", [] { dbsToolVersion(dbqToolOfType(DB_TOOL_DELAY_MODELER), 0); },
+         "Torbel delay modeler must be run before generating a LOF file."},
+        {"part type 4", [] { dbsPartType(dbPart, 4); }, "LF0008: No LOF file not supported for part FNX6A30."},
+        {"no mask from validation", [] { lfExpectedMaskFn = nullptr; }, "LF0011: No mask for the LOF file."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testWriteFile(path, "old file\r\n");
+        uint32_t type = dbgPartType(dbPart);
+        c.prepare();
+        testClearMessages();
+        EXPECT_FALSE(lfGenerateLof(path.c_str()));
+        EXPECT_EQ(testLastMessage(), c.message);
+        EXPECT_EQ(testReadFile(path), "old file\r\n");
+        EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u);
+        EXPECT_EQ(dfPT_.LinkUsed, 0u);
+        // Ready again for the next case.
+        dbsDesignError(dbDesign, 0);
+        for (uint32_t t : {DB_TOOL_PLACER, DB_TOOL_ROUTER, DB_TOOL_SEQUENCER, DB_TOOL_DELAY_MODELER})
+            dbsToolVersion(dbqToolOfType(t), 9400);
+        dbsPartType(dbPart, type);
+        lfExpectedMaskFn = [] { return 0x1028Fu; };
+    }
+    // The file name the status line gives belongs to a save that got past the checks.
+    for (const TestMessage &m : testMessages()) EXPECT_EQ(m.text.find("LOF file creation"), std::string::npos);
+}
+
+TEST_F(LofWriter, AFailedOrAbortedSaveKeepsTheOldFileWhole)
+{
+    testWriteFile(path, "old file\r\n");
+    hkHookTable.checkAbort = [] { return true; };
+    EXPECT_FALSE(lfGenerateLof(path.c_str()));
+    EXPECT_EQ(testReadFile(path), "old file\r\n");
+    EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u);
+    hkHookTable.checkAbort = nullptr;
+    {
+        TestFileSizeLimit limit(3000);
+        EXPECT_FALSE(lfGenerateLof(path.c_str()));
+    }
+    EXPECT_EQ(testReadFile(path), "old file\r\n");
+    EXPECT_EQ(testLastMessage(), "UT0507: utFlushFile: Could not write to file");
+    EXPECT_FALSE(lfGenerateLof((testFolder() + "/no such folder/chip.lof").c_str()));
+    EXPECT_EQ(testLastMessage(), "LF0009: Could not open file " + testFolder() + "/no such folder/chip.lof.");
+    // A good save replaces it; a session's own sequencer initialisation stays.
+    sqInit();
+    dfInfo_SqInit[dfCurrentInfo()] = 1;
+    EXPECT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
+    EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 1u);
+    EXPECT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+    sqCleanUp();
+}
+
+namespace {
+
+/* FNX7B08 (part type 3, family 7) with its design ready to save. */
+class LegacyLofWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        dbStart();
+        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+        dbDesign = 0;
+        dbPart = dboPartDesign(dbDesign);
+        dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
+        dbBuildIndexedArrays();
+        ASSERT_EQ(dbgPartType(dbPart), 3u);
+        for (uint32_t type : {DB_TOOL_PLACER, DB_TOOL_ROUTER, DB_TOOL_SEQUENCER, DB_TOOL_DELAY_MODELER})
+            dbsToolVersion(dbqToolOfType(type), 9400);
+        lfReset();
+        dfReset();
+        path = testFolder() + "/legacy.lof";
+        remove(path.c_str());
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        dfFreeLinkDatTable();
+        dfFreeAllSessionRecords();
+        lfFreeAll();
+        dbStop();
+    }
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(LegacyLofWriter, TheFirstFamilyWritesNoJtagSection)
+{
+    lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = [] { return 0u; };
+    ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
+    lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = nullptr;
+    std::string text = testReadFile(path);
+    EXPECT_NE(text.find("\r\nQL0*\r\nQI0*\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("\r\nJL"), std::string::npos);
+    ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+    EXPECT_EQ(lfHeader_QL_TotalJtagVectors[lfCurrentHeader()], 0u);
+    EXPECT_EQ(lfHeader_QI_NumBitsJtagVector[lfCurrentHeader()], 0u);
+}
