@@ -233,8 +233,14 @@ protected:
         remove(path.c_str());
         testClearMessages();
     }
+    /* Validation values of a blank first-family part. */
+    static void zeroSlots(void)
+    {
+        lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = [] { return 0u; };
+    }
     void TearDown() override
     {
+        lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = nullptr;
         dfFreeLinkDatTable();
         dfFreeAllSessionRecords();
         lfFreeAll();
@@ -247,9 +253,8 @@ protected:
 
 TEST_F(LegacyLofWriter, TheFirstFamilyWritesNoJtagSection)
 {
-    lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = [] { return 0u; };
+    zeroSlots();
     ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
-    lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = nullptr;
     std::string text = testReadFile(path);
     EXPECT_NE(text.find("\r\nQL0*\r\nQI0*\r\n"), std::string::npos);
     EXPECT_EQ(text.find("\r\nJL"), std::string::npos);
