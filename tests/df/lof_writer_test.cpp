@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
+#include "db/dbnames.h"
+#include "db/dbregister.h"
 #include "db/dbchecksum.h"
 #include "db/dblink.h"
 #include "db/dbstart.h"
@@ -233,6 +236,28 @@ protected:
         remove(path.c_str());
         testClearMessages();
     }
+    /* The wire of the channel's bundle of the wire type starting at the index, on the track. */
+    static uint32_t wireAt(uint16_t chan, uint32_t wireType, uint16_t start, uint16_t track)
+    {
+        for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b)) {
+            uint16_t mb = dboMbundBund(b);
+            if (mb == db0Mbund || dbgMbundWireType(mb) != wireType || dbgBundStartIndex(b) != start) continue;
+            for (uint32_t w = dbfBundWire(b); w != db0Wire; w = dbnBundWire(w))
+                if (dbgTrackChanIndex(dboTrackWire(w)) == track) return w;
+        }
+        return db0Wire;
+    }
+    /* A net of horizontal channel h's short wire from hStart and vertical channel v's wire from vStart, linked. */
+    static uint32_t cross(uint16_t h, uint16_t hStart, uint16_t v, uint16_t vStart, uint16_t track)
+    {
+        uint32_t hw = wireAt(dbIndexedHChans[h], DB_WIRE_HSHORT, hStart, track);
+        uint32_t vw = wireAt(dbIndexedVChans[v], DB_WIRE_VUP, vStart, track);
+        if (hw == db0Wire || vw == db0Wire) return db0Link;
+        char name[32];
+        snprintf(name, sizeof name, "n%u_%u_%u", h, v, track);
+        uint32_t net = dbBuildNet(name);
+        return dbBuildLink(dbBuildRoute(net, hw), dbBuildRoute(net, vw));
+    }
     /* Validation values of a blank first-family part. */
     static void zeroSlots(void)
     {
@@ -261,4 +286,40 @@ TEST_F(LegacyLofWriter, TheFirstFamilyWritesNoJtagSection)
     ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
     EXPECT_EQ(lfHeader_QL_TotalJtagVectors[lfCurrentHeader()], 0u);
     EXPECT_EQ(lfHeader_QI_NumBitsJtagVector[lfCurrentHeader()], 0u);
+}
+
+TEST_F(LegacyLofWriter, AMultiBitGroupOfThreeNamesEachLinkBeforeItsOneObject)
+{
+    // Three crossings of short horizontal and vertical wires, as one set and as three links.
+    std::vector<uint32_t> links = {cross(1, 0, 1, 0, 0), cross(1, 1, 2, 1, 1), cross(2, 2, 3, 1, 0)};
+    for (uint32_t l : links) {
+        ASSERT_NE(l, db0Link);
+        dbaDesignProgLink(dbDesign, l);
+    }
+    std::string names[3];
+    for (int i = 0; i < 3; i++) names[i] = dbgLinkName(links[i]);
+    zeroSlots();
+    struct Case {
+        uint16_t multiBit;       /* NumMultiBit of the first link */
+        const char *objects[3];  /* the object after each link's comment line */
+    };
+    const Case cases[] = {{2, {"", "", "LK1"}}, {0, {"LK1", "LK2", "LK3"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.multiBit);
+        dbsLinkNumMultiBit(links[0], c.multiBit);
+        ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
+        std::string text = testReadFile(path);
+        for (int i = 0; i < 3; i++) {
+            // Each comment line is followed by its object, or by the next link of the set.
+            std::string next = *c.objects[i] ? std::string(c.objects[i]) + "*\r\n" : "N Link " + names[i + 1] + "*";
+            EXPECT_NE(text.find("\r\nN Link " + names[i] + "*\r\n" + next), std::string::npos) << i;
+        }
+        ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+        uint32_t g = lfFindLofOfType(LF_LOF_LINK);
+        ASSERT_NE(g, LF_NONE);
+        uint32_t objects = c.multiBit ? 1 : 3;
+        EXPECT_EQ(lfHeader_QF_TotalProgCycles[lfCurrentHeader()], objects);
+        ASSERT_EQ(lfLof_TotalObjData[g], objects);
+        for (uint32_t k = 0; k < objects; k++) EXPECT_EQ(lfObjDataComment(lfGetLofObjData(g, k)), names[k]);
+    }
 }
