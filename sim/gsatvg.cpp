@@ -3,6 +3,8 @@
 */
 #include "gsatvg.h"
 
+#include <algorithm>
+
 #include "gsinternal.h"
 
 #define GS_ACK 0xAA
@@ -156,11 +158,13 @@ void gsAtvgResultRequest(gsSim *s, uint8_t b)
     std::vector<uint8_t> back = a.compare;
     bool fails = false;
     for (uint8_t k = 1; k <= p.sockets; k++) fails = fails || gsAtvgAnswer(p, vector, k) != GS_PASS;
-    for (size_t i = 0; fails && i < back.size(); i++)
-        if (back[i] <= 1) {
-            back[i] = (uint8_t)(1 - back[i]);
-            break;
-        }
+    /* the first bit expected high reads low (else the first expected low reads high) */
+    for (uint8_t expected : {1, 0}) {
+        auto at = std::find(back.begin(), back.end(), expected);
+        if (!fails || at == back.end()) continue;
+        *at = (uint8_t)(1 - expected);
+        break;
+    }
     if (back.empty()) return;
     gsReply(s, sel, 0, back[0]);
     for (size_t i = 1; i < back.size(); i++) a.stream.push_back({back[i]});

@@ -10,7 +10,7 @@
 ** The run knows the first family by the set-up family code 1.  Every
 ** awake programmer keeps the vectors it was sent, decoded; a failure
 ** injected for a vector and socket gives that socket's answer, and on the
-** read-back changes one bit the vector expects.
+** read-back turns the first bit the vector expects high (else low) over.
 */
 #ifndef SIM_GSATVG_H
 #define SIM_GSATVG_H

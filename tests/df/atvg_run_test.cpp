@@ -8,6 +8,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbquery.h"
+#include "at/atjtag.h"
 #include "df/dfatvg.h"
 #include "df/dfdo.h"
 #include "df/dfflow.h"
@@ -25,17 +27,9 @@
 
 namespace {
 
-class AtvgRun : public GangFixture {
+/* The gang on a chip design, and the design's vectors. */
+class AtvgGang : public GangFixture {
 protected:
-    void SetUp() override
-    {
-        GangFixture::SetUp();
-        load("FNX7B08");
-        dbBuildIndexedArrays();
-        ASSERT_EQ(dbgPartType(dbPart), 3u);
-        p = dfAtvgPinCount();
-        q = dfAtvgScanCellCount();
-    }
     /* The gang connected on the design; every socket holds a device in use that has passed so far. */
     void connect(const std::vector<gsProgrammer> &programmers)
     {
@@ -84,7 +78,42 @@ protected:
         return dbIndexedLCells[(row - 1) * dbgPartNumLCol(dbPart) + (col - 1)];
     }
     uint32_t dut(uint32_t g, uint32_t d) { return dfGetDutByIndex(g, d); }
+};
+
+/* FNX7B08: the first family's vectors. */
+class AtvgRun : public AtvgGang {
+protected:
+    void SetUp() override
+    {
+        AtvgGang::SetUp();
+        load("FNX7B08");
+        dbBuildIndexedArrays();
+        ASSERT_EQ(dbgPartType(dbPart), 3u);
+        p = dfAtvgPinCount();
+        q = dfAtvgScanCellCount();
+    }
     uint32_t p = 0, q = 0;
+};
+
+/* FNX6A30 (family 6): the JTAG arrays, the Icc answers and the read-back mode. */
+class JtagAtvgRun : public AtvgGang {
+protected:
+    void SetUp() override
+    {
+        AtvgGang::SetUp();
+        // The sequencer's initialisation finds the part's architecture beside the settings file.
+        for (const char *name : {"parts.dat", "FNX6A30.bin"})
+            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        load("FNX6A30");
+        dbBuildIndexedArrays();
+        ASSERT_EQ(dbgPartFamilyType(dbPart), 6u);
+    }
+    void TearDown() override
+    {
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 0);
+        AtvgGang::TearDown();
+    }
 };
 
 } // namespace
@@ -218,4 +247,60 @@ TEST_F(AtvgRun, ALofDesignIsRefusedBeforeAnythingIsSent)
     EXPECT_UT_ERROR(dfAtvgStep(), "DF0903:  ATVG is not supported with LOF files.");
     dfInfo_LofFile[dfCurrentInfo()] = 0;
     EXPECT_EQ(gsTraceText(sim), "");
+}
+
+TEST_F(JtagAtvgRun, JtagVectorsTheirIccAnswersAndAFailedVector)
+{
+    gsProgrammer g = gangProgrammer(0x1234);
+    g.atvgFailures = {{1, 1, 25}};
+    connect({g});
+    uint16_t first = vector(), second = vector();
+    uint32_t n = atGetNumJTAGBits();
+    ASSERT_GT(n, 0u);
+    ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+    gsProgrammer after = gsGetProgrammer(sim, 0);
+    ASSERT_EQ(after.atvgData.size(), 2u);
+    ASSERT_EQ(after.atvgCompares.size(), 2u);
+    uint16_t vects[2] = {first, second};
+    for (int k = 0; k < 2; k++) {
+        std::vector<uint8_t> data(n), compare(n);
+        atFillArrayWithJTAGData(vects[k], data.data());
+        atFillArrayWithJTAGCompData(vects[k], compare.data());
+        EXPECT_EQ(after.atvgData[k], data) << k;
+        EXPECT_EQ(after.atvgCompares[k], compare) << k;
+    }
+    EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_FAILED_ATVG) << "the Icc failure of the second vector";
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+}
+
+TEST_F(JtagAtvgRun, ReadBackModeComparesTheAnswerWithTheVector)
+{
+    struct Case {
+        bool fail;      /* the device changes a bit of its answer */
+        uint8_t reason; /* the socket's verdict */
+    };
+    const Case cases[] = {{false, DF_REASON_PASSED_ATVG}, {true, DF_REASON_FAILED_ATVG}};
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_ATVG_READBACK);
+    uint16_t vect = vector();
+    // An output expected high on the first output bit of the chain, so the answer has a bit to change.
+    ASSERT_GT(atGetNumJTAGBits(), 0u);
+    bool set = false;
+    for (uint16_t j = dbMainBlock.JbitFirst; j != db0Jbit && !set; j = dbnJbit_(j))
+        if (dbgJbitType(j) == AT_JBIT_OUT && dbqScanVectPort(vect, dboPortJbit(j)) != db0Scan) {
+            setScan(vect, dboPortJbit(j), 0, 3);
+            set = true;
+        }
+    ASSERT_TRUE(set);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fail);
+        gsProgrammer g = gangProgrammer(0x1234);
+        if (c.fail) g.atvgFailures = {{0, 1, 0}};
+        connect({g});
+        ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], c.reason);
+        EXPECT_NE(gsTraceText(sim).find("atvg-read-back CD"), std::string::npos);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }
