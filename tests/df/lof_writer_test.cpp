@@ -213,6 +213,29 @@ TEST_F(LofWriter, AFailedOrAbortedSaveKeepsTheOldFileWhole)
     sqCleanUp();
 }
 
+TEST_F(LofWriter, WithoutCompressionRecordsAreRawAndTheReaderRefusesThem)
+{
+    setProgrammerSwitch("EnableLOFCompress", "FALSE");
+    ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
+    std::string text = testReadFile(path);
+    size_t sizeRecords = 0;
+    for (size_t at = text.find("\r\nQX"); at != std::string::npos; at = text.find("\r\nQX", at + 1)) sizeRecords++;
+    EXPECT_EQ(sizeRecords, 2u) << "no compressed-size records, only the header's QX and QXX";
+    // LK1: the raw shift bytes, both control words, pulses, ProgBits and the misc count.
+    size_t at = text.find("\r\nLK1*\r\nK");
+    ASSERT_NE(at, std::string::npos);
+    size_t end = text.find('*', at + 9);
+    std::string digits;
+    for (size_t i = at + 9; i < end; i++)
+        if (text[i] != '\r' && text[i] != '\n') digits += text[i];
+    uint32_t s = (uint32_t)dfShiftBytesPerBit() * dfLongestShiftReg();
+    uint32_t w = (uint32_t)dfControlBytesPerBit() * dfLongestControlReg();
+    EXPECT_EQ(digits.size(), 2 * (s + 2 * w + 4));
+    EXPECT_FALSE(lfLoadLof(path.c_str()));
+    EXPECT_EQ(testLastMessage(), "LF0427:  Cannot read uncompressed lof file " + path + ".");
+    setProgrammerSwitch("EnableLOFCompress", "TRUE");
+}
+
 namespace {
 
 /* FNX7B08 (part type 3, family 7) with its design ready to save. */

@@ -139,6 +139,33 @@ TEST_F(MasterLof, NumberingGoesOnPast255Files)
     for (uint32_t n = 1; n <= files; n++) remove(part(n).c_str());
 }
 
+TEST_F(MasterLof, AnAbortEndsTheSetAndKeepsTheFilesWrittenBefore)
+{
+    uint32_t t = fwCountAllLinks();
+    uint32_t perFile = t / 2 + 1;
+    setProgrammerSwitch(LF_INI_MASTER_LINKS, std::to_string(perFile).c_str());
+    testWriteFile(part(2), "old part file\r\n");
+    // The stop comes while the second part file's links are written.
+    static uint32_t polls;
+    static uint32_t stopAt;
+    polls = 0;
+    stopAt = perFile + 2;
+    hkHookTable.checkAbort = [] { return ++polls >= stopAt; };
+    EXPECT_FALSE(lfGenerateLof((testFolder() + "/set.lof").c_str()));
+    hkHookTable.checkAbort = nullptr;
+    char total[128];
+    snprintf(total, sizeof total, "Total 1 LOF file(s) of %s/set.lof saved!\n", testFolder().c_str());
+    EXPECT_EQ(testLastMessage(), total);
+    uint32_t qf = 0, jtag = 0;
+    std::vector<std::string> names;
+    loadPart(part(1), &qf, &names, &jtag);
+    EXPECT_EQ(qf, perFile);
+    EXPECT_EQ(testReadFile(part(2)), "old part file\r\n") << "the aborted part file leaves the old one whole";
+    EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u);
+    remove(part(1).c_str());
+    remove(part(2).c_str());
+}
+
 TEST(MasterLofNames, PartFileNamesFollowTheChosenName)
 {
     struct Case {

@@ -55,6 +55,7 @@ protected:
         lfNumJtagIccVectorsFn = lfJtagChainLengthFn = nullptr;
         lfFillJtagIccVectorFn = nullptr;
         hkHookTable.checkAbort = nullptr;
+        setProgrammerSwitch("EnableLOFCompress", "TRUE");
         dfFreeLinkDatTable(); /* the save read link.dat into a table of this chip database */
         dfFreeAllSessionRecords();
         lfFreeAll();
