@@ -615,8 +615,11 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
-    if (gsAtvgByte(s, b)) return;
+    if (gsBlankByte(s, b, true)) return;
+    if (gsTuneByte(s, b, true)) return;
     if (gsProgramByte(s, b, true)) return;
+    if (gsSigByte(s, b, true)) return;
+    if (gsAtvgByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {
@@ -630,7 +633,11 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsBlankByte(s, b, false)) return;
+    if (gsTuneByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
+    if (gsSigByte(s, b, false)) return;
+    if (gsAtvgByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
     s->trace.push_back({true, b, row ? row->name : "?"});
     gsBeginCommand(s, b);
@@ -779,6 +786,10 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
     p.itemFailures = o.itemFailures;
+    p.factory = o.factory;
+    p.socketFactory = o.socketFactory;
+    p.iccReadings = o.iccReadings;
+    p.pins = o.pins;
 }
 
 void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)

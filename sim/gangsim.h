@@ -36,6 +36,19 @@ struct gsItemFailure {
     uint8_t reason = 0;  /* the answer in place of 8 */
 };
 
+/*
+** A supply-current reading of a socket (from 1): the plain pass takes idd[0]
+** of a reading with vector -1; the JTAG pass the four words of the vector,
+** or of vector -1 when none is set for it.  The last reading that fits wins;
+** none reads 0.
+*/
+struct gsIccReading {
+    uint8_t socket = 1;        /* socket, from 1 */
+    bool high = false;         /* the high pass (11), else the low one (12) */
+    int32_t vector = -1;       /* JTAG vector from 0; -1 every vector and the plain pass */
+    uint16_t idd[4] = {};      /* Idd, Iddio, Iddz, Iddana */
+};
+
 /* One programmer; the defaults connect cleanly. */
 struct gsProgrammer {
     uint16_t hwId = 0x0042;          /* hardware id */
@@ -89,6 +102,17 @@ struct gsProgrammer {
     uint32_t disabledSockets = 0;    /* socket n-1 disabled by the host in the run */
     uint32_t runsClosed = 0;         /* runs this programmer closed */
     uint32_t quits = 0;              /* runs it was told to leave */
+    /* Blank checks: the items every device holds from the factory (keyed as antifuses). */
+    std::set<std::vector<uint8_t>> factory; /* a device holding only these is blank */
+    uint32_t blankChecks = 0;        /* blank checks taken */
+    /* Tuning: the enable mask of each step, the settings of the last (microseconds, loops, supply code). */
+    std::vector<uint32_t> tuneMasks; /* in the order received */
+    std::vector<uint8_t> tuneSettings; /* usec high, usec low, loops, supply code */
+    /* Read-back runs and supply currents. */
+    std::vector<std::set<std::vector<uint8_t>>> socketFactory; /* per socket: more items its device holds from the factory */
+    std::vector<gsIccReading> iccReadings; /* the Icc readings of the sockets */
+    std::vector<uint8_t> pins;       /* the plain pass's pin dump of every socket: 0, 1, 2 Z, 3 - */
+    uint32_t sigRuns = 0;            /* read-back runs it heard the header of */
     /* ATVG runs: the answers, what the host sent. */
     std::vector<gsItemFailure> atvgFailures; /* vector (item, from 0) and socket: the answer in place of a pass */
     uint16_t atvgIcc = 0x0400;       /* the Icc word of each socket's answer (JTAG families) */

@@ -174,10 +174,11 @@ void gsAtvgResultRequest(gsSim *s, uint8_t b)
 
 } // namespace
 
-bool gsAtvgByte(gsSim *s, uint8_t b)
+bool gsAtvgByte(gsSim *s, uint8_t b, bool midExchange)
 {
     gsAtvgState &a = s->atvg;
     int sel = s->selected;
+    if (midExchange == (a.phase == gsAtvgIdle)) return false;
     switch (a.phase) {
     case gsAtvgIdle:
         if (b != 0xC0 || sel < 0) return false;
@@ -242,7 +243,7 @@ bool gsAtvgByte(gsSim *s, uint8_t b)
     case gsAtvgClocked:
         if (b != GS_ACK || a.at >= a.stream.size()) {
             a.phase = gsAtvgResults; /* the host left the stream: this is its next request */
-            return gsAtvgByte(s, b);
+            return gsAtvgByte(s, b, true);
         }
         s->trace.push_back({true, b, ""});
         for (uint8_t r : a.stream[a.at]) gsReply(s, a.streamOwner, a.at + 1, r);

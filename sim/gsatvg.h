@@ -54,7 +54,9 @@ struct gsAtvgState {
 /*
 ** gsAtvgByte: a host byte of the ATVG run (true: taken and answered),
 ** false for the gang's other commands (talks in the run go there too).
+** midExchange asks only for the bytes of a run in progress; the run's
+** header command is taken when no other exchange claimed the byte.
 */
-bool gsAtvgByte(gsSim *s, uint8_t b);
+bool gsAtvgByte(gsSim *s, uint8_t b, bool midExchange);
 
 #endif /* SIM_GSATVG_H */

@@ -11,6 +11,9 @@
 
 #include "gangsim.h"
 #include "gsprogram.h"
+#include "gsblank.h"
+#include "gstune.h"
+#include "gssig.h"
 #include "gsatvg.h"
 
 /* Where an EEPROM write stands. */
@@ -67,6 +70,9 @@ struct gsSim {
     uint32_t eeAddress = 0;     /* next cell of the page */
     uint32_t eeLeft = 0;        /* page bytes still to come */
     gsRunState run;             /* the program run in progress */
+    gsBlankState blank;         /* the blank check in progress */
+    gsTuneState tune;           /* the tuning step in progress */
+    gsSigState sig;             /* the read-back run or Icc pass in progress */
     gsAtvgState atvg;           /* the ATVG run in progress */
 };
 

@@ -603,11 +603,12 @@ struct devRoutedPlan {
     const char *top;         /* kinds of the pads of slots 0..columns on the top side */
     const char *bottom;      /* and on the bottom side */
     uint16_t unbondedPad;    /* a pad number left out of the package, 0 when none */
+    bool clockLoads;         /* the clock loads of devRoutedClockLoads */
 };
 
 static const devRoutedPlan devRoutedPlans[] = {
-    {"FNX6R11", "BCB", "BIB", 6},
-    {"FNX7R07", "BCB", "BIB", 6},
+    {"FNX6R11", "BCB", "BIB", 6, true},
+    {"FNX7R07", "BCB", "BIB", 6, false},
 };
 
 static const devRoutedPlan *devRoutedPlanOf(const char *partName)
@@ -660,6 +661,28 @@ static void devRoutedPortWire(uint16_t cell, const char *mportName, uint32_t wir
     if (mport != db0Mport) devGridPortWire(cell, mport, wire);
 }
 
+/*
+** The clock loads of the clock router: logic cell L1_1's port wires lie
+** beside the column-clock bundle of their bank (vertical channel 1, top
+** segment), L1_2's reach theirs (vertical channel 2) through a horizontal
+** clock stub: an HCLOCK2 bundle of two wires in horizontal channel 0 over
+** vertical channel 2, beside L1_2's port wires, whose end wires meet the
+** column-clock wires (offsets T + 3 and T + 4 of that channel).
+*/
+static void devRoutedClockLoads(uint16_t hchan0, uint32_t directPorts, uint32_t directClock, uint32_t stubPorts,
+                                uint32_t parcom)
+{
+    const uint16_t T = DEV_ROUTED_HTRACKS;
+    devAdjacent(directPorts, directClock);
+    uint16_t mbund = devGridBundleType("HCLK2", DB_WIRE_HCLOCK2, 2, (uint16_t)(T + 3), 2, parcom);
+    uint16_t tracks[2];
+    uint32_t wires[2];
+    uint16_t corr = devGridCorridor(hchan0, mbund, tracks);
+    uint32_t stub = devGridBundle(hchan0, corr, mbund, (uint16_t)(devGridX(2) - 1), tracks, wires);
+    dbsChanMaxOffsetVal(hchan0, (uint16_t)(T + 4));
+    devAdjacent(stub, stubPorts);
+}
+
 static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *routed)
 {
     const uint16_t rows = DEV_ROUTED_ROWS, cols = DEV_ROUTED_COLS;
@@ -710,6 +733,7 @@ static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *rou
     uint32_t vWires[DEV_ROUTED_COLS + 2][DEV_ROUTED_ROWS][DEV_ROUTED_LOGIC_PORTS];
     uint32_t vBunds[DEV_ROUTED_COLS + 2][DEV_ROUTED_ROWS];
     uint32_t vSupply[DEV_ROUTED_COLS + 2][2][2];
+    uint32_t vClock[DEV_ROUTED_COLS + 2][2] = {}; /* column-clock bundles: top, bottom segment */
     uint32_t shiftBunds[DEV_ROUTED_COLS + 2][4] = {};
     uint16_t shiftTracks[2][2];
     uint32_t hsckWire = db0Wire, hsckBund = db0Bund;
@@ -767,6 +791,8 @@ static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *rou
                 vBunds[v][r] = devGridBundle(chan, corr, vu, devGridY(r), tracks, vWires[v][r]);
             uint32_t clockBunds[2];
             devRoutedSegments(chan, vclkTop, vclkBot, devGridY(0), clockBunds, wires);
+            vClock[v][0] = clockBunds[0];
+            vClock[v][1] = clockBunds[1];
             for (int s = 0; s < 2; s++) {
                 uint32_t bank = dbcBankFreeFirst();
                 dbsBankoVChan(bank, chan);
@@ -796,6 +822,7 @@ static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *rou
             devAdjacent(shiftBunds[v][k], vSupply[v][1][0]);
         }
     devAdjacent(hsckBund, hSupply[0][1][0]);
+    if (routed->clockLoads) devRoutedClockLoads(hChans[0], vBunds[1][0], vClock[1][0], vBunds[2][0], parcom);
     for (uint16_t h = 0; h < numH; h++)
         for (uint16_t v = 1; v <= cols; v++) {
             uint16_t r = h < rows ? h : (uint16_t)(rows - 1);
@@ -922,6 +949,8 @@ bool devBuildFixturePart(const char *partName)
     }
     uint16_t clockPad = (uint16_t)(plan->ioPads + 1);
     uint16_t clk = devCell("CLK0", clock, 2, (uint16_t)(4 * clockPad), clockPad);
+    /* a clock pad lies on side 3 or 4: the clock-cell and free-pad searches end the program on another side */
+    dbsCellPartSide(clk, 3);
     pads[numPads++] = clk;
     for (uint16_t p : plan->farPads) {
         if (p == 0) continue;

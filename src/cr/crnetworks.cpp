@@ -52,7 +52,7 @@ static uint16_t crLogicCellAt(uint32_t row, uint32_t col)
     return dbIndexedLCells[(row - 1) * cols + col - 1];
 }
 
-static bool crIsClockNet(uint32_t net)
+bool crIsClockNet(uint32_t net)
 {
     uint8_t clock = dbgNetClock(net);
     return clock == 1 || clock == 3;
@@ -60,7 +60,7 @@ static bool crIsClockNet(uint32_t net)
 
 static bool crIsLoad(uint32_t port) { return dbgMportDirection(dboMportPort(port)) == 1; }
 
-static bool crNetHasLoad(uint32_t net)
+bool crNetHasLoad(uint32_t net)
 {
     for (uint32_t port = dbfNetPort(net); port != db0Port; port = dbnNetPort(port))
         if (crIsLoad(port)) return true;
@@ -69,8 +69,7 @@ static bool crNetHasLoad(uint32_t net)
 
 static bool crIsPllType(uint32_t type) { return type == DB_MCELL_PLL || type == DB_MCELL_PLL2; }
 
-/* Cells whose clock ports load a clock network. */
-static bool isClockLoadCell(uint16_t cell)
+bool isClockLoadCell(uint16_t cell)
 {
     uint16_t mcell = dboMcellCell(cell);
     return dbgMcellType(mcell) != DB_MCELL_ZEB && !dbtMcellIsPLL(mcell) && !dbtMcellIsMips(mcell);
@@ -293,7 +292,7 @@ bool crBankInCNDesc(uint32_t cnd, uint32_t bank)
 
 static uint32_t crNumCNDescs(void) { return dbMainBlock.CNDescUsed; }
 
-static void checkCNDescConflict(uint32_t net, uint32_t cnd)
+void checkCNDescConflict(uint32_t net, uint32_t cnd)
 {
     uint32_t owner = croNetCNDesc(cnd);
     if (crgCNDescUsed(cnd) && owner != cr0Net) {

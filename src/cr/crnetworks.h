@@ -20,6 +20,17 @@
 #include <cstdint>
 
 /*
+** Clock nets and their loads.
+**   crIsClockNet: the net's Clock is 1 or 3.
+**   crNetHasLoad: some port of the net is on an input master port.
+**   isClockLoadCell: the cell's clock ports load a clock network (not an
+**     embedded block, a PLL or a processor block).
+*/
+bool crIsClockNet(uint32_t net);
+bool crNetHasLoad(uint32_t net);
+bool isClockLoadCell(uint16_t cell);
+
+/*
 ** Bank lookups (also the delay simulator's).
 **   crGetPortBank: the bank of the port's cell; a RAM or arithmetic-block
 **     cell takes the bank of the logic cell that its clock port reaches,
@@ -66,11 +77,13 @@ bool crBankInCNDesc(uint32_t cnd, uint32_t bank);
 **   netUsesCNDesc: a load of the net lies in the network; a network that is
 **     owned or used already is the error "netUsesCNDesc: two clock nets
 **     assign to same network".
-** A network asked for by a second net is the error "Conflict in clock
+** checkCNDescConflict: a used network that another net owns is the error
+** below.  A network asked for by a second net is the error "Conflict in clock
 ** network assignments between %s & %s" (this net, the owner), raised with
 ** the global abort flag set.
 */
 bool crInitClockNetworks(void);
+void checkCNDescConflict(uint32_t net, uint32_t cnd);
 uint32_t findNetCNDesc(uint32_t net);
 bool netUsesCNDesc(uint32_t net, uint32_t cnd);
 

@@ -769,6 +769,12 @@ void dddbmReallocObj_(uint16_t obj, uint32_t count, const char *file, uint16_t l
     }
     uint64_t capacity = count ? count : (uint64_t)old + (uint64_t)old * o->GrowthRate / 100 + 1;
     if (capacity == 0) capacity = o->InitialSize;
+    if (!count) {
+        /* A growth step that would pass the id limit takes the ids left below
+           it, so a class can hold as many records as its ids can name. */
+        uint32_t none = dbmHandleTypeNone(dbmObjHandleType(obj));
+        if (none != 0 && capacity >= none && old + 1 < none) capacity = none - 1;
+    }
     dbmCheckCapacity(obj, capacity);
     *o->Allocated = (uint32_t)capacity;
     dbmWalkObjFields(obj, [&](uint32_t f) {

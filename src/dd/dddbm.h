@@ -349,7 +349,8 @@ uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, vo
 ** site, UT_HERE).
 **   dddbmReallocObj_: first allocation (Allocated 0, fields present, first
 **     field without storage) to count or InitialSize; else growth to count
-**     or Allocated + Allocated*GrowthRate/100 + 1.  A capacity not below the
+**     or Allocated + Allocated*GrowthRate/100 + 1, a growth step past the
+**     class's none stopping just below it.  A capacity not below the
 **     class's none raises "DBM0250: Exceeded maximum possible size of %s";
 **     an unknown handle type "DBM0500: Unknown Handle type for object %s";
 **     the class then stays as it was.  A class whose module has not bound

@@ -131,19 +131,47 @@ void dfLinkSyncSingle(void)
     dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
 }
 
-bool dfSendItem(const dfProgramItem &item)
+/*
+** The two forms of a run: the texts of the size words, and whether the
+** LOF rules hold (a LOF object goes out as one block, a wrong 0x0F is
+** shown with the byte received, the closing byte is taken as it comes and
+** the failure lines are the caller's).
+*/
+struct dfRunForm {
+    const char *sizeText[4]; /* n high, n low, T high, T low */
+    bool lof;                /* the LOF rules */
+};
+static const dfRunForm dfChipForm = {{"DF0719:  Communication Error", "DF0720:  Communication Error",
+                                      "DF0721:  Communication Error", "DF0158:  Communication Error"},
+                                     false};
+static const dfRunForm dfLofForm = {{"LF0304:  Communication Error", "LF0305:  Communication Error",
+                                     "LF0306:  Communication Error", "LF0307:  Communication Error"},
+                                    true};
+
+static bool dfSendItemAs(const dfProgramItem &item, const dfRunForm &form)
 {
     uint16_t n = item.compressed;
     uint32_t total = (uint32_t)item.image.size();
-    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF0719:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF0720:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)(total >> 8), DF_ACK, "DF0721:  Communication Error")) return false;
-    dfSendExpect((uint8_t)total, DF_SIZE_LAST, "DF0158:  Communication Error");
+    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "%s", form.sizeText[0])) return false;
+    if (!dfSendExpect((uint8_t)n, DF_ACK, "%s", form.sizeText[1])) return false;
+    if (!dfSendExpect((uint8_t)(total >> 8), DF_ACK, "%s", form.sizeText[2])) return false;
+    dfSendExpect((uint8_t)total, DF_SIZE_LAST, "%s", form.sizeText[3]);
+    if (form.lof) {
+        dfSendBlock((uint16_t)total, item.image.data());
+        uint8_t done = dfRecvByte();
+        if (done != DF_DOWNLOAD_DONE) {
+            utWarning("LF0308: Communication Error - Shift Down Load Complete recvData: 0x%X.", done);
+            dfCheckCancel();
+        }
+        return true;
+    }
     dfSendBlock(n, item.image.data());
     for (uint32_t i = n; i < total; i++) dfSendByte(item.image[i]);
     dfRecvExpect(DF_DOWNLOAD_DONE, "DF0159: Communication Error");
     return true;
 }
+
+bool dfSendItem(const dfProgramItem &item) { return dfSendItemAs(item, dfChipForm); }
 
 void dfProgramGeometry(uint16_t *shiftBytes, uint8_t *controlBytes)
 {
@@ -327,8 +355,8 @@ void dfWakeProgrammers(void)
 ** The loop.
 */
 
-bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
-                       const dfItemSource &source, dfProgramItem *last)
+static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog,
+                       uint32_t dut, const dfItemSource &source, dfRunResult *result)
 {
     bool perSocket = prog != DF_NONE;
     uint16_t s;
@@ -345,6 +373,7 @@ bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_
         bool ok = perSocket ? dfReadSocketResult(prog, dut, item.lfObject) : dfReadLinkResults(item, firstRead);
         firstRead = false;
         dfNotifyResults();
+        if (!ok && result) result->failedAt = item;
         return ok;
     };
     for (uint32_t k = 0; k < count; k++) {
@@ -352,7 +381,7 @@ bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_
         if (perSocket) dfLinkSyncSingle();
         else dfLinkSync();
         source(k, current);
-        if (!dfSendItem(current)) return false;
+        if (!dfSendItemAs(current, form)) return false;
         sentAny = true;
         if (dfLogIpp()) {
             dfReadCurrentLog();
@@ -379,14 +408,33 @@ bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_
         }
         if (!results(before)) failed = true;
     }
-    dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
+    if (form.lof) dfRecvByte();
+    else dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
     dfNotifyResults();
-    if (failed) {
+    if (failed && !form.lof) {
         utLogDebug(" ");
         utLogDebug("Failed at:  %d%%", (int)dfGetProgressPercent());
     }
-    if (last) *last = before;
+    if (result) {
+        result->last = before;
+        result->failed = failed;
+    }
     return true;
+}
+
+bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
+                       const dfItemSource &source, dfProgramItem *last)
+{
+    dfRunResult result;
+    bool ok = dfRunItems(dfChipForm, count, logMode, socketMask, prog, dut, source, &result);
+    if (last) *last = result.last;
+    return ok;
+}
+
+bool dfRunLofItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
+                   const dfItemSource &source, dfRunResult *result)
+{
+    return dfRunItems(dfLofForm, count, logMode, socketMask, prog, dut, source, result);
 }
 
 void dfEndProgramRun(const dfProgramItem &last, bool perSocket)

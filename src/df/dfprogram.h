@@ -101,6 +101,24 @@ bool dfProgramSilSigBits(void);
 bool dfProgramOptionBits(uint16_t flag);
 
 /*
+** The LOF form of the loop.
+**   dfRunResult: what a run that was not refused leaves: the last item
+**     downloaded, whether it failed (no socket left passing, or the one
+**     socket of a per-socket run) and the item whose verdicts showed it.
+**   dfRunLofItems: dfRunProgramItems with the LOF texts of the size words
+**     (LF0304 to LF0307), a wrong 0x0F shown with the byte received
+**     (LF0308), the closing byte taken without a check and no failure
+**     lines of its own: the LOF loop writes them.
+*/
+struct dfRunResult {
+    dfProgramItem last;     /* the last item downloaded */
+    dfProgramItem failedAt; /* the item whose verdicts failed the run */
+    bool failed = false;    /* no socket left passing */
+};
+bool dfRunLofItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
+                   const dfItemSource &source, dfRunResult *result);
+
+/*
 ** Items of the session's Link records.
 **   dfLinkRecordItem: the image of a Link record with its misc bytes.
 **   dfProgramGeometry: S and W of the runs (W doubled for part type 5).

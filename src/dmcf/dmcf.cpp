@@ -10,7 +10,7 @@ void cfLoadConstraintFile(int)
     utLogMessage("Fennic in cfLoadConstraintFile\n");
 }
 
-int16_t cfWriteConstraintFile(int)
+int16_t cfWriteConstraintFile(const char *)
 {
     utLogMessage("Fennic in cfWriteConstraintFile\n");
     return 1;

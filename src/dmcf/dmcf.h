@@ -13,9 +13,10 @@
 /*
 ** Constraint files.
 **   cfLoadConstraintFile: logs "Fennic in cfLoadConstraintFile".
-**   cfWriteConstraintFile: logs "Fennic in cfWriteConstraintFile", 1.
+**   cfWriteConstraintFile: logs "Fennic in cfWriteConstraintFile", 1; the
+**     argument names the constraint file to write.
 */
 void cfLoadConstraintFile(int flag);
-int16_t cfWriteConstraintFile(int flag);
+int16_t cfWriteConstraintFile(const char *fileName);
 
 #endif /* DMCF_DMCF_H */

@@ -186,6 +186,13 @@ uint32_t lfNewObjData(uint32_t group, uint16_t totalBytes)
 void lfSetLofObjData(uint32_t group, uint32_t slot, uint32_t obj) { ddStoreSetSlot(&lfLofObjDataRel, group, slot, obj); }
 uint32_t lfGetLofObjData(uint32_t group, uint32_t slot) { return ddStoreGetSlot(&lfLofObjDataRel, group, slot); }
 
+void lfShareLofObjData(uint32_t group, uint32_t slot, uint32_t obj)
+{
+    uint32_t owner = obj == LF_NONE ? LF_NONE : lfObjData_oLof[obj];
+    ddStoreSetSlot(&lfLofObjDataRel, group, slot, obj);
+    if (obj != LF_NONE) lfObjData_oLof[obj] = owner;
+}
+
 void lfFreeHeader(uint32_t header) { ddStoreFree(&lfHeaderClass, header); }
 void lfDestroyHeader(uint32_t header) { lfFreeHeader(header); }
 void lfFreeLof(uint32_t group) { ddStoreFree(&lfLofClass, group); }

@@ -105,6 +105,8 @@ uint32_t lfNewLof(uint32_t type, uint32_t slots);
 uint32_t lfNewObjData(uint32_t group, uint16_t totalBytes);
 void lfSetLofObjData(uint32_t group, uint32_t slot, uint32_t obj);
 uint32_t lfGetLofObjData(uint32_t group, uint32_t slot);
+/* The object in a slot of a temporary group: its owning group stays (none clears the slot). */
+void lfShareLofObjData(uint32_t group, uint32_t slot, uint32_t obj);
 void lfFreeHeader(uint32_t header);
 void lfDestroyHeader(uint32_t header);
 void lfFreeLof(uint32_t group);

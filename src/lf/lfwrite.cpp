@@ -22,6 +22,8 @@
 #include "df/dflinkdat.h"
 #include "df/dflinks.h"
 #include "df/dfgeom.h"
+#include "df/dficc.h"
+#include "df/dfjtag.h"
 #include "df/dfmultibit.h"
 #include "df/dfpartnames.h"
 #include "df/dfquery.h"
@@ -29,19 +31,11 @@
 #include "df/dfreset.h"
 #include "df/dfsigdata.h"
 #include "df/dfsiglayout.h"
+#include "df/dfvalid.h"
 #include "hooks/hooks.h"
 #include "lf/lfmaster.h"
 #include "platform/plversion.h"
 #include "sq/sqinit.h"
-
-lfValueFunc lfExpectedVirtualIdFn = nullptr;
-lfValueFunc lfExpectedVirtualId2Fn = nullptr;
-lfValueFunc lfExpectedMaskFn = nullptr;
-lfValueFunc lfExpectedMask2Fn = nullptr;
-lfValueFunc lfNumJtagIccVectorsFn = nullptr;
-lfValueFunc lfJtagChainLengthFn = nullptr;
-lfFillVectorFunc lfFillJtagIccVectorFn = nullptr;
-lfVoidFunc lfFreeJtagChainFn = nullptr;
 
 namespace {
 
@@ -125,12 +119,6 @@ uint16_t lfToolVersion(uint32_t type)
 {
     uint16_t tool = dbqToolOfType(type);
     return tool == db0Tool ? 0 : dbgToolVersion(tool);
-}
-
-uint32_t lfSlot(lfValueFunc fn, const char *what)
-{
-    if (!fn) utError("LF0011: No %s for the LOF file.", what);
-    return fn();
 }
 
 /* Bytes of one shift-data record and of one control word. */
@@ -418,11 +406,11 @@ void lfWriteHeader(uint16_t file, uint32_t linkGroups)
     }
     lfPrintf(file, "QO%u*\r\n", (unsigned)options);
 
-    lfPrintf(file, "QX%X*\r\n", (unsigned)(lfSlot(lfExpectedVirtualIdFn, "virtual id") & 0xFFu));
-    lfPrintf(file, "QXX%x*\r\n", (unsigned)(lfSlot(lfExpectedVirtualId2Fn, "second virtual id") & 0xFFu));
+    lfPrintf(file, "QX%X*\r\n", (unsigned)(dfExpectedVirtualId() & 0xFFu));
+    lfPrintf(file, "QXX%x*\r\n", (unsigned)(dfExpectedVirtualId2() & 0xFFu));
     lfPrintf(file, "QY%X*\r\n", (unsigned)dfExpectedFirmZeb());
-    lfPrintf(file, "QZ%X*\r\n", (unsigned)(lfSlot(lfExpectedMaskFn, "mask") & 0xFFFFu));
-    lfPrintf(file, "QG%X*\r\n", (unsigned)(lfSlot(lfExpectedMask2Fn, "second mask") & 0xFFFFu));
+    lfPrintf(file, "QZ%X*\r\n", (unsigned)dfExpectedMask());
+    lfPrintf(file, "QG%X*\r\n", (unsigned)dfExpectedMask2());
     dfComputeOptionFlags();
     lfPrintf(file, "QJ%X*\r\n", (unsigned)(info == DF_NONE ? 0 : dfInfo_OptionValue[info]));
     lfPrintf(file, "QS%u*\r\n", (unsigned)dfLongestShiftReg());
@@ -436,9 +424,9 @@ void lfWriteHeader(uint16_t file, uint32_t linkGroups)
         lfPrintf(file, "QL0*\r\n");
         lfPrintf(file, "QI%u*\r\n", 0u);
     } else {
-        lfPrintf(file, "QL%u*\r\n", (unsigned)(2 * lfSlot(lfNumJtagIccVectorsFn, "JTAG vector count")));
-        uint32_t length = lfSlot(lfJtagChainLengthFn, "JTAG chain");
-        if (lfFreeJtagChainFn) lfFreeJtagChainFn();
+        lfPrintf(file, "QL%u*\r\n", (unsigned)(2u * dfNumJtagIccVectors()));
+        uint32_t length = dfJtagChainLength();
+        dfFreeJtagChain();
         lfPrintf(file, "QI%u*\r\n", (unsigned)length);
     }
 }
@@ -515,14 +503,13 @@ void lfWriteJtagSection(uint16_t file)
         return;
     }
     for (int high = 0; high < 2; high++) {
-        uint32_t n = lfSlot(lfNumJtagIccVectorsFn, "JTAG vector count");
-        uint32_t size = lfSlot(lfJtagChainLengthFn, "JTAG chain");
-        if (!lfFillJtagIccVectorFn) utError("LF0011: No %s for the LOF file.", "JTAG vectors");
+        uint32_t n = dfNumJtagIccVectors();
+        uint32_t size = dfJtagChainLength();
         std::vector<uint8_t> vector(2u * size + 2), packed(2u * size + 2);
         const char *id = high ? "JH" : "JL";
         for (uint32_t k = 0; k < n; k++) {
             std::fill(vector.begin(), vector.end(), 0);
-            lfFillJtagIccVectorFn(k, high != 0, vector.data());
+            dfFillJtagIccVector(vector.data(), high != 0, (uint16_t)k);
             lfWriteObjectId(file, id, k + 1);
             if (lfW.compress) {
                 uint16_t c = dfCompressBytes(vector.data(), size, packed.data());
@@ -537,7 +524,7 @@ void lfWriteJtagSection(uint16_t file)
                 rec.end();
             }
         }
-        if (lfFreeJtagChainFn) lfFreeJtagChainFn();
+        dfFreeJtagChain();
     }
 }
 

@@ -45,31 +45,6 @@
 #define LF_SEQUENCER_REV 7010u  /* sequencer versions up to it must be re-run on some parts */
 
 /*
-** Values of the validation and JTAG Icc steps that the header and the
-** JTAG section carry.  Those steps fill the slots when they start
-** (lfInstallWriterValues); a save that needs an empty slot is the error
-** "LF0011: No %s for the LOF file." with the value's name.
-**   lfExpectedVirtualIdFn, lfExpectedVirtualId2Fn: QX and QXX (low bytes).
-**   lfExpectedMaskFn, lfExpectedMask2Fn: QZ and QG (16 bits).
-**   lfNumJtagIccVectorsFn: the Icc test's JTAG vectors (QL is twice it).
-**   lfJtagChainLengthFn: bytes of one vector, builds the chain (QI).
-**   lfFillJtagIccVectorFn: vector k in its high or low form into out
-**     (room for the chain length).
-**   lfFreeJtagChainFn: releases the chain.
-*/
-typedef uint32_t (*lfValueFunc)(void);
-typedef void (*lfFillVectorFunc)(uint32_t k, bool high, uint8_t *out);
-typedef void (*lfVoidFunc)(void);
-extern lfValueFunc lfExpectedVirtualIdFn;
-extern lfValueFunc lfExpectedVirtualId2Fn;
-extern lfValueFunc lfExpectedMaskFn;
-extern lfValueFunc lfExpectedMask2Fn;
-extern lfValueFunc lfNumJtagIccVectorsFn;
-extern lfValueFunc lfJtagChainLengthFn;
-extern lfFillVectorFunc lfFillJtagIccVectorFn;
-extern lfVoidFunc lfFreeJtagChainFn;
-
-/*
 ** The save.
 **   lfGenerateLof: checks, then one file or the master set; true when the
 **     file (every part file) was written whole with its trailer.

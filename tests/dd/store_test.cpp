@@ -393,6 +393,19 @@ TEST_F(StoreRegistered, SixteenBitClassAtItsLimitIsRefusedAndUnchanged)
                     "DBM0250: Exceeded maximum possible size of Box");
 }
 
+TEST_F(StoreRegistered, GrowthPastTheIdLimitTakesTheIdsLeft)
+{
+    // 44,426 records with 50% growth would step to 66,640, past the 16-bit
+    // none: the class takes the ids below it instead of refusing the record.
+    toyBuildRegistry(44426, 50);
+    toyRegister();
+    ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    toyHeader.boxUsed = 44426;   /* as if full */
+    EXPECT_EQ(ddStoreCreate(&toyBox, nullptr, UT_HERE), 44426u);
+    EXPECT_EQ(toyHeader.boxAllocated, 65534u);
+    EXPECT_EQ(tyBox_n[65533], 0u) << "the grown part reads as zero";
+}
+
 TEST_F(StoreRegistered, ReleaseAllGoesThroughTheDictionary)
 {
     toyBuildRegistry();

@@ -41,6 +41,15 @@ inline uint32_t gangEvent(uint32_t event, uint32_t)
     return (word & 0xF0000000u) == DF_STATUS_QUESTION ? gangOperator.questionAnswer : 1;
 }
 
+/* Warnings since the last clear, in order. */
+inline std::vector<std::string> gangWarnings(void)
+{
+    std::vector<std::string> texts;
+    for (const TestMessage &m : testMessages())
+        if (m.type == utMessageWarning) texts.push_back(m.text);
+    return texts;
+}
+
 class GangFixture : public PartFixture {
 protected:
     void SetUp() override
@@ -71,13 +80,7 @@ protected:
         testClearMessages();
     }
     /* Warnings since the last clear, in order. */
-    static std::vector<std::string> warnings(void)
-    {
-        std::vector<std::string> texts;
-        for (const TestMessage &m : testMessages())
-            if (m.type == utMessageWarning) texts.push_back(m.text);
-        return texts;
-    }
+    static std::vector<std::string> warnings(void) { return gangWarnings(); }
     static bool warned(const std::string &text)
     {
         for (const std::string &w : warnings())

@@ -8,6 +8,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "db/dbstart.h"
 #include "df/dfdownload.h"
 #include "df/dfgeom.h"
+#include "df/dficc.h"
+#include "df/dfjtag.h"
+#include "df/dfvalid.h"
 #include "df/dflinks.h"
 #include "lf/lfobjects.h"
 #include "lf/lfread.h"
@@ -73,7 +77,9 @@ TEST_F(LofWriter, TheSavedFileReadsBackWithTheEngineRecordsAndValues)
                          0),
               0u);
     EXPECT_NE(text.find("\r\nN Design Name: "), std::string::npos);
-    EXPECT_NE(text.find("QXX3c*\r\n"), std::string::npos) << "the second virtual id in lower case";
+    char id2[16];
+    snprintf(id2, sizeof id2, "\r\nQXX%x*\r\n", (unsigned)dfExpectedVirtualId2());
+    EXPECT_NE(text.find(id2), std::string::npos) << "the second virtual id in lower case";
 
     ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
     uint32_t h = lfCurrentHeader();
@@ -82,12 +88,14 @@ TEST_F(LofWriter, TheSavedFileReadsBackWithTheEngineRecordsAndValues)
     EXPECT_EQ(lfHeader_QR_LofRev[h], 1030u);
     EXPECT_EQ(lfHeader_QU_DesignCheckSum[h], checksum);
     EXPECT_EQ(lfHeader_QF_TotalProgCycles[h], 3u);
-    EXPECT_EQ(lfHeader_QX_VirtualID[h], 0x21u);
-    EXPECT_EQ(lfHeader_QXX_VirtualID2[h], 0x3Cu);
-    EXPECT_EQ(lfHeader_QZ_Mask[h], 0x28Fu);
-    EXPECT_EQ(lfHeader_QG_Mask2[h], 5u);
-    EXPECT_EQ(lfHeader_QL_TotalJtagVectors[h], 4u);
-    EXPECT_EQ(lfHeader_QI_NumBitsJtagVector[h], 6u);
+    EXPECT_EQ(lfHeader_QX_VirtualID[h], dfExpectedVirtualId());
+    EXPECT_EQ(lfHeader_QXX_VirtualID2[h], dfExpectedVirtualId2());
+    EXPECT_EQ(lfHeader_QZ_Mask[h], dfExpectedMask());
+    EXPECT_EQ(lfHeader_QG_Mask2[h], dfExpectedMask2());
+    uint32_t vectors = dfNumJtagIccVectors(), chain = dfJtagChainLength();
+    ASSERT_GT(vectors, 0u);
+    EXPECT_EQ(lfHeader_QL_TotalJtagVectors[h], 2 * vectors);
+    EXPECT_EQ(lfHeader_QI_NumBitsJtagVector[h], chain);
     EXPECT_EQ(lfHeader_QC_TotalCW[h], 2u);
     EXPECT_EQ(lfHeader_QP_TotalPulses[h], 1u);
     EXPECT_EQ(lfHeader_QV_TotalProgBits[h], 2u);
@@ -132,16 +140,22 @@ TEST_F(LofWriter, TheSavedFileReadsBackWithTheEngineRecordsAndValues)
     dfFreeAllMiscs();
     sqCleanUp();
 
-    // JL1 JL2 JH1 JH2, each the vector the slot filled.
+    // JL1 .. JLn, JH1 .. JHn, each the Icc test's vector of that pad and pass.
     std::vector<uint32_t> jtag = objects(LF_LOF_JTAG);
-    ASSERT_EQ(jtag.size(), 4u);
-    for (uint32_t j = 0; j < 4; j++) {
-        bool high = j >= 2;
-        uint32_t k = j % 2;
+    ASSERT_EQ(jtag.size(), 2 * vectors);
+    std::vector<uint8_t> filled(chain);
+    for (uint32_t j = 0; j < 2 * vectors; j++) {
+        bool high = j >= vectors;
+        uint32_t k = j % vectors;
         EXPECT_EQ(lfObjData_Type[jtag[j]], high ? (uint32_t)LF_OBJ_JTAG_HIGH : (uint32_t)LF_OBJ_JTAG_LOW);
         EXPECT_EQ(lfObjData_Number[jtag[j]], k + 1);
-        for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(lfObjJtagBit(jtag[j], i), jtagBit(k, high, i)) << j << " " << i;
+        std::fill(filled.begin(), filled.end(), 0);
+        dfFillJtagIccVector(filled.data(), high, (uint16_t)k);
+        std::vector<uint8_t> got(chain);
+        lfUncompressJtag(got.data(), chain, jtag[j]);
+        EXPECT_EQ(got, filled) << j;
     }
+    dfFreeJtagChain();
 }
 
 TEST_F(LofWriter, DesignsNotReadyAreRefusedAndTheOldFileStays)
@@ -164,7 +178,6 @@ TEST_F(LofWriter, DesignsNotReadyAreRefusedAndTheOldFileStays)
         {"delay modeler", [] { dbsToolVersion(dbqToolOfType(DB_TOOL_DELAY_MODELER), 0); },
          "Torbel delay modeler must be run before generating a LOF file."},
         {"part type 4", [] { dbsPartType(dbPart, 4); }, "LF0008: No LOF file not supported for part FNX6A30."},
-        {"no mask from validation", [] { lfExpectedMaskFn = nullptr; }, "LF0011: No mask for the LOF file."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +195,6 @@ TEST_F(LofWriter, DesignsNotReadyAreRefusedAndTheOldFileStays)
         for (uint32_t t : {DB_TOOL_PLACER, DB_TOOL_ROUTER, DB_TOOL_SEQUENCER, DB_TOOL_DELAY_MODELER})
             dbsToolVersion(dbqToolOfType(t), 9400);
         dbsPartType(dbPart, type);
-        lfExpectedMaskFn = [] { return 0x1028Fu; };
     }
     // The file name the status line gives belongs to a save that got past the checks.
     for (const TestMessage &m : testMessages()) EXPECT_EQ(m.text.find("LOF file creation"), std::string::npos);
@@ -281,14 +293,8 @@ protected:
         uint32_t net = dbBuildNet(name);
         return dbBuildLink(dbBuildRoute(net, hw), dbBuildRoute(net, vw));
     }
-    /* Validation values of a blank first-family part. */
-    static void zeroSlots(void)
-    {
-        lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = [] { return 0u; };
-    }
     void TearDown() override
     {
-        lfExpectedVirtualIdFn = lfExpectedVirtualId2Fn = lfExpectedMaskFn = lfExpectedMask2Fn = nullptr;
         dfFreeLinkDatTable();
         dfFreeAllSessionRecords();
         lfFreeAll();
@@ -301,7 +307,6 @@ protected:
 
 TEST_F(LegacyLofWriter, TheFirstFamilyWritesNoJtagSection)
 {
-    zeroSlots();
     ASSERT_TRUE(lfGenerateLof(path.c_str())) << testLastMessage();
     std::string text = testReadFile(path);
     EXPECT_NE(text.find("\r\nQL0*\r\nQI0*\r\n"), std::string::npos);
@@ -321,7 +326,6 @@ TEST_F(LegacyLofWriter, AMultiBitGroupOfThreeNamesEachLinkBeforeItsOneObject)
     }
     std::string names[3];
     for (int i = 0; i < 3; i++) names[i] = dbgLinkName(links[i]);
-    zeroSlots();
     struct Case {
         uint16_t multiBit;       /* NumMultiBit of the first link */
         const char *objects[3];  /* the object after each link's comment line */

@@ -12,6 +12,7 @@
 
 #include "db/dbgeom.h"
 #include "db/dblink.h"
+#include "df/dficc.h"
 #include "df/dflinknames.h"
 #include "lf/lfmaster.h"
 #include "lf/lfread.h"
@@ -106,7 +107,7 @@ TEST_F(MasterLof, PartFilesHoldEveryLinkOfThePartOnceInOrder)
             loadPart(part((uint32_t)i + 1), &qf, &here, &jtag, &options);
             EXPECT_EQ(qf, c.counts[i]) << i;
             EXPECT_EQ(here.size(), c.counts[i]) << i;
-            EXPECT_EQ(jtag, 4u) << "every part file carries the JTAG vectors";
+            EXPECT_EQ(jtag, 2u * dfNumJtagIccVectors()) << "every part file carries the JTAG vectors";
             EXPECT_EQ(options, 1u) << "and the option links";
             names.insert(names.end(), here.begin(), here.end());
         }

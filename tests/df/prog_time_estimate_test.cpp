@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "dd/ddrutil.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "df/dfdo.h"
 #include "df/dflinkdat.h"
 #include "lf/lfestimate.h"
 #include "lf/lfobjects.h"
@@ -184,4 +188,29 @@ TEST_F(ProgTimeEstimate, ThePairingReportCountsEachClassBySupplyBits)
     log = logOf([&] { lfPairingReport(counts, 0, 0); });
     EXPECT_NE(log.find("except defaults & express: 0.00"), std::string::npos) << log;
     EXPECT_NE(log.find("Average pairing of all links: 0.00"), std::string::npos) << log;
+}
+
+TEST_F(ProgTimeEstimate, OpeningALofSessionWithDebugSetReportsTheEstimate)
+{
+    loadLinks(linksLof({{6, 0x01, 0}}));
+    uint32_t h = lfCurrentHeader();
+    uint16_t family = lfHeader_FamilyBaseType[h];
+    struct Case {
+        const char *what;
+        int32_t debug;
+        uint16_t family;
+        bool reported;
+    } cases[] = {
+        {"Debug off", 0, family, false},
+        {"Debug on", 1, family, true},
+        {"the first family", 1, 7, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", c.debug);
+        lfHeader_FamilyBaseType[h] = c.family;
+        std::string log = logOf([] { EXPECT_EQ(dfOpenSession(1, nullptr), 1); });
+        EXPECT_EQ(log.find("for 2 total sessions") != std::string::npos, c.reported) << log;
+        EXPECT_EQ(log.find("Pairing Report:") != std::string::npos, c.reported) << log;
+    }
 }

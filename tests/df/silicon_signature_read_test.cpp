@@ -1,0 +1,172 @@
+/*
+** silicon_signature_read_test.cpp -- reading the silicon signature of a
+** chip design through the simulated gang: the steps of the run and their
+** result requests, the positions each socket reads, the fields decoded
+** from them (mask, overlapping year fields, position maps), the security
+** and flexibility verifies and the kinds refused.
+*/
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "siggangfixture.h"
+#include "df/dfquery.h"
+#include "df/dfsilsig.h"
+#include "df/dfsiglayout.h"
+
+using SilSigRead = SigGang;
+
+/* The positions from..to. */
+static std::vector<uint16_t> span(uint16_t from, uint16_t to)
+{
+    std::vector<uint16_t> out;
+    for (uint16_t p = from; p <= to; p++) out.push_back(p);
+    return out;
+}
+
+TEST_F(SilSigRead, WholeSignatureOfFnx6a30TakesEveryPositionAndEndsOnlyAfterTheLast)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 4)}, {0x1}); /* sockets 2 to 4 stay empty */
+    uint32_t inUse = dfGetDutByIndex(0, 0), empty = dfGetDutByIndex(0, 1);
+    dfDut_SilSigMask[empty] = 1234;
+    setFactory(0, 1, positionKeys(span(1, 16))); /* a mask field of all ones */
+    gsClearTrace(sim);
+
+    ASSERT_TRUE(dfReadSilSig(0, DF_SIG_READ_ALL));
+    std::vector<std::string> cmds = commands();
+    EXPECT_EQ(countOf("results"), 161u);
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(countOf("sig-end"), 1u);
+    size_t lastResults = 0, sigEnd = 0;
+    for (size_t i = 0; i < cmds.size(); i++) {
+        if (cmds[i] == "results") lastResults = i;
+        if (cmds[i] == "sig-end") sigEnd = i;
+    }
+    EXPECT_GT(sigEnd, lastResults) << "0xCC closes the last position's request";
+    for (uint16_t p = 1; p <= 161; p++) EXPECT_EQ(dfDutSilSigRead(inUse)[p], p <= 16 ? 1 : 0) << p;
+    EXPECT_EQ(dfDutSilSigRead(empty)[40], 0) << "an empty socket's answer is still stored";
+    EXPECT_EQ(dfDut_SilSigMask[inUse], 0u) << "all ones invert to 0";
+    EXPECT_EQ(dfDut_SilSigCheckSum[inUse], 0u);
+    EXPECT_EQ(dfDut_SilSigMask[empty], 1234u) << "an empty socket is not decoded";
+    EXPECT_EQ(gsGetProgrammer(sim, 0).runsClosed, 1u);
+}
+
+TEST_F(SilSigRead, TheLastRecordOfTheWholeSignatureIsEmpty)
+{
+    usePart("FNX6A30");
+    dfFreeAllLinks();
+    ASSERT_EQ(dfGenSilSigAllOnesData(), 161);
+    std::vector<std::vector<uint8_t>> keys = recordKeys();
+    ASSERT_EQ(keys.size(), 161u);
+    EXPECT_EQ(keys[160], std::vector<uint8_t>(keys[160].size(), 0));
+    EXPECT_NE(keys[159], keys[160]);
+}
+
+TEST_F(SilSigRead, BlankDeviceDecodesTheExpectedMaskOnEveryProgrammer)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 4), gangProgrammer(0x1300, 2, 4)}, {0x7, 0x5});
+    ASSERT_TRUE(dfReadSilSig(0, DF_SIG_READ_ALL));
+    EXPECT_EQ(countOf("results"), 2u * 161u) << "one request per programmer and position";
+    EXPECT_EQ(countOf("sig-end"), 1u);
+    for (uint32_t p = 0; p < 2; p++)
+        for (uint32_t d = 0; d < 4; d++) {
+            uint32_t dut = dfGetDutByIndex(p, d);
+            ASSERT_NE(dut, DF_NONE) << p << "/" << d;
+            if (!dfDut_InUse[dut]) continue;
+            EXPECT_EQ(dfDut_SilSigMask[dut], 655u) << p << "/" << d;
+            EXPECT_EQ(dfDutSilSigRead(dut)[161], 0);
+        }
+}
+
+TEST_F(SilSigRead, FirstFamilyReads103PositionsInLayoutB)
+{
+    usePart("FNX7B08");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    setFactory(0, 1, positionKeys({103}));
+    gsClearTrace(sim);
+    ASSERT_TRUE(dfReadSilSig(0, DF_SIG_READ_ALL));
+    EXPECT_EQ(countOf("results"), 103u);
+    EXPECT_EQ(dfSilSigLayout(), DF_SIG_LAYOUT_B);
+    uint32_t dut = dfGetDutByIndex(0, 0);
+    EXPECT_EQ(dfDut_SilSigProgVenderCode[dut], 0x80u) << "position 103 is the vendor code's top bit";
+    EXPECT_EQ(dfDut_SilSigMask[dut], 8191u / 100u) << "a blank 13-bit mask";
+}
+
+TEST_F(SilSigRead, FieldsDecodeThroughTheLayoutAndTheMaps)
+{
+    usePart("FNX6A30");
+    dfBuildProgs(1);
+    uint32_t prog = dfInfo_fProg[dfCurrentInfo()];
+    dfBuildDuts(prog, 1);
+    uint32_t dut = dfProg_fDut[prog];
+    dfSelectSilSigLayout(DF_SIG_LAYOUT_A);
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> positions; /* read as 1, the rest 0 */
+        uint8_t field;
+        uint32_t value;
+    } cases[] = {
+        {"mask bit 8 comes from position 16", {16}, 0, 0x0100},
+        {"mask bit 15 from position 9", {9}, 0, 0x8000},
+        {"status code 41-48", {41, 48}, 2, 0x81},
+        {"year 115-120", {115, 120}, 12, 0x21},
+        {"the older year reads four of its positions", {115, 120}, 17, 0x1},
+        {"an absent field", {1, 2, 3}, 18, 0},
+        {"the LOF checksum's top bit at 160", {160}, 19, 0x80000000u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dfSetSilSigRead(0);
+        for (uint16_t p : c.positions) dfDutSilSigRead(dut)[p] = 1;
+        EXPECT_EQ(dfGetSilSigField(dut, c.field), c.value);
+    }
+    dfSetSilSigRead(0);
+    dfDecodeSilSigFields(dut);
+    EXPECT_EQ(dfDut_SilSigMask[dut], 655u) << "16 zeros invert to 65535";
+    dfDutSilSigRead(dut)[115] = 1;
+    dfDecodeSilSigFields(dut);
+    EXPECT_EQ(dfDut_SilSigYear[dut], 1u);
+    EXPECT_EQ(dfDut_SilSigOldT2Year[dut], 1u);
+    EXPECT_EQ(dfDut_SilSigOldT1_1k2kYear[dut], 1u);
+    EXPECT_EQ(dfDut_SilSigOldT1_4k8kYear[dut], 0u) << "absent in layout A";
+}
+
+TEST_F(SilSigRead, SecurityVerifyKeepsConductingSocketsAndFailsTheOthers)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 4)}, {0x3}); /* sockets 3 and 4 empty */
+    dfFreeAllLinks();
+    dfGenSecurityBitData(DF_SIG_JTAG_SECURITY);
+    std::vector<std::vector<uint8_t>> keys = recordKeys();
+    ASSERT_EQ(keys.size(), 1u);
+    setFactory(0, 1, {keys[0]});
+    gsClearTrace(sim);
+    ASSERT_TRUE(dfReadSilSig(1, DF_SIG_JTAG_SECURITY));
+    uint32_t a = dfGetDutByIndex(0, 0), b = dfGetDutByIndex(0, 1), c = dfGetDutByIndex(0, 2);
+    EXPECT_EQ(dfDut_Passed[a], 1);
+    EXPECT_EQ(dfDut_Passed[b], 0);
+    EXPECT_EQ(dfDut_Reason[b], DF_REASON_JTAG_VERIFY);
+    EXPECT_EQ(dfDut_Reason[c], DF_REASON_EMPTY_SOCKET);
+    EXPECT_EQ(countOf("results"), 1u);
+}
+
+TEST_F(SilSigRead, RefusedKinds)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    EXPECT_UT_ERROR(dfReadSilSig(1, DF_SIG_ARRAY_SECURITY), "DF1100:  Cannot verify array security.");
+    EXPECT_UT_ERROR(dfReadSilSig(1, 5), "DF1101:  Unknown flag 0x5.");
+    EXPECT_EQ(countOf("verify"), 0u) << "refused before anything is sent";
+    EXPECT_UT_ERROR(recordFlexibilityBitVerifyResult(2), "recordFlexibilityBitVerifyResult: Bad flag 0x2");
+}
+
+TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)
+{
+    usePart("FNX7B08");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    EXPECT_UT_ERROR(dfReadSilSig(1, DF_SIG_ARRAY_SECURITY), "DF1107:  Cannot verify array security.");
+    EXPECT_EQ(countOf("verify"), 1u);
+    EXPECT_EQ(countOf("results"), 1u);
+}
