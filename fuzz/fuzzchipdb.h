@@ -13,6 +13,7 @@
 
 #include "db/dbblock.h"
 #include "db/dbstart.h"
+#include "db/dbtables.h"
 #include "dbmain.h"
 #include "fuzzsupport.h"
 
@@ -24,6 +25,9 @@ inline bool fuzzChipDbBaseline(const char *dictionary, bool *held)
             dbClose();
             dbMainBlock = dbMainDefaultBlock;
             dbMainBlock.Init = 1;
+            /* the current records and the name tables of the last input
+               (an embedded-block read builds the cell-name table) */
+            dbResetGlobals();
             return;
         }
         if (!dbInit(dictionary)) utError("no dictionary");

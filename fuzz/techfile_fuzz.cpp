@@ -13,7 +13,8 @@
 ** (turned into an exception here, the scanner's buffer faults among them).
 **
 ** Seeds: the reader tests' small and side devices, pieces of them, the
-** device of FNX2Z19 and a file that includes the side device.
+** device of FNX2Z19 and its embedded block, and a file that includes the
+** side device.
 */
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
              {{"small", text},
               {"sides", sides},
               {"fnx2z19", fuzzRead(FENNIC_SOURCE_DIR "/data/FNX2Z19.tec")},
+              {"zeb", fuzzRead(FENNIC_SOURCE_DIR "/data/FNX2Z19zeb.tec")},
               {"include", "include \"sides.tec\"\n"},
               {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
                                   text.substr(text.find("packages"))},

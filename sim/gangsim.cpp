@@ -136,6 +136,7 @@ static void gsPushStamp(std::vector<gsStep> &steps, const std::string &stamp)
 static uint16_t gsDiagWord(const gsProgrammer &p, uint32_t w)
 {
     if (w == 0 && p.refuseSetup) return p.algorithm;
+    if (w >= 7 && p.diag[w] == 0) return p.idd[w - 7]; /* the Idd readings the register checks report */
     return p.diag[w];
 }
 
@@ -606,6 +607,7 @@ static void gsEeByte(gsSim *s, uint8_t b)
 /* One host byte: a step of the stream in progress, an argument, or a new command. */
 static void gsHostByte(gsSim *s, uint8_t b)
 {
+    gsNoteHostByte(s);
     if (s->ee != gsEeOff) {
         bool opensBlock = s->ee != gsEeBlock || b == 0x03;
         if (opensBlock) {
@@ -619,6 +621,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
     if (gsTuneByte(s, b, true)) return;
     if (gsProgramByte(s, b, true)) return;
     if (gsSigByte(s, b, true)) return;
+    if (gsCheckByte(s, b, true)) return;
     if (gsAtvgByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
@@ -635,6 +638,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
     }
     if (gsBlankByte(s, b, false)) return;
     if (gsTuneByte(s, b, false)) return;
+    if (gsCheckByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
     if (gsSigByte(s, b, false)) return;
     if (gsAtvgByte(s, b, false)) return;
@@ -790,6 +794,10 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.socketFactory = o.socketFactory;
     p.iccReadings = o.iccReadings;
     p.pins = o.pins;
+    p.checkFailures = o.checkFailures;
+    std::copy(std::begin(o.idd), std::end(o.idd), std::begin(p.idd));
+    p.iccReading = o.iccReading;
+    std::copy(std::begin(o.miscPins), std::end(o.miscPins), std::begin(p.miscPins));
 }
 
 void gsSetStatusWords(gsSim *s, uint32_t index, uint8_t socket, uint16_t one, uint16_t two)

@@ -49,6 +49,25 @@ struct gsIccReading {
     uint16_t idd[4] = {};      /* Idd, Iddio, Iddz, Iddana */
 };
 
+/*
+** A socket check that fails: command 0xB8 or 0xD6 with the register number,
+** or 0xEA with the Vpp lines (a mask) that do not conduct; socket from 1.
+*/
+struct gsCheckFailure {
+    uint8_t command = 0; /* 0xB8, 0xD6 or 0xEA */
+    uint8_t arg = 0;     /* register number, or Vpp line mask */
+    uint8_t socket = 1;  /* socket, from 1 */
+};
+
+/* A register check a programmer heard. */
+struct gsRegisterCheck {
+    uint8_t command = 0;      /* 0xB8 shift, 0xD6 control */
+    uint8_t reg = 0;          /* register number */
+    uint16_t length = 0;      /* its bits */
+    uint8_t sliceBytes = 0;   /* bytes of one pattern word */
+    bool patternGood = false; /* the walking pattern of the register came */
+};
+
 /* One programmer; the defaults connect cleanly. */
 struct gsProgrammer {
     uint16_t hwId = 0x0042;          /* hardware id */
@@ -74,7 +93,7 @@ struct gsProgrammer {
     std::vector<uint8_t> socketStates;                  /* per socket, 0 none set */
     /* Outcomes of the socket commands. */
     std::vector<uint8_t> failTests;  /* self-test codes that fail on every socket */
-    uint16_t diag[11] = {};          /* the diagnostic block of every socket */
+    uint16_t diag[11] = {};          /* the diagnostic block of every socket (words 7-10 left 0: the Idd readings) */
     bool refuseSetup = false;        /* set-up status 0x8080 (the algorithm must be updated) */
     uint16_t algorithm = 0x9D;       /* algorithm run; a refusing programmer reports it after 0xDC */
     bool refuseTable = false;        /* every socket refuses the DUT table (status 0) */
@@ -113,6 +132,20 @@ struct gsProgrammer {
     std::vector<gsIccReading> iccReadings; /* the Icc readings of the sockets */
     std::vector<uint8_t> pins;       /* the plain pass's pin dump of every socket: 0, 1, 2 Z, 3 - */
     uint32_t sigRuns = 0;            /* read-back runs it heard the header of */
+    std::vector<uint16_t> shiftRegisters; /* bits of the part's shift registers by number; empty: a read-back
+                                             gives the shift data as downloaded */
+    std::vector<uint8_t> pulseParams; /* dacA, dacB, width byte and count (4) of the last pulse mode */
+    uint32_t pulsesFired = 0;        /* pulses of pulse modes taken */
+    /* Socket checks: outcomes and readings, then what the host sent. */
+    std::vector<gsCheckFailure> checkFailures;         /* registers and Vpp lines that fail */
+    uint16_t idd[4] = {0x0111, 0x0222, 0x0333, 0x0444}; /* Idd0 to Idd3 of every socket */
+    uint16_t iccReading = 1098;      /* second status word after a register check */
+    uint8_t miscPins[2] = {1, 0};    /* the misc test's pin values */
+    std::vector<gsRegisterCheck> registerChecks; /* register checks heard, in order */
+    uint32_t deviceInits = 0;        /* device initialisations heard */
+    std::vector<uint8_t> initSizes;  /* S high, S low and W of the last one */
+    std::vector<uint8_t> vppLines;   /* line masks of the Vpp continuity checks heard */
+    uint32_t miscTests = 0;          /* misc tests heard */
     /* ATVG runs: the answers, what the host sent. */
     std::vector<gsItemFailure> atvgFailures; /* vector (item, from 0) and socket: the answer in place of a pass */
     uint16_t atvgIcc = 0x0400;       /* the Icc word of each socket's answer (JTAG families) */

@@ -6,15 +6,25 @@
 #define SIM_GSINTERNAL_H
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "gangsim.h"
+#include "gschecks.h"
 #include "gsprogram.h"
 #include "gsblank.h"
 #include "gstune.h"
 #include "gssig.h"
 #include "gsatvg.h"
+
+/*
+** A host byte after this pause, inside a download or a header, finds the
+** piece dropped: the host gave up on it (its read timed out), so the byte
+** opens a new command, as the programmer's firmware does.  Well below the
+** host's normal time-out, well above any gap inside one piece.
+*/
+#define GS_ABANDON_MS 1000
 
 /* Where an EEPROM write stands. */
 enum gsEeState {
@@ -73,11 +83,25 @@ struct gsSim {
     gsBlankState blank;         /* the blank check in progress */
     gsTuneState tune;           /* the tuning step in progress */
     gsSigState sig;             /* the read-back run or Icc pass in progress */
+    gsCheckState check;         /* the socket check in progress */
+    std::chrono::steady_clock::time_point lastHostByte{}; /* when the last host byte was taken */
+    bool afterPause = false;    /* the byte being handled came after GS_ABANDON_MS of silence */
     gsAtvgState atvg;           /* the ATVG run in progress */
 };
 
 /* Shared helpers of gangsim.cpp. */
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b);
 int gsWithGang(gsSim *s, uint8_t gang, bool asleep);
+
+/*
+** Shared helpers of gsprogram.cpp.
+**   gsNoteHostByte: stamps each host byte (sets afterPause).
+**   gsBeginCurrentLog: answers 0x0D of the talking programmer: its clocked
+**     current log follows.
+**   gsEndAbandonedRun: a run the host left without closing is dropped.
+*/
+void gsNoteHostByte(gsSim *s);
+void gsBeginCurrentLog(gsSim *s);
+void gsEndAbandonedRun(gsSim *s);
 
 #endif /* SIM_GSINTERNAL_H */

@@ -20,6 +20,7 @@ static const struct {
     {0xB6, "program"},      {0xE3, "log-program"}, {0x15, "sync"},      {0xCA, "sync-end"},
     {0xC9, "results"},      {0x20, "disable-dut"}, {0xCB, "quit"},      {0xD7, "retire"},
     {0x0D, "current-log"},  {0x18, "log-bracket"}, {0x17, "reset-failed"}, {0x19, "read-back"},
+    {0xE7, "pulse-mode"},   {0xE9, "pulse-params"}, {0xE8, "pulse-end"},
 };
 
 static const char *gsRunName(uint8_t b)
@@ -48,12 +49,55 @@ static void gsStartRun(gsSim *s)
     r.inResults = false;
     r.lastAnswered = -1;
     r.running = true;
+    r.itemBits.clear();
+    r.inBracket = false;
     r.answers.assign(s->gang.size(), {});
     r.quit.assign(s->gang.size(), false);
     r.inRun.assign(s->gang.size(), false);
     for (size_t i = 0; i < s->gang.size(); i++) {
         r.inRun[i] = !s->gang[i].asleep;
         if (r.inRun[i]) s->gang[i].disabledSockets = 0;
+    }
+}
+
+/* The pulse mode's header is in: a run of one download whose pulses follow. */
+static void gsStartPulseMode(gsSim *s)
+{
+    gsRunState &r = s->run;
+    r.shiftBytes = (uint32_t)r.pulseHeader[0] << 8 | r.pulseHeader[1];
+    r.controlBytes = r.pulseHeader[2];
+    r.logIpp = r.pulseHeader[4];
+    r.mask = 0xFF;
+    r.count = 0; /* no download before the parameters */
+    r.items = 0;
+    r.pulses = r.pulsesDone = 0;
+    r.inResults = r.inPulse = false;
+    r.lastAnswered = -1;
+    r.running = true;
+    r.pulseMode = true;
+    r.itemBits.clear();
+    r.inBracket = false;
+    r.answers.assign(s->gang.size(), {});
+    r.quit.assign(s->gang.size(), false);
+    r.inRun.assign(s->gang.size(), false);
+    for (size_t i = 0; i < s->gang.size(); i++) r.inRun[i] = !s->gang[i].asleep;
+}
+
+/* The verdicts of one pulse on the talking programmer; a passed socket holds the item programmed. */
+static void gsPulseVerdicts(gsSim *s)
+{
+    gsRunState &r = s->run;
+    int sel = s->selected;
+    gsProgrammer &g = s->gang[(size_t)sel];
+    if (g.antifuses.size() < g.sockets) g.antifuses.resize(g.sockets);
+    for (uint8_t k = 0; k < g.sockets; k++) {
+        uint8_t byte = GS_PASSED;
+        if (!(g.devices & (1u << k))) byte = GS_EMPTY;
+        else
+            for (const gsItemFailure &f : g.itemFailures)
+                if (f.item == r.pulsesDone && f.socket == k + 1) byte = f.reason;
+        if (byte == GS_PASSED) g.antifuses[k].insert(r.lastShift);
+        gsReply(s, sel, 0, byte);
     }
 }
 
@@ -82,7 +126,10 @@ static void gsTakeDownload(gsSim *s)
     r.lastHiBits = tail[1];
     r.lastLoBits = tail[2];
     r.haveLast = true;
+    r.lastInPulseMode = r.pulseMode;
+    r.itemBits.emplace_back(r.lastHiBits, r.lastLoBits);
     uint32_t item = r.items++;
+    if (r.pulseMode) return; /* the pulses give the verdicts */
     for (size_t i = 0; i < s->gang.size(); i++) {
         if (!gsTakesPart(s, i)) continue;
         gsProgrammer &g = s->gang[i];
@@ -141,6 +188,50 @@ static void gsPushCount(std::vector<uint8_t> &v, uint32_t n)
     for (int k = 24; k >= 0; k -= 8) v.push_back((uint8_t)(n >> k));
 }
 
+void gsBeginCurrentLog(gsSim *s)
+{
+    gsRunState &r = s->run;
+    int sel = s->selected;
+    const gsProgrammer &p = s->gang[(size_t)sel];
+    r.stream.clear();
+    /*
+    ** A run programs each item while the host sends the next (one item
+    ** behind unless logging): the log is of the oldest item not answered,
+    ** or inside a bracket of the item last answered.
+    */
+    std::pair<uint8_t, uint8_t> bits{r.lastHiBits, r.lastLoBits};
+    int64_t item = r.inBracket ? r.lastAnswered : r.lastAnswered + 1;
+    if (r.running && !r.pulseMode && item >= 0 && item < (int64_t)r.itemBits.size()) bits = r.itemBits[(size_t)item];
+    r.stream.push_back(bits.first);
+    r.stream.push_back(bits.second);
+    for (uint8_t k = 0; k < p.sockets; k++)
+        for (uint16_t i = 0; i < 8; i++) {
+            gsPushWord(r.stream, (uint16_t)(0x0100 + i));
+            gsPushWord(r.stream, (uint16_t)(0x0200 + i));
+            gsPushWord(r.stream, (uint16_t)(0x0300 + i));
+            gsPushWord(r.stream, (uint16_t)(0x0400 + i));
+        }
+    r.streamEnd = GS_ACK;
+    r.streamOwner = sel;
+    r.at = 0;
+    r.phase = gsRunStream;
+    gsReply(s, sel, 0, GS_ACK);
+}
+
+void gsNoteHostByte(gsSim *s)
+{
+    auto now = std::chrono::steady_clock::now();
+    auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - s->lastHostByte).count();
+    s->afterPause = s->lastHostByte != std::chrono::steady_clock::time_point{} && quiet > GS_ABANDON_MS;
+    s->lastHostByte = now;
+}
+
+void gsEndAbandonedRun(gsSim *s)
+{
+    s->run.running = false;
+    s->run.phase = gsRunIdle;
+}
+
 /* A byte inside one of the run's exchanges. */
 static void gsMidByte(gsSim *s, uint8_t b)
 {
@@ -194,6 +285,29 @@ static void gsMidByte(gsSim *s, uint8_t b)
         r.phase = r.running ? gsRunReady : gsRunIdle;
         break;
     }
+    case gsRunPulseHeader:
+        r.pulseHeader[r.at++] = b;
+        gsReply(s, sel, r.at, GS_ACK);
+        if (r.at == sizeof r.pulseHeader) {
+            gsStartPulseMode(s);
+            gsReply(s, sel, r.at, GS_ACK); /* the mode is ready */
+            r.pendingAcks = 1;
+            r.phase = gsRunReady;
+        }
+        break;
+    case gsRunPulseParams:
+        r.pulseParams[r.at++] = b;
+        gsReply(s, sel, r.at, GS_ACK);
+        if (r.at == sizeof r.pulseParams) {
+            r.pulses = (uint32_t)r.pulseParams[3] << 24 | r.pulseParams[4] << 16 | r.pulseParams[5] << 8 |
+                       r.pulseParams[6];
+            r.pulsesDone = 0;
+            r.count = r.items + 1; /* the download the pulses fire on */
+            for (size_t i = 0; i < s->gang.size(); i++)
+                if (gsTakesPart(s, i)) s->gang[i].pulseParams.assign(r.pulseParams, r.pulseParams + 7);
+            r.phase = gsRunReady;
+        }
+        break;
     case gsRunStream:
         if (r.at < r.stream.size()) {
             gsReply(s, r.streamOwner, r.at + 1, r.stream[r.at]);
@@ -207,34 +321,101 @@ static void gsMidByte(gsSim *s, uint8_t b)
     }
 }
 
+/*
+** The shift data as the registers give it back: register R of L bits
+** shifted out from its first bit, so that read slice i holds bit R of the
+** downloaded slice longest - L + i (the download fills every register up to
+** the longest one's end).
+*/
+static std::vector<uint8_t> gsRegisterAligned(const gsProgrammer &p, const std::vector<uint8_t> &raw)
+{
+    uint32_t longest = 0;
+    for (uint16_t l : p.shiftRegisters) longest = l > longest ? l : longest;
+    if (longest == 0 || raw.size() % longest != 0) return raw;
+    size_t width = raw.size() / longest;
+    if (width < 1 || width > 4) return raw;
+    auto word = [&](size_t k) {
+        uint32_t w = 0;
+        for (size_t b = 0; b < width; b++) w |= (uint32_t)raw[k * width + b] << (8 * b);
+        return w;
+    };
+    std::vector<uint8_t> out(raw.size(), 0);
+    for (size_t reg = 0; reg < p.shiftRegisters.size() && reg < 32; reg++) {
+        uint32_t length = p.shiftRegisters[reg], bit = 1u << reg;
+        for (uint32_t i = 0; i < length; i++)
+            if (word(longest - length + i) & bit) out[i * width + reg / 8] |= (uint8_t)(1u << (reg % 8));
+    }
+    return out;
+}
+
 /* A command byte of the run family; false for the gang's other commands. */
 static bool gsRunCommand(gsSim *s, uint8_t b)
 {
     gsRunState &r = s->run;
     int sel = s->selected;
+    if (b == GS_ACK && r.pendingAcks > 0 && sel >= 0) {
+        s->trace.push_back({true, b, "ack"});
+        s->command = b;
+        r.pendingAcks--;
+        gsReply(s, sel, 0, GS_ACK);
+        return true;
+    }
     const char *name = gsRunName(b);
     if (!name) return false;
-    bool idleStart = (b == 0xB6 || (b == 0xE3 && s->command != 0xE2)) && !r.running;
+    bool idleStart = (b == 0xB6 || b == 0xE7 || (b == 0xE3 && s->command != 0xE2)) && !r.running;
     bool readBack = b == 0x19 && !r.running && r.haveLast;
     if (!r.running && !idleStart && !readBack) return false;
     if (sel < 0 && b != 0xCB) return false;
     s->trace.push_back({true, b, name});
     s->command = b;
     r.at = 0;
+    if (idleStart || b == 0xB6 || b == 0xE3 || b == 0xE7) gsEndAbandonedCheck(s);
     switch (b) {
     case 0xB6:
     case 0xE3:
         r.headerCommand = b;
+        r.pulseMode = false;
+        r.pendingAcks = 0;
         r.phase = gsRunHeader;
         gsReply(s, sel, 0, GS_ACK);
         break;
+    case 0xE7:
+        r.headerCommand = b;
+        r.pendingAcks = 0;
+        r.phase = gsRunPulseHeader;
+        gsReply(s, sel, 0, GS_ACK);
+        break;
+    case 0xE9:
+        if (!r.pulseMode) break;
+        r.phase = gsRunPulseParams;
+        gsReply(s, sel, 0, GS_ACK);
+        break;
+    case 0xE8:
+        if (!r.pulseMode) break;
+        gsReply(s, sel, 0, GS_ACK);
+        gsReply(s, sel, 1, GS_ACK); /* the mode is over */
+        r.pulseMode = false;
+        r.running = false;
+        r.pendingAcks = 2; /* around the read-back */
+        s->gang[(size_t)sel].runsClosed++;
+        break;
     case 0x15:
         gsReply(s, sel, 0, 0x15);
-        r.inResults = gsResultsDue(s);
+        r.inPulse = r.pulseMode && r.items > 0 && r.pulsesDone < r.pulses;
+        r.inResults = !r.pulseMode && gsResultsDue(s);
         break;
     case 0xCA:
         gsReply(s, sel, 0, GS_ACK);
-        if (r.inResults) {
+        if (r.inPulse) {
+            r.inPulse = false;
+            r.pulsesDone++;
+            for (size_t i = 0; i < s->gang.size(); i++)
+                if (gsTakesPart(s, i)) s->gang[i].pulsesFired++;
+            if (r.pulsesDone == r.pulses) {
+                gsReply(s, sel, 1, GS_ACK); /* the last pulse is over */
+                r.pendingAcks = 1;
+            }
+        } else if (r.inResults) {
             r.inResults = false;
             if (r.lastAnswered + 1 >= (int64_t)r.count || gsAllQuit(s)) gsCloseRun(s, sel);
         } else if (r.items < r.count) {
@@ -243,6 +424,10 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
         }
         break;
     case 0xC9: {
+        if (r.inPulse) {
+            gsPulseVerdicts(s);
+            break;
+        }
         std::deque<gsAnswer> &q = r.answers[(size_t)sel];
         if (q.empty()) break;
         gsAnswer a = q.front();
@@ -256,34 +441,22 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
         r.phase = gsRunDisable;
         break;
     case 0xCB: r.phase = gsRunQuit; break;
-    case 0xD7:
     case 0x18:
-    case 0x17: gsReply(s, sel, 0, GS_ACK); break;
-    case 0x0D: {
-        const gsProgrammer &p = s->gang[(size_t)sel];
-        r.stream.clear();
-        r.stream.push_back(r.lastHiBits);
-        r.stream.push_back(r.lastLoBits);
-        for (uint8_t k = 0; k < p.sockets; k++)
-            for (uint16_t i = 0; i < 8; i++) {
-                gsPushWord(r.stream, (uint16_t)(0x0100 + i));
-                gsPushWord(r.stream, (uint16_t)(0x0200 + i));
-                gsPushWord(r.stream, (uint16_t)(0x0300 + i));
-                gsPushWord(r.stream, (uint16_t)(0x0400 + i));
-            }
-        r.streamEnd = GS_ACK;
-        r.streamOwner = sel;
-        r.phase = gsRunStream;
+        r.inBracket = !r.inBracket;
         gsReply(s, sel, 0, GS_ACK);
         break;
-    }
+    case 0xD7:
+    case 0x17: gsReply(s, sel, 0, GS_ACK); break;
+    case 0x0D: gsBeginCurrentLog(s); break;
     case 0x19: {
         r.stream.clear();
-        const std::vector<uint8_t> &control = r.lastPulses ? r.lastLo : r.lastHi;
+        std::vector<uint8_t> shift = gsRegisterAligned(s->gang[(size_t)sel], r.lastShift);
+        /* the control data last used: LO after a link's pulse pairs, HI when it had none or in the pulse mode */
+        const std::vector<uint8_t> &control = r.lastPulses && !r.lastInPulseMode ? r.lastLo : r.lastHi;
         gsPushCount(r.stream, (uint32_t)control.size());
         r.stream.insert(r.stream.end(), control.begin(), control.end());
-        gsPushCount(r.stream, (uint32_t)r.lastShift.size());
-        r.stream.insert(r.stream.end(), r.lastShift.begin(), r.lastShift.end());
+        gsPushCount(r.stream, (uint32_t)shift.size());
+        r.stream.insert(r.stream.end(), shift.begin(), shift.end());
         r.streamEnd = 0x19;
         r.streamOwner = sel;
         r.phase = gsRunStream;
@@ -297,7 +470,14 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
 
 bool gsProgramByte(gsSim *s, uint8_t b, bool midExchange)
 {
-    gsRunPhase phase = s->run.phase;
+    gsRunState &r = s->run;
+    if (s->afterPause && r.phase != gsRunIdle && r.phase != gsRunReady) {
+        /* the host gave up inside a piece: it is dropped (a header: the run never began) */
+        bool began = r.running && r.phase != gsRunHeader;
+        r.running = began;
+        r.phase = began ? gsRunReady : gsRunIdle;
+    }
+    gsRunPhase phase = r.phase;
     if (phase != gsRunIdle && phase != gsRunReady) {
         gsMidByte(s, b);
         return true;

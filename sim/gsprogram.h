@@ -12,6 +12,16 @@
 ** that item, and queues its answer: 8 programmed, 22 empty socket, the
 ** injected byte, 0 for a disabled socket.
 **
+** The pulse mode (0xE7 ... 0xE8) is a run of one download whose pulses
+** each get a verdict at once: 8 while the socket holds a device (the item
+** is programmed then), 22 empty, or the byte injected for that pulse (its
+** item index); its start, its last pulse and its end are each followed by
+** an acknowledge the programmer sends unasked and one the host sends.
+**
+** A piece the host gives up on (a header, the size words or the image cut
+** short; the host's read timed out) is dropped at the next byte after a
+** pause, and a new header always starts a new run.
+**
 ** Faults: the size words of a download are exchange 0x00, positions 0-3,
 ** and its closing 0x0F position 4.
 */
@@ -20,6 +30,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 struct gsSim;
@@ -33,7 +44,9 @@ enum gsRunPhase {
     gsRunData,      /* the download image */
     gsRunDisable,   /* the socket index after 0x20 */
     gsRunQuit,      /* the gang id after 0xCB */
-    gsRunStream     /* a clocked stream (current log, read-back) */
+    gsRunStream,    /* a clocked stream (current log, read-back) */
+    gsRunPulseHeader, /* the pulse mode's header bytes */
+    gsRunPulseParams  /* the pulse parameters */
 };
 
 /* One queued answer: the item it belongs to and a byte per socket. */
@@ -66,6 +79,17 @@ struct gsRunState {
     bool haveLast = false;
     std::vector<uint8_t> lastShift, lastHi, lastLo;
     uint8_t lastPulses = 0, lastHiBits = 0, lastLoBits = 0;
+    /* the pulse mode */
+    bool pulseMode = false;         /* the run is a pulse mode */
+    uint8_t pulseHeader[5] = {};    /* S (2), W, DynCalib, LogIpp */
+    uint8_t pulseParams[7] = {};    /* dacA, dacB, width byte, count (4) */
+    uint32_t pulses = 0, pulsesDone = 0;
+    bool inPulse = false;           /* between a pulse's 0x15 and its 0xCA */
+    uint32_t pendingAcks = 0;       /* host 0xAA bytes still to be answered */
+    /* the current log reports the ProgBits of the item being programmed */
+    std::vector<std::pair<uint8_t, uint8_t>> itemBits; /* HI and LO ProgBits of each item of the run */
+    bool inBracket = false;         /* between two 0x18: the log of the item last answered */
+    bool lastInPulseMode = false;   /* the last download was a pulse mode's: its HI pulses were fired */
 };
 
 /*

@@ -32,25 +32,29 @@ struct devPartPlan {
     bool grid;               /* the routing grid of devBuildGrid, not the four-channel model */
     uint16_t farPads[3];     /* further bidirectional pads after the clock pad, 0 when fewer */
     bool shiftBits;          /* cut tracks and the chip database's shift registers (devBuildShiftRouting) */
+    bool firmBlock;          /* the firm embedded block and its interface buffers (devBuildFirmBlock) */
 };
 
 static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
-    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}, false},
-    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}, true},
-    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}, false},
-    {"FNX6R11", "PL84", 2, 2, 0, false, {"0", "1"}, false, {0, 0, 0}, false},
-    {"FNX7R07", "PF144", 2, 2, 0, false, {"0", nullptr}, false, {0, 0, 0}, false},
+    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}, false, false},
+    {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}, true, false},
+    {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}, false, false},
+    {"FNX6R11", "PL84", 2, 2, 0, false, {"0", "1"}, false, {0, 0, 0}, false, false},
+    {"FNX7R07", "PF144", 2, 2, 0, false, {"0", nullptr}, false, {0, 0, 0}, false, false},
+    {"FNX2Z21", "PQ208", 2, 3, 4, false, {"0", "1"}, false, {0, 0, 0}, false, true},
 };
 
 const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30", "FNX6R11",
-                                                                 "FNX7R07"};
+                                                                 "FNX7R07", "FNX2Z21"};
 
 /* Direction of a master port of the table, by the fixtures' own rule:
    pads are bidirectional, Z outputs and read data are outputs. */
 static uint8_t devMportDirection(const char *name)
 {
     size_t n = strlen(name);
-    if (strcmp(name, "IP") == 0) return 3;
+    if (strcmp(name, "IP") == 0 || strcmp(name, "ZEBBIPUT") == 0) return 3;
+    /* the firm block's outputs, towards the fabric and towards the pads */
+    if (strcmp(name, "ZEBOUT") == 0 || strcmp(name, "ZEBXCLKOUT") == 0 || strcmp(name, "ZEBOUTPUT") == 0) return 2;
     if ((n > 0 && name[n - 1] == 'Z') || strncmp(name, "RD", 2) == 0) return 2;
     return 1;
 }
@@ -72,7 +76,9 @@ static uint16_t devMasterCell(const char *name, uint32_t mcellType, uint8_t isIO
         if (first == db0Mport) first = prev;
     }
     uint16_t view = dbBuildVmcell(0, width, height, 0, 0, db0Vmport, db0Vmfrag, db0Vmcell);
-    uint16_t mcell = dbBuildMcell(name, first, view, isIO, isLogic, isRam, 0);
+    /* a block's master may carry a name of its own */
+    uint32_t fallback = mcellType == DB_MCELL_ZEB ? DB_MCELL_ZEB : 0;
+    uint16_t mcell = dbBuildMcell(name, first, view, isIO, isLogic, isRam, fallback);
     for (uint16_t m = first; m != db0Mport; m = dbnMcellMport(m)) dbMport_oMcell[m] = mcell;
     dbVmcell_oMcell[view] = mcell;
     return mcell;
@@ -84,6 +90,14 @@ static uint16_t devMport(uint16_t mcell, const char *name)
     for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m))
         if (strcmp(dbSymText(dbgMportNameSym(m)), name) == 0) return m;
     return db0Mport;
+}
+
+/* The cell's port of the master port. */
+static uint32_t devCellPort(uint16_t cell, uint16_t mport)
+{
+    for (uint32_t port = dbfCellPort(cell); port != db0Port; port = dbnCellPort(port))
+        if (dboMportPort(port) == mport) return port;
+    return db0Port;
 }
 
 /* A cell site with one port per master port of its master. */
@@ -174,6 +188,38 @@ static void devFinishPart(const devPartPlan *plan, uint16_t logic, uint16_t clk,
 {
     dbBuildCNDesc(clk, db0Cell, clk, clockWire, 1, 65535, 5, 9, 65535, 65535, 65535, 65535, 65535, 65535);
     devFinishRecords(plan, logic);
+}
+
+/*
+** The firm embedded block of a firm-block part: the block cell ZEB0
+** (master cell ZEBCORE) right of the logic, and beside it one interface
+** buffer for each fabric-side block port (XO1 for ZEBIN, XI1 for ZEBOUT,
+** XC1 for ZEBXCLKOUT), each pair recorded as a ZebInterface (block port first).  The pad-side ports
+** (ZEBINPUT, ZEBOUTPUT, ZEBBIPUT) have no buffer: the load bypasses the
+** pad gates in front of them.
+*/
+static void devBuildFirmBlock(void)
+{
+    uint16_t zeb = devMasterCell("ZEBCORE", DB_MCELL_ZEB, 0, 0, 0, 8, 8);
+    uint16_t xin = devMasterCell("ZEBXIN", DB_MCELL_ZEBXIN, 0, 0, 0, 1, 1);
+    uint16_t xout = devMasterCell("ZEBXOUT", DB_MCELL_ZEBXOUT, 0, 0, 0, 1, 1);
+    uint16_t xclk = devMasterCell("ZEBXCLKIN", DB_MCELL_ZEBXCLKIN, 0, 0, 0, 1, 1);
+    uint16_t block = devCell("ZEB0", zeb, 40, 10, 0);
+    struct Pair {
+        const char *blockPort, *cell, *bufferPort;
+        uint16_t mcell, y;
+    };
+    const Pair pairs[] = {
+        {"ZEBIN", "XO1", "IP", xout, 10},
+        {"ZEBOUT", "XI1", "IP", xin, 12},
+        {"ZEBXCLKOUT", "XC1", "IC", xclk, 14},
+    };
+    for (const Pair &p : pairs) {
+        uint16_t cell = devCell(p.cell, p.mcell, 38, p.y, 0);
+        uint32_t zi = dbcZebInterface();
+        dbsZebInterfacePort1(zi, devCellPort(block, devMport(zeb, p.blockPort)));
+        dbsZebInterfacePort2(zi, devCellPort(cell, devMport(p.mcell, p.bufferPort)));
+    }
 }
 
 /*
@@ -333,7 +379,9 @@ static bool devBuildGrid(const devPartPlan *plan)
     char name[32];
     for (uint16_t r = 0; r < rows; r++) {
         for (uint16_t c = 0; c < cols; c++) {
-            utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
+            /* a firm-block part names its logic cells as block areas do: column letter, row */
+            if (plan->firmBlock) utSnprintf(name, sizeof name, "%c%u", 'A' + c, (unsigned)(r + 1));
+            else utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
             uint16_t cell = devCell(name, logic, (uint16_t)(devGridX(c) + 2), (uint16_t)(devGridY(r) + 2), 0);
             uint16_t first = dbfMcellMport(logic);
             devGridPortWire(cell, first, vWires[c][0]);
@@ -833,7 +881,9 @@ static bool devBuildRoutedPart(const devPartPlan *plan, const devRoutedPlan *rou
     char name[32];
     for (uint16_t r = 0; r < rows; r++)
         for (uint16_t c = 0; c < cols; c++) {
-            utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
+            /* a firm-block part names its logic cells as block areas do: column letter, row */
+            if (plan->firmBlock) utSnprintf(name, sizeof name, "%c%u", 'A' + c, (unsigned)(r + 1));
+            else utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
             uint16_t cell = devCell(name, logic, (uint16_t)(devGridX(c) + 3), (uint16_t)(devGridY(r) + 3), 0);
             dbsCelloChan(cell, hChans[r]);
             dbsCelloBank(cell, r < mid ? bankTop[c + 1] : bankBot[c + 1]);
@@ -936,7 +986,9 @@ bool devBuildFixturePart(const char *partName)
     uint16_t numLCells = 0;
     for (uint16_t r = 0; r < plan->logicRows; r++) {
         for (uint16_t c = 0; c < plan->logicCols; c++) {
-            utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
+            /* a firm-block part names its logic cells as block areas do: column letter, row */
+            if (plan->firmBlock) utSnprintf(name, sizeof name, "%c%u", 'A' + c, (unsigned)(r + 1));
+            else utSnprintf(name, sizeof name, "L%u_%u", (unsigned)(r + 1), (unsigned)(c + 1));
             uint16_t cell = devCell(name, logic, (uint16_t)(10 + 6 * c), (uint16_t)(10 + 6 * r), 0);
             if (numLCells < sizeof lcells / sizeof lcells[0]) lcells[numLCells++] = cell;
         }
@@ -958,6 +1010,7 @@ bool devBuildFixturePart(const char *partName)
         pads[numPads++] = devCell(name, bidir, 2, (uint16_t)(4 * p), p);
     }
     if (ram != db0Mcell) devCell("RAM0", ram, 36, 10, 0);
+    if (plan->firmBlock) devBuildFirmBlock();
 
     devBuildPackage(plan, pads, numPads);
 

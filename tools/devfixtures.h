@@ -25,6 +25,10 @@
 ** column-clock and clock-enable tracks (devBuildRoutedPart says what lies
 ** where).
 **
+** One part carries a firm embedded block: a block cell, its interface
+** buffer cells and the records pairing their ports, logic cells named by
+** column letter and row (devBuildFirmBlock says what lies where).
+**
 ** The parts are those of data/parts.dat that name a device file; their
 ** part type and family come from the parts database, so the chip database
 ** must be started (dbStart) with it loaded.
@@ -34,7 +38,7 @@
 
 #include <cstdint>
 
-#define DEV_NUM_FIXTURE_PARTS 5
+#define DEV_NUM_FIXTURE_PARTS 6
 extern const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS];
 
 /*

@@ -12,7 +12,11 @@
 ** part's device file (its DevFileName in parts.dat, else its name, with
 ** ".dev") in the data folder.  When <source folder>/<part>.vrz exists it is
 ** loaded on that device with the chip-file loader and the device file is
-** saved again.  Dates stamped into the file follow SOURCE_DATE_EPOCH when
+** saved again.  That load reads the embedded-block technology file of a
+** firm-block part as every load does; the tool's settings map the part's
+** block ("<part>Zeb" of section "database") to zebempty.tec of the data
+** folder, whose sections are empty, so that the saved device holds no block
+** record (the block and its options come with every later load).  Dates stamped into the file follow SOURCE_DATE_EPOCH when
 ** it is set.
 **
 ** Exit status 0 when the file was written.  Otherwise 1, and the data
@@ -61,7 +65,9 @@ static bool tecBuild(const char *part, const std::string &source, std::string &d
         if (utStricmp(name, part) != 0) utError("tecdevice: %s describes the device of %s", tec.c_str(), name);
         char path[UT_TEXT_SIZE];
         laDeviceFilePath(path, part);
-        devicePath = path;
+        /* the loader's path has the program's backslashes: the bytes kept
+           and put back here go through the native path */
+        devicePath = plNativePath(path);
         hadOld = tecReadWhole(devicePath, oldBytes);
         if (!dbSaveBinary(path)) utError("tecdevice: %s was not written", path);
         replaced = true;
@@ -84,6 +90,10 @@ int main(int argc, char **argv)
     hkInstallHostDelays();
     utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s", argv[1], '\\', "fenx.ini");
     utIniSetString("Paths", "DBM Header", argv[2]);
+    char zebKey[UT_TEXT_SIZE];
+    utSnprintf(zebKey, sizeof zebKey, "%sZeb", argv[3]);
+    utIniSetString("database", zebKey, "zebempty.tec");
+    teInstallLoaderHooks();
     std::string devicePath, oldBytes;
     bool replaced = false, hadOld = false;
     bool ok = tecBuild(argv[3], argv[4], devicePath, replaced, oldBytes, hadOld);

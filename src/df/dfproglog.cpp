@@ -19,6 +19,8 @@
 #include "df/dfpulses.h"
 #include "df/dfregchk.h"
 #include "df/dfreset.h"
+#include "lf/lflog.h"
+#include "lf/lfobjects.h"
 
 static uint32_t dfInfoNow(void) { return dfCurrentInfo(); }
 
@@ -77,39 +79,36 @@ bool dfReadCurrentLog(void)
     return dfSendExpect(DF_ACK, DF_ACK, "DFxxxx:  Communication error");
 }
 
-static const char *const dfVppNames[DF_NUM_VPP] = {"VPPA", "VPPB", "VPPC", "VPPD", "VPPE", "VPPF", "VPPG", "VPPH"};
+/* The item's supply-name tables of a chip link; false for a LOF object or no link. */
+static bool dfItemChipLink(const dfProgramItem &item) { return item.link != DF_NONE && item.link != db0Link; }
 
 void dfLogLinkCurrent(const dfProgramItem &item, uint8_t flag)
 {
     if (!dfLogging()) return;
-    if (item.link == DF_NONE || item.link == db0Link) {
+    if (item.lfObject != DF_NONE) {
+        lfLogObjDataIpp(item.lfObject, flag != 0);
+        return;
+    }
+    if (!dfItemChipLink(item)) {
         utLogDebug("DFxxxx:  Link does not exist");
         return;
     }
     static char hi[DF_NUM_VPP][DF_SUPPLY_NAME_SIZE], lo[DF_NUM_VPP][DF_SUPPLY_NAME_SIZE];
     dfLinkSupplyNames(item.link, hi, lo);
-    uint32_t prog = dfFirstOfInfo();
-    utLogDebug("Currents of link %s: HiProgBits 0x%X, LoProgBits 0x%X, pulses %d%s", dbgLinkName(item.link),
-               item.hiProgBits, item.loProgBits, item.pulses, flag ? " (pulse)" : "");
-    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d])
-        for (uint32_t i = 0; i < DF_NUM_VPP; i++) {
-            if (!(item.hiProgBits & (1u << i)) && !(item.loProgBits & (1u << i))) continue;
-            utLogDebug("  Dut %d %s  %-26s %-26s pre %d prog %d post %d", (int)dfDut_Number[d], dfVppNames[i], hi[i],
-                       lo[i], dfDutPreIpp(d)[i], dfDutProgIpp(d)[i], dfDutPostIpp(d)[i]);
-        }
+    lfLogIpp(hi, lo, item.hiProgBits, item.loProgBits, item.pulses, flag != 0);
 }
 
 void dfLogLinkVpp(const dfProgramItem &item)
 {
-    if (!dfLogging() || item.link == DF_NONE || item.link == db0Link) return;
+    if (!dfLogging()) return;
+    if (item.lfObject != DF_NONE) {
+        lfLogObjDataVpp(item.lfObject);
+        return;
+    }
+    if (!dfItemChipLink(item)) return;
     static char hi[DF_NUM_VPP][DF_SUPPLY_NAME_SIZE], lo[DF_NUM_VPP][DF_SUPPLY_NAME_SIZE];
     dfLinkSupplyNames(item.link, hi, lo);
-    uint32_t prog = dfFirstOfInfo();
-    utLogDebug("Voltages of link %s: HiProgBits 0x%X", dbgLinkName(item.link), item.hiProgBits);
-    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d])
-        for (uint32_t i = 0; i < DF_NUM_VPP; i++)
-            if (item.hiProgBits & (1u << i))
-                utLogDebug("  Dut %d %s  %-26s vpp %d", (int)dfDut_Number[d], dfVppNames[i], hi[i], dfDutProgVpp(d)[i]);
+    lfLogVpp(hi, item.hiProgBits);
 }
 
 bool dfHandleLinkFailure(uint8_t reason, uint8_t flag, const dfProgramItem &item)
@@ -126,7 +125,7 @@ bool dfHandleLinkFailure(uint8_t reason, uint8_t flag, const dfProgramItem &item
         dfInfo_LogIpp[info] = 1;
         dfSendExpect(DF_CMD_LOG_BRACKET, DF_ACK, "DFxxxx:  Communication error starting current log");
         dfReadCurrentLog();
-        if (!saved && item.link != DF_NONE) dfLogLinkCurrent(item, flag);
+        if (!saved && (item.lfObject != DF_NONE || dfItemChipLink(item))) dfLogLinkCurrent(item, flag);
         dfInfo_LogIpp[info] = saved;
         dfSendExpect(DF_CMD_LOG_BRACKET, DF_ACK, "DFxxxx:  Communication error ending current log");
     }
@@ -146,10 +145,12 @@ bool dfHandleLinkFailure(uint8_t reason, uint8_t flag, const dfProgramItem &item
         if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             if (!dfDut_InUse[d] || dfDut_Passed[d] || dfDut_Reason[d] == reason) continue;
-            uint32_t link = dfDut_FailedDbLink[d];
+            uint32_t link = dfDut_FailedDbLink[d], obj = dfDut_FailedLfObjData[d];
+            const char *name = link != DF_NONE && link != db0Link ? dbgLinkName(link)
+                               : dfInfo_LofFile[info] && obj != DF_NONE ? lfObjDataName(obj)
+                                                                         : "";
             utLogDebug("***** Failurer on prog/dut:  %d-%c/%d, link:  %-26s, reason:  0x%X", (int)dfProg_HwId[p],
-                       (char)(dfProg_GangId[p] + 0x40), (int)dfDut_Number[d],
-                       link != DF_NONE && link != db0Link ? dbgLinkName(link) : "", (unsigned)dfDut_Reason[d]);
+                       (char)(dfProg_GangId[p] + 0x40), (int)dfDut_Number[d], name, (unsigned)dfDut_Reason[d]);
             dfDut_Passed[d] = 1;
             dfDut_Reason[d] = reason;
             dfDut_FailedDbLink[d] = DF_NONE;
@@ -232,7 +233,10 @@ bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
     utLogDebug(" ");
     utLogDebug(" ");
     if (haveLink) {
-        dfGenLinkData(1, item.link, false, false);
+        /* the batch is reset first: record 0 must be the link's own, not the batch's first */
+        dfFreeAllLinks();
+        dfFreeAllMiscs();
+        dfGenLinkData(1, item.link, true, false);
         dfUnpackLinkData(0, shift.data(), hiControl.data(), loControl.data(), &pulses);
         utLogDebug("Link name:  %s", dbgLinkName(item.link));
     } else if (!haveImage) {

@@ -29,7 +29,7 @@ static uint32_t dfFirstProgrammer(void)
     return info == DF_NONE ? DF_NONE : dfInfo_fProg[info];
 }
 
-static bool dfManyProgs(void)
+bool dfRunManyProgs(void)
 {
     uint32_t info = dfCurrentInfo();
     return info != DF_NONE && dfInfo_NumProgsConnected[info] > 1;
@@ -37,9 +37,9 @@ static bool dfManyProgs(void)
 
 static char dfLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
 
-static uint8_t dfDynCalib(void) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "EnableDynCalib", false) ? 1 : 0; }
+uint8_t dfRunDynCalib(void) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "EnableDynCalib", false) ? 1 : 0; }
 
-static uint8_t dfLogIpp(void)
+uint8_t dfRunLogIpp(void)
 {
     uint32_t info = dfCurrentInfo();
     return info == DF_NONE ? 0 : dfInfo_LogIpp[info];
@@ -63,8 +63,8 @@ bool dfSendProgramHeader(uint32_t count, uint16_t shiftBytes, uint8_t controlByt
            dfSendExpect((uint8_t)shiftBytes, DF_ACK, "DF0155:  Communication Error") &&
            dfSendExpect(controlBytes, DF_ACK, "DF0156:  Communication Error") &&
            dfSendExpect(mask, DF_ACK, "DFxxxx:  Communication Error") &&
-           dfSendExpect(dfLogIpp(), DF_ACK, "DF0157:  Communication Error") &&
-           dfSendExpect(dfDynCalib(), DF_ACK, "DF0267:  Communication Error");
+           dfSendExpect(dfRunLogIpp(), DF_ACK, "DF0157:  Communication Error") &&
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0267:  Communication Error");
 }
 
 bool dfSendLogProgramHeader(uint32_t count, uint16_t shiftBytes, uint8_t controlBytes, uint8_t mask)
@@ -82,7 +82,7 @@ bool dfSendLogProgramHeader(uint32_t count, uint16_t shiftBytes, uint8_t control
     uint32_t info = dfCurrentInfo();
     if (info != DF_NONE) dfInfo_LogIpp[info] = 1;
     return dfSendExpect(1, DF_ACK, "DF0260:  Communication Error") &&
-           dfSendExpect(dfDynCalib(), DF_ACK, "DF0261:  Communication Error");
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0261:  Communication Error");
 }
 
 bool dfSendVerifyHeader(uint16_t size, uint8_t a, uint8_t b)
@@ -92,8 +92,8 @@ bool dfSendVerifyHeader(uint16_t size, uint8_t a, uint8_t b)
            dfSendExpect((uint8_t)size, DF_ACK, "DF0173:  Communication Error") &&
            dfSendExpect(a, DF_ACK, "DF0174:  Communication Error") &&
            dfSendExpect(b, DF_ACK, "DF0175:  Communication Error") &&
-           dfSendExpect(dfLogIpp(), DF_ACK, "DF0166:  Communication Error") &&
-           dfSendExpect(dfDynCalib(), DF_ACK, "DF0167:  Communication Error");
+           dfSendExpect(dfRunLogIpp(), DF_ACK, "DF0166:  Communication Error") &&
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0167:  Communication Error");
 }
 
 bool dfSendBlankHeader(uint8_t a, uint16_t size, uint8_t b)
@@ -103,7 +103,7 @@ bool dfSendBlankHeader(uint8_t a, uint16_t size, uint8_t b)
            dfSendExpect((uint8_t)(size >> 8), DF_ACK, "DF0111:  Communication Error") &&
            dfSendExpect((uint8_t)size, DF_ACK, "DF0112:  Communication Error") &&
            dfSendExpect(b, DF_ACK, "DF0113:  Communication Error") &&
-           dfSendExpect(dfDynCalib(), DF_ACK, "DF0168:  Communication Error");
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0168:  Communication Error");
 }
 
 /*
@@ -113,7 +113,7 @@ bool dfSendBlankHeader(uint8_t a, uint16_t size, uint8_t b)
 void dfLinkSync(void)
 {
     dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DFxxxx:  Communications error");
-    if (dfManyProgs()) {
+    if (dfRunManyProgs()) {
         dfClearTalking();
         for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
             if (!dfLive(p)) continue;
@@ -188,6 +188,11 @@ void dfLinkRecordItem(uint32_t rec, dfProgramItem &item)
     uint16_t s;
     uint8_t w;
     dfProgramGeometry(&s, &w);
+    dfLinkRecordImage(rec, w, item);
+}
+
+void dfLinkRecordImage(uint32_t rec, uint8_t w, dfProgramItem &item)
+{
     std::vector<uint8_t> packed(2 * (size_t)dfLink_DataLen[rec] + 2);
     uint16_t n = dfCompressLinkData(rec, packed.data());
     uint32_t total = dfDownloadSize(n, w, rec);
@@ -218,7 +223,7 @@ void dfLinkRecordItem(uint32_t rec, dfProgramItem &item)
 
 void dfDisableFailedSockets(void)
 {
-    bool many = dfManyProgs();
+    bool many = dfRunManyProgs();
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfLive(p)) continue;
         if (many) dfTalk(p);
@@ -261,7 +266,7 @@ static bool dfHasPassedSocket(uint32_t p)
 
 bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
 {
-    bool many = dfManyProgs();
+    bool many = dfRunManyProgs();
     dfSendRecv(DF_CMD_SYNC);
     dfClearTalking();
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
@@ -383,7 +388,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
         source(k, current);
         if (!dfSendItemAs(current, form)) return false;
         sentAny = true;
-        if (dfLogIpp()) {
+        if (dfRunLogIpp()) {
             dfReadCurrentLog();
             if (logMode) dfLogLinkVpp(current);
             else if (k > 0) dfLogLinkCurrent(before, 0);
@@ -402,7 +407,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
         }
     }
     if (!logMode && !failed && sentAny) {
-        if (dfLogIpp()) {
+        if (dfRunLogIpp()) {
             dfReadCurrentLog();
             dfLogLinkCurrent(before, 0);
         }

@@ -85,8 +85,8 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 **   dfProgramLinkLoop: the chip-design loop of a kind (flag: the option
 **     record's flag).
 **   dfProgramDesignLinks: every link group of the design.
-**   dfProgramLinksFrom: one group (single) or every group from link; true
-**     for no link.
+**   dfProgramLinksFrom: one group (single) or every group from link; false
+**     (nothing sent) for no link.
 **   dfProgramSilSigBits, dfProgramOptionBits: the signature content, one
 **     option record.
 */
@@ -125,6 +125,8 @@ bool dfRunLofItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t pr
 */
 void dfLinkRecordItem(uint32_t linkRecord, dfProgramItem &item);
 void dfProgramGeometry(uint16_t *shiftBytes, uint8_t *controlBytes);
+/* dfLinkRecordImage: the same with W control bytes of each pulse (the pulse mode's W is never doubled). */
+void dfLinkRecordImage(uint32_t linkRecord, uint8_t controlBytes, dfProgramItem &item);
 
 /*
 ** Exchange pieces.  Every header byte must be answered 0xAA.
@@ -156,5 +158,15 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead);
 bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject);
 void dfDisableFailedSockets(void);
 void dfWakeProgrammers(void);
+
+/*
+** Settings every exchange of the runs sends or follows.
+**   dfRunLogIpp: the context's LogIpp (0 without a context).
+**   dfRunManyProgs: more than one programmer is connected.
+**   dfRunDynCalib: EnableDynCalib of the programmer tool's section, 0 or 1.
+*/
+uint8_t dfRunLogIpp(void);
+bool dfRunManyProgs(void);
+uint8_t dfRunDynCalib(void);
 
 #endif /* DF_DFPROGRAM_H */

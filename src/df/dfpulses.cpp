@@ -1,18 +1,29 @@
 /*
-** dfpulses.cpp -- pulse parameters, the current-log switch and the supply
-** names of a link's pulses.
+** dfpulses.cpp -- pulse parameters, the current-log switch, the supply
+** names of a link's pulses and the pulse mode.
 */
 #include "df/dfpulses.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "db/dblink.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
+#include "df/dfdownload.h"
+#include "df/dfevents.h"
+#include "df/dfgeom.h"
 #include "df/dflinks.h"
+#include "df/dfproglog.h"
 #include "df/dfrecords.h"
+#include "df/dfsetup.h"
+#include "df/dfstatus.h"
+#include "hooks/hooks.h"
+#include "lf/lflog.h"
 #include "sq/sqbits.h"
 #include "sq/sqsupply.h"
 #include "sqsequencer.h"
@@ -90,3 +101,183 @@ void dfLinkSupplyNames(uint32_t link, char hiNames[DF_NUM_VPP][DF_SUPPLY_NAME_SI
         utExit("DF0636:  Lo Pulse sqAssignSupplyValues Failed for link - %s", dbgLinkName(link));
     dfNamePulseSupplies(link, loNames);
 }
+
+/*
+** The pulse mode.
+*/
+
+/* S and W of the pulse mode: never doubled. */
+static void dfPulseGeometry(uint16_t *shiftBytes, uint8_t *controlBytes)
+{
+    *shiftBytes = (uint16_t)(dfShiftBytesPerBit() * dfLongestShiftReg());
+    *controlBytes = (uint8_t)(dfControlBytesPerBit() * dfLongestControlReg());
+}
+
+bool dfSendPulseModeHeader(uint16_t shiftBytes, uint8_t controlBytes)
+{
+    return dfSendExpect(DF_CMD_PULSE_MODE, DF_ACK, "DF0506:  Communication error") &&
+           dfSendExpect((uint8_t)(shiftBytes >> 8), DF_ACK, "DF0507:  Communication error") &&
+           dfSendExpect((uint8_t)shiftBytes, DF_ACK, "DF0508:  Communication error") &&
+           dfSendExpect(controlBytes, DF_ACK, "DF0509:  Communication error") &&
+           dfSendExpect(dfRunDynCalib(), DF_ACK, "DF0510:  Communication error") &&
+           dfSendExpect(dfRunLogIpp(), DF_ACK, "DF0511:  Communication error");
+}
+
+bool dfStartPulseMode(void)
+{
+    dfSetLogIpp();
+    if (!dfTalkFirst()) return false;
+    uint16_t s;
+    uint8_t w;
+    dfPulseGeometry(&s, &w);
+    return dfSendPulseModeHeader(s, w) && dfRecvExpect(DF_ACK, "DF0520:  Communication error") &&
+           dfSendExpect(DF_ACK, DF_ACK, "DF0521:  Communication error");
+}
+
+bool dfSendPulseParams(uint8_t dacA, uint8_t dacB, uint8_t widthByte, uint32_t count)
+{
+    return dfSendExpect(DF_CMD_PULSE_PARAMS, DF_ACK, "DF0512:  Communication error") &&
+           dfSendExpect(dacA, DF_ACK, "DF0513:  Communication error") &&
+           dfSendExpect(dacB, DF_ACK, "DF0514:  Communication error") &&
+           dfSendExpect(widthByte, DF_ACK, "DF0515:  Communication error") &&
+           dfSendExpect((uint8_t)(count >> 24), DF_ACK, "DF0516:  Communication error") &&
+           dfSendExpect((uint8_t)(count >> 16), DF_ACK, "DF0517:  Communication error") &&
+           dfSendExpect((uint8_t)(count >> 8), DF_ACK, "DF0518:  Communication error") &&
+           dfSendExpect((uint8_t)count, DF_ACK, "DF0519:  Communication error");
+}
+
+/* The link's download: every size byte answered, then the image and 0x0F. */
+static bool dfSendPulseItem(const dfProgramItem &item)
+{
+    uint16_t n = item.compressed;
+    uint32_t total = (uint32_t)item.image.size();
+    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF0526:  Communication error") ||
+        !dfSendExpect((uint8_t)n, DF_ACK, "DF0527:  Communication error") ||
+        !dfSendExpect((uint8_t)(total >> 8), DF_ACK, "DF0528:  Communication error") ||
+        !dfSendExpect((uint8_t)total, DF_SIZE_LAST, "DF0529:  Communication error"))
+        return false;
+    dfSendBlock(n, item.image.data());
+    for (uint32_t i = n; i < total; i++) dfSendByte(item.image[i]);
+    return dfRecvExpect(DF_DOWNLOAD_DONE, "DF0530:  Communication error - shift download complete");
+}
+
+bool dfApplyLinkPulses(uint32_t link, uint8_t dacA, uint8_t dacB, uint32_t width, uint32_t count, bool pause)
+{
+    if (link == DF_NONE || link == db0Link) return false;
+    uint16_t s;
+    uint8_t w;
+    dfPulseGeometry(&s, &w);
+    dfProgramItem item;
+    dfGenLinkData(1, link, true, false);
+    dfLinkRecordImage(0, w, item);
+    item.pulses = 0; /* the pulses' triple: HI and LO ProgBits, no pulse count */
+    uint32_t holdMs;
+    uint8_t widthByte = dfPulseWidthByte(width, &holdMs);
+    if (!dfSendPulseParams(dacA, dacB, widthByte, count)) return false;
+    dfCheckCancel();
+    dfLinkSync();
+    if (!dfSendPulseItem(item)) return false;
+    hkDelayMs(DF_PULSE_SETTLE_MS);
+    dfSetProgressRange(count);
+    for (uint32_t k = 0; k < count; k++) {
+        /* a pulse the programmers did not take leaves them out of step: no further pulse is fired */
+        if (!dfApplyOnePulse(item, holdMs, pause)) {
+            dfSetProgressRange(0);
+            dfSetProgress(0);
+            return false;
+        }
+        dfSetProgress(k);
+    }
+    bool ok = dfRecvExpect(DF_ACK, "DF0531:  Communication error") &&
+              dfSendExpect(DF_ACK, DF_ACK, "DF5032:  Communication error");
+    dfSetProgressRange(0);
+    dfSetProgress(0);
+    return ok;
+}
+
+/* A socket's verdict of one pulse: 8 passes it again, any other byte fails it with the item. */
+static void dfTakePulseVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
+{
+    if (!dfDut_InUse[d]) {
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = DF_REASON_EMPTY;
+        return;
+    }
+    dfDut_StatusOne[d] = b;
+    if (b == DF_REASON_PROG_PASSED) {
+        dfDut_Passed[d] = 1;
+        dfDut_Reason[d] = DF_REASON_PROG_PASSED;
+        return;
+    }
+    dfDut_Passed[d] = 0;
+    dfDut_Reason[d] = b;
+    dfDut_FailedDbLink[d] = item.link;
+    dfDut_FailedLfObjData[d] = item.lfObject;
+}
+
+bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
+{
+    if (!dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF0500:  Communications error")) return false;
+    bool many = dfRunManyProgs();
+    uint32_t info = dfCurrentInfo();
+    dfClearTalking();
+    for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
+        if (many) dfTalk(p);
+        dfSendByte(DF_CMD_RESULTS);
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakePulseVerdict(d, dfRecvByte(), item);
+        dfClearTalking();
+    }
+    if (!dfHandleLinkFailure(0, 0, item) && dfRunLogIpp()) {
+        dfSendExpect(DF_CMD_LOG_BRACKET, DF_ACK, "DF0501:  Communication error starting current log");
+        dfReadCurrentLog();
+        if (dfInfo_LofFile[info]) lfLogObjDataIpp(item.lfObject, false);
+        else if (item.link != DF_NONE && item.link != db0Link) dfLogLinkCurrent(item, 0);
+        else utLogDebug("DF0502:  No dbLinkRef to log current");
+        dfSendExpect(DF_CMD_LOG_BRACKET, DF_ACK, "DF0503:  Communication error ending current log");
+    }
+    if (holdMs > 0) hkDelayMs(holdMs);
+    if (pause) utWarning("Apply pulse is currently paused (holding voltages).\nHit enter to continue.");
+    if (many) dfTalkFirst();
+    if (!dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0504:  Communication error")) return false;
+    if (holdMs > 0) hkDelayMs(holdMs);
+    return true;
+}
+
+bool dfEndPulseMode(uint32_t link, bool lo)
+{
+    bool ok = dfSendExpect(DF_CMD_PULSE_END, DF_ACK, "DF0522:  Communication error") &&
+              dfRecvExpect(DF_ACK, "DF0523:  Communication error") &&
+              dfSendExpect(DF_ACK, DF_ACK, "DF0524:  Communication error");
+    if (ok) {
+        dfProgramItem item;
+        item.link = link;
+        dfReadBackCompare(item, !lo, lo);
+        dfSendExpect(DF_ACK, DF_ACK, "DF0525:  Communication error");
+        dfWakeProgrammers();
+        dfCheckStatus(DF_KIND_GENERAL);
+    }
+    dfFreeAllLinks();
+    dfFreeAllMiscs();
+    dfSetProgressRange(0);
+    dfSetProgress(0);
+    return ok;
+}
+
+/* One entry point: the context's HI pulse settings on the link. */
+static bool dfRunPulseMode(uint32_t link, bool pause)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return true;
+    uint8_t dac = dfPulseDac(dfInfo_HiPulseVolt[info]);
+    uint32_t width = dfInfo_HiPulseWidth[info] & 0xFF;
+    uint32_t count = dfInfo_TotalPulses[info];
+    dfStartPulseMode();
+    dfApplyLinkPulses(link, 0, dac, width, count, pause);
+    dfEndPulseMode(link, false);
+    return true;
+}
+
+bool dfGenPulses(uint32_t link) { return dfRunPulseMode(link, false); }
+bool dfGenLinkPulses(uint32_t link) { return dfRunPulseMode(link, false); }
+bool dfGenLinkPausedPulses(uint32_t link) { return dfRunPulseMode(link, true); }

@@ -221,15 +221,9 @@ static bool enLoadFile(const char *path, enBuffer &image, int32_t &size, uint32_
     return enReadImage(source.file, image, size, got);
 }
 
-bool enEncryptFile(const char *sourcePath, const char *destPath)
+/* Enciphers the text in body (got bytes, capacity whole blocks) and writes its container over the destination. */
+static bool enWriteContainer(enBuffer &body, uint32_t got, const char *destPath)
 {
-    if (!sourcePath || !*sourcePath || !destPath || !*destPath) return false;
-    enBuffer body;
-    int32_t size;
-    uint32_t got;
-    if (!enLoadFile(sourcePath, body, size, got)) return false;
-    if (got == 0 && size > 0) return false;
-
     /* read as text: each CR LF is one LF, and the padding stays zero */
     uint32_t length = 0;
     for (uint32_t i = 0; i < got; i++) {
@@ -247,6 +241,26 @@ bool enEncryptFile(const char *sourcePath, const char *destPath)
     if (fwrite(header, 1, sizeof header, dest.stream) != sizeof header) return false;
     if (fwrite(body.bytes, 1, blocks, dest.stream) != blocks) return false;
     return plAtomicCommit(dest);
+}
+
+bool enEncryptFile(const char *sourcePath, const char *destPath)
+{
+    if (!sourcePath || !*sourcePath || !destPath || !*destPath) return false;
+    enBuffer body;
+    int32_t size;
+    uint32_t got;
+    if (!enLoadFile(sourcePath, body, size, got)) return false;
+    if (got == 0 && size > 0) return false;
+    return enWriteContainer(body, got, destPath);
+}
+
+bool enEncryptTextToFile(const uint8_t *bytes, uint32_t size, const char *destPath)
+{
+    if (!destPath || !*destPath) return false;
+    enBuffer body;
+    if (!body.allocate((uint32_t)enBodySize(size))) return false;
+    if (size) memcpy(body.bytes, bytes, size);
+    return enWriteContainer(body, size, destPath);
 }
 
 bool enDecryptFile(const char *sourcePath, const char *destPath)

@@ -89,6 +89,10 @@ int32_t enFileSize(FILE *stream);
 ** fewer than 4 bytes fails.
 */
 bool enEncryptFile(const char *sourcePath, const char *destPath);
+/* The container of a text held in memory (read as enEncryptFile reads a
+   source), written over the destination the same way; the text never
+   reaches the disk in plain. */
+bool enEncryptTextToFile(const uint8_t *bytes, uint32_t size, const char *destPath);
 bool enDecryptFile(const char *sourcePath, const char *destPath);
 
 /*

@@ -28,6 +28,8 @@
 #include "ls/lsroute.h"
 #include "ls/lsstate.h"
 #include "ls/lstech.h"
+#include "ls/lszeb.h"
+#include "ls/lszebif.h"
 
 /* The section whose "port" idents lsPortName reads. */
 enum lsPortContext { LS_PORTS_NONE, LS_PORTS_LIBRARY, LS_PORTS_TERM, LS_PORTS_NET };
@@ -283,12 +285,8 @@ void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site,
     } else if (!dbtPartSupportsFirmZeb(dbPart) || lsInZebSection) {
         lsReportError("Invalid Gate type %s encountered", masterName.c_str());
     } else {
-        /* on a firm-block part the gate names an instance of a block read before */
-        uint32_t firm = dbqFirmZebName(masterName.c_str());
-        if (firm == db0FirmZeb)
-            lsReportError("Gate %s names the firm block %s before any block design was read", gateName.c_str(),
-                          masterName.c_str());
-        dbsFirmZebInstName(firm, dbBuildSym(gateName.c_str()));
+        /* on a firm-block part the gate names an instance of the block (or one to load first) */
+        lsLogicalGateZebMaster(gateName.c_str(), masterName.c_str());
     }
 
     uint16_t fixed = db0Cell;
@@ -362,6 +360,14 @@ void lsNetTerm(uint32_t gateName, uint32_t termName)
 {
     std::string gateText = lsTake(gateName), termText = lsTake(termName);
     uint16_t gate = dbqGateName(gateText.c_str());
+    if (gate == db0Gate && (lsInZebSection || dbgPartIsFirmZeb(dbPart))) {
+        /* a terminal of the firm block's instance */
+        uint32_t firm = dbqFirmZebInstName(gateText.c_str());
+        if (firm != db0FirmZeb) {
+            lsConnectZebTerm(lsCur.net, firm, termText.c_str());
+            return;
+        }
+    }
     if (gate == db0Gate) lsReportError("Invalid gate %s encountered", gateText.c_str());
     uint16_t mterm = lsGateMtermByName(gate, termText.c_str());
     if (mterm == db0Mterm)
@@ -390,6 +396,7 @@ void lsIOBank(uint32_t name, uint32_t standard)
 
 void lsLogicalEnd(void)
 {
+    if (dbIsUserFirmZeb() && !lsInZebSection) laTieUnusedZebInputs();
     lsRecordRun(DB_TOOL_DESIGN);
 }
 

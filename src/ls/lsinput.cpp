@@ -3,9 +3,12 @@
 */
 #include "ls/lsinput.h"
 
+#include <cstring>
 #include <vector>
 
+#include "db/dbpredicates.h"
 #include "dd/ddrutil.h"
+#include "en/encipher.h"
 #include "ls/lsddr.h"
 #include "ls/lslex.h"
 #include "ls/lsload.h"
@@ -14,6 +17,8 @@
 struct lsInputLevel {
     std::vector<uint8_t> bytes; /* the whole file */
     uint32_t name;              /* LoadSave String of its name */
+    bool deciphered;            /* bytes are a block's plain text, wiped when left */
+    uint32_t fileSize;          /* bytes of the file as stored (the progress counts these) */
 };
 
 /* The main file first, the current file last. */
@@ -48,7 +53,8 @@ bool lsOpenMainInput(const char *path, uint32_t nameString)
     std::vector<uint8_t> bytes;
     if (!lsReadWhole(path, bytes)) return false;
     lsResetInputStack();
-    lsInputs.push_back({std::move(bytes), nameString});
+    uint32_t size = (uint32_t)bytes.size();
+    lsInputs.push_back({std::move(bytes), nameString, false, size});
     lsLexOpen(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
     return true;
 }
@@ -56,13 +62,24 @@ bool lsOpenMainInput(const char *path, uint32_t nameString)
 void lsSwitchInputFile(uint32_t nameString)
 {
     const char *path = lsStringText(nameString);
-    lsInputLevel level{{}, nameString};
+    lsInputLevel level{{}, nameString, false, 0};
     if (lsInputs.size() > LS_INPUT_STACK || !lsReadWhole(path, level.bytes))
         utError("lsSwitchInputFile: Cannot open file %s", path);
+    uint32_t fileSize = (uint32_t)level.bytes.size();
+    level.fileSize = fileSize;
+    if (lsInZebSection) {
+        /* a block's IP file is read deciphered, in memory only */
+        enText text{};
+        if (!enDecryptBytes(level.bytes.data(), fileSize, &text))
+            utExit("Could not load ZEB file. Call Halvorn for support.");
+        level.bytes.assign(text.bytes, text.bytes + text.length);
+        enReleaseText(&text);
+        level.deciphered = true;
+    }
     if (utIniGetInt("Debug", "Debug", 0))
         utLogDebug("Switching input from %s to %s",
                    lsInputs.empty() ? "" : lsStringText(lsInputs.back().name), path);
-    lsAddProgress((uint32_t)level.bytes.size(), lsLexPosition());
+    lsAddProgress(fileSize, lsLexPosition());
     lsInputs.push_back(std::move(level));
     lsLexSaveState(lsInputs.back().bytes.data(), (uint32_t)lsInputs.back().bytes.size());
 }
@@ -79,7 +96,8 @@ bool lsSwitchInputBack(void)
     if (debug)
         utLogDebug("Going back from %s to Input %s", lsStringText(finished.name), lsStringText(lsInputs.back().name));
     lsLexRestoreState();
-    lsAddProgress(0, (uint32_t)finished.bytes.size());
+    lsAddProgress(0, finished.fileSize);
+    if (finished.deciphered) memset(finished.bytes.data(), 0, finished.bytes.size());
     lsDeleteString(finished.name);
     return false;
 }

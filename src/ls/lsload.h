@@ -38,6 +38,7 @@
 **   lsRestartFlag: set before an unwinding to ask for the whole load
 **     again: lsLoadFile then restarts the chip database and returns the
 **     result of a new load of the same file.  Cleared by every load.
+**   lsRestartCount: restarts of the load running (0 in its first pass).
 */
 extern uint16_t lsErrorCount;
 extern int16_t lsDeviceFileFlag;
@@ -45,6 +46,7 @@ extern uint8_t lsDelayModelerRun;
 extern uint8_t dcBuildingTechFile;
 extern uint16_t fwRequestedSpeedGrade;
 extern uint16_t lsRestartFlag;
+extern uint16_t lsRestartCount;
 
 /*
 ** The driver.
@@ -63,6 +65,7 @@ extern uint16_t lsRestartFlag;
 **     one corrected, one warning.
 */
 int16_t lsLoadFile(const char *fileName);
+const char *lsLoadFileName(void); /* the name given to the load running, "" before any */
 [[noreturn]] void lsReportError(const char *format, ...) UT_PRINTF(1, 2);
 void lsUpdateProgress(void);
 void lsAddProgress(uint32_t total, uint32_t done);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/cfnames.h"
+#include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dbcorner.h"
 #include "db/dbelem.h"
@@ -32,6 +33,8 @@
 #include "ls/lsstate.h"
 #include "ls/lsversion.h"
 #include "ls/lsvirtual.h"
+#include "ls/lszeb.h"
+#include "ls/lszebif.h"
 #include "sr/srsupply.h"
 #include "hooks/hooks.h"
 
@@ -39,6 +42,7 @@ uint16_t lsErrorCount;
 int16_t lsDeviceFileFlag;
 uint8_t lsDelayModelerRun;
 uint16_t lsRestartFlag;
+uint16_t lsRestartCount;
 uint8_t dcBuildingTechFile;
 uint16_t fwRequestedSpeedGrade = 0xFFFFu;
 
@@ -59,6 +63,9 @@ static char lsErrorText[UT_TEXT_SIZE];  /* the last reported error */
 static int32_t lsFileSize;              /* bytes of the chip file, -1 when unknown */
 static uint32_t lsProgressTotal;        /* bytes of every file opened so far */
 static uint32_t lsProgressDone;         /* bytes of the files finished */
+static bool lsRestarting;               /* the next lsLoadFile is a restart of the one running */
+
+const char *lsLoadFileName(void) { return lsFileName; }
 
 /* ---- errors and progress ---- */
 
@@ -173,12 +180,18 @@ void lsPartStatement(uint32_t name)
         utSnprintf(lsUserPartName, sizeof lsUserPartName, "%s", part);
         lsInZebSection = 1;
         if (!lsInUserMode()) utError("Not a Tavrinne Design change to User mode");
-        /* the firm-block part loading is the embedded-block module's */
-        utError("Embedded-block part %s is not supported yet", part);
+        laLoad(base, true);
+    } else {
+        laLoad(part, true);
     }
-    laLoad(part, true);
     lsSetDeviceFileFlag();
     lsLargeArrayPart = strcasecmp(part, "KXB20") == 0 || strcasecmp(part, "KXB40") == 0;
+    if (lsInZebSection) {
+        /* the part keeps its base name as its firm base and is known by the user part's name */
+        dbsPartIsFirmZeb(dbPart, 1);
+        dbsPartFirmZebBaseNameSym(dbPart, dbgPartNameSym(dbPart));
+        dbsPartNameSym(dbPart, dbBuildSym(lsUserPartName));
+    }
 }
 
 /* The design's package and its pins. */
@@ -240,7 +253,13 @@ void lsPackageStatement(uint32_t name)
     }
     lsCheckCeramicPackage(id);
     lsUsePackage(id);
-    if (lsInZebSection) utError("Embedded-block part %s is not supported yet", lsUserPartName);
+    if (lsInZebSection) {
+        /* the block's IP file follows in place of the rest of the header */
+        char version[512], path[UT_TEXT_SIZE];
+        utSnprintf(version, sizeof version, "%s", lsFileZebVersion);
+        lsZebFileName(lsUserPartName, pack, version, sizeof version, path, sizeof path);
+        lsSwitchInputFile(lsMakeString(path));
+    }
 }
 
 void lsEmbeddedHeaderEnd(uint32_t fileZebVersion, uint32_t documentVersion)
@@ -309,29 +328,53 @@ void lsTfileStatement(uint32_t name)
 
 void lsEndOfChipFile(void)
 {
-    /* the firm-block end is the embedded-block module's */
-    if (lsInZebSection) utError("Embedded-block part %s is not supported yet", lsUserPartName);
+    lsFinishZebDesign();
     if (dbgPartFamilyType(dbPart) == 1) {
         laConnectClockSelects();
         laSetPadSlewAndPullDown();
     }
 }
 
-void lsZebDesignStart(uint32_t name)
+/* Pad cells without a pin are outside the user's reach: part of the kept zone. */
+static void lsMarkUnbondedPadsBlank(void)
 {
-    lsDeleteString(name);
-    utError("Embedded-block part %s is not supported yet", dbSymText(dbgPartNameSym(dbPart)));
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        uint16_t mcell = dboMcellCell(cell);
+        if (mcell != db0Mcell && dbgMcellType(mcell) == 2 && dboPinICell(cell) == db0Pin) dbsCellBlankZone(cell, 1);
+    }
 }
 
-void lsZebDesignPart(uint32_t part, uint32_t pack)
+void lsZebDesignStart(uint32_t name)
 {
-    lsDeleteString(part);
-    lsDeleteString(pack);
+    char block[UT_TEXT_SIZE];
+    lsTakeText(name, block, sizeof block);
+    /* a block design document of its own needs an open netlist, which the programmer never holds */
+    if (!lsInZebSection) utError("The block design %s can be read only as the IP file of a firm-block part", block);
+    lsCurrentFirmZeb = dbBuildFirmZeb(block);
+    lsSetPartZebName(block);
+    lsMarkUnbondedPadsBlank();
+}
+
+void lsZebDesignPart(uint32_t version, uint32_t part, uint32_t pack)
+{
+    lsSetPartZebVersion(lsStringText(version));
+    char partName[UT_TEXT_SIZE], packName[UT_TEXT_SIZE];
+    lsTakeText(part, partName, sizeof partName);
+    lsTakeText(pack, packName, sizeof packName);
+    uint32_t baseSym = dbgPartFirmZebBaseNameSym(dbPart);
+    const char *base = baseSym != db0Sym ? dbSymText(baseSym) : "";
+    if (strcasecmp(partName, base) != 0)
+        utError("Chp part name %s and zeb part name %s not compatible", base, partName);
+    uint16_t designPack = dbgDesignPack(dbDesign);
+    const char *packText = designPack != db0Pack ? dbSymText(dbgPackNameSym(designPack)) : "";
+    if (strcasecmp(packName, packText) != 0)
+        utError("Chp pack name %s and zeb pack name %s not compatible", packText, packName);
 }
 
 void lsZebDesignEnd(void)
 {
     lsInZebSection = 0;
+    lsEndZebDesign();
 }
 
 /* ---- the driver ---- */
@@ -371,6 +414,8 @@ static void lsLoadEnd(void)
     dbGateNameHtbl = dbCellNameHtbl = dbHtblNone;
     lsReleaseRouteState();
     lsResetInputStack();
+    /* a load that ended inside a block leaves no block being read */
+    lsInZebSection = 0;
     lsEndRecords();
     hkProgressDone();
 }
@@ -393,6 +438,9 @@ static bool lsLoadStep(Body &&body)
 
 int16_t lsLoadFile(const char *fileName)
 {
+    /* a new open counts its restarts afresh */
+    if (!lsRestarting) lsRestartCount = 0;
+    lsRestarting = false;
     /* the router's undo of a loaded design is the supply router's */
     r2SupplyRestoreFn = srRestore;
     lsRestartFlag = 0;
@@ -433,7 +481,11 @@ int16_t lsLoadFile(const char *fileName)
         int16_t result = lsDeviceFileFlag < 0 ? LS_LOAD_DEVICE_FAILED : LS_LOAD_UNWOUND;
         lsLoadEnd();
         /* asked for the whole load again, on a fresh database */
-        if (lsRestartFlag && dbStart() == 0) return lsLoadFile(fileName);
+        if (lsRestartFlag && dbStart() == 0) {
+            lsRestartCount++;
+            lsRestarting = true;
+            return lsLoadFile(fileName);
+        }
         return result;
     }
     if (parsed) {

@@ -269,7 +269,7 @@ static void lsDrop(uint32_t str)
 %type <ctype> cell_type
 %type <track> vchan hchan vtrack htrack
 %type <str> opt_desc
-%type <ival> orientation unate wire_type vertical_kind horizontal_kind scan_value
+%type <ival> orientation unate wire_type vertical_kind horizontal_kind scan_value area_type zeb_attribute_kind
 %type <pair> opt_sramp opt_extradelay
 
 %start document
@@ -987,7 +987,7 @@ scan_value
 
 zeb_design
     : LS_ZEB LS_DESIGN ident { lsZebDesignStart($3); } LS_VERSION ident LS_FILE LS_NAME LS_PACKAGE LS_NAME
-      { lsZebDesignPart($8, $10); }
+      { lsZebDesignPart($6, $8, $10); }
       opt_zeb_grades LS_ZEB LS_AREA zeb_areas LS_END
       opt_library opt_logical opt_placement opt_route
       LS_TERMS zeb_terms LS_END opt_zeb_attributes LS_END LS_ZEB LS_DESIGN
@@ -1001,23 +1001,24 @@ opt_zeb_grades
 
 zeb_grades
     : %empty
-    | zeb_grades LS_GRADE LS_NAME LS_DESC LS_NAME LS_MASTER LS_NAME LS_END { lsDrop($3); lsDrop($5); lsDrop($7); }
+    | zeb_grades LS_GRADE LS_NAME LS_DESC LS_NAME LS_MASTER LS_NAME LS_END { lsZebGrade($3, $5, $7); }
     ;
 
 zeb_areas
     : %empty
-    | zeb_areas LS_SET_ZEB_AREA area_type ident ident { lsDrop($4); lsDrop($5); }
+    | zeb_areas LS_SET_ZEB_AREA area_type ident ident { lsZebAreaLine($3, $4, $5); }
     ;
 
 area_type
-    : LS_MPLL | LS_MVMB | LS_MPIN | LS_MRAM | LS_MLOGIC
+    : LS_MPLL { $$ = 22; } | LS_MVMB { $$ = 27; } | LS_MPIN { $$ = 2; } | LS_MRAM { $$ = 10; }
+    | LS_MLOGIC { $$ = 1; }
     ;
 
 zeb_terms
     : %empty
-    | zeb_terms LS_TERM LS_NAME LS_END { lsDrop($3); }
+    | zeb_terms LS_TERM LS_NAME LS_END { lsZebTermLine($3, ls0String, ls0String, ls0String); }
     | zeb_terms LS_TERM LS_NAME LS_NET LS_NAME LS_CELL ident LS_PORT ident LS_END
-      { lsDrop($3); lsDrop($5); lsDrop($7); lsDrop($9); }
+      { lsZebTermLine($3, $5, $7, $9); }
     ;
 
 opt_zeb_attributes
@@ -1027,11 +1028,11 @@ opt_zeb_attributes
 
 zeb_attributes
     : %empty
-    | zeb_attributes zeb_attribute_kind LS_NAME LS_MIN LS_REAL { lsDrop($3); }
+    | zeb_attributes zeb_attribute_kind LS_NAME LS_MIN LS_REAL { lsZebAttributeLine($2, $3, $5); }
     ;
 
 zeb_attribute_kind
-    : LS_ZEB_CLKTOOUT | LS_ZEB_PERIOD | LS_ZEB_SETUP
+    : LS_ZEB_CLKTOOUT { $$ = 0; } | LS_ZEB_PERIOD { $$ = 2; } | LS_ZEB_SETUP { $$ = 1; }
     ;
 
 /* ---- embedded-block timing model ---- */

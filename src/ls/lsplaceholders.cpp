@@ -17,7 +17,6 @@ static void lsZebStepNotBuilt(void)
     utError("Embedded-block part %s is not supported yet", dbSymText(dbgPartNameSym(dbPart)));
 }
 
-void lsConnectZebInterfaces(void) { lsZebStepNotBuilt(); }
 void lsRebuildPllPads(void) { lsZebStepNotBuilt(); }
 void lsPlaceSerdesGates(void) { lsZebStepNotBuilt(); }
 void lsPlaceMipsGates(void) { lsZebStepNotBuilt(); }

@@ -10,12 +10,11 @@
 
 /*
 ** Embedded-block corrections after a load.
-**   lsConnectZebInterfaces, lsRebuildPllPads, lsPlaceSerdesGates,
-**     lsPlaceMipsGates: PLACEHOLDERS until the embedded-block interfaces
-**     are built: when the design has gates for them to handle, the error
-**     "Embedded-block part %s is not supported yet".
+**   lsRebuildPllPads, lsPlaceSerdesGates, lsPlaceMipsGates: PLACEHOLDERS
+**     until the PLL, SERDES and processor blocks are built: when the design
+**     has gates for them to handle, the error "Embedded-block part %s is
+**     not supported yet".
 */
-void lsConnectZebInterfaces(void);
 void lsRebuildPllPads(void);
 void lsPlaceSerdesGates(void);
 void lsPlaceMipsGates(void);

@@ -47,8 +47,12 @@ void lsIntOption(uint32_t name, uint16_t value);
 void lsTfileStatement(uint32_t name);
 void lsEndOfChipFile(void);
 void lsZebDesignStart(uint32_t name);
-void lsZebDesignPart(uint32_t part, uint32_t pack);
+void lsZebDesignPart(uint32_t version, uint32_t part, uint32_t pack);
 void lsZebDesignEnd(void);
+void lsZebGrade(uint32_t name, uint32_t description, uint32_t master);
+void lsZebAreaLine(uint16_t kind, uint32_t begin, uint32_t end);
+void lsZebTermLine(uint32_t name, uint32_t net, uint32_t cell, uint32_t port);
+void lsZebAttributeLine(uint16_t kind, uint32_t net, float value);
 
 /*
 ** The parser (lsparse.y): 0 when the input is accepted, 1 on an abort of

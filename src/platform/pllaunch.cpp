@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <system_error>
 #include <sys/wait.h>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -101,13 +102,9 @@ static int plWaitFor(pid_t pid, int *status)
     return rc;
 }
 
-int plLaunch(const char *commandLine, const char *folder)
+/* Nobody waits for the program any more: reap it in the background so that it leaves no zombie. */
+static void plReapLater(pid_t pid)
 {
-    pid_t pid;
-    int rc = plSpawn(commandLine, folder, &pid);
-    if (rc != 0) return rc;
-    /* Nobody waits for the program: reap it in the background so that it
-       leaves no zombie when it ends. */
     try {
         std::thread([pid] {
             int status;
@@ -116,7 +113,45 @@ int plLaunch(const char *commandLine, const char *folder)
     } catch (const std::system_error &) {
         /* no thread to spare: the program still runs, unreaped */
     }
+}
+
+int plLaunch(const char *commandLine, const char *folder)
+{
+    pid_t pid;
+    int rc = plSpawn(commandLine, folder, &pid);
+    if (rc != 0) return rc;
+    plReapLater(pid);
     return 0;
+}
+
+/* The exit status as a shell reports it: 128 plus the signal number when a signal ended it. */
+static int plExitStatus(int status)
+{
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+int plRunAndWaitTimeout(const char *commandLine, const char *folder, unsigned timeoutMs, bool *timedOut)
+{
+    *timedOut = false;
+    pid_t pid;
+    int rc = plSpawn(commandLine, folder, &pid);
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return plExitStatus(status);
+        if (done < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    *timedOut = true;
+    plReapLater(pid);
+    return -1;
 }
 
 int plRunAndWait(const char *commandLine, const char *folder)
@@ -129,6 +164,5 @@ int plRunAndWait(const char *commandLine, const char *folder)
     }
     int status;
     if (plWaitFor(pid, &status) < 0) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status); /* ended by a signal, as shells report it */
+    return plExitStatus(status);
 }

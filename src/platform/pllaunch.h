@@ -28,5 +28,9 @@ int plLaunch(const char *commandLine, const char *folder);
    number when a signal ended it), or -1 with errno set when it could not be
    started or waited for. */
 int plRunAndWait(const char *commandLine, const char *folder);
+/* The same, waiting at most timeoutMs milliseconds: a program still running
+   then is left running (reaped in the background when it ends), *timedOut
+   is set and the result is -1. */
+int plRunAndWaitTimeout(const char *commandLine, const char *folder, unsigned timeoutMs, bool *timedOut);
 
 #endif /* PLATFORM_PLLAUNCH_H */

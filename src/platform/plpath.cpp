@@ -143,3 +143,13 @@ bool plWriteCrLf(FILE *stream, const char *bytes, size_t count)
     }
     return fwrite(bytes + start, 1, count - start, stream) == count - start;
 }
+
+std::string plPathInFolder(const char *folder, const char *name)
+{
+    if (folder == nullptr) return name;
+    const char *last = name;
+    for (const char *p = name; *p; p++)
+        if (plIsSeparator(*p)) last = p + 1;
+    if (*last == '\0' || strcmp(last, ".") == 0 || strcmp(last, "..") == 0) return std::string();
+    return std::string(folder) + "/" + last;
+}

@@ -41,6 +41,13 @@ FILE *plFopen(const char *path, const char *mode);
 /* True when the path names an existing regular file (same fallback). */
 bool plFileExists(const char *path);
 /*
+** The file a reader confined to a folder opens for a name another file
+** gives (an include): the name itself when the folder is null, else the
+** folder and the name's last component; "" for a last component that is
+** empty, "." or "..".
+*/
+std::string plPathInFolder(const char *folder, const char *name);
+/*
 ** Writes count bytes to the stream as a text file of the platform the
 ** files come from: a newline without a CR before it goes out as CR LF.
 ** True when every byte was written.

@@ -655,15 +655,55 @@ uint16_t teBuildZebOpt(const char *name, uint32_t length, uint16_t high, uint16_
     return opt;
 }
 
+/* The option whose bit array holds the wire, none when no option does. */
+static uint16_t teOptOfWire(uint32_t wire)
+{
+    uint16_t tool = dbqToolOfType(DB_TOOL_SEQUENCER);
+    if (tool == db0Tool) return db0Opt;
+    for (uint16_t o = dbfToolOpt(tool); o != db0Opt; o = dbnToolOpt(o)) {
+        uint32_t info = dbfOptOInfo(o);
+        if (info == db0OInfo) continue;
+        for (uint32_t i = 0; i < dbgOInfosWire_(info); i++)
+            if (dbxOInfoWire(info, i) == wire) return o;
+    }
+    return db0Opt;
+}
+
 void teSetOptWire(uint16_t opt, uint16_t trackIndex, uint16_t wireIndex, uint16_t bit)
 {
     uint32_t info = opt == db0Opt ? db0OInfo : dbfOptOInfo(opt);
-    uint16_t chan = dbqChanNumberOrient((uint16_t)(dbgPartNumHChan(dbPart) - 1), 2);
-    uint16_t track = chan == db0Chan ? db0Track : dbqTrackChanIndex(chan, trackIndex);
-    uint32_t wire = track == db0Track ? db0Wire : dbqWireTrackIndex(track, wireIndex);
-    if (info == db0OInfo || wire == db0Wire || bit >= dbgOInfoMaxLen(info)) {
-        teParseError("No wire at track %u index %u for bit %u of an option", (unsigned)trackIndex,
-                     (unsigned)wireIndex, (unsigned)bit);
+    if (info == db0OInfo) {
+        teParseError("No option to take the wire of bit %u", (unsigned)bit);
+        return;
+    }
+    const char *name = dbSymText(dbgOptNameSym(opt));
+    if (bit >= dbgOInfoMaxLen(info)) {
+        teParseError("Option %s has %u bits: no bit %u for a wire", name, (unsigned)dbgOInfoMaxLen(info),
+                     (unsigned)bit);
+        return;
+    }
+    uint16_t number = (uint16_t)(dbgPartNumHChan(dbPart) - 1);
+    uint16_t chan = dbgPartNumHChan(dbPart) == 0 ? db0Chan : dbqChanNumberOrient(number, 2);
+    if (chan == db0Chan) {
+        teParseError("No last horizontal channel for the wires of option %s", name);
+        return;
+    }
+    uint16_t track = dbqTrackChanIndex(chan, trackIndex);
+    if (track == db0Track) {
+        teParseError("No track %u in horizontal channel %u for option %s", (unsigned)trackIndex, (unsigned)number,
+                     name);
+        return;
+    }
+    uint32_t wire = dbqWireTrackIndex(track, wireIndex);
+    if (wire == db0Wire) {
+        teParseError("No wire at index %u of track %u for option %s", (unsigned)wireIndex, (unsigned)trackIndex,
+                     name);
+        return;
+    }
+    uint16_t holder = teOptOfWire(wire);
+    if (holder != db0Opt) {
+        teParseError("The wire at index %u of track %u for option %s carries a bit of option %s already",
+                     (unsigned)wireIndex, (unsigned)trackIndex, name, dbSymText(dbgOptNameSym(holder)));
         return;
     }
     dbiOInfoWire(info, bit, wire);

@@ -61,22 +61,10 @@ bool teOpenTechFile(const char *name)
 
 const char *teIncludeFolder = nullptr;
 
-/* The file an include names: the name itself, or inside the include
-   folder under the name's last component. */
-static std::string teIncludePath(const char *name)
-{
-    if (teIncludeFolder == nullptr) return name;
-    const char *last = name;
-    for (const char *p = name; *p; p++)
-        if (*p == '/' || *p == '\\') last = p + 1;
-    if (*last == '\0' || strcmp(last, ".") == 0 || strcmp(last, "..") == 0) return std::string();
-    return std::string(teIncludeFolder) + "/" + last;
-}
-
 void tePushFile(const char *name)
 {
     teInput in;
-    std::string path = teIncludePath(name);
+    std::string path = plPathInFolder(teIncludeFolder, name);
     if (path.empty() || !teReadWhole(path.c_str(), in.bytes)) {
         utLogDebug("File %s can not be open for read\n", name);
         return;

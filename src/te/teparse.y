@@ -3,6 +3,7 @@
 **
 ** file     : header packages mcells cells channels [parcoms] [drivers]
 **            mbunds bundles adjacencies [clocks] [plls] [iobanks]
+**          | the embedded-block form (zeb_file, written beside its rules)
 ** header   : [version integer [preliminary]] [device string]
 **            rows integer cols integer ios integer
 **            [ram cols integer top rows integer bottom rows integer] {misc}
@@ -56,6 +57,8 @@ struct teQuad {
 #include "te/teinfo.h"
 #include "te/telex.h"
 #include "te/teparser.h"
+#include "te/terules.h"
+#include "te/tezeb.h"
 
 #define YYINITDEPTH TE_PARSE_DEPTH
 #define YYMAXDEPTH TE_PARSE_DEPTH
@@ -115,6 +118,7 @@ void teResetParserRegs(void)
     teBodyHead = TE_NONE16;
     teRangeHead = TE_NONE16;
     teListValues.clear();
+    teResetZebRegs();
 }
 
 /* A copy of a pool text (the pool may move while it is used). */
@@ -810,12 +814,13 @@ static void teLoopAssign(uint32_t name, uint16_t source)
     tePinUse use;      /* use of a package pin */
     uint8_t flag;      /* a flag */
     teQuad quad;       /* four clock operands */
+    uint32_t id;       /* a rule operator (Op id) */
 }
 
 %token <str> STRING VARIABLE
 %token <ival> INTEGER
 %token <fval> FLOAT
-%token OP_EQ OP_NE OP_LE OP_GE DOTDOT
+%token TK_EQ TK_NE TK_LE TK_GE DOTDOT
 
 %token K_echo K_end K_preliminary K_version K_device K_packages
 %token K_channels K_bundles K_package K_channel K_bundle K_adj
@@ -861,12 +866,17 @@ static void teLoopAssign(uint32_t name, uint16_t source)
 %type <str> mux_opt
 %type <quad> clock_tail clock_area bank_sets
 %type <flag> routable_opt more_opt mirror_opt blank_opt vccio_opt vref_opt unusable_opt rev_opt
+%type <str> zpart_opt zpart_clause
+%type <ival> zmax_opt zmin_opt z_inversion z_relation
+%type <flag> zinvisible_opt z_severity z_default_opt
+%type <id> z_expr z_or z_xor z_term z_factor z_operand
 
 %%
 
 file
     : header packages_part mcells_part cells_part channels_part parcoms_part drivers_part mbunds_part
       bundles_part adjs_part clocks_part plls_part iobanks_part
+    | zeb_file
     ;
 
 /* ---- value forms ---- */
@@ -1512,6 +1522,180 @@ any_ref
 orient_ref
     : K_horz { $$ = teAnonVar(teValue{TE_VAR_INT, 2, 0, TE_NONE32}); }
     | K_vert { $$ = teAnonVar(teValue{TE_VAR_INT, 1, 0, TE_NONE32}); }
+    ;
+
+
+/* ---- the embedded-block form ----
+** zeb_file : file string [version integer [preliminary]] zebstart string
+**            [grades {grade} end] mcells {mcell} end cells {cell} end
+**            packages {package | misc} end zebmapping {map} end
+**            [pontrels {option} end] rules {rule} end
+**            [zebdelays {mcell} end] [pontrels {option} end] endzeb
+*/
+zeb_file
+    : K_file string_v { teZebFileStart(); } version_part K_zebstart string_v zgrades_part
+      K_mcells zmcell_entries K_end K_cells zcell_entries K_end { teZebCellsEnd(); }
+      K_packages zpack_entries K_end K_zebmapping zmap_entries K_end zoptions_part
+      K_rules zrule_entries K_end zdelays_part zoptions_part K_endzeb
+    ;
+zgrades_part
+    : %empty
+    | K_grades zgrade_entries K_end { teZebGradesEnd(); }
+    ;
+zgrade_entries
+    : %empty
+    | zgrade_entries K_grade string_v K_desc string_v K_master string_v zpart_clause K_end
+        { teZebGrade($3, $5, $7, $8); }
+    ;
+zpart_clause
+    : %empty { $$ = TE_NONE32; }
+    | K_part string_v { $$ = $2; }
+    ;
+zmcell_entries
+    : %empty
+    | zmcell_entries mcell
+    ;
+zcell_entries
+    : %empty
+    | zcell_entries cell
+    ;
+zpack_entries
+    : %empty
+    | zpack_entries K_package string_v { teZebPackStart($3); } zpin_list K_end { teZebPackEnd($3); }
+    | zpack_entries misc
+    ;
+zpin_list
+    : %empty
+    | zpin_list K_pin string_v pin_use { teZebPin($3, $4.cell, $4.plane); }
+    ;
+zmap_entries
+    : %empty
+    | zmap_entries K_cell string_v K_mport string_v K_cell string_v K_mport string_v
+        { teZebMap($3, $5, $7, $9); }
+    ;
+zoptions_part
+    : %empty
+    | K_pontrels zoption_entries K_end
+    ;
+zoption_entries
+    : %empty
+    | zoption_entries K_zeboption string_v K_maxlen integer zmax_opt zmin_opt K_default string_v zinvisible_opt
+      zpart_opt { teZebOptStart($3, $5, $6, $7, $9, $10 == 0, $11); } zwire_list K_endoption { teZebOptEnd(); }
+    ;
+zmax_opt
+    : %empty { $$ = TE_NONE16; }
+    | K_maxIndex integer { $$ = $2; }
+    ;
+zmin_opt
+    : %empty { $$ = TE_NONE16; }
+    | K_minIndex integer { $$ = $2; }
+    ;
+zinvisible_opt
+    : %empty { $$ = 0; }
+    | K_invisible { $$ = 1; }
+    ;
+zpart_opt
+    : %empty { $$ = TE_NONE32; }
+    | string_v
+    ;
+zwire_list
+    : %empty
+    | zwire_list K_wire INTEGER K_column INTEGER { teZebOptWire($3, $5); }
+    ;
+zdelays_part
+    : %empty
+    | K_zebdelays zdelay_cells K_end
+    ;
+zdelay_cells
+    : %empty
+    | zdelay_cells K_mcell string_v { teZebDelayMcell($3); } zdelay_ports ztrails K_end
+    ;
+zdelay_ports
+    : %empty
+    | zdelay_ports K_port string_v { teZebDelayPort($3); } zload_opt zdrive_opt K_end
+    ;
+zload_opt
+    : %empty
+    | K_cap FLOAT K_threshold FLOAT K_slew K_rise FLOAT K_fall FLOAT { teZebPortLoad($2, $4, $7, $9); }
+    ;
+zdrive_opt
+    : %empty
+    | K_driver string_v { teZebPortDriver($2); }
+    | K_res1 K_rise FLOAT K_fall FLOAT K_ramp K_rise FLOAT K_fall FLOAT K_shift K_rise FLOAT K_fall FLOAT
+        {
+            const float values[6] = {$3, $5, $8, $10, $13, $15};
+            teZebPortDrive(values);
+        }
+    ;
+ztrails
+    : %empty
+    | ztrails K_trail K_port string_v K_port string_v z_inversion K_rise FLOAT K_fall FLOAT K_end
+        { teZebTrail($4, $6, $7, $9, $11); }
+    | ztrails K_trail K_port string_v K_port string_v K_clock K_setupdef K_rise FLOAT K_fall FLOAT
+      K_setupzero K_rise FLOAT K_fall FLOAT K_hold FLOAT K_end
+        {
+            const float values[5] = {$10, $12, $15, $17, $19};
+            teZebCheckTrail($4, $6, values);
+        }
+    ;
+z_inversion
+    : K_none { $$ = 0; }
+    | K_inv { $$ = 1; }
+    | K_noninv { $$ = 2; }
+    ;
+
+/* Rules: "|" and "^" chains cannot mix without parentheses; "&" binds
+   tighter than both; "~" inverts a factor. */
+zrule_entries
+    : %empty
+    | zrule_entries K_rule STRING z_severity STRING z_expr ';' { teZebRule($3, $4, $5, $6); }
+    ;
+z_severity
+    : %empty { $$ = 1; }
+    | K_error { $$ = 0; }
+    | K_warning { $$ = 1; }
+    ;
+z_expr
+    : z_term
+    | z_or
+    | z_xor
+    ;
+z_or
+    : z_term '|' z_term { $$ = teBuildLogicOp(OP_OR, $1, $3); }
+    | z_or '|' z_term { $$ = teBuildLogicOp(OP_OR, $1, $3); }
+    ;
+z_xor
+    : z_term '^' z_term { $$ = teBuildLogicOp(OP_XOR, $1, $3); }
+    | z_xor '^' z_term { $$ = teBuildLogicOp(OP_XOR, $1, $3); }
+    ;
+z_term
+    : z_factor
+    | z_term '&' z_factor { $$ = teBuildLogicOp(OP_AND, $1, $3); }
+    ;
+z_factor
+    : '(' z_expr ')' { $$ = $2; }
+    | '~' z_factor { teInvertOp($2); $$ = $2; }
+    | z_operand z_relation z_operand { $$ = teBuildCompareOp($2, $1, $3); }
+    ;
+z_relation
+    : TK_EQ { $$ = OP_EQ; }
+    | TK_NE { $$ = OP_NE; }
+    | TK_LE { $$ = OP_LE; }
+    | TK_GE { $$ = OP_GE; }
+    | '<' { $$ = OP_LT; }
+    | '>' { $$ = OP_GT; }
+    ;
+z_operand
+    : STRING '[' INTEGER ':' INTEGER ']' z_default_opt { $$ = teZebOptionLit($1, $7, $3, $5); }
+    | STRING '[' INTEGER ']' z_default_opt { $$ = teZebOptionLit($1, $5, $3, $3); }
+    | STRING '.' K_default { $$ = teZebOptionLit($1, 1, 0, 0); }
+    | STRING { $$ = teZebStringLit($1); }
+    | K_true { $$ = teBuildLitOp(db0Sym, 0, 1, 0, 0); }
+    | K_false { $$ = teBuildLitOp(db0Sym, 0, 0, 0, 0); }
+    ;
+z_default_opt
+    : %empty { $$ = 0; }
+    | '.' K_default { $$ = 1; }
     ;
 
 %%

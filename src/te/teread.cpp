@@ -14,6 +14,7 @@
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "ls/lspart.h"
 #include "platform/pltime.h"
 #include "te/tebuild.h"
 #include "te/teinfo.h"
@@ -116,4 +117,17 @@ int32_t teReadTechFile(const char *name)
         return TE_READ_FAILED;
     }
     return TE_READ_OK;
+}
+
+/* The chip-file loader's reader of a firm-block part's technology file: a
+   failed read ends the load, so that no design is loaded onto a block read
+   in part. */
+static void teLoaderReadTechFile(const char *path)
+{
+    if (teReadTechFile(path) != TE_READ_OK) utError("laLoad: technology file %s was not read", path);
+}
+
+void teInstallLoaderHooks(void)
+{
+    laReadTechFileFn = teLoaderReadTechFile;
 }

@@ -35,4 +35,11 @@ void teStampPartDate(void);
 /* The post-processing builds after a clean read. */
 void tePostProcess(void);
 
+/*
+** The chip-file loader's slot for the technology file of a firm-block
+** part (laReadTechFileFn) gets the reader; a read that fails raises an
+** error naming the file, which ends the load.
+*/
+void teInstallLoaderHooks(void);
+
 #endif /* TE_TEREAD_H */

@@ -6,6 +6,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "siggangfixture.h"
@@ -197,4 +198,63 @@ TEST_F(Icc, PadTablesHaveTheirRowsAndShareThemByPartType)
     EXPECT_EQ(dfPadTableRow(24, 100).pad, dfPadTableRow(31, 100).pad);
     EXPECT_UT_EXIT(dfPadTableRow(22, 533), "DF20xx:  Index 533 excedes that of the array size 533.");
     EXPECT_UT_EXIT(dfPadTableRows(8), "DF2011: Unknown part type.");
+}
+
+TEST_F(Icc, PinDumpKeepsTheValuesItHasRoomFor)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234)}, {0x1});
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 32);
+    struct Case {
+        std::vector<uint8_t> pins;
+        std::vector<std::string> shown, absent;
+    } cases[] = {
+        {{0, 1, 2, 3, 7}, {"Pin: 1, setvalue: 0", "Pin: 3, setvalue: Z", "Pin: 4, setvalue: -", "Pin: 5, setvalue: ?"},
+         {"Pin: 6,"}},
+        {std::vector<uint8_t>(1002, 1), {"Pin: 1000, setvalue: 1"}, {"Pin: 1001,"}},
+    };
+    uint32_t d = dfGetDutByIndex(0, 0);
+    int n = 0;
+    for (const Case &c : cases) {
+        std::string name = "pins" + std::to_string(++n) + ".log";
+        gsProgrammer o = gsGetProgrammer(sim, 0);
+        o.pins = c.pins;
+        o.iccReadings = {reading(1, false, 300)};
+        gsSetOutcomes(sim, 0, o);
+        utSetLogFileName(name.c_str());
+        dfDut_Passed[d] = 1;
+        EXPECT_NEAR(dfIccPass(0, false), 300 / 109.7728, 1e-4);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_ICC_PASSED) << "the pass goes on after its dump";
+        std::string log = testReadFile(name);
+        for (const std::string &line : c.shown) EXPECT_NE(log.find(line), std::string::npos) << line;
+        for (const std::string &line : c.absent) EXPECT_EQ(log.find(line), std::string::npos) << line;
+    }
+}
+
+TEST_F(Icc, JtagInfoDumpOfAPadAndItsRefusals)
+{
+    usePart("FNX6A30");
+    dbsPartNumICell(dbPart, 5);
+    utSetLogFileName("jtag.log");
+    testClearMessages();
+    EXPECT_TRUE(dfDumpJtagInfo(2));
+    std::string log = testReadFile("jtag.log");
+    for (const char *line : {"JTAG ICC HI", "JTAG ICC LO", "Jtag Data for pad 2", "jj=0, "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(dbMainBlock.JbitFirst, db0Jbit) << "the chain is released after the dump";
+    struct Case {
+        uint32_t pad;
+        const char *error;
+    } cases[] = {
+        {7, "DF14xx:  value of 7 is too large, can only go up to 6"},
+        {70000, "DF14xx:  value of 70000 exceeds U16_MAX."},
+    };
+    for (const Case &c : cases) {
+        testClearMessages();
+        EXPECT_FALSE(dfDumpJtagInfo(c.pad));
+        EXPECT_EQ(testLastMessage(), c.error);
+    }
+    dbsPartFamilyType(dbPart, 7);
+    EXPECT_FALSE(dfDumpJtagInfo(0));
+    EXPECT_EQ(testLastMessage(), "DF1426:  Tarrox 1 devices do not have Icc Jtag vectors.");
 }

@@ -6,6 +6,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
 #include "gangfixture.h"
+#include "lf/lfobjects.h"
+#include "lf/lfrecords.h"
 #include "lofdesign.h"
 
 #define SHIFT_BYTES 700u /* S of the design: room for a gap of 600 */
@@ -30,6 +33,12 @@ static std::vector<uint8_t> itemShift(uint32_t k, uint32_t position = 0)
     return raw;
 }
 
+/*
+** The LOF link objects the items stand for (the logs read their names and
+** bits): one per item, made by the fixture, ProgBits 1 and 2, one pulse.
+*/
+static std::vector<uint32_t> loopObjects;
+
 /* Items of our own: the shift data above, control words 01 00 / 00 02, one pulse, no misc bytes. */
 static dfItemSource itemsAt(uint32_t position = 0)
 {
@@ -39,7 +48,7 @@ static dfItemSource itemsAt(uint32_t position = 0)
         item.compressed = dfCompressBytes(raw.data(), SHIFT_BYTES, packed.data());
         item.image.assign(packed.begin(), packed.begin() + item.compressed);
         for (uint8_t b : {0x01, 0x00, 0x00, 0x02, 0x01, 0x01, 0x02, 0x00}) item.image.push_back(b);
-        item.lfObject = 100 + k;
+        item.lfObject = k < loopObjects.size() ? loopObjects[k] : DF_NONE;
         item.hiProgBits = 1;
         item.loProgBits = 2;
         item.pulses = 1;
@@ -89,7 +98,22 @@ protected:
         TestLofHeader h;
         h.longestShift = SHIFT_BYTES;
         h.longestCW = CONTROL_BYTES;
-        testMakeLofDesign(h);
+        uint32_t header = testMakeLofDesign(h);
+        lfHeader_QC_TotalCW[header] = 2;
+        lfHeader_QP_TotalPulses[header] = 1;
+        lfHeader_QV_TotalProgBits[header] = 2;
+        uint32_t group = lfNewLof(LF_LOF_LINK, 4);
+        loopObjects.clear();
+        for (uint32_t k = 0; k < 4; k++) {
+            const uint8_t image[] = {0, 0, 0x01, 0x00, 0x00, 0x02, 0x01, 0x01, 0x02, 0x00};
+            uint32_t obj = lfNewObjData(group, sizeof image);
+            memcpy(lfObjDataK_Array(obj), image, sizeof image);
+            lfObjData_Type[obj] = LF_OBJ_LINK;
+            lfObjData_QX_TotalCompBytes[obj] = 2;
+            utSnprintf(lfObjDataComment(obj), LF_TEXT_SIZE, "L%u", k);
+            lfSetLofObjData(group, k, obj);
+            loopObjects.push_back(obj);
+        }
         sim = gsStart(programmers);
         ASSERT_NE(sim, nullptr);
         utIniSetString("Ports", "COM1", gsSlaveName(sim));
@@ -163,7 +187,7 @@ TEST_F(ProgramLoop, AFailedSocketKeepsItsFirstReasonAndItem)
     uint32_t failed = dut(0, 1);
     EXPECT_EQ(dfDut_Passed[failed], 0);
     EXPECT_EQ(dfDut_Reason[failed], 0x42);
-    EXPECT_EQ(dfDut_FailedLfObjData[failed], 101u);
+    EXPECT_EQ(dfDut_FailedLfObjData[failed], loopObjects[1]);
     gsProgrammer p = gsGetProgrammer(sim, 0);
     EXPECT_EQ(p.antifuses[1].count(itemShift(1)), 0u);
     EXPECT_EQ(p.antifuses[0].size(), 3u);
@@ -281,5 +305,35 @@ TEST_F(ProgramLoop, WithDebug128TheCurrentLogIsReadAndTheDownloadReadBackCompare
         }
         EXPECT_EQ(dfReadBackCompare(last, false, false), c.same);
         EXPECT_EQ(warned("DFxxxx:  mismatch in total down load size - act: 119 expt: 2"), c.countWarning);
+    }
+}
+
+TEST_F(ProgramLoop, APieceTheHostGaveUpOnIsDroppedAndTheNextRunStartsClean)
+{
+    struct Case {
+        const char *what;
+        uint8_t command, position; /* the reply that never comes */
+        const char *warning;
+    } cases[] = {
+        {"the size words", 0x00, 0, "DF0719:  Communication Error - expt 0xAA  recv 0xFE"},
+        {"the header", DF_CMD_PROGRAM, 5, "DF0154:  Communication Error - expt 0xAA  recv 0xFE"},
+    };
+    connect({gangProgrammer(0x1234)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gsFault f;
+        f.command = c.command;
+        f.position = c.position;
+        f.kind = gsFaultNoReply;
+        gsAddFault(sim, f);
+        testClearMessages();
+        EXPECT_FALSE(run(2));
+        EXPECT_EQ(warnings(), std::vector<std::string>{c.warning});
+        testClearMessages();
+        EXPECT_TRUE(run(2));
+        EXPECT_TRUE(warnings().empty()) << warnings()[0];
+        gsProgrammer p = gsGetProgrammer(sim, 0);
+        EXPECT_EQ(p.antifuses[0].count(itemShift(1)), 1u);
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PROG_PASSED);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "db/dbfixture.h"
 #include "db/dblookup.h"
+#include "ls/lszeb.h"
 #include "ls/lszebarea.h"
 
 class ZebAreas : public PartFixture {
@@ -77,4 +78,30 @@ TEST_F(ZebAreas, DesignModeWritesTheInverse)
     EXPECT_EQ(dbgCellBlankZone(cell("X5")), 1u);
     EXPECT_TRUE(fwMarkZebAreaCells(DB_MCELL_LOGIC, cell("Y6"), cell("Y6"), 1)) << "one cell";
     EXPECT_EQ(dbgCellBlankZone(cell("Y6")), 0u);
+}
+
+/* Entering design mode swaps the kept and the free cells of the kinds an area can hold. */
+TEST_F(ZebAreas, DesignModeInvertsTheBlankZonesOfAreaKinds)
+{
+    struct Case {
+        uint32_t type;
+        bool pin;
+        uint8_t before, after;
+    } cases[] = {
+        {DB_MCELL_LOGIC, false, 0, 1}, {DB_MCELL_LOGIC, false, 1, 0}, {DB_MCELL_LOGIC, false, 2, 0},
+        {DB_MCELL_RAM, false, 0, 1},   {DB_MCELL_CLOCK, false, 1, 0}, {DB_MCELL_INPUT, false, 0, 1},
+        {DB_MCELL_BIDIR, true, 0, 1},  {DB_MCELL_BIDIR, false, 0, 0}, {DB_MCELL_ZEB, false, 1, 1},
+    };
+    std::vector<uint16_t> cells;
+    int n = 0;
+    for (const Case &c : cases) {
+        std::string name = "K" + std::to_string(++n);
+        uint16_t cellId = fxCell(fxMcell(c.type), name.c_str());
+        if (c.pin) dbsCelloPin(cellId, dbcPin());
+        dbsCellBlankZone(cellId, c.before);
+        cells.push_back(cellId);
+    }
+    fwInvertBlankZones();
+    for (size_t i = 0; i < cells.size(); i++)
+        EXPECT_EQ(dbgCellBlankZone(cells[i]), cases[i].after) << "case " << i;
 }

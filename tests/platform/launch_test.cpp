@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
@@ -100,5 +101,30 @@ TEST(Launch, ReportsTheErrorOfAFailedStart)
     EXPECT_EQ(plLaunch("./plain.txt", nullptr), EACCES);
     errno = 0;
     EXPECT_EQ(plRunAndWait("fennic-no-such-program", nullptr), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+/* A bounded wait: the status of a program that ends in time, a program past the wait left running. */
+TEST(Launch, BoundedWaitGivesTheStatusOrLeavesTheProgramRunning)
+{
+    bool timedOut = true;
+    EXPECT_EQ(plRunAndWaitTimeout("/bin/sh -c \"exit 5\"", nullptr, 120000, &timedOut), 5);
+    EXPECT_FALSE(timedOut);
+    testWriteFile("late.txt", "");
+    std::remove("late.txt");
+    EXPECT_EQ(plRunAndWaitTimeout("/bin/sh -c \"exec >/dev/null 2>&1; sleep 1; echo late > late.txt\"", nullptr, 50,
+                                  &timedOut),
+              -1);
+    EXPECT_TRUE(timedOut);
+    /* the program goes on after the wait and ends on its own */
+    bool ended = false;
+    for (int i = 0; i < 3000 && !ended; i++) {
+        ended = testReadFile("late.txt") == "late\n";
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended);
+    errno = 0;
+    EXPECT_EQ(plRunAndWaitTimeout("fennic-no-such-program", nullptr, 1000, &timedOut), -1);
+    EXPECT_FALSE(timedOut);
     EXPECT_EQ(errno, ENOENT);
 }

@@ -272,8 +272,8 @@ TEST_F(Builders, AnOptionBitWithoutAWireIsReported)
     dbsToolType(tool, DB_TOOL_SEQUENCER);
     uint16_t opt = teBuildZebOpt("OPTD", 4, TE_NONE16, TE_NONE16, "0000", false);
     dbsPartNumHChan(dbPart, 3);
-    EXPECT_UT_ERROR(teSetOptWire(opt, 0, 0, 1), "TE0201: No wire at track 0 index 0 for bit 1 of an option at "
-                                                "approximately line 0 in Invalid String");
+    EXPECT_UT_ERROR(teSetOptWire(opt, 0, 0, 1), "TE0201: No last horizontal channel for the wires of option OPTD "
+                                                "at approximately line 0 in Invalid String");
 }
 
 TEST_F(Builders, SymbolPortsJoinTheirMasterPortsAfterTheRead)

@@ -2,7 +2,9 @@
 ** builtdevice_test.cpp -- the device files the build writes from the
 ** technology files of data/ give the other subsystems what they rely on:
 ** input and clock pads on the bottom or top die side, a clock network on
-** every clock pad, every routable port on a wire.
+** every clock pad, every routable port on a wire; the grades of the
+** part's .vrz, and no record of a firm embedded block (every load reads
+** the block's own file).
 */
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dbmain.h"
+#include "dd/ddrutil.h"
 #include "testsupport.h"
 
 TEST(BuiltDevice, PadsClockNetworksAndPortWiresAreWhereTheProgramNeedsThem)
@@ -21,7 +24,8 @@ TEST(BuiltDevice, PadsClockNetworksAndPortWiresAreWhereTheProgramNeedsThem)
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         ASSERT_TRUE(dbLoadBinary((std::string(FENNIC_DATA_DIR "/") + part + ".dev").c_str(), false, false)) << part;
         ASSERT_EQ(dbMainBlock.PartUsed, 1u) << part;
-        EXPECT_STREQ(dbSymText(dbgPartNameSym(0)), part);
+        /* the load of the part's .vrz names it as the loader does, case aside */
+        EXPECT_EQ(utStricmp(dbSymText(dbgPartNameSym(0)), part), 0) << dbSymText(dbgPartNameSym(0));
         int clocks = 0;
         for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
             uint32_t type = dbqCellMcellType(cell);
@@ -43,5 +47,10 @@ TEST(BuiltDevice, PadsClockNetworksAndPortWiresAreWhereTheProgramNeedsThem)
             wired++;
         }
         EXPECT_GT(wired, 0) << part;
+        EXPECT_NE(dbMainBlock.GradeFirst, db0Grade) << part;
+        EXPECT_EQ(dbMainBlock.RuleUsed, 0u) << part;
+        EXPECT_EQ(dbMainBlock.OInfoUsed, 0u) << part;
+        for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell))
+            EXPECT_NE(dbqCellMcellType(cell), (uint32_t)DB_MCELL_ZEB) << part;
     }
 }

@@ -28,7 +28,7 @@ static std::vector<std::string> teTokens(void)
         case STRING: out.push_back("\"" + std::string(teStr(telval.str)) + "\""); break;
         case VARIABLE: out.push_back(teStr(telval.str)); break;
         case DOTDOT: out.push_back(".."); break;
-        case OP_EQ: out.push_back("=="); break;
+        case TK_EQ: out.push_back("=="); break;
         default:
             if (t < 256) out.push_back(std::string("'") + (char)t + "'");
             else out.push_back("kw" + std::to_string(t));

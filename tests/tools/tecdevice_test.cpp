@@ -1,8 +1,10 @@
 /*
 ** tecdevice_test.cpp -- runs of the device-file builder on a part of the
 ** test's own parts database: the file it writes from a technology file,
-** the same bytes from two builds, and a broken technology file that fails
-** the build and leaves the previous file as it was.
+** the same bytes from two builds, a broken technology file that fails the
+** build and leaves the previous file as it was, and the part's .vrz loaded
+** on the device, whose grades, trail and mode group a bare chip file of
+** the part then loads with.
 */
 #include <sys/wait.h>
 
@@ -13,10 +15,15 @@
 #include <filesystem>
 #include <string>
 
+#include "db/dblookup.h"
 #include "db/dbregister.h"
+#include "db/dbstart.h"
 #include "db/dbsym.h"
+#include "db/dbtables.h"
 #include "dbmain.h"
+#include "dd/ddrutil.h"
 #include "en/encipher.h"
+#include "ls/lsload.h"
 #include "testsupport.h"
 
 class TecDevice : public ::testing::Test {
@@ -89,4 +96,60 @@ TEST_F(TecDevice, ABrokenTechnologyFileLeavesThePreviousFile)
     std::filesystem::remove(data + "/FNX9T01.dev");
     EXPECT_EQ(build(), 1);
     EXPECT_FALSE(std::filesystem::exists(data + "/FNX9T01.dev"));
+}
+
+/* The technology section of the part's .vrz: three grades, a load value,
+   a trail in a mode group and one alone on the logic cell's ports. */
+static const char *const tecVrz =
+    "vrix 5\nfile FNX9T01\n"
+    "technology demo grades 3 kvcc kvmult 1.5 kvexp 0.5 ktemp ktmult 1.25 ktexp 0.75\n"
+    "  fanslope rise 0.1 fall 0.2 fancoeff rise 0.3 fall 0.4\n"
+    "  grade G0 desc Standard min 0.8 nom 1.0 max 1.2 end\n"
+    "  grade G1 desc Fast min 0.7 nom 0.9 max 1.1 end\n"
+    "  grade G2 desc Faster min 0.6 nom 0.8 max 1.0 end\n"
+    "  cell logic\n"
+    "    port A1 cap 0.25 threshold 0.5 slew rise 0.125 fall 0.375 end\n"
+    "    group G1 SEL 1\n"
+    "      trail port A1 port AZ inv rise 0.25 fall 0.5 end\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(TecDevice, TheVrzGivesTheDeviceItsGradesTrailsAndModeGroups)
+{
+    writeSource();
+    testWriteFile(source + "/FNX9T01.vrz", tecVrz);
+    ASSERT_EQ(build(), 0) << testReadFile(testFolder() + "/out.txt");
+    std::string first = device();
+    ASSERT_EQ(build(), 0);
+    EXPECT_TRUE(device() == first) << "two builds with a .vrz give the same bytes";
+
+    /* a bare chip file of the part loads on the device with them */
+    utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", settings.c_str());
+    utIniSetString("Paths", "DBM Header", data.c_str());
+    ASSERT_EQ(dbStart(), 0);
+    testWriteFile(testFolder() + "/bare.chp", "vrix 5\nfile FNX9T01\n");
+    ASSERT_EQ(lsLoadFile((testFolder() + "/bare.chp").c_str()), 5) << testLastMessage();
+    std::string grades;
+    for (uint16_t g = dbMainBlock.GradeFirst; g != db0Grade; g = dbnGrade_(g))
+        grades += std::string(dbSymText(dbgGradeStrSym(g))) + ":" + dbSymText(dbgGradeDescSym(g)) + " ";
+    EXPECT_EQ(grades, "G0:Standard G1:Fast G2:Faster ");
+    uint16_t logic = dbqMcellName("LOGIC");
+    ASSERT_NE(logic, db0Mcell);
+    uint16_t a1 = dbqMportMcellName(logic, "A1"), az = dbqMportMcellName(logic, "AZ");
+    EXPECT_FLOAT_EQ(dbgMportFallSlew(a1), 0.375f);
+    uint32_t trail = dbqTrailStartStop(a1, az);
+    ASSERT_NE(trail, db0Trail);
+    EXPECT_EQ(dbgTrailUnate(trail), 1u);
+    EXPECT_FLOAT_EQ(dbgTrailFall(trail), 0.5f);
+    uint32_t group = dbfMcellModeGrp(logic);
+    ASSERT_NE(group, db0ModeGrp);
+    EXPECT_STREQ(dbSymText(dbgModeGrpGrpNameSym(group)), "G1");
+    EXPECT_EQ(dbfModeGrpTrail(group), trail);
+    dbStop();
+
+    /* a .vrz the loader refuses fails the build; the device file stays */
+    testWriteFile(source + "/FNX9T01.vrz", "vrix 5\nfile FNX9T01\nthis is no chip file\n");
+    EXPECT_EQ(build(), 1);
+    EXPECT_TRUE(device() == first) << "the file saved before the failed load is put back";
 }

@@ -1,0 +1,42 @@
+/*
+** lszebif.h -- the interfaces of a firm embedded block after a load: the
+** chip file records nets on the block's own ports, the silicon reaches
+** them through interface buffer cells beside the block and, for its pad
+** ports, straight from the pads.  The load rewrites the netlist to match.
+**
+** Master-cell types: 11 ZEBXIN, 12 ZEBXOUT, 20 ZEBXCLKIN (buffers), 13 the
+** block.  Master-port types of the block: 497 ZEBIN, 496 ZEBOUT, 495
+** ZEBXCLKOUT on the fabric side; 504 ZEBOUTPUT, 505 ZEBINPUT, 506 ZEBBIPUT
+** on the pad side.  Each ZebInterface record pairs a block port with the
+** buffer port at the same place.
+*/
+#ifndef LS_LSZEBIF_H
+#define LS_LSZEBIF_H
+
+#include <cstdint>
+
+/*
+** After the parse, on a part that can carry a firm block.
+**   laBuildZebBufferMgates: the buffer gate types "MGATEZEBXIN",
+**     "MGATEZEBXOUT", "MGATEZEBXCLKIN" on their master cells.
+**   laConnectZebInterfaces: every net on a fabric-side block port goes
+**     through a buffer gate (attachNetToIFBuf), every pad-side one
+**     bypasses its pad gate (laBypassPadGate).  A block port without an
+**     interface, a buffer cell of the wrong kind and an unknown block port
+**     end the program.
+**   lsConnectZebInterfaces: both, when the buffer gate types are not there
+**     yet.
+*/
+void laBuildZebBufferMgates(void);
+void laConnectZebInterfaces(void);
+void attachNetToIFBuf(uint16_t mport, uint32_t net, uint32_t term, uint32_t bufferPort);
+void laBypassPadGate(uint32_t net, uint32_t blockTerm);
+void lsConnectZebInterfaces(void);
+
+/*
+** At the end of the user design's logical section: block nets no user net
+** took over, which nothing drives, tied to GND.
+*/
+void laTieUnusedZebInputs(void);
+
+#endif /* LS_LSZEBIF_H */
