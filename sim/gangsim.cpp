@@ -622,6 +622,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
     if (gsProgramByte(s, b, true)) return;
     if (gsSigByte(s, b, true)) return;
     if (gsCheckByte(s, b, true)) return;
+    if (gsAtvgByte(s, b, true)) return;
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {
@@ -640,6 +641,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
     if (gsCheckByte(s, b, false)) return;
     if (gsProgramByte(s, b, false)) return;
     if (gsSigByte(s, b, false)) return;
+    if (gsAtvgByte(s, b, false)) return;
     const gsCommandRow *row = gsCommandOf(b);
     s->trace.push_back({true, b, row ? row->name : "?"});
     gsBeginCommand(s, b);

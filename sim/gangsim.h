@@ -146,6 +146,12 @@ struct gsProgrammer {
     std::vector<uint8_t> initSizes;  /* S high, S low and W of the last one */
     std::vector<uint8_t> vppLines;   /* line masks of the Vpp continuity checks heard */
     uint32_t miscTests = 0;          /* misc tests heard */
+    /* ATVG runs: the answers, what the host sent. */
+    std::vector<gsItemFailure> atvgFailures; /* vector (item, from 0) and socket: the answer in place of a pass */
+    uint16_t atvgIcc = 0x0400;       /* the Icc word of each socket's answer (JTAG families) */
+    std::vector<std::vector<uint8_t>> atvgCompares; /* each vector's compare block, decoded */
+    std::vector<std::vector<uint8_t>> atvgData;     /* each vector's data block, decoded (JTAG families) */
+    uint32_t atvgRuns = 0;           /* ATVG runs it closed */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */

@@ -16,6 +16,7 @@
 #include "gsblank.h"
 #include "gstune.h"
 #include "gssig.h"
+#include "gsatvg.h"
 
 /*
 ** A host byte after this pause, inside a download or a header, finds the
@@ -85,6 +86,7 @@ struct gsSim {
     gsCheckState check;         /* the socket check in progress */
     std::chrono::steady_clock::time_point lastHostByte{}; /* when the last host byte was taken */
     bool afterPause = false;    /* the byte being handled came after GS_ABANDON_MS of silence */
+    gsAtvgState atvg;           /* the ATVG run in progress */
 };
 
 /* Shared helpers of gangsim.cpp. */

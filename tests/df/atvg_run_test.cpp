@@ -1,0 +1,306 @@
+/*
+** atvg_run_test.cpp -- the ATVG vector run on FNX7B08 (part type 3, the
+** first family) against the simulated gang: the layout of the vectors the
+** engine builds (pins A, scan-in, B, D, scan-out) and the serpentine walk
+** of the logic cells, a pin tied to ground, a port without a Scan record,
+** the verdicts of sockets that fail a vector, a design without vectors,
+** and the refusal of a LOF design.
+*/
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/dbbuilddesign.h"
+#include "db/dbelem.h"
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbquery.h"
+#include "at/atjtag.h"
+#include "df/dfatvg.h"
+#include "df/dfdo.h"
+#include "df/dfflow.h"
+#include "df/dfquery.h"
+#include "df/dfsetup.h"
+#include "gangfixture.h"
+
+namespace {
+
+/* The gang on a chip design, and the design's vectors. */
+class AtvgGang : public GangFixture {
+protected:
+    /* The gang connected on the design; every socket holds a device in use that has passed so far. */
+    void connect(const std::vector<gsProgrammer> &programmers)
+    {
+        sim = gsStart(programmers);
+        ASSERT_NE(sim, nullptr);
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0) << testLastMessage();
+        for (uint32_t g = 0; g < programmers.size(); g++)
+            for (uint8_t k = 1; k <= programmers[g].sockets; k++) gsInsertDevice(sim, g, k);
+        dfCheckInsertion();
+        dfMarkInUsePassed();
+        gsClearTrace(sim);
+        testClearMessages();
+    }
+    /* A vector with a Scan record at every scan position (all X), or with none. */
+    static uint16_t vector(bool withScans = true)
+    {
+        uint32_t n = withScans ? dbgNumScanBits() : 0;
+        uint16_t vect = dbcVectFreeFirst(n);
+        for (uint32_t b = 0; b < n; b++) {
+            uint32_t scan = dbcScanFreeFirst();
+            dbsScanoVect(scan, vect);
+            dbiVectScan(vect, b, scan);
+        }
+        return vect;
+    }
+    static void setScan(uint16_t vect, uint32_t port, uint16_t input, uint16_t output)
+    {
+        uint32_t scan = dbqScanVectPort(vect, port);
+        ASSERT_NE(scan, db0Scan);
+        dbsScanInput(scan, input);
+        dbsScanOutput(scan, output);
+    }
+    /* The package-pin index of the pad cell of the pad number, and the cell. */
+    static uint32_t pinIndexOfPad(uint16_t pad, uint16_t *cell)
+    {
+        *cell = dbqICellPadNumber(pad);
+        uint32_t i = 0;
+        for (uint16_t pin = dbfPackPin(dbgDesignPack(dbDesign)); pin != db0Pin; pin = dbnPackPin(pin), i++)
+            if (dbfPinICell(pin) == *cell) return i;
+        return 0xFFFFFFFFu;
+    }
+    static uint32_t lcell(uint32_t row, uint32_t col)
+    {
+        return dbIndexedLCells[(row - 1) * dbgPartNumLCol(dbPart) + (col - 1)];
+    }
+    uint32_t dut(uint32_t g, uint32_t d) { return dfGetDutByIndex(g, d); }
+};
+
+/* FNX7B08: the first family's vectors. */
+class AtvgRun : public AtvgGang {
+protected:
+    void SetUp() override
+    {
+        AtvgGang::SetUp();
+        load("FNX7B08");
+        dbBuildIndexedArrays();
+        ASSERT_EQ(dbgPartType(dbPart), 3u);
+        p = dfAtvgPinCount();
+        q = dfAtvgScanCellCount();
+    }
+    uint32_t p = 0, q = 0;
+};
+
+/* FNX6A30 (family 6): the JTAG arrays, the Icc answers and the read-back mode. */
+class JtagAtvgRun : public AtvgGang {
+protected:
+    void SetUp() override
+    {
+        AtvgGang::SetUp();
+        // The sequencer's initialisation finds the part's architecture beside the settings file.
+        for (const char *name : {"parts.dat", "FNX6A30.bin"})
+            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        load("FNX6A30");
+        dbBuildIndexedArrays();
+        ASSERT_EQ(dbgPartFamilyType(dbPart), 6u);
+    }
+    void TearDown() override
+    {
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 0);
+        AtvgGang::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(AtvgRun, VectorLayoutAndTheSerpentineWalkOfTheLogicCells)
+{
+    ASSERT_EQ(q, 96u);
+    ASSERT_GT(p, 0u);
+    uint32_t cols = dbgPartNumLCol(dbPart), rows = dbgPartNumLRow(dbPart);
+    ASSERT_EQ(cols % 2, 1u) << "the walk's last column has no partner";
+    connect({gangProgrammer(0x1234, 1, 1)});
+    uint16_t vect = vector();
+    // Logic cells: (input, output) pairs that give each cell its own pair of codes.
+    const uint16_t inputs[] = {1, 2, 5, 6, 1, 2, 5, 6};
+    const uint16_t outputs[] = {3, 3, 3, 3, 4, 4, 4, 4};
+    uint32_t n = 0;
+    std::vector<std::pair<uint8_t, uint8_t>> walk; /* codes expected in walk order */
+    for (uint32_t col = 1; col <= cols; col++)
+        for (uint32_t step = 0; step < rows; step++) {
+            uint32_t row = col % 2 ? step + 1 : rows - step;
+            uint16_t cell = (uint16_t)lcell(row, col);
+            uint32_t k = (uint32_t)((row - 1) * cols + (col - 1)) % 8;
+            setScan(vect, dbqCellPortOfType(cell, 393), inputs[k], outputs[k]);
+            walk.push_back({dfAtvgCode(inputs[k], 0), dfAtvgCode(outputs[k], 0)});
+            n++;
+        }
+    // A bidirectional pin driven one (B 1) and expected low (D 0); the clock pin driven as input (A, B 5).
+    uint16_t bidir = 0, clock = 0;
+    uint32_t bi = pinIndexOfPad(1, &bidir), ci = pinIndexOfPad(4, &clock);
+    ASSERT_LT(bi, p);
+    ASSERT_LT(ci, p);
+    setScan(vect, dbqCellPortOfType(bidir, 457), 2, 4);
+    setScan(vect, dbqCellPortOfType(clock, 481), 1, 0);
+
+    ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+    gsProgrammer g = gsGetProgrammer(sim, 0);
+    ASSERT_EQ(g.atvgCompares.size(), 1u);
+    const std::vector<uint8_t> &v = g.atvgCompares[0];
+    ASSERT_EQ(v.size(), 3 * p + 2 * q);
+    std::vector<uint8_t> expect(3 * p + 2 * q, 2);
+    for (uint32_t k = 0; k < n; k++) {
+        expect[p + k] = walk[k].first;              /* scan-in */
+        expect[3 * p + q + k] = walk[k].second;     /* scan-out */
+    }
+    expect[p + q + bi] = 1;              /* B of the bidirectional pin */
+    expect[2 * p + q + bi] = 0;          /* D: expected low */
+    expect[ci] = 0;                      /* A of the clock pin: its input code */
+    expect[p + q + ci] = 5;              /* B: 5 */
+    expect[2 * p + q + ci] = dfAtvgCode(0, 1);
+    EXPECT_EQ(v, expect);
+    EXPECT_EQ(g.atvgRuns, 1u);
+    EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PASSED_ATVG);
+    EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1);
+}
+
+TEST_F(AtvgRun, GroundTiesAndMissingScansInThePinCodes)
+{
+    uint16_t bidir = 0;
+    uint32_t bi = pinIndexOfPad(2, &bidir);
+    ASSERT_LT(bi, p);
+    uint32_t gnd = dbBuildNet("gnd");
+    dbsDesignNetGnd(dbDesign, gnd);
+    uint32_t tie = dbqCellPortOfType(bidir, 453);
+    ASSERT_NE(tie, db0Port);
+    dbsPortoNet(tie, gnd);
+    uint16_t vect = vector();
+    setScan(vect, dbqCellPortOfType(bidir, 457), 2, 3);
+    std::vector<uint8_t> a, b, d;
+    dfAtvgPinCodes(vect, a, b, d);
+    EXPECT_EQ(a[bi], 1) << "a pin tied to ground carries its input code in A";
+    EXPECT_EQ(b[bi], 5);
+    EXPECT_EQ(d[bi], 1);
+    // The same pin in a vector without Scan records counts as X; so does every logic cell.
+    uint16_t bare = vector(false);
+    dfAtvgPinCodes(bare, a, b, d);
+    EXPECT_EQ(a[bi], dfAtvgCode(0, 1));
+    EXPECT_EQ(b[bi], 5);
+    std::vector<uint8_t> in, out;
+    dfAtvgScanCodes(bare, in, out);
+    EXPECT_EQ(in, std::vector<uint8_t>(q, 2));
+    EXPECT_EQ(out, std::vector<uint8_t>(q, 2));
+    struct Code {
+        uint32_t value;
+        uint8_t mode, code;
+    };
+    const Code codes[] = {{0, 0, 2}, {0, 1, 5}, {0, 2, 6}, {1, 0, 0}, {4, 2, 0}, {2, 1, 1},
+                          {3, 0, 1}, {5, 0, 3}, {6, 1, 4}, {7, 0, 2}, {9, 2, 2}};
+    for (const Code &c : codes) EXPECT_EQ(dfAtvgCode(c.value, c.mode), c.code) << c.value << " " << (int)c.mode;
+}
+
+TEST_F(AtvgRun, ASocketFailingAVectorStaysFailed)
+{
+    // Three programmers of one socket each (the part's package takes single-socket adapters):
+    // the first fails vector 0 only, the second vector 1 only, the third none.
+    std::vector<gsProgrammer> gang = {gangProgrammer(0x1234, 1, 1), gangProgrammer(0x1240, 1, 1),
+                                      gangProgrammer(0x1250, 1, 1)};
+    gang[0].atvgFailures = {{0, 1, 0}};
+    gang[1].atvgFailures = {{1, 1, 0}};
+    connect(gang);
+    vector();
+    vector();
+    ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+    const uint8_t reasons[] = {DF_REASON_FAILED_ATVG, DF_REASON_FAILED_ATVG, DF_REASON_PASSED_ATVG};
+    for (uint32_t g = 0; g < 3; g++) {
+        EXPECT_EQ(dfDut_Reason[dut(g, 0)], reasons[g]) << g;
+        EXPECT_EQ(dfDut_Passed[dut(g, 0)], reasons[g] == DF_REASON_PASSED_ATVG ? 1 : 0) << g;
+        EXPECT_EQ(gsGetProgrammer(sim, g).atvgCompares.size(), 2u) << "every programmer hears both vectors";
+    }
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+}
+
+TEST_F(AtvgRun, NoVectorsSendsACountOfZeroAndCloses)
+{
+    connect({gangProgrammer(0x1234, 1, 1)});
+    ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+    std::string trace = gsTraceText(sim);
+    uint32_t n = 3 * p + 2 * q;
+    char header[64];
+    snprintf(header, sizeof header, "atvg C0 <AA 00 <AA 00 <AA %02X <AA %02X <AA <AA", n >> 8, n & 0xFF);
+    EXPECT_NE(trace.find(header), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("sync"), std::string::npos) << trace;
+    EXPECT_EQ(gsGetProgrammer(sim, 0).atvgRuns, 1u);
+    EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PASSED_ATVG);
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+}
+
+TEST_F(AtvgRun, ALofDesignIsRefusedBeforeAnythingIsSent)
+{
+    connect({gangProgrammer(0x1234, 1, 1)});
+    dfInfo_LofFile[dfCurrentInfo()] = 1;
+    EXPECT_UT_ERROR(dfAtvgStep(), "DF0903:  ATVG is not supported with LOF files.");
+    dfInfo_LofFile[dfCurrentInfo()] = 0;
+    EXPECT_EQ(gsTraceText(sim), "");
+}
+
+TEST_F(JtagAtvgRun, JtagVectorsTheirIccAnswersAndAFailedVector)
+{
+    gsProgrammer g = gangProgrammer(0x1234);
+    g.atvgFailures = {{1, 1, 25}};
+    connect({g});
+    uint16_t first = vector(), second = vector();
+    uint32_t n = atGetNumJTAGBits();
+    ASSERT_GT(n, 0u);
+    ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+    gsProgrammer after = gsGetProgrammer(sim, 0);
+    ASSERT_EQ(after.atvgData.size(), 2u);
+    ASSERT_EQ(after.atvgCompares.size(), 2u);
+    uint16_t vects[2] = {first, second};
+    for (int k = 0; k < 2; k++) {
+        std::vector<uint8_t> data(n), compare(n);
+        atFillArrayWithJTAGData(vects[k], data.data());
+        atFillArrayWithJTAGCompData(vects[k], compare.data());
+        EXPECT_EQ(after.atvgData[k], data) << k;
+        EXPECT_EQ(after.atvgCompares[k], compare) << k;
+    }
+    EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_FAILED_ATVG) << "the Icc failure of the second vector";
+    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+}
+
+TEST_F(JtagAtvgRun, ReadBackModeComparesTheAnswerWithTheVector)
+{
+    struct Case {
+        bool fail;      /* the device changes a bit of its answer */
+        uint8_t reason; /* the socket's verdict */
+    };
+    const Case cases[] = {{false, DF_REASON_PASSED_ATVG}, {true, DF_REASON_FAILED_ATVG}};
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_ATVG_READBACK);
+    uint16_t vect = vector();
+    // An output expected high on the first output bit of the chain, so the answer has a bit to change.
+    ASSERT_GT(atGetNumJTAGBits(), 0u);
+    bool set = false;
+    for (uint16_t j = dbMainBlock.JbitFirst; j != db0Jbit && !set; j = dbnJbit_(j))
+        if (dbgJbitType(j) == AT_JBIT_OUT && dbqScanVectPort(vect, dboPortJbit(j)) != db0Scan) {
+            setScan(vect, dboPortJbit(j), 0, 3);
+            set = true;
+        }
+    ASSERT_TRUE(set);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fail);
+        gsProgrammer g = gangProgrammer(0x1234);
+        if (c.fail) g.atvgFailures = {{0, 1, 0}};
+        connect({g});
+        ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], c.reason);
+        EXPECT_NE(gsTraceText(sim).find("atvg-read-back CD"), std::string::npos);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
