@@ -20,7 +20,7 @@
 
 TEST(BuiltDevice, PadsClockNetworksAndPortWiresAreWhereTheProgramNeedsThem)
 {
-    for (const char *part : {"FNX2Z19"}) {
+    for (const char *part : {"FNX2Z19", "FNX6A40"}) {
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         ASSERT_TRUE(dbLoadBinary((std::string(FENNIC_DATA_DIR "/") + part + ".dev").c_str(), false, false)) << part;
         ASSERT_EQ(dbMainBlock.PartUsed, 1u) << part;

@@ -3,7 +3,8 @@
 ** onto free auto-assigned networks, the families' pad rules, the hi-drive
 ** groups, the ATVG pad check and whole runs of the pad assignment on the
 ** fictional parts FNX6A10 and FNX7B08, with clock pads and networks added
-** where a case needs more than the part has.
+** where a case needs more than the part has; the buffered networks of
+** FNX6A40 and FNX3B12 as their technology files describe them.
 */
 #include "vrfixture.h"
 
@@ -76,6 +77,36 @@ TEST_F(ClockAssignment, SecondTarroxPlacesBuffersOnFreeAutoNetworksAndCountsTheM
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(dboCellGate(gates[i]), buffers[i]) << i;
         EXPECT_EQ(dbgGateFixed(gates[i]), 1u);
+    }
+    EXPECT_EQ(dboCellGate(gates[3]), db0Cell);
+    EXPECT_EQ(vrNumFatal, 1u);
+    EXPECT_NE(logText().find("; NFatal Error: Used 4 global clock networks with only 3 available for "
+                             "auto-assignment See Notes below for more information\n"),
+              std::string::npos)
+        << logText();
+}
+
+TEST_F(ClockAssignment, SecondTarroxPlacesThreeOfFourBuffersOnTheAutoNetworksOfFNX6A40)
+{
+    ASSERT_EQ(teReadTechFile(FENNIC_SOURCE_DATA "/FNX6A40.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(vrFamilyType(), 6u);
+    mcells_.clear();
+    mports_.clear();
+    /* each clock pad's network is auto-assigned and buffered by the HSCK cell on its track */
+    const char *pads[3] = {"CK1", "CK2", "CK3"}, *buffers[3] = {"B1", "B2", "B3"};
+    for (int i = 0; i < 3; i++) {
+        uint32_t cnd = dbfCellCNDesc(cell(pads[i]));
+        ASSERT_NE(cnd, db0CNDesc) << pads[i];
+        EXPECT_EQ(dbgCNDescAutoAssigned(cnd), 1u) << pads[i];
+        EXPECT_EQ(vrCNDescBufferCell(cnd), cell(buffers[i])) << pads[i];
+    }
+    uint16_t gates[4] = {clockBuffer("b1"), clockBuffer("b2"), clockBuffer("b3"), clockBuffer("b4")};
+    prepare();
+    assignTarrox2Clocks();
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(dboCellGate(gates[i]), cell(buffers[i])) << i;
+        EXPECT_EQ(dbgGateFixed(gates[i]), 1u) << i;
+        EXPECT_EQ(vrgCNDescUsed(dbfCellCNDesc(cell(pads[i]))), 1u) << i;
     }
     EXPECT_EQ(dboCellGate(gates[3]), db0Cell);
     EXPECT_EQ(vrNumFatal, 1u);
