@@ -17,12 +17,12 @@
 #include "en/encipher.h"
 #include "hooks/hooks.h"
 #include "ls/lsblockhooks.h"
+#include "ls/lssave.h"
 #include "platform/pllaunch.h"
 #include "platform/plpath.h"
 
 lsIpSaveSettings lsIpSave;
 lsInterfacePortReportFunc lsInterfacePortReportFn = nullptr;
-lsSaveBlockSectionsFunc lsSaveBlockSectionsFn = nullptr;
 char lsHdlUnits[LS_HDL_UNITS];
 unsigned lsModelConverterWaitMs = LS_CONVERTER_WAIT_MS;
 
@@ -449,24 +449,45 @@ static void lsWriteBlockTerms(uint16_t file)
     utFputs("end zeb design\n", file);
 }
 
+/*
+** The block's part of the writer's sections, each followed by a blank line;
+** the saving flag keeps them to what lies outside the blank zone.
+*/
+static void lsWriteBlockSections(uint16_t file)
+{
+    utFputs("\n", file);
+    saveLibrary();
+    utFputs("\n", file);
+    saveLogical();
+    utFputs("\n", file);
+    savePlacement();
+    utFputs("\n", file);
+    saveRoute(1);
+    utFputs("\n", file);
+}
+
 int16_t lsSaveTavrineIPFile(void)
 {
+    lsSetSavingZeb(true, lsIpSave.SymbolName);
     std::string folder = lsPrepareIpFolders(lsIpSave.ChipName);
     std::string path = folder + "\\" + lsLower(lsPackName()) + ".zeb";
     uint16_t file = utFopenReplace(path.c_str(), "w");
     if (file == UT_NO_FILE) return -1;
     bool ok = true;
-    if (lsInterfacePortReportFn) ok = lsInterfacePortReportFn(file) && ok;
-    lsWriteBlockHeader(file);
-    utFputs("\n", file);
-    /* the writer's sections of the block, each followed by a blank line */
-    ok = (lsSaveBlockSectionsFn && lsSaveBlockSectionsFn(file)) && ok;
-    bool written = false;
-    if (UT_PROTECT([&] { lsWriteBlockTerms(file); })) written = true;
-    if (!written) {
+    /* an error or an exit while writing leaves an earlier IP file whole */
+    try {
+        saBegin(file, "lsSaveTavrineIPFile: saAllocPorts");
+        if (lsInterfacePortReportFn) ok = lsInterfacePortReportFn(file) && ok;
+        saveHeaderComments();
+        lsWriteBlockHeader(file);
+        lsWriteBlockSections(file);
+        lsWriteBlockTerms(file);
+    } catch (...) {
+        saFreeAll();
         utFdiscard(file);
-        utLongjmp();
+        throw;
     }
+    saFreeAll();
     if (utFclose(file) != 0) return -3;
     if (lsIpSave.Encipher && !enEncryptFile(path.c_str(), path.c_str())) ok = false;
     if (lsIpSave.Wrappers && !lsGenerateWrappers(lsIpSave.VhdlModel, lsIpSave.VerilogModel)) ok = false;

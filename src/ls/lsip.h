@@ -46,21 +46,17 @@ extern lsIpSaveSettings lsIpSave;
 ** Slots of the save, filled by the subsystems that own the steps.
 **   lsInterfacePortReportFn: writes the design's interface port report
 **     to the open IP file; empty: nothing written, true.
-**   lsSaveBlockSectionsFn: writes the chip-file writer's header comments
-**     and its library, logical, place and route sections restricted to the
-**     block, each followed by "\n"; empty: nothing written, false (the
-**     save then returns -3).
 */
 typedef bool (*lsInterfacePortReportFunc)(uint16_t file);
-typedef bool (*lsSaveBlockSectionsFunc)(uint16_t file);
 extern lsInterfacePortReportFunc lsInterfacePortReportFn;
-extern lsSaveBlockSectionsFunc lsSaveBlockSectionsFn;
 
 /*
-** The save.  lsSaveTavrineIPFile: 0 on success, -1 when the IP file
-** cannot be created, -3 when a step of the file (its close, the writer's
-** sections) or a selected post-save step (encipher, wrappers, symbol)
-** failed.  The block's unknown attribute types are the error "Bad ZEB
+** The save.  lsSaveTavrineIPFile sets the chip-file writer's saving flag
+** (the symbol name heads the logical section) and writes the writer's
+** header comments, the block header, the writer's library, logical, place
+** and route sections restricted to the block, the terms and attributes.
+** 0 on success, -1 when the IP file cannot be created, -3 when its close
+** or a selected post-save step (encipher, wrappers, symbol) failed.  The block's unknown attribute types are the error "Bad ZEB
 ** attribute.".
 */
 int16_t lsSaveTavrineIPFile(void);

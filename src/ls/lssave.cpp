@@ -167,14 +167,14 @@ bool savingDesignFirmZebAsZeb(void)
 
 /* ---------------------------------------------------------------- marks */
 
-void saBegin(uint16_t file)
+void saBegin(uint16_t file, const char *allocExit)
 {
     saFile = file;
     try {
         saPorts.assign(dbMainBlock.PortUsed + 1, 0);
         saRoutes.assign(dbMainBlock.RouteUsed + 1, 0);
     } catch (const std::bad_alloc &) {
-        utExit("savePlacement: saAllocPorts");
+        utExit(allocExit);
     }
 }
 
@@ -1012,7 +1012,7 @@ void saveTests(void)
 
 /* ---------------------------------------------------------------- the whole file */
 
-static void saveHeader(void)
+void saveHeaderComments(void)
 {
     struct tm now;
     plStampTime(&now);
@@ -1024,6 +1024,11 @@ static void saveHeader(void)
     const char *stamp = saString(dbgPartDateStamp(dbPart));
     size_t n = strlen(stamp);
     utFprintf(saFile, "# Device file compiled on %s%s", stamp, n > 0 && stamp[n - 1] == '\n' ? "" : "\n");
+}
+
+static void saveHeader(void)
+{
+    saveHeaderComments();
     if (saToolRan(DB_TOOL_SEQUENCER)) {
         uint32_t sum = dbLinkChecksum();
         dbsDesignLinkCheckSum(dbDesign, sum);

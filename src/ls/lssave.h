@@ -63,11 +63,14 @@ bool savingDesignFirmZebAsZeb(void);
 /*
 ** The section writers, for a caller that writes its own file around them
 ** (the embedded-block IP file).  saBegin takes the open file and allocates
-** the port and route marks; saFreeAll releases them.  The route section's
+** the port and route marks (a failed allocation exits with allocExit);
+** saFreeAll releases them.  saveHeaderComments writes the creation line and
+** the two date-stamp comments that open every file.  The route section's
 ** detail flag is 1 for the ordinary routes and 0 for the "detail zeb" ones.
 */
-void saBegin(uint16_t file);
+void saBegin(uint16_t file, const char *allocExit = "savePlacement: saAllocPorts");
 void saFreeAll(void);
+void saveHeaderComments(void);
 void saveTools(void);
 void saveLibrary(void);
 void saveLogical(void);

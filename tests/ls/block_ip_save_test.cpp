@@ -23,18 +23,12 @@
 #include "ls/lsblockhooks.h"
 #include "ls/lsip.h"
 #include "ls/lsload.h"
+#include "ls/lssave.h"
 #include "ls/lszeb.h"
 #include "ls/lszebarea.h"
 #include "testsupport.h"
 
 namespace fs = std::filesystem;
-
-/* The writer's sections as the test stands them in. */
-static bool testSections(uint16_t file)
-{
-    utFputs("# the block's sections\n\n", file);
-    return true;
-}
 
 /*
 ** The installation in T/fenx_data (so that the converter's root, the folder
@@ -66,8 +60,10 @@ protected:
                                             "library blk gates 1 terms 2 ports 2\n"
                                             "  gate LUT cell logic\n    term A1 port A1 end\n"
                                             "    term QZ port QZ end\n  end\nend\n"
-                                            "logical blk gates 1 nets 1\n  gate g1 master LUT cell A1 end\n"
-                                            "  net din\n    gate g1 term A1 end\n  end\nend\n");
+                                            "logical blk gates 2 nets 2\n  gate g1 master LUT cell A1 end\n"
+                                            "  gate g2 master LUT cell C1 end\n"
+                                            "  net din\n    gate g1 term A1 end\n  end\n"
+                                            "  net dout\n    gate g2 term QZ end\n  end\nend\n");
         ASSERT_EQ(lsLoadFile((install + "/blk.chp").c_str()), 5) << testLastMessage();
         /* what the post-load run does for a design-mode block */
         dbsRootDesignMode(dbRoot, 1);
@@ -80,13 +76,11 @@ protected:
         utSnprintf(lsIpSave.Version, LS_IP_TEXT, "%s", "V1");
         utSnprintf(lsIpSave.Description, LS_IP_TEXT, "%s", "Demo block part");
         utSnprintf(lsIpSave.Signature, LS_IP_TEXT, "%s", "0x21");
-        lsSaveBlockSectionsFn = testSections;
         lsModelConverterWaitMs = LS_CONVERTER_WAIT_MS;
         testClearMessages();
     }
     void TearDown() override
     {
-        lsSaveBlockSectionsFn = nullptr;
         chmod((tool + "/parts.dat").c_str(), 0644);
         dbStop();
     }
@@ -115,24 +109,44 @@ protected:
     std::string versionFolder(const char *version) { return tool + "/FNX2Z21U/DEMOZEB/" + version; }
 };
 
-TEST_F(BlockIpSave, IpFileHoldsTheBlockHeaderTermsAndAttributes)
+/*
+** The whole IP file: the writer's header comments, the block header, the
+** writer's sections kept to the block (g2 on C1 lies in the blank zone; the
+** place and route sections are empty before their tools ran), the terms and
+** the attributes.
+*/
+TEST_F(BlockIpSave, IpFileHoldsTheBlockHeaderSectionsTermsAndAttributes)
 {
     ASSERT_EQ(lsSaveTavrineIPFile(), 0) << testLastMessage();
     std::string text = testReadCrLfText(versionFolder("V1") + "/pq208.zeb");
+    /* the comment lines carry the time of the save and the stamps: only their openings are fixed */
+    for (const char *opening : {"# Created by TORBEL version Torbel 9.4 Release Build1 on ", "# Torbel built ",
+                                "# Device file compiled on "}) {
+        ASSERT_EQ(text.rfind(opening, 0), 0u) << opening << "\n---\n" << text;
+        text.erase(0, text.find('\n') + 1);
+    }
     EXPECT_EQ(text, "zeb design DEMOZEB\nversion V1\nfile kxd20-33\npackage PQ208\n"
                     "grades\n  grade Std desc Standard master 0 end\nend\n"
                     "zeb area\n  set_zeb_area -logic A1 B2\n  set_zeb_area -pin 1 1\nend\n\n"
-                    "# the block's sections\n\n"
+                    "library blk\n  gates 4\n  terms 8\n  ports 8\n"
+                    "  gate LUT cell LOGIC\n    term QZ port QZ end\n    term A1 port A1 end\n  end\n"
+                    "  gate MGATEZEBXIN cell ZEBXIN\n    term MTERMZEBXINOUT port IZ end\n"
+                    "    term MTERMZEBXININ port IP end\n  end\n"
+                    "  gate MGATEZEBXOUT cell ZEBXOUT\n    term MTERMZEBXOUTOUT port IP end\n"
+                    "    term MTERMZEBXOUTIN port I1 end\n  end\n"
+                    "  gate MGATEZEBXCLKIN cell ZEBXCLKIN\n    term MTERMZEBXCLKINOUT port IZ end\n"
+                    "    term MTERMZEBXCLKININ port IC end\n  end\nend\n\n"
+                    "logical DEMOZEB\n  gates 2\n  nets 4\n  gate g1 master LUT cell A1 end\n"
+                    "  net din\n    gate g1 term A1 end\n  end\n  net GND\n  end\n  net VCC\n  end\nend\n\n"
+                    "\n\n"
                     "terms\n\nterm DI net din cell A1 port A1 end\nterm NC end \nend\n\n"
                     "zeb attribute\nzeb_setup din min 1.500000\nzeb_period din min 8.000000\nend\n\n"
                     "end zeb design\n");
+    EXPECT_TRUE(savingDesignFirmZebAsZeb()) << "the flag stays set until the next whole-file save";
 }
 
 TEST_F(BlockIpSave, EmptySlotsAndFailedStepsReturnFailure)
 {
-    lsSaveBlockSectionsFn = nullptr;
-    EXPECT_EQ(lsSaveTavrineIPFile(), -3) << "the writer's sections are owed";
-    lsSaveBlockSectionsFn = testSections;
     lsIpSave.Wrappers = 1;
     EXPECT_EQ(lsSaveTavrineIPFile(), -3) << "no wrapper generator installed";
     lsIpSave.Wrappers = 0;
