@@ -778,6 +778,15 @@ void gsRestart(gsSim *s, uint32_t index)
     if (s->owner == (int)index) s->active = false;
 }
 
+void gsSetStore(gsSim *s, uint32_t index, uint8_t socket, const std::set<std::vector<uint8_t>> &keys)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index >= s->gang.size() || socket < 1) return;
+    gsProgrammer &p = s->gang[index];
+    if (p.antifuses.size() < socket) p.antifuses.resize(socket);
+    p.antifuses[socket - 1] = keys;
+}
+
 void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
 {
     std::lock_guard<std::mutex> g(s->lock);

@@ -193,6 +193,8 @@ void gsRemoveDevice(gsSim *sim, uint32_t index, uint8_t socket);
 void gsRestart(gsSim *sim, uint32_t index);
 /* Changes one programmer's outcomes (its host-side records are kept). */
 void gsSetOutcomes(gsSim *sim, uint32_t index, const gsProgrammer &outcomes);
+/* The items programmed into the device of socket (from 1), as if earlier runs had blown them. */
+void gsSetStore(gsSim *sim, uint32_t index, uint8_t socket, const std::set<std::vector<uint8_t>> &keys);
 /* The status words socket (from 1) of a programmer reports until its next command. */
 void gsSetStatusWords(gsSim *sim, uint32_t index, uint8_t socket, uint16_t one, uint16_t two);
 

@@ -36,6 +36,11 @@ static const dfBlankTexts dfBlankLofTexts = {
      "LF0103:  Communication Error"},
     "LF0104: Communication Error - Shift Download Complete",
     "LF0105: Communication Error - Shift Download Complete"};
+static const dfBlankTexts dfBlankHalfTexts = {
+    {"DFxxxx:  Communication Error", "DFxxxx:  Communication Error", "DFxxxx:  Communication Error",
+     "DFxxxx:  Communication Error"},
+    "DFxxxx:  Communication Error",
+    "DFxxxx:  Communication Error"};
 
 static bool dfSendBlankColumn(const dfBlankColumn &c, const dfBlankTexts &t, bool lof)
 {
@@ -54,10 +59,10 @@ static bool dfSendBlankColumn(const dfBlankColumn &c, const dfBlankTexts &t, boo
     return dfRecvExpect(DF_DOWNLOAD_DONE, "%s", t.done);
 }
 
-bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source,
-                     bool *completed)
+/* The exchange of every form: its texts, whether a column goes as one block, the status kind read at the end. */
+static bool dfRunBlankExchange(const dfBlankTexts &t, bool lof, uint32_t statusKind, uint8_t columns, uint16_t dataLen,
+                               uint8_t controlBytes, const dfBlankSource &source, bool *completed)
 {
-    const dfBlankTexts &t = lof ? dfBlankLofTexts : dfBlankChipTexts;
     if (completed) *completed = false;
     if (!dfTalkFirst()) return false;
     if (!dfSendBlankHeader(columns, dataLen, controlBytes)) return false;
@@ -73,9 +78,21 @@ bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t contro
     if (!dfRecvExpect(DF_ACK, "%s", t.end)) return false;
     if (completed) *completed = true;
     hkDelayMs(DF_BLANK_SETTLE_MS);
-    bool status = dfCheckBlankStatus();
+    bool status = dfCheckStatus(statusKind);
     bool blank = dfSetBlankResults();
     return status && blank;
+}
+
+bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source,
+                     bool *completed)
+{
+    return dfRunBlankExchange(lof ? dfBlankLofTexts : dfBlankChipTexts, lof, DF_KIND_BLANK, columns, dataLen,
+                              controlBytes, source, completed);
+}
+
+bool dfRunHalfColumnBlank(uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source, bool *completed)
+{
+    return dfRunBlankExchange(dfBlankHalfTexts, false, DF_KIND_GENERAL, 1, dataLen, controlBytes, source, completed);
 }
 
 uint32_t dfCountBlankColumns(void)

@@ -46,6 +46,12 @@ using dfBlankSource = std::function<void(uint32_t i, dfBlankColumn &column)>;
 bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source,
                      bool *completed);
 bool dfBlankCheckDevice(void);
+/*
+** dfRunHalfColumnBlank: the exchange on the one column of a half column:
+** every wrong reply after the header shown as "DFxxxx:  Communication
+** Error", the status read of the general kind, the same verdicts.
+*/
+bool dfRunHalfColumnBlank(uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source, bool *completed);
 /* The column records of the session, counted; a 256th ends the program. */
 uint32_t dfCountBlankColumns(void);
 

@@ -1,0 +1,55 @@
+/*
+** dfverify.h -- verify and fast verify of a chip design: every link is
+** downloaded under the verify header and, after each one, every programmer
+** is asked whether current flows through it in each socket.  Verify walks
+** every link of the part (those the design programs must conduct, all
+** others must stay open); fast verify goes half column by half column,
+** first a blank check of the half column, then its pass links (blank) or
+** all its links (not blank), each of which must be open.
+*/
+#ifndef DF_DFVERIFY_H
+#define DF_DFVERIFY_H
+
+#include <cstdint>
+
+/* Answers and verdicts of the result request. */
+#define DF_VERIFY_CONDUCTS 5u      /* answer byte of a socket in which current flows */
+#define DF_VERIFY_RUN 1u           /* run kind of the verify header */
+#define DF_CMD_VERIFY_END 0xCCu    /* closes the result request of the last link */
+#define DF_REASON_VERIFY_FAILED 88u /* "Failed Verify" */
+#define DF_VERIFY_REPORT_EVERY 50000u /* links between two progress lines in the debug log */
+
+/*
+** The runs.
+**   dfVerifyDevice: every link of the part; true when for every link at
+**     least one socket in use answered as expected; false when the talk,
+**     the header or a size word is refused.  A cancel stops after the
+**     current link and fails every socket in use with 88.
+**   dfFastVerifyDevice: every half column of the vertical, then of the
+**     horizontal channels; always true, the outcome is in the verdicts.  A
+**     socket that failed a half column keeps 88 through the blank checks
+**     of the later ones.
+**   dfBlankCheckHalfColumn: the blank check of one half of the index-th
+**     vertical (or horizontal) channel; the status read's result.
+**   dfVerifyHalfColumn: the links of a half of the channel (its pass links
+**     only, or all), each expected open; a half without links sends nothing.
+*/
+bool dfVerifyDevice(void);
+bool dfFastVerifyDevice(void);
+bool dfBlankCheckHalfColumn(uint16_t index, bool top, bool vertical);
+void dfVerifyHalfColumn(uint16_t channel, bool top, bool passLinksOnly);
+
+/*
+** The pieces.
+**   dfReadVerifyResult: the result request of a link (expected 0 or 1);
+**     sockets whose answer differs fail with 88 and no failed link, empty
+**     ones get 22; closes with 0xCA, or 0xCC when nextLink is none.  True
+**     when a socket in use answered as expected.
+**   dfLogLinkIpp: the Ipp lines of a socket for the supplies of HiProgBits,
+**     between prefix and suffix.
+*/
+bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits);
+void dfLogLinkIpp(uint32_t prog, uint32_t dut, const char *linkName, uint8_t hiProgBits, const char *prefix,
+                  const char *suffix);
+
+#endif /* DF_DFVERIFY_H */
