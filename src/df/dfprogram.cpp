@@ -22,6 +22,7 @@
 #include "df/dfsetup.h"
 #include "df/dfsigdata.h"
 #include "df/dfstatus.h"
+#include "lf/lflog.h"
 
 static uint32_t dfFirstProgrammer(void)
 {
@@ -172,6 +173,24 @@ static bool dfSendItemAs(const dfProgramItem &item, const dfRunForm &form)
 }
 
 bool dfSendItem(const dfProgramItem &item) { return dfSendItemAs(item, dfChipForm); }
+
+/*
+** The current log just read, reported for the item it belongs to: the
+** voltages of the item just sent in logging mode, otherwise the currents of
+** the item before it (pending: there is one). A LOF run reports its objects
+** through the LOF log, which names a missing object itself; a chip run
+** reports nothing before its first link.
+*/
+static void dfReportRunLog(const dfRunForm &form, bool vpp, const dfProgramItem &item, bool pending)
+{
+    if (form.lof) {
+        if (vpp) lfLogObjDataVpp(item.lfObject);
+        else lfLogObjDataIpp(item.lfObject, false);
+        return;
+    }
+    if (vpp) dfLogLinkVpp(item);
+    else if (pending) dfLogLinkCurrent(item, 0);
+}
 
 void dfProgramGeometry(uint16_t *shiftBytes, uint8_t *controlBytes)
 {
@@ -390,8 +409,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
         sentAny = true;
         if (dfRunLogIpp()) {
             dfReadCurrentLog();
-            if (logMode) dfLogLinkVpp(current);
-            else if (k > 0) dfLogLinkCurrent(before, 0);
+            dfReportRunLog(form, logMode, logMode ? current : before, k > 0);
         }
         dfSetProgress(dfGetProgress() + 1);
         bool pending = k > 0;
@@ -409,7 +427,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
     if (!logMode && !failed && sentAny) {
         if (dfRunLogIpp()) {
             dfReadCurrentLog();
-            dfLogLinkCurrent(before, 0);
+            dfReportRunLog(form, false, before, true);
         }
         if (!results(before)) failed = true;
     }
@@ -480,6 +498,12 @@ bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool log
         dfSetProgress(0);
         uint32_t info = dfCurrentInfo();
         if (info != DF_NONE) dfInfo_LogIpp[info] = 0;
+    }
+    /* a socket whose status code has no bit set gets no run: the programmer cannot close a run of none */
+    if (progtype == DF_PROG_STATUS && count == 0) {
+        dfFreeAllLinks();
+        dfFreeAllMiscs();
+        return true;
     }
     /* type 1 walks the batches of 200 groups; the records of a batch are copied into the items */
     uint32_t base = 0;

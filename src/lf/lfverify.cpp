@@ -23,6 +23,7 @@
 #include "df/dfsilsig.h"
 #include "df/dfskip.h"
 #include "df/dfstatus.h"
+#include "lf/lflog.h"
 #include "lf/lfrecords.h"
 
 /* Group types and object types the reads use. */
@@ -112,7 +113,11 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
         dfSendBlock(total, buffer.data());
         dfRecvExpect(DF_DOWNLOAD_DONE, "LF0704:  Communication Error");
         hkCheckAbort();
-        if (info != DF_NONE && dfInfo_LogIpp[info]) dfReadCurrentLog();
+        if (info != DF_NONE && dfInfo_LogIpp[info]) {
+            /* a read-back fires no pulses: only the currents before them are reported */
+            dfReadCurrentLog();
+            lfLogObjDataIpp(obj, true);
+        }
         dfSetProgress(position++);
         uint32_t current = obj;
         obj = lfNextLofObjData(group);

@@ -100,4 +100,37 @@ inline gsProgrammer gangProgrammer(uint16_t hwId, uint8_t adapterId = 2, uint8_t
     return p;
 }
 
+/*
+** The current and voltage log lines of a debug log, in order, as "name kind"
+** (kind PreIpp, ProgIpp, PostIpp or Vpp), the current lines of socket 1
+** only; a line that reports no link yet stands as "none".
+*/
+inline std::vector<std::string> gangCurrentLogLines(const std::string &log)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        if (line.find("LF0604:  Downloaded Ipps, but no link programmed yet to report.") != std::string::npos) {
+            out.push_back("none");
+            continue;
+        }
+        size_t link = line.find("link: ");
+        if (link == std::string::npos) continue;
+        size_t dut = line.find("Dut: ");
+        if (dut != std::string::npos && line.compare(dut, 7, "Dut: 1,") != 0) continue;
+        std::string name = line.substr(link + 6, line.find(' ', link + 6) - (link + 6));
+        const char *kind = "Vpp";
+        for (const char *k : {"PreIpp:", "ProgIpp:", "PostIpp:"})
+            if (line.find(k) != std::string::npos) kind = k;
+        std::string k(kind);
+        if (k.back() == ':') k.pop_back();
+        out.push_back(name + " " + k);
+    }
+    return out;
+}
+
 #endif /* TESTS_DF_GANGFIXTURE_H */

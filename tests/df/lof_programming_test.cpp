@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "df/dfprogram.h"
+#include "df/dfpulses.h"
 #include "df/dfsigdata.h"
 #include "lf/lfprogram.h"
 #include "lofgangfixture.h"
@@ -53,6 +54,41 @@ TEST_F(LofProgramming, LinkObjectsGoOutWithTheirOwnBytesAndVerdictsOneBehind)
     EXPECT_TRUE(warnings().empty()) << warnings()[0];
     EXPECT_EQ(debugLog().find("Part Failed"), std::string::npos);
     EXPECT_EQ(gsGetProgrammer(sim, 0).runsClosed, 1u);
+}
+
+TEST_F(LofProgramming, WithDebug128EachObjectsCurrentLogIsReportedByItsName)
+{
+    /*
+    ** outside logging mode the log read after a download is of the object
+    ** before it, so the first download has none and the last object's comes
+    ** after the loop; in logging mode each object's voltage follows its own
+    ** download
+    */
+    struct Case {
+        bool logMode;
+        size_t reads; /* the logs read: after each download, and after the loop outside logging mode */
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false, 3,
+         {"none", "X/H.1.2/H.3.4 PreIpp", "X/H.1.2/H.3.4 ProgIpp", "X/H.1.2/H.3.4 PostIpp", "P/H.2.5.1 PreIpp",
+          "P/H.2.5.1 ProgIpp", "P/H.2.5.1 PostIpp"}},
+        {true, 2, {"X/H.1.2/H.3.4 Vpp", "P/H.2.5.1 Vpp"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logMode ? "logging" : "programming");
+        connect(testFixtureLof());
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_LOG_IPP);
+        utSetLogFileName("lofprog.log");
+        testWriteFile("lofprog.log", "");
+        ASSERT_TRUE(lfProgramAllLinks(c.logMode));
+        std::string log = debugLog();
+        EXPECT_EQ(gangCurrentLogLines(log), c.lines) << log;
+        EXPECT_EQ(log.find("Link does not exist"), std::string::npos) << log;
+        size_t reads = 0;
+        for (const gsTraceEntry &e : gsTrace(sim)) reads += e.fromHost && e.what == "current-log";
+        EXPECT_EQ(reads, c.reads);
+        disconnect();
+    }
 }
 
 TEST_F(LofProgramming, AFailureRecordsItsObjectAndFailsTheRun)

@@ -19,6 +19,7 @@
 #include "siggangfixture.h"
 #include "df/dficc.h"
 #include "df/dflinkdat.h"
+#include "df/dfpulses.h"
 #include "df/dfquery.h"
 #include "df/dfskip.h"
 #include "df/dfvalid.h"
@@ -237,6 +238,33 @@ TEST_F(LofVerify, SkipToProgramOfOneObjectDownloadsOnlyIt)
     EXPECT_TRUE(lfSkipToProgramSingle(second));
     EXPECT_EQ(countOf("skip-results"), 1u);
     EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_SKIP_PASSED) << "an open link passes skip to program";
+}
+
+TEST_F(LofVerify, WithDebug128EachObjectsCurrentsBeforeThePulsesAreReported)
+{
+    /* a read-back fires no pulses: each object sent reports its PreIpp lines alone, by its own name */
+    struct Case {
+        const char *what;
+        bool (*run)(void);
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"signature field", [] { return lfVerifySilSig(0, LF_LOF_VALIDATE, 11); }, /* VS */
+         {"VS1 PreIpp", "VS2 PreIpp", "VS3 PreIpp", "VS4 PreIpp"}},
+        {"skip to program", [] { return lfSkipToProgramFrom(LF_NONE); }, {"X/H.1.2/H.3.4 PreIpp", "P/H.2.5.1 PreIpp"}},
+    };
+    open(testFixtureLof());
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_LOG_IPP);
+    utSetLogFileName("lofverify.log");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testWriteFile("lofverify.log", "");
+        dfDut_Passed[dut()] = 1;
+        gsClearTrace(sim);
+        EXPECT_TRUE(c.run());
+        std::string log = testReadFile("lofverify.log");
+        EXPECT_EQ(gangCurrentLogLines(log), c.lines) << log;
+        EXPECT_EQ(countOf("current-log"), c.lines.size());
+    }
 }
 
 TEST_F(LofVerify, OptionLinkVerifyRefusesArraySecurityAndUnknownForms)

@@ -2,8 +2,8 @@
 ** socket_signature_runs_test.cpp -- the status-code signature of a chip
 ** design programmed one socket at a time against the simulated gang: one
 ** run per socket with that socket's bit as the mask, the records of its
-** own status code (FNX6A30), and the sleeping sockets that had passed alone when
-** asked for.
+** own status code (FNX6A30), no run for a socket whose code has no bit
+** set, and the sleeping sockets that had passed alone when asked for.
 */
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ TEST_F(SocketSignatureRuns, EachSocketTakesItsOwnStatusCodeInARunOfItsOwn)
     } cases[] = {
         {"every socket", {8, 0x21, 9, 24}, false, 0, {1, 2, 4, 8}},
         {"the sleeping sockets that had passed", {8, 0x06, 0x60, 24}, true, 0x6, {2, 4}},
+        {"a code with no bit set starts no run", {0x06, 0, 0x06, 0x03}, false, 0, {1, 4, 8}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +62,7 @@ TEST_F(SocketSignatureRuns, EachSocketTakesItsOwnStatusCodeInARunOfItsOwn)
             EXPECT_EQ(after.antifuses[k].size() - had, h[i][3]) << i;
             EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, k)], 1) << i;
         }
+        EXPECT_EQ(after.runsClosed - before.runsClosed, c.masks.size()) << "every run started is closed";
         EXPECT_FALSE(after.asleep);
         EXPECT_TRUE(gangWarnings().empty()) << gangWarnings()[0];
     }
