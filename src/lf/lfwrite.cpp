@@ -360,7 +360,8 @@ void lfWriteComments(uint16_t file)
     char base[LS_PART_NAME_SIZE];
     lfBasePartName(base, sizeof base);
     lfPrintf(file, "N Base Part: %s *\r\n", base);
-    lfPrintf(file, "N Pack Type: %s*\r\n", dbSymText(dbgPackNameSym(dbgDesignPack(dbDesign))));
+    uint16_t pack = dbgDesignPack(dbDesign);
+    lfPrintf(file, "N Pack Type: %s*\r\n", pack != db0Pack && dbtPackExists(pack) ? dbSymText(dbgPackNameSym(pack)) : "");
     if (dbgPartIsFirmZeb(dbPart)) lfPrintf(file, "N Zeb Ver: %s*\r\n", dbSymText(dbgPartZebVer(dbPart)));
     for (uint16_t t = dbMainBlock.ToolFirst; t != db0Tool; t = dbnTool_(t))
         lfPrintf(file, "N %s %d*\r\n", dbSymText(dbgToolNameSym(t)), dbgToolVersion(t));

@@ -41,7 +41,7 @@ TEST_F(ClockMuxSelects, UnusedNetworksSelectTheDefaultNet)
     for (int i = 0; i < 2; i++) {
         cells[i] = cellOf(mux, names[i]);
         dbsPortoNet(port(cells[i], "IS"), i == 0 ? db0Net : gnd);
-        dbBuildCNDesc(db0Cell, db0Cell, cells[i], db0Wire, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        dbBuildCNDesc(cells[i], db0Cell, cells[i], db0Wire, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     EXPECT_EQ(crClockRoute(), 0) << testLastMessage();
     EXPECT_FALSE(crStarted());
