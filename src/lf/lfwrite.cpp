@@ -346,6 +346,13 @@ void lfWriteLinkDataObjects(uint16_t file, const char *id, bool preProgramming, 
 ** Comments and header.
 */
 
+/* The design's package name; empty when the design names no package. */
+static const char *lfPackName(void)
+{
+    uint16_t pack = dbgDesignPack(dbDesign);
+    return pack != db0Pack && dbtPackExists(pack) ? dbSymText(dbgPackNameSym(pack)) : "";
+}
+
 void lfWriteComments(uint16_t file)
 {
     char date[LF_DATE_SIZE] = "";
@@ -360,8 +367,7 @@ void lfWriteComments(uint16_t file)
     char base[LS_PART_NAME_SIZE];
     lfBasePartName(base, sizeof base);
     lfPrintf(file, "N Base Part: %s *\r\n", base);
-    uint16_t pack = dbgDesignPack(dbDesign);
-    lfPrintf(file, "N Pack Type: %s*\r\n", pack != db0Pack && dbtPackExists(pack) ? dbSymText(dbgPackNameSym(pack)) : "");
+    lfPrintf(file, "N Pack Type: %s*\r\n", lfPackName());
     if (dbgPartIsFirmZeb(dbPart)) lfPrintf(file, "N Zeb Ver: %s*\r\n", dbSymText(dbgPartZebVer(dbPart)));
     for (uint16_t t = dbMainBlock.ToolFirst; t != db0Tool; t = dbnTool_(t))
         lfPrintf(file, "N %s %d*\r\n", dbSymText(dbgToolNameSym(t)), dbgToolVersion(t));
@@ -376,7 +382,7 @@ void lfWriteHeader(uint16_t file, uint32_t linkGroups)
     lfPrintf(file, "QR%u*\r\n", 1030u);
     lfPrintf(file, "QA%s*\r\n", lfPartName());
     lfPrintf(file, "QK%s*\r\n", base);
-    lfPrintf(file, "QD%s*\r\n", dbSymText(dbgPackNameSym(dbgDesignPack(dbDesign))));
+    lfPrintf(file, "QD%s*\r\n", lfPackName());
     lfPrintf(file, "QU%X*\r\n", (unsigned)dbLinkChecksum());
     lfWriteQFCount(file, linkGroups);
 
