@@ -174,7 +174,7 @@ void saBegin(uint16_t file, const char *allocExit)
         saPorts.assign(dbMainBlock.PortUsed + 1, 0);
         saRoutes.assign(dbMainBlock.RouteUsed + 1, 0);
     } catch (const std::bad_alloc &) {
-        utExit(allocExit);
+        utExit("%s", allocExit);
     }
 }
 
