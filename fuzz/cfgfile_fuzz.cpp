@@ -60,10 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fuzzBaseline()) abort();
     if (!fuzzWrite(fuzzInput, data, size)) abort();
     try {
-        dbRoot = dbcRoot();
-        dbDesign = dbcDesign();
-        dbPart = dbcPart();
-        dbDesign_oPart[dbDesign] = dbPart;
+        fuzzNewDesign();
         uint16_t seq = dbcTool();
         dbsToolType(seq, DB_TOOL_SEQUENCER);
         uint16_t router = dbcTool();

@@ -35,4 +35,13 @@ inline bool fuzzChipDbBaseline(const char *dictionary, bool *held)
     });
 }
 
+/* The records a reader of design data needs: a root, a design and its part. */
+inline void fuzzNewDesign(void)
+{
+    dbRoot = dbcRoot();
+    dbDesign = dbcDesign();
+    dbPart = dbcPart();
+    dbDesign_oPart[dbDesign] = dbPart;
+}
+
 #endif

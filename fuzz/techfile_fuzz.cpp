@@ -65,10 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fuzzBaseline()) abort();
     if (!fuzzWrite(fuzzInput, data, size)) abort();
     try {
-        dbRoot = dbcRoot();
-        dbDesign = dbcDesign();
-        dbPart = dbcPart();
-        dbDesign_oPart[dbDesign] = dbPart;
+        fuzzNewDesign();
         teReadTechFile(fuzzInput.c_str());
     } catch (const FuzzExit &) {
         /* the program's own exit for a file it cannot take */
