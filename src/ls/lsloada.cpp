@@ -28,7 +28,7 @@
 #include "ls/lsload.h"
 #include "ls/lsnetlist.h"
 #include "ls/lspart.h"
-#include "ls/lsplaceholders.h"
+#include "ls/lshardblocks.h"
 #include "ls/lsroute.h"
 #include "ls/lsstate.h"
 #include "ls/lsversion.h"
@@ -397,11 +397,7 @@ static void lsAfterLoad(void)
     lsApplyToolVersionRules();
     if (dbtPartSupportsFirmZeb(dbPart) && !dcBuildingTechFile) lsConnectZebInterfaces();
     lsMarkSpecialGatesFixed();
-    uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
-    bool optimized = optimizer != db0Tool && dbgToolVersion(optimizer) > 0;
-    if (dbgPartFamilyType(dbPart) == 1 && !dcBuildingTechFile) lsRebuildPllPads();
-    if (dbtPartIsSerdes(dbPart) && !dcBuildingTechFile && !optimized) lsPlaceSerdesGates();
-    if (dbtPartIsMips(dbPart) && !dcBuildingTechFile && !optimized) lsPlaceMipsGates();
+    lsCorrectHardBlocks();
     uint16_t modeler = dbqToolOfType(DB_TOOL_DELAY_MODELER);
     if (modeler != db0Tool && dbgToolVersion(modeler) > 0) lsDelayModelerRun = 1;
 }

@@ -29,6 +29,7 @@
 #include "df/dfpartnames.h"
 #include "gd/gdparts.h"
 #include "ls/lsddr.h"
+#include "ls/lshardblocks.h"
 #include "ls/lsload.h"
 #include "platform/pltime.h"
 
@@ -214,6 +215,7 @@ void laLoad(const char *partName, bool buildIndexes)
         lsCheckCustomCorners(false);
     }
     fixSpeedGrades();
+    if ((dbtPartIsMips(dbPart) || dbtPartIsSerdes(dbPart)) && !dcBuildingTechFile) laBuildZebInterfaces();
 }
 
 void laBuildRoutingIndexes(void)

@@ -13,7 +13,6 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "dm/dmtools.h"
-#include "ls/lsplaceholders.h"
 #include "sq/sqlegacy.h"
 
 /* True unless the part type is 8, 9 or 12. */

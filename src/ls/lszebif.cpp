@@ -122,8 +122,7 @@ void attachNetToIFBuf(uint16_t mport, uint32_t net, uint32_t term, uint32_t buff
     lsConnectTermToNet(inner, lsTermNamed(gate, kind->newMterm));
 }
 
-/* The term's terminal suggests a pad-cell master port of the part's family. */
-static bool lsSuggestsPadMport(uint32_t term)
+bool lsTermSuggestsPadMport(uint32_t term)
 {
     bool family1 = dbgPartFamilyType(dbPart) == 1;
     const uint32_t *types = family1 ? lsPadMportsFamily1 : lsPadMportsOther;
@@ -137,23 +136,28 @@ static bool lsSuggestsPadMport(uint32_t term)
     return false;
 }
 
-void laBypassPadGate(uint32_t net, uint32_t blockTerm)
+uint32_t lsPadGateOutsideTerm(uint16_t pad, uint32_t padTerm)
 {
-    uint32_t padTerm = db0Term;
-    for (uint32_t t = dbfNetTerm(net); t != db0Term && padTerm == db0Term; t = dbnNetTerm(t))
-        if (t != blockTerm && lsSuggestsPadMport(t)) padTerm = t;
-    if (padTerm == db0Term) return;
-    uint16_t pad = dboGateTerm(padTerm);
-    uint32_t outerTerm = db0Term, outside = db0Net;
-    for (uint32_t t = dbfGateTerm(pad); t != db0Term && outerTerm == db0Term; t = dbnGateTerm(t)) {
+    for (uint32_t t = dbfGateTerm(pad); t != db0Term; t = dbnGateTerm(t)) {
         uint32_t on = dboNetTerm(t);
         if (t == padTerm || on == db0Net) continue;
         const char *name = dbSymText(dbgNetNameSym(on));
         if (strcmp(name, "VCC") == 0 || strcmp(name, "GND") == 0) continue;
-        outerTerm = t;
-        outside = on;
+        return t;
     }
+    return db0Term;
+}
+
+void laBypassPadGate(uint32_t net, uint32_t blockTerm)
+{
+    uint32_t padTerm = db0Term;
+    for (uint32_t t = dbfNetTerm(net); t != db0Term && padTerm == db0Term; t = dbnNetTerm(t))
+        if (t != blockTerm && lsTermSuggestsPadMport(t)) padTerm = t;
+    if (padTerm == db0Term) return;
+    uint16_t pad = dboGateTerm(padTerm);
+    uint32_t outerTerm = lsPadGateOutsideTerm(pad, padTerm);
     if (outerTerm == db0Term) return;
+    uint32_t outside = dboNetTerm(outerTerm);
     dbrNetTerm(net, padTerm);
     dbrNetTerm(net, blockTerm);
     if (!lsIsSupplyNet(outside)) dbrNetTerm(outside, outerTerm);

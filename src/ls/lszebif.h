@@ -34,6 +34,16 @@ void laBypassPadGate(uint32_t net, uint32_t blockTerm);
 void lsConnectZebInterfaces(void);
 
 /*
+** Pad gates, as the bypass and the PLL pad merge know them.
+**   lsTermSuggestsPadMport: the term's terminal suggests a pad-cell master
+**     port of the part's family (the family-1 list or the others' list).
+**   lsPadGateOutsideTerm: the first term of the pad gate, other than its
+**     pad-side term, on a net not named "VCC" or "GND"; none when none is.
+*/
+bool lsTermSuggestsPadMport(uint32_t term);
+uint32_t lsPadGateOutsideTerm(uint16_t pad, uint32_t padTerm);
+
+/*
 ** At the end of the user design's logical section: block nets no user net
 ** took over, which nothing drives, tied to GND.
 */
