@@ -177,6 +177,15 @@ TEST_F(ZebAreaSelection, SelectionRunsTwoPassesAroundTheOptimizer)
     EXPECT_EQ(optimizerRuns, 1);
     EXPECT_EQ(uiAreas().size(), 4u);
     EXPECT_EQ(insideLogic(), (std::vector<std::string>{"L3", "L4", "L6"}));
+
+    /* yes: the cell areas are replaced, the pads' area kept, each once */
+    utSetMessageYesNoCallback([](const char *) { return true; });
+    EXPECT_TRUE(euSelectZebArea());
+    EXPECT_EQ(optimizerRuns, 2);
+    EXPECT_EQ(uiAreas(), (std::multimap<uint32_t, std::string>{
+                             {DB_MCELL_BIDIR, "IO3"}, {DB_MCELL_LOGIC, "L3"}, {DB_MCELL_LOGIC, "L4"},
+                             {DB_MCELL_LOGIC, "L6"}}));
+    EXPECT_EQ(dbAreaCount(), 4);
 }
 
 TEST_F(ZebAreaSelection, SecondPassSizesTheLogicFromTheUsedCellsWithTheMargin)
