@@ -242,6 +242,24 @@ TEST_F(HardBlockCorrections, InterfaceRecordsPairEachFabricPortWithTheBufferAtIt
     EXPECT_EQ(warnings, 1) << "Ch1_txd has no buffer";
 }
 
+TEST_F(HardBlockCorrections, ProcessorPartLeavesItsClockOutputAndPllLockWithoutInterface)
+{
+    setPart(1, 27);
+    const HbPin xxoutI1 = {"I1", 11, 1};
+    cell("MP", "MIPS", 0, 0,
+         {{{"io_mips_pll_lock", 4, 2}, {10, 0}}, {{"clkout", 6, 2}, {20, 0}}, {{"dout", 2, 2}, {30, 0}}});
+    for (uint16_t x : {10, 20, 30}) cell(("B" + std::to_string(x)).c_str(), "ZEBXXOUT", x, 0, {{xxoutI1, {0, 0}}});
+
+    laBuildZebInterfaces();
+
+    std::vector<std::string> paired;
+    for (uint32_t z = dbMainBlock.ZebInterfaceFirst; z != db0ZebInterface; z = dbnZebInterface_(z))
+        paired.push_back(std::string(dbSymText(dbgMportNameSym(dboMportPort(dbgZebInterfacePort1(z))))) + ":" +
+                         dbSymText(dbgCellNameSym(dboCellPort(dbgZebInterfacePort2(z)))));
+    EXPECT_EQ(paired, std::vector<std::string>{"dout:B30"});
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+}
+
 TEST_F(HardBlockCorrections, PllPadGateTakesThePlaceOfTheUserPadGate)
 {
     setPart(1, 24);
