@@ -338,6 +338,32 @@ TEST_F(GateChecks, FixedGatesOnTheirCells)
     EXPECT_EQ(dbfCellGate(cell), db0Gate);
 }
 
+TEST_F(GateChecks, BlockGatesGoToTheirOwnChecks)
+{
+    /* a placed PLL gate reaches the PLL check, which misses its clock output */
+    uint16_t pll = gate("pll", "PLL", {{"S4", 1}});
+    dbsTermoNet(term(pll, "S4"), gnd());
+    place(pll, site("P1", "PLL"));
+    vrBuildData();
+    EXPECT_TRUE(vrCheckGates());
+    EXPECT_EQ(vrNumFatal, 1u) << logText();
+    EXPECT_EQ(countLines("; IFatal Error: Gate .pll has no terminal PLLCK\n"), 1) << logText();
+
+    /* on a part with an embedded block, a CLOCK cell of the bottom side takes no fixed gate */
+    restart(2, 21);
+    uint16_t cell = site("CK", "CLOCK");
+    dbsCellPartSide(cell, 4);
+    place(gate("ck", "CLOCK", {{"IC", 2}}), cell);
+    vrBuildData();
+    EXPECT_UT_EXIT(vrCheckGates(), "Incorrect CLOCK cell is being placed on the bottom side of ZEB");
+    /* nor any gate when the part is not one of the block's bases */
+    restart(2, 21);
+    dbsPartFirmZebBaseNameSym(dbPart, dbBuildSym("KXD99"));
+    gate("l", "LOGIC", {{"AZ", 2}});
+    vrBuildData();
+    EXPECT_UT_EXIT(vrCheckGates(), "verifyZEBGateRestrictions: Unknown ZEB part");
+}
+
 TEST_F(GateChecks, FixedFlipFlopPairsShareClockSetAndReset)
 {
     struct Case {

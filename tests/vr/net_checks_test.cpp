@@ -129,6 +129,30 @@ TEST_F(NetChecks, DriversLoadsAndFanoutOfOneNet)
              dbsToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), 1);
          },
          [](NetChecks &, uint32_t n) { dbsNetClock(n, 1); }, {0, 0, 0, 0}, {}, {"incompatible"}},
+        {"a pad's own net used inside the chip", 6, 9,
+         [](NetChecks &f, uint32_t n) {
+             f.logicDriver(n, "drv");
+             f.on(n, f.gate("in", "INPUT", {{"IP", 3}}), "IP");
+         },
+         nullptr, {1, 0, 0, 0},
+         {"; NFatal Error: The same net name (n) cannot be used both inside and outside the chip.\n"}, {}},
+        {"two I/O pads", 6, 9,
+         [](NetChecks &f, uint32_t n) {
+             for (const char *g : {"io1", "io2"}) f.on(n, f.gate(g, "BIDIR", {{"IZ", 2}}), "IZ");
+             f.loads(n, 1, "A1");
+         },
+         nullptr, {2, 1, 0, 0},
+         {"; NError: Net .n driven by multiple I/O pads\n", "; IFatal Error: Pad .io1 must be pre-placed\n",
+          "; IFatal Error: Pad .io2 must be pre-placed\n"},
+         {"multiple sources"}},
+        {"a hi-drive net into a clock buffer on the first Tarrox generation", 7, 3,
+         [](NetChecks &f, uint32_t n) {
+             f.logicDriver(n, "drv");
+             f.loads(n, 1, "A1");
+             f.on(n, f.gate("buf", "HSCK", {{"IC", 1}}), "IC");
+         },
+         [](NetChecks &, uint32_t n) { dbsNetClock(n, 2); }, {1, 0, 0, 0},
+         {"; NFatal Error: High-drive net n drives a global clock buffer\n"}, {}},
         {"a net marked for a global clock buffer", 6, 9,
          [](NetChecks &f, uint32_t n) { f.logicDriver(n, "drv"); f.loads(n, 1, "QC"); },
          [](NetChecks &, uint32_t n) { dbsNetClock(n, 4); }, {0, 0, 0, 1},
