@@ -307,10 +307,11 @@ static void vrCheckFixedGate(uint16_t gate)
 {
     uint16_t cell = dboCellGate(gate);
     if (cell == db0Cell) return;
-    const char *name = vrGateName(gate);
     uint16_t mcell = vrMgateFirstSuggMcell(dboMgateGate(gate));
     if (mcell != db0Mcell && mcell != dboMcellCell(cell) && !vrConvertPadGateType(gate))
-        vrFatal("IFatal Error: Gate .%s placed on incompatible cell", name);
+        vrFatal("IFatal Error: Gate .%s placed on incompatible cell", vrGateName(gate));
+    /* read after the conversion, which may grow the name pool */
+    const char *name = vrGateName(gate);
     bool logic = vrCellMcellType(cell) == DB_MCELL_LOGIC;
     if (logic && !vrMgateMapsToFlipFlop(dboMgateGate(gate)) && !dbgGateFrozen(gate)) {
         vrWarning("IWarning: Gate .%s cannot have a fixed placement. Only ram blocks, pads and flip-flops can be "
@@ -420,6 +421,8 @@ void vrCheckExternalPads(void)
     std::vector<Pad> pads;
     std::unordered_map<uint32_t, std::vector<size_t>> byNet;
     for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
+        /* a removed gate's terminals still name the nets they have left */
+        if (!dbgGateUsed(g)) continue;
         uint32_t type = vrGateMcellType(g);
         if (type != DB_MCELL_BIDIR && type != DB_MCELL_INPUT && type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB &&
             type != DB_MCELL_HWCLOCK)

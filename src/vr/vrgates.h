@@ -96,7 +96,7 @@ bool vrSameFlipFlops(uint16_t a, uint16_t b, uint32_t *mportType);
 **     QZ and the last on Q2Z must share clock (DCLK or QC), set (QS) and
 **     reset (QR) nets: " Two Flip-Flop with different clock/set/reset net
 **     have been fixed by user to logic cell %s".
-**   vrCheckExternalPads: two pad gates whose pad terminals share a net:
+**   vrCheckExternalPads: two used pad gates whose pad terminals share a net:
 **     "NWarning: Net .%s connects two pads externally." once per pair.
 **   vrCheckAsyncReadRams: a RAM cell set for asynchronous read with a
 **     signal on RCLK, and again on HWRCLK: "NWarning: RAM cell %s is set

@@ -129,9 +129,10 @@ bool vrNetDrivenByActivePLL(uint32_t net)
 
 bool vrAutoBufferingOff(void)
 {
-    if (vrFamilyType() == 7)
-        return !(dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Level") > 1 &&
-                 strcasecmp(dbqOptStringVal(DB_TOOL_LOGIC_OPTIMIZER, "Goal"), "Speed") == 0);
+    if (vrFamilyType() == 7) {
+        const char *goal = dbqOptStringVal(DB_TOOL_LOGIC_OPTIMIZER, "Goal");
+        return !(dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Level") > 1 && goal && strcasecmp(goal, "Speed") == 0);
+    }
     return !(dbqOptBoolVal(DB_TOOL_AUTO_BUFFER, "Enabled") && dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "t2Level") != 0);
 }
 

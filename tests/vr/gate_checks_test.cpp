@@ -408,6 +408,10 @@ TEST_F(GateChecks, PadsJoinedOutsideTheChip)
     for (const char *name : {"p1", "p2", "p3"}) on(shared, gate(name, "INPUT", {{"IP", 3}, {"IZ", 2}}), "IP");
     on(other, gate("p4", "CLOCK", {{"IP", 3}}), "IP");
     on(other, gate("l", "LOGIC", {{"A1", 1}}), "A1"); /* not a pad */
+    /* a removed pad: off the net's list, its terminal still naming the net */
+    uint16_t removed = gate("p5", "INPUT", {{"IP", 3}});
+    dbsTermoNet(term(removed, "IP"), shared);
+    dbsGateUsed(removed, 0);
     vrBuildData();
     vrCheckExternalPads();
     EXPECT_EQ(vrNumWarning, 3u) << logText(); /* one per pair */
