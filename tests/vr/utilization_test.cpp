@@ -208,3 +208,16 @@ TEST_F(Utilization, UnknownMasterCellsEndTheProgram)
     vrCheckGateTypes();
     EXPECT_UT_EXIT(checkUtilization(), "vr: checkUtilization");
 }
+
+TEST_F(Utilization, FixtureDevicesOfferWhatTheirCellsHold)
+{
+    /* every cell of the fictional devices is one the count knows; one used pad of each part fits */
+    for (const char *part : {"FNX6A10", "FNX7B08", "FNX6R11", "FNX7R07"}) {
+        SCOPED_TRACE(part);
+        restart(6, 9);
+        loadPart(part);
+        on(net("in"), gate("pad", "BIDIR", {{"IZ", 2}}), "IZ");
+        check();
+        EXPECT_EQ(vrNumFatal, 0u) << logText();
+    }
+}
