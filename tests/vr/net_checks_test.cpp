@@ -21,6 +21,20 @@ public:
     void logicDriver(uint32_t n, const char *name) { on(n, gate(name, "LOGIC", {{"AZ", 2}}), "AZ"); }
     /* A clock buffer driving the net from IZ. */
     void bufferDriver(uint32_t n) { on(n, gate("buf", "HSCK", {{"IZ", 2}}), "IZ"); }
+    /* A fixed clock pad driving the net from IZ and a PLL's input from IC; its cell in a PLL group when grouped. */
+    void pllPad(uint32_t n, bool grouped)
+    {
+        uint16_t mc = mcell("CLOCK");
+        dbsMcellIsIO(mc, 1);
+        uint16_t c = dbBuildCell("CK1", mc, db0Vmcell, 0, 0, 0);
+        if (grouped) dbiPLLGroupCell(dbcPLLGroup(), c);
+        uint16_t ck = gate("ck", "CLOCK", {{"IZ", 2}, {"IC", 2}});
+        place(ck, c);
+        on(n, ck, "IZ");
+        uint32_t m = net("m");
+        on(m, ck, "IC");
+        on(m, gate("pll", "PLL", {{"PLLIN", 1}}), "PLLIN");
+    }
     /* Loads of the net: count logic gates, each on its port. */
     void loads(uint32_t n, int count, const char *port)
     {
@@ -108,6 +122,10 @@ TEST_F(NetChecks, DriversLoadsAndFanoutOfOneNet)
         {"loads without a driver", 6, 9, [](NetChecks &f, uint32_t n) { f.loads(n, 2, "A1"); }, nullptr,
          {0, 1, 0, 0}, {"; NError: Net .n has no driver\n"}, {}},
         {"a driver without loads", 6, 9, [](NetChecks &f, uint32_t n) { f.logicDriver(n, "drv"); }, nullptr,
+         {0, 0, 1, 0}, {"; NWarning: Net .n drives no inputs\n"}, {}},
+        {"a driver without loads on the clock pad of a PLL", 6, 9,
+         [](NetChecks &f, uint32_t n) { f.pllPad(n, true); }, nullptr, {0, 0, 0, 0}, {}, {"drives no inputs"}},
+        {"the same pad outside any PLL group", 6, 9, [](NetChecks &f, uint32_t n) { f.pllPad(n, false); }, nullptr,
          {0, 0, 1, 0}, {"; NWarning: Net .n drives no inputs\n"}, {}},
         {"a clock-network net without loads", 6, 9, [](NetChecks &f, uint32_t n) { f.bufferDriver(n); },
          [](NetChecks &, uint32_t n) { dbsNetClock(n, 3); }, {1, 0, 0, 0},
