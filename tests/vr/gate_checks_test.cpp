@@ -327,6 +327,18 @@ TEST_F(GateChecks, FixedGatesOnTheirCells)
         }
     }
 
+    /* an input pad gate fixed on a clock pad takes the clock pad's gate type instead of the fatal message */
+    restart(6, 10);
+    loadPart("FNX6A10");
+    uint16_t in = gate("in", "INPUT", {{"IZ", 2}});
+    on(net("x"), in, "IZ");
+    place(in, cell("CLK0"));
+    vrBuildData();
+    EXPECT_TRUE(vrCheckGates());
+    EXPECT_EQ(vrNumFatal, 0u) << logText();
+    EXPECT_EQ(countLines("; INote: Gate .in placed on the high-drive network of a clock pad\n"), 1) << logText();
+    EXPECT_EQ(vrGateMcellType(in), (uint32_t)DB_MCELL_CLOCK);
+
     /* unplacing a gate that is not on the cell's list leaves the list alone */
     restart(6, 9);
     uint16_t cell = site("L1", "LOGIC");
