@@ -15,6 +15,12 @@ namespace {
 
 class BufferRemoval : public VrFixture {
 public:
+    /* each case reads a log of its own */
+    void SetUp() override
+    {
+        VrFixture::SetUp();
+        testWriteFile(utLogFileName, "");
+    }
     /*
     ** A clock pad's net "clk" into a LOGIC buffer "buf" (A1 to AZ) whose
     ** net "clkb" feeds the QC input of flip-flop "ff" and, with data, the
