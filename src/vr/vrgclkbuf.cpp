@@ -286,7 +286,7 @@ static bool vrIsUnneededClockBuffer(uint16_t gate, uint32_t *in, uint32_t *out)
     uint16_t outMport;
     if (!vrBufferShape(gate, in, out, &outMport, &outTerm)) return false;
     if (*in == db0Net || *out == db0Net || vrIsSupplyNet(*in) || vrIsSupplyNet(*out)) return false;
-    if (!dbtMportExists(outMport) || !vrNetDrivenByClockSource(*in) || vrNetHasNonClockLoad(*out)) return false;
+    if (!dbtMportExists(outMport) || vrNetHasNonClockLoad(*out) || !vrNetDrivenByClockSource(*in)) return false;
     if (*in == *out) return false;
     return lrIsDbNetDrivenByBuffer(*out);
 }
