@@ -280,9 +280,21 @@ TEST_F(GlobalClockBuffers, SerdesClockNetsAreMarkedAndServedWhileNetworksLast)
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net && first == db0Net; n = dbnNet_(n))
         if (n == s1 || n == s2) first = n;
     uint32_t second = first == s1 ? s2 : s1;
-    vrInsertSerdesGclkBuffers();
+    /* a placed clock load's cell port moves with its terminal; a data load's stays */
     std::string firstName = vrNetName(first), secondName = vrNetName(second);
+    uint16_t ffCell = dbBuildCell("L1", mcell("LOGIC"), db0Vmcell, 0, 0, 0);
+    uint32_t ffTerm = term(dbqGateName((firstName + "_ff0").c_str()), "QC");
+    uint32_t ffPort = dbBuildPort(ffCell, mport("LOGIC", "QC", 1), db0Vmport);
+    dbiNetPort(first, ffPort);
+    uint32_t map = dbcTPM();
+    dbiTermTPM(ffTerm, map);
+    dbiPortTPM(ffPort, map);
+    vrInsertSerdesGclkBuffers();
     EXPECT_NE(dbqGateName((firstName + "_gclkbuf1").c_str()), db0Gate);
+    uint32_t moved = dbqNetName((firstName + "_gclkbuf1").c_str());
+    EXPECT_EQ(dboNetTerm(ffTerm), moved);
+    EXPECT_EQ(dboNetPort(ffPort), moved);
+    EXPECT_EQ(dbfNetPort(first), db0Port);
     EXPECT_EQ(dbqGateName((secondName + "_gclkbuf1").c_str()), db0Gate);
     EXPECT_EQ(vrNumNote, 1u);
     /* the new clock multiplexer gate takes the network, as a gate on the clock cell would */
