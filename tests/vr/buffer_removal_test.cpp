@@ -458,3 +458,28 @@ TEST_F(ConstantFlipFlops, FamilyOptionOptimizerAndPackMarksTurnRemovalOff)
         EXPECT_EQ(has(logText(), "Status: verifier: no const FF removal"), c.reported) << logText();
     }
 }
+
+TEST_F(BufferRemoval, FirmGatesAndNetsOfAUserFirmDesignStay)
+{
+    struct Case {
+        const char *what;
+        bool firmPart;           /* a user design on a part with a firm block */
+        bool firmGate, firmNet;  /* the buffer, its output net belong to the block */
+        bool removed;
+    } cases[] = {
+        {"ordinary buffer", true, false, false, true},
+        {"firm buffer", true, true, false, false},
+        {"buffer onto a firm net", true, false, true, false},
+        {"firm marks without a firm part", false, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(6, 9);
+        dbsPartIsFirmZeb(dbPart, c.firmPart ? 1 : 0);
+        clockBufferDesign(false);
+        dbsGateFirmZeb(buf, c.firmGate ? 1 : 0);
+        dbsNetFirmZeb(clkb, c.firmNet ? 1 : 0);
+        vrRemoveBuffers();
+        EXPECT_EQ(alive(buf), !c.removed);
+    }
+}

@@ -457,3 +457,33 @@ TEST_F(GlobalClockBuffers, CandidateNetNeedsMoreClockLoadsThanTheLimit)
             << logText();
     }
 }
+
+TEST_F(GlobalClockBuffers, FirmInternalNetsOfAUserFirmDesignGetNoBuffer)
+{
+    struct Case {
+        const char *what;
+        bool firmPart, firmNet, connectsFirm;
+        bool buffered;
+    } cases[] = {
+        {"firm-internal net", true, true, false, false},
+        {"firm net reaching the block's interface", true, true, true, true},
+        {"firm mark without a firm part", false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(6, 9);
+        bufferPorts();
+        dbsPartIsFirmZeb(dbPart, c.firmPart ? 1 : 0);
+        uint32_t g = drivenNet("g", "HSCK", "IZ", 1, 1);
+        dbsNetFirmZeb(g, c.firmNet ? 1 : 0);
+        dbsNetConnectsFirm(g, c.connectsFirm ? 1 : 0);
+        uint32_t r = drivenNet("r", "LOGIC", "QZ", 1, 0);
+        dbsNetFirmZeb(r, c.firmNet ? 1 : 0);
+        dbsNetConnectsFirm(r, c.connectsFirm ? 1 : 0);
+        dbsNetFlags(r, VR_NETFLAG_USE_NETWORK);
+        vrFixGlobalClockBuffers();
+        vrInsertRequestedGclkBuffers();
+        EXPECT_EQ(dbqGateName("g_buf1") != db0Gate, c.buffered);
+        EXPECT_EQ(dbqGateName("r_gclkbuf1") != db0Gate, c.buffered);
+    }
+}
