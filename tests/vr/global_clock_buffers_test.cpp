@@ -8,6 +8,7 @@
 */
 #include "vrfixture.h"
 
+#include "db/dbblock.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "te/teread.h"
@@ -485,5 +486,27 @@ TEST_F(GlobalClockBuffers, FirmInternalNetsOfAUserFirmDesignGetNoBuffer)
         vrInsertRequestedGclkBuffers();
         EXPECT_EQ(dbqGateName("g_buf1") != db0Gate, c.buffered);
         EXPECT_EQ(dbqGateName("r_gclkbuf1") != db0Gate, c.buffered);
+    }
+}
+
+TEST_F(GlobalClockBuffers, PllClockIsGlobalUnlessItsPadSitsOnAHardWiredClockCell)
+{
+    struct Case {
+        const char *cellType; /* the cell of the PLL's input pad; null: unplaced */
+        bool global;
+    } cases[] = {{nullptr, true}, {"CLOCK", true}, {"HWCLOCK", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cellType ? c.cellType : "unplaced");
+        restart(6, 9);
+        uint16_t pll = gate("pll", "PLL", {{"PLLCK", 2}, {"PLLIN", 1}});
+        uint16_t pad = gate("pad", "CLOCK", {{"IC", 2}});
+        uint32_t ref = net("ref"), n = net("n");
+        on(ref, pad, "IC");
+        on(ref, pll, "PLLIN");
+        on(n, pll, "PLLCK");
+        addLoads(n, "n", 1, 0);
+        if (c.cellType) place(pad, dbBuildCell("site", mcell(c.cellType), db0Vmcell, 0, 0, 0));
+        ASSERT_EQ(dbqPLLGateInputGate(pll), pad);
+        EXPECT_EQ(vrNetIsGlobalClock(n), c.global);
     }
 }
