@@ -82,18 +82,6 @@ static bool euRouterHasRun(void)
 
 static const char *euName(uint32_t sym) { return sym != db0Sym ? dbSymText(sym) : ""; }
 
-/* The first master port the term's terminal suggests that passes the test; none. */
-template <typename Test>
-static uint16_t euSuggested(uint32_t term, Test test)
-{
-    uint16_t mterm = dboMtermTerm(term);
-    for (uint16_t s = mterm != db0Mterm ? dbfMtermSugg(mterm) : db0Sugg; s != db0Sugg; s = dbnMtermSugg(s)) {
-        uint16_t mport = dboMportSugg(s);
-        if (mport != db0Mport && test(mport)) return mport;
-    }
-    return db0Mport;
-}
-
 static bool euIsBufferGate(uint16_t gate) { return gate != db0Gate && dbgGateZebIBuffer(gate) != 0; }
 
 /* The cell port's master port is the named one of the master cell type in the table. */
@@ -142,7 +130,7 @@ bool euNetHasZebBufferPin(uint32_t net)
 {
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
         if (!euIsBufferGate(dboGateTerm(t))) continue;
-        if (euSuggested(t, [](uint16_t m) {
+        if (lsTermSuggestedMport(t, [](uint16_t m) {
                 uint32_t d = dbgMportDirection(m);
                 return d == 1 || d == 2 || d == 3;
             }) != db0Mport)
@@ -219,7 +207,7 @@ static void euSplitNetLoads(uint32_t oldNet, uint32_t newNet, uint32_t side)
     auto wanted = [side](bool inside) { return side == EU_SIDE_INPUT ? inside : !inside; };
     std::vector<uint32_t> terms, ports, borts;
     for (uint32_t t = dbfNetTerm(oldNet); t != db0Term; t = dbnNetTerm(t)) {
-        if (euSuggested(t, euIsLoadDirection) == db0Mport) continue;
+        if (lsTermSuggestedMport(t, euIsLoadDirection) == db0Mport) continue;
         uint16_t gate = dboGateTerm(t);
         uint16_t cell = gate != db0Gate ? dboCellGate(gate) : db0Cell;
         if (wanted(!euOutside(cell))) terms.push_back(t);
@@ -320,7 +308,7 @@ static void euRemoveBufferGate(uint32_t drop, uint32_t keep, uint16_t gate)
 {
     std::vector<uint32_t> terms, ports, borts;
     for (uint32_t t = dbfNetTerm(drop); t != db0Term; t = dbnNetTerm(t))
-        if (dboGateTerm(t) != gate && euSuggested(t, euIsLoadDirection) != db0Mport) terms.push_back(t);
+        if (dboGateTerm(t) != gate && lsTermSuggestedMport(t, euIsLoadDirection) != db0Mport) terms.push_back(t);
     for (uint32_t p = dbfNetPort(drop); p != db0Port; p = dbnNetPort(p))
         if (euIsLoadDirection(dboMportPort(p))) ports.push_back(p);
     for (uint32_t b = dbfNetBort(drop); b != db0Bort; b = dbnNetBort(b)) {
@@ -393,7 +381,7 @@ static void euMoveZebNet(uint32_t zebNet, uint16_t zebPort, uint32_t from, uint3
 static uint32_t euDriverTerm(uint32_t net)
 {
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t))
-        if (euSuggested(t, [](uint16_t m) { return dbgMportDirection(m) == 2; }) != db0Mport) return t;
+        if (lsTermSuggestedMport(t, [](uint16_t m) { return dbgMportDirection(m) == 2; }) != db0Mport) return t;
     return db0Term;
 }
 

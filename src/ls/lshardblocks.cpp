@@ -40,18 +40,6 @@ static uint32_t lsGateMcellType(uint16_t gate)
     return mcell != db0Mcell ? dbgMcellType(mcell) : 0;
 }
 
-/* The first master port the term's terminal suggests that passes the test; none when none does. */
-template <typename Test>
-static uint16_t lsSuggested(uint32_t term, Test test)
-{
-    uint16_t mterm = dboMtermTerm(term);
-    for (uint16_t s = mterm != db0Mterm ? dbfMtermSugg(mterm) : db0Sugg; s != db0Sugg; s = dbnMtermSugg(s)) {
-        uint16_t mport = dboMportSugg(s);
-        if (mport != db0Mport && test(mport)) return mport;
-    }
-    return db0Mport;
-}
-
 /* ---- interface records ---- */
 
 /* The point of a cell port: its cell's position plus its port view's offset, when it has one. */
@@ -160,9 +148,8 @@ static void lsPlaceHardBlockGates(const lsHardBlockKind &kind)
         for (uint32_t term = dbfGateTerm(gate); term != db0Term; term = dbnGateTerm(term)) {
             uint32_t net = dboNetTerm(term);
             if (!lsIsSignalNet(net)) continue;
-            if (lsSuggested(term, [&](uint16_t m) { return kind.isPadMportType((int32_t)dbgMportType(m)); }) !=
-                db0Mport)
-                laBypassPadGate(net, term);
+            auto isPad = [&](uint16_t m) { return kind.isPadMportType((int32_t)dbgMportType(m)); };
+            if (lsTermSuggestedMport(term, isPad) != db0Mport) laBypassPadGate(net, term);
         }
     }
 }
@@ -188,7 +175,7 @@ static uint32_t lsPllPadTerm(uint16_t pad)
         if (row.mcellType == type) mportType = row.mportType;
     if (mportType == 0) utError("Unknown PLL Pad Type");
     for (uint32_t t = dbfGateTerm(pad); t != db0Term; t = dbnGateTerm(t))
-        if (lsSuggested(t, [&](uint16_t m) { return dbgMportType(m) == mportType; }) != db0Mport) return t;
+        if (lsTermSuggestedMport(t, [&](uint16_t m) { return dbgMportType(m) == mportType; }) != db0Mport) return t;
     return db0Term;
 }
 
@@ -247,7 +234,7 @@ static void lsGiveDummyNets(uint16_t gate)
 {
     for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) {
         if (dboNetTerm(t) != db0Net) continue;
-        uint16_t mport = lsSuggested(t, [](uint16_t m) { return dbgMportDirection(m) == 2; });
+        uint16_t mport = lsTermSuggestedMport(t, [](uint16_t m) { return dbgMportDirection(m) == 2; });
         if (mport == db0Mport) continue;
         std::string name = std::string(dbSymText(dbgGateNameSym(gate))) + "_" +
                            dbSymText(dbgMportNameSym(mport)) + "_DUMMY";

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "db/dbclasses.h"
+
 /*
 ** Lookups, also used by other subsystems; each answers none for a none
 ** argument.
@@ -88,5 +90,21 @@ void laEndPlacement(void);
 */
 void laConnectClockSelects(void);
 void laSetPadSlewAndPullDown(void);
+
+/*
+** Suggested master ports.
+**   lsTermSuggestedMport: the first master port the term's terminal
+**     suggests that passes the test; none (db0Mport) when none does.
+*/
+template <typename Test>
+uint16_t lsTermSuggestedMport(uint32_t term, Test test)
+{
+    uint16_t mterm = dboMtermTerm(term);
+    for (uint16_t s = mterm != db0Mterm ? dbfMtermSugg(mterm) : db0Sugg; s != db0Sugg; s = dbnMtermSugg(s)) {
+        uint16_t mport = dboMportSugg(s);
+        if (mport != db0Mport && test(mport)) return mport;
+    }
+    return db0Mport;
+}
 
 #endif /* LS_LSNETLIST_H */
