@@ -2,7 +2,8 @@
 ** config_hdl_test.cpp -- the configuration values written as HDL on
 ** FNX2Z19: the block's own options made plain, a one-bit and an
 ** eight-bit option given instead with a plain option between them; the
-** written files against golden texts (tests/data/ef), the files without
+** written files against golden texts (tests/data/ef; model/d.cv is the
+** model file, d.cv the module alone), the files without
 ** options, and files that cannot be opened.
 */
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ TEST_F(ConfigHdl, TheFilesEqualTheirGoldenTexts)
     EXPECT_EQ(testReadCrLfText("d.cvh"), golden("d.cvh"));
     EXPECT_TRUE(efWriteBitVerilogConfigModel());
     EXPECT_EQ(testReadCrLfText("d.bv"), golden("d.bv"));
+    EXPECT_TRUE(efWriteVerilogConfigModel());
+    EXPECT_EQ(testReadCrLfText("d.cv"), golden("model/d.cv"));
     EXPECT_TRUE(testMessages().empty()) << testLastMessage();
 }
 
