@@ -19,20 +19,20 @@
 
 #define QT_IDCANCEL 2 /* button Cancel */
 
-/* The text fields in the order they are shown, with their labels and limits. */
+/* The text fields in the order they are shown, with their labels (their
+   limits are the exchange's, euDialogTextLimit). */
 static const struct {
     int id;
     const char *label;
-    int maxChars;
 } qtSaveTexts[] = {
-    {EU_IDC_CHIP_NAME, "ZEB chip name:", EU_DIALOG_TEXT},
-    {EU_IDC_SYMBOL_NAME, "Symbol name:", EU_DIALOG_TEXT},
-    {EU_IDC_VERSION, "Version:", EU_VERSION_CHARS},
-    {EU_IDC_DESCRIPTION, "Part description:", EU_DIALOG_TEXT},
-    {EU_IDC_SIGNATURE, "Signature code:", EU_SIGNATURE_CHARS},
-    {EU_IDC_VERILOG_MODEL, "Verilog simulation model:", EU_DIALOG_TEXT},
-    {EU_IDC_VHDL_MODEL, "VHDL simulation model:", EU_DIALOG_TEXT},
-    {EU_IDC_TOP_MODULE, "Top module name:", EU_DIALOG_TEXT},
+    {EU_IDC_CHIP_NAME, "ZEB chip name:"},
+    {EU_IDC_SYMBOL_NAME, "Symbol name:"},
+    {EU_IDC_VERSION, "Version:"},
+    {EU_IDC_DESCRIPTION, "Part description:"},
+    {EU_IDC_SIGNATURE, "Signature code:"},
+    {EU_IDC_VERILOG_MODEL, "Verilog simulation model:"},
+    {EU_IDC_VHDL_MODEL, "VHDL simulation model:"},
+    {EU_IDC_TOP_MODULE, "Top module name:"},
 };
 
 /* The check boxes in the order they are shown, with their labels. */
@@ -72,7 +72,7 @@ QZebSaveDlg::QZebSaveDlg(QWidget *parent) : QDialog(parent), dlg_(this)
     for (const auto &t : qtSaveTexts) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(qtIdName(t.id));
-        edit->setMaxLength(t.maxChars);
+        edit->setMaxLength(euDialogTextLimit(t.id));
         texts_[t.id] = edit;
         QWidget *field = edit;
         int browse = t.id == EU_IDC_VERILOG_MODEL ? EU_IDC_BROWSE_VERILOG

@@ -65,6 +65,13 @@ static const euExchangeItem euExchangeItems[] = {
     {EU_IDC_TOP_MODULE, &CZebSaveDlg::TopModule, nullptr, EU_DIALOG_TEXT},
 };
 
+int euDialogTextLimit(int id)
+{
+    for (const euExchangeItem &item : euExchangeItems)
+        if (item.id == id && item.text) return item.maxChars;
+    return 0;
+}
+
 CZebSaveDlg::CZebSaveDlg(euSaveDlgView *view) : view_(view) {}
 
 bool CZebSaveDlg::DoDataExchange(bool saveAndValidate)

@@ -52,6 +52,9 @@
 #define EU_SIGNATURE_CHARS 8  /* at most, of Signature */
 #define EU_DIALOG_TEXT 511    /* at most, of the other texts */
 
+/* The limit of a text control of the exchange; 0 for any other id. */
+int euDialogTextLimit(int id);
+
 /* Filters of the file Open dialogs: pairs of a label and its patterns. */
 #define EU_VERILOG_FILTER "Verilog Simulation File (*.v)|*.v|All Files (*.*)|*.*||"
 #define EU_VHDL_FILTER "VHDL Simulation File (*.vhd)|*.vhd|All Files (*.*)|*.*||"

@@ -11,6 +11,7 @@
 
 #include "db/dblookup.h"
 #include "db/dboptions.h"
+#include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
@@ -85,6 +86,11 @@ TEST_F(ConfigWriter, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(efOutFile, UT_NO_FILE);
     /* the slot was given back: a later write succeeds */
     EXPECT_EQ(efWriteConfigFile(), 1);
+    /* a file that cannot be opened: 0 without a message */
+    dbsDesignNameSym(dbDesign, dbBuildSym("missing/d"));
+    testClearMessages();
+    EXPECT_EQ(efWriteConfigFile(), 0);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
 }
 
 TEST_F(ConfigWriter, HexadecimalAndBinaryTexts)
