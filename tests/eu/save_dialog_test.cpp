@@ -82,7 +82,8 @@ protected:
         testWriteFile("parts.dat", "family \"DemoBlocks\" {\n    data string Technology = \"0.35um\";\n}\n"
                                    "part \"BASEA\" {\n    data string Parent = \"DemoBlocks\";\n}\n"
                                    "part \"BASEB\" {\n    data string Parent = \"DemoBlocks\";\n}\n"
-                                   "part \"ZC1\" {\n    data string Parent = \"BASEB\";\n}\n");
+                                   "part \"ZC1\" {\n    data string Parent = \"BASEB\";\n}\n"
+                                   "part \"ZC3\" {\n    data string Parent = \"basea\";\n}\n");
         gdLoadPartsFile();
         lsNetTermDirectionsFn = [](uint32_t net, bool *input, bool *output) {
             *input = padNets.count(net) != 0;
@@ -255,6 +256,10 @@ TEST_F(SaveDialog, OkStopsAtTheFirstFailedCheck)
     EXPECT_TRUE(view.ended);
     EXPECT_EQ(view.texts[EU_IDC_CHIP_NAME], "Z C-2_a") << "trimmed into the control";
     EXPECT_STREQ(ZebBlockInfo.ChipName, "Z C-2_a");
+    /* a chip already based on the design's part, in another case */
+    testClearMessages();
+    EXPECT_TRUE(euCheckChipBasePart("ZC3"));
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
 }
 
 TEST_F(SaveDialog, TheModuleNameMustBeTheSymbolName)
