@@ -312,6 +312,9 @@ TEST_F(OrlendClocks, FNX1E20PlacesAPllInTheGroupWithoutAHardwiredClockAndTakesIt
     for (const char *ck : {"CK1", "CK2", "CK4"})
         EXPECT_EQ(vrCellMcellType(dboMuxCellCNDesc(dbfCellCNDesc(cell(ck)))), (uint32_t)DB_MCELL_HSCKMUX) << ck;
     EXPECT_EQ(dboCellPort(dboSecondPortCNDesc(dbfCellCNDesc(cell("CK3")))), cell("PLLB"));
+    uint32_t hw = dbfCellCNDesc(cell("HW1"));
+    EXPECT_EQ(dboSecondPortCNDesc(hw), dbqCellMportPort(cell("PLLA"), dbqMportMcellName(dboMcellCell(cell("PLLA")), "PLLCK")));
+    EXPECT_EQ(dbfCNDescHSCKWire(hw), db0Wire); /* the networks name no HSCK track */
     EXPECT_NE(dboIOBankCell(cell("IO1")), dboIOBankCell(cell("IO4")));
     EXPECT_EQ(dboIOBankCell(cell("ICA")), dboIOBankCell(cell("IO1")));
 
