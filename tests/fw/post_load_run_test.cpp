@@ -62,8 +62,14 @@ TEST_F(PostLoadRun, DesignToolEntriesComeInTheRunsOrder)
     for (size_t i = 0; i < at.size(); i++) ASSERT_NE(at[i], std::string::npos) << i;
     EXPECT_LT(at[0], at[1]);
     EXPECT_LT(at[1], at[2]);
-    EXPECT_NE(fwRequestedSpeedGrade, 0xFFFFu) << "the grade was repaired before the verifier";
-    EXPECT_NE(std::string(dbqOptStringVal(DB_TOOL_DELAY_MODELER, "SpeedGrade")), "Turbo");
+    /* the grade repaired before the verifier, which notes both names at its start */
+    std::string chosen = dbqOptStringVal(DB_TOOL_DELAY_MODELER, "SpeedGrade");
+    EXPECT_NE(chosen, "Turbo");
+    std::string log = testReadCrLfText("design.zpr");
+    EXPECT_NE(log.find("Speed Grade 'Turbo' not available for this part. Defaulting to Speed Grade '" + chosen + "'"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(fwRequestedSpeedGrade, 0xFFFFu) << "the verifier has reported it";
 }
 
 TEST_F(PostLoadRun, OnlyBitZeroOfRunFragSimCounts)
@@ -84,3 +90,4 @@ TEST_F(PostLoadRun, OnlyBitZeroOfRunFragSimCounts)
         dbStop();
     }
 }
+
