@@ -8,8 +8,10 @@
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "db/dbclasses.h"
+#include "db/dbsym.h"
 #include "db/dbelem.h"
 #include "db/dbgeom.h"
 #include "db/dbmports.h"
@@ -170,4 +172,81 @@ void fwFindClocksAndNetTypes(void)
 {
     fwFindClocks();
     fwSetNetEndTypes();
+}
+
+/* The channel beside the port: its wire's bundle's channel, else the cell's own. */
+static uint16_t fwPortChannel(uint32_t port, uint16_t cell)
+{
+    uint32_t wire = dboWirePort(port);
+    uint32_t bund = wire == db0Wire ? db0Bund : dboBundWire(wire);
+    uint16_t chan = bund == db0Bund ? db0Chan : dboChanBund(bund);
+    return chan != db0Chan ? chan : dboChanCell(cell);
+}
+
+void fwLogLCellsSpannedByEveryNet(void)
+{
+    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+    uint32_t numLCol = dbgPartNumLCol(dbPart), bottom = dbgPartNumLRow(dbPart) + dbgPartNumBotRRow(dbPart) + 1;
+    std::vector<uint32_t> xSpans, ySpans, fanouts(257, 0);
+    uint32_t counted = 0;
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+        if (net == vcc || net == gnd || dbgNetClock(net) == 1 || dbgNetClock(net) == 3) continue;
+        uint32_t minRow = UINT32_MAX, maxRow = 0, minCol = UINT32_MAX, maxCol = 0, fanout = 0, cells = 0;
+        for (uint32_t port = dbfNetPort(net); port != db0Port; port = dbnNetPort(port)) {
+            uint16_t mport = dboMportPort(port), cell = dboCellPort(port);
+            if (mport == db0Mport || !dbgMportRoutable(mport) || cell == db0Cell) continue;
+            uint16_t mcell = dboMcellCell(cell);
+            uint32_t row, col;
+            if (dbgMcellIsLogic(mcell)) {
+                row = dbGetCellCoreRow(cell);
+                col = numLCol ? dbgCellIndex(cell) % numLCol + 1 : 1;
+            } else if (dbgMcellIsRam(mcell)) {
+                row = dbGetCellCoreRow(cell);
+                col = dbGetCellCoreCol(cell, mport);
+            } else if (dbgMcellIsIO(mcell)) {
+                uint16_t chan = fwPortChannel(port, cell);
+                uint32_t number = chan == db0Chan ? 0 : dbgChanNumber(chan);
+                switch (dbgCellPartSide(cell)) {
+                case 1: col = 0, row = number / 2; break;
+                case 2: col = numLCol + 1, row = number / 2; break;
+                case 3: row = 0, col = number; break;
+                default: row = bottom, col = number; break;
+                }
+            } else {
+                utExit("fw: fwLogLCellsSpannedByEveryNet: wrong cell type");
+            }
+            cells++;
+            if (row < minRow) minRow = row;
+            if (row > maxRow) maxRow = row;
+            if (col < minCol) minCol = col;
+            if (col > maxCol) maxCol = col;
+            uint32_t dir = dbgMportDirection(mport);
+            if (dir == 1 || dir == 3) fanout++;
+        }
+        if (cells == 0) continue;
+        counted++;
+        uint32_t xspan = maxCol - minCol, yspan = maxRow - minRow;
+        if (xspan >= xSpans.size()) xSpans.resize(xspan + 1, 0);
+        if (yspan >= ySpans.size()) ySpans.resize(yspan + 1, 0);
+        xSpans[xspan]++;
+        ySpans[yspan]++;
+        if (fanout > 256)
+            utLogDebug("Net with fanout greater than 256: Fanout=%u", fanout);
+        else
+            fanouts[fanout]++;
+        utLogDebug("Net name-->%s fanout = %u xspan = %u cells yspan = %u cells", dbSymText(dbgNetNameSym(net)),
+                   fanout, xspan, yspan);
+    }
+    for (uint32_t span = 0; span < xSpans.size(); span++)
+        if (xSpans[span])
+            utLogDebug("Nets with %u cells horz span = %.2lf%% (%u out of %u)", span, xSpans[span] * 100.0 / counted,
+                       xSpans[span], counted);
+    for (uint32_t span = 0; span < ySpans.size(); span++)
+        if (ySpans[span])
+            utLogDebug("Nets with %u cells vert span = %.2lf %% (%u out of %u)", span, ySpans[span] * 100.0 / counted,
+                       ySpans[span], counted);
+    for (uint32_t f = 1; f <= 255; f++)
+        if (fanouts[f])
+            utLogDebug("Nets with fanout %u = %.2lf%% (%u out of %u)", f, fanouts[f] * 100.0 / counted, fanouts[f],
+                       counted);
 }

@@ -69,10 +69,20 @@ void fwClearClockLimits(void);
 ** Design analyses.  fwMarkNetTypes: the net-type marks over the pre-pack
 ** netlist (which must exist); fwFindClocks: a Clock for each pad-side
 ** source of a clocking net; fwFindClocksAndNetTypes: the finder, then the
-** end types of the post-load run.
+** end types of the post-load run.  None of these is reached from the
+** programmer's commands.
 */
 void fwMarkNetTypes(void);
 void fwFindClocks(void);
 void fwFindClocksAndNetTypes(void);
+
+/*
+** fwLogLCellsSpannedByEveryNet: debug lines of the rows and columns each
+** net's routable ports span and of its fanout, then the share of nets by
+** horizontal span, vertical span and fanout.  Every span has a bin, however
+** wide; a cell that is no logic, RAM or I/O cell ends the program ("fw:
+** fwLogLCellsSpannedByEveryNet: wrong cell type").
+*/
+void fwLogLCellsSpannedByEveryNet(void);
 
 #endif /* FW_FWMISC_H */
