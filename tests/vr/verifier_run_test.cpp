@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         VrFixture::SetUp();
+        testWriteFile(utLogFileName, "");
         progress = ProgressLog{};
         hkInstallStatusHooks(nullptr, nullptr, onText, onDone, onRange, onPos, nullptr, nullptr);
         fwRequestedSpeedGrade = 0xFFFFu;
@@ -95,4 +96,207 @@ TEST_F(VerifierRun, TheProgressDisplayOpensAtNoughtAndClosesAtItsRange)
     EXPECT_EQ(progress.ranges, std::vector<uint32_t>{100});
     EXPECT_EQ(progress.positions, (std::vector<uint32_t>{0, 100}));
     EXPECT_EQ(progress.done, 1);
+}
+
+namespace {
+
+/*
+** Designs on FNX6A10: input pads on IO1 and IO3 feeding a two-input logic
+** gate (no buffer, so the buffer removal leaves it) that drives an output
+** pad on IO2 (its enable on VCC), and what a case adds to it.
+*/
+class VerifiedDesign : public VerifierRun {
+public:
+    void SetUp() override
+    {
+        VerifierRun::SetUp();
+        loadPart("FNX6A10");
+    }
+    /* A pad of the pad type (made by the first call) on the cell, its output on a net of the name. */
+    uint16_t inputPad(const char *name, const char *cellName, const char *netName)
+    {
+        uint16_t p = padType_ == db0Gate ? gate(name, "BIDIR", {{"IZ", 2}, {"I1", 1}, {"IE", 1}})
+                                         : gateLike(name, padType_);
+        if (padType_ == db0Gate) padType_ = p;
+        place(p, cell(cellName));
+        dbsTermoNet(term(p, "I1"), gnd());
+        dbsTermoNet(term(p, "IE"), gnd());
+        on(net(netName), p, "IZ");
+        return p;
+    }
+    /* An output pad on the cell driven by the net. */
+    uint16_t outputPad(const char *name, const char *cellName, uint32_t n)
+    {
+        uint16_t p = gateLike(name, padType_);
+        place(p, cell(cellName));
+        dbsTermoNet(term(p, "IE"), vcc());
+        on(n, p, "I1");
+        return p;
+    }
+    /* A logic gate of the design's gate type on the nets given (none: left off every net). */
+    uint16_t logicGate(const char *name, uint32_t a1, uint32_t a2, uint32_t az)
+    {
+        uint16_t g = logicType_ == db0Gate ? gate(name, "LOGIC", {{"A1", 1}, {"A2", 1}, {"AZ", 2}})
+                                           : gateLike(name, logicType_);
+        if (logicType_ == db0Gate) logicType_ = g;
+        if (a1 != db0Net) on(a1, g, "A1");
+        if (a2 != db0Net) on(a2, g, "A2");
+        if (az == vcc()) dbsTermoNet(term(g, "AZ"), az);
+        else if (az != db0Net) on(az, g, "AZ");
+        return g;
+    }
+    /* The clean design; its logic gate. */
+    uint16_t cleanDesign(void)
+    {
+        inputPad("pin1", "IO1", "din1");
+        inputPad("pin2", "IO3", "din2");
+        uint32_t dout = net("dout");
+        uint16_t g = logicGate("g1", dbqNetName("din1"), dbqNetName("din2"), dout);
+        outputPad("pout", "IO2", dout);
+        indexMports();
+        return g;
+    }
+    /* A gate whose second input has no driver, its output reaching the pad on IO4. */
+    void undrivenInput(void)
+    {
+        uint32_t out = net("d3");
+        logicGate("g3", dbqNetName("din1"), net("nodrv"), out);
+        outputPad("pout3", "IO4", out);
+    }
+    /* A gate whose output is on VCC; the removal of unused gates is turned off to keep it. */
+    void outputOnVcc(void)
+    {
+        dbSetOptBoolVal(tool(DB_TOOL_VERIFIER), "Strip", 0);
+        logicGate("g4", dbqNetName("din1"), dbqNetName("din2"), vcc());
+    }
+
+    uint16_t padType_ = db0Gate;   /* the first pad: its gate type is every pad's */
+    uint16_t logicType_ = db0Gate; /* the first logic gate: likewise */
+};
+
+} // namespace
+
+TEST_F(VerifiedDesign, ResultAndMarksFollowTheWorstSeverityCounted)
+{
+    struct Case {
+        const char *name;
+        void (*add)(VerifiedDesign &t);
+        int result;
+        uint16_t version;     /* the verifier tool's Version after the run */
+        bool errorMarks;      /* Error, DisableATVG set and ATVG Enabled false */
+        const char *verdict;  /* a line the log holds, null for none */
+    } cases[] = {
+        {"clean", [](VerifiedDesign &) {}, 4, 9400, false, nullptr},
+        {"a pending speed grade", [](VerifiedDesign &) { fwRequestedSpeedGrade = (uint16_t)dbBuildSym("F9"); }, 5,
+         9400, false,
+         "; NNote: Speed Grade 'F9' not available for this part. Defaulting to Speed Grade '<Unspecified>'\n"},
+        {"a gate whose output reaches nothing",
+         [](VerifiedDesign &t) {
+             dbSetOptBoolVal(tool(DB_TOOL_VERIFIER), "Strip", 0);
+             t.logicGate("g2", dbqNetName("din1"), dbqNetName("din2"), t.net("idle"));
+         },
+         3, 9400, false, "; Warning: VR0003: The design has warnings.\n"},
+        {"an input without a driver", [](VerifiedDesign &t) { t.undrivenInput(); }, 2, 9400, true,
+         "; Error: VR0002: The design has errors.  The tools can run, but parts cannot be programmed.\n"},
+        {"an output on VCC", [](VerifiedDesign &t) { t.outputOnVcc(); }, 1, 0, false,
+         "; Warning: VR0001: The design has fatal errors.  The tools cannot run.\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        restart(6, 10);
+        padType_ = logicType_ = db0Gate;
+        cleanDesign();
+        k.add(*this);
+        dbsToolVersion(tool(DB_TOOL_VERIFIER), 1);
+        EXPECT_EQ(vrVerify(false), k.result) << logText();
+        EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_VERIFIER)), k.version);
+        EXPECT_EQ(dbgDesignError(dbDesign), k.errorMarks ? 1u : 0u);
+        EXPECT_EQ(dbgDesignDisableATVG(dbDesign), k.errorMarks ? 1u : 0u);
+        EXPECT_EQ(dbqOptBoolVal(DB_TOOL_ATVG, "Enabled"), k.errorMarks ? 0u : 1u);
+        std::string log = logText();
+        EXPECT_EQ(linesWith(log, "Status: Verifier begin...\n"), 1u) << log;
+        EXPECT_EQ(linesWith(log, "Status: Verifier complete\n"), 1u) << log;
+        if (k.verdict) {
+            EXPECT_EQ(linesWith(log, k.verdict), 1u) << log;
+        }
+        if (k.result >= 4) {
+            EXPECT_EQ(log.find("VR000"), std::string::npos) << log;
+        }
+        /* with show false only the fatal verdict reaches the screen */
+        EXPECT_EQ(testMessages().size(), k.result == 1 ? 1u : 0u) << testLastMessage();
+        EXPECT_EQ(progress.positions, (std::vector<uint32_t>{0, 5, 10, 20, 50, 70, 90, 100}));
+        EXPECT_FALSE(vrStarted()) << "the Verifier module is stopped at the end";
+    }
+}
+
+TEST_F(VerifiedDesign, FatalErrorsAloneLeaveTheErrorMarksAloneAndWithErrorsSetThem)
+{
+    for (bool withError : {false, true}) {
+        SCOPED_TRACE(withError ? "with an error" : "fatal only");
+        restart(6, 10);
+        padType_ = logicType_ = db0Gate;
+        cleanDesign();
+        outputOnVcc();
+        if (withError) undrivenInput();
+        EXPECT_EQ(vrVerify(false), 1) << logText();
+        EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_VERIFIER)), 0u);
+        EXPECT_EQ(dbgDesignError(dbDesign), withError ? 1u : 0u);
+        EXPECT_EQ(dbgDesignDisableATVG(dbDesign), withError ? 1u : 0u);
+        EXPECT_EQ(linesWith(logText(), "VR0002"), 0u) << "only the first verdict";
+    }
+}
+
+TEST_F(VerifiedDesign, AFailedDatabaseCheckEndsTheRunAfterItsTwoFatalMessages)
+{
+    /* the logic gate's input terminal stands on a second net's list too */
+    uint32_t t = term(cleanDesign(), "A1");
+    uint32_t second = net("second");
+    dbiNetTerm(second, t);
+    dbsTermoNet(t, dbqNetName("din1"));
+    dbsToolVersion(tool(DB_TOOL_VERIFIER), 9400);
+    EXPECT_EQ(vrVerify(true), 1);
+    EXPECT_EQ(vrNumFatal, 2u);
+    std::string log = logText();
+    EXPECT_EQ(linesWith(log, "; NFatal Error: Terms on net .second ill-defined\n"), 1u) << log;
+    EXPECT_EQ(linesWith(log, "; NFatal Error: The design does not pass the database check!\n"), 1u) << log;
+    EXPECT_EQ(linesWith(log, "Verifier complete"), 0u) << log;
+    EXPECT_EQ(linesWith(log, "VR000"), 0u) << log;
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    /* the design is marked as not verified and the display is closed */
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_VERIFIER)), 0u);
+    EXPECT_EQ(progress.positions, (std::vector<uint32_t>{0, 100}));
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_EQ(dbgDesignError(dbDesign), 0u);
+}
+
+TEST_F(VerifiedDesign, ACancelSeenAfterTheDataBuildSkipsTheChecksAndTheVerdict)
+{
+    cleanDesign();
+    undrivenInput();
+    progress.abortAt = 5;
+    dbsToolVersion(tool(DB_TOOL_VERIFIER), 1);
+    EXPECT_EQ(vrVerify(false), 4) << logText();
+    std::string log = logText();
+    EXPECT_EQ(linesWith(log, "Status: Verifier begin...\n"), 1u) << log;
+    EXPECT_EQ(linesWith(log, "Verifier complete"), 0u) << log;
+    EXPECT_EQ(linesWith(log, "has no driver"), 0u) << "no net was checked";
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_VERIFIER)), 1u) << "no version written";
+    EXPECT_EQ(progress.positions, (std::vector<uint32_t>{0, 5, 100}));
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_FALSE(vrStarted());
+    EXPECT_EQ(utAbortFlag, 1u) << "left for the caller";
+}
+
+TEST_F(VerifiedDesign, WithoutGatesTheRunIsFatalUnlessDeviceDataIsBuilt)
+{
+    for (uint8_t building : {0, 1}) {
+        SCOPED_TRACE(building ? "building device data" : "a design");
+        restart(6, 10);
+        dcBuildingTechFile = building;
+        int result = vrVerify(false);
+        std::string log = logText();
+        EXPECT_EQ(linesWith(log, "; IFatal Error: The design has no gates!\n"), building ? 0u : 1u) << log;
+        EXPECT_EQ(result == 1, !building) << log;
+        EXPECT_EQ(vrNumFatal, building ? 0u : 1u) << log;
+    }
 }
