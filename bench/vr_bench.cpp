@@ -6,7 +6,9 @@
 ** turn, each chain fed by one of eight pads; the flip-flops share one
 ** clock net from the first clock pad.  Each iteration loads the file into
 ** a fresh chip database (not timed) and runs vrVerify; the counter
-** "per_gate" is the run's time divided by the gate count.  The removal
+** "per_gate" is the run's time divided by the gate count, "placed" the
+** gates on a cell after the run and "result" the run's result (1: the
+** flip-flops far exceed the part's).  The removal
 ** of unused gates is turned off: FNX6A40's pads have no enable, so no
 ** gate would reach an output and the run would only remove them all.
 ** The program is installed as benchdata.h says.
@@ -17,7 +19,9 @@
 #include <string>
 
 #include "benchdata.h"
+#include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbregister.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
@@ -96,6 +100,11 @@ static void BM_VerifyDesign(benchmark::State &state)
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
         if (!ran) state.SkipWithError("the verifier run raised an error");
+        unsigned placed = 0;
+        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
+            if (dboCellGate(g) != db0Cell) placed++;
+        state.counters["placed"] = placed;
+        state.counters["result"] = result;
         dbStop();
         state.ResumeTiming();
     }

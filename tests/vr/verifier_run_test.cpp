@@ -300,3 +300,102 @@ TEST_F(VerifiedDesign, WithoutGatesTheRunIsFatalUnlessDeviceDataIsBuilt)
         EXPECT_EQ(vrNumFatal, building ? 0u : 1u) << log;
     }
 }
+
+namespace {
+
+/*
+** A design on FNX7B08 whose input pad stands on the test-vector loner pad
+** 16 with an input driven by two parallel logic gates: the pad check turns
+** test vectors off with a warning.  Pads 5 to 15 are added, so that the
+** check's walk from pad 1 reaches pad 16, and pad 16 becomes an input pad
+** cell of its own with a package pin.
+*/
+class ForcedTestVectors : public VerifierRun {
+public:
+    void SetUp() override
+    {
+        VerifierRun::SetUp();
+        loadPart("FNX7B08");
+    }
+    void design(void)
+    {
+        uint16_t bidir = dboMcellCell(cell("IO1"));
+        for (uint16_t pad = 5; pad <= 15; pad++)
+            dbBuildCell(("P" + std::to_string(pad)).c_str(), bidir, db0Vmcell, 2, (uint16_t)(4 * pad), pad);
+        dbsCellIndex(cell("IO16"), 99);
+        dbsMcellIsIO(mcell("INPUT"), 1);
+        uint16_t loner = dbBuildCell("IN16", mcell("INPUT"), db0Vmcell, 2, 64, 16);
+        dbsCellPartSide(loner, 3);
+        dbiPinICell(dbBuildPin("P_16X", db0Pin), loner);
+        BuildIndexedICells();
+        dbsPartNumICell(dbPart, 99);
+
+        uint16_t pin = gate("pin", "BIDIR", {{"IZ", 2}, {"I1", 1}, {"IE", 1}});
+        place(pin, cell("IO1"));
+        dbsTermoNet(term(pin, "I1"), gnd());
+        dbsTermoNet(term(pin, "IE"), gnd());
+        pout = gateLike("pout", pin);
+        place(pout, cell("IO2"));
+        dbsTermoNet(term(pout, "IE"), vcc());
+        uint16_t in = gate("tin", "INPUT", {{"IZ", 2}, {"IQE", 1}});
+        place(in, loner);
+        uint16_t a = gate("ga", "LOGIC", {{"A1", 1}, {"AZ", 2}});
+        uint16_t b = gateLike("gb", a);
+        uint32_t dd = net("dd"), par = net("par"), dout = net("dout");
+        on(dd, pin, "IZ");
+        on(dd, a, "A1");
+        on(dd, b, "A1");
+        on(par, a, "AZ");
+        on(par, b, "AZ");
+        on(par, in, "IQE");
+        on(dout, in, "IZ");
+        on(dout, pout, "I1");
+        indexMports();
+    }
+
+    uint16_t pout = db0Gate; /* the output pad, whose gate type other output pads take */
+};
+
+} // namespace
+
+TEST_F(ForcedTestVectors, ForceRunEnablesTestVectorsAgainOnlyWhenWarningsAloneWereCounted)
+{
+    struct Case {
+        const char *name;
+        bool forceRun;
+        bool withError;
+        int result;
+        uint8_t disableAtvg; /* after the run */
+        bool forced;         /* "Forcing ATVG enabled" shown */
+    } cases[] = {
+        {"forced", true, false, 3, 0, true},
+        {"not asked for", false, false, 3, 1, false},
+        {"with an error", true, true, 2, 1, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        restart(7, 3);
+        design();
+        if (k.withError) {
+            uint16_t g = gate("gc", "LOGIC", {{"A1", 1}, {"A2", 1}, {"AZ", 2}});
+            on(dbqNetName("dd"), g, "A1");
+            on(net("nodrv"), g, "A2");
+            uint32_t out = net("dout2");
+            on(out, g, "AZ");
+            uint16_t pad = gateLike("pout2", pout);
+            place(pad, cell("IO3"));
+            dbsTermoNet(term(pad, "IE"), vcc());
+            on(out, pad, "I1");
+        }
+        dbSetOptBoolVal(tool(DB_TOOL_ATVG), "ForceRun", k.forceRun ? 1 : 0);
+        EXPECT_EQ(vrVerify(false), k.result) << logText();
+        std::string log = logText();
+        EXPECT_EQ(linesWith(log, "; IWarning: Gate .tin (Pin \"16X\") paralleled, disabling ATVG\n"), 1u) << log;
+        EXPECT_EQ(dbgDesignDisableATVG(dbDesign), k.disableAtvg);
+        bool shown = false;
+        for (const TestMessage &m : testMessages()) shown = shown || m.text == "Forcing ATVG enabled";
+        EXPECT_EQ(shown, k.forced) << testLastMessage();
+        EXPECT_EQ(linesWith(log, "; Warning: Forcing ATVG enabled\n"), k.forced ? 1u : 0u) << log;
+        EXPECT_EQ(vrNumWarning, 1u) << "the forcing is not counted";
+    }
+}
