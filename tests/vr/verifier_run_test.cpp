@@ -399,3 +399,43 @@ TEST_F(ForcedTestVectors, ForceRunEnablesTestVectorsAgainOnlyWhenWarningsAloneWe
         EXPECT_EQ(vrNumWarning, 1u) << "the forcing is not counted";
     }
 }
+
+TEST_F(VerifiedDesign, AnErrorThatUnwindsThroughTheRunClosesTheDisplayAndStopsTheRecords)
+{
+    cleanDesign();
+    /* a first-generation Tarrox part type without test pads ends the program in the data build */
+    setPart(7, 99);
+    EXPECT_UT_EXIT(vrVerify(false), "vrInitTestCells: unknown part");
+    EXPECT_EQ(progress.positions, (std::vector<uint32_t>{0, 100}));
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_FALSE(vrStarted());
+    EXPECT_EQ(linesWith(logText(), "Verifier complete"), 0u);
+}
+
+TEST_F(VerifiedDesign, ASerdesPartAfterTheOptimizerSkipsThePadAssignmentAndOnOrlendTheClockSelects)
+{
+    struct Case {
+        uint32_t family;
+        bool optimized;
+        bool skipped;      /* the pad assignment's skip line */
+        bool clockSkipped; /* the clock-select skip lines */
+    } cases[] = {
+        {6, true, true, false},
+        {6, false, false, false},
+        {1, true, true, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "family " << k.family << (k.optimized ? " optimized" : ""));
+        restart(k.family, 23);
+        padType_ = logicType_ = db0Gate;
+        cleanDesign();
+        setPart(k.family, 23);
+        dbsToolVersion(tool(DB_TOOL_LOGIC_OPTIMIZER), k.optimized ? 9400 : 0);
+        vrVerify(false);
+        std::string log = logText();
+        EXPECT_EQ(linesWith(log, "Skip re-assign pins for serdes chip file \n"), k.skipped ? 1u : 0u) << log;
+        EXPECT_EQ(linesWith(log, "Skip re-check clock Selets for serdes chip file \n"), k.clockSkipped ? 1u : 0u);
+        EXPECT_EQ(linesWith(log, "Skip Make DClock for serdes chip file \n"), k.clockSkipped ? 1u : 0u);
+        EXPECT_EQ(linesWith(log, "Verifier complete"), 1u) << log;
+    }
+}
