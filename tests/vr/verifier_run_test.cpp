@@ -112,8 +112,8 @@ public:
         VerifierRun::SetUp();
         loadPart("FNX6A10");
     }
-    /* A pad of the pad type (made by the first call) on the cell, its output on a net of the name. */
-    uint16_t inputPad(const char *name, const char *cellName, const char *netName)
+    /* A pad of the pad type (made by the first call) on the cell, its output on a new net of the name: the net. */
+    uint32_t inputPad(const char *name, const char *cellName, const char *netName)
     {
         uint16_t p = padType_ == db0Gate ? gate(name, "BIDIR", {{"IZ", 2}, {"I1", 1}, {"IE", 1}})
                                          : gateLike(name, padType_);
@@ -121,8 +121,9 @@ public:
         place(p, cell(cellName));
         dbsTermoNet(term(p, "I1"), gnd());
         dbsTermoNet(term(p, "IE"), gnd());
-        on(net(netName), p, "IZ");
-        return p;
+        uint32_t n = net(netName);
+        on(n, p, "IZ");
+        return n;
     }
     /* An output pad on the cell driven by the net. */
     uint16_t outputPad(const char *name, const char *cellName, uint32_t n)
@@ -148,10 +149,10 @@ public:
     /* The clean design; its logic gate. */
     uint16_t cleanDesign(void)
     {
-        inputPad("pin1", "IO1", "din1");
-        inputPad("pin2", "IO3", "din2");
+        din1_ = inputPad("pin1", "IO1", "din1");
+        din2_ = inputPad("pin2", "IO3", "din2");
         uint32_t dout = net("dout");
-        uint16_t g = logicGate("g1", dbqNetName("din1"), dbqNetName("din2"), dout);
+        uint16_t g = logicGate("g1", din1_, din2_, dout);
         outputPad("pout", "IO2", dout);
         indexMports();
         return g;
@@ -160,18 +161,19 @@ public:
     void undrivenInput(void)
     {
         uint32_t out = net("d3");
-        logicGate("g3", dbqNetName("din1"), net("nodrv"), out);
+        logicGate("g3", din1_, net("nodrv"), out);
         outputPad("pout3", "IO4", out);
     }
     /* A gate whose output is on VCC; the removal of unused gates is turned off to keep it. */
     void outputOnVcc(void)
     {
         dbSetOptBoolVal(tool(DB_TOOL_VERIFIER), "Strip", 0);
-        logicGate("g4", dbqNetName("din1"), dbqNetName("din2"), vcc());
+        logicGate("g4", din1_, din2_, vcc());
     }
 
     uint16_t padType_ = db0Gate;   /* the first pad: its gate type is every pad's */
     uint16_t logicType_ = db0Gate; /* the first logic gate: likewise */
+    uint32_t din1_ = db0Net, din2_ = db0Net; /* the input pads' nets */
 };
 
 } // namespace
@@ -193,7 +195,7 @@ TEST_F(VerifiedDesign, ResultAndMarksFollowTheWorstSeverityCounted)
         {"a gate whose output reaches nothing",
          [](VerifiedDesign &t) {
              dbSetOptBoolVal(tool(DB_TOOL_VERIFIER), "Strip", 0);
-             t.logicGate("g2", dbqNetName("din1"), dbqNetName("din2"), t.net("idle"));
+             t.logicGate("g2", t.din1_, t.din2_, t.net("idle"));
          },
          3, 9400, false, "; Warning: VR0003: The design has warnings.\n"},
         {"an input without a driver", [](VerifiedDesign &t) { t.undrivenInput(); }, 2, 9400, true,
@@ -252,7 +254,7 @@ TEST_F(VerifiedDesign, AFailedDatabaseCheckEndsTheRunAfterItsTwoFatalMessages)
     uint32_t t = term(cleanDesign(), "A1");
     uint32_t second = net("second");
     dbiNetTerm(second, t);
-    dbsTermoNet(t, dbqNetName("din1"));
+    dbsTermoNet(t, din1_);
     dbsToolVersion(tool(DB_TOOL_VERIFIER), 9400);
     EXPECT_EQ(vrVerify(true), 1);
     EXPECT_EQ(vrNumFatal, 2u);
@@ -341,7 +343,8 @@ public:
         place(in, loner);
         uint16_t a = gate("ga", "LOGIC", {{"A1", 1}, {"AZ", 2}});
         uint16_t b = gateLike("gb", a);
-        uint32_t dd = net("dd"), par = net("par"), dout = net("dout");
+        dd = net("dd");
+        uint32_t par = net("par"), dout = net("dout");
         on(dd, pin, "IZ");
         on(dd, a, "A1");
         on(dd, b, "A1");
@@ -354,6 +357,7 @@ public:
     }
 
     uint16_t pout = db0Gate; /* the output pad, whose gate type other output pads take */
+    uint32_t dd = db0Net;    /* the input pad's net */
 };
 
 } // namespace
@@ -378,7 +382,7 @@ TEST_F(ForcedTestVectors, ForceRunEnablesTestVectorsAgainOnlyWhenWarningsAloneWe
         design();
         if (k.withError) {
             uint16_t g = gate("gc", "LOGIC", {{"A1", 1}, {"A2", 1}, {"AZ", 2}});
-            on(dbqNetName("dd"), g, "A1");
+            on(dd, g, "A1");
             on(net("nodrv"), g, "A2");
             uint32_t out = net("dout2");
             on(out, g, "AZ");
