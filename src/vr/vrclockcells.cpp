@@ -568,7 +568,8 @@ void assignOrl1PLL(uint16_t pll, const std::vector<uint16_t> &pllPads)
     uint16_t targets[3] = {dbqPLLGroupPLLCell(cell), dbqPLLGroupResetPad(cell), dbqPLLGroupOutPad(cell)};
     uint16_t gates[3] = {pll, pads.gate[1], pads.gate[2]};
     for (int i = 0; i < 3; i++)
-        if (targets[i] != db0Cell && vrCellIsFree(targets[i]) && gates[i] != db0Gate) assignCellGate(targets[i], gates[i]);
+        if (targets[i] != db0Cell && vrCellIsFree(targets[i]) && gates[i] != db0Gate)
+            assignCellGate(targets[i], gates[i]);
     if (!dbgGateUserFixed(input)) return;
     for (uint16_t g : gates)
         if (g != db0Gate) dbsGateUserFixed(g, 1);

@@ -63,7 +63,10 @@ extern uint16_t vrNumOrl1ClockPads; /* other CLOCK and HWCLOCK cells with a pin 
 void checkClockMuxInputs(void);
 void countOrl1ClockPads(void);
 void assignOrl1Clocks(void);
-/* An unplaced PLL gate after its input pad, placed on a cell of the PLL pad table. */
+/*
+** An unplaced PLL gate after its input pad, placed on a cell of the PLL pad
+** table; a PLL that no pad feeds is a fatal message and stays unplaced.
+*/
 void assignOrl1PLL(uint16_t pll, const std::vector<uint16_t> &pllPads);
 
 /*

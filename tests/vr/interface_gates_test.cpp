@@ -142,8 +142,8 @@ TEST_F(InterfaceGates, InterfaceBufferTakesTheBlockInputCapacitance)
 
 TEST_F(InterfaceGates, RemovalGivesTheBlockPortsTheirFabricNetsBack)
 {
-    /* the interface cell's Port2 is its fabric side: IZ of ZEBXXIN, I1 of ZEBXXOUT; a clock interface gate is
-       not removed */
+    /* the interface cell's Port2 is its fabric side; its inner port (IZ of ZEBXXIN, I1 of ZEBXXOUT) shares the
+       block's net; a clock interface gate is not removed */
     struct Case {
         const char *port;
         uint16_t type;
@@ -152,9 +152,9 @@ TEST_F(InterfaceGates, RemovalGivesTheBlockPortsTheirFabricNetsBack)
         const char *gate, *net;
         bool removed;
     } cases[] = {
-        {"Ch2_txd", 3, 1, "ZEBXXIN", "IP", "IZ", "IntGateInCh2_txd", "Ch2_txd_InterfaceIn", true},
-        {"Ch1_rxd", 2, 2, "ZEBXXOUT", "IP", "I1", "IntGateOutCh1_rxd", "Ch1_rxd_InterfaceOut", true},
-        {"Ch0_hwclk", 7, 1, "ZEBXCLKXIN", "IP", "IZ", "IntGateInCh0_hwclk", "Ch0_hwclk_InterfaceIn", false},
+        {"Ch2_txd", 3, 1, "ZEBXXIN", "IZ", "IP", "IntGateInCh2_txd", "Ch2_txd_InterfaceIn", true},
+        {"Ch1_rxd", 2, 2, "ZEBXXOUT", "I1", "IP", "IntGateOutCh1_rxd", "Ch1_rxd_InterfaceOut", true},
+        {"Ch0_hwclk", 7, 1, "ZEBXCLKXIN", "IZ", "IP", "IntGateInCh0_hwclk", "Ch0_hwclk_InterfaceIn", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.port);

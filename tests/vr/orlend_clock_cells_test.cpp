@@ -313,7 +313,8 @@ TEST_F(OrlendClocks, FNX1E20PlacesAPllInTheGroupWithoutAHardwiredClockAndTakesIt
         EXPECT_EQ(vrCellMcellType(dboMuxCellCNDesc(dbfCellCNDesc(cell(ck)))), (uint32_t)DB_MCELL_HSCKMUX) << ck;
     EXPECT_EQ(dboCellPort(dboSecondPortCNDesc(dbfCellCNDesc(cell("CK3")))), cell("PLLB"));
     uint32_t hw = dbfCellCNDesc(cell("HW1"));
-    EXPECT_EQ(dboSecondPortCNDesc(hw), dbqCellMportPort(cell("PLLA"), dbqMportMcellName(dboMcellCell(cell("PLLA")), "PLLCK")));
+    uint16_t plla = cell("PLLA");
+    EXPECT_EQ(dboSecondPortCNDesc(hw), dbqCellMportPort(plla, dbqMportMcellName(dboMcellCell(plla), "PLLCK")));
     EXPECT_EQ(dbfCNDescHSCKWire(hw), db0Wire); /* the networks name no HSCK track */
     EXPECT_NE(dboIOBankCell(cell("IO1")), dboIOBankCell(cell("IO4")));
     EXPECT_EQ(dboIOBankCell(cell("ICA")), dboIOBankCell(cell("IO1")));
