@@ -256,18 +256,10 @@ uint32_t vrCheckIOStandards(bool standalone)
     }
     vrCheckDifferentialBanks(demand, outputs);
     if (standalone) {
-        uint16_t verifier = dbqToolOfType(DB_TOOL_VERIFIER);
-        if (vrNumFatal == 0 && dbtToolExists(verifier)) dbsToolVersion(verifier, 9400);
-        if (vrNumError > 0) {
-            dbsDesignDisableATVG(dbDesign, 1);
-            dbsDesignError(dbDesign, 1);
-            dbSetOptBoolVal(dbqToolOfType(DB_TOOL_ATVG), "Enabled", 0);
-        }
+        vrMarkVerified();
+        vrMarkErrors();
     }
-    if (vrNumFatal) return 1;
-    if (vrNumError) return 2;
-    if (vrNumWarning) return 3;
-    return vrNumNote ? 5 : 4;
+    return (uint32_t)vrRunResult();
 }
 
 bool vrCheckPadAgainstBank(uint16_t pad, uint32_t bank)

@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "db/dbclasses.h"
+#include "db/dboptions.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -102,4 +103,28 @@ void vrReportVerdict(bool show)
         if (show) utWarning("%s", VR_TEXT_WARNING);
         else utLogMessage("; Warning: %s\n", VR_TEXT_WARNING);
     }
+}
+
+int vrRunResult(void)
+{
+    if (vrNumFatal) return 1;
+    if (vrNumError) return 2;
+    if (vrNumWarning) return 3;
+    return vrNumNote ? 5 : 4;
+}
+
+void vrMarkVerified(void)
+{
+    uint16_t tool = dbqToolOfType(DB_TOOL_VERIFIER);
+    if (vrNumFatal == 0 && dbtToolExists(tool)) dbsToolVersion(tool, VR_VERSION);
+}
+
+void vrMarkErrors(void)
+{
+    if (vrNumError == 0) return;
+    if (dbtDesignExists(dbDesign)) {
+        dbsDesignDisableATVG(dbDesign, 1);
+        dbsDesignError(dbDesign, 1);
+    }
+    dbSetOptBoolVal(dbqToolOfType(DB_TOOL_ATVG), "Enabled", 0);
 }

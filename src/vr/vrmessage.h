@@ -66,6 +66,23 @@ void vrBeginMessages(void);
 */
 void vrReportVerdict(bool show);
 
+/*
+** The marks and the result of a finished run.
+**   vrRunResult: 1 fatal errors counted, else 2 errors, else 3 warnings,
+**     else 5 notes, else 4.
+**   vrMarkVerified: the verifier tool's Version VR_VERSION when no fatal
+**     error was counted.
+**   vrMarkErrors: when errors were counted (fatal errors alone do not
+**     count), the design's DisableATVG and Error 1 and the ATVG option
+**     "Enabled" false: test vectors are not made for the design and it is
+**     not programmed.
+*/
+int vrRunResult(void);
+void vrMarkVerified(void);
+void vrMarkErrors(void);
+
+#define VR_VERSION 9400 /* verifier tool Version after a run without fatal errors */
+
 /* The verdict texts. */
 #define VR_TEXT_FATAL "VR0001: The design has fatal errors.  The tools cannot run."
 #define VR_TEXT_ERROR "VR0002: The design has errors.  The tools can run, but parts cannot be programmed."

@@ -1,0 +1,132 @@
+/*
+** Verifier run time against design size: generated bare chip files of
+** 5,000 and 50,000 gates on FNX6A40 (64 logic cells, 16 bidirectional
+** pads, 3 clock pads), so that nearly every gate stays unplaced.  The
+** design is chains of 50 gates, combinational gates and flip-flops in
+** turn, each chain fed by one of eight pads; the flip-flops share one
+** clock net from the first clock pad.  Each iteration loads the file into
+** a fresh chip database (not timed) and runs vrVerify; the counter
+** "per_gate" is the run's time divided by the gate count, "placed" the
+** gates on a cell after the run and "result" the run's result (1: the
+** flip-flops far exceed the part's).  The second argument turns the
+** removal of unused gates on: FNX6A40's pads have no enable, so no gate
+** reaches an output and the removal takes every gate away (a note each);
+** with it off every check runs on every gate.
+** The program is installed as benchdata.h says.
+*/
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "benchdata.h"
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dboptions.h"
+#include "db/dbstart.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "ls/lsload.h"
+#include "vr/vrverify.h"
+
+/* Gates of one chain, and the pads that feed the chains. */
+#define BENCH_CHAIN 50
+#define BENCH_PADS 8
+
+/* The generated chip file of the gate count, written once per size: its path. */
+static std::string benchDesignFile(unsigned gates)
+{
+    std::string path = benchSettingsFolder() + "/vr" + std::to_string(gates) + ".chp";
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) return path;
+    fprintf(f, "# generated\nvrix 5\nfile FNX6A40\n");
+    fprintf(f, "library bench gates 4 terms 8 ports 8\n"
+               "  gate BIPAD cell bidir\n    term IZ port IZ end\n  end\n"
+               "  gate CKPAD cell clock\n    term IC port IC end\n  end\n"
+               "  gate LUT cell logic\n    term A1 port A1 end\n    term AZ port AZ end\n  end\n"
+               "  gate DFF cell logic\n    term A1 port A1 end\n    term QC port QC end\n"
+               "    term QZ port QZ end\n  end\nend\n");
+    fprintf(f, "logical top gates %u nets %u\n", gates + BENCH_PADS + 1, gates + BENCH_PADS + 1);
+    for (unsigned p = 0; p < BENCH_PADS; p++) fprintf(f, "  gate p%u master BIPAD end\n", p);
+    fprintf(f, "  gate ck master CKPAD end\n");
+    for (unsigned i = 0; i < gates; i++) fprintf(f, "  gate g%u master %s end\n", i, i % 2 ? "DFF" : "LUT");
+    for (unsigned p = 0; p < BENCH_PADS; p++) {
+        fprintf(f, "  net pin%u\n    gate p%u term IZ end\n", p, p);
+        for (unsigned i = p * BENCH_CHAIN; i < gates; i += BENCH_PADS * BENCH_CHAIN)
+            fprintf(f, "    gate g%u term A1 end\n", i);
+        fprintf(f, "  end\n");
+    }
+    fprintf(f, "  net clk\n    gate ck term IC end\n");
+    for (unsigned i = 1; i < gates; i += 2) fprintf(f, "    gate g%u term QC end\n", i);
+    fprintf(f, "  end\n");
+    for (unsigned i = 0; i < gates; i++) {
+        fprintf(f, "  net n%u\n    gate g%u term %s end\n", i, i, i % 2 ? "QZ" : "AZ");
+        if ((i + 1) % BENCH_CHAIN != 0 && i + 1 < gates) fprintf(f, "    gate g%u term A1 end\n", i + 1);
+        fprintf(f, "  end\n");
+    }
+    fprintf(f, "end\n");
+    fclose(f);
+    return path;
+}
+
+/* One installed program for every size. */
+static bool benchInstalled(void)
+{
+    static bool installed = benchInstallProgram();
+    return installed;
+}
+
+static void BM_VerifyDesign(benchmark::State &state)
+{
+    utStart();
+    if (!benchInstalled()) {
+        state.SkipWithError("settings folder or parts.dat not made");
+        return;
+    }
+    const unsigned gates = (unsigned)state.range(0);
+    const std::string path = benchDesignFile(gates);
+    utSetLogFile((benchSettingsFolder() + "/vr.log").c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool loaded = dbStart() == 0 && lsLoadFile(path.c_str()) == 5;
+        if (!loaded) {
+            state.SkipWithError("the generated design did not load");
+            break;
+        }
+        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", state.range(1) ? 1 : 0);
+        state.ResumeTiming();
+        int result = 0;
+        bool ran = UT_PROTECT([&] { result = vrVerify(false); });
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        if (!ran) state.SkipWithError("the verifier run raised an error");
+        unsigned placed = 0;
+        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
+            if (dboCellGate(g) != db0Cell) placed++;
+        state.counters["placed"] = placed;
+        state.counters["result"] = result;
+        dbStop();
+        state.ResumeTiming();
+    }
+    state.counters["per_gate"] =
+        benchmark::Counter((double)gates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_VerifyDesign)
+    ->ArgNames({"gates", "strip"})
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchDropSettingsFile();
+    return 0;
+}

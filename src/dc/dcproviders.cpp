@@ -1,0 +1,15 @@
+/*
+** dcproviders.cpp -- the providers' install.
+*/
+#include "dc/dcproviders.h"
+
+#include "eu/euwrap.h"
+#include "te/teread.h"
+#include "vr/vrdirections.h"
+
+void dcInstallProviders(void)
+{
+    teInstallLoaderHooks();
+    vrInstallLoaderHooks();
+    euInstallLoaderHooks();
+}

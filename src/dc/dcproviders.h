@@ -1,0 +1,18 @@
+/*
+** dcproviders.h -- the install of the checks' providers into the chip-file
+** loader's slots.
+**
+** The loader core sits below the checks and reaches them through slots:
+** the technology-file reader of a firm-block part, the net-direction test
+** of the chip-file writer, and the block save's wrappers and symbol.  The
+** application's start-up and every test that loads a design with them
+** call dcInstallProviders once; a provider added later adds its install
+** here.
+*/
+#ifndef DC_DCPROVIDERS_H
+#define DC_DCPROVIDERS_H
+
+/* teReadTechFile, checkNetTermDirections, euGenerateWrappers and euZizuvaZadbol into their slots. */
+void dcInstallProviders(void);
+
+#endif /* DC_DCPROVIDERS_H */
