@@ -5,8 +5,9 @@
 ** the post-validation reading, every programmer back in service), the
 ** switches that turn steps into operator questions, a gang with an empty
 ** programmer, a device refused by validation, Stop pressed during the link
-** loop, Test Only on a blank and on a programmed device; and the testing
-** verdicts by status code and software revision.
+** loop, Test Only on a blank and on a programmed device, the testing
+** verdicts by status code and software revision, and the operations a LOF
+** design does not take (verify link by link, ATVG).
 */
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "db/dbtables.h"
+#include "df/dfatvg.h"
 #include "df/dfdo.h"
 #include "df/dfflow.h"
 #include "df/dficc.h"
@@ -249,4 +251,14 @@ TEST_F(OperationFlows, VerifyOfALofDesignWarnsInPlaceOfTheLinkRun)
         EXPECT_EQ(dfDut_Passed[dut()], 1) << "the programmed device passed validation";
         testClearMessages();
     }
+}
+
+TEST_F(OperationFlows, TheAtvgTestOfALofDesignIsAnErrorAtItsVectorStep)
+{
+    open();
+    EXPECT_UT_ERROR(dfDoCommand(DF_DO_ATVG, 0, 0, 0), "DF0903:  ATVG is not supported with LOF files.");
+    EXPECT_TRUE(asked(DF_STATUS_BEGIN | DF_STEP_ATVG)) << "the pre-checks ran";
+    std::vector<std::string> run = deviceCommands();
+    EXPECT_EQ(std::count(run.begin(), run.end(), "atvg"), 0) << "no vector is sent";
+    EXPECT_EQ(std::count(run.begin(), run.end(), "program"), 0);
 }
