@@ -6,7 +6,8 @@
 ** switches that turn steps into operator questions, a gang with an empty
 ** programmer, a device refused by validation, Stop pressed during the link
 ** loop, Test Only on a blank and on a programmed device, the testing
-** verdicts by status code and software revision, and the operations a LOF
+** verdicts by status code and software revision, the signature read and
+** the Icc operations with their own pre-checks, and the operations a LOF
 ** design does not take (verify link by link, ATVG).
 */
 #include <gtest/gtest.h>
@@ -261,4 +262,27 @@ TEST_F(OperationFlows, TheAtvgTestOfALofDesignIsAnErrorAtItsVectorStep)
     std::vector<std::string> run = deviceCommands();
     EXPECT_EQ(std::count(run.begin(), run.end(), "atvg"), 0) << "no vector is sent";
     EXPECT_EQ(std::count(run.begin(), run.end(), "program"), 0);
+}
+
+TEST_F(OperationFlows, TheReadAndIccOperationsRunTheirOwnPreChecks)
+{
+    struct Case {
+        uint32_t command;
+        std::vector<std::string> run; /* the device commands */
+    } cases[] = {
+        {DF_DO_READ_SILSIG, {"setup", "insertion", "ac-mode", "shift-check", "init-device", "verify"}},
+        {DF_DO_ICC, {"insertion", "icc"}},           /* no set-up, no continuity */
+        {DF_DO_JTAG_ICC, {"insertion", "jtag-icc"}},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        gsClearTrace(sim);
+        EXPECT_EQ(dfDoCommand(c.command, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(deviceCommands(), c.run);
+        EXPECT_EQ(dfInfo_Command[dfCurrentInfo()], c.command);
+        if (c.command == DF_DO_READ_SILSIG) {
+            EXPECT_EQ(dfDut_SilSigMask[dut()], 5u) << "the signature read decodes the factory mask";
+        }
+    }
 }
