@@ -7,7 +7,8 @@
 ** programmer, a device refused by validation, Stop pressed during the link
 ** loop, Test Only on a blank and on a programmed device, the testing
 ** verdicts by status code and software revision, the signature read and
-** the Icc operations with their own pre-checks, and the operations a LOF
+** the Icc operations with their own pre-checks, System Test recalibrating
+** empty sockets before the device goes in, and the operations a LOF
 ** design does not take (verify link by link, ATVG).
 */
 #include <gtest/gtest.h>
@@ -285,4 +286,25 @@ TEST_F(OperationFlows, TheReadAndIccOperationsRunTheirOwnPreChecks)
             EXPECT_EQ(dfDut_SilSigMask[dut()], 5u) << "the signature read decodes the factory mask";
         }
     }
+}
+
+TEST_F(OperationFlows, SystemTestRecalibratesEmptySocketsThenChecksTheInsertedDevice)
+{
+    open();
+    gsRemoveDevice(sim, 0, 1);
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 1;
+    /* asked to insert the device, the operator does so */
+    flowOperator.onQuestion = [this](uint32_t step) {
+        if (step == DF_STEP_INSERTION) gsInsertDevice(sim, 0, 1);
+    };
+    uint32_t calibrations = gsGetProgrammer(sim, 0).calibrations;
+    EXPECT_EQ(dfDoCommand(DF_DO_SYSTEM_TEST, 0, 0, 0), 0) << testLastMessage();
+    EXPECT_EQ(gsGetProgrammer(sim, 0).calibrations, calibrations + 1);
+    EXPECT_TRUE(asked(DF_STATUS_END | DF_STEP_STATUS));
+    EXPECT_TRUE(asked(DF_STATUS_END | DF_STEP_INSERTION));
+    std::vector<std::string> run = deviceCommands();
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.back(), "shift-check") << "the continuity checks end the device commands";
+    EXPECT_EQ(std::count(run.begin(), run.end(), "setup"), 0);
+    EXPECT_EQ(dfInfo_Command[dfCurrentInfo()], DF_DO_SYSTEM_TEST);
 }

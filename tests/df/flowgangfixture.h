@@ -2,7 +2,8 @@
 ** flowgangfixture.h -- the fixture LOF of FNX6A10 with the simulated gang
 ** connected and an application that answers the flows' events: questions,
 ** step ends (by step, or by the sockets' verdicts as the application's
-** end handlers do), and Stop pressed at the begin of a step; the operator's
+** end handlers do), and Stop pressed at the begin of a step, with a hook
+** run before each question (the operator acting on it); the operator's
 ** yes/no answers; the device commands of the trace.
 **
 ** Each signature object of the fixture carries the position it programs in
@@ -12,6 +13,7 @@
 #ifndef TESTS_DF_FLOWGANGFIXTURE_H
 #define TESTS_DF_FLOWGANGFIXTURE_H
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +43,7 @@ struct FlowOperator {
     int32_t stopAtStep = -1;                  /* Stop pressed at the begin of this step */
     bool stopped = false;
     std::vector<uint32_t> words;              /* every status word, in order */
+    std::function<void(uint32_t)> onQuestion; /* run with the step before a question is answered */
 };
 inline FlowOperator flowOperator;
 
@@ -59,7 +62,10 @@ inline uint32_t flowEvent(uint32_t event, uint32_t)
     uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
     flowOperator.words.push_back(word);
     uint32_t kind = word & 0xF0000000u, step = word & 0xFFFFu;
-    if (kind == DF_STATUS_QUESTION) return flowOperator.questionAnswer;
+    if (kind == DF_STATUS_QUESTION) {
+        if (flowOperator.onQuestion) flowOperator.onQuestion(step);
+        return flowOperator.questionAnswer;
+    }
     if (kind == DF_STATUS_BEGIN && (int32_t)step == flowOperator.stopAtStep) flowOperator.stopped = true;
     if (kind != DF_STATUS_END) return 1;
     if (flowOperator.endsWithFailure.count(step)) return anySocketInUseFailed() ? 0 : 1;
