@@ -13,11 +13,13 @@
 #include "dd/ddrutil.h"
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
+#include "df/dfdebugops.h"
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfhex.h"
 #include "df/dflinkdat.h"
 #include "df/dfmultibit.h"
+#include "df/dfops.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -166,7 +168,7 @@ uint16_t dfFindProgrammers(void)
 /* Commands whose code is kept in Info.Command, and those the programmers are restored after. */
 struct dfCommandRow {
     uint32_t code;                                      /* command code */
-    uint16_t (*run)(uintptr_t arg, uint8_t b1, uint8_t b2); /* the operation; null: not in this engine yet */
+    uint16_t (*run)(uintptr_t arg, uint8_t b1, uint8_t b2); /* the operation */
     bool stored;                                        /* kept in Info.Command */
     bool restore;                                       /* programmers restored afterwards */
 };
@@ -215,28 +217,50 @@ static uint16_t dfDoSaveLog(uintptr_t, uint8_t, uint8_t)
 
 static uint16_t dfDoPing(uintptr_t, uint8_t, uint8_t) { return dfPingProgrammers() ? 0 : 7; }
 
+static uint16_t dfDoProgram(uintptr_t, uint8_t, uint8_t) { return dfProgramDevice(0); }
+static uint16_t dfDoReadSilSig(uintptr_t, uint8_t, uint8_t) { return dfReadSilSigDevice(); }
+static uint16_t dfDoIcc(uintptr_t, uint8_t, uint8_t) { return dfIccDevice(0); }
+static uint16_t dfDoAtvg(uintptr_t, uint8_t, uint8_t) { return dfAtvgTest(); }
+static uint16_t dfDoSystemTest(uintptr_t, uint8_t, uint8_t) { return dfSystemTest(); }
+static uint16_t dfDoVerify(uintptr_t, uint8_t, uint8_t) { return dfVerifyFlow(false); }
+static uint16_t dfDoSkipToOpen(uintptr_t, uint8_t b1, uint8_t) { return dfSkipToDevice(1, b1); }
+static uint16_t dfDoProgramFromLink(uintptr_t, uint8_t b1, uint8_t) { return dfProgramFromLink(b1); }
+static uint16_t dfDoPulses(uintptr_t, uint8_t, uint8_t) { return dfGenPulsesFlow(); }
+static uint16_t dfDoTestOnly(uintptr_t, uint8_t, uint8_t) { return dfTestOnly(); }
+static uint16_t dfDoDumpLink(uintptr_t, uint8_t, uint8_t) { return dfDumpLinkInfo(); }
+static uint16_t dfDoJtagIcc(uintptr_t, uint8_t, uint8_t) { return dfJtagIccDevice(0); }
+static uint16_t dfDoLogVpp(uintptr_t, uint8_t b1, uint8_t b2) { return dfLogVpp(b1, b2); }
+static uint16_t dfDoFastVerify(uintptr_t, uint8_t, uint8_t) { return dfVerifyFlow(true); }
+static uint16_t dfDoDumpJtag(uintptr_t arg, uint8_t, uint8_t) { return dfDumpJtagInfoFlow((uint16_t)arg); }
+
 static const dfCommandRow dfCommands[] = {
-    {1, dfDoFind, true, false},           {2, nullptr, true, true},
-    {3, dfDoByte, true, false},           {4, dfDoDesignName, false, false},
-    {5, nullptr, true, true},             {7, dfDoSocketState, true, false},
-    {8, dfDoDebug, false, false},         {9, nullptr, true, false},
-    {10, dfDoVersion, false, false},      {11, dfDoSaveLog, false, false},
-    {13, nullptr, true, true},            {14, nullptr, true, true},
-    {15, nullptr, true, true},            {17, dfDoPing, false, false},
-    {18, nullptr, false, true},           {19, nullptr, false, true},
-    {20, nullptr, false, true},           {21, nullptr, false, true},
-    {22, nullptr, false, false},          {23, nullptr, true, false},
-    {24, nullptr, true, true},            {25, nullptr, true, true},
-    {27, nullptr, false, false},
+    {1, dfDoFind, true, false},            {2, dfDoProgram, true, true},
+    {3, dfDoByte, true, false},            {4, dfDoDesignName, false, false},
+    {5, dfDoReadSilSig, true, true},       {7, dfDoSocketState, true, false},
+    {8, dfDoDebug, false, false},          {9, dfDoIcc, true, false},
+    {10, dfDoVersion, false, false},       {11, dfDoSaveLog, false, false},
+    {13, dfDoAtvg, true, true},            {14, dfDoSystemTest, true, true},
+    {15, dfDoVerify, true, true},          {17, dfDoPing, false, false},
+    {18, dfDoSkipToOpen, false, true},     {19, dfDoProgramFromLink, false, true},
+    {20, dfDoPulses, false, true},         {21, dfDoTestOnly, false, true},
+    {22, dfDoDumpLink, false, false},      {23, dfDoJtagIcc, true, false},
+    {24, dfDoLogVpp, true, true},          {25, dfDoFastVerify, true, true},
+    {27, dfDoDumpJtag, false, false},
 };
+
+bool dfIsCommand(uint32_t command)
+{
+    for (const dfCommandRow &r : dfCommands)
+        if (r.code == command) return true;
+    return false;
+}
 
 uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
 {
     const dfCommandRow *row = nullptr;
     for (const dfCommandRow &r : dfCommands)
-        if (r.code == command && r.run) row = &r;
+        if (r.code == command) row = &r;
     if (!row) {
-        /* operations this engine does not run yet answer as an unknown code */
         utWarning("DF0902: Unknown command 0x%X", (unsigned)command);
         return 7;
     }

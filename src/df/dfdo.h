@@ -28,13 +28,27 @@
 #define DF_DO_ICC 9u           /* Icc check */
 #define DF_DO_VERSION 10u      /* copy the version text */
 #define DF_DO_SAVE_LOG 11u     /* the SaveLog setting */
+#define DF_DO_ATVG 13u         /* ATVG test */
+#define DF_DO_SYSTEM_TEST 14u  /* system test */
+#define DF_DO_VERIFY 15u       /* verify */
 #define DF_DO_PING 17u         /* ping programmers */
+#define DF_DO_SKIP_OPEN 18u    /* skip to open (b1 1: the current link alone) */
+#define DF_DO_FROM_LINK 19u    /* program from the current link (b1 1: it alone) */
+#define DF_DO_PULSES 20u       /* generate pulses */
+#define DF_DO_TEST_ONLY 21u    /* test only */
+#define DF_DO_DUMP_LINK 22u    /* dump link info */
+#define DF_DO_JTAG_ICC 23u     /* JTAG Icc check */
+#define DF_DO_LOG_VPP 24u      /* Log Vpp (b1 whole device, b2 single link) */
+#define DF_DO_FAST_VERIFY 25u  /* fast verify */
+#define DF_DO_DUMP_JTAG 27u    /* JTAG info dump of the 16-bit arg */
 #define DF_CMD_SESSION_END 0xBDu /* the byte that ends a session; no reply */
 #define DF_STEP_SEQUENCER 0x03u  /* step: initialise the sequencer */
 #define DF_STEP_PORT 0x04u       /* step: open the port */
 
 /* arg: a caller buffer, three bytes, or a 16-bit number, by command (wide enough for a pointer). */
 uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2);
+/* Whether the dispatcher runs the code (1 to 27 but 6, 12, 16 and 26). */
+bool dfIsCommand(uint32_t command);
 
 /*
 ** Session calls.  dfOpenSession: 1; a chip design whose part has no logic

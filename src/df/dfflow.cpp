@@ -3,14 +3,27 @@
 */
 #include "df/dfflow.h"
 
+#include "db/dbchecksum.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "df/dfblank.h"
 #include "df/dfchain.h"
+#include "df/dfdo.h"
 #include "df/dfevents.h"
+#include "df/dficc.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
+#include "df/dfregchk.h"
 #include "df/dfsetup.h"
+#include "df/dfsilsig.h"
+#include "df/dfsocketruns.h"
 #include "df/dfstatus.h"
+#include "df/dfvalid.h"
+#include "lf/lfblank.h"
+#include "lf/lfprogram.h"
+#include "lf/lfrecords.h"
+#include "lf/lfverify.h"
 
 static uint32_t dfProgList(void)
 {
@@ -34,9 +47,29 @@ static void dfMarkAllAsked(void)
     });
 }
 
+bool dfProgSwitch(const char *key) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], key, false); }
+
+static bool dfLofInput(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info != DF_NONE && dfInfo_LofFile[info] != 0;
+}
+
+static uint32_t dfOptionFlags(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info == DF_NONE ? 0 : dfInfo_OptionValue[info];
+}
+
+static bool dfLogVppMode(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info != DF_NONE && dfInfo_LogVpp[info] != 0;
+}
+
 bool dfEmptySocketCheck(void)
 {
-    if (utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "DisableContinuityCheck", false)) {
+    if (dfProgSwitch("DisableContinuityCheck")) {
         dfMarkAllAsked();
         return utMessageYesNo("Make all sockets empty.\nAre the sockets empty?");
     }
@@ -162,4 +195,266 @@ void dfCountResults(bool testing)
             if (r < dfDut_sNumPartsReason_[dut]) dfDutNumPartsReason(dut)[r]++;
         }
     });
+}
+
+/* Begins a step, runs its work and gives the answer to its end event. */
+template <class Fn> static uint32_t dfStep(uint8_t step, Fn work)
+{
+    dfReportStatus(DF_STATUS_BEGIN | step);
+    work();
+    return dfReportStatus(DF_STATUS_END | step);
+}
+
+/* The socket failed-link marks cleared and the changed results reported. */
+static void dfClearFailedLinks(void)
+{
+    dfEachDut([](uint32_t, uint32_t dut) {
+        dfDut_FailedDbLink[dut] = DF_NONE;
+        dfDut_FailedLfObjData[dut] = DF_NONE;
+    });
+    dfNotifyResults();
+}
+
+uint16_t dfInsertionStep(void)
+{
+    uint16_t result = 0;
+    if (dfProgSwitch("DisableContinuityCheck")) {
+        dfMarkAllAsked();
+        return utMessageYesNo("Checking devices in socket.\nIs there a part in the socket(s)?") ? 0 : 4;
+    }
+    dfReportStatus(DF_STATUS_BEGIN | DF_STEP_INSERTION);
+    bool accepted = false;
+    for (;;) {
+        dfCheckInsertion();
+        uint16_t inUse = dfNumDutsInUse(), live = dfNumDutsPassed();
+        if (inUse == live) {
+            if (inUse == dfNumDuts()) {
+                accepted = true;
+            } else if (live > 0) {
+                accepted = dfReportStatus(DF_STATUS_QUESTION | DF_QUESTION_PARTIAL) != 0;
+            }
+            if (accepted || live > 0) break;
+        }
+        if (dfReportStatus(DF_STATUS_QUESTION | DF_STEP_INSERTION) == 0) break;
+    }
+    if (accepted) {
+        /* a programmer with no device in its sockets sleeps through the operation */
+        for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+            if (dfProg_IsSleep[prog] || dfNumProgDutsInUse(prog) != 0) continue;
+            dfTalk(prog);
+            dfSleep(prog);
+            dfProg_IsDisabled[prog] = 1;
+            dfProg_InUse[prog] = 0;
+        }
+        dfReportStatus(DF_STATUS_END | DF_STEP_INSERTION);
+    } else {
+        result = 4;
+    }
+    if (!dfCheckMultiSocketFill()) result = 4;
+    dfClearFailedLinks();
+    return result;
+}
+
+/* Whether the part type has Vpp continuity; an unknown type ends the program. */
+static bool dfHasVppContinuity(uint32_t type)
+{
+    if (type == 3 || (type >= 5 && type <= 7)) return false;
+    if ((type >= 8 && type <= 13) || (type >= 17 && type <= 20)) return dfProgSwitch("EnableContinuityVppCheckT2345");
+    if ((type >= 22 && type <= 25) || type == 27) return true;
+    utExit("DFxxxx:  File %s line %u\nUnknwon part type", "df/dfdu", (unsigned)__LINE__);
+}
+
+/* Whether the part type has a control register to check; an unknown type ends the program. */
+static bool dfHasControlCheck(uint32_t type)
+{
+    if ((type >= 17 && type <= 20) || (type >= 22 && type <= 25) || type == 27) return true;
+    if (type == 3 || (type >= 5 && type <= 13)) return false;
+    utExit("DFxxxx:  Unknwon part type");
+}
+
+bool dfContinuityChecks(uint8_t mode)
+{
+    if (dfFamilyBaseType() != 1) {
+        if (dfProgSwitch("DisableContinuityIOCheck")) {
+            dfMarkAllAsked();
+            if (!utMessageYesNo("Preforming continuity check (I/O Pins).\nIs there a part in the socket(s)?"))
+                return false;
+        } else if (dfStep(DF_STEP_CONTINUITY, [] { dfCheckACMode(); }) == 0) {
+            return false;
+        }
+    }
+    uint32_t type = dfPartBaseType();
+    if (dfHasVppContinuity(type) && !dfProgSwitch("DisableContinuityVppCheck")) {
+        if (dfStep(DF_STEP_VPP_CONTINUITY, [] { dfCheckContinuityVpp(); }) == 0) return false;
+    }
+    bool result = true;
+    if (!dfProgSwitch("DisableShiftCheck"))
+        result = dfStep(DF_STEP_SHIFT_CHECK, [] { dfCheckRegisters(true); }) != 0;
+    if (dfHasControlCheck(type) && !dfProgSwitch("DisableControlCheck"))
+        result = dfStep(DF_STEP_CONTROL_CHECK, [] { dfCheckRegisters(false); }) != 0;
+    return mode == 1 ? true : result;
+}
+
+void dfInitDeviceStep(void)
+{
+    dfStep(DF_STEP_INIT_DEVICE, [] { dfInitDevice(); });
+}
+
+bool dfBlankCheckStep(bool testMode)
+{
+    if (dfProgSwitch("DisableBlankCheck")) return true;
+    dfReportStatus(DF_STATUS_BEGIN | DF_STEP_BLANK);
+    if (dfLofInput()) lfBlankCheck();
+    else dfBlankCheckDevice();
+    if (testMode) {
+        /* for testing, a blank device is the failure and a programmed one the pass */
+        dfEachDut([](uint32_t prog, uint32_t dut) {
+            if (!dfProg_InUse[prog] || dfProg_IsSleep[prog]) return;
+            if (!dfDut_InUse[dut]) {
+                dfDut_Passed[dut] = 0;
+                dfDut_Reason[dut] = DF_REASON_EMPTY;
+            } else if (dfDut_Passed[dut] && dfDut_Reason[dut] == DF_REASON_BLANK) {
+                dfDut_Passed[dut] = 0;
+            } else if (!dfDut_Passed[dut] && dfDut_Reason[dut] == DF_REASON_NON_BLANK) {
+                dfDut_Passed[dut] = 1;
+            }
+        });
+    }
+    return dfReportStatus(DF_STATUS_END | DF_STEP_BLANK) != 0;
+}
+
+void dfPlainIccStep(uint8_t mode)
+{
+    dfStep(DF_STEP_ICC, [mode] { dfIccTest(mode); });
+}
+
+void dfJtagIccStep(uint8_t mode)
+{
+    dfStep(DF_STEP_JTAG_ICC, [mode] {
+        if (!dfLofInput()) dfJtagIccTest(mode);
+        else if (lfLofRevAtLeast1010()) lfIccTest(mode);
+        else utWarning("DFxxxx:  Icc Jtag is not supported with this current version of LOF files.");
+    });
+}
+
+void dfIccCheck(uint8_t mode)
+{
+    if (dfNumDutsPassed() == 0 || dfProgSwitch("DisableIccCheck")) return;
+    uint32_t family = dfFamilyBaseType();
+    bool jtag = family >= 1 && family <= 6 && !dfProgSwitch("ForceProgramIcc") &&
+                !(dfLofInput() && !lfLofRevAtLeast1010());
+    if (jtag) dfJtagIccStep(mode);
+    else dfPlainIccStep(mode);
+    dfDisableFailedProgrammers();
+}
+
+/* The option bits of one form, through the chip or the LOF loop. */
+static void dfProgramOptionForm(uint8_t step, uint16_t form)
+{
+    dfStep(step, [form] {
+        if (dfLofInput()) lfProgramOptionLinks(form, dfLogVppMode());
+        else dfProgramOptionBits(form);
+    });
+}
+
+void dfProgramSecurityBits(void)
+{
+    if (dfProgSwitch("DisableProgramSecurityBits")) return;
+    uint32_t flags = dfOptionFlags();
+    if ((flags & DF_OPT_JTAG_SECURITY) && dfNumDutsPassed() > 0)
+        dfProgramOptionForm(DF_STEP_JTAG_SECURITY, DF_FORM_JTAG);
+    if ((flags & DF_OPT_ARRAY_SECURITY) && dfNumDutsPassed() > 0)
+        dfProgramOptionForm(DF_STEP_ARRAY_SECURITY, DF_FORM_ARRAY);
+}
+
+/* Whether the part type takes its flexibility bits before the links; an unknown type ends the program. */
+static bool dfFlexBitsBeforeLinks(uint32_t type)
+{
+    if ((type >= 22 && type <= 25) || type == 27) return true;
+    if (type == 3 || (type >= 5 && type <= 13) || (type >= 17 && type <= 20)) return false;
+    utExit("DF09xx:  unknown part type 0x%X", (unsigned)type);
+}
+
+static void dfProgramFlexBits(void)
+{
+    if (dfProgSwitch("DisableProgramFlexibilityBits")) return;
+    uint32_t flags = dfOptionFlags();
+    if ((flags & DF_OPT_FLEX_A) && dfNumDutsPassed() > 0) dfProgramOptionForm(DF_STEP_FLEX, DF_FORM_FLEX_A);
+    else if ((flags & DF_OPT_FLEX_B) && dfNumDutsPassed() > 0) dfProgramOptionForm(DF_STEP_FLEX, DF_FORM_FLEX_B);
+}
+
+void dfProgramFlexBitsFirst(void)
+{
+    if (dfFlexBitsBeforeLinks(dfPartBaseType())) dfProgramFlexBits();
+}
+
+void dfProgramFlexBitsLast(void)
+{
+    if (!dfFlexBitsBeforeLinks(dfPartBaseType())) dfProgramFlexBits();
+}
+
+bool dfPreSilSig(void)
+{
+    return dfStep(DF_STEP_PRE_SILSIG, [] {
+               if (dfLofInput()) lfProgramPreSilSig(dfLogVppMode());
+               else dfProgramSilSigBits();
+           }) != 0;
+}
+
+void dfPostSilSig(void)
+{
+    dfStep(DF_STEP_POST_SILSIG, [] {
+        dfClearFailedLinks();
+        if (dfLofInput()) lfProgramErrorCodeSilSig(dfLogVppMode(), false);
+        else dfProgramSilSigPerSocket(false);
+    });
+}
+
+/* The read-back of the bits of one form; the end answer. */
+static bool dfVerifyForm(uint8_t step, uint8_t form)
+{
+    dfRestoreProgrammers();
+    return dfStep(step, [form] {
+               if (dfLofInput()) lfVerifyArraySecurity(form);
+               else dfReadSilSig(1, form);
+           }) != 0;
+}
+
+bool dfVerifyFlexBits(void)
+{
+    uint32_t flags = dfOptionFlags();
+    bool result = true;
+    if (flags & DF_OPT_FLEX_B) result = dfVerifyForm(DF_STEP_VERIFY_FLEX, DF_FORM_FLEX_B);
+    if (flags & DF_OPT_FLEX_A) result = dfVerifyForm(DF_STEP_VERIFY_FLEX, DF_FORM_FLEX_A) && result;
+    return result;
+}
+
+bool dfVerifyJtagSecurity(void)
+{
+    if (!(dfOptionFlags() & DF_OPT_JTAG_SECURITY)) return true;
+    return dfVerifyForm(DF_STEP_VERIFY_JTAG, DF_FORM_JTAG);
+}
+
+void dfTestingVerdicts(void)
+{
+    dfReportStatus(DF_STATUS_BEGIN | DF_STEP_TESTING);
+    uint32_t design = dfLofInput() ? lfHeader_QU_DesignCheckSum[lfCurrentHeader()] : dbLinkChecksum();
+    bool firstFamily = dfFamilyBaseType() == 7;
+    dfEachDut([design, firstFamily](uint32_t prog, uint32_t dut) {
+        if (!dfProg_InUse[prog] || dfProg_IsSleep[prog]) return;
+        if (!dfDut_InUse[dut]) {
+            dfDut_Passed[dut] = 0;
+            dfDut_Reason[dut] = DF_REASON_EMPTY;
+            return;
+        }
+        if (!dfDut_Passed[dut]) return;
+        uint32_t code = dfDut_SilSigStatusCode[dut] & 0xFFu; /* the status code's low byte */
+        bool compared = code == 8 || (code >= 50 && code <= 56) || (code >= 60 && code <= 65) ||
+                        (firstFamily && code == 1 && dfDut_SilSigSoftwareRev[dut] / 100.0 <= 6.1);
+        bool passed = compared && dfDut_SilSigCheckSum[dut] == design;
+        dfDut_Passed[dut] = passed ? 1 : 0;
+        dfDut_Reason[dut] = passed ? DF_REASON_STATUS_PASSED : DF_REASON_STATUS_FAILED;
+    });
+    dfNotifyResults();
+    dfReportStatus(DF_STATUS_END | DF_STEP_TESTING);
 }

@@ -40,4 +40,74 @@ void dfFailFailedProgrammerSockets(void);
 void dfMarkInUsePassed(void);
 void dfCountResults(bool testing);
 
+
+/* Steps and questions of the device steps. */
+#define DF_STEP_CONTINUITY 0x07u     /* I/O continuity */
+#define DF_STEP_SHIFT_CHECK 0x08u    /* shift-register check */
+#define DF_STEP_CONTROL_CHECK 0x09u  /* control-register check */
+#define DF_STEP_BLANK 0x0au          /* blank check */
+#define DF_STEP_INIT_DEVICE 0x0bu    /* device initialisation */
+#define DF_STEP_PRE_SILSIG 0x0cu     /* pre-programming silicon signature */
+#define DF_STEP_POST_SILSIG 0x0du    /* post-programming silicon signature */
+#define DF_STEP_PROGRAM 0x0eu        /* link programming */
+#define DF_STEP_READ_SILSIG 0x0fu    /* reading the silicon signature */
+#define DF_STEP_ICC 0x10u            /* plain Icc */
+#define DF_STEP_JTAG_ICC 0x11u       /* JTAG Icc */
+#define DF_STEP_INSERTION 0x12u      /* devices in the sockets; its question: check again? */
+#define DF_QUESTION_PARTIAL 0x13u    /* go on with the sockets that hold devices? */
+#define DF_STEP_ARRAY_SECURITY 0x14u /* array security bits */
+#define DF_STEP_JTAG_SECURITY 0x15u  /* JTAG security bits */
+#define DF_STEP_FLEX 0x23u           /* flexibility bits */
+#define DF_STEP_VERIFY_FLEX 0x24u    /* verify of the flexibility bits */
+#define DF_STEP_VERIFY_JTAG 0x25u    /* verify of the JTAG security bit */
+#define DF_STEP_VPP_CONTINUITY 0x2du /* Vpp continuity */
+#define DF_STEP_TESTING 0x1fu        /* the testing verdicts */
+
+/* Option and verify forms of the security and flexibility bits. */
+#define DF_FORM_ARRAY 1u  /* array security */
+#define DF_FORM_JTAG 2u   /* JTAG security */
+#define DF_FORM_FLEX_B 3u /* flexibility bits of design option 8 */
+#define DF_FORM_FLEX_A 4u /* flexibility bits of design option 4 */
+
+/*
+** The device steps, each reading its switches of the programmer tool's
+** section when it runs.
+**   dfProgSwitch: a boolean of that section, false when absent.
+**   dfInsertionStep: 0, or 4 when the operator declines or the gang's
+**     sockets are not filled alike; sleeps programmers without devices.
+**   dfContinuityChecks: I/O, Vpp and register continuity; with mode 1
+**     the register answers are ignored.  Unknown part types end the program.
+**   dfInitDeviceStep: the device initialisation; it never stops a flow.
+**   dfBlankCheckStep: the blank check (turned for testing in test mode);
+**     the end answer.
+**   dfPlainIccStep, dfJtagIccStep: the Icc test as its step (a LOF file
+**     older than revision 1010 has no JTAG Icc: a warning).
+**   dfIccCheck: the plain or the JTAG Icc step, then failed programmers
+**     disabled.
+**   dfProgramSecurityBits, dfProgramFlexBitsFirst, dfProgramFlexBitsLast:
+**     the option bits of the design's flags (flexibility bits before the
+**     links or after them, by part type).
+**   dfPreSilSig: the pre-programming signature content; the end answer.
+**   dfPostSilSig: each socket's status-code signature.
+**   dfVerifyFlexBits, dfVerifyJtagSecurity: the read-back of the bits the
+**     flags set; true when no flag applies.
+**   dfTestingVerdicts: step 0x1f, each socket compared with the design.
+*/
+bool dfProgSwitch(const char *key);
+uint16_t dfInsertionStep(void);
+bool dfContinuityChecks(uint8_t mode);
+void dfInitDeviceStep(void);
+bool dfBlankCheckStep(bool testMode);
+void dfPlainIccStep(uint8_t mode);
+void dfJtagIccStep(uint8_t mode);
+void dfIccCheck(uint8_t mode);
+void dfProgramSecurityBits(void);
+void dfProgramFlexBitsFirst(void);
+void dfProgramFlexBitsLast(void);
+bool dfPreSilSig(void);
+void dfPostSilSig(void);
+bool dfVerifyFlexBits(void);
+bool dfVerifyJtagSecurity(void);
+void dfTestingVerdicts(void);
+
 #endif /* DF_DFFLOW_H */

@@ -194,7 +194,8 @@ void dfSleepFailedDuts(void)
     for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         if (!dfProgAwakeInUse(prog)) continue;
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
-            if (dfDut_Passed[dut] && dfDut_PrevPassed[dut]) continue;
+            /* an empty socket holds no device that failed: it must not fail its programmer's devices */
+            if (!dfDut_InUse[dut] || (dfDut_Passed[dut] && dfDut_PrevPassed[dut])) continue;
             dfDut_IsSleep[dut] = 1;
             dfProg_HasFailed[prog] = 1;
         }
@@ -224,7 +225,7 @@ void dfFailSleepingDuts(void)
 #define DF_TIMER_TEXT 512u /* bytes of each timer text */
 
 /* The local time as its 24-character text, without the line end. */
-static void dfTimeText(time_t t, char *area, size_t size)
+void dfTimeText(time_t t, char *area, size_t size)
 {
     struct tm local;
     char text[64];

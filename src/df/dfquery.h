@@ -11,7 +11,9 @@
 #ifndef DF_DFQUERY_H
 #define DF_DFQUERY_H
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 /*
 ** Design option flags (Info.OptionValue): the steps that program security
@@ -78,8 +80,9 @@ uint32_t dfGetDutByIndex(uint32_t p, uint32_t d);
 ** Socket verdicts.
 **   dfFailLiveDuts: every socket in use of every programmer in use failed
 **     with the reason and the link or LOF object it failed on.
-**   dfSleepFailedDuts: on programmers in use and awake, sockets that did not
-**     pass now and before sleep, their programmer marked failed.
+**   dfSleepFailedDuts: on programmers in use and awake, sockets in use that
+**     did not pass now and before sleep, their programmer marked failed (an
+**     empty socket fails no device).
 **   dfWakeDuts: on programmers in use and awake, every socket awake.
 **   dfFailSleepingDuts: on failed programmers, sleeping sockets not passed.
 */
@@ -94,6 +97,8 @@ void dfFailSleepingDuts(void);
 ** ("DF0319:  Timer obj does not exist." for none).
 */
 uint32_t dfStartTimer(const char *comment);
+/* A local time as its 24-character text ("Wed Dec 16 01:51:59 2026"). */
+void dfTimeText(time_t t, char *area, size_t size);
 void dfLogTimer(uint32_t timer);
 
 /*

@@ -16,7 +16,10 @@
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "df/dfchain.h"
+#include "df/dfcodes.h"
+#include "df/dfdo.h"
 #include "df/dfgeom.h"
+#include "df/dficc.h"
 #include "df/dflinks.h"
 #include "df/dfprogram.h"
 #include "df/dfpulses.h"
@@ -66,6 +69,33 @@ protected:
         gsInsertDevice(sim, 0, 1);
         gsInsertDevice(sim, 0, 2);
         ASSERT_TRUE(dfCheckInsertion());
+        gsClearTrace(sim);
+        testClearMessages();
+    }
+    /*
+    ** Two programmers of the same kind found through the connect flow (an
+    ** adapter of four sockets that takes the part), devices in sockets 1
+    ** and 2 of the first; no recalibration due.
+    */
+    void find(void)
+    {
+        dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst; /* the design on the part's package */
+        int adapter = -1;
+        bool multi = false;
+        for (uint8_t id = 0; id < 45 && adapter < 0; id++)
+            if (dfGetNumDutsPerAdapter(id) == 4 &&
+                dfAdapterFits(id, 0, dfPackType(), dfFamilyBaseType(), dfPartBaseType(), &multi))
+                adapter = id;
+        ASSERT_GE(adapter, 0) << "an adapter of four sockets for the part";
+        gsProgrammer p = gangProgrammer(0x1234, (uint8_t)adapter, 4);
+        sim = gsStart({p});
+        ASSERT_NE(sim, nullptr);
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0) << testLastMessage();
+        gsInsertDevice(sim, 0, 1);
+        gsInsertDevice(sim, 0, 2);
+        dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
         gsClearTrace(sim);
         testClearMessages();
     }
@@ -343,4 +373,27 @@ TEST_F(ChipLoop, ThePulseModeLogsCurrentsWhenEverySocketPassedAndReadsTheLinkBac
     EXPECT_NE(trace.find("read-back"), std::string::npos);
     EXPECT_NE(log.find("*****  Control Reg Check HI Pulse ******"), std::string::npos) << "the end reads HI control";
     EXPECT_EQ(log.find("regPass: 0"), std::string::npos) << log;
+}
+
+TEST_F(ChipLoop, ProgramDeviceProgramsEveryDesignLinkAndPassesTheIccTest)
+{
+    crossings(3);
+    std::vector<std::vector<uint8_t>> keys;
+    for (uint32_t l : links) {
+        ASSERT_EQ(dbgLinkNumMultiBit(l), 0u);
+        keys.push_back(key(l));
+    }
+    find();
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    gsProgrammer p = gsGetProgrammer(sim, 0);
+    for (uint32_t socket : {0u, 1u}) {
+        SCOPED_TRACE(socket + 1);
+        uint32_t d = dfGetDutByIndex(0, socket);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_ICC_PASSED);
+        EXPECT_EQ(dfDut_Passed[d], 1);
+        EXPECT_EQ(dfDut_SilSigStatusCode[d], 8u) << "post validation reads the status programmed";
+        ASSERT_GT(p.antifuses.size(), socket);
+        for (const std::vector<uint8_t> &k : keys) EXPECT_EQ(p.antifuses[socket].count(k), 1u);
+    }
+    EXPECT_EQ(dfDut_Reason[dfGetDutByIndex(0, 2)], DF_REASON_EMPTY);
 }

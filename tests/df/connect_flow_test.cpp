@@ -222,7 +222,11 @@ TEST_F(ConnectFlow, AdaptersFitTheDesignByTheirTable)
 TEST_F(ConnectFlow, DispatcherCommandsAndUnknownCodes)
 {
     testMakeLofDesign(TestLofHeader{});
-    for (uint32_t code : {0u, 6u, 28u, 2u}) {
+    for (uint32_t code = 1; code <= 27; code++) {
+        bool unassigned = code == 6 || code == 12 || code == 16 || code == 26;
+        EXPECT_EQ(dfIsCommand(code), !unassigned) << code;
+    }
+    for (uint32_t code : {0u, 6u, 12u, 16u, 26u, 28u}) {
         testClearMessages();
         EXPECT_EQ(dfDoCommand(code, 0, 0, 0), 7);
         char text[64];

@@ -194,3 +194,65 @@ TEST_F(Verify, FastVerifyFailsABlankDeviceAtItsOneBlownLink)
         EXPECT_NE(log.find("ExptCurr: 0, ActCurr: 1"), std::string::npos) << log;
     }
 }
+
+TEST_F(Verify, TheVerifyOperationFailsAnUnblownDesignLink)
+{
+    connectFour();
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+    std::vector<WalkedLink> links = allLinks();
+    std::vector<std::vector<uint8_t>> design;
+    const WalkedLink *left = nullptr;
+    for (const WalkedLink &l : links)
+        if (l.design) {
+            if (left) design.push_back(l.key);
+            else left = &l; /* the first design link stays unblown */
+        }
+    ASSERT_NE(left, nullptr);
+    for (uint8_t k = 1; k <= 4; k++) store(k, design);
+    gsClearTrace(sim);
+    EXPECT_EQ(dfDoCommand(DF_DO_VERIFY, 0, 0, 0), 0);
+    for (uint32_t d = 0; d < 4; d++) {
+        uint32_t dut = dfGetDutByIndex(0, d);
+        EXPECT_EQ(dfDut_Passed[dut], 0) << d;
+        EXPECT_EQ(dfDut_Reason[dut], DF_REASON_VERIFY_FAILED) << d;
+        EXPECT_EQ(dfDut_FailedDbLink[dut], DF_NONE) << d;
+    }
+    std::string log = testReadFile("verify.log");
+    EXPECT_NE(log.find("Failed Verify: Prog: 4660-A, socket: 1, link: " + left->name + ", ExptCurr: 1, ActCurr: 0"),
+              std::string::npos)
+        << log;
+    std::vector<std::string> seen = closings();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "sig-end") << "the last result request closes with 0xCC";
+    uint32_t prog = dfGetProgByIndex(0);
+    EXPECT_EQ(dfProg_InUse[prog], 1);
+    EXPECT_EQ(dfProg_IsSleep[prog], 0);
+}
+
+TEST_F(Verify, TheFastVerifyOperationFailsABlankDeviceAtItsOneBlownLink)
+{
+    connectFour();
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+    uint16_t v0 = dbIndexedVChans[0];
+    std::vector<WalkedLink> top = halfColumnLinks(v0, true), bottom = halfColumnLinks(v0, false);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(bottom.empty());
+    store(1, {top.front().key});
+    store(2, {bottom.back().key});
+    store(3, {});
+    store(4, {});
+    EXPECT_EQ(dfDoCommand(DF_DO_FAST_VERIFY, 0, 0, 0), 0);
+    struct Case {
+        uint32_t socket;
+        uint8_t passed, reason;
+    } cases[] = {{1, 0, DF_REASON_VERIFY_FAILED}, {2, 0, DF_REASON_VERIFY_FAILED}, {3, 1, DF_REASON_BLANK},
+                 {4, 1, DF_REASON_BLANK}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.socket);
+        uint32_t d = dfGetDutByIndex(0, c.socket - 1);
+        EXPECT_EQ(dfDut_Passed[d], c.passed);
+        EXPECT_EQ(dfDut_Reason[d], c.reason);
+    }
+}
