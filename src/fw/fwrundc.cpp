@@ -205,14 +205,14 @@ static uint16_t fwDelayModeler(void) { return dbqToolOfType(DB_TOOL_DELAY_MODELE
 
 void validateSpeedGrade(void)
 {
-    fwRequestedSpeedGrade = 0xFFFFu;
+    fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
     std::string requested = dbqOptStringVal(DB_TOOL_DELAY_MODELER, "SpeedGrade");
     if (dbqGradeName(requested.c_str()) != db0Grade) return;
     uint16_t best = db0Grade;
     for (uint16_t g = dbMainBlock.GradeFirst; g != db0Grade; g = dbnGrade_(g))
         if (best == db0Grade || dbgGradeNom(g) < dbgGradeNom(best)) best = g;
     if (best == db0Grade) utExit("validateSpeedGrade: No speed grades.");
-    fwRequestedSpeedGrade = (uint16_t)dbBuildSym(requested.c_str());
+    fwRequestedSpeedGrade = dbBuildSym(requested.c_str());
     std::string chosen = dbSymText(dbgGradeStrSym(best));
     dbSetOptStringVal(fwDelayModeler(), "SpeedGrade", chosen.c_str());
 }

@@ -34,7 +34,8 @@
 **     delay modeler.
 **   dcBuildingTechFile: set by the application while it builds device
 **     data; some part-specific refusals and corrections are skipped then.
-**   fwRequestedSpeedGrade: the speed grade a run asks for, none here.
+**   fwRequestedSpeedGrade: the symbol of the speed grade a run asks for
+**     that the part lacks; FW_NO_SPEED_GRADE when none is pending.
 **   lsRestartFlag: set before an unwinding to ask for the whole load
 **     again: lsLoadFile then restarts the chip database and returns the
 **     result of a new load of the same file.  Cleared by every load.
@@ -44,7 +45,8 @@ extern uint16_t lsErrorCount;
 extern int16_t lsDeviceFileFlag;
 extern uint8_t lsDelayModelerRun;
 extern uint8_t dcBuildingTechFile;
-extern uint16_t fwRequestedSpeedGrade;
+#define FW_NO_SPEED_GRADE 0xFFFFFFFFu /* no pending speed grade */
+extern uint32_t fwRequestedSpeedGrade;
 extern uint16_t lsRestartFlag;
 extern uint16_t lsRestartCount;
 

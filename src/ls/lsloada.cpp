@@ -44,7 +44,7 @@ uint8_t lsDelayModelerRun;
 uint16_t lsRestartFlag;
 uint16_t lsRestartCount;
 uint8_t dcBuildingTechFile;
-uint16_t fwRequestedSpeedGrade = 0xFFFFu;
+uint32_t fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
 
 uint16_t lsVersion = 1;
 bool lsTechnologyFlag;

@@ -38,7 +38,6 @@
 #include "vr/vrutilization.h"
 
 /* No pending speed grade (the loader's value for none). */
-#define VR_NO_GRADE 0xFFFFu
 
 void vrBeginProgress(void)
 {
@@ -55,10 +54,10 @@ void vrEndProgress(void)
 
 void vrCheckSpeedGrade(void)
 {
-    if (fwRequestedSpeedGrade == VR_NO_GRADE || dcBuildingTechFile) return;
+    if (fwRequestedSpeedGrade == FW_NO_SPEED_GRADE || dcBuildingTechFile) return;
     vrNote("NNote: Speed Grade '%s' not available for this part. Defaulting to Speed Grade '%s'",
            dbSymText(fwRequestedSpeedGrade), dbqOptStringVal(DB_TOOL_DELAY_MODELER, "SpeedGrade"));
-    fwRequestedSpeedGrade = VR_NO_GRADE;
+    fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
 }
 
 /* The tool of the type has run on the design (its Version above 0). */

@@ -73,7 +73,7 @@ TEST_F(PostLoadRun, DesignToolEntriesComeInTheRunsOrder)
     EXPECT_NE(log.find("Speed Grade 'Turbo' not available for this part. Defaulting to Speed Grade '" + chosen + "'"),
               std::string::npos)
         << log;
-    EXPECT_EQ(fwRequestedSpeedGrade, 0xFFFFu) << "the verifier has reported it";
+    EXPECT_EQ(fwRequestedSpeedGrade, FW_NO_SPEED_GRADE) << "the verifier has reported it";
 }
 
 TEST_F(PostLoadRun, OnlyBitZeroOfRunFragSimCounts)

@@ -101,7 +101,7 @@ TEST_F(PostLoadSteps, UnknownSpeedGradeBecomesTheSlowestNominal)
         if (c.noted)
             EXPECT_EQ(std::string(dbSymText(fwRequestedSpeedGrade)), c.asked);
         else
-            EXPECT_EQ(fwRequestedSpeedGrade, 0xFFFFu) << c.asked;
+            EXPECT_EQ(fwRequestedSpeedGrade, FW_NO_SPEED_GRADE) << c.asked;
     }
 }
 

@@ -21,7 +21,7 @@ protected:
     {
         VrFixture::SetUp();
         utAbortFlag = 0;
-        fwRequestedSpeedGrade = 0xFFFFu;
+        fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
     }
     static size_t linesWith(const std::string &log, const std::string &text)
     {

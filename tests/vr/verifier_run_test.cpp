@@ -44,14 +44,14 @@ protected:
         testWriteFile(utLogFileName, "");
         progress = ProgressLog{};
         hkInstallStatusHooks(nullptr, nullptr, onText, onDone, onRange, onPos, nullptr, nullptr);
-        fwRequestedSpeedGrade = 0xFFFFu;
+        fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
         dcBuildingTechFile = 0;
         utAbortFlag = 0;
     }
     void TearDown() override
     {
         hkInstallStatusHooks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        fwRequestedSpeedGrade = 0xFFFFu;
+        fwRequestedSpeedGrade = FW_NO_SPEED_GRADE;
         dcBuildingTechFile = 0;
         utAbortFlag = 0;
         VrFixture::TearDown();
@@ -71,7 +71,7 @@ protected:
 TEST_F(VerifierRun, APendingSpeedGradeGivesItsNoteOnceUnlessDeviceDataIsBuilt)
 {
     dbSetOptStringVal(tool(DB_TOOL_DELAY_MODELER), "SpeedGrade", "STD");
-    fwRequestedSpeedGrade = (uint16_t)dbBuildSym("F9");
+    fwRequestedSpeedGrade = dbBuildSym("F9");
     dcBuildingTechFile = 1;
     vrCheckSpeedGrade();
     EXPECT_EQ(vrNumNote, 0u);
@@ -81,7 +81,7 @@ TEST_F(VerifierRun, APendingSpeedGradeGivesItsNoteOnceUnlessDeviceDataIsBuilt)
     vrCheckSpeedGrade();
     vrCheckSpeedGrade();
     EXPECT_EQ(vrNumNote, 1u);
-    EXPECT_EQ(fwRequestedSpeedGrade, 0xFFFFu);
+    EXPECT_EQ(fwRequestedSpeedGrade, FW_NO_SPEED_GRADE);
     EXPECT_EQ(linesWith(logText(), "; NNote: Speed Grade 'F9' not available for this part. Defaulting to Speed "
                                    "Grade 'STD'\n"),
               1u)
@@ -189,7 +189,7 @@ TEST_F(VerifiedDesign, ResultAndMarksFollowTheWorstSeverityCounted)
         const char *verdict;  /* a line the log holds, null for none */
     } cases[] = {
         {"clean", [](VerifiedDesign &) {}, 4, 9400, false, nullptr},
-        {"a pending speed grade", [](VerifiedDesign &) { fwRequestedSpeedGrade = (uint16_t)dbBuildSym("F9"); }, 5,
+        {"a pending speed grade", [](VerifiedDesign &) { fwRequestedSpeedGrade = dbBuildSym("F9"); }, 5,
          9400, false,
          "; NNote: Speed Grade 'F9' not available for this part. Defaulting to Speed Grade '<Unspecified>'\n"},
         {"a gate whose output reaches nothing",
