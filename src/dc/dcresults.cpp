@@ -188,7 +188,7 @@ bool CdcSession::OpenPrgFile(bool lofDesign)
 bool CdcSession::ReopenPrgFile(void)
 {
     char design[1024] = {};
-    if (dfDoCommand(DF_DO_DESIGN_NAME, (uintptr_t)design, 0, 0) != 0) return false;
+    if (dcEngineCommand(DF_DO_DESIGN_NAME, (uintptr_t)design, 0, 0) != 0) return false;
     std::string name = dcPrgName(design);
     m_hPrgFile = utFopen(name.c_str(), "ab");
     if (m_hPrgFile == UT_NO_FILE) {
@@ -271,7 +271,7 @@ void CdcSession::UpdateSocketDisplayAndProgrammer(bool showInUse, bool showAll, 
     dcEachSocket([&](uint32_t p, uint32_t d) {
         SocketRecord *r = SocketRecordOf(p, d);
         uint8_t bytes[3] = {dfProg_GangId[p], (uint8_t)(dfDut_Number[d] - 1), (uint8_t)(r && r->nValue ? 2 : 1)};
-        dfDoCommand(DF_DO_SOCKET_STATE, (uintptr_t)bytes, 0, 0);
+        dcEngineCommand(DF_DO_SOCKET_STATE, (uintptr_t)bytes, 0, 0);
     });
 }
 

@@ -45,6 +45,10 @@
 
 CdcSession *g_pCurrentSession = nullptr;
 
+dcEngineCommandFunc dcEngineCommand = dfDoCommand;
+
+void dcSetEngineCommand(dcEngineCommandFunc func) { dcEngineCommand = func ? func : dfDoCommand; }
+
 static const char *dcProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
 
 /* Every socket of the current context, in chain order. */
@@ -85,7 +89,7 @@ void CdcSession::AddLogText(const char *text, bool endLine)
 
 int16_t CdcSession::SkipToOpen(bool, bool singleLink)
 {
-    uint16_t result = dfDoCommand(DC_DF_SKIP_OPEN, 0, singleLink, 0);
+    uint16_t result = dcEngineCommand(DC_DF_SKIP_OPEN, 0, singleLink, 0);
     if (result == 8 || result == 0) return (int16_t)result;
     return 7;
 }
@@ -99,12 +103,15 @@ static int16_t dcNotInEngine(const char *what)
 
 int16_t CdcSession::SkipToProgram(bool, bool) { return dcNotInEngine("Skip To Program"); }
 
-int16_t CdcSession::ProgramFromLink(bool singleLink) { return (int16_t)dfDoCommand(DC_DF_FROM_LINK, 0, singleLink, 0); }
+int16_t CdcSession::ProgramFromLink(bool singleLink)
+{
+    return (int16_t)dcEngineCommand(DC_DF_FROM_LINK, 0, singleLink, 0);
+}
 
 int16_t CdcSession::DumpLinkInfo(void)
 {
     dfSetEventCallback(SessionEventCallback);
-    uint16_t result = dfDoCommand(DC_DF_DUMP_LINKS, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_DUMP_LINKS, 0, 0, 0);
     dfSetEventCallback(nullptr);
     return (int16_t)result;
 }
@@ -112,19 +119,19 @@ int16_t CdcSession::DumpLinkInfo(void)
 int16_t CdcSession::DumpJtagInfo(int32_t pad)
 {
     dfSetEventCallback(SessionEventCallback);
-    uint16_t result = dfDoCommand(DC_DF_DUMP_JTAG, (uintptr_t)(intptr_t)pad, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_DUMP_JTAG, (uintptr_t)(intptr_t)pad, 0, 0);
     dfSetEventCallback(nullptr);
     return (int16_t)result;
 }
 
 int16_t CdcSession::LogVpp(bool wholeDevice, bool singleLink)
 {
-    return (int16_t)dfDoCommand(DC_DF_LOG_VPP, 0, wholeDevice, singleLink);
+    return (int16_t)dcEngineCommand(DC_DF_LOG_VPP, 0, wholeDevice, singleLink);
 }
 
 int16_t CdcSession::GenPulses(void)
 {
-    uint16_t result = dfDoCommand(DC_DF_PULSES, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_PULSES, 0, 0, 0);
     uint32_t info = dfCurrentInfo();
     if (result == 0 && info != DF_NONE) {
         char text[128];
@@ -144,7 +151,7 @@ bool CdcSession::OpenSession(bool lofDesign)
 {
     m_bPrgLog = OpenPrgFile(lofDesign);
     LogTimeStamp();
-    dfDoCommand(DF_DO_VERSION, (uintptr_t)m_szVersion, 0, 0);
+    dcEngineCommand(DF_DO_VERSION, (uintptr_t)m_szVersion, 0, 0);
     m_bPrgLog = ClosePrgFile();
     if (m_bSessionOpen) {
         m_bOpenFailed = 0;
@@ -206,7 +213,7 @@ bool CdcSession::OpenSession(bool lofDesign)
 
     m_bFailureSeen = 0;
     m_bSessionReady = 0;
-    uint16_t result = dfDoCommand(DF_DO_FIND, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DF_DO_FIND, 0, 0, 0);
     TestStaticArrays();
     m_bSessionReady = 1;
     if (result == 2 || result == 3 || result == 4) {
@@ -247,14 +254,14 @@ void CdcSession::ShowNotReady(void)
 
 uint16_t CdcSession::ProgramDevice(uint32_t command)
 {
-    uint16_t result = dfDoCommand(command, 0, 0, 0);
+    uint16_t result = dcEngineCommand(command, 0, 0, 0);
     ShowPartTotals();
     return result;
 }
 
 uint16_t CdcSession::TestDevice(void)
 {
-    uint16_t result = dfDoCommand(DC_DF_TEST, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_TEST, 0, 0, 0);
     if (result != 5) {
         m_bShowSigInfo = 1;
         ShowSocketInfo();
@@ -264,7 +271,7 @@ uint16_t CdcSession::TestDevice(void)
 
 uint16_t CdcSession::SystemTest(void)
 {
-    uint16_t result = dfDoCommand(DC_DF_SYSTEM_TEST, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_SYSTEM_TEST, 0, 0, 0);
     uint32_t passed = 0, sockets = 0;
     uint32_t info = dfCurrentInfo();
     if (info != DF_NONE)
@@ -278,12 +285,12 @@ uint16_t CdcSession::VerifyDevice(uint32_t command)
 {
     uint32_t info = dfCurrentInfo();
     if (info != DF_NONE) dfInfo_ReCalibrate[info] = 1;
-    return dfDoCommand(command, 0, 0, 0);
+    return dcEngineCommand(command, 0, 0, 0);
 }
 
 uint16_t CdcSession::IccTest(uint32_t command)
 {
-    uint16_t result = dfDoCommand(command, 0, 0, 0);
+    uint16_t result = dcEngineCommand(command, 0, 0, 0);
     if (result == 4) return 4;
     dcEachSocket([&](uint32_t p, uint32_t d) {
         double high = dfDut_IccHigh[d], low = dfDut_IccLow[d];
@@ -302,7 +309,7 @@ uint16_t CdcSession::IccTest(uint32_t command)
 
 uint16_t CdcSession::AtvgTest(void)
 {
-    uint16_t result = dfDoCommand(DC_DF_ATVG, 0, 0, 0);
+    uint16_t result = dcEngineCommand(DC_DF_ATVG, 0, 0, 0);
     if (result == 4) return 4;
     UpdateSocketDisplayAndProgrammer(false, false, true);
     LogTimeStamp();
@@ -373,7 +380,7 @@ void CdcSession::ReadSiliconSignature(void)
         m_bOpenFailed = 1;
         return;
     }
-    if (dfDoCommand(DF_DO_READ_SILSIG, 0, 0, 0) == 0) {
+    if (dcEngineCommand(DF_DO_READ_SILSIG, 0, 0, 0) == 0) {
         m_bShowSigInfo = 1;
         ShowSocketInfo();
     } else {
@@ -531,7 +538,7 @@ int32_t CdcSession::EndFirmwareUpdate(void)
 
 bool CdcSession::CheckProgrammers(void)
 {
-    if (dfDoCommand(DF_DO_PING, 0, 0, 0) == 0) return true;
+    if (dcEngineCommand(DF_DO_PING, 0, 0, 0) == 0) return true;
     ShowMessage("One or more programmers lost power. \nProgrammer will restart this window.", DC_MSG_ERROR);
     return false;
 }

@@ -26,7 +26,6 @@
 #define DC_MSG_OKCANCEL 1003   /* OK and Cancel; the answer is 1 for OK */
 #define DC_MSG_YESNO_INFO 1004 /* Yes and No with the information icon */
 #define DC_MSG_YESNO 1005      /* Yes and No with the question icon; 1 for Yes */
-#define DC_MSG_WARNING 1006    /* a warning, also logged */
 
 /* GUI operation codes (m_nWorkType). */
 enum dcWorkType {
@@ -220,6 +219,14 @@ extern CdcSession *g_pCurrentSession;
 
 /* The engine's event callback over g_pCurrentSession. */
 uint32_t SessionEventCallback(uint32_t event, uint32_t arg);
+
+/*
+** The engine's dispatcher as the session calls it: dfDoCommand unless a
+** test puts its own in place (null puts dfDoCommand back).
+*/
+typedef uint16_t (*dcEngineCommandFunc)(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2);
+extern dcEngineCommandFunc dcEngineCommand;
+void dcSetEngineCommand(dcEngineCommandFunc func);
 
 /* The programmer tool's integer option "Debug". */
 int32_t dcDebugOption(void);

@@ -6,8 +6,11 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
+#include "df/dfdo.h"
 #include "sessionfixture.h"
 
 /* The controller with the programmer check and the result report recorded. */
@@ -36,11 +39,108 @@ public:
     bool IsCancelled(void) override { return m_bStop != 0; }
 };
 
+/* The engine's answers by command (0 when not given) and every call, with its bytes for command 7. */
+struct ScriptedEngine {
+    std::map<uint32_t, uint16_t> results;
+    std::vector<uint32_t> commands;
+    std::vector<std::vector<uint8_t>> socketStates;
+};
+static ScriptedEngine engine;
+static uint16_t scriptedCommand(uint32_t command, uintptr_t arg, uint8_t, uint8_t)
+{
+    engine.commands.push_back(command);
+    if (command == DF_DO_SOCKET_STATE) {
+        const uint8_t *b = (const uint8_t *)arg;
+        engine.socketStates.push_back({b[0], b[1], b[2]});
+    }
+    auto at = engine.results.find(command);
+    return at == engine.results.end() ? 0 : at->second;
+}
+
 class SessionController : public SessionTest {
 protected:
     CdcSession *MakeSession(void) override { return new CheckedSession; }
     CheckedSession &s() { return *static_cast<CheckedSession *>(session); }
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        engine = ScriptedEngine{};
+        dcSetEngineCommand(scriptedCommand);
+    }
+    void TearDown() override
+    {
+        dcSetEngineCommand(nullptr);
+        SessionTest::TearDown();
+    }
+    /* Runs the operation with the engine's result for its command; true when it completed. */
+    bool Completed(int32_t work, uint32_t command, uint16_t result)
+    {
+        engine.results = {{command, result}};
+        int before = s().reports;
+        session->m_nWorkType = work;
+        session->RunOperation();
+        return s().reports > before;
+    }
 };
+
+TEST_F(SessionController, CompletionRulesOfTheOperations)
+{
+    MakeGang(1, 1);
+    struct Case {
+        const char *what;
+        int32_t work;
+        uint32_t command;
+        uint16_t result;
+        bool completed;
+    } cases[] = {
+        {"Program Device passed", DC_WORK_PROGRAM, 2, 0, true},
+        {"Program Device failed", DC_WORK_PROGRAM, 2, 7, false},
+        {"ATVG cancelled (4)", DC_WORK_ATVG, 13, 4, true},
+        {"ATVG refused (5)", DC_WORK_ATVG, 13, 5, false},
+        {"ATVG failed (7)", DC_WORK_ATVG, 13, 7, true},
+        {"Icc cancelled", DC_WORK_ICC, 9, 4, false},
+        {"Icc failed", DC_WORK_ICC, 9, 7, true},
+        {"JTAG Icc failed", DC_WORK_JTAG_ICC, 23, 2, true},
+        {"Dump Link Info passed", DC_WORK_DUMP_LINKS, 22, 0, false},
+        {"Dump Jtag Info passed", DC_WORK_DUMP_JTAG, 27, 0, false},
+        {"Skip To Open skipped (8)", DC_WORK_SKIP_OPEN, 18, 8, false},
+        {"Verify passed", DC_WORK_VERIFY, 15, 0, true},
+        {"Fast Verify failed", DC_WORK_FAST_VERIFY, 25, 3, false},
+        {"Log Vpp passed", DC_WORK_LOG_VPP, 24, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Completed(c.work, c.command, c.result), c.completed);
+        EXPECT_NE(std::find(engine.commands.begin(), engine.commands.end(), c.command), engine.commands.end());
+    }
+    /* Verify asks the engine to recalibrate first */
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    Completed(DC_WORK_VERIFY, 15, 0);
+    EXPECT_EQ(dfInfo_ReCalibrate[dfCurrentInfo()], 1);
+    /* Skip To Open: 8 stays 8, other failures become 7 */
+    engine.results = {{18, 3}};
+    EXPECT_EQ(session->SkipToOpen(false, false), 7);
+    engine.results = {{18, 8}};
+    EXPECT_EQ(session->SkipToOpen(false, false), 8);
+}
+
+TEST_F(SessionController, SystemTestSeesFailuresAndSocketStatesReachTheProgrammers)
+{
+    MakeGang(2, 2);
+    Completed(DC_WORK_SYSTEM_TEST, 14, 0);
+    EXPECT_FALSE(session->m_bFailureSeen);
+    dfDut_InUse[duts[1][1]] = 0;
+    Completed(DC_WORK_SYSTEM_TEST, 14, 0);
+    EXPECT_TRUE(session->m_bFailureSeen) << "fewer passed sockets than sockets";
+    /* command 7 per socket: gang id, socket index, 2 shown good or 1 */
+    engine.socketStates.clear();
+    blocks[1].socket[0].nValue = 0;
+    dfDut_PrevInUse[duts[1][0]] = 1;
+    dfDut_PrevPassed[duts[1][0]] = 0;
+    session->UpdateSocketDisplayAndProgrammer(false, false, true);
+    EXPECT_EQ(engine.socketStates,
+              (std::vector<std::vector<uint8_t>>{{1, 0, 2}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
+}
 
 TEST_F(SessionController, FailedOpenRefusesEveryOperationButTheDumps)
 {
