@@ -206,3 +206,16 @@ TEST_F(DeviceResults, SignatureLinesByRevisionAndStatusCode)
     session->ShowSocketInfo();
     EXPECT_STREQ(session->m_szInfo[4], "Status:    Not programmed");
 }
+
+TEST_F(DeviceResults, SocketsBeyondThePanelsAreRecordedWithoutALamp)
+{
+    MakeGang(1, 1);
+    dfDut_Number[duts[0][0]] = 5;  /* a fifth socket: a panel holds four */
+    dfProg_GangId[progs[0]] = 11;  /* an eleventh programmer: ten panels */
+    Fail(0, 0, 6);
+    session->RecordDeviceFailingStatus(false, true, true);
+    EXPECT_EQ(PrgLines().size(), 1u);
+    EXPECT_EQ(session->SocketRecordOf(progs[0], duts[0][0]), nullptr);
+    session->RefreshSockets();
+    EXPECT_EQ(dfDut_Passed[duts[0][0]], 1);
+}
