@@ -1,0 +1,282 @@
+/*
+** session_controller_test.cpp -- the operations' run (refusal after a
+** failed open, the dumps, the Icc lines, completion and the result
+** report), the engine's event callback and the not-ready lines, over a
+** session whose programmer check answers as the test says.
+*/
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "df/dfdo.h"
+#include "sessionfixture.h"
+
+/* The controller with the programmer check and the result report recorded. */
+class CheckedSession : public CdcSession {
+public:
+    bool answer = true;
+    int checks = 0, reports = 0, refreshes = 0;
+    std::vector<uint32_t> ranges;
+    bool CheckProgrammers(void) override
+    {
+        checks++;
+        return answer;
+    }
+    void ReportOperationResult(std::string *buffer) override
+    {
+        reports++;
+        CdcSession::ReportOperationResult(buffer);
+    }
+    void RefreshSockets(void) override
+    {
+        refreshes++;
+        CdcSession::RefreshSockets();
+    }
+    void SetProgressRange(uint32_t range) override { ranges.push_back(range); }
+    int32_t GetProgressPos(void) override { return 42; }
+    bool IsCancelled(void) override { return m_bStop != 0; }
+};
+
+/* The engine's answers by command (0 when not given) and every call, with its bytes for command 7. */
+struct ScriptedEngine {
+    std::map<uint32_t, uint16_t> results;
+    std::vector<uint32_t> commands;
+    std::vector<std::vector<uint8_t>> socketStates;
+};
+static ScriptedEngine engine;
+static uint16_t scriptedCommand(uint32_t command, uintptr_t arg, uint8_t, uint8_t)
+{
+    engine.commands.push_back(command);
+    if (command == DF_DO_SOCKET_STATE) {
+        const uint8_t *b = (const uint8_t *)arg;
+        engine.socketStates.push_back({b[0], b[1], b[2]});
+    }
+    auto at = engine.results.find(command);
+    return at == engine.results.end() ? 0 : at->second;
+}
+
+class SessionController : public SessionTest {
+protected:
+    CdcSession *MakeSession(void) override { return new CheckedSession; }
+    CheckedSession &s() { return *static_cast<CheckedSession *>(session); }
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        engine = ScriptedEngine{};
+        dcSetEngineCommand(scriptedCommand);
+    }
+    void TearDown() override
+    {
+        dcSetEngineCommand(nullptr);
+        SessionTest::TearDown();
+    }
+    /* Runs the operation with the engine's result for its command; true when it completed. */
+    bool Completed(int32_t work, uint32_t command, uint16_t result)
+    {
+        engine.results = {{command, result}};
+        int before = s().reports;
+        session->m_nWorkType = work;
+        session->RunOperation();
+        return s().reports > before;
+    }
+};
+
+TEST_F(SessionController, CompletionRulesOfTheOperations)
+{
+    MakeGang(1, 1);
+    struct Case {
+        const char *what;
+        int32_t work;
+        uint32_t command;
+        uint16_t result;
+        bool completed;
+    } cases[] = {
+        {"Program Device passed", DC_WORK_PROGRAM, 2, 0, true},
+        {"Program Device failed", DC_WORK_PROGRAM, 2, 7, false},
+        {"ATVG cancelled (4)", DC_WORK_ATVG, 13, 4, true},
+        {"ATVG refused (5)", DC_WORK_ATVG, 13, 5, false},
+        {"ATVG failed (7)", DC_WORK_ATVG, 13, 7, true},
+        {"Icc cancelled", DC_WORK_ICC, 9, 4, false},
+        {"Icc failed", DC_WORK_ICC, 9, 7, true},
+        {"JTAG Icc failed", DC_WORK_JTAG_ICC, 23, 2, true},
+        {"Dump Link Info passed", DC_WORK_DUMP_LINKS, 22, 0, false},
+        {"Dump Jtag Info passed", DC_WORK_DUMP_JTAG, 27, 0, false},
+        {"Skip To Open skipped (8)", DC_WORK_SKIP_OPEN, 18, 8, false},
+        {"Verify passed", DC_WORK_VERIFY, 15, 0, true},
+        {"Fast Verify failed", DC_WORK_FAST_VERIFY, 25, 3, false},
+        {"Log Vpp passed", DC_WORK_LOG_VPP, 24, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Completed(c.work, c.command, c.result), c.completed);
+        EXPECT_NE(std::find(engine.commands.begin(), engine.commands.end(), c.command), engine.commands.end());
+    }
+    /* Verify asks the engine to recalibrate first */
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    Completed(DC_WORK_VERIFY, 15, 0);
+    EXPECT_EQ(dfInfo_ReCalibrate[dfCurrentInfo()], 1);
+    /* Skip To Open: 8 stays 8, other failures become 7 */
+    engine.results = {{18, 3}};
+    EXPECT_EQ(session->SkipToOpen(false, false), 7);
+    engine.results = {{18, 8}};
+    EXPECT_EQ(session->SkipToOpen(false, false), 8);
+}
+
+TEST_F(SessionController, SystemTestSeesFailuresAndSocketStatesReachTheProgrammers)
+{
+    MakeGang(2, 2);
+    Completed(DC_WORK_SYSTEM_TEST, 14, 0);
+    EXPECT_FALSE(session->m_bFailureSeen);
+    dfDut_InUse[duts[1][1]] = 0;
+    Completed(DC_WORK_SYSTEM_TEST, 14, 0);
+    EXPECT_TRUE(session->m_bFailureSeen) << "fewer passed sockets than sockets";
+    /* command 7 per socket: gang id, socket index, 2 shown good or 1 */
+    engine.socketStates.clear();
+    blocks[1].socket[0].nValue = 0;
+    dfDut_PrevInUse[duts[1][0]] = 1;
+    dfDut_PrevPassed[duts[1][0]] = 0;
+    session->UpdateSocketDisplayAndProgrammer(false, false, true);
+    EXPECT_EQ(engine.socketStates,
+              (std::vector<std::vector<uint8_t>>{{1, 0, 2}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
+}
+
+TEST_F(SessionController, FailedOpenRefusesEveryOperationButTheDumps)
+{
+    MakeGang(1, 1);
+    session->m_bOpenFailed = 1;
+    session->m_nWorkType = DC_WORK_PROGRAM;
+    session->RunOperation();
+    EXPECT_EQ(s().checks, 0);
+    EXPECT_EQ(s().refreshes, 0);
+    EXPECT_EQ(view.text(), "");
+    for (int32_t work : {DC_WORK_DUMP_LINKS, DC_WORK_DUMP_JTAG}) {
+        SCOPED_TRACE(work);
+        session->m_nWorkType = work;
+        session->RunOperation();
+        EXPECT_EQ(s().checks, 0);
+        EXPECT_EQ(s().reports, 0) << "a dump never completes";
+    }
+    EXPECT_EQ(s().refreshes, 2);
+    /* a lost programmer marks the open failed */
+    session->m_bOpenFailed = 0;
+    s().answer = false;
+    session->m_nWorkType = DC_WORK_TEST;
+    session->RunOperation();
+    EXPECT_EQ(session->m_bOpenFailed, 1u);
+    EXPECT_EQ(s().refreshes, 2);
+}
+
+TEST_F(SessionController, IccLinesChooseMilliOrMicroAmpsAndCountAsCompleted)
+{
+    MakeGang(2, 2);
+    struct Case {
+        double high, low;
+    } cases[] = {{2.5, 1.0}, {1.0, 0.25}, {0.004, 12.25}, {1.01, 3.0}};
+    for (int i = 0; i < 4; i++) {
+        dfDut_IccHigh[duts[i / 2][i % 2]] = cases[i].high;
+        dfDut_IccLow[duts[i / 2][i % 2]] = cases[i].low;
+    }
+    session->m_nWorkType = DC_WORK_ICC;
+    testClearMessages();
+    session->RunOperation();
+    std::string text = view.text();
+    EXPECT_NE(text.find("    Programmer A, socket 1: ICC High = 2.5 mA, ICC Low = 1000 uA\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Programmer A, socket 2: ICC High = 1000 uA, ICC Low = 250 uA\n"), std::string::npos);
+    EXPECT_NE(text.find("    Programmer B, socket 1: ICC High =   4 uA, ICC Low = 12.2 mA\n"), std::string::npos);
+    EXPECT_NE(text.find("    Programmer B, socket 2: ICC High = 1.0 mA, ICC Low = 3.0 mA\n"), std::string::npos);
+    /* whatever the engine answered, the test completed: time stamp and result report */
+    EXPECT_EQ(s().reports, 1);
+    EXPECT_NE(text.find("Fri Jul 03 10:20:30 2026\n"), std::string::npos);
+}
+
+TEST_F(SessionController, UnknownOperationIsNotAvailable)
+{
+    MakeGang(1, 1);
+    session->m_nWorkType = 25;
+    session->RunOperation();
+    EXPECT_EQ(view.text(), "\n*** FUNCTION NOT AVAILABLE YET ***\n");
+    EXPECT_EQ(s().reports, 0);
+}
+
+TEST_F(SessionController, EventCallbackDispatchesToTheSlots)
+{
+    MakeGang(1, 1);
+    EXPECT_EQ(SessionEventCallback(3, 77), 1u);
+    EXPECT_EQ(s().ranges, std::vector<uint32_t>{77});
+    EXPECT_EQ(SessionEventCallback(7, 0), 42u);
+    EXPECT_EQ(SessionEventCallback(6, 0), 0xFFFFFFFFu) << "base slots answer -1";
+    EXPECT_EQ(SessionEventCallback(2, 0), 0u);
+    session->m_bStop = 1;
+    EXPECT_EQ(SessionEventCallback(2, 0), 1u);
+    /* priorities: best effort, always 1 */
+    EXPECT_EQ(SessionEventCallback(10, 0), 1u);
+    EXPECT_EQ(SessionEventCallback(11, 0), 1u);
+    for (uint32_t other : {0u, 12u, 99u}) EXPECT_EQ(SessionEventCallback(other, 0), 0u) << other;
+    /* a results word records the sockets and updates the display */
+    Fail(0, 0, 6);
+    int shows = view.socketShows;
+    EXPECT_EQ(Event(DF_STATUS_RESULTS), 1);
+    EXPECT_EQ(view.socketShows, shows + 1);
+    EXPECT_EQ(blocks[0].socket[0].nFailed, 1u);
+    EXPECT_EQ(dfDut_PrevPassed[duts[0][0]], 0u);
+    /* begin and end run the step timer */
+    view.timer.clear();
+    Event(DF_STATUS_BEGIN | 0x03);
+    Event(DF_STATUS_END | 0x03);
+    EXPECT_EQ(view.timer, (std::vector<bool>{true, false}));
+    /* no engine context: no */
+    dfFreeAllSessionRecords();
+    EXPECT_EQ(SessionEventCallback(1, 0), 0u);
+}
+
+TEST_F(SessionController, NotReadyLinesAndProgressReset)
+{
+    session->ShowNotReady();
+    EXPECT_EQ(session->m_bOpenFailed, 1u);
+    EXPECT_EQ(view.text(), "\n \nProgrammer(s) not ready.  Make sure that: \n\t\t1) Your programmer is turned on."
+                           "\n\t\t2) You have the correct comport settings.\n\t\t3) Your serial cable is connected "
+                           "properly.\nClick on the 'program device' menu option to attempt reinitialization...\n ");
+    EXPECT_EQ(s().ranges, std::vector<uint32_t>{0});
+}
+
+TEST_F(SessionController, ProgrammerReportsAndFirmwarePrompts)
+{
+    MakeGang(2, 1);
+    dfProg_EeHiBBRevNo[progs[0]] = 0x0102;
+    dfProg_EeRevNo[progs[0]] = 0x0310;
+    EXPECT_EQ(Event(DF_STATUS_END | 0x01), 1);
+    EXPECT_EQ(view.text(), "    Complete\n    2 programmers found\n\n"
+                           "    Programmer A,   Fw BB Rev: 1.2, Fw Rev: 3.16, Hw Rev: A, Hw Id: 101\n"
+                           "    Programmer B,   Fw BB Rev: 0.0, Fw Rev: 0.0, Hw Rev: A, Hw Id: 102\n");
+    /* the count question: plural, singular, none, or switched off */
+    view.answers = {1, 0};
+    EXPECT_EQ(Event(DF_STATUS_QUESTION | 0x01), 1);
+    EXPECT_EQ(view.lastPrompt(), "2 Programmers found.\n\nIs this correct?");
+    dfInfo_NumProgsConnected[dfCurrentInfo()] = 1;
+    EXPECT_EQ(Event(DF_STATUS_QUESTION | 0x01), 0);
+    EXPECT_EQ(view.lastPrompt(), "1 Programmer found. \n\n Is this correct?");
+    size_t asked = view.prompts.size();
+    utIniSetBool("programmer", "DisableFindProgMessageBox", true);
+    EXPECT_EQ(Event(DF_STATUS_QUESTION | 0x01), 1);
+    EXPECT_EQ(view.prompts.size(), asked);
+    /* no programmer: the message and the session's end */
+    dfInfo_NumProgsConnected[dfCurrentInfo()] = 0;
+    EXPECT_EQ(Event(DF_STATUS_END | 0x01), 0);
+    EXPECT_EQ(view.lastPrompt().substr(0, 22), "Programmer not found.\n");
+    /* the port line */
+    dcClearScreenLog(view.screen);
+    EXPECT_EQ(Event(DF_STATUS_END | 0x04), 0);
+    dfInfo_ComPort[dfCurrentInfo()] = 2;
+    EXPECT_EQ(Event(DF_STATUS_END | 0x04), 1);
+    EXPECT_EQ(view.text(), "    Complete\n     Failed\n    Complete\n     COM2 Detected\n");
+    /* firmware: declined at the begin, failures named at the end */
+    view.answers = {0};
+    EXPECT_EQ(Event(DF_STATUS_BEGIN | 0x28), 0);
+    EXPECT_EQ(view.lastPrompt(), "Programmer Firmware Boot Block Needs Update!.\nDo you want to continue?");
+    EXPECT_EQ(Event(DF_STATUS_END | 0x17), 1);
+    dfProg_HasFailed[progs[0]] = dfProg_HasFailed[progs[1]] = 1;
+    EXPECT_EQ(Event(DF_STATUS_END | 0x17), 0);
+    EXPECT_EQ(view.lastPrompt(), "Firmware update for programmers 101, 102");
+}
