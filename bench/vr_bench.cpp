@@ -6,9 +6,12 @@
 ** turn, each chain fed by one of eight pads; the flip-flops share one
 ** clock net from the first clock pad.  Each iteration loads the file into
 ** a fresh chip database (not timed) and runs vrVerify; the counter
-** "per_gate" is the run's time divided by the gate count.  The removal
-** of unused gates is turned off: FNX6A40's pads have no enable, so no
-** gate would reach an output and the run would only remove them all.
+** "per_gate" is the run's time divided by the gate count, "placed" the
+** gates on a cell after the run and "result" the run's result (1: the
+** flip-flops far exceed the part's).  The second argument turns the
+** removal of unused gates on: FNX6A40's pads have no enable, so no gate
+** reaches an output and the removal takes every gate away (a note each);
+** with it off every check runs on every gate.
 ** The program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
@@ -17,7 +20,9 @@
 #include <string>
 
 #include "benchdata.h"
+#include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbregister.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
@@ -89,20 +94,32 @@ static void BM_VerifyDesign(benchmark::State &state)
             state.SkipWithError("the generated design did not load");
             break;
         }
-        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", 0);
+        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", state.range(1) ? 1 : 0);
         state.ResumeTiming();
         int result = 0;
         bool ran = UT_PROTECT([&] { result = vrVerify(false); });
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
         if (!ran) state.SkipWithError("the verifier run raised an error");
+        unsigned placed = 0;
+        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
+            if (dboCellGate(g) != db0Cell) placed++;
+        state.counters["placed"] = placed;
+        state.counters["result"] = result;
         dbStop();
         state.ResumeTiming();
     }
     state.counters["per_gate"] =
         benchmark::Counter((double)gates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_VerifyDesign)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyDesign)
+    ->ArgNames({"gates", "strip"})
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {

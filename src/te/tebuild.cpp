@@ -556,8 +556,9 @@ void teLinkCNDescs(void)
             } else if (track != db0Track) {
                 wire = dbqWireTrackIndex(track, (uint16_t)(dbgPartNumLCol(dbPart) / 2));
             }
-            /* a network that names a driver track must reach a wire on it */
-            if (track == db0Track || wire == db0Wire) {
+            /* a network that names a driver track must reach a wire on it; forms 1 to 3 name none, and
+               their network has no HSCK wire */
+            if (e.track != 0xFFFF && (track == db0Track || wire == db0Wire)) {
                 uint16_t cell = dboICellCNDesc(e.cndesc);
                 utError("Clock network of cell %s has no HSCK wire on track %u of channel %u",
                         cell == db0Cell ? "none" : dbSymText(dbgCellNameSym(cell)), (unsigned)e.track,

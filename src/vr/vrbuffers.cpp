@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "db/dbblock.h"
@@ -202,7 +203,7 @@ bool vrIsRemovableBuffer(uint16_t gate)
     if (!vrBufferShape(gate, &in, &out, &outMport, &outTerm)) return false;
     if (in == db0Net || out == db0Net || vrIsSupplyNet(in) || vrIsSupplyNet(out)) return false;
     if (!dbtMportExists(outMport)) return false;
-    if (vrNetDrivenByClockSource(in) && vrNetHasNonClockLoad(out)) return false;
+    if (vrNetHasNonClockLoad(out) && vrNetDrivenByClockSource(in)) return false;
     if (in == out) return false;
     if (dbIsUserFirmZeb() && (dbgNetFirmZeb(in) || dbgNetFirmZeb(out))) return false;
     return lrIsDbNetDrivenByBuffer(out);
@@ -256,20 +257,38 @@ static int vrFeedRole(uint16_t mport)
     return dbtIsRamRdMportType((int32_t)type) ? VR_FEED_DRIVER : VR_FEED_OTHER;
 }
 
-bool vrNetLoadsOtherGate(uint16_t gate, uint32_t net)
+/* The first two gates (in net order) with a terminal on the net that suggests an input or bidirectional port. */
+static void vrNetFirstLoadGates(uint32_t net, uint16_t *first, uint16_t *second)
 {
-    for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
-        if (dboGateTerm(t) == gate) continue;
-        if (vrAnySugg(t, [](uint16_t mp) {
-                uint32_t dir = vrMportDir(mp);
-                return dir == VR_DIR_IN || dir == VR_DIR_BOTH;
-            }))
-            return true;
+    *first = *second = db0Gate;
+    for (uint32_t t = dbfNetTerm(net); t != db0Term && *second == db0Gate; t = dbnNetTerm(t)) {
+        uint16_t g = dboGateTerm(t);
+        if (g == *first) continue;
+        bool load = vrAnySugg(t, [](uint16_t mp) {
+            uint32_t dir = vrMportDir(mp);
+            return dir == VR_DIR_IN || dir == VR_DIR_BOTH;
+        });
+        if (!load) continue;
+        if (*first == db0Gate) *first = g;
+        else *second = g;
     }
-    return false;
 }
 
-bool vrTermOnSharedDriverNet(uint16_t gate, uint32_t net)
+/* Another gate than the gate among the net's first two load gates. */
+static bool vrOtherLoadGate(uint16_t gate, uint16_t first, uint16_t second)
+{
+    return first != db0Gate && (first != gate || second != db0Gate);
+}
+
+bool vrNetLoadsOtherGate(uint16_t gate, uint32_t net)
+{
+    uint16_t first, second;
+    vrNetFirstLoadGates(net, &first, &second);
+    return vrOtherLoadGate(gate, first, second);
+}
+
+/* The part of the shared-driver test that does not depend on the gate: true when its answer is the loads'. */
+static bool vrNetHasSharedDrivers(uint32_t net)
 {
     unsigned drivers = 0;
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
@@ -278,15 +297,20 @@ bool vrTermOnSharedDriverNet(uint16_t gate, uint32_t net)
         for (uint16_t s = dbfMtermSugg(mterm); s != db0Sugg; s = dbnMtermSugg(s)) {
             switch (vrFeedRole(dboMportSugg(s))) {
             case VR_FEED_CLOCK_INPUT: return false;
-            case VR_FEED_PAD_OUTPUT: return vrNetLoadsOtherGate(gate, net);
+            case VR_FEED_PAD_OUTPUT: return true;
             case VR_FEED_DRIVER:
-                if (++drivers == 2) return vrNetLoadsOtherGate(gate, net);
+                if (++drivers == 2) return true;
                 break;
             default: break;
             }
         }
     }
     return false;
+}
+
+bool vrTermOnSharedDriverNet(uint16_t gate, uint32_t net)
+{
+    return vrNetHasSharedDrivers(net) && vrNetLoadsOtherGate(gate, net);
 }
 
 bool vrTermOnClockInputNet(uint32_t net)
@@ -298,15 +322,32 @@ bool vrTermOnClockInputNet(uint32_t net)
     });
 }
 
+/* What the protection asks of a net, the same for every gate on it: worked out once per net. */
+struct vrFeedNet {
+    bool shared;         /* vrNetHasSharedDrivers */
+    bool clockInput;     /* vrTermOnClockInputNet */
+    uint16_t firstLoad;  /* vrNetFirstLoadGates */
+    uint16_t secondLoad;
+};
+
 void vrProtectClockFeedGates(void)
 {
+    std::unordered_map<uint32_t, vrFeedNet> seen;
+    auto feedNet = [&seen](uint32_t net) -> const vrFeedNet & {
+        auto it = seen.find(net);
+        if (it != seen.end()) return it->second;
+        vrFeedNet f{vrNetHasSharedDrivers(net), vrTermOnClockInputNet(net), db0Gate, db0Gate};
+        if (f.shared) vrNetFirstLoadGates(net, &f.firstLoad, &f.secondLoad);
+        return seen.emplace(net, f).first->second;
+    };
     for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
         uint32_t shared = db0Net, clock = db0Net;
         for (uint32_t t = dbfGateTerm(g); t != db0Term && (shared == db0Net || clock == db0Net); t = dbnGateTerm(t)) {
             uint32_t net = dboNetTerm(t);
             if (net == db0Net) continue;
-            if (shared == db0Net && vrTermOnSharedDriverNet(g, net)) shared = net;
-            if (clock == db0Net && vrTermOnClockInputNet(net)) clock = net;
+            const vrFeedNet &f = feedNet(net);
+            if (shared == db0Net && f.shared && vrOtherLoadGate(g, f.firstLoad, f.secondLoad)) shared = net;
+            if (clock == db0Net && f.clockInput) clock = net;
         }
         if (shared != db0Net && clock != db0Net && shared != clock) {
             dbsGateReallyDontTouch(g, 1);

@@ -5,14 +5,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "db/dbblock.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 #include "vr/vrclocknets.h"
@@ -416,19 +419,247 @@ void assignZEBC50Clocks(void)
     vrReportMissingNetworks(vrAssignClockBuffers(), false);
 }
 
+/*
+** The Orlend family: clock pads, hard-wired clock pads and PLL groups.
+*/
+
+uint16_t vrNumOrl1PllPads = 0;
+uint16_t vrNumOrl1ClockPads = 0;
+
+/* Which of the two tables an IO cell with a pin belongs to. */
+enum vrOrl1PadKind { VR_ORL1_NONE, VR_ORL1_PLL_PAD, VR_ORL1_CLOCK_PAD };
+
+static vrOrl1PadKind vrOrl1CellKind(uint16_t cell)
+{
+    uint16_t mcell = dboMcellCell(cell);
+    if (mcell == db0Mcell || !dbgMcellIsIO(mcell) || dboPinICell(cell) == db0Pin) return VR_ORL1_NONE;
+    if (dbtCellIsPLLClockPad(cell)) return VR_ORL1_PLL_PAD;
+    uint32_t type = dbgMcellType(mcell);
+    return type == DB_MCELL_CLOCK || type == DB_MCELL_HWCLOCK ? VR_ORL1_CLOCK_PAD : VR_ORL1_NONE;
+}
+
 void checkClockMuxInputs(void)
 {
-    utError("checkClockMuxInputs: clock assignment of the Orlend family is not available");
+    for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
+        if (vrGateMcellType(g) != DB_MCELL_HSCKMUX) continue;
+        for (uint32_t t = dbfGateTerm(g); t != db0Term; t = dbnGateTerm(t))
+            if (vrTermSuggests(t, DB_MCELL_HSCKMUX, "IC") && vrIsSupplyNet(dboNetTerm(t)))
+                vrFatal("NFatal Error: Input of global clock buffer ( gate %s )is tied to VCC or GND", vrGateName(g));
+    }
 }
 
 void countOrl1ClockPads(void)
 {
-    utError("countOrl1ClockPads: clock assignment of the Orlend family is not available");
+    if (dbqFamilyTypePartType(dbgPartType(dbPart)) != 1)
+        utAssert(UT_FILE, (uint16_t)__LINE__, "KX_ORLEND1 == dbqFamilyTypePartType(dbgPartType(dbPart))");
+    vrNumOrl1PllPads = 0;
+    vrNumOrl1ClockPads = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) {
+        switch (vrOrl1CellKind(c)) {
+        case VR_ORL1_PLL_PAD: vrNumOrl1PllPads++; break;
+        case VR_ORL1_CLOCK_PAD: vrNumOrl1ClockPads++; break;
+        case VR_ORL1_NONE: break;
+        }
+    }
+}
+
+/* The gate's terminal on its clock master port; asserted to exist. */
+static uint32_t vrOrl1ClockTerm(uint16_t gate)
+{
+    uint32_t term = dbqTermGateMport(gate, dbqGateClockMport(gate));
+    if (term == db0Term || !dbtTermExists(term)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtTermExists(term)");
+    return term;
+}
+
+/* A gate may sit on a cell of a pad table when their master cells agree as pads. */
+static bool vrOrl1PadFits(uint16_t gate, uint16_t cell)
+{
+    uint32_t g = vrGateMcellType(gate), c = vrCellMcellType(cell);
+    switch (g) {
+    case DB_MCELL_BIDIR:
+    case DB_MCELL_PLLINPAD: return c == g;
+    case DB_MCELL_CLOCK:
+    case DB_MCELL_HWCLOCK: return c == DB_MCELL_CLOCK || c == DB_MCELL_HWCLOCK;
+    default: return false;
+    }
+}
+
+/* The Orlend pad rules; a cell must also be free, usable and fit the gate. */
+enum vrOrl1Rule {
+    VR_ORL1_ANY,       /* any such cell */
+    VR_ORL1_HARDWIRED, /* the cell feeds a hard-wired clock; a note follows */
+    VR_ORL1_PLAIN,     /* the cell feeds no hard-wired clock */
+    VR_ORL1_AUTO,      /* plain, and its network auto-assigned and not taken */
+};
+
+/* The first cell of the table the rule takes, in slot order, the gate placed there; false when none. */
+static bool vrOrl1TryTable(uint16_t gate, const std::vector<uint16_t> &table, vrOrl1Rule rule)
+{
+    for (uint16_t c : table) {
+        if (c == db0Cell) break;
+        if (!vrCellIsFree(c) || !vrCellUsable(c) || !vrOrl1PadFits(gate, c)) continue;
+        bool hardwired = dbtCellFeedsHWClock(c);
+        if (rule == VR_ORL1_HARDWIRED ? !hardwired : rule != VR_ORL1_ANY && hardwired) continue;
+        if (rule == VR_ORL1_AUTO) {
+            uint32_t cnd = dbfCellCNDesc(c);
+            if (cnd == db0CNDesc || !dbgCNDescAutoAssigned(cnd) || vrgCNDescUsed(cnd)) continue;
+        }
+        assignCellGate(c, gate);
+        if (rule == VR_ORL1_HARDWIRED) vrNote(" Gate %s is placed on the Dedicated Clock Pad", vrGateName(gate));
+        return true;
+    }
+    return false;
+}
+
+static void assignOrl1ClockPad(uint16_t gate, const std::vector<uint16_t> &pllPads,
+                               const std::vector<uint16_t> &clockPads)
+{
+    uint32_t term = vrOrl1ClockTerm(gate);
+    if (dbgGateFixed(gate)) return;
+    if (dbtNetIsSerdesTxClk(dboNetTerm(term)) && !vrOrl1TryTable(gate, pllPads, VR_ORL1_HARDWIRED))
+        vrOrl1TryTable(gate, clockPads, VR_ORL1_HARDWIRED);
+    if (dbgGateFixed(gate)) return;
+    if (!vrOrl1TryTable(gate, pllPads, VR_ORL1_PLAIN)) vrOrl1TryTable(gate, clockPads, VR_ORL1_AUTO);
+}
+
+/* The three pad gates of a PLL gate, in the order its messages name them. */
+struct vrOrl1PllPads {
+    uint16_t gate[3]; /* input, reset and output pad gates; none when absent */
+};
+static const char *const vrOrl1PadNames[3] = {"ClockPad", "ResetPad", "OutPad"};
+
+static vrOrl1PllPads vrOrl1PadsOfPll(uint16_t pll)
+{
+    return {{dbqPLLGateInputGate(pll), dbqPLLGateRstPadGate(pll), dbqPLLGateOutPadGate(pll)}};
+}
+
+void assignOrl1PLL(uint16_t pll, const std::vector<uint16_t> &pllPads)
+{
+    vrOrl1PllPads pads = vrOrl1PadsOfPll(pll);
+    uint16_t input = pads.gate[0];
+    if (input == db0Gate) {
+        /* a PLL fed by no pad has no group to follow: the design is refused, the program goes on */
+        vrFatal("IFatal Error: PLL Gate .%s has no input pad to place it by", vrGateName(pll));
+        return;
+    }
+    uint32_t inputTerm = vrOrl1ClockTerm(input);
+    uint16_t mgate = dboMgateGate(pll);
+    uint32_t pllck = dbqTermGateMport(pll, dbqMportMcellName(dboMcellMgate(mgate), "PLLCK"));
+    if (pllck == db0Term || !dbtTermExists(pllck)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtTermExists(term)");
+    if (!dbgGateFixed(input)) {
+        if (vrGateMcellType(pll) == DB_MCELL_PLL) {
+            if (dbtNetIsSerdesTxClk(dboNetTerm(inputTerm)) && dbtNetIsSerdesTxClk(dboNetTerm(pllck)))
+                vrOrl1TryTable(input, pllPads, VR_ORL1_HARDWIRED);
+            if (!dbgGateFixed(input)) vrOrl1TryTable(input, pllPads, VR_ORL1_PLAIN);
+        } else {
+            vrOrl1TryTable(input, pllPads, VR_ORL1_ANY);
+        }
+    }
+    uint16_t cell = dboCellGate(input);
+    if (cell == db0Cell) return;
+    if (!dbtCellIsPLLClockPad(cell)) {
+        vrFatal("IFatal Error: Gate .%s should be placed on a clock cell", vrGateName(input));
+        return;
+    }
+    if (dboPLLGroupCell(cell) == db0PLLGroup) {
+        vrFatal("IFatal Error: Gate .%s should be placed on a clock cell with PLL Capability", vrGateName(input));
+        return;
+    }
+    uint16_t targets[3] = {dbqPLLGroupPLLCell(cell), dbqPLLGroupResetPad(cell), dbqPLLGroupOutPad(cell)};
+    uint16_t gates[3] = {pll, pads.gate[1], pads.gate[2]};
+    for (int i = 0; i < 3; i++)
+        if (targets[i] != db0Cell && vrCellIsFree(targets[i]) && gates[i] != db0Gate)
+            assignCellGate(targets[i], gates[i]);
+    if (!dbgGateUserFixed(input)) return;
+    for (uint16_t g : gates)
+        if (g != db0Gate) dbsGateUserFixed(g, 1);
+}
+
+/* A placed PLL gate's pads must sit on the pad cells of its group. */
+static void vrCheckOrl1PllPads(uint16_t pll)
+{
+    dbsGateFixed(pll, 1);
+    vrOrl1PllPads pads = vrOrl1PadsOfPll(pll);
+    uint16_t cell = dboCellGate(pll);
+    uint16_t expected[3] = {dbqPLLGroupClockPad(cell), dbqPLLGroupResetPad(cell), dbqPLLGroupOutPad(cell)};
+    for (int i = 0; i < 3; i++) {
+        uint16_t pad = pads.gate[i];
+        if (pad == db0Gate) continue;
+        uint16_t at = dboCellGate(pad);
+        if (at == db0Cell)
+            vrFatal("IFatal Error: Owning %s .%s of the PLL Gate .%s not Assigned ", vrOrl1PadNames[i], vrGateName(pad),
+                    vrGateName(pll));
+        else if (at != expected[i])
+            vrFatal("IFatal Error: Owning %s .%s of the PLL Gate .%s Assigned to Wrong Pad ", vrOrl1PadNames[i],
+                    vrGateName(pad), vrGateName(pll));
+        else
+            dbsGateFixed(pad, 1);
+    }
+}
+
+/* A clock pad cell whose network's second input, on a PLL mux, is in use: such pads are taken last. */
+static bool vrOrl1UsesSecondPllMuxInput(uint16_t cell)
+{
+    uint32_t cnd = dbfCellCNDesc(cell);
+    if (cnd == db0CNDesc || dboPLLGroupCell(cell) != db0PLLGroup) return false;
+    uint16_t mux = dboMuxCellCNDesc(cnd);
+    uint32_t port = dboSecondPortCNDesc(cnd);
+    if (mux == db0Cell || vrCellMcellType(mux) != DB_MCELL_PLLMUX || port == db0Port) return false;
+    uint16_t gate = dbfCellGate(dboCellPort(port));
+    if (gate == db0Gate) return false;
+    uint32_t term = dbqTermGateMport(gate, dboMportPort(port));
+    return term != db0Term && dboNetTerm(term) != db0Net;
+}
+
+static void sortOrl1ClockCells(std::vector<uint16_t> &cells)
+{
+    std::stable_sort(cells.begin(), cells.end(), [](uint16_t a, uint16_t b) {
+        bool lateA = vrOrl1UsesSecondPllMuxInput(a), lateB = vrOrl1UsesSecondPllMuxInput(b);
+        if (lateA != lateB) return lateB;
+        return dbgCellIndex(a) < dbgCellIndex(b);
+    });
 }
 
 void assignOrl1Clocks(void)
 {
-    utError("assignOrl1Clocks: clock assignment of the Orlend family is not available");
+    /* the two tables, in cell order */
+    std::vector<uint16_t> pllPads, clockPads;
+    pllPads.reserve(vrNumOrl1PllPads);
+    clockPads.reserve(vrNumOrl1ClockPads);
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) {
+        switch (vrOrl1CellKind(c)) {
+        case VR_ORL1_PLL_PAD: pllPads.push_back(c); break;
+        case VR_ORL1_CLOCK_PAD: clockPads.push_back(c); break;
+        case VR_ORL1_NONE: break;
+        }
+    }
+    if (clockPads.size() != vrNumOrl1ClockPads || pllPads.size() != vrNumOrl1PllPads)
+        utAssert(UT_FILE, (uint16_t)__LINE__, "xClock == sOrl1Clock && xPllClock == sOrl1PClock");
+
+    for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
+        uint32_t type = vrGateMcellType(g);
+        if (!dbgGateUsed(g) || (type != DB_MCELL_PLL && type != DB_MCELL_PLL2)) continue;
+        if (dboCellGate(g) == db0Cell) assignOrl1PLL(g, pllPads);
+        if (dboCellGate(g) != db0Cell) vrCheckOrl1PllPads(g);
+    }
+
+    sortOrl1ClockCells(clockPads);
+
+    for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
+        if (!dbgGateUsed(g) || !vrIsClockPadGate(g) || dbqPadGatePLLGate(g) != db0Gate) continue;
+        uint16_t cell = dboCellGate(g);
+        if (cell == db0Cell) {
+            assignOrl1ClockPad(g, pllPads, clockPads);
+            continue;
+        }
+        dbsGateFixed(g, 1);
+        if (dbfCellCNDesc(cell) != db0CNDesc) continue;
+        uint32_t type = vrCellMcellType(cell);
+        if (type != DB_MCELL_CLOCK && type != DB_MCELL_HWCLOCK)
+            vrFatal("IFatal Error: Gate .%s should be placed on a clock cell", vrGateName(g));
+        else
+            utExit("assignOrl1Clocks: Clock cell does not have CNDesc");
+    }
 }
 
 void assignClockCells(void)

@@ -8,13 +8,13 @@
 ** field CNDesc.Used), and what the part cannot give is reported.  The
 ** rules differ by device family; all placements go through
 ** assignCellGate, which keeps a hi-drive group's unassigned count and the
-** free pad counts of sides 3 and 4 in step.  The Orlend family's routines
-** are not built yet: they raise an error.
+** free pad counts of sides 3 and 4 in step.
 */
 #ifndef VR_VRCLOCKCELLS_H
 #define VR_VRCLOCKCELLS_H
 
 #include <cstdint>
+#include <vector>
 
 /*
 ** State shared with the pad assignment.
@@ -46,10 +46,28 @@ void assignTarrox3Clocks(void);
 void assignZEBC50Clocks(void);
 void checkGlobalClockBuffers(void);
 
-/* The Orlend family's steps; each raises the error "<name>: clock assignment of the Orlend family is not available". */
+/*
+** The Orlend family's steps, run in this order.
+**   checkClockMuxInputs: an HSCKMUX gate's IC input on VCC or GND is fatal.
+**   countOrl1ClockPads: the IO cells with a pin that are PLL clock pads
+**     (vrNumOrl1PllPads) and the other CLOCK or HWCLOCK ones
+**     (vrNumOrl1ClockPads).
+**   assignOrl1Clocks: unplaced PLLs placed with their pads in a PLL group
+**     (assignOrl1PLL), the pads of placed PLLs checked against their group,
+**     then the other clock pad gates placed, the PLL clock pads tried first
+**     and the clock pads whose network's second PLL mux input is in use
+**     last.
+*/
+extern uint16_t vrNumOrl1PllPads;   /* PLL clock pad cells with a pin */
+extern uint16_t vrNumOrl1ClockPads; /* other CLOCK and HWCLOCK cells with a pin */
 void checkClockMuxInputs(void);
 void countOrl1ClockPads(void);
 void assignOrl1Clocks(void);
+/*
+** An unplaced PLL gate after its input pad, placed on a cell of the PLL pad
+** table; a PLL that no pad feeds is a fatal message and stays unplaced.
+*/
+void assignOrl1PLL(uint16_t pll, const std::vector<uint16_t> &pllPads);
 
 /*
 ** Steps the pad assignment runs before.

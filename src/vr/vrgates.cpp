@@ -227,7 +227,8 @@ void checkGateTerms(uint16_t gate)
             }
             break;
         case 2:
-            if (net != db0Net && (net == vcc || net == gnd)) vrFatal("IFatal Error: Gate .%s drives VCC or GND", vrGateName(gate));
+            if (net != db0Net && (net == vcc || net == gnd))
+                vrFatal("IFatal Error: Gate .%s drives VCC or GND", vrGateName(gate));
             break;
         case 3:
             if (net == db0Net) utExit("IError: Bipad does not have a net.");

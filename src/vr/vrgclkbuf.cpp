@@ -30,13 +30,8 @@
 /* Master-port directions. */
 enum { VR_DIR_IN = 1, VR_DIR_OUT = 2 };
 
-/* Master-port types the steps look for. */
-enum {
-    VR_MP_IOCONTROL_OP = 238, /* IO control output */
-    VR_MP_PLL2_PLLCK = 208,   /* PLL clock outputs */
-    VR_MP_PLL2_PLLCK2 = 222,
-    VR_MP_PLL_PLLCK = 228
-};
+/* Master-port type of the IO control cell's output OP. */
+static constexpr uint32_t vrIOControlOpType = 238;
 
 /* The clock-load table of FindCandNet: family 0 a row for every family. */
 static const vrClockPortRow vrClockLoadRows[] = {
@@ -65,7 +60,7 @@ bool isIOControlNet(uint32_t net)
 {
     for (uint32_t p = dbfNetPort(net); p != db0Port; p = dbnNetPort(p)) {
         uint16_t mp = dboMportPort(p);
-        if (dbtMportExists(mp) && dbgMportType(mp) == VR_MP_IOCONTROL_OP) return true;
+        if (dbtMportExists(mp) && dbgMportType(mp) == vrIOControlOpType) return true;
     }
     return false;
 }
@@ -124,7 +119,6 @@ bool vrNetIsGlobalClock(uint32_t net)
             uint16_t mcell = dboMcellMport(mp);
             if (!dbtMcellExists(mcell)) continue;
             uint32_t type = dbgMcellType(mcell);
-            uint32_t mpType = dbgMportType(mp);
             if (type == DB_MCELL_HSCK || type == DB_MCELL_ZEBXCLKIN || type == DB_MCELL_HSCKMUX) return true;
             if (type == DB_MCELL_CLOCK) {
                 uint16_t cell = dboCellGate(gate);
@@ -132,8 +126,7 @@ bool vrNetIsGlobalClock(uint32_t net)
                     !vrIsHwClockCell(cell))
                     return true;
                 if (family == 1 && (cell == db0Cell || !vrIsHwClockCell(cell))) return true;
-            } else if (dbtMcellIsPLL(mcell) &&
-                       (mpType == VR_MP_PLL_PLLCK || mpType == VR_MP_PLL2_PLLCK2 || mpType == VR_MP_PLL2_PLLCK)) {
+            } else if (dbtMcellIsPLL(mcell) && dbtMportIsPLLClk(mp)) {
                 if (vrPllClockIsGlobal(net, gate, mp)) return true;
             } else if (dbtMcellTypeIsMips(type) && dbtMportIsMipsClkOut(mp) && dboCellGate(gate) != db0Cell) {
                 if (vrMipsClockIsGlobal(gate)) return true;
@@ -286,7 +279,7 @@ static bool vrIsUnneededClockBuffer(uint16_t gate, uint32_t *in, uint32_t *out)
     uint16_t outMport;
     if (!vrBufferShape(gate, in, out, &outMport, &outTerm)) return false;
     if (*in == db0Net || *out == db0Net || vrIsSupplyNet(*in) || vrIsSupplyNet(*out)) return false;
-    if (!dbtMportExists(outMport) || !vrNetDrivenByClockSource(*in) || vrNetHasNonClockLoad(*out)) return false;
+    if (!dbtMportExists(outMport) || vrNetHasNonClockLoad(*out) || !vrNetDrivenByClockSource(*in)) return false;
     if (*in == *out) return false;
     return lrIsDbNetDrivenByBuffer(*out);
 }

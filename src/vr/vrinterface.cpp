@@ -167,14 +167,6 @@ void vrUpdateInterfaceBufCap(void)
     }
 }
 
-/* The gate's terminal suggesting a master port of the type; none. */
-static uint32_t vrGateTermOfType(uint16_t gate, uint32_t type)
-{
-    for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t))
-        if (vrTermSuggestsType(t, type)) return t;
-    return db0Term;
-}
-
 void vrRemoveInterfaceGates(void)
 {
     uint16_t cell = vrFirstBlockCell();
@@ -191,7 +183,11 @@ void vrRemoveInterfaceGates(void)
             else if (kind == DB_MCELL_ZEBXXIN || kind == DB_MCELL_ZEBXXOUT) iface = g;
         }
         if (iface == db0Gate || blockTerm == db0Term) continue;
-        uint32_t other = vrGateTermOfType(iface, vrCellMcellType(dboCellGate(iface)) == DB_MCELL_ZEBXXIN ? 13 : 11);
+        /* the interface gate's terminal on the fabric side: the one on another net than the block's (its
+           inner port, IZ of ZEBXXIN or I1 of ZEBXXOUT, shares the block's net) */
+        uint32_t other = db0Term;
+        for (uint32_t t = dbfGateTerm(iface); t != db0Term && other == db0Term; t = dbnGateTerm(t))
+            if (dboNetTerm(t) != inner && vrIsRealNet(dboNetTerm(t))) other = t;
         if (other == db0Term) continue;
         uint32_t fabric = dboNetTerm(other);
         dbrNetTerm(inner, blockTerm);

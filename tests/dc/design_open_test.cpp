@@ -13,12 +13,13 @@
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dc/dcdoc.h"
+#include "hooks/hooks.h"
 #include "dc/dcproviders.h"
 #include "dcfixture.h"
 #include "df/lofwriter.h"
 #include "lf/lfrecords.h"
 
-/* The routed FNX6R11 design with every tool of the flow run. */
+/* The verifier-clean routed FNX6R11 design with every tool of the flow run. */
 static const char *const allTools = "tools\n  design 9400\n  packer 9400\n  placer 9400\n  router 9400\n"
                                     "  delay modeler 9400\n  sequencer 9400\nend\n";
 
@@ -42,7 +43,7 @@ protected:
     enum { KEEP_ALL = 0, NO_LINKS = 1, NO_ROUTES = 3, NO_PLACEMENT = 7 };
     std::string chip(const std::string &tools, const std::string &name = "work/design.chp", int drop = KEEP_ALL)
     {
-        std::string text = testReadFile(std::string(FENNIC_TEST_DATA) + "/ls/fnx6r11_routed.chp");
+        std::string text = testReadFile(std::string(FENNIC_TEST_DATA) + "/dc/fnx6r11_open.chp");
         size_t from = text.find("tools\n"), to = text.find("end\n", from) + 4;
         text.replace(from, to - from, tools);
         auto cut = [&text](const char *begin, const char *end) {
@@ -129,6 +130,53 @@ TEST_F(DesignOpen, LoadChecksRefuseByTheFirstFailure)
     std::string newer = allTools;
     newer.replace(newer.find("sequencer 9400"), 14, "sequencer 9401");
     EXPECT_TRUE(open(chip(newer, "newer/design.chp"))) << testLastMessage();
+}
+
+TEST_F(DesignOpen, PostLoadRunComesBetweenTheLoadAndTheSystemBlock)
+{
+    std::string path = chip(allTools);
+    ASSERT_TRUE(open(path)) << testLastMessage();
+    std::string log = testReadCrLfText(doc.m_strLogPath);
+    const char *order[] = {"; Time: ", "Fennic in fwRunPrePackFN", "Fennic in cfLoadConstraintFile",
+                           "Fennic in scLoadScriptFile", "Verifier begin", "Verifier complete", "Date/Time         :  "};
+    size_t at = 0;
+    for (const char *line : order) {
+        size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found;
+    }
+}
+
+/* Verdicts of the post-load run that refuse the open, though the design's error flag stays clear. */
+TEST_F(DesignOpen, FatalOrStoppedVerifierRunRefusesTheOpen)
+{
+    std::string path = home + "/nogates/design.chp";
+    std::filesystem::create_directories(home + "/nogates");
+    testWriteFile(path, std::string("vrix 5\nfile FNX6R11\n") + allTools);
+    EXPECT_FALSE(open(path));
+    EXPECT_EQ(testLastMessage(), "Programming has been disabled due to Verifier Errors.\n"
+                                 "Use the View | Verifier Messages menu command in\nTorbel for more information.");
+    EXPECT_EQ(dbgDesignError(dbDesign), 0) << "a fatal-only run leaves the flag clear";
+    /* a stop during the verifier unwinds to the open command's frame, as a stop during the load does */
+    std::filesystem::current_path(home);
+    ASSERT_EQ(dbStart(), 0);
+    /* the user's stop, taken in while the verifier's progress text is shown */
+    static bool armed;
+    armed = false;
+    hkHookTable.progressText = [](const char *text) {
+        if (std::string(text) != "Verifying design...") return;
+        armed = true;
+        utAbortFlag = 1;
+    };
+    std::string routed = chip(allTools, "stopped/design.chp");
+    bool opened = true;
+    testClearMessages();
+    bool framed = UT_PROTECT([&] { opened = doc.OnOpenDocument(routed.c_str()); });
+    EXPECT_FALSE(framed) << "the open command's frame receives the stop";
+    EXPECT_TRUE(armed);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    hkHookTable.progressText = nullptr;
+    utAbortFlag = 0;
 }
 
 TEST_F(DesignOpen, RefusalsBeforeAnythingIsRead)

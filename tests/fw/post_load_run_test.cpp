@@ -26,20 +26,24 @@ protected:
         dcInstallProviders();
         ASSERT_EQ(dbStart(), 0);
     }
-    /* The fixture's routed chip file, of the format version given. */
+    /* A chip file of the fixtures (its path below the test data), of the format version given. */
     void load(const char *name, int16_t version)
     {
         utSetLogFile("design.zpr");
-        std::string path = std::string(FENNIC_TEST_DATA) + "/ls/" + name;
+        std::string path = std::string(FENNIC_TEST_DATA) + "/" + name;
         ASSERT_EQ(lsLoadFile(path.c_str()), version) << testLastMessage();
         testWriteFile("design.zpr", "");
         testClearMessages();
     }
-    /* The run inside a frame of its own; the verifier's own result or -2 when an error ended the run. */
+    /* The run inside a frame of its own; its result, -2 when an error and -3 when an exit ended it. */
     int32_t run()
     {
         int32_t result = -2;
-        UT_PROTECT([&] { result = fwVerifyLoad(0, 1); });
+        try {
+            UT_PROTECT([&] { result = fwVerifyLoad(0, 1); });
+        } catch (const TestExit &) {
+            result = -3;
+        }
         return result;
     }
     /* Positions of the lines in the log, npos for a missing one. */
@@ -54,7 +58,7 @@ protected:
 
 TEST_F(PostLoadRun, DesignToolEntriesComeInTheRunsOrder)
 {
-    load("fnx6r11_routed.chp", 5);
+    load("ls/fnx6r11_routed.chp", 5);
     dbSetOptStringVal(dbqToolOfType(DB_TOOL_DELAY_MODELER), "SpeedGrade", "Turbo");
     run();
     std::vector<size_t> at = positions({"Fennic in fwRunPrePackFN", "Fennic in cfLoadConstraintFile",
@@ -80,9 +84,10 @@ TEST_F(PostLoadRun, OnlyBitZeroOfRunFragSimCounts)
     } cases[] = {{0, false}, {2, false}, {3, true}, {1, true}};
     for (const Case &c : cases) {
         ASSERT_EQ(dbStart(), 0);
-        load("fnx7r07_routed.chp", 2);
+        load("ls/fnx7r07_routed.chp", 2);
         utIniSetInt("Debug", "RunFragSim", c.value);
-        run();
+        /* with the switch on, a verified design asks for the pre-pack netlist the stand-ins never make */
+        EXPECT_EQ(run() == -3, c.prePack) << c.value;
         size_t prePack = positions({"Fennic in fwRunPrePackFN"})[0];
         size_t constraint = positions({"Fennic in cfLoadConstraintFile"})[0];
         ASSERT_NE(constraint, std::string::npos);
@@ -91,3 +96,26 @@ TEST_F(PostLoadRun, OnlyBitZeroOfRunFragSimCounts)
     }
 }
 
+
+TEST_F(PostLoadRun, FatalVerdictLeavesTheVerifierUnrunAndReturnsOne)
+{
+    utSetLogFile("design.zpr");
+    testWriteFile("nogates.chp", "vrix 5\nfile FNX6R11\ntools\n  design 9400\n  placer 9400\n  router 9400\n"
+                                 "  delay modeler 9400\n  sequencer 9400\nend\n");
+    ASSERT_GE(lsLoadFile("nogates.chp"), 0) << testLastMessage();
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) dbsNetEndType(net, 0x40);
+    EXPECT_EQ(run(), FW_VERIFY_FATAL) << testLastMessage();
+    EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_VERIFIER)), 0);
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net))
+        EXPECT_EQ(dbgNetEndType(net), 0x40u) << "no end types without a verified design";
+    EXPECT_NE(testReadCrLfText("design.zpr").find("The design has no gates!"), std::string::npos);
+}
+
+TEST_F(PostLoadRun, RoutedDesignIsVerifiedClean)
+{
+    load("dc/fnx6r11_open.chp", 5);
+    int32_t result = run();
+    EXPECT_GE(result, FW_VERIFY_WARNINGS) << testReadCrLfText("design.zpr");
+    EXPECT_GT(dbgToolVersion(dbqToolOfType(DB_TOOL_VERIFIER)), 0);
+    EXPECT_EQ(dbgDesignError(dbDesign), 0);
+}

@@ -96,7 +96,7 @@ TEST_F(Load, OwnPartsFileLoadsPlainAndEnciphered)
     installAt(FENNIC_DATA_DIR);
     gdLoadPartsFile();            /* the reload frees the first database */
     expectOwnParts();
-    EXPECT_EQ(gdPT_.GroupDataUsed, 18u); /* the families and parts of data/parts.dat */
+    EXPECT_EQ(gdPT_.GroupDataUsed, 20u); /* the families and parts of data/parts.dat */
     EXPECT_TRUE(testMessages().empty());
     EXPECT_EQ(testReadFile(utLogFileName).find("Duplicate"), std::string::npos);
 }

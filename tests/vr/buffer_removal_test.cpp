@@ -246,22 +246,30 @@ TEST_F(BufferRemoval, ClockFeedProtectionMarksGatesEvenWhereNothingIsRemoved)
 
 TEST_F(BufferRemoval, ClockFeedProtectionNeedsALoadOfAnotherGateAndTwoNets)
 {
+    enum { TWO_LOGIC, ONE_LOGIC, INPUT_PAD, CLOCK_PAD };
     struct Case {
         const char *what;
+        int drivers;    /* what drives the shared net */
         bool otherLoad; /* another gate reads the shared net */
         bool sameNet;   /* the clock buffer reads the shared net itself */
         bool marked;
     } cases[] = {
-        {"shared net read by another gate", true, false, true},
-        {"no other gate reads the shared net", false, false, false},
-        {"shared net and clock-input net are one", true, true, false},
+        {"shared net read by another gate", TWO_LOGIC, true, false, true},
+        {"no other gate reads the shared net", TWO_LOGIC, false, false, false},
+        {"shared net and clock-input net are one", TWO_LOGIC, true, true, false},
+        {"one logic driver", ONE_LOGIC, true, false, false},
+        {"an input pad's output", INPUT_PAD, true, false, true},
+        {"a clock pad's clock output before two logic drivers", CLOCK_PAD, true, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         restart(6, 9);
         uint32_t shared = net("shared"), feed = net("feed");
-        on(shared, gate("d1", "LOGIC", {{"QZ", 2}}), "QZ");
-        on(shared, gate("d2", "LOGIC", {{"QZ", 2}}), "QZ");
+        if (c.drivers == INPUT_PAD) on(shared, gate("d1", "INPUT", {{"IZ", 2}}), "IZ");
+        else on(shared, gate("d1", "LOGIC", {{"QZ", 2}}), "QZ");
+        if (c.drivers == TWO_LOGIC || c.drivers == CLOCK_PAD) on(shared, gate("d2", "LOGIC", {{"QZ", 2}}), "QZ");
+        /* walked before the two logic drivers, the clock output ends the test */
+        if (c.drivers == CLOCK_PAD) on(shared, gate("ck", "CLOCK", {{"IC", 2}}), "IC");
         if (c.otherLoad) on(shared, gate("y", "LOGIC", {{"A1", 1}}), "A1");
         uint16_t x = gate("x", "LOGIC", {{"A1", 1}, {"AZ", 2}});
         on(shared, x, "A1");
@@ -448,5 +456,30 @@ TEST_F(ConstantFlipFlops, FamilyOptionOptimizerAndPackMarksTurnRemovalOff)
         vrRemoveConstFFs();
         EXPECT_EQ(alive(ff), !c.removed);
         EXPECT_EQ(has(logText(), "Status: verifier: no const FF removal"), c.reported) << logText();
+    }
+}
+
+TEST_F(BufferRemoval, FirmGatesAndNetsOfAUserFirmDesignStay)
+{
+    struct Case {
+        const char *what;
+        bool firmPart;           /* a user design on a part with a firm block */
+        bool firmGate, firmNet;  /* the buffer, its output net belong to the block */
+        bool removed;
+    } cases[] = {
+        {"ordinary buffer", true, false, false, true},
+        {"firm buffer", true, true, false, false},
+        {"buffer onto a firm net", true, false, true, false},
+        {"firm marks without a firm part", false, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(6, 9);
+        dbsPartIsFirmZeb(dbPart, c.firmPart ? 1 : 0);
+        clockBufferDesign(false);
+        dbsGateFirmZeb(buf, c.firmGate ? 1 : 0);
+        dbsNetFirmZeb(clkb, c.firmNet ? 1 : 0);
+        vrRemoveBuffers();
+        EXPECT_EQ(alive(buf), !c.removed);
     }
 }

@@ -269,13 +269,11 @@ TEST_F(ClockAssignment, PadAssignmentRunsToItsEndOnTheFixtureParts)
     }
 }
 
-TEST_F(ClockAssignment, OrlendFamilyRaisesAnErrorAndUnknownFamiliesEndTheProgram)
+TEST_F(ClockAssignment, UnknownFamiliesEndTheProgram)
 {
     loadPart("FNX6A10");
     uint16_t ck = gate("ck", "CLOCK", {{"IC", 2}});
-    dbsPartFamilyType(dbPart, 1);
     vrBuildData();
-    EXPECT_UT_ERROR(assignClockCells(), "checkClockMuxInputs: clock assignment of the Orlend family is not available");
     dbsPartFamilyType(dbPart, 9);
     EXPECT_UT_EXIT(assignClockCells(), "assignClockCells: Unknown part family type");
     EXPECT_UT_EXIT(canGateBeAssignedToCell(cell("CLK0"), ck), "canGateBeAssignedToCell: Unknown part family type");

@@ -8,6 +8,7 @@
 */
 #include "vrfixture.h"
 
+#include "db/dbblock.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "te/teread.h"
@@ -280,9 +281,21 @@ TEST_F(GlobalClockBuffers, SerdesClockNetsAreMarkedAndServedWhileNetworksLast)
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net && first == db0Net; n = dbnNet_(n))
         if (n == s1 || n == s2) first = n;
     uint32_t second = first == s1 ? s2 : s1;
-    vrInsertSerdesGclkBuffers();
+    /* a placed clock load's cell port moves with its terminal; a data load's stays */
     std::string firstName = vrNetName(first), secondName = vrNetName(second);
+    uint16_t ffCell = dbBuildCell("L1", mcell("LOGIC"), db0Vmcell, 0, 0, 0);
+    uint32_t ffTerm = term(dbqGateName((firstName + "_ff0").c_str()), "QC");
+    uint32_t ffPort = dbBuildPort(ffCell, mport("LOGIC", "QC", 1), db0Vmport);
+    dbiNetPort(first, ffPort);
+    uint32_t map = dbcTPM();
+    dbiTermTPM(ffTerm, map);
+    dbiPortTPM(ffPort, map);
+    vrInsertSerdesGclkBuffers();
     EXPECT_NE(dbqGateName((firstName + "_gclkbuf1").c_str()), db0Gate);
+    uint32_t moved = dbqNetName((firstName + "_gclkbuf1").c_str());
+    EXPECT_EQ(dboNetTerm(ffTerm), moved);
+    EXPECT_EQ(dboNetPort(ffPort), moved);
+    EXPECT_EQ(dbfNetPort(first), db0Port);
     EXPECT_EQ(dbqGateName((secondName + "_gclkbuf1").c_str()), db0Gate);
     EXPECT_EQ(vrNumNote, 1u);
     /* the new clock multiplexer gate takes the network, as a gate on the clock cell would */
@@ -443,5 +456,57 @@ TEST_F(GlobalClockBuffers, CandidateNetNeedsMoreClockLoadsThanTheLimit)
                                      std::to_string(c.loads) + " fanout"),
                   c.candidate)
             << logText();
+    }
+}
+
+TEST_F(GlobalClockBuffers, FirmInternalNetsOfAUserFirmDesignGetNoBuffer)
+{
+    struct Case {
+        const char *what;
+        bool firmPart, firmNet, connectsFirm;
+        bool buffered;
+    } cases[] = {
+        {"firm-internal net", true, true, false, false},
+        {"firm net reaching the block's interface", true, true, true, true},
+        {"firm mark without a firm part", false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(6, 9);
+        bufferPorts();
+        dbsPartIsFirmZeb(dbPart, c.firmPart ? 1 : 0);
+        uint32_t g = drivenNet("g", "HSCK", "IZ", 1, 1);
+        dbsNetFirmZeb(g, c.firmNet ? 1 : 0);
+        dbsNetConnectsFirm(g, c.connectsFirm ? 1 : 0);
+        uint32_t r = drivenNet("r", "LOGIC", "QZ", 1, 0);
+        dbsNetFirmZeb(r, c.firmNet ? 1 : 0);
+        dbsNetConnectsFirm(r, c.connectsFirm ? 1 : 0);
+        dbsNetFlags(r, VR_NETFLAG_USE_NETWORK);
+        vrFixGlobalClockBuffers();
+        vrInsertRequestedGclkBuffers();
+        EXPECT_EQ(dbqGateName("g_buf1") != db0Gate, c.buffered);
+        EXPECT_EQ(dbqGateName("r_gclkbuf1") != db0Gate, c.buffered);
+    }
+}
+
+TEST_F(GlobalClockBuffers, PllClockIsGlobalUnlessItsPadSitsOnAHardWiredClockCell)
+{
+    struct Case {
+        const char *cellType; /* the cell of the PLL's input pad; null: unplaced */
+        bool global;
+    } cases[] = {{nullptr, true}, {"CLOCK", true}, {"HWCLOCK", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cellType ? c.cellType : "unplaced");
+        restart(6, 9);
+        uint16_t pll = gate("pll", "PLL", {{"PLLCK", 2}, {"PLLIN", 1}});
+        uint16_t pad = gate("pad", "CLOCK", {{"IC", 2}});
+        uint32_t ref = net("ref"), n = net("n");
+        on(ref, pad, "IC");
+        on(ref, pll, "PLLIN");
+        on(n, pll, "PLLCK");
+        addLoads(n, "n", 1, 0);
+        if (c.cellType) place(pad, dbBuildCell("site", mcell(c.cellType), db0Vmcell, 0, 0, 0));
+        ASSERT_EQ(dbqPLLGateInputGate(pll), pad);
+        EXPECT_EQ(vrNetIsGlobalClock(n), c.global);
     }
 }

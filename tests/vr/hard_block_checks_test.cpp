@@ -1,11 +1,13 @@
 /*
 ** hard_block_checks_test.cpp -- the checks of PLL gates, the gates feeding
 ** a PLL and the ZEB block's pad and interface nets, on small designs built
-** in the test.
+** in the test; the processor's SRAM view on FNX1P28.
 */
 #include "vrfixture.h"
 
+#include "te/teread.h"
 #include "vr/vrblocks.h"
+#include "vr/vrinterface.h"
 
 namespace {
 
@@ -231,6 +233,45 @@ TEST_F(HardBlocks, ProcessorInterfacesAndTies)
         } else {
             EXPECT_EQ(vrNumFatal + vrNumError + vrNumWarning + vrNumNote, 0u) << logText();
         }
+        restart();
+    }
+}
+
+TEST_F(HardBlocks, FNX1P28SramViewClockIsJudgedBeyondItsInterfaceGate)
+{
+    /* the view's clock reaches the processor through its interface gate: the net on the fabric side decides */
+    for (uint8_t clockKind : {0, 3}) {
+        SCOPED_TRACE((int)clockKind);
+        ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+        ASSERT_EQ(dbgPartType(dbPart), 28u);
+        mcells_.clear();
+        mports_.clear();
+        uint16_t block = cell("MP"), k = cell("XI0");
+        uint32_t z = dbcZebInterface();
+        dbsZebInterfacePort1(z, dbqCellMportPort(block, dbqMportMcellName(dboMcellCell(block), "SR1_CLK")));
+        dbsZebInterfacePort2(z, dbqCellMportPort(k, dbqMportMcellName(dboMcellCell(k), "IP")));
+        uint16_t cpu = gate("cpu", "MIPS2",
+                            {{"SR1_CLK", 1}, {"SR1_WEN", 1}, {"SR2_CLK", 1}, {"SR2_WEN", 1}, {"ahbs_hsel", 1},
+                             {"ahbs_hwdata", 1}, {"ahbm_hbusreq", 1}, {"fb_int", 1}});
+        place(cpu, block);
+        for (const char *p : {"SR2_CLK", "SR2_WEN", "ahbs_hwdata", "ahbm_hbusreq", "fb_int"}) on(gnd(), cpu, p);
+        on(vcc(), cpu, "ahbs_hsel");
+        uint32_t clk = net("clk"), w = net("w");
+        on(clk, cpu, "SR1_CLK");
+        on(clk, gate("ck", "LOGIC", {{"QZ", 2}}), "QZ");
+        on(w, cpu, "SR1_WEN");
+        on(w, gate("wd", "LOGIC", {{"QZ", 2}}), "QZ");
+        dbsNetClock(clk, clockKind);
+        vrBuildData();
+        vrBuildInterfaceGateTypes();
+        vrInsertInterfaceGates();
+        ASSERT_EQ(dbfCellGate(k), dbqGateName("IntGateInSR1_CLK"));
+        ASSERT_STREQ(vrNetName(dboNetTerm(term(cpu, "SR1_CLK"))), "SR1_CLK_InterfaceIn");
+        vrCheckMipsGate(cpu);
+        EXPECT_EQ(count("NWarning: SR1_CLK is not connected to a clock net, but has net SR1_CLK_InterfaceIn on port"),
+                  clockKind == 0 ? 1u : 0u)
+            << logText();
+        EXPECT_EQ(vrNumFatal + vrNumError, 0u) << logText();
         restart();
     }
 }

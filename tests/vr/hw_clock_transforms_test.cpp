@@ -155,3 +155,151 @@ TEST_F(HwClock, HiDriveLoadsOnAZebOnlyClockCellAreRefused)
                     "Gate ck is using the hi-drive network which is notavailable from the pin P7 you have placed the "
                     "gate on.Please place it on a clock pad that supports the hi-drive network.");
 }
+
+namespace {
+
+/* A SERDES block with channel 2's clock ports, loads of which the tests clock. */
+class HwClockSelects : public HwClock {
+public:
+    /* A SERDES gate with channel 2's select terminal and the one clock terminal named. */
+    uint16_t serdesLoad(const char *clockPort)
+    {
+        uint16_t serdes = mcell("SERDES8CELL");
+        for (const char *p : {"Ch2_txclk", "Ch2_hwclk", "Ch2_hwclksel"}) {
+            uint16_t mp = dbNewMport(p, 7, 1, db0Net, db0Mport);
+            dbiMcellMport(serdes, mp);
+            mports_[std::string("SERDES8CELL.") + p] = mp;
+        }
+        return gate("sd", "SERDES8CELL", {{clockPort, 1}, {"Ch2_hwclksel", 1}});
+    }
+    /* The net of the SERDES gate's channel-2 clock input, with whether each of the two exists. */
+    static void serdesClocks(uint16_t sd, uint32_t *tx, uint32_t *hw, bool *hasTx, bool *hasHw)
+    {
+        *tx = netOn(sd, "Ch2_txclk", hasTx);
+        *hw = netOn(sd, "Ch2_hwclk", hasHw);
+    }
+};
+
+} // namespace
+
+TEST_F(HwClockSelects, PadClockFollowsWhetherItsCellFeedsAHardwiredClock)
+{
+    /* a CLOCK pad on a HWCLOCK cell driving only a channel's transmit clock moves to the hardwired clock;
+       a HWCLOCK pad on a CLOCK cell driving only hardwired clocks moves back */
+    for (bool toHardwired : {true, false}) {
+        SCOPED_TRACE(toHardwired);
+        mport("HWCLOCK", "IC", 2);
+        mport("HWCLOCK", "IP", 3);
+        mport("CLOCK", "IC", 2);
+        mport("CLOCK", "IP", 3);
+        uint16_t sd = serdesLoad(toHardwired ? "Ch2_txclk" : "Ch2_hwclk");
+        dbsTermoNet(term(sd, "Ch2_hwclksel"), toHardwired ? vcc() : gnd());
+        uint16_t site = dbBuildCell("PAD", mcell(toHardwired ? "HWCLOCK" : "CLOCK"), db0Vmcell, 0, 0, 0);
+        uint16_t ck = gate("ck", toHardwired ? "CLOCK" : "HWCLOCK", {{"IC", 2}, {"IP", 3}});
+        place(ck, site);
+        uint32_t clk = net("clk");
+        on(clk, ck, "IC");
+        on(clk, sd, toHardwired ? "Ch2_txclk" : "Ch2_hwclk");
+        on(net("pad"), ck, "IP");
+        indexMports();
+        vrBuildData();
+        vrFixHwClockSelects();
+
+        EXPECT_EQ(vrGateMcellType(ck), (uint32_t)(toHardwired ? DB_MCELL_HWCLOCK : DB_MCELL_CLOCK));
+        uint32_t tx, hw;
+        bool hasTx, hasHw;
+        serdesClocks(sd, &tx, &hw, &hasTx, &hasHw);
+        if (toHardwired) {
+            EXPECT_TRUE(hasHw && hasTx);
+            EXPECT_EQ(hw, clk);
+            EXPECT_NE(tx, clk);
+        } else {
+            EXPECT_FALSE(hasHw); /* the hardwired terminal is destroyed */
+            EXPECT_EQ(tx, clk);
+        }
+        EXPECT_EQ(termCount(clk), 2u);
+        restart();
+    }
+}
+
+TEST_F(HwClockSelects, PadOnAHardwiredCellTakesItsFlipFlopsUnlessALoadIsOrdinary)
+{
+    /* a net of clock inputs only moves to the hardwired clock; a data input on it keeps the regular clock */
+    for (bool dataLoad : {false, true}) {
+        SCOPED_TRACE(dataLoad);
+        mport("HWCLOCK", "IC", 2);
+        mport("HWCLOCK", "IP", 3);
+        mport("LOGIC", "DCLK", 1);
+        dbsMportoUNet(mport("LOGIC", "QC", 1), vcc());
+        uint16_t site = dbBuildCell("PAD", mcell("HWCLOCK"), db0Vmcell, 0, 0, 0);
+        uint16_t ck = gate("ck", "CLOCK", {{"IC", 2}, {"IP", 3}});
+        place(ck, site);
+        uint16_t ff = gate("ff", "LOGIC", {{"QC", 1}, {"CLKSEL", 1}});
+        on(vcc(), ff, "CLKSEL");
+        uint32_t clk = net("clk");
+        on(clk, ck, "IC");
+        on(clk, ff, "QC");
+        if (dataLoad) on(clk, gate("l", "LOGIC", {{"A1", 1}}), "A1");
+        indexMports();
+        vrBuildData();
+        uint16_t type = dboMgateGate(ck);
+        vrFixHwClockSelects();
+        if (dataLoad) {
+            EXPECT_EQ(dboMgateGate(ck), type);
+            EXPECT_EQ(netOn(ff, "QC"), clk);
+        } else {
+            EXPECT_EQ(mgateName(ck), "CLK2HWCLK");
+            EXPECT_EQ(netOn(ff, "DCLK"), clk);
+            EXPECT_EQ(netOn(ff, "QC"), vcc());
+            EXPECT_EQ(netOn(ff, "CLKSEL"), gnd());
+        }
+        restart();
+    }
+}
+
+TEST_F(HwClockSelects, Pll2ClockOutputsFollowTheirPortsNetworks)
+{
+    /* PLLCK is no hardwired network's second port: its hardwired load moves back to the transmit clock;
+       PLLCK2 is that of a network from a hardwired clock pad: its transmit-clock load moves to the hardwired
+       clock */
+    struct Case {
+        const char *output;
+        bool secondPort;
+        const char *load;
+        bool endsHardwired;
+    } cases[] = {
+        {"PLLCK", false, "Ch2_hwclk", false},
+        {"PLLCK2", true, "Ch2_txclk", true},
+        {"PLLCK", false, "Ch2_txclk", false}, /* already where it belongs */
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.load);
+        dbsMcellIsIO(mcell("HWCLOCK"), 1);
+        uint16_t pllCell = dbBuildCell("PLLC", mcell("PLL2"), db0Vmcell, 0, 0, 0);
+        uint32_t port = dbBuildPort(pllCell, mport("PLL2", c.output, 2), db0Vmport);
+        if (c.secondPort) {
+            uint16_t hwPad = dbBuildCell("HW", mcell("HWCLOCK"), db0Vmcell, 0, 0, 1);
+            uint32_t cnd = dbBuildCNDesc(hwPad, db0Cell, db0Cell, db0Wire, 65535, 65535, 65535, 65535, 65535,
+                                         65535, 65535, 65535, 65535, 65535);
+            dbsCNDescoSecondPort(cnd, port);
+        }
+        uint16_t sd = serdesLoad(c.load);
+        uint16_t pll = gate("pll", "PLL2", {{c.output, 2}});
+        place(pll, pllCell);
+        uint32_t clk = net("clk");
+        on(clk, pll, c.output);
+        on(clk, sd, c.load);
+        indexMports();
+        vrBuildData();
+        vrFixPll2Cells();
+
+        EXPECT_EQ(vrGateMcellType(pll), (uint32_t)DB_MCELL_PLL2);
+        uint32_t tx, hw;
+        bool hasTx, hasHw;
+        serdesClocks(sd, &tx, &hw, &hasTx, &hasHw);
+        EXPECT_EQ(hasHw, c.endsHardwired);
+        EXPECT_EQ(c.endsHardwired ? hw : tx, clk);
+        EXPECT_EQ(termCount(clk), 2u);
+        restart();
+    }
+}

@@ -139,3 +139,56 @@ TEST_F(InterfaceGates, InterfaceBufferTakesTheBlockInputCapacitance)
     on(inner, ff, "QC");
     EXPECT_UT_EXIT(vrUpdateInterfaceBufCap(), "vr: vrUpdateInterfaceBufCap");
 }
+
+TEST_F(InterfaceGates, RemovalGivesTheBlockPortsTheirFabricNetsBack)
+{
+    /* the interface cell's Port2 is its fabric side; its inner port (IZ of ZEBXXIN, I1 of ZEBXXOUT) shares the
+       block's net; a clock interface gate is not removed */
+    struct Case {
+        const char *port;
+        uint16_t type;
+        uint8_t dir;
+        const char *mcell, *inner, *fabric;
+        const char *gate, *net;
+        bool removed;
+    } cases[] = {
+        {"Ch2_txd", 3, 1, "ZEBXXIN", "IZ", "IP", "IntGateInCh2_txd", "Ch2_txd_InterfaceIn", true},
+        {"Ch1_rxd", 2, 2, "ZEBXXOUT", "I1", "IP", "IntGateOutCh1_rxd", "Ch1_rxd_InterfaceOut", true},
+        {"Ch0_hwclk", 7, 1, "ZEBXCLKXIN", "IZ", "IP", "IntGateInCh0_hwclk", "Ch0_hwclk_InterfaceIn", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        uint16_t mp = blockMport(c.port, c.type, c.dir);
+        uint16_t blockCell = dbBuildCell("SD", mcell("SERDES8CELL"), db0Vmcell, 0, 0, 0);
+        uint32_t blockPort = dbBuildPort(blockCell, mp, db0Vmport);
+        uint16_t k = interfaceCell("K", c.mcell, c.inner, c.fabric, blockPort);
+        uint16_t sd = gate("sd", "SERDES8CELL", {{c.port, c.dir}});
+        place(sd, blockCell);
+        uint32_t fabric = net("fab");
+        on(fabric, sd, c.port);
+        indexMports();
+        vrBuildData();
+        vrBuildInterfaceGateTypes();
+        vrInsertInterfaceGates();
+        uint32_t inner = dboNetTerm(term(sd, c.port));
+        ASSERT_STREQ(vrNetName(inner), c.net);
+        dbiNetPort(inner, blockPort); /* the block's port is on the net of its terminal */
+        uint16_t gates = gateCount();
+
+        vrRemoveInterfaceGates();
+        std::string line = std::string(" Net ") + c.net + " and gate " + c.gate + " has been removed.";
+        if (c.removed) {
+            EXPECT_EQ(dboNetTerm(term(sd, c.port)), fabric);
+            EXPECT_EQ(dboNetPort(blockPort), fabric);
+            EXPECT_EQ(dbfCellGate(k), db0Gate);
+            EXPECT_EQ(gateCount(), gates - 1);
+            EXPECT_NE(logText().find(line), std::string::npos) << logText();
+        } else {
+            EXPECT_EQ(dboNetTerm(term(sd, c.port)), inner);
+            EXPECT_EQ(dbfCellGate(k), dbqGateName(c.gate));
+            EXPECT_EQ(gateCount(), gates);
+            EXPECT_EQ(logText().find("has been removed"), std::string::npos);
+        }
+        restart();
+    }
+}

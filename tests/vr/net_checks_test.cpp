@@ -130,6 +130,17 @@ TEST_F(NetChecks, DriversLoadsAndFanoutOfOneNet)
         {"a clock-network net without loads", 6, 9, [](NetChecks &f, uint32_t n) { f.bufferDriver(n); },
          [](NetChecks &, uint32_t n) { dbsNetClock(n, 3); }, {1, 0, 0, 0},
          {"; NFatal Error: Net .n has a global clock buffer that drives nothing\n"}, {"drives no inputs"}},
+        {"a clock-network net from the block's clock buffer without loads", 2, 21,
+         [](NetChecks &f, uint32_t n) {
+             uint16_t buf = f.gate("buf", "HSCK", {{"IZ", 2}});
+             f.on(n, buf, "IZ");
+             f.place(buf, dbBuildCell("zeb_gclkbuf", f.mcell("HSCK"), db0Vmcell, 0, 0, 0));
+         },
+         [](NetChecks &, uint32_t n) { dbsNetClock(n, 3); }, {0, 0, 1, 0},
+         {"; NWarning: Net n connected to ZEB CLK drives nothing\n"}, {}},
+        {"the same from another buffer", 2, 21, [](NetChecks &f, uint32_t n) { f.bufferDriver(n); },
+         [](NetChecks &, uint32_t n) { dbsNetClock(n, 3); }, {1, 0, 0, 0},
+         {"; NFatal Error: Net .n has a global clock buffer that drives nothing\n"}, {}},
         {"a clock-network net driving F1", 6, 9,
          [](NetChecks &f, uint32_t n) { f.bufferDriver(n); f.loads(n, 1, "F1"); },
          [](NetChecks &, uint32_t n) { dbsNetClock(n, 3); }, {0, 0, 0, 1},

@@ -1,12 +1,15 @@
 /*
 ** serdes_channels_test.cpp -- the checks of a SERDES gate's channels, on a
 ** SERDES cell built in the test with the ports of data channel 0 and the
-** two channel clocks (part type 23, eight data channels).
+** two channel clocks (part type 23, eight data channels), and on the SERDES
+** cell and interface cells of FNX1S23.
 */
 #include "vrfixture.h"
 
 #include <map>
 
+#include "te/teread.h"
+#include "vr/vrinterface.h"
 #include "vr/vrserdes.h"
 
 namespace {
@@ -157,4 +160,60 @@ TEST_F(SerdesChannels, UnbondedChannelsOfThe208PinPackage)
         EXPECT_EQ(vrNumFatal, pq208 ? 1u : 0u);
         restart();
     }
+}
+
+namespace {
+
+/* The block's port of the name joined to the fabric-side port of an interface cell (the pair the device
+   states for a loaded design). */
+void joinInterface(uint16_t block, const char *port, uint16_t k, const char *fabric)
+{
+    uint32_t z = dbcZebInterface();
+    dbsZebInterfacePort1(z, dbqCellMportPort(block, dbqMportMcellName(dboMcellCell(block), port)));
+    dbsZebInterfacePort2(z, dbqCellMportPort(k, dbqMportMcellName(dboMcellCell(k), fabric)));
+}
+
+} // namespace
+
+TEST_F(SerdesChannels, FNX1S23GetsInterfaceGatesAndRefusesTheUnbondedChannelsOfItsPackage)
+{
+    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(dbgPartType(dbPart), 23u);
+    mcells_.clear();
+    mports_.clear();
+    dbsDesignPack(dbDesign, dbqPackName("PQ208"));
+    uint16_t block = cell("SD");
+    joinInterface(block, "Ch0_txd", cell("XI0"), "IP");
+    joinInterface(block, "Ch0_rxd", cell("XO0"), "IP");
+    joinInterface(block, "Ch0_hwclk", cell("XC0"), "IP");
+    joinInterface(block, "Ch3_txd", cell("XI3"), "IP");
+    uint16_t sd = gate("sd", "SERDES8CELL", {{"Ch0_txd", 1}, {"Ch0_rxd", 2}, {"Ch0_hwclk", 1}, {"Ch3_txd", 1}});
+    place(sd, block);
+    for (const char *p : {"Ch0_txd", "Ch0_hwclk", "Ch3_txd"}) {
+        uint32_t n = net((std::string(p) + "_n").c_str());
+        on(n, sd, p);
+        on(n, gate((std::string(p) + "_src").c_str(), "LOGIC", {{"QZ", 2}}), "QZ");
+    }
+    uint32_t rx = net("rx");
+    on(rx, sd, "Ch0_rxd");
+    on(rx, gate("rx_ld", "LOGIC", {{"A1", 1}}), "A1");
+    vrBuildData();
+    vrBuildInterfaceGateTypes();
+    vrInsertInterfaceGates();
+    struct Expect {
+        const char *gate, *mgate, *cell;
+    } expected[] = {
+        {"IntGateInCh0_txd", "MGATESERDESXIN", "XI0"},
+        {"IntGateOutCh0_rxd", "MGATESERDESXOUT", "XO0"},
+        {"IntGateInCh0_hwclk", "MGATESERDESCLKXIN", "XC0"},
+        {"IntGateInCh3_txd", "MGATESERDESXIN", "XI3"},
+    };
+    for (const Expect &e : expected) {
+        uint16_t g = dbqGateName(e.gate);
+        ASSERT_NE(g, db0Gate) << e.gate;
+        EXPECT_STREQ(dbSymText(dbgMgateNameSym(dboMgateGate(g))), e.mgate);
+        EXPECT_EQ(dbfCellGate(cell(e.cell)), g) << e.gate;
+    }
+    vrCheckSerdes(sd);
+    EXPECT_EQ(count("NFatal Error:  Can't use port Ch3_txd in SERDES package 208"), 1u) << logText();
 }

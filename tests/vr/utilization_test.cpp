@@ -10,6 +10,7 @@
 
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "ls/lsload.h"
 #include "vr/vrgates.h"
 #include "vr/vrutilization.h"
 
@@ -45,6 +46,14 @@ public:
         vrBuildData();
         vrCheckGateTypes();
         checkUtilization();
+    }
+    /* The number of log lines that hold the text. */
+    static int countLines(const std::string &text)
+    {
+        std::string log = logText();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) count++;
+        return count;
     }
     int cells_ = 0, gates_ = 0;
 };
@@ -220,4 +229,31 @@ TEST_F(Utilization, FixtureDevicesOfferWhatTheirCellsHold)
         check();
         EXPECT_EQ(vrNumFatal, 0u) << logText();
     }
+}
+
+TEST_F(Utilization, VirtualPartsTakeTheirBondedPadsFromTheCells)
+{
+    /* 2 bonded and 1 non-bonded bidirectional pads; the part states 5 usable */
+    auto build = [this](bool buildMode) {
+        restart(6, 9);
+        dbsPartIsVirtual(dbPart, 1);
+        dbsPartNumUsableBidirs(dbPart, 5);
+        uint16_t pack = dbBuildPack("PL84", db0Pin);
+        dbsDesignPack(dbDesign, pack);
+        dbsPackNumUsableBondedBidirs(pack, 40);
+        sites("BIDIR", 2);
+        sites("BIDIR", 1, false);
+        gates("LOGIC", 5, {{"QZ", 2}}); /* 2 bonded + non-bonded flip-flops available */
+        dcBuildingTechFile = buildMode ? 1 : 0;
+        check();
+        dcBuildingTechFile = 0;
+        return pack;
+    };
+    uint16_t pack = build(false);
+    EXPECT_EQ(dbgPackNumUsableBondedBidirs(pack), 2u); /* learnt from the cells */
+    EXPECT_EQ(countLines("; NFatal Error: Used 5 flip flops with 3 available\n"), 1) << logText();
+    /* building the device: the non-bonded pads are what the part leaves beside the bonded ones */
+    pack = build(true);
+    EXPECT_EQ(dbgPackNumUsableBondedBidirs(pack), 40u);
+    EXPECT_EQ(vrNumFatal, 0u) << logText();
 }
