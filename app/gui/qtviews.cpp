@@ -26,7 +26,7 @@ const QImage &CdcStView::Picture(void)
         QFont big("Sans", 40, QFont::Bold);
         p.setFont(big);
         p.drawText(QRect(0, 40, 432, 100), Qt::AlignCenter, "Fennic");
-        p.setFont(QFont("Sans", 12));
+        p.setFont(QFont("Sans", 10));
         p.drawText(QRect(0, 140, 432, 40), Qt::AlignCenter, "Gang programmer for one-time programmable FPGAs");
         p.setPen(QPen(QColor(255, 200, 0), 4));
         p.drawRect(picture.rect().adjusted(2, 2, -3, -3));
