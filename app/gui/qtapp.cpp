@@ -1,0 +1,184 @@
+/*
+** qtapp.cpp -- the application object (qtapp.h).
+*/
+#include "gui/qtapp.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <set>
+
+#include "db/dbstart.h"
+#include "dc/dchooks.h"
+#include "dc/dcproviders.h"
+#include "dc/dcstart.h"
+#include "dd/dddbm.h"
+#include "df/dfdo.h"
+#include "df/dfreset.h"
+#include "gui/qtframe.h"
+#include "gui/qtprogress.h"
+#include "gui/qtviews.h"
+#include "lf/lfrecords.h"
+
+static CdcApp *dcCurrentApp = nullptr;
+static std::set<CdcProgressDlg *> dcLiveProgress; /* progress windows not yet destroyed */
+
+CdcApp *dcTheApp(void) { return dcCurrentApp; }
+
+CdcApp::CdcApp()
+{
+    dcCurrentApp = this;
+    dcSetApp(&m_state);
+    m_state.document = &m_doc;
+}
+
+CdcApp::~CdcApp()
+{
+    delete m_frame;
+    dcHost = {};
+    dcSetApp(nullptr);
+    if (dcCurrentApp == this) dcCurrentApp = nullptr;
+}
+
+CdcProgressDlg *CdcApp::ProgressWindow(void) const
+{
+    for (CdcProgressDlg *dlg : dcLiveProgress)
+        if (&dlg->State() == m_state.progressWindow) return dlg;
+    return nullptr;
+}
+
+static CdcProgressDlg *dcDialogOf(dcProgressState *state)
+{
+    for (CdcProgressDlg *dlg : dcLiveProgress)
+        if (&dlg->State() == state) return dlg;
+    return nullptr;
+}
+
+static QMessageBox::Icon dcIconOf(utMessageType type)
+{
+    switch (type) {
+    case utMessageWarning: return QMessageBox::Information;
+    case utMessageError: return QMessageBox::Warning;
+    case utMessageFatal: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+void CdcApp::InstallHostWindow(void)
+{
+    dcHost.openProgress = [this]() -> dcProgressState * {
+        CdcProgressDlg *dlg = new CdcProgressDlg(m_frame, dcProgressClosed, true);
+        dcLiveProgress.insert(dlg);
+        QObject::connect(dlg, &QObject::destroyed, [dlg] { dcLiveProgress.erase(dlg); });
+        dlg->show();
+        return &dlg->State();
+    };
+    dcHost.isLive = [](dcProgressState *s) { return dcDialogOf(s) != nullptr; };
+    dcHost.raiseProgress = [](dcProgressState *s) {
+        if (CdcProgressDlg *dlg = dcDialogOf(s)) {
+            dlg->show();
+            dlg->raise();
+        }
+    };
+    dcHost.closeProgress = [](dcProgressState *s) {
+        if (CdcProgressDlg *dlg = dcDialogOf(s)) {
+            dcLiveProgress.erase(dlg);
+            delete dlg;
+        }
+    };
+    dcHost.showProgress = [](dcProgressState *s) {
+        if (CdcProgressDlg *dlg = dcDialogOf(s)) dlg->Refresh();
+    };
+    dcHost.processOneEvent = [] { QCoreApplication::processEvents(); };
+    dcHost.statusText = [this](const char *text) {
+        if (m_frame) m_frame->SetStatusText(text);
+    };
+    dcHost.isMinimised = [this] { return m_frame && m_frame->isMinimized(); };
+    dcHost.title = [this] { return m_frame ? m_frame->windowTitle().toStdString() : std::string(); };
+    dcHost.setTitle = [this](const char *t) {
+        if (m_frame) m_frame->setWindowTitle(QString::fromLocal8Bit(t));
+    };
+    dcHost.beginWait = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
+    dcHost.endWait = [] { QApplication::restoreOverrideCursor(); };
+    if (dcHost.messageBox) return; /* the prompts are someone else's (a test answers them) */
+    dcHost.messageBox = [this](const char *text, utMessageType type) {
+        QMessageBox box(dcIconOf(type), "Fennic", QString::fromLocal8Bit(text), QMessageBox::Ok, m_frame);
+        box.exec();
+        if (m_frame) m_frame->repaint();
+    };
+    dcHost.yesNo = [this](const char *text) {
+        return QMessageBox::question(m_frame, "Fennic", QString::fromLocal8Bit(text),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    dcHost.okCancel = [this](const char *text) {
+        QMessageBox box(QMessageBox::Information, "Fennic", QString::fromLocal8Bit(text),
+                        QMessageBox::Ok | QMessageBox::Cancel, m_frame);
+        return box.exec() == QMessageBox::Ok;
+    };
+}
+
+bool CdcApp::InitInstance(const QString &exePath)
+{
+    dcInitExeDir(exePath.toLocal8Bit().constData());
+    dcInitIniPath();
+    utStart();
+    m_utStarted = true;
+    InstallHostWindow();
+    dcInstallMessageCallbacks();
+    RegisterEngineCallbacks();
+    bool chosen = false;
+    bool ran = UT_PROTECT([&] {
+        if (!dcChooseLogFolder("fenx.log")) return;
+        chosen = true;
+        dbStart();
+        dfReset();
+        lfReset();
+        dcInstallProviders();
+        dcCheckDebugMode();
+        dcRestoreLastDir();
+        if (!IsWindowsVersionOK(4, 0, 0))
+            utExit("DC0001:  Fennic is not compabiable with the operating system.It requires a version of "
+                   "Windows 4.0.0 or greateer.");
+        m_frame = new CdcFrame;
+        m_frame->setCentralWidget(new CdcStView);
+        m_frame->show();
+    });
+    return ran && chosen;
+}
+
+int CdcApp::ExitInstance(void)
+{
+    if (!m_utStarted) return 0;
+    UT_PROTECT([&] {
+        dfClose();
+        lfFreeAll();
+        dbStop();
+        dbmFreeAll();
+    });
+    utClose();
+    m_utStarted = false;
+    return 0;
+}
+
+void CdcApp::SwitchView(int mode)
+{
+    if (!m_frame) return;
+    QWidget *old = m_frame->centralWidget();
+    QWidget *view;
+    if (qobject_cast<CdcStView *>(old))
+        view = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
+    else
+        view = new CdcStView;
+    m_frame->setCentralWidget(view); /* the old view is deleted */
+    view->show();
+    view->update();
+}
+
+int dcRunApplication(int argc, char **argv)
+{
+    QApplication qt(argc, argv);
+    CdcApp app;
+    if (!app.InitInstance(QCoreApplication::applicationFilePath())) return app.ExitInstance();
+    int code = qt.exec();
+    int exitCode = app.ExitInstance();
+    return code ? code : exitCode;
+}

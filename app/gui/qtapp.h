@@ -1,0 +1,59 @@
+/*
+** qtapp.h -- the application object: start-up, the view switch and
+** shutdown, with the host hooks' windows.
+**
+** CdcApp owns the application record (dcapp.h), the document and the
+** main frame.  InitInstance finds fenx.ini, starts the utility layer
+** with the message callbacks and the host hooks, chooses the log folder,
+** starts the chip database, the engine and the LOF records, installs the
+** checks' providers, makes the two debug switches agree and shows the
+** frame with the start view; an error on the way ends the start-up.
+** dcRunApplication is the whole program behind main().
+*/
+#ifndef APP_GUI_QTAPP_H
+#define APP_GUI_QTAPP_H
+
+#include <QString>
+
+#include "dc/dcapp.h"
+#include "dc/dcdoc.h"
+
+class CdcFrame;
+class CdcProgressDlg;
+
+class CdcApp {
+public:
+    CdcApp();
+    ~CdcApp();
+
+    /* True when the program may run (the frame is shown). */
+    bool InitInstance(const QString &exePath);
+    /* Ends the engine and frees every module's records. */
+    int ExitInstance(void);
+    /* Replaces the frame's view by the other kind; mode goes to the programming view. */
+    void SwitchView(int mode);
+
+    CdcFrame *Frame(void) const { return m_frame; }
+    dcAppState &State(void) { return m_state; }
+    CdcDoc &Document(void) { return m_doc; }
+    /* The progress window the hooks opened, null when none. */
+    CdcProgressDlg *ProgressWindow(void) const;
+
+    /* The window functions of the hooks (dcHost) for this application's frame;
+       message boxes and questions only where none are set. */
+    void InstallHostWindow(void);
+
+private:
+    dcAppState m_state;
+    CdcDoc m_doc;
+    CdcFrame *m_frame = nullptr;
+    bool m_utStarted = false;
+};
+
+/* The running application, null outside dcRunApplication. */
+CdcApp *dcTheApp(void);
+
+/* The program: a Qt application, start-up, the event loop, shutdown. */
+int dcRunApplication(int argc, char **argv);
+
+#endif /* APP_GUI_QTAPP_H */

@@ -1,0 +1,111 @@
+/*
+** dcstart.cpp -- start-up rules without windows (dcstart.h).
+*/
+#include "dc/dcstart.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "db/dbinioptions.h"
+#include "db/dblookup.h"
+#include "db/dbtables.h"
+#include "dc/dcapp.h"
+#include "dd/ddrutil.h"
+#include "platform/plpath.h"
+
+extern char **environ;
+
+void dcInitExeDir(const char *exePath)
+{
+    size_t cut = plBaseNameOffset(exePath);
+    char *dir = dcApp().dcExeDir;
+    if (cut == 0) utSnprintf(dir, DC_PATH_SIZE, "%s", ".");
+    else utSnprintf(dir, DC_PATH_SIZE, "%.*s", (int)(cut - 1), exePath);
+}
+
+std::string dcFixedDataDir(void)
+{
+    const char *xdg = getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/fennic/data";
+    const char *home = getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/fennic/data";
+}
+
+void dcInitIniPath(void)
+{
+    std::string candidate = std::string(dcApp().dcExeDir) + "/data";
+    std::string ini = plFindExisting((candidate + "/fenx.ini").c_str());
+    if (ini.empty() || access(ini.c_str(), R_OK) != 0) candidate = dcFixedDataDir();
+    char folder[UT_TEXT_SIZE];
+    utIniPath("fenx", folder, candidate.c_str());
+    utSnprintf(dcApp().dcDataDir, DC_PATH_SIZE, "%s", folder);
+}
+
+/* The value of an environment variable whose name matches without regard to case. */
+static const char *dcEnvAnyCase(const char *name)
+{
+    size_t n = strlen(name);
+    for (char **e = environ; e && *e; e++)
+        if (strncasecmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+    return nullptr;
+}
+
+std::vector<std::string> dcLogFolderCandidates(void)
+{
+    std::vector<std::string> folders{dcApp().dcExeDir};
+    for (const char *name : {"temp", "tmp"}) {
+        const char *value = dcEnvAnyCase(name);
+        if (value && *value) folders.push_back(value);
+    }
+    folders.push_back("/tmp");
+    folders.push_back("/var/tmp");
+    const char *home = getenv("HOME");
+    if (home && *home) folders.push_back(home);
+    return folders;
+}
+
+bool dcChooseLogFolder(const char *logName)
+{
+    for (const std::string &folder : dcLogFolderCandidates()) {
+        if (folder.empty() || chdir(folder.c_str()) != 0) continue;
+        if (utSetLogFile(logName)) return true;
+    }
+    return false;
+}
+
+bool dcCheckDebugMode(void)
+{
+    const char *programmer = dbToolTable[DB_TOOL_PROGRAMMER];
+    int32_t modes = utIniGetInt(programmer, "Debug", 0);
+    bool debug = utIniGetBool("debug", "Debug", false);
+    bool rewritten = false;
+    if (debug && modes == 0) {
+        utIniSetBool("debug", "Debug", false);
+        rewritten = true;
+    } else if (!debug && modes != 0) {
+        utIniSetInt(programmer, "Debug", 0);
+        rewritten = true;
+    }
+    dbReadIniOptions();
+    dbLogToolOptions(dbqToolOfType(DB_TOOL_PROGRAMMER));
+    if (rewritten) utWarning("%s", DC_DEBUG_MISMATCH_TEXT);
+    return rewritten;
+}
+
+void dcRestoreLastDir(void)
+{
+    char dir[DC_LAST_DIR_SIZE + 1];
+    utIniGetString("system", "last_dir", "", dir, sizeof dir);
+    if (dir[0] && chdir(plNativePath(dir).c_str()) != 0) { /* a folder gone is ignored */ }
+}
+
+void dcSaveLastDir(void)
+{
+    char dir[DC_LAST_DIR_SIZE + 1];
+    if (!getcwd(dir, sizeof dir)) return;
+    utIniSetString("system", "last_dir", dir);
+}
+
+bool IsWindowsVersionOK(unsigned, unsigned, unsigned) { return true; }
