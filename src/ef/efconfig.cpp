@@ -80,6 +80,10 @@ uint8_t efReadConfigFile(const char *path)
 
 bool efDeclareOption(const char *name, uint32_t bits, const char *value)
 {
+    /* an option's bits are numbered in 16 bits and each takes a wire element */
+    if (bits > EF_MAX_OPTION_BITS)
+        efReadError("option %s declares maxlen %u, more than the %u bits an option can hold", name, (unsigned)bits,
+                    (unsigned)EF_MAX_OPTION_BITS);
     uint16_t opt = dbBuildStringOpt(DB_TOOL_SEQUENCER, name, value, 1);
     if (opt == db0Opt) return true;
     uint32_t info = dbcOInfo(bits);

@@ -58,13 +58,15 @@ extern const char *efIncludeFolder;
 **   efReadConfigFile: one read of the path; 1 when it was read or does not
 **     exist, 0 when it failed (the error has been raised and shown).
 **   efDeclareOption: a design-data string option of the sequencer tool
-**     with its option information of `bits` unbound wires; true.
+**     with its option information of `bits` unbound wires; true.  A bit
+**     count above EF_MAX_OPTION_BITS is a read error (efReadError).
 **   efApplySetting: the setting of the option of the name (low and high
 **     are the range written after it, not used); EF_SETTING_*.
 **   efReadWarning: logs "File %s, line %d:" and the message, counted by
 **     kind; the first of a read after the line of warnings.
 **   efReadError: raises "EF0000: Error reading file %s, line %d: %s".
 */
+#define EF_MAX_OPTION_BITS 65535u /* bits an option can hold: its bit numbers are 16-bit */
 uint32_t efLoadConfigFile(void);
 uint8_t efReadConfigFile(const char *path);
 bool efDeclareOption(const char *name, uint32_t bits, const char *value);
