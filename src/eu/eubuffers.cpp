@@ -201,6 +201,24 @@ static std::string euBufferName(const char *net, Taken taken)
     }
 }
 
+/* Moves the gathered terminals, cell ports and block ports from one net to the other. */
+static void euMoveConnections(uint32_t from, uint32_t to, const std::vector<uint32_t> &terms,
+                              const std::vector<uint32_t> &ports, const std::vector<uint32_t> &borts)
+{
+    for (uint32_t t : terms) {
+        dbrNetTerm(from, t);
+        dbiNetTerm(to, t);
+    }
+    for (uint32_t p : ports) {
+        dbrNetPort(from, p);
+        dbiNetPort(to, p);
+    }
+    for (uint32_t b : borts) {
+        dbrNetBort(from, b);
+        dbiNetBort(to, b);
+    }
+}
+
 /* Moves the loads of the side's half from the old net to the new one. */
 static void euSplitNetLoads(uint32_t oldNet, uint32_t newNet, uint32_t side)
 {
@@ -219,18 +237,7 @@ static void euSplitNetLoads(uint32_t oldNet, uint32_t newNet, uint32_t side)
         uint16_t cell = block != db0Block ? dboCellBlock(block) : db0Cell;
         if (euIsLoadDirection(dboMportBort(b)) && wanted(!euOutside(cell))) borts.push_back(b);
     }
-    for (uint32_t t : terms) {
-        dbrNetTerm(oldNet, t);
-        dbiNetTerm(newNet, t);
-    }
-    for (uint32_t p : ports) {
-        dbrNetPort(oldNet, p);
-        dbiNetPort(newNet, p);
-    }
-    for (uint32_t b : borts) {
-        dbrNetBort(oldNet, b);
-        dbiNetBort(newNet, b);
-    }
+    euMoveConnections(oldNet, newNet, terms, ports, borts);
 }
 
 /* The F-fragment master port at the place of an A-fragment one. */
@@ -319,18 +326,7 @@ static void euRemoveBufferGate(uint32_t drop, uint32_t keep, uint16_t gate)
                 own = dboBlockBort(tb) == block;
         if (!own && euIsLoadDirection(dboMportBort(b))) borts.push_back(b);
     }
-    for (uint32_t t : terms) {
-        dbrNetTerm(drop, t);
-        dbiNetTerm(keep, t);
-    }
-    for (uint32_t p : ports) {
-        dbrNetPort(drop, p);
-        dbiNetPort(keep, p);
-    }
-    for (uint32_t b : borts) {
-        dbrNetBort(drop, b);
-        dbiNetBort(keep, b);
-    }
+    euMoveConnections(drop, keep, terms, ports, borts);
     /* the cell ports the buffer took go back to their unused-pin nets */
     uint16_t cell = dboCellGate(gate);
     uint16_t block = db0Block;
