@@ -16,6 +16,7 @@
 #include "df/dfreset.h"
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
+#include "gui/qtroute.h"
 #include "gui/qtviews.h"
 #include "lf/lfrecords.h"
 
@@ -34,6 +35,7 @@ CdcApp::CdcApp()
 CdcApp::~CdcApp()
 {
     delete m_frame;
+    qtClearCommandHandlers();
     dcHost = {};
     dcSetApp(nullptr);
     if (dcCurrentApp == this) dcCurrentApp = nullptr;
@@ -139,6 +141,7 @@ bool CdcApp::InitInstance(const QString &exePath)
             utExit("DC0001:  Fennic is not compabiable with the operating system.It requires a version of "
                    "Windows 4.0.0 or greateer.");
         m_frame = new CdcFrame;
+        QObject::connect(m_frame, &CdcFrame::command, [](int id) { qtRouteCommand(id); });
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
     });

@@ -2,6 +2,7 @@
 ** qtframe.cpp -- the main frame (qtframe.h).
 */
 #include "gui/qtframe.h"
+#include "gui/qtroute.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -163,6 +164,8 @@ CdcFrame::CdcFrame()
     OnUpdateClock();
     connect(&m_clockTimer, &QTimer::timeout, this, &CdcFrame::OnUpdateClock);
     m_clockTimer.start(1000);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CdcFrame::UpdateCommandStates);
+    m_idleTimer.start(250);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &m) {
         m_message->setText(m.isEmpty() ? QString("Ready") : m);
     });
@@ -187,6 +190,7 @@ void CdcFrame::BuildMenu(void)
     for (const dcMenuRow &row : dcMenuRows) {
         if (row.level == 0) {
             top = menuBar()->addMenu(QString::fromLatin1(row.text));
+            connect(top, &QMenu::aboutToShow, this, &CdcFrame::UpdateCommandStates);
             sub = nullptr;
             continue;
         }
@@ -244,6 +248,18 @@ QAction *CdcFrame::toolBarAction(int id) const
         if (it != m_barButtons.end()) return it->second;
     }
     return nullptr;
+}
+
+void CdcFrame::UpdateCommandStates(void)
+{
+    auto apply = [](int id, QAction *a) {
+        qtCommandState state{a->isEnabled(), a->isChecked()};
+        if (!qtRouteUpdate(id, state)) return;
+        a->setEnabled(state.enabled);
+        if (a->isCheckable()) a->setChecked(state.checked);
+    };
+    for (auto &[id, a] : m_menuItems) apply(id, a);
+    for (auto &[key, a] : m_barButtons) apply(key / 1000, a);
 }
 
 void CdcFrame::RemoveDebugMenu(void)

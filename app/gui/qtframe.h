@@ -61,6 +61,9 @@ public:
     QToolBar *debugToolBar(void) const { return m_debugBar; }
     QAction *menuAction(int id) const;
     QAction *toolBarAction(int id) const;
+    /* Asks the update handlers (qtroute.h) for every item's and button's state and applies it;
+       done before a menu opens and on the frame's idle pass. */
+    void UpdateCommandStates(void);
 
 signals:
     void command(int id);
@@ -90,6 +93,7 @@ private:
     QToolBar *m_debugBar = nullptr;      /* "Debug Options" */
     QLabel *m_message = nullptr;         /* status pane 0 */
     QLabel *m_clock = nullptr;           /* the clock pane */
+    QTimer m_idleTimer;                  /* 250 ms: the update handlers' idle pass */
     QTimer m_clockTimer;                 /* 1000 ms */
     std::map<int, QAction *> m_menuItems;    /* menu items by id */
     std::map<int, QAction *> m_barButtons;   /* tool-bar buttons by id */

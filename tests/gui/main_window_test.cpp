@@ -17,6 +17,7 @@
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
+#include "gui/qtroute.h"
 #include "gui/qtviews.h"
 #include "hooks/hooks.h"
 #include "testsupport.h"
@@ -320,3 +321,34 @@ TEST_F(Window, WatchFramesDifferAndMeterTextSplitsAcrossTheEdge)
 }
 
 } // namespace
+
+TEST_F(Window, CommandsAndItemStatesGoToTheFirstHandlerThatTakesThem)
+{
+    setMode(false, 5);
+    CdcApp app;
+    ASSERT_TRUE(start(app)) << testLastMessage();
+    std::vector<std::pair<char, int>> taken;
+    qtAddCommandHandler([&](int id) {
+        if (id != DC_ID_CONNECT) return false;
+        taken.push_back({'a', id});
+        return true;
+    });
+    qtAddCommandHandler([&](int id) {
+        taken.push_back({'b', id});
+        return true;
+    });
+    qtAddUpdateHandler([](int id, qtCommandState &state) {
+        if (id != DC_ID_CONNECT) return false;
+        state.enabled = false;
+        return true;
+    });
+    app.Frame()->menuAction(DC_ID_CONNECT)->trigger();
+    app.Frame()->menuAction(DC_ID_DISCONNECT)->trigger();
+    app.Frame()->menuAction(DC_ID_VIEW_STATUS)->trigger(); /* the frame's own: no handler sees it */
+    EXPECT_EQ(taken, (std::vector<std::pair<char, int>>{{'a', DC_ID_CONNECT}, {'b', DC_ID_DISCONNECT}}));
+    app.Frame()->UpdateCommandStates();
+    EXPECT_FALSE(app.Frame()->menuAction(DC_ID_CONNECT)->isEnabled());
+    EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isEnabled());
+    EXPECT_TRUE(app.Frame()->menuAction(DC_ID_DISCONNECT)->isEnabled());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
