@@ -215,8 +215,15 @@ void CdcSession::AppendPrgText(const char *text)
     if (!m_bPrgLog) return;
     m_bPrgLog = ReopenPrgFile();
     if (m_bPrgLog) {
-        utFputs(text, m_hPrgFile);
-        utFflush(m_hPrgFile);
+        /* a write that does not reach the file (a full disk) fails the close: DC0103, no more device log */
+        bool written = UT_PROTECT([&] {
+            utFputs(text, m_hPrgFile);
+            utFflush(m_hPrgFile);
+        });
+        if (!written) {
+            utFdiscard(m_hPrgFile);
+            m_hPrgFile = UT_NO_FILE;
+        }
     }
     m_bPrgLog = ClosePrgFile();
 }

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "db/dbchecksum.h"
 #include "db/dbtables.h"
@@ -69,8 +67,13 @@ bool WriteScreenLog(dcScreenLog &log, bool append)
 {
     std::string content;
     if (append) {
-        std::ifstream old(log.m_strLogFile, std::ios::binary);
-        if (old) content.assign(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>());
+        /* what the file holds; a name that cannot be read (a folder) adds nothing, and the write then fails */
+        if (FILE *old = fopen(log.m_strLogFile.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, old)) > 0) content.append(buffer, n);
+            fclose(old);
+        }
     }
     char line[64];
     content += "Design File:  " + dcApp().designPath + "\r\n";
@@ -88,6 +91,12 @@ bool WriteScreenLog(dcScreenLog &log, bool append)
     return plAtomicWrite(log.m_strLogFile.c_str(), content.data(), content.size());
 }
 
+/* A status file that could not be written: the operator is told, the screen lines stay. */
+static void dcWarnStatusFileFailed(const dcScreenLog &log)
+{
+    utWarning("DCxxxx:  Failed to write status file %s.\nThe screen log is kept.", log.m_strLogFile.c_str());
+}
+
 void SaveLogAs(dcScreenLog &log)
 {
     MakeLogName(log);
@@ -95,7 +104,7 @@ void SaveLogAs(dcScreenLog &log)
     if (!log.chooseFile || !log.chooseFile(path)) return;
     log.m_strLogFile = path;
     if (!WriteScreenLog(log, false)) {
-        utWarning("Log file %s could not be written", path.c_str());
+        dcWarnStatusFileFailed(log);
         return;
     }
     utWarning("Log saved successfully");
@@ -106,20 +115,24 @@ std::string AutoSaveLog(dcScreenLog &log, bool keepStatus)
     size_t count = dcScreenLineCount(log);
     std::string status, made;
     char text[1024];
+    /* a failed write keeps the screen: its lines are in no file yet */
+    bool saved = true;
     log.m_bSaveLog = utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "SaveLog", false);
     if (log.m_bSaveLog) {
         if (log.m_strLogFile.empty()) MakeLogName(log);
-        WriteScreenLog(log, true);
-        snprintf(text, sizeof text, "Last screen was appended to the status file %s", log.m_strLogFile.c_str());
-        status = text;
+        saved = WriteScreenLog(log, true);
+        if (saved) {
+            snprintf(text, sizeof text, "Last screen was appended to the status file %s", log.m_strLogFile.c_str());
+            status = text;
+        }
     }
-    if (count > DC_SCREEN_LOG_LIMIT) {
+    if (count > DC_SCREEN_LOG_LIMIT && saved) {
         if (!log.m_bSaveLog) {
             if (!utMessageYesNo("LAST SCREEN WILL BE CLEARED.\nWould you like to save the status file?")) {
                 status = "LAST SCREEN WAS CLEARED WITHOUT SAVING.";
             } else {
                 MakeLogName(log);
-                WriteScreenLog(log, true);
+                saved = WriteScreenLog(log, true);
                 snprintf(text, sizeof text, "LAST SCREEN WAS CLEARED AND APPENDED TO STATUS FILE %s",
                          log.m_strLogFile.c_str());
                 status = text;
@@ -129,6 +142,14 @@ std::string AutoSaveLog(dcScreenLog &log, bool keepStatus)
                      log.m_strLogFile.c_str());
             status = text;
         }
+    }
+    if (!saved) {
+        dcWarnStatusFileFailed(log);
+        snprintf(text, sizeof text, "Last screen could not be written to the status file %s",
+                 log.m_strLogFile.c_str());
+        status = text;
+        made = status;
+    } else if (count > DC_SCREEN_LOG_LIMIT) {
         dcClearScreenLog(log);
         dcAddScreenText(log, status.c_str(), true);
         made = status;

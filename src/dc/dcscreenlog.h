@@ -52,11 +52,15 @@ size_t dcScreenLineCount(const dcScreenLog &log);
 **     what the file held); the letter advances; false when the file could
 **     not be written (the file is then as it was).
 **   SaveLogAs: a new name proposed to the save dialog; on OK the file is
-**     written and "Log saved successfully" shown.
+**     written and "Log saved successfully" shown (the warning below when
+**     it cannot be written).
 **   AutoSaveLog: appends the screen with "SaveLog" on; clears the screen
 **     past 500 lines (after asking to save when "SaveLog" is off); the
 **     status text goes to the status-bar pane unless keepStatus.  Returns
-**     the text it made (before it was emptied by a clear).
+**     the text it made (before it was emptied by a clear).  A status file
+**     that cannot be written is a warning ("DCxxxx:  Failed to write
+**     status file %s.\nThe screen log is kept."), the screen is not
+**     cleared and the pane says the screen was not written.
 */
 void MakeLogName(dcScreenLog &log);
 bool WriteScreenLog(dcScreenLog &log, bool append);

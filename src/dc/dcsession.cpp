@@ -19,6 +19,7 @@
 #include "dc/dcdoc.h"
 #include "dc/dcreasons.h"
 #include "dd/ddrutil.h"
+#include "df/dfdebugops.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
 #include "df/dfrecords.h"
@@ -94,34 +95,28 @@ int16_t CdcSession::SkipToOpen(bool, bool singleLink)
     return 7;
 }
 
-/* The engine has no skip-to-program, link-pulse, misc-check or tuning entry yet: they fail as unknown commands. */
-static int16_t dcNotInEngine(const char *what)
-{
-    utWarning("DC0104:  %s is not available in this engine.", what);
-    return 7;
-}
-
-int16_t CdcSession::SkipToProgram(bool, bool) { return dcNotInEngine("Skip To Program"); }
+int16_t CdcSession::SkipToProgram(bool, bool singleLink) { return (int16_t)dfSkipToDevice(0, singleLink); }
 
 int16_t CdcSession::ProgramFromLink(bool singleLink)
 {
     return (int16_t)dcEngineCommand(DC_DF_FROM_LINK, 0, singleLink, 0);
 }
 
+/*
+** The dumps run without a programmer check, so they install the session's
+** callback themselves; it stays installed afterwards, since the session's
+** later operations report their steps through it as well.
+*/
 int16_t CdcSession::DumpLinkInfo(void)
 {
     dfSetEventCallback(SessionEventCallback);
-    uint16_t result = dcEngineCommand(DC_DF_DUMP_LINKS, 0, 0, 0);
-    dfSetEventCallback(nullptr);
-    return (int16_t)result;
+    return (int16_t)dcEngineCommand(DC_DF_DUMP_LINKS, 0, 0, 0);
 }
 
 int16_t CdcSession::DumpJtagInfo(int32_t pad)
 {
     dfSetEventCallback(SessionEventCallback);
-    uint16_t result = dcEngineCommand(DC_DF_DUMP_JTAG, (uintptr_t)(intptr_t)pad, 0, 0);
-    dfSetEventCallback(nullptr);
-    return (int16_t)result;
+    return (int16_t)dcEngineCommand(DC_DF_DUMP_JTAG, (uintptr_t)(intptr_t)pad, 0, 0);
 }
 
 int16_t CdcSession::LogVpp(bool wholeDevice, bool singleLink)
@@ -141,7 +136,7 @@ int16_t CdcSession::GenPulses(void)
     return (int16_t)result;
 }
 
-int16_t CdcSession::GenLinkPulse(bool) { return dcNotInEngine("Gen Link Pulse"); }
+int16_t CdcSession::GenLinkPulse(bool pause) { return (int16_t)dfGenLinkPulse(pause); }
 
 /* ---- opening ---- */
 
@@ -358,8 +353,8 @@ void CdcSession::RunOperation(void)
         break;
     case DC_WORK_LINK_PULSE: result = GenLinkPulse(false); break;
     case DC_WORK_LINK_PULSE_PAUSE: result = GenLinkPulse(true); break;
-    case DC_WORK_MISC: result = dcNotInEngine("Misc Check"); break;
-    case DC_WORK_TUNING: result = dcNotInEngine("Tuning"); break;
+    case DC_WORK_MISC: result = dfMiscCheck(); break;
+    case DC_WORK_TUNING: result = dfTuning(); break;
     default:
         AddLogText("\r\n*** FUNCTION NOT AVAILABLE YET ***", true);
         completed = false;

@@ -178,7 +178,10 @@ public:
 
     /*
     ** Device results and the device log (the design's name and ".prg", upper
-    ** case, opened for appending only while a line is written).
+    ** case, opened for appending only while a line is written).  A failed
+    ** open, reopen or close (a write that does not reach the file counts as
+    ** a failed close) is a warning and ends the device log until the next
+    ** OpenSession.
     */
     void RecordDeviceFailingStatus(bool blankMode, bool updateDisplay, bool unused);
     bool OpenPrgFile(bool lofDesign);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "db/dbchecksum.h"
@@ -218,4 +219,23 @@ TEST_F(DeviceResults, SocketsBeyondThePanelsAreRecordedWithoutALamp)
     EXPECT_EQ(session->SocketRecordOf(progs[0], duts[0][0]), nullptr);
     session->RefreshSockets();
     EXPECT_EQ(dfDut_Passed[duts[0][0]], 1);
+}
+
+TEST_F(DeviceResults, ADeviceLogLineThatCannotBeWrittenFailsTheCloseAndEndsTheLog)
+{
+    /* the device log of design "full" is a full device: its open succeeds, every write fails */
+    ASSERT_EQ(symlink("/dev/full", "FULL.PRG"), 0);
+    strcpy(lfHeaderDesignName(lfCurrentHeader()), "full");
+    MakeGang(1, 2);
+    Fail(0, 0, 6);
+    testClearMessages();
+    session->RecordDeviceFailingStatus(false, false, true);
+    EXPECT_EQ(testLastMessage(), "DC0103:  Failed to close prg file.");
+    EXPECT_FALSE(session->m_bPrgLog);
+    /* the next failure is not tried: no further message */
+    Fail(0, 1, 7);
+    testClearMessages();
+    session->RecordDeviceFailingStatus(false, false, true);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    unlink("FULL.PRG");
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "dcfixture.h"
@@ -172,4 +173,55 @@ TEST_F(ScreenLog, AutoSaveAppendsSnapshotsToOneFileAndKeepStatusLeavesThePane)
     std::string file = testReadFile(name);
     EXPECT_NE(file.find("\r\nlast\r\nDesign File:"), std::string::npos);
     EXPECT_NE(file.find("last more\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
+{
+    /* a folder in the file's place, or a missing folder in its path, refuses the write */
+    struct Case {
+        const char *what;
+        bool saveLog;
+        size_t lines;
+        bool blockMadeName; /* the name MakeLogName will make is a folder */
+        const char *preset; /* m_strLogFile before the save */
+    } cases[] = {
+        {"on, 3 lines", true, 3, false, "missing/status.log"},
+        {"on, 501 lines", true, 501, false, "missing/status.log"},
+        {"off, 501 lines, yes", false, 501, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSaveLog(c.saveLog);
+        answer = true;
+        utSetMessageYesNoCallback([](const char *) { return answer; });
+        log.m_strLogFile = c.preset;
+        std::string blocked;
+        if (c.blockMadeName) {
+            dcScreenLog copy = log;
+            MakeLogName(copy);
+            blocked = copy.m_strLogFile;
+            std::filesystem::create_directory(blocked);
+        }
+        Fill(c.lines);
+        testClearMessages();
+        panes.clear();
+        std::string made = AutoSaveLog(log, false);
+        std::string name = c.blockMadeName ? blocked : c.preset;
+        EXPECT_EQ(testLastMessage(), "DCxxxx:  Failed to write status file " + name + ".\nThe screen log is kept.");
+        EXPECT_EQ(dcScreenLineCount(log), c.lines) << "nothing cleared";
+        EXPECT_EQ(log.lines.back(), "last");
+        ASSERT_EQ(panes.size(), 1u);
+        EXPECT_EQ(panes[0], "Last screen could not be written to the status file " + name);
+        EXPECT_EQ(made, panes[0]);
+        if (!blocked.empty()) std::filesystem::remove(blocked);
+    }
+
+    /* the save dialog's write says the same and not that it saved */
+    log.chooseFile = [](std::string &path) {
+        path = "missing/chosen.log";
+        return true;
+    };
+    testClearMessages();
+    SaveLogAs(log);
+    EXPECT_EQ(testLastMessage(), "DCxxxx:  Failed to write status file missing/chosen.log.\nThe screen log is kept.");
 }

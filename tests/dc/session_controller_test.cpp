@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "df/dfdo.h"
+#include "lf/lfrecords.h"
 #include "sessionfixture.h"
 
 /* The controller with the programmer check and the result report recorded. */
@@ -279,4 +281,57 @@ TEST_F(SessionController, ProgrammerReportsAndFirmwarePrompts)
     dfProg_HasFailed[progs[0]] = dfProg_HasFailed[progs[1]] = 1;
     EXPECT_EQ(Event(DF_STATUS_END | 0x17), 0);
     EXPECT_EQ(view.lastPrompt(), "Firmware update for programmers 101, 102");
+}
+
+TEST_F(SessionController, OpenSessionPreChecksEndTheProgramForTheWrongSeriesOrMissingCriticalLinks)
+{
+    static const char *const seriesExit =
+        "DC0212: The current devices is not allowed for programming with the current Fennic!\n"
+        "Please contact Halvorn for updating the latest Fennic!\n";
+    struct Case {
+        const char *what;
+        bool lof;                 /* a LOF design, else a chip design without links */
+        uint16_t family;          /* the LOF header's family */
+        const char *setting;      /* switch of section programmer set, or none */
+        const char *exitText;     /* the program's end, or none: the session opens */
+        const char *messageStart; /* the stop box before the end */
+    } cases[] = {
+        {"only the first series, family 6", true, 6, "EnableKXFx0Only", seriesExit, nullptr},
+        {"not the first series, family 1", true, 1, "DisableKXFx0Only", seriesExit, nullptr},
+        {"LOF without critical links", true, 1, "EnableKXFx0Only", "Click OK to quit Fennic now!",
+         "DC0210: Halvorn has enhanced the programming algorithms for this device. Fennic has detected that the "
+         "information necessory to take advantage of these enhancements is missing from your LOF file.\n\n"},
+        {"chip design without critical links", false, 0, nullptr, "Click OK to quit Fennic now!",
+         "DC0211: Halvorn has enhanced the programming algorithms for this device. Fennic has detected that the "
+         "information necessory to take advantage of these enhancements is missing from your CHP file.\n\n"},
+        {"family 7 takes no critical-link check", true, 7, nullptr, nullptr, nullptr},
+        {"the check switched off", true, 6, "DisableCriticalLinkCheck", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"EnableKXFx0Only", "DisableKXFx0Only", "DisableCriticalLinkCheck"})
+            utIniSetBool("programmer", key, c.setting && strcmp(key, c.setting) == 0);
+        lfReset();
+        uint32_t header = lfNewHeader(); /* before the field's table is indexed: a new header may move it */
+        lfHeader_FamilyBaseType[header] = c.family;
+        lfHeader_PartBaseType[header] = 10; /* a part the pulse table knows */
+        session->m_bSessionOpen = 0;
+        view.prompts.clear();
+        engine.commands.clear();
+        if (c.exitText) {
+            EXPECT_UT_EXIT(session->OpenSession(c.lof), c.exitText);
+            EXPECT_EQ(std::count(engine.commands.begin(), engine.commands.end(), DF_DO_FIND), 0)
+                << "no programmer search";
+        } else {
+            EXPECT_TRUE(session->OpenSession(c.lof));
+            EXPECT_EQ(std::count(engine.commands.begin(), engine.commands.end(), DF_DO_FIND), 1);
+        }
+        if (c.messageStart) {
+            ASSERT_FALSE(view.prompts.empty());
+            EXPECT_EQ(view.prompts.back().text.substr(0, strlen(c.messageStart)), c.messageStart);
+            EXPECT_EQ(view.prompts.back().kind, DC_MSG_ERROR);
+        } else {
+            EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
+        }
+    }
 }

@@ -1,8 +1,9 @@
 /*
 ** session_over_gang_test.cpp -- the session controller over the real
 ** engine and the simulated gang on a pseudo-terminal: the programmer
-** search of OpenSession with its step texts and answers, and the
-** programmer check before an operation.
+** search of OpenSession with its step texts and answers, the programmer
+** check before an operation, and the firmware update questions of the
+** search over an old main firmware or boot block.
 */
 #include <gtest/gtest.h>
 
@@ -81,4 +82,57 @@ TEST_F(SessionOverGang, OneProgrammerWithTheCountQuestionSwitchedOff)
     dcClearScreenLog(view.screen);
     ASSERT_TRUE(session->OpenSession(true));
     EXPECT_EQ(view.text().find("Finding programmers"), std::string::npos);
+}
+
+TEST_F(SessionOverGang, FirmwareUpdatePromptsDecideWhetherTheEngineUpdates)
+{
+    utIniSetString("Paths", "Main Hex File", "EEMC60.HEX");
+    utIniSetBool("programmer", "DisableFindProgMessageBox", true);
+    static const char *const mainQuestion = "Programmer Firmware Needs Update!.\nDo you want to continue?";
+    static const char *const bootQuestion = "Programmer Firmware Boot Block Needs Update!.\nDo you want to continue?";
+    struct Case {
+        const char *what;
+        bool oldBootBlock;    /* else an old main firmware */
+        int32_t answer;       /* to the update question */
+        const char *question; /* asked at the begin of the update step */
+        const char *stepText; /* the step's screen text */
+    } cases[] = {
+        {"main firmware, yes", false, 1, mainQuestion, "Updating firmware..."},
+        {"main firmware, no", false, 0, mainQuestion, "Updating firmware..."},
+        {"boot block, yes", true, 1, bootQuestion, "Updating firmware boot block..."},
+        {"boot block, no", true, 0, bootQuestion, "Updating firmware boot block..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gsProgrammer old = gangProgrammer(0x1234);
+        if (c.oldBootBlock) {
+            old.bootRev = 0x0250; /* 2.80, before the file's boot block */
+            old.lowBootRev = 0;
+        } else {
+            old.mainRev = 0x264; /* 2.100, before the file's 2.101 */
+        }
+        gang({old});
+        view.prompts.clear();
+        view.defaultAnswer = c.answer;
+        dcClearScreenLog(view.screen);
+        session->m_bSessionOpen = 0;
+        EXPECT_EQ(session->OpenSession(true), c.answer == 1) << view.text();
+        ASSERT_EQ(view.prompts.size(), 1u) << view.lastPrompt();
+        EXPECT_EQ(view.prompts[0].text, c.question);
+        std::string text = view.text();
+        EXPECT_NE(text.find(c.stepText), std::string::npos) << text;
+        gsProgrammer now = gsGetProgrammer(sim, 0);
+        if (c.answer == 1) {
+            EXPECT_NE(text.find(std::string(c.stepText) + "    Complete\n"), std::string::npos) << text;
+            EXPECT_EQ(c.oldBootBlock ? now.bootRev : now.mainRev, c.oldBootBlock ? 0x25E : 0x265) << "updated";
+            EXPECT_NE(text.find("Programmers are ready to program."), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(std::string(c.stepText) + "    User cancelled\n"), std::string::npos) << text;
+            EXPECT_EQ(c.oldBootBlock ? now.bootRev : now.mainRev, c.oldBootBlock ? 0x250 : 0x264) << "not updated";
+            EXPECT_TRUE(session->m_bOpenFailed);
+        }
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }

@@ -1,0 +1,263 @@
+/*
+** session_over_flows_test.cpp -- the session controller running the
+** engine's operation flows on the fixture LOF of FNX6A10 over the simulated
+** gang: which operations count as completed (time stamp and result report)
+** by how their flow ended, the Icc lines of the currents the programmers
+** read, the validation failures by reason group, the session's callback
+** kept after a dump, status words outside the step table, and a device log
+** that cannot be opened.
+*/
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dc/dcsession.h"
+#include "df/dfevents.h"
+#include "df/dfflow.h"
+#include "df/dfsetup.h"
+#include "df/dfvalid.h"
+#include "flowgangfixture.h"
+#include "sessionfixture.h"
+
+/* The session as the view makes it: Stop pressed at the begin of a step reaches the cancel query; reports counted. */
+class FlowSession : public CdcSession {
+public:
+    int reports = 0;
+    uint32_t stopAtStep = 0; /* Stop pressed at the begin of this step; 0 never */
+    bool IsCancelled(void) override { return m_bStop != 0; }
+    int32_t BeginStep(void) override
+    {
+        if (stopAtStep != 0 && (dfInfo_UpdateCommand[dfCurrentInfo()] & 0xFFFFu) == stopAtStep) m_bStop = 1;
+        return CdcSession::BeginStep();
+    }
+    void ReportOperationResult(std::string *buffer) override
+    {
+        reports++;
+        CdcSession::ReportOperationResult(buffer);
+    }
+};
+
+class SessionOverFlows : public OperationFlows {
+protected:
+    RecordingView view;
+    FlowSession *session = nullptr;
+    SocketBlock blocks[DC_SESSION_PANELS];
+    std::vector<std::string> openWarnings; /* the warnings of the last openSession */
+
+    void SetUp() override
+    {
+        OperationFlows::SetUp();
+        utIniSetBool("programmer", "DisableCriticalLinkCheck", true);
+        utIniSetBool("programmer", "DisableFindProgMessageBox", true);
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
+    }
+    void TearDown() override
+    {
+        closeSession();
+        OperationFlows::TearDown();
+    }
+    /*
+    ** The fixture LOF read (its design renamed when designName is given),
+    ** the gang behind COM1 and the session opened on it; each socket then
+    ** holds a blank device; no recalibration due.
+    */
+    void openSession(const std::vector<gsProgrammer> &programmers = {gangProgrammer(0x1234)},
+                     const char *designName = nullptr)
+    {
+        std::string path = testFolder() + "/fixture.lof";
+        testWriteFile(path, testLofFile(testLofBody(testFixtureLof())));
+        ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+        if (designName) strcpy(lfHeaderDesignName(lfCurrentHeader()), designName);
+        sim = gsStart(programmers);
+        ASSERT_NE(sim, nullptr);
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        session = new FlowSession;
+        session->m_pView = &view;
+        for (int i = 0; i < DC_SESSION_PANELS; i++) session->m_pSocketBlock[i] = &blocks[i];
+        testClearMessages();
+        ASSERT_TRUE(session->OpenSession(true)) << view.text();
+        openWarnings = warnings();
+        for (uint32_t p = 0; p < programmers.size(); p++)
+            for (uint8_t k = 1; k <= programmers[p].sockets; k++) {
+                gsInsertDevice(sim, p, k);
+                setFactory(p, k, keys(factoryMask()));
+            }
+        dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+        dcClearScreenLog(view.screen);
+        view.prompts.clear();
+        view.answers.clear();
+        view.defaultAnswer = 1;
+        gsClearTrace(sim);
+        testClearMessages();
+    }
+    void closeSession(void)
+    {
+        delete session;
+        session = nullptr;
+        g_pCurrentSession = nullptr;
+        if (sim) disconnect();
+    }
+    /* Runs the operation; true when it completed (time stamp and result report). */
+    bool run(int32_t work)
+    {
+        int before = session->reports;
+        session->m_nWorkType = work;
+        session->RunOperation();
+        return session->reports > before;
+    }
+    bool prompted(const std::string &text) const
+    {
+        for (const auto &p : view.prompts)
+            if (p.text == text) return true;
+        return false;
+    }
+    bool shown(const std::string &text) const { return view.text().find(text) != std::string::npos; }
+};
+
+TEST_F(SessionOverFlows, OperationsCompleteByHowTheirFlowEnded)
+{
+    enum Setup {
+        BLANK,        /* a blank device in the socket */
+        EMPTY_CANCEL, /* the socket empty, the insert request cancelled: the flow ends with 4 */
+        STOP_IN_LOOP, /* Stop pressed at the begin of the link programming: 4 */
+        BLANK_DEBUG   /* a blank device, Debug set: go on after validation, not after the blank check (5) */
+    };
+    struct Case {
+        const char *what;
+        int32_t work;
+        Setup setup;
+        bool completed;
+        const char *seen; /* in the screen log: where the flow went */
+    } cases[] = {
+        {"Program Device", DC_WORK_PROGRAM, BLANK, true, "Validating device..."},
+        {"Program Device cancelled at the insertion", DC_WORK_PROGRAM, EMPTY_CANCEL, false, "    User cancelled"},
+        {"Program Device stopped in the link loop", DC_WORK_PROGRAM, STOP_IN_LOOP, false, "Programming..."},
+        {"ATVG cancelled at the insertion (4)", DC_WORK_ATVG, EMPTY_CANCEL, true, "    User cancelled"},
+        {"ATVG refused by the blank check (5)", DC_WORK_ATVG, BLANK_DEBUG, false, "Programmer A, socket 1: Blank"},
+        {"ATVG stopped by validation (7)", DC_WORK_ATVG, BLANK, true, "Validating device...    Complete"},
+        {"Normal Icc", DC_WORK_ICC, BLANK, true, "Programmer A, socket 1: ICC High ="},
+        {"Normal Icc cancelled at the insertion", DC_WORK_ICC, EMPTY_CANCEL, false, "    User cancelled"},
+        {"JTAG Icc", DC_WORK_JTAG_ICC, BLANK, true, "Programmer A, socket 1: ICC High ="},
+        {"Dump Link Info", DC_WORK_DUMP_LINKS, BLANK, false, "Dumping Link Info..."},
+        {"Misc Check", DC_WORK_MISC, BLANK, true, "Misc check..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openSession();
+        if (c.setup == EMPTY_CANCEL) {
+            gsRemoveDevice(sim, 0, 1);
+            view.defaultAnswer = 0;
+        }
+        if (c.setup == STOP_IN_LOOP) session->stopAtStep = DF_STEP_PROGRAM;
+        if (c.setup == BLANK_DEBUG) {
+            dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 1);
+            view.answers = {1, 0};
+        }
+        EXPECT_EQ(run(c.work), c.completed) << view.text();
+        EXPECT_TRUE(shown(c.seen)) << view.text();
+        if (c.setup == EMPTY_CANCEL) {
+            EXPECT_TRUE(prompted("Please insert devices into the sockets."));
+        }
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 0);
+        closeSession();
+    }
+}
+
+TEST_F(SessionOverFlows, IccLinesShowTheProgrammersReadingsInMilliOrMicroAmps)
+{
+    openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+    /* 109.7728 counts are 1 mA: 110 counts print as mA, 109 as uA; 2000 counts fail the limit */
+    gsProgrammer a = gsGetProgrammer(sim, 0), b = gsGetProgrammer(sim, 1);
+    a.iccReadings = {{1, true, -1, {110, 0, 0, 0}}, {1, false, -1, {109, 0, 0, 0}}};
+    b.iccReadings = {{1, true, -1, {2000, 0, 0, 0}}, {1, false, -1, {11, 0, 0, 0}}};
+    gsSetOutcomes(sim, 0, a);
+    gsSetOutcomes(sim, 1, b);
+    EXPECT_TRUE(run(DC_WORK_ICC)) << "a socket failing its current still completes the test";
+    EXPECT_TRUE(shown("    Programmer A, socket 1: ICC High = 1.0 mA, ICC Low = 993 uA\n")) << view.text();
+    EXPECT_TRUE(shown("    Programmer B, socket 1: ICC High = 18.2 mA, ICC Low = 100 uA\n")) << view.text();
+    EXPECT_EQ(dfDut_Passed[dut(1, 0)], 0) << "B failed the high pass";
+}
+
+TEST_F(SessionOverFlows, ValidationFailuresChooseTheirMessageByReasonGroup)
+{
+    struct Case {
+        const char *what;
+        int32_t work;
+        bool programFirst;        /* the device was programmed by an earlier Program Device */
+        bool otherFactoryMask;    /* the device's factory mask is not the design's */
+        const char *message;      /* the stop box */
+    } cases[] = {
+        {"a programmed device for Program Device", DC_WORK_PROGRAM, true, false,
+         "Programmer A with non-blank silicon signature\ndevice in the socket.\nCannot continue."},
+        {"a blank device for Test Device", DC_WORK_TEST, false, false,
+         "Programmer A with blank silicon signature\ndevice in the socket.\nCannot continue."},
+        {"another part's factory mask", DC_WORK_PROGRAM, false, true,
+         "Programmer A failed during validation.\nPlease check the device(s) in the socket(s)\nand make sure it is "
+         "correct device(s)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openSession();
+        if (c.programFirst) {
+            ASSERT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+            dcClearScreenLog(view.screen);
+        }
+        if (c.otherFactoryMask) setFactory(0, 1, keys({1, 2, 3}));
+        view.prompts.clear();
+        EXPECT_FALSE(run(c.work));
+        EXPECT_TRUE(prompted(c.message)) << view.lastPrompt() << " / reason " << (int)dfDut_Reason[dut()];
+        EXPECT_TRUE(shown("Validating device...    Complete\n")) << view.text();
+        EXPECT_FALSE(shown("Programming...")) << "the flow stopped at validation";
+        closeSession();
+    }
+}
+
+TEST_F(SessionOverFlows, ADumpLeavesTheSessionsCallbackForTheNextOperation)
+{
+    openSession();
+    EXPECT_FALSE(run(DC_WORK_DUMP_LINKS));
+    EXPECT_TRUE(shown("Dumping Link Info...")) << view.text();
+    testClearMessages();
+    EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+    EXPECT_FALSE(warned("DFxxxx:  Function pointer is not set."));
+    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
+}
+
+TEST_F(SessionOverFlows, StatusWordsOutsideTheStepTableThroughTheEnginesEventPath)
+{
+    openSession();
+    /* the flows ask only questions 0x01, 0x06, 0x12 and 0x13: any other is answered no without a prompt */
+    for (uint32_t question : {0x02u, 0x0au, 0x17u, 0x30u}) {
+        SCOPED_TRACE(question);
+        EXPECT_EQ(dfReportStatus(DF_STATUS_QUESTION | question), 0u);
+    }
+    EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
+    /* an end without a message of its own is a warning and the engine goes on */
+    for (uint32_t step : {0x06u, 0x29u, 0x30u}) {
+        SCOPED_TRACE(step);
+        testClearMessages();
+        EXPECT_EQ(dfReportStatus(DF_STATUS_END | step), 1u);
+        char text[128];
+        snprintf(text, sizeof text, "DC0100:  Unknown UI update command 0x%X for end message.", step);
+        EXPECT_TRUE(warned(text)) << testLastMessage();
+    }
+    /* socket results posted by the engine update the lamps: the empty socket shows red */
+    gsRemoveDevice(sim, 0, 1);
+    dfCheckInsertion();
+    EXPECT_EQ(dfNotifyResults(), 1u);
+    EXPECT_EQ(blocks[0].socket[0].nFailed, 1u);
+}
+
+TEST_F(SessionOverFlows, ADeviceLogThatCannotBeOpenedWarnsAndTheSessionGoesOnWithoutIt)
+{
+    openSession({gangProgrammer(0x1234)}, "no/such/folder/fixture");
+    EXPECT_EQ(openWarnings, (std::vector<std::string>{"DC0101:  Failed to open prg file NO/SUCH/FOLDER/FIXTURE.PRG."}));
+    EXPECT_FALSE(session->m_bPrgLog);
+    EXPECT_TRUE(session->m_bSessionOpen);
+    /* a blank device refused by ATVG's validation is a device-log failure; the log is not tried again */
+    run(DC_WORK_ATVG);
+    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_PROGRAMMED_FAILED);
+    for (const std::string &w : warnings()) EXPECT_EQ(w.find("prg file"), std::string::npos) << w;
+}
