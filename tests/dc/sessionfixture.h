@@ -9,6 +9,7 @@
 #define TESTS_DC_SESSIONFIXTURE_H
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
 
-/* The recording view: prompts are answered from answers, then by defaultAnswer. */
+/* The recording view: prompts are answered from answers, then by defaultAnswer, after onPrompt ran. */
 struct RecordingView : dcView {
     dcScreenLog screen;
     std::vector<std::string> statuses;
@@ -43,8 +44,11 @@ struct RecordingView : dcView {
     void ShowStatus(const char *text) override { statuses.emplace_back(text); }
     void ShowSockets(void) override { socketShows++; }
     void StepTimer(bool running) override { timer.push_back(running); }
+    std::function<void(const std::string &)> onPrompt; /* the operator acting before answering */
+
     int32_t Prompt(const char *text, int32_t kind) override
     {
+        if (onPrompt) onPrompt(text);
         int32_t answer = defaultAnswer;
         if (!answers.empty()) {
             answer = answers.front();

@@ -141,6 +141,7 @@ TEST_F(SessionOverFlows, OperationsCompleteByHowTheirFlowEnded)
         {"Normal Icc cancelled at the insertion", DC_WORK_ICC, EMPTY_CANCEL, false, "    User cancelled"},
         {"JTAG Icc", DC_WORK_JTAG_ICC, BLANK, true, "Programmer A, socket 1: ICC High ="},
         {"Dump Link Info", DC_WORK_DUMP_LINKS, BLANK, false, "Dumping Link Info..."},
+        {"Dump Jtag Info", DC_WORK_DUMP_JTAG, BLANK, false, "Dumping Icc Jtag Info..."},
         {"Misc Check", DC_WORK_MISC, BLANK, true, "Misc check..."},
     };
     for (const Case &c : cases) {

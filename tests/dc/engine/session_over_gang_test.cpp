@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dc/dcsession.h"
+#include "df/dfquery.h"
 #include "gangfixture.h"
 #include "lofdesign.h"
 #include "sessionfixture.h"
@@ -135,4 +136,23 @@ TEST_F(SessionOverGang, FirmwareUpdatePromptsDecideWhetherTheEngineUpdates)
         gsStop(sim);
         sim = nullptr;
     }
+}
+
+TEST_F(SessionOverGang, AProgrammerThatDoesNotConfirmItsPagesFailsTheUpdate)
+{
+    utIniSetString("Paths", "Main Hex File", "EEMC60.HEX");
+    utIniSetBool("programmer", "DisableFindProgMessageBox", true);
+    gsProgrammer old = gangProgrammer(0x1234);
+    old.mainRev = 0x264;
+    gang({old});
+    /* agreed to, the update asks for the pages of an id no programmer answers to: none is confirmed */
+    view.onPrompt = [](const std::string &text) {
+        if (text.find("Needs Update") != std::string::npos) dfProg_HwId[dfGetProgByIndex(0)] = 0x0777;
+    };
+    EXPECT_FALSE(session->OpenSession(true));
+    EXPECT_TRUE(session->m_bOpenFailed);
+    std::string text = view.text();
+    EXPECT_NE(text.find("Updating firmware...    Complete\n    Failed\n"), std::string::npos) << text;
+    EXPECT_EQ(view.lastPrompt(), "Firmware update for programmer 1911");
+    EXPECT_EQ(view.prompts.back().kind, DC_MSG_ERROR);
 }
