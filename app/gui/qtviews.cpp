@@ -516,7 +516,7 @@ bool CdcView::AskLinkName(bool singleLink)
         if (!ok) return false;
         m_strLinkName = name;
         if (dfSetLinkFromName(name.c_str(), singleLink) == 0) return true;
-        if (!utMessageYesNo("Invalid Link Name!\nDo you want to continue?")) return false;
+        if (!ShowMessage("Invalid Link Name!\nDo you want to continue?", DC_MSG_YESNO)) return false;
     }
 }
 
@@ -526,6 +526,15 @@ bool CdcView::AskPulseDetails(bool high, bool low, bool count)
     QdcPulseDlg dlg(this);
     dlg.Controller().SetEnables(high, low, count);
     return dlg.exec() == QDialog::Accepted;
+}
+
+/* "Enable LinkFile" of the programmer, and the file "LinkFile" names. */
+static bool dcLinkFileEnabled(void) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "Enable LinkFile", false); }
+static std::string dcLinkFileName(void)
+{
+    char name[1024];
+    utIniGetString(dbToolTable[DB_TOOL_PROGRAMMER], "LinkFile", DC_LINK_FILE_DEFAULT, name, sizeof name);
+    return name;
 }
 
 /* Start at the first link: no current link of either kind. */
@@ -597,7 +606,7 @@ int16_t CdcView::DumpJtagInfo(int32_t pad)
         if (!ok) return DC_INVALID_RESULT;
         int16_t result = CdcSession::DumpJtagInfo(pad);
         if (result != DC_INVALID_RESULT) return result;
-        if (!utMessageYesNo("Invalid pad number!\nDo you want to continue?")) return result;
+        if (!ShowMessage("Invalid pad number!\nDo you want to continue?", DC_MSG_YESNO)) return result;
     }
 }
 

@@ -5,9 +5,6 @@
 
 #include <cstdio>
 
-#include "db/dbtables.h"
-#include "dd/ddrutil.h"
-
 std::vector<std::string> dcParseLinkNames(const char *text, size_t size)
 {
     std::vector<std::string> names;
@@ -39,13 +36,4 @@ bool dcReadLinkFile(const std::string &path, std::vector<std::string> &names)
     fclose(f);
     if (ok) names = dcParseLinkNames(text.data(), text.size());
     return ok;
-}
-
-bool dcLinkFileEnabled(void) { return utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "Enable LinkFile", false); }
-
-std::string dcLinkFileName(void)
-{
-    char name[1024];
-    utIniGetString(dbToolTable[DB_TOOL_PROGRAMMER], "LinkFile", DC_LINK_FILE_DEFAULT, name, sizeof name);
-    return name;
 }

@@ -24,8 +24,4 @@ std::vector<std::string> dcParseLinkNames(const char *text, size_t size);
 /* The names of the file at path; false when it cannot be read. */
 bool dcReadLinkFile(const std::string &path, std::vector<std::string> &names);
 
-/* "Enable LinkFile" of the programmer, and the file "LinkFile" names. */
-bool dcLinkFileEnabled(void);
-std::string dcLinkFileName(void);
-
 #endif /* DC_DCLINKFILE_H */
