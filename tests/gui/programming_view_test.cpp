@@ -36,6 +36,7 @@ struct ScriptedEngine {
     std::vector<std::vector<uint8_t>> socketStates;
     std::vector<uint32_t> linksProgrammed;
     std::function<void(void)> onFind; /* builds the gang the search finds */
+    int32_t badPad = -1;              /* the JTAG dump refuses this pad (8) */
 };
 ScriptedEngine engine;
 
@@ -48,6 +49,7 @@ uint16_t scriptedCommand(uint32_t command, uintptr_t arg, uint8_t, uint8_t)
     }
     if (command == DF_DO_FIND && engine.onFind) engine.onFind();
     if (command == DF_DO_FROM_LINK) engine.linksProgrammed.push_back(dfInfo_LfObjData[dfCurrentInfo()]);
+    if (command == DF_DO_DUMP_JTAG && (int32_t)(intptr_t)arg == engine.badPad) return 8;
     auto at = engine.results.find(command);
     return at == engine.results.end() ? 0 : at->second;
 }
@@ -377,6 +379,61 @@ TEST_F(ProgrammingView, ARefusedPromptRunsNothingAndReturnsEight)
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(ran(DF_DO_SKIP_OPEN));
     EXPECT_EQ(dfInfo_LfObjData[dfCurrentInfo()], DF_NONE);
+}
+
+TEST_F(ProgrammingView, AnInvalidPadIsAskedAgainWhileTheOperatorGoesOn)
+{
+    MakeGang(1, 1);
+    engine.badPad = 40;
+    std::vector<int32_t> typed;
+    size_t next = 0;
+    dcHost.iccJtagPad = [&](int32_t &pad) {
+        if (next >= typed.size()) return false;
+        pad = typed[next++];
+        return true;
+    };
+    std::vector<std::string> questions;
+    bool goOn = true;
+    dcHost.yesNo = [&](const char *text) {
+        questions.emplace_back(text);
+        return goOn;
+    };
+    typed = {40, 3};
+    EXPECT_EQ(v().DumpJtagInfo(0), 0);
+    EXPECT_EQ(std::count(engine.commands.begin(), engine.commands.end(), DF_DO_DUMP_JTAG), 2);
+    EXPECT_EQ(questions, std::vector<std::string>{"Invalid pad number!\nDo you want to continue?"});
+    /* No after an invalid pad ends with its result */
+    typed = {40, 3};
+    next = 0;
+    goOn = false;
+    EXPECT_EQ(v().DumpJtagInfo(0), 8);
+    EXPECT_EQ(next, 1u);
+}
+
+TEST_F(ProgrammingView, MessagesAnswerByTheirKind)
+{
+    std::vector<std::string> used;
+    dcHost.messageBox = [&used](const char *, utMessageType) { used.push_back("box"); };
+    dcHost.yesNo = [&used](const char *) {
+        used.push_back("yesno");
+        return false;
+    };
+    dcHost.okCancel = [&used](const char *) {
+        used.push_back("okcancel");
+        return true;
+    };
+    struct Case {
+        int32_t kind;
+        const char *prompt;
+        int32_t answer;
+    } cases[] = {{1000, "box", 1}, {DC_MSG_ERROR, "box", 1},        {DC_MSG_INFO, "box", 1},
+                 {DC_MSG_OKCANCEL, "okcancel", 1}, {DC_MSG_YESNO_INFO, "yesno", 0}, {DC_MSG_YESNO, "yesno", 0},
+                 {42, "box", 1}};
+    for (const Case &c : cases) {
+        used.clear();
+        EXPECT_EQ(v().ShowMessage("text", c.kind), c.answer) << c.kind;
+        EXPECT_EQ(used, std::vector<std::string>{c.prompt}) << c.kind;
+    }
 }
 
 /* The engine's LOF fixture opened through the document: its links are the names a link file can give. */
