@@ -134,6 +134,7 @@ CdcView::~CdcView()
 {
     m_stepTimer.stop();
     m_blinkTimer.stop();
+    m_screen.showPane = nullptr; /* the frame may be going too: nothing to tell its status bar */
     AutoSaveLog(m_screen, true);
     for (SocketBlock *&block : m_pSocketBlock) block = nullptr;
     m_pView = nullptr;
@@ -337,6 +338,12 @@ void CdcView::OnSocketSelected(uint32_t p, uint32_t s)
 
 void CdcView::OnSelectionBlink(void)
 {
+    /* an operation started meanwhile: the programmers are busy with it, and it shows the sockets itself */
+    if (!m_bIdle) {
+        m_blinkTimer.stop();
+        m_blinksLeft = 0;
+        return;
+    }
     if (m_blinksLeft > 0) {
         ToggleSelectedSocket();
         m_blinksLeft--;

@@ -294,6 +294,16 @@ TEST_F(ProgrammingView, SelectionDuringAnOperationNeitherBlinksNorTellsTheProgra
     EXPECT_EQ(session->m_nSelDut, duts[0][1]);
     EXPECT_FALSE(v().SelectionTimer().isActive());
     EXPECT_TRUE(engine.socketStates.empty());
+    /* blinks under way stop once an operation starts, before they reach the busy programmer */
+    session->m_bIdle = 1;
+    ClickLamp(0, 0);
+    ASSERT_TRUE(v().SelectionTimer().isActive());
+    v().OnSelectionBlink();
+    session->m_bIdle = 0;
+    engine.socketStates.clear();
+    v().OnSelectionBlink();
+    EXPECT_FALSE(v().SelectionTimer().isActive());
+    EXPECT_TRUE(engine.socketStates.empty());
 }
 
 TEST_F(ProgrammingView, StepTimerBlinksThePassedSocketsDuringTheLongSteps)
