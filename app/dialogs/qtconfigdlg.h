@@ -1,6 +1,6 @@
 /*
 ** qtconfigdlg.h -- the configuration dialogs' windows: Qt widgets over the
-** dialogs' logic (dialogs/dcconfigdlg.h).
+** dialogs' logic (dc/dcconfigdlg.h).
 **
 ** Every control is named after its control id (objectName "1011" for the
 ** hardware id ...), OK is "1", Cancel "2".  The logic runs only through
@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "dialogs/dcconfigdlg.h"
+#include "dc/dcconfigdlg.h"
 
 class QCheckBox;
 class QFormLayout;

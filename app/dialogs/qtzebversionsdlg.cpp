@@ -14,17 +14,13 @@
 #include <QVBoxLayout>
 
 #include "dialogs/qtcommand.h"
+#include "dialogs/qtlistitem.h"
 
 #define QT_IDOK 1 /* button OK */
 
 namespace {
 
-/*
-** Draws each text of a row as a list item is drawn: from the text's offset
-** to the row's right edge the background is painted (highlight when the
-** row is selected) and the text written over it, vertically centred, so a
-** text that runs past the next offset is covered by the next one.
-*/
+/* Draws each text of a row at its offset as a list item is drawn (qtlistitem.h). */
 class ZebRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -34,18 +30,7 @@ public:
         intptr_t data = (intptr_t)index.data(Qt::UserRole).value<qintptr>();
         std::vector<dcListText> texts;
         if (!qtRunCommand("DrawItem", [&] { texts = dcZebRowTexts(data); })) return;
-        bool selected = option.state & QStyle::State_Selected;
-        const QPalette &pal = option.palette;
-        QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
-        QColor fore = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
-        painter->save();
-        for (const auto &t : texts) {
-            QRect cell = option.rect.adjusted(t.x, 0, 0, 0);
-            painter->fillRect(cell, back);
-            painter->setPen(fore);
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(t.text));
-        }
-        painter->restore();
+        for (const auto &t : texts) qtDrawListItem(painter, option, index, QString::fromStdString(t.text), t.x);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override

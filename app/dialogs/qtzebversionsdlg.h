@@ -1,7 +1,7 @@
 /*
 ** qtzebversionsdlg.h -- the ZEB Versions dialog's window: the installation
 ** text and the owner-drawn list of parts and packages over the dialog's
-** rows (dczebversions.h).
+** rows (dc/dczebversions.h).
 **
 ** Controls are named after their ids: the installation text "1041", the
 ** list "1040", OK "1".  The first show fills the list through qtRunCommand;
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dczebversions.h"
+#include "dc/dczebversions.h"
 
 class QLabel;
 class QListWidget;

@@ -14,6 +14,7 @@
 #include "dd/dddbm.h"
 #include "df/dfdo.h"
 #include "df/dfreset.h"
+#include "gui/qtfirmware.h"
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
@@ -142,6 +143,7 @@ bool CdcApp::InitInstance(const QString &exePath)
                    "Windows 4.0.0 or greateer.");
         m_frame = new CdcFrame;
         QObject::connect(m_frame, &CdcFrame::command, [](int id) { qtRouteCommand(id); });
+        qtInstallFirmwareCommands(*this);
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
     });

@@ -15,42 +15,13 @@
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
+#include "dc/dcconfigdlg.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
-#include "dialogs/dcconfigdlg.h"
+#include "dialogs/dlgmapview.h"
 #include "testsupport.h"
 
 namespace {
-
-/* A window that keeps what the logic puts into it. */
-class MapView : public dcDlgView {
-public:
-    std::map<int, std::string> texts;
-    std::set<int> checked, hidden, disabled;
-    int focus = 0, result = 0;        /* 0: still open */
-    std::vector<int> dialogsRun;      /* RunDialog's templates */
-    std::string browsed;              /* what the Open dialog gives */
-    std::string browseTitle;          /* the Open dialog's last title */
-
-    std::string ControlText(int id) override { return texts[id]; }
-    void SetControlText(int id, const std::string &text) override { texts[id] = text; }
-    bool ControlChecked(int id) override { return checked.count(id) != 0; }
-    void SetControlChecked(int id, bool on) override { on ? (void)checked.insert(id) : (void)checked.erase(id); }
-    void ShowControl(int id, bool shown) override
-    {
-        shown ? (void)hidden.erase(id) : (void)hidden.insert(id);
-        EnableControl(id, shown);
-    }
-    void EnableControl(int id, bool on) override { on ? (void)disabled.erase(id) : (void)disabled.insert(id); }
-    void FocusControl(int id) override { focus = id; }
-    void EndDialog(int r) override { result = r; }
-    std::string BrowseOpenFile(const char *title, const char *, const char *) override
-    {
-        browseTitle = title;
-        return browsed;
-    }
-    void RunDialog(int templateId) override { dialogsRun.push_back(templateId); }
-};
 
 /* The chip database started on the data folder (the programmer's
    options), the settings in the test's fenx.ini, a fresh engine session. */

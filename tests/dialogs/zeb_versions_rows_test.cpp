@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "dialogs/dczebversions.h"
+#include "dc/dczebversions.h"
 #include "testsupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 /*
 ** dcconfigdlg.cpp -- the configuration dialogs' logic (dcconfigdlg.h).
 */
-#include "dialogs/dcconfigdlg.h"
+#include "dc/dcconfigdlg.h"
 
 #include <cctype>
 #include <cstdlib>

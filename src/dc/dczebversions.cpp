@@ -1,7 +1,7 @@
 /*
 ** dczebversions.cpp -- the ZEB Versions dialog's rows (dczebversions.h).
 */
-#include "dialogs/dczebversions.h"
+#include "dc/dczebversions.h"
 
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"

@@ -12,8 +12,8 @@
 **                                         [<package>] Latest = package version
 ** Nothing is cached: every filling reads the files again.
 */
-#ifndef APP_DIALOGS_DCZEBVERSIONS_H
-#define APP_DIALOGS_DCZEBVERSIONS_H
+#ifndef DC_DCZEBVERSIONS_H
+#define DC_DCZEBVERSIONS_H
 
 #include <cstdint>
 #include <string>
@@ -52,4 +52,4 @@ struct dcListText {
 };
 std::vector<dcListText> dcZebRowTexts(intptr_t itemData);
 
-#endif /* APP_DIALOGS_DCZEBVERSIONS_H */
+#endif /* DC_DCZEBVERSIONS_H */

@@ -14,8 +14,8 @@
 ** Settings of the programmer live in the fenx.ini section of the programmer
 ** tool, the readers in section "Tools".
 */
-#ifndef APP_DIALOGS_DCCONFIGDLG_H
-#define APP_DIALOGS_DCCONFIGDLG_H
+#ifndef DC_DCCONFIGDLG_H
+#define DC_DCCONFIGDLG_H
 
 #include <cstdint>
 #include <string>
@@ -303,4 +303,4 @@ private:
     std::string keyword_; /* help keyword, "" none */
 };
 
-#endif /* APP_DIALOGS_DCCONFIGDLG_H */
+#endif /* DC_DCCONFIGDLG_H */
