@@ -44,6 +44,10 @@ struct dcHostWindow {
     std::function<void(const char *, utMessageType)> messageBox; /* modal box with OK */
     std::function<bool(const char *)> yesNo;                 /* true on Yes */
     std::function<bool(const char *)> okCancel;              /* true on OK */
+    /* A file dialog (open, filter "text|patterns|...", initial name, default extension):
+       the chosen file's full path, empty on Cancel. */
+    std::function<std::string(bool, const char *, const char *, const char *)> promptFile;
+    std::function<bool(int)> runDialog;                      /* a station dialog by template id, modal; true on OK */
 };
 extern dcHostWindow dcHost;
 
