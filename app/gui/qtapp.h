@@ -62,6 +62,7 @@ public:
     void AskRetryInitialization(void);
     void CancelInitialization(void);
     void OnViewFile(const char *extension);
+    void OnSaveAsLof(void);
 
 private:
     dcAppState m_state;

@@ -309,6 +309,18 @@ void CdcApp::OnViewFile(const char *extension)
     });
 }
 
+/* ---- Save as LOF ---- */
+
+void CdcApp::OnSaveAsLof(void)
+{
+    std::string initial, path;
+    qtRunCommand("Save as LOF", [&] { initial = dcDesignBaseName(m_doc.m_bLof != 0); });
+    if (!PromptSaveFileName(false, initial.c_str(), path, DC_FILTER_LOF)) return;
+    dcLofSave saved = DC_LOF_FAILED;
+    qtRunCommand("Save as LOF", [&] { saved = dcSaveAsLof(path.c_str()); });
+    if (saved == DC_LOF_REPLACED) OpenDocumentFile(path.c_str());
+}
+
 /* ---- the recent-file list in the File menu ---- */
 
 /* The File menu's entries of the list: the frame's first item and the ones added after it. */
@@ -376,6 +388,7 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_DISCONNECT: app.DisconnectProgrammers(); return true;
         case DC_CMD_VIEW_ZPR: app.OnViewFile("zpr"); return true;
         case DC_CMD_VIEW_PRG: app.OnViewFile("prg"); return true;
+        case DC_ID_SAVE_AS_LOF: app.OnSaveAsLof(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             if (index < dcRecentFiles().size()) app.OpenDocumentFile(dcRecentFiles()[index].c_str());
@@ -393,6 +406,7 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_DISCONNECT:
         case DC_CMD_VIEW_ZPR:
         case DC_CMD_VIEW_PRG: state.enabled = open; return true;
+        case DC_ID_SAVE_AS_LOF: state.enabled = open && !app.Document().m_bLof; return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             state.enabled = index < dcRecentFiles().size();

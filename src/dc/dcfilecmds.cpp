@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
@@ -13,7 +16,11 @@
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
 #include "df/dflinkdat.h"
+#include "df/dfrecords.h"
+#include "hooks/hooks.h"
 #include "lf/lfrecords.h"
+#include "lf/lfwrite.h"
+#include "platform/plversion.h"
 #include "platform/plpath.h"
 
 static std::vector<std::string> dcRecentList; /* the most recent first */
@@ -100,4 +107,71 @@ bool OpenInEditor(bool isLof, const char *extension)
     std::string file = dcDesignFile(isLof, extension), found = plFindExisting(file.c_str());
     std::string command = std::string(editor) + " \"" + (found.empty() ? file : found) + "\"";
     return UT_PROTECT([&] { utLaunch(command.c_str(), nullptr); });
+}
+
+/* The file a save replaces: an existing name matched as the platform matches it, a link followed. */
+static std::string dcSaveTarget(const char *path)
+{
+    std::string target = plWritePath(path);
+    char *real = realpath(target.c_str(), nullptr);
+    if (real == nullptr) return target;
+    target = real;
+    free(real);
+    return target;
+}
+
+/* A new empty file of a unique name in the folder of the target, with the
+   target's permissions (a new file's when there is none); empty when none
+   could be made. */
+static std::string dcLofTemporary(const std::string &target)
+{
+    size_t name = plBaseNameOffset(target.c_str());
+    std::string pattern = target.substr(0, name) + DC_LOF_TEMP_PREFIX "XXXXXX.lof";
+    int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0) return std::string();
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) { /* the temporary's own permissions stay */
+    }
+    close(fd);
+    return pattern;
+}
+
+dcLofSave dcSaveAsLof(const char *path)
+{
+    std::string chosen = dcSaveTarget(path);
+    bool master = utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], LF_INI_MASTER, false);
+    hkProgressBegin();
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE) utSnprintf((char *)dfInfoVersion(info), DF_VERSION_SIZE, "%s", GetAppVersionString());
+    /* the temporary goes on every way out, an unwinding error included, unless it became the file */
+    struct Temporary {
+        std::string name;
+        ~Temporary()
+        {
+            if (!name.empty()) remove(name.c_str());
+        }
+    } temp;
+    if (!master) temp.name = dcLofTemporary(chosen);
+    bool ok = (master || !temp.name.empty()) && lfGenerateLof(master ? chosen.c_str() : temp.name.c_str());
+    hkProgressEnd();
+    if (!ok) {
+        utWarning("%s", DC_SAVE_ABORTED_TEXT);
+        return DC_LOF_FAILED;
+    }
+    if (master) return DC_LOF_MASTER;
+    utWarning("%s saved", path);
+    if (rename(temp.name.c_str(), chosen.c_str()) != 0) {
+        utWarning("%s", DC_SAVE_ERROR_TEXT);
+        return DC_LOF_FAILED;
+    }
+    temp.name.clear();
+    return DC_LOF_REPLACED;
 }

@@ -69,6 +69,28 @@ std::string dcDesignBaseName(bool isLof);
 bool DesignFileExists(bool isLof, const char *extension);
 bool OpenInEditor(bool isLof, const char *extension);
 
+/*
+** Save as LOF of the open chip design (the LOF writer, lfwrite.h), inside
+** the progress window, the program's version copied into the engine's
+** session record first.  With "programmer"/"EnableMasterLof" the writer
+** writes the chosen path itself (the master set).  Otherwise the file is
+** written under a unique temporary name in the folder of the file it
+** replaces (an existing name matched without regard to case, a link
+** followed), with that file's permissions; "%s saved" of the path is
+** shown, and the temporary is renamed over the file, which is never
+** deleted first: a rename that fails is DC0012 and leaves the file whole.
+** A generation that fails is DC0013.  No way out leaves the temporary.
+*/
+enum dcLofSave {
+    DC_LOF_FAILED = 0,   /* nothing replaced */
+    DC_LOF_MASTER = 1,   /* written by the master setting: the chip design stays open */
+    DC_LOF_REPLACED = 2  /* the chosen file holds the new LOF: it is opened next */
+};
+#define DC_LOF_TEMP_PREFIX "tmp" /* the temporary's name: the prefix, six unique characters, ".lof" */
+#define DC_SAVE_ERROR_TEXT "DC0012:  File save error!"
+#define DC_SAVE_ABORTED_TEXT "DC0013:  File save aborted!"
+dcLofSave dcSaveAsLof(const char *path);
+
 /* Messages of View zpr and View prg. */
 #define DC_NO_FILE_TEXT "File does not exists"     /* no such file beside the design */
 #define DC_EDITOR_FAILED_TEXT "Unable to open file" /* the editor could not be started */

@@ -5,12 +5,14 @@
 ** engine's LOF fixture opened into the programming view, a second open
 ** closing the session after the automatic report, Close with and without
 ** the programmers, the recent-file list, a design named on the command
-** line, and the setup prompt at start.
+** line, the setup prompt at start, the design's logs in the editor, and
+** Save as LOF of a chip design.
 */
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -358,6 +360,129 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_VIEW_ZPR)->isEnabled());
     EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->isEnabled());
     app.ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
+/*
+** The chip design on FNX6A30 in an advanced installation, the part's
+** architecture in the data folder.  The post-load run is off: the part's
+** pads on its other sides are outside the verifier's pad count.
+*/
+class SaveAsLof : public FileCommands {
+protected:
+    void SetUp() override
+    {
+        FileCommands::SetUp();
+        utIniSetBool("programmer", "AdvancedInstall", true);
+        utIniSetBool("programmer", "Disable fwVerifyLoad", true);
+        fs::copy_file(std::string(FENNIC_DATA_DIR) + "/FNX6A30.bin", data + "/FNX6A30.bin");
+        folder = testFolder() + "/chip";
+        chip = folder + "/design.chp";
+        fs::create_directories(folder);
+        fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/fnx6a30_save.chp", chip);
+    }
+    /* The names of the folder that the save may not leave behind. */
+    std::vector<std::string> temporaries()
+    {
+        std::vector<std::string> out;
+        for (const std::string &name : testFolderEntries(folder))
+            if (name.rfind(DC_LOF_TEMP_PREFIX, 0) == 0) out.push_back(name);
+        return out;
+    }
+    std::string folder, chip;
+};
+
+TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
+{
+    for (bool master : {false, true}) {
+        SCOPED_TRACE(master);
+        utIniSetBool("programmer", "EnableMasterLof", master);
+        std::string chosen = folder + (master ? "/master.lof" : "/saved.lof");
+        if (!master) {
+            testWriteFile(chosen, "the user's old file\r\n");
+            ASSERT_EQ(chmod(chosen.c_str(), 0640), 0);
+        }
+        fileAnswers = {chip};
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        ASSERT_EQ(app.State().designOpen, 1u) << (shown.empty() ? "" : shown.back());
+        ASSERT_EQ(app.Document().m_bLof, 0u);
+        app.Frame()->UpdateCommandStates();
+        EXPECT_TRUE(app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->isEnabled());
+        shown.clear();
+        fileAnswers = {chosen};
+        app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->trigger();
+        std::string written = master ? folder + "/master_1.lof" : chosen;
+        EXPECT_EQ(testReadFile(written).rfind("N Halvorn Link Object File (LOF) created by Version ", 0), 0u);
+        EXPECT_EQ(wasShown(chosen + " saved"), !master);
+        EXPECT_FALSE(wasShown(DC_SAVE_ABORTED_TEXT));
+        EXPECT_TRUE(temporaries().empty());
+        if (master) {
+            /* written in place, the chip design stays open */
+            EXPECT_FALSE(fs::exists(chosen));
+            EXPECT_EQ(app.Document().m_bLof, 0u);
+            EXPECT_EQ(app.State().designPath, chip);
+        } else {
+            /* the saved file is the design now, with the old file's permissions */
+            struct stat st;
+            ASSERT_EQ(stat(chosen.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_EQ(app.State().designOpen, 1u);
+            EXPECT_EQ(app.Document().m_bLof, 1u);
+            EXPECT_EQ(app.State().designPath, chosen);
+            EXPECT_NE(app.Document().m_strTitle.find(".lof-FNX6A30-PL84"), std::string::npos)
+                << app.Document().m_strTitle;
+            app.Frame()->UpdateCommandStates();
+            EXPECT_FALSE(app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->isEnabled());
+        }
+        app.ExitInstance();
+        fs::current_path(testFolder());
+    }
+}
+
+TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
+{
+    struct Case {
+        bool directory;      /* the chosen name is a folder: the rename fails */
+        const char *message; /* the last text shown */
+    } cases[] = {{false, DC_SAVE_ABORTED_TEXT}, {true, DC_SAVE_ERROR_TEXT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.directory);
+        std::string chosen = folder + (c.directory ? "/kept" : "/kept.lof");
+        if (c.directory) {
+            fs::create_directories(chosen);
+            testWriteFile(chosen + "/inside.txt", "inside");
+        } else {
+            testWriteFile(chosen, "the user's old file\r\n");
+        }
+        fileAnswers = {chip};
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        ASSERT_EQ(app.State().designOpen, 1u);
+        shown.clear();
+        fileAnswers = {chosen};
+        {
+            /* a write forced to fail: the file may grow no bigger than this */
+            std::unique_ptr<TestFileSizeLimit> limit;
+            if (!c.directory) limit = std::make_unique<TestFileSizeLimit>(3000);
+            app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->trigger();
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.message);
+        if (c.directory)
+            EXPECT_EQ(testReadFile(chosen + "/inside.txt"), "inside");
+        else
+            EXPECT_EQ(testReadFile(chosen), "the user's old file\r\n");
+        EXPECT_TRUE(temporaries().empty()) << temporaries().front();
+        /* the chip design stays open */
+        EXPECT_EQ(app.Document().m_bLof, 0u);
+        EXPECT_EQ(app.State().designPath, chip);
+        app.ExitInstance();
+        fs::current_path(testFolder());
+    }
 }
 
 } // namespace
