@@ -63,6 +63,10 @@ public:
     void CancelInitialization(void);
     void OnViewFile(const char *extension);
     void OnSaveAsLof(void);
+    /* One technology file: the path, or (empty) the one chosen in the Open dialog. */
+    void BuildTechFile(const char *path);
+    void OnBuildTechFile(void);
+    void OnBuildAllTechFiles(void);
 
 private:
     dcAppState m_state;

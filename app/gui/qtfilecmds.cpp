@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -321,6 +322,67 @@ void CdcApp::OnSaveAsLof(void)
     if (saved == DC_LOF_REPLACED) OpenDocumentFile(path.c_str());
 }
 
+/* ---- technology files ---- */
+
+/* The current folder, to come back to after a build. */
+static std::string dcCurrentFolder(void)
+{
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+}
+
+static void dcEnterTechFolder(void)
+{
+    char folder[DC_PATH_SIZE];
+    utIniGetString("Paths", "Tech File", "\\fenx", folder, sizeof folder);
+    std::string native = plNativePath(folder);
+    if (chdir(native.c_str()) != 0) { /* a folder that cannot be entered keeps the current one */
+    }
+}
+
+static void dcLeaveTechFolder(const std::string &folder)
+{
+    if (!folder.empty() && chdir(folder.c_str()) != 0) { /* gone meanwhile: stay */
+    }
+    dcSaveLastDir();
+}
+
+void CdcApp::BuildTechFile(const char *path)
+{
+    std::string tec = path ? path : "";
+    dcEmptyDocument(*this);
+    if (tec.empty()) {
+        dcEnterTechFolder();
+        std::string name;
+        if (!PromptFileName(true, tec, name, DC_FILTER_TECH)) return;
+    }
+    qtRunCommand("Build Tech File", [&] { dcBuildTechFile(m_doc, tec.c_str()); });
+}
+
+void CdcApp::OnBuildTechFile(void)
+{
+    std::string back = dcCurrentFolder();
+    dcEnterTechFolder();
+    dcSaveLastDir();
+    BuildTechFile("");
+    dcLeaveTechFolder(back);
+}
+
+void CdcApp::OnBuildAllTechFiles(void)
+{
+    std::string back = dcCurrentFolder();
+    dcEnterTechFolder();
+    dcSaveLastDir();
+    std::string path, name;
+    if (PromptFileName(true, path, name, DC_FILTER_TECH)) {
+        /* only the chosen file's folder counts */
+        std::string folder = path.substr(0, path.size() - name.size());
+        for (const char *const *tech = dcTechFileNames; strcmp(*tech, "NULL") != 0; tech++)
+            BuildTechFile((folder + *tech + ".tec").c_str());
+    }
+    dcLeaveTechFolder(back);
+}
+
 /* ---- the recent-file list in the File menu ---- */
 
 /* The File menu's entries of the list: the frame's first item and the ones added after it. */
@@ -389,6 +451,8 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_CMD_VIEW_ZPR: app.OnViewFile("zpr"); return true;
         case DC_CMD_VIEW_PRG: app.OnViewFile("prg"); return true;
         case DC_ID_SAVE_AS_LOF: app.OnSaveAsLof(); return true;
+        case DC_CMD_BUILD_TECH: app.OnBuildTechFile(); return true;
+        case DC_CMD_BUILD_ALL: app.OnBuildAllTechFiles(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             if (index < dcRecentFiles().size()) app.OpenDocumentFile(dcRecentFiles()[index].c_str());
@@ -407,6 +471,8 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_CMD_VIEW_ZPR:
         case DC_CMD_VIEW_PRG: state.enabled = open; return true;
         case DC_ID_SAVE_AS_LOF: state.enabled = open && !app.Document().m_bLof; return true;
+        case DC_CMD_BUILD_TECH:
+        case DC_CMD_BUILD_ALL: state.enabled = !open; return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             state.enabled = index < dcRecentFiles().size();

@@ -3,7 +3,9 @@
 ** File Open and Close with the reports around them, the recent-file list
 ** in the File menu, Connect and Disconnect, the design's log files in the
 ** text editor, and the end of the start-up (a design named on the command
-** line, dropped files, the setup prompt).
+** line, dropped files, the setup prompt), Save as LOF and the builds of
+** technology files (the folder of "Paths"/"Tech File", default "\\fenx",
+** made current for their Open dialog).
 **
 ** qtInstallFileCommands adds the group's command and update handlers
 ** (qtroute.h) once the frame exists.  Every step that enters the chip
@@ -23,6 +25,8 @@ enum {
     DC_CMD_FILE_CLOSE = 32774, /* Close */
     DC_CMD_VIEW_ZPR = 32780,   /* View zpr file */
     DC_CMD_VIEW_PRG = 32781,   /* View prg file */
+    DC_CMD_BUILD_TECH = 32811, /* Build Tech File */
+    DC_CMD_BUILD_ALL = 32812,  /* Build All Tech Files */
     DC_CMD_RECENT_FIRST = 57616 /* the first recent file; the others follow it */
 };
 

@@ -11,6 +11,9 @@
 
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
+#include "dc/dcapp.h"
+#include "dc/dcdoc.h"
+#include "dc/dchooks.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "db/dbstart.h"
@@ -20,6 +23,10 @@
 #include "hooks/hooks.h"
 #include "lf/lfrecords.h"
 #include "lf/lfwrite.h"
+#include "ls/lsload.h"
+#include "sq/sqarch.h"
+#include "sq/sqrecords.h"
+#include "te/teread.h"
 #include "platform/plversion.h"
 #include "platform/plpath.h"
 
@@ -174,4 +181,102 @@ dcLofSave dcSaveAsLof(const char *path)
     }
     temp.name.clear();
     return DC_LOF_REPLACED;
+}
+
+const char *const dcTechFileNames[] = {"t8x12b", "t12x16b", "t16x24b", "t24x32b", "kxa10",   "kxa20",  "kxa30",
+                                       "kxa40",  "kxb10",   "kxb20",   "kxb30",   "kxb40",   "kxb50",  "kxc10",
+                                       "kxc20",  "kxc30",   "kxc40",   "kxc50",   "kxzebc50", "kxf10", "kxf05a",
+                                       "kxsa60", "kxmc60",  "kxf30",   "kxamx",   "NULL"};
+
+#define DC_FIRST_TARROX_FAMILY 7 /* its parts have no shift-register architecture file */
+
+/* The folder made current, its name matched without regard to case as the lower-cased path
+   needs; one that cannot be entered is an error of the build. */
+static void dcEnterFolder(const std::string &folder)
+{
+    if (folder.empty()) return;
+    std::string found = plFindExisting(folder.c_str());
+    if (found.empty() || chdir(found.c_str()) != 0) utError("DC0201:  Invalid directory %s.", folder.c_str());
+}
+
+static void dcSaveDevice(const std::string &dev)
+{
+    if (!dbSaveBinary(dev.c_str())) utError(DC_SAVE_FAILED_TEXT, dev.c_str());
+}
+
+void dcBuildTechFile(CdcDoc &doc, const char *path)
+{
+    auto build = [&] {
+        std::string tec = path;
+        for (char &c : tec)
+            if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+        if (tec.size() < 4 || tec.compare(tec.size() - 4, 4, ".tec") != 0) {
+            utWarning("%s", DC_TECH_EXTENSION_TEXT);
+            return;
+        }
+        std::string base = tec.substr(0, tec.size() - 4);
+        char text[UT_TEXT_SIZE];
+        hkProgressBegin();
+        utSnprintf(text, sizeof text, "Building %s...", base.c_str());
+        hkProgressText(text);
+        hkSetProgressRange(100);
+        hkSetProgressPos(0);
+        dcBuildingTechFile = 1;
+        utSetMessageCallback(dcFilterMessageBox);
+        utSetLogFile((base + ".zpr").c_str());
+        hkSetProgressPos(10);
+        dcRestartChipDatabase();
+        hkSetProgressPos(20);
+        /* a file the reader refuses ends the build as an error does: its partial records are not saved */
+        if (teReadTechFile(tec.c_str()) != TE_READ_OK) utLongjmp();
+        hkStatusText("Tech file loaded");
+        hkSetProgressPos(50);
+
+        const char *dataDir = dcApp().dcDataDir;
+        size_t split = plBaseNameOffset(tec.c_str());
+        std::string folder = split ? tec.substr(0, split - 1) : std::string(), name = tec.substr(split);
+        std::string stem = name.substr(0, name.size() - 4), dev = stem + ".dev";
+        dcEnterFolder(dataDir);
+        dcSaveDevice(dev);
+        hkStatusText("File saved");
+        hkSetProgressPos(100);
+        hkProgressDone();
+        hkProgressEnd();
+
+        dcEnterFolder(folder);
+        std::string vrz = stem + ".vrz";
+        if (plFileExists(vrz.c_str()) && doc.OnOpenDocument(vrz.c_str())) {
+            dcEnterFolder(dataDir);
+            dcSaveDevice(dev);
+            dcEnterFolder(folder);
+            hkStatusText("File saved");
+        }
+
+        hkProgressBegin();
+        if (dbgPartFamilyType(dbPart) != DC_FIRST_TARROX_FAMILY) {
+            std::string part = dbSymText(dbgPartNameSym(dbPart));
+            std::string reg = folder.empty() ? part + ".reg" : folder + "/" + part + ".reg";
+            utSnprintf(text, sizeof text, "Building %s shift register file...", reg.substr(0, reg.size() - 4).c_str());
+            hkProgressText(text);
+            hkSetProgressRange(100);
+            hkSetProgressPos(0);
+            hkStatusText("Loading Reg file ...");
+            sqLoadArchitecture(1, reg.c_str());
+            hkStatusText("Reg file loaded and processed");
+            hkSetProgressPos(75);
+            std::string bin = std::string(dataDir) + "/" + part + ".bin";
+            bool written = sqWriteBinFile(bin.c_str());
+            sqClearRecords();
+            if (!written) utError(DC_SAVE_FAILED_TEXT, bin.c_str());
+            hkSetProgressPos(100);
+            utSnprintf(text, sizeof text, "Reg file saved in %s", bin.c_str());
+            hkStatusText(text);
+            hkProgressDone();
+        }
+        dcBuildingTechFile = 0;
+        utSetMessageCallback(dcMessageBox);
+        hkProgressEnd();
+    };
+    UT_PROTECT(build);
+    dcBuildingTechFile = 0;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CdcDoc;
+
 /*
 ** Filters of the file dialogs: pairs of a description and its patterns,
 ** each ended by "|".  dcOpenFilter is File Open's: chip and LOF files in
@@ -90,6 +92,30 @@ enum dcLofSave {
 #define DC_SAVE_ERROR_TEXT "DC0012:  File save error!"
 #define DC_SAVE_ABORTED_TEXT "DC0013:  File save aborted!"
 dcLofSave dcSaveAsLof(const char *path);
+
+/*
+** Technology files.  dcBuildTechFile builds one technology file of a full
+** path, inside an error frame of its own: an error that unwinds to it, or
+** a technology file the reader refuses, ends the build there with
+** nothing saved (dcBuildingTechFile cleared, the build's message filter
+** left in place, its progress window open until the next progress end).
+** A path that does not end in ".tec" in any case is DC0010.  Otherwise,
+** with the lower-cased path: its ".zpr" the log; the chip database
+** started and the file read (the build's message filter dropping the
+** verifier's fatal-error box); the device file, the name with ".dev", saved
+** into the data folder; when the netlist of the same name with ".vrz" lies
+** beside it, the document opens it and the device file is saved again;
+** then, unless the part is of the first Tarrox family (type 7), the part's
+** architecture "<part>.reg" beside the technology file built into the data
+** folder's "<part>.bin".  A save that fails ends the build with
+** DC_SAVE_FAILED_TEXT instead of reporting "File saved".
+** dcTechFileNames: what Build All Tech Files builds, in order, ended by
+** "NULL".
+*/
+#define DC_TECH_EXTENSION_TEXT "DC0010:  Invalid Extension for Tech File"
+#define DC_SAVE_FAILED_TEXT "DCxxxx:  Could not save %s" /* a device or architecture file not written */
+extern const char *const dcTechFileNames[];
+void dcBuildTechFile(CdcDoc &doc, const char *path);
 
 /* Messages of View zpr and View prg. */
 #define DC_NO_FILE_TEXT "File does not exists"     /* no such file beside the design */
