@@ -67,6 +67,9 @@ public:
     void BuildTechFile(const char *path);
     void OnBuildTechFile(void);
     void OnBuildAllTechFiles(void);
+    void OnUpdateIni(void);
+    void OnCommPort(void);
+    void OnUserGuide(void);
 
 private:
     dcAppState m_state;

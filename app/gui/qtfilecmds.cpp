@@ -27,6 +27,7 @@
 #include "dialogs/dcconfigdlg.h"
 #include "dialogs/qtcommand.h"
 #include "dialogs/qtconfigdlg.h"
+#include "dialogs/qtzebversionsdlg.h"
 #include "dc/dcdoc.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
@@ -148,6 +149,25 @@ void qtInstallFilePrompts(CdcApp &app)
             utSnprintf(s.stationNumber, sizeof s.stationNumber, "%s", station.c_str());
             utSnprintf(s.lotNumber, sizeof s.lotNumber, "%s", lot.c_str());
             return ok;
+        }
+        case DC_IDD_COMPORT: {
+            bool changed = s.portChanged != 0;
+            QdcComPortDlg dlg(&changed, app.Frame());
+            bool ok = dlg.exec() == QDialog::Accepted;
+            s.portChanged = changed ? 1 : 0;
+            return ok;
+        }
+        case DC_IDD_EDITOR: {
+            QdcEditorDlg dlg(app.Frame());
+            return dlg.exec() == QDialog::Accepted;
+        }
+        case DC_IDD_HWID: {
+            QdcHwIdDlg dlg(app.Frame());
+            return dlg.exec() == QDialog::Accepted;
+        }
+        case DC_IDD_ZEBVERSIONS: {
+            QZebVersionsDlg dlg(s.dcDataDir, app.Frame());
+            return dlg.exec() == QDialog::Accepted;
         }
         default: return false;
         }
@@ -383,6 +403,30 @@ void CdcApp::OnBuildAllTechFiles(void)
     dcLeaveTechFolder(back);
 }
 
+/* ---- settings and the station's dialogs ---- */
+
+void CdcApp::OnUpdateIni(void)
+{
+    qtRunCommand("Update fenx.ini", [] { dcCheckDebugMode(); });
+    if (m_frame) m_frame->ApplyDebugSetting();
+    dcSendViewMessage(*this, DC_MSG_ENABLE);
+    utWarning("%s", DC_INI_UPDATED_TEXT);
+}
+
+void CdcApp::OnCommPort(void)
+{
+    if (dcHost.runDialog) dcHost.runDialog(DC_IDD_COMPORT);
+    /* nothing to reconnect without a design */
+    if (!m_state.designOpen) m_state.portChanged = 0;
+}
+
+void CdcApp::OnUserGuide(void)
+{
+    bool opened = false;
+    qtRunCommand("User's Guide", [&] { opened = OpenUserGuide(); });
+    if (!opened) utWarning("%s", DC_NO_READER_TEXT);
+}
+
 /* ---- the recent-file list in the File menu ---- */
 
 /* The File menu's entries of the list: the frame's first item and the ones added after it. */
@@ -453,6 +497,18 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_SAVE_AS_LOF: app.OnSaveAsLof(); return true;
         case DC_CMD_BUILD_TECH: app.OnBuildTechFile(); return true;
         case DC_CMD_BUILD_ALL: app.OnBuildAllTechFiles(); return true;
+        case DC_CMD_UPDATE_INI: app.OnUpdateIni(); return true;
+        case DC_CMD_COMM_PORT: app.OnCommPort(); return true;
+        case DC_CMD_EDITOR:
+            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_EDITOR);
+            return true;
+        case DC_CMD_ASSIGN_HWID:
+            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_HWID);
+            return true;
+        case DC_CMD_ZEB_VERSIONS:
+            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ZEBVERSIONS);
+            return true;
+        case DC_CMD_USER_GUIDE: app.OnUserGuide(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             if (index < dcRecentFiles().size()) app.OpenDocumentFile(dcRecentFiles()[index].c_str());
@@ -472,7 +528,13 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_CMD_VIEW_PRG: state.enabled = open; return true;
         case DC_ID_SAVE_AS_LOF: state.enabled = open && !app.Document().m_bLof; return true;
         case DC_CMD_BUILD_TECH:
-        case DC_CMD_BUILD_ALL: state.enabled = !open; return true;
+        case DC_CMD_BUILD_ALL:
+        case DC_CMD_ASSIGN_HWID: state.enabled = !open; return true;
+        case DC_CMD_UPDATE_INI:
+        case DC_CMD_COMM_PORT:
+        case DC_CMD_EDITOR:
+        case DC_CMD_USER_GUIDE:
+        case DC_CMD_ZEB_VERSIONS: state.enabled = true; return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             state.enabled = index < dcRecentFiles().size();

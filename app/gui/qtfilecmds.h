@@ -3,7 +3,8 @@
 ** File Open and Close with the reports around them, the recent-file list
 ** in the File menu, Connect and Disconnect, the design's log files in the
 ** text editor, and the end of the start-up (a design named on the command
-** line, dropped files, the setup prompt), Save as LOF and the builds of
+** line, dropped files, the setup prompt), Update fenx.ini, the station's
+** dialogs, the user's guide, Save as LOF and the builds of
 ** technology files (the folder of "Paths"/"Tech File", default "\\fenx",
 ** made current for their Open dialog).
 **
@@ -27,6 +28,12 @@ enum {
     DC_CMD_VIEW_PRG = 32781,   /* View prg file */
     DC_CMD_BUILD_TECH = 32811, /* Build Tech File */
     DC_CMD_BUILD_ALL = 32812,  /* Build All Tech Files */
+    DC_CMD_UPDATE_INI = 32809, /* Update fenx.ini */
+    DC_CMD_COMM_PORT = 32784,  /* Communication Port */
+    DC_CMD_EDITOR = 135,       /* Default Editor */
+    DC_CMD_ASSIGN_HWID = 32807, /* Assign HW Id */
+    DC_CMD_USER_GUIDE = 32817, /* Programmer Kit User's Guide */
+    DC_CMD_ZEB_VERSIONS = 32818, /* ZEB Versions */
     DC_CMD_RECENT_FIRST = 57616 /* the first recent file; the others follow it */
 };
 
@@ -41,6 +48,11 @@ void qtInstallFilePrompts(CdcApp &app);
 ** ("Config Spec setup completed!" once it is cleared).
 */
 bool qtStartUpCommands(CdcApp &app, const QStringList &arguments);
+
+/* The ZEB Versions dialog's template id for dcHost.runDialog. */
+#define DC_IDD_ZEBVERSIONS 145
+/* Update fenx.ini's message once the settings were read again. */
+#define DC_INI_UPDATED_TEXT "fenx.ini has been updated!"
 
 /* The setup prompt's message once the dialog cleared ConfigSetup. */
 #define DC_SETUP_DONE_TEXT "Config Spec setup completed!"

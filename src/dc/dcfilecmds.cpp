@@ -280,3 +280,19 @@ void dcBuildTechFile(CdcDoc &doc, const char *path)
     UT_PROTECT(build);
     dcBuildingTechFile = 0;
 }
+
+std::string dcUserGuidePath(void)
+{
+    std::string folder = plNativePath(dcApp().dcDataDir);
+    size_t data = folder.find("/data");
+    if (data != std::string::npos) folder.resize(data);
+    return folder + "/help.pdf";
+}
+
+bool OpenUserGuide(void)
+{
+    char reader[UT_TEXT_SIZE];
+    utIniGetString("Tools", "PdfEditor", "ACROREAD.EXE", reader, sizeof reader);
+    std::string command = std::string(reader) + " \"" + dcUserGuidePath() + "\"";
+    return UT_PROTECT([&] { utLaunch(command.c_str(), nullptr); });
+}

@@ -117,6 +117,17 @@ dcLofSave dcSaveAsLof(const char *path);
 extern const char *const dcTechFileNames[];
 void dcBuildTechFile(CdcDoc &doc, const char *path);
 
+/*
+** The user's guide: "help.pdf" of the installation folder, which is the
+** data folder cut before its first "/data" (the whole of it when there is
+** none), opened by "Tools"/"PdfEditor" (default "ACROREAD.EXE") as one
+** quoted argument, without waiting; false when the launch failed (UT1000
+** shown).  dcUserGuidePath gives the guide's path.
+*/
+#define DC_NO_READER_TEXT "Unable to Open Acrobat Reader."
+std::string dcUserGuidePath(void);
+bool OpenUserGuide(void);
+
 /* Messages of View zpr and View prg. */
 #define DC_NO_FILE_TEXT "File does not exists"     /* no such file beside the design */
 #define DC_EDITOR_FAILED_TEXT "Unable to open file" /* the editor could not be started */

@@ -5,8 +5,9 @@
 ** engine's LOF fixture opened into the programming view, a second open
 ** closing the session after the automatic report, Close with and without
 ** the programmers, the recent-file list, a design named on the command
-** line, the setup prompt at start, the design's logs in the editor, and
-** Save as LOF of a chip design.
+** line, the setup prompt at start, the design's logs in the editor, the
+** user's guide, Update fenx.ini, the port-changed flag after the port's
+** dialog, and Save as LOF of a chip design.
 */
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +58,16 @@ protected:
         utIniGetString(section, key, "", text, sizeof text);
         return text;
     }
+    /* A program that writes its arguments, one a line, to <test>/editor.args; its path. */
+    std::string recorder(void)
+    {
+        std::string editor = testFolder() + "/editor.sh", args = argsFile();
+        testWriteFile(editor, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + args +
+                                  ".part\"\nmv \"" + args + ".part\" \"" + args + "\"\n");
+        EXPECT_EQ(chmod(editor.c_str(), 0755), 0);
+        return editor;
+    }
+    static std::string argsFile(void) { return testFolder() + "/editor.args"; }
     size_t reportsIn(const std::string &folder)
     {
         size_t n = 0;
@@ -315,10 +326,7 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     std::string folder = testFolder() + "/logs", path = folder + "/my blink;x.lof";
     fs::create_directories(folder);
     testWriteFile(path, testLofFile(testLofBody(fixture)));
-    std::string editor = testFolder() + "/editor.sh", args = testFolder() + "/editor.args";
-    testWriteFile(editor, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + args +
-                              ".part\"\nmv \"" + args + ".part\" \"" + args + "\"\n");
-    ASSERT_EQ(chmod(editor.c_str(), 0755), 0);
+    std::string editor = recorder(), args = argsFile();
     fileAnswers = {path};
     CdcApp app;
     ASSERT_TRUE(start(app));
@@ -360,6 +368,62 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_VIEW_ZPR)->isEnabled());
     EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->isEnabled());
     app.ExitInstance();
+}
+
+TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
+{
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    utIniSetString("Tools", "PdfEditor", recorder().c_str());
+    app.Frame()->menuAction(DC_CMD_USER_GUIDE)->trigger();
+    /* the installation is the data folder's parent */
+    EXPECT_EQ(awaitLines(argsFile()), std::vector<std::string>{bin + "/help.pdf"});
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    utIniSetString("Tools", "PdfEditor", (testFolder() + "/no-such-reader").c_str());
+    app.Frame()->menuAction(DC_CMD_USER_GUIDE)->trigger();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), DC_NO_READER_TEXT);
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, UpdateIniMakesTheDebugSwitchesAgreeAndRefreshesTheView)
+{
+    utIniSetInt("programmer", "Debug", 1);
+    utIniSetBool("debug", "Debug", true);
+    fileAnswers = {lof("ini/design.lof")};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    ASSERT_EQ(app.State().designOpen, 1u);
+    settle();
+    utIniSetInt("programmer", "Debug", 3);
+    utIniSetBool("debug", "Debug", false);
+    shown.clear();
+    app.Frame()->menuAction(DC_CMD_UPDATE_INI)->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{DC_DEBUG_MISMATCH_TEXT, DC_INI_UPDATED_TEXT}));
+    EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
+    EXPECT_FALSE(app.Frame()->debug());
+    EXPECT_EQ(programmingView(app)->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_ENABLE}));
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, ChangedPortIsKeptOnlyWithADesignToReconnect)
+{
+    for (bool design : {false, true}) {
+        SCOPED_TRACE(design);
+        fileAnswers.clear();
+        if (design) fileAnswers = {lof("port/design.lof")};
+        CdcApp app;
+        dialogAnswer = [&](int id) {
+            EXPECT_EQ(id, DC_IDD_COMPORT);
+            app.State().portChanged = 1;
+            return true;
+        };
+        ASSERT_TRUE(start(app));
+        ASSERT_EQ(app.State().designOpen, design ? 1u : 0u);
+        app.Frame()->menuAction(DC_CMD_COMM_PORT)->trigger();
+        EXPECT_EQ(app.State().portChanged, design ? 1u : 0u);
+        app.ExitInstance();
+    }
 }
 
 } // namespace
