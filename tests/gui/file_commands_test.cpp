@@ -370,6 +370,52 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     app.ExitInstance();
 }
 
+TEST_F(FileCommands, ConnectAndTheRetryQuestionStartTheDetectionInAFreshView)
+{
+    utIniSetInt("programmer", "Debug", 1);
+    utIniSetBool("debug", "Debug", true);
+    fileAnswers = {lof("conn/design.lof")};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    ASSERT_EQ(app.State().designOpen, 1u);
+    settle();
+    app.Frame()->menuAction(DC_ID_DISCONNECT)->trigger();
+    ASSERT_EQ(programmingView(app)->Mode(), 1);
+    EXPECT_TRUE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isVisible());
+    app.State().portChanged = 1;
+    app.Frame()->menuAction(DC_ID_CONNECT)->trigger();
+    CdcView *view = programmingView(app);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Mode(), 0);
+    EXPECT_EQ(app.State().disconnected, 0u);
+    EXPECT_EQ(app.State().portChanged, 0u);
+    EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isVisible());
+    settle();
+    EXPECT_EQ(view->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    /* the detection failed: yes connects again, no gives it up */
+    struct Case {
+        bool yes;
+        unsigned message; /* what the view that is active afterwards takes */
+    } cases[] = {{true, DC_MSG_READY_TO_PROGRAM}, {false, DC_MSG_NOT_READY}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.yes);
+        yesAnswer = c.yes;
+        shown.clear();
+        QPointer<CdcView> before = programmingView(app);
+        app.AskRetryInitialization();
+        EXPECT_EQ(shown, std::vector<std::string>{"Retry initialization?"});
+        EXPECT_EQ(app.State().retryAnswer, 0u);
+        CdcView *after = programmingView(app);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after != before.data(), c.yes);
+        size_t taken = after->Messages().size();
+        settle();
+        ASSERT_EQ(after->Messages().size(), taken + 1);
+        EXPECT_EQ(after->Messages().back(), c.message);
+    }
+    app.ExitInstance();
+}
+
 TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
 {
     CdcApp app;
