@@ -78,6 +78,9 @@ static std::string dcFullPath(const std::string &path)
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + p : p;
 }
 
+/* The folder made current when it can be entered (true); otherwise the current one stays. */
+static bool dcTryEnter(const std::string &folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
+
 /* ---- file dialogs ---- */
 
 /* A chosen file: its full path and name; its folder becomes current, as the system's dialog leaves it. */
@@ -88,8 +91,7 @@ static bool dcChosen(const std::string &chosen, std::string &path, std::string *
     size_t name = plBaseNameOffset(path.c_str());
     if (fileName) *fileName = path.substr(name);
     std::string folder = name > 1 ? path.substr(0, name - 1) : std::string("/");
-    if (chdir(folder.c_str()) != 0) { /* a folder that cannot be entered keeps the current one */
-    }
+    dcTryEnter(folder);
     dcSaveLastDir();
     return true;
 }
@@ -356,14 +358,12 @@ static void dcEnterTechFolder(void)
     char folder[DC_PATH_SIZE];
     utIniGetString("Paths", "Tech File", "\\fenx", folder, sizeof folder);
     std::string native = plNativePath(folder);
-    if (chdir(native.c_str()) != 0) { /* a folder that cannot be entered keeps the current one */
-    }
+    dcTryEnter(native);
 }
 
 static void dcLeaveTechFolder(const std::string &folder)
 {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) { /* gone meanwhile: stay */
-    }
+    dcTryEnter(folder);
     dcSaveLastDir();
 }
 

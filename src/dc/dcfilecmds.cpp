@@ -145,8 +145,7 @@ static std::string dcLofTemporary(const std::string &target)
         umask(mask);
         mode = 0666 & ~mask;
     }
-    if (fchmod(fd, mode) != 0) { /* the temporary's own permissions stay */
-    }
+    if (fchmod(fd, mode) != 0) utLogPrintf("; %s keeps its own permissions\n", pattern.c_str());
     close(fd);
     return pattern;
 }
