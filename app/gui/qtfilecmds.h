@@ -1,0 +1,60 @@
+/*
+** qtfilecmds.h -- the application's file commands in the Qt application:
+** File Open and Close with the reports around them, the recent-file list
+** in the File menu, Connect and Disconnect, the design's log files in the
+** text editor, and the end of the start-up (a design named on the command
+** line, dropped files, the setup prompt), Update fenx.ini, the station's
+** dialogs, the user's guide, Save as LOF and the builds of
+** technology files (the folder of "Paths"/"Tech File", default "\\fenx",
+** made current for their Open dialog).
+**
+** qtInstallFileCommands adds the group's command and update handlers
+** (qtroute.h) once the frame exists.  Every step that enters the chip
+** database, the engine or the loaders runs inside qtRunCommand.  File
+** dialogs and the station dialogs are asked through dcHost (dchooks.h):
+** qtInstallFilePrompts gives it the Qt windows unless a test answers.
+*/
+#ifndef APP_GUI_QTFILECMDS_H
+#define APP_GUI_QTFILECMDS_H
+
+#include <QStringList>
+
+class CdcApp;
+
+/* Command ids of the group, beside those of the frame (qtframe.h). */
+enum {
+    DC_CMD_FILE_CLOSE = 32774, /* Close */
+    DC_CMD_VIEW_ZPR = 32780,   /* View zpr file */
+    DC_CMD_VIEW_PRG = 32781,   /* View prg file */
+    DC_CMD_BUILD_TECH = 32811, /* Build Tech File */
+    DC_CMD_BUILD_ALL = 32812,  /* Build All Tech Files */
+    DC_CMD_UPDATE_INI = 32809, /* Update fenx.ini */
+    DC_CMD_COMM_PORT = 32784,  /* Communication Port */
+    DC_CMD_EDITOR = 135,       /* Default Editor */
+    DC_CMD_ASSIGN_HWID = 32807, /* Assign HW Id */
+    DC_CMD_USER_GUIDE = 32817, /* Programmer Kit User's Guide */
+    DC_CMD_ZEB_VERSIONS = 32818, /* ZEB Versions */
+    DC_CMD_RECENT_FIRST = 57616 /* the first recent file; the others follow it */
+};
+
+/* Handlers of the group; also reads the recent-file list. */
+void qtInstallFileCommands(CdcApp &app);
+/* The Qt file dialog and the station dialogs behind dcHost's prompts. */
+void qtInstallFilePrompts(CdcApp &app);
+/*
+** The start-up's end inside its error frame: a design named by the first
+** argument opened (false when it did not open), dropped files accepted,
+** and the setup dialog while "programmer"/"ConfigSetup" is set
+** ("Config Spec setup completed!" once it is cleared).
+*/
+bool qtStartUpCommands(CdcApp &app, const QStringList &arguments);
+
+/* The ZEB Versions dialog's template id for dcHost.runDialog. */
+#define DC_IDD_ZEBVERSIONS 145
+/* Update fenx.ini's message once the settings were read again. */
+#define DC_INI_UPDATED_TEXT "fenx.ini has been updated!"
+
+/* The setup prompt's message once the dialog cleared ConfigSetup. */
+#define DC_SETUP_DONE_TEXT "Config Spec setup completed!"
+
+#endif /* APP_GUI_QTFILECMDS_H */

@@ -1,0 +1,121 @@
+/*
+** tech_file_build_test.cpp -- Build Tech File and Build All Tech Files on
+** Qt's offscreen platform, the program installed in the test's folder, on
+** the technology-file reader's small test device (tests/data/te/small.tec,
+** part FNX6A10) with an architecture file of ours beside it.
+*/
+#include <filesystem>
+
+#include "dc/dcfilecmds.h"
+#include "gui/qtfilecmds.h"
+#include "gui/qtframe.h"
+#include "guifixture.h"
+#include "ls/lsload.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TechFiles : public InstalledWindow {
+protected:
+    void SetUp() override
+    {
+        InstalledWindow::SetUp();
+        utIniSetInt("programmer", "Debug", 1);
+        utIniSetBool("debug", "Debug", true);
+        tech = testFolder() + "/tech";
+        fs::create_directories(tech);
+        utIniSetString("Paths", "Tech File", tech.c_str());
+    }
+    /* The small device under the name, with our architecture beside it. */
+    void techFile(const std::string &name)
+    {
+        fs::copy_file(std::string(FENNIC_TEST_DATA) + "/te/small.tec", tech + "/" + name,
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/small.reg", tech + "/FNX6A10.reg",
+                      fs::copy_options::overwrite_existing);
+    }
+    std::string tech;
+};
+
+TEST_F(TechFiles, BuildsTheDeviceTheLogAndTheArchitectureOfATecFileInAnyCase)
+{
+    struct Case {
+        const char *name;
+        bool built;
+    } cases[] = {{"small.TEC", true}, {"small.tec.txt", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tech);
+        fs::create_directories(tech);
+        fs::remove(data + "/small.dev");
+        fs::remove(data + "/FNX6A10.bin");
+        techFile(c.name);
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        std::string before = fs::current_path().string();
+        shown.clear();
+        fileAnswers = {tech + "/" + c.name};
+        app.Frame()->menuAction(DC_CMD_BUILD_TECH)->trigger();
+        EXPECT_EQ(fs::exists(data + "/small.dev"), c.built);
+        EXPECT_EQ(fs::exists(tech + "/small.zpr"), c.built);
+        EXPECT_EQ(fs::exists(data + "/FNX6A10.bin"), c.built);
+        if (c.built) {
+            EXPECT_EQ(app.Frame()->StatusText().toStdString(), "Reg file saved in " + data + "/FNX6A10.bin");
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{DC_TECH_EXTENSION_TEXT});
+        }
+        EXPECT_EQ(dcBuildingTechFile, 0);
+        /* the folder before the command is current again */
+        EXPECT_EQ(fs::current_path().string(), before);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(TechFiles, BrokenTecFileLeavesTheOldDeviceFileByteForByte)
+{
+    std::string text = testReadFile(std::string(FENNIC_TEST_DATA) + "/te/small.tec");
+    text.insert(text.find("cells\n"), "mcell \"BROKEN\" nonsense\n");
+    testWriteFile(tech + "/broken.tec", text);
+    fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/small.reg", tech + "/FNX6A10.reg");
+    std::string old = "the device file of an earlier build\0\x01\xff";
+    testWriteFile(data + "/broken.dev", old);
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    shown.clear();
+    fileAnswers = {tech + "/broken.tec"};
+    app.Frame()->menuAction(DC_CMD_BUILD_TECH)->trigger();
+    EXPECT_EQ(testReadFile(data + "/broken.dev"), old);
+    EXPECT_FALSE(fs::exists(data + "/FNX6A10.bin"));
+    EXPECT_NE(app.Frame()->StatusText(), "File saved");
+    EXPECT_FALSE(shown.empty()); /* the reader's own message */
+    EXPECT_EQ(dcBuildingTechFile, 0);
+    app.ExitInstance();
+}
+
+TEST_F(TechFiles, BuildAllGoesPastTheNamesMissingFromTheChosenFilesFolder)
+{
+    techFile("kxa10.tec");
+    techFile("kxamx.tec");
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    shown.clear();
+    fileAnswers = {tech + "/kxa10.tec"};
+    app.Frame()->menuAction(DC_CMD_BUILD_ALL)->trigger();
+    /* the first and the last name of the list are there; the others are missing */
+    EXPECT_TRUE(fs::exists(data + "/kxa10.dev"));
+    EXPECT_TRUE(fs::exists(data + "/kxamx.dev"));
+    auto told = [&](const char *name) {
+        for (const std::string &m : shown)
+            if (m.find(std::string(name) + ".tec") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(told("t8x12b"));
+    EXPECT_TRUE(told("kxf30"));
+    EXPECT_FALSE(told("kxa10"));
+    EXPECT_EQ(dcBuildingTechFile, 0);
+    app.ExitInstance();
+}
+
+} // namespace
