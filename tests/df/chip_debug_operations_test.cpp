@@ -2,8 +2,8 @@
 ** chip_debug_operations_test.cpp -- the Debug operations on a chip design
 ** (FNX6A30) over the simulated gang: the current link set from a typed
 ** name (an unknown name, a made-up site kept and released, the two lookups
-** that must give one link), pulses on it, tuning, and Log Vpp of the
-** whole device.
+** that must give one link), skip to open of the current link, pulses on
+** it, tuning, and Log Vpp of the whole device.
 */
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
+#include "df/dfskip.h"
 #include "chipdebugfixture.h"
 
 namespace {
@@ -47,6 +48,15 @@ protected:
     }
     static void set(const char *key) { utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], key, "TRUE"); }
     uint32_t info(void) { return dfCurrentInfo(); }
+    /* The shift data a link's pulses download: the item the device holds once they blew it. */
+    static std::vector<uint8_t> pulsedItem(uint32_t link)
+    {
+        dfGenLinkData(1, link, true, false);
+        std::vector<uint8_t> raw(dfLinkData(0), dfLinkData(0) + dfLink_DataLen[0]);
+        dfFreeAllLinks();
+        dfFreeAllMiscs();
+        return raw;
+    }
 };
 
 /* The name of the first site of the part that has no chip link, the walk left complete. */
@@ -117,23 +127,44 @@ TEST_F(ChipDebug, TheTwoLookupsOfADesignLinkMustGiveOneLink)
     EXPECT_EQ(dfInfo_DbLink[info()], links[0]);
 }
 
+TEST_F(ChipDebug, SkipToOpenOfTheCurrentLinkThroughTheDispatcher)
+{
+    connect();
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+    dfInfo_ReCalibrate[info()] = 0;
+    program(1, {links[0], links[1], links[2]});
+    program(2, {links[0], links[1]});
+    std::string name = dbgLinkName(links[2]);
+    ASSERT_EQ(dfSetLinkFromName(name.c_str(), false), 0);
+    gsClearTrace(sim);
+    EXPECT_EQ(dfDoCommand(DF_DO_SKIP_OPEN, 0, 1, 0), 0) << testLastMessage();
+    EXPECT_EQ(countOf("skip-results"), 1u) << "the current link alone";
+    uint32_t a = dfGetDutByIndex(0, 0), b = dfGetDutByIndex(0, 1);
+    EXPECT_EQ(dfDut_Reason[a], DF_REASON_SKIP_PASSED);
+    EXPECT_EQ(dfDut_Reason[b], DF_REASON_SKIP_FAILED);
+    EXPECT_EQ(dfDut_FailedDbLink[b], links[2]);
+}
+
 TEST_F(ChipDebug, PulsesOnTheCurrentLinkOrThePulseGenerator)
 {
     connect();
     dfInfo_ReCalibrate[info()] = 0;
-    ASSERT_EQ(dfSetLinkFromName(dbgLinkName(links[1]), false), 0);
+    std::string name = dbgLinkName(links[1]); /* the typed text, not the name lookup's own buffer */
+    ASSERT_EQ(dfSetLinkFromName(name.c_str(), false), 0);
     set("Enable dfPulse");
     EXPECT_EQ(dfDoCommand(DF_DO_PULSES, 0, 0, 0), 0) << testLastMessage();
     gsProgrammer g = gsGetProgrammer(sim, 0);
     EXPECT_GT(g.pulsesFired, 0u) << "the link's pulses";
     ASSERT_GE(g.antifuses.size(), 2u);
     EXPECT_EQ(g.antifuses[0].size(), 1u) << "one link is blown in the device";
+    EXPECT_EQ(g.antifuses[0].count(pulsedItem(links[1])), 1u) << "the current link";
     EXPECT_TRUE(g.pulseSettings.empty()) << "no pulse generator run";
 
     utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "Enable dfPulse", "FALSE");
     EXPECT_EQ(dfDoCommand(DF_DO_PULSES, 0, 0, 0), 0) << testLastMessage();
     g = gsGetProgrammer(sim, 0);
     EXPECT_FALSE(g.pulseSettings.empty()) << "the pulse generator ran";
+    EXPECT_EQ(dfInfo_DbLink[info()], links[1]) << "the current link stays set";
 }
 
 TEST_F(ChipDebug, TuningAndLogVppOfTheWholeDeviceOnOneSocket)
