@@ -12,12 +12,29 @@
 #define GS_SIZE_EXCHANGE 0x00
 #define GS_DONE_POSITION 4
 
-/* Whether a socket's device holds nothing but its factory keys. */
-static bool gsIsBlank(const gsProgrammer &p, uint8_t socket)
+/* Whether two pieces of shift data set a bit in common. */
+static bool gsShareBit(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        if (a[i] & b[i]) return true;
+    return false;
+}
+
+/* The one column's shift data when the check is of a half column, else null (the whole device). */
+static const std::vector<uint8_t> *gsHalfColumn(const gsBlankState &c)
+{
+    if (c.data.size() != 1) return nullptr;
+    for (uint8_t b : c.data[0])
+        if (b) return &c.data[0];
+    return nullptr;
+}
+
+/* Whether a socket's device reads blank: no item but its factory keys (in the half column, if one). */
+static bool gsIsBlank(const gsProgrammer &p, uint8_t socket, const std::vector<uint8_t> *half)
 {
     if (socket >= p.antifuses.size()) return true;
     for (const std::vector<uint8_t> &key : p.antifuses[socket])
-        if (!p.factory.count(key)) return false;
+        if (!p.factory.count(key) && (!half || gsShareBit(key, *half))) return false;
     return true;
 }
 
@@ -27,6 +44,7 @@ static void gsCloseBlank(gsSim *s)
     gsBlankState &c = s->blank;
     c.phase = gsBlankIdle;
     gsReply(s, s->selected, GS_DONE_POSITION + 1, GS_ACK);
+    const std::vector<uint8_t> *half = gsHalfColumn(c);
     s->statusOne.resize(s->gang.size());
     s->statusTwo.resize(s->gang.size());
     for (size_t k = 0; k < s->gang.size(); k++) {
@@ -36,7 +54,7 @@ static void gsCloseBlank(gsSim *s)
         s->statusOne[k].assign(p.sockets, 1);
         s->statusTwo[k].assign(p.sockets, 0);
         for (uint8_t i = 0; i < p.sockets; i++)
-            if (p.devices & (1u << i)) s->statusOne[k][i] = gsIsBlank(p, i) ? 1 : 0;
+            if (p.devices & (1u << i)) s->statusOne[k][i] = gsIsBlank(p, i, half) ? 1 : 0;
     }
 }
 
@@ -44,6 +62,8 @@ static void gsCloseBlank(gsSim *s)
 static void gsEndColumn(gsSim *s)
 {
     gsBlankState &c = s->blank;
+    uint32_t compressed = (uint32_t)c.sizes[0] << 8 | c.sizes[1], dataLen = (uint32_t)c.header[1] << 8 | c.header[2];
+    c.data.push_back(gsExpandPairs(c.image, compressed, dataLen));
     c.at = 0;
     c.phase = gsBlankReady;
     gsReply(s, s->selected, GS_DONE_POSITION, GS_DOWNLOAD_DONE);
@@ -73,11 +93,13 @@ bool gsBlankByte(gsSim *s, uint8_t b, bool midExchange)
         if (++c.at < 4) return true;
         c.total = (uint32_t)c.sizes[2] << 8 | c.sizes[3];
         c.received = 0;
+        c.image.clear();
         c.phase = gsBlankData;
         if (c.total == 0) gsEndColumn(s);
         return true;
     case gsBlankData:
         s->trace.push_back({true, b, ""});
+        c.image.push_back(b);
         if (++c.received >= c.total) gsEndColumn(s);
         return true;
     case gsBlankReady:

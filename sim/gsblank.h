@@ -2,9 +2,13 @@
 ** gsblank.h -- the simulated programmers' side of the blank check: the
 ** header (column count, DataLen, control bytes, DynCalib), per column the
 ** sync, the size words and the bytes answered 0x0F, and the closing 0xAA
-** after the last column.  A device is blank while every item programmed
-** into it is one of its factory keys; the status words of the blank-check
-** kind say so (StatusOne 1 blank, 0 not).
+** after the last column.  The status words say whether each socket's
+** device is blank (StatusOne 1 blank, 0 not).  A check of one column whose
+** shift data sets bits is the check of one half column: the device is not
+** blank there when a programmed item that is not one of its factory keys
+** shares a set shift bit with that data.  Any other check is of the whole
+** device, which is blank while every item programmed into it is one of
+** its factory keys.
 **
 ** Faults: the header is exchange 0xB3 (positions 0-5), a column's size
 ** words exchange 0x00 (positions 0-3) and its 0x0F position 4, as for the
@@ -14,6 +18,7 @@
 #define SIM_GSBLANK_H
 
 #include <cstdint>
+#include <vector>
 
 struct gsSim;
 
@@ -35,6 +40,8 @@ struct gsBlankState {
     uint8_t sizes[4] = {};
     uint32_t total = 0;          /* bytes of the column being received */
     uint32_t received = 0;
+    std::vector<uint8_t> image;  /* the column's bytes so far */
+    std::vector<std::vector<uint8_t>> data; /* each column's shift data, DataLen bytes */
     bool synced = false;         /* a 0x15 opened the column's sync */
 };
 

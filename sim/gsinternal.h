@@ -99,9 +99,13 @@ int gsWithGang(gsSim *s, uint8_t gang, bool asleep);
 **   gsBeginCurrentLog: answers 0x0D of the talking programmer: its clocked
 **     current log follows.
 **   gsEndAbandonedRun: a run the host left without closing is dropped.
+**   gsExpandPairs: the shift data of length bytes that the first
+**     compressed bytes of image give: pairs of (gap from the byte last
+**     set, byte).
 */
 void gsNoteHostByte(gsSim *s);
 void gsBeginCurrentLog(gsSim *s);
 void gsEndAbandonedRun(gsSim *s);
+std::vector<uint8_t> gsExpandPairs(const std::vector<uint8_t> &image, uint32_t compressed, uint32_t length);
 
 #endif /* SIM_GSINTERNAL_H */

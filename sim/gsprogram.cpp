@@ -101,16 +101,22 @@ static void gsPulseVerdicts(gsSim *s)
     }
 }
 
+std::vector<uint8_t> gsExpandPairs(const std::vector<uint8_t> &image, uint32_t compressed, uint32_t length)
+{
+    std::vector<uint8_t> raw(length, 0);
+    size_t p = 0;
+    for (uint32_t k = 0; k + 1 < compressed && k + 1 < image.size(); k += 2) {
+        p += image[k];
+        if (p < raw.size()) raw[p] = image[k + 1];
+    }
+    return raw;
+}
+
 /* The whole image is in: every programmer of the run programs it and queues its answers. */
 static void gsTakeDownload(gsSim *s)
 {
     gsRunState &r = s->run;
-    std::vector<uint8_t> raw(r.shiftBytes, 0);
-    size_t p = 0;
-    for (uint32_t k = 0; k + 1 < r.compressed && k + 1 < r.image.size(); k += 2) {
-        p += r.image[k];
-        if (p < raw.size()) raw[p] = r.image[k + 1];
-    }
+    std::vector<uint8_t> raw = gsExpandPairs(r.image, r.compressed, r.shiftBytes);
     size_t at = r.compressed, w = r.controlBytes;
     auto piece = [&](size_t n) {
         std::vector<uint8_t> v;

@@ -4,7 +4,8 @@
 ** engine builds (pins A, scan-in, B, D, scan-out) and the serpentine walk
 ** of the logic cells, a pin tied to ground, a port without a Scan record,
 ** the verdicts of sockets that fail a vector, a design without vectors,
-** and the refusal of a LOF design.
+** the refusal of a LOF design, and the ATVG operation through the
+** dispatcher with its pre-checks.
 */
 #include <gtest/gtest.h>
 
@@ -92,6 +93,42 @@ protected:
         p = dfAtvgPinCount();
         q = dfAtvgScanCellCount();
     }
+    /*
+    ** Every logic cell's Scan record of vect given (input, output) codes of
+    ** its own, a bidirectional pin driven one and expected low, the clock pin
+    ** driven as input; the compare block the programmers must hear.
+    */
+    std::vector<uint8_t> walkedVector(uint16_t vect)
+    {
+        uint32_t cols = dbgPartNumLCol(dbPart), rows = dbgPartNumLRow(dbPart);
+        // Logic cells: (input, output) pairs that give each cell its own pair of codes.
+        const uint16_t inputs[] = {1, 2, 5, 6, 1, 2, 5, 6};
+        const uint16_t outputs[] = {3, 3, 3, 3, 4, 4, 4, 4};
+        std::vector<uint8_t> expect(3 * p + 2 * q, 2);
+        uint32_t n = 0;
+        for (uint32_t col = 1; col <= cols; col++)
+            for (uint32_t step = 0; step < rows; step++, n++) {
+                uint32_t row = col % 2 ? step + 1 : rows - step;
+                uint16_t cell = (uint16_t)lcell(row, col);
+                uint32_t k = (uint32_t)((row - 1) * cols + (col - 1)) % 8;
+                setScan(vect, dbqCellPortOfType(cell, 393), inputs[k], outputs[k]);
+                expect[p + n] = dfAtvgCode(inputs[k], 0);             /* scan-in, in walk order */
+                expect[3 * p + q + n] = dfAtvgCode(outputs[k], 0);    /* scan-out */
+            }
+        // A bidirectional pin driven one (B 1) and expected low (D 0); the clock pin driven as input (A, B 5).
+        uint16_t bidir = 0, clock = 0;
+        uint32_t bi = pinIndexOfPad(1, &bidir), ci = pinIndexOfPad(4, &clock);
+        EXPECT_LT(bi, p);
+        EXPECT_LT(ci, p);
+        setScan(vect, dbqCellPortOfType(bidir, 457), 2, 4);
+        setScan(vect, dbqCellPortOfType(clock, 481), 1, 0);
+        expect[p + q + bi] = 1;              /* B of the bidirectional pin */
+        expect[2 * p + q + bi] = 0;          /* D: expected low */
+        expect[ci] = 0;                      /* A of the clock pin: its input code */
+        expect[p + q + ci] = 5;              /* B: 5 */
+        expect[2 * p + q + ci] = dfAtvgCode(0, 1);
+        return expect;
+    }
     uint32_t p = 0, q = 0;
 };
 
@@ -122,47 +159,15 @@ TEST_F(AtvgRun, VectorLayoutAndTheSerpentineWalkOfTheLogicCells)
 {
     ASSERT_EQ(q, 96u);
     ASSERT_GT(p, 0u);
-    uint32_t cols = dbgPartNumLCol(dbPart), rows = dbgPartNumLRow(dbPart);
-    ASSERT_EQ(cols % 2, 1u) << "the walk's last column has no partner";
+    ASSERT_EQ(dbgPartNumLCol(dbPart) % 2, 1u) << "the walk's last column has no partner";
     connect({gangProgrammer(0x1234, 1, 1)});
-    uint16_t vect = vector();
-    // Logic cells: (input, output) pairs that give each cell its own pair of codes.
-    const uint16_t inputs[] = {1, 2, 5, 6, 1, 2, 5, 6};
-    const uint16_t outputs[] = {3, 3, 3, 3, 4, 4, 4, 4};
-    uint32_t n = 0;
-    std::vector<std::pair<uint8_t, uint8_t>> walk; /* codes expected in walk order */
-    for (uint32_t col = 1; col <= cols; col++)
-        for (uint32_t step = 0; step < rows; step++) {
-            uint32_t row = col % 2 ? step + 1 : rows - step;
-            uint16_t cell = (uint16_t)lcell(row, col);
-            uint32_t k = (uint32_t)((row - 1) * cols + (col - 1)) % 8;
-            setScan(vect, dbqCellPortOfType(cell, 393), inputs[k], outputs[k]);
-            walk.push_back({dfAtvgCode(inputs[k], 0), dfAtvgCode(outputs[k], 0)});
-            n++;
-        }
-    // A bidirectional pin driven one (B 1) and expected low (D 0); the clock pin driven as input (A, B 5).
-    uint16_t bidir = 0, clock = 0;
-    uint32_t bi = pinIndexOfPad(1, &bidir), ci = pinIndexOfPad(4, &clock);
-    ASSERT_LT(bi, p);
-    ASSERT_LT(ci, p);
-    setScan(vect, dbqCellPortOfType(bidir, 457), 2, 4);
-    setScan(vect, dbqCellPortOfType(clock, 481), 1, 0);
+    std::vector<uint8_t> expect = walkedVector(vector());
 
     ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
     gsProgrammer g = gsGetProgrammer(sim, 0);
     ASSERT_EQ(g.atvgCompares.size(), 1u);
     const std::vector<uint8_t> &v = g.atvgCompares[0];
     ASSERT_EQ(v.size(), 3 * p + 2 * q);
-    std::vector<uint8_t> expect(3 * p + 2 * q, 2);
-    for (uint32_t k = 0; k < n; k++) {
-        expect[p + k] = walk[k].first;              /* scan-in */
-        expect[3 * p + q + k] = walk[k].second;     /* scan-out */
-    }
-    expect[p + q + bi] = 1;              /* B of the bidirectional pin */
-    expect[2 * p + q + bi] = 0;          /* D: expected low */
-    expect[ci] = 0;                      /* A of the clock pin: its input code */
-    expect[p + q + ci] = 5;              /* B: 5 */
-    expect[2 * p + q + ci] = dfAtvgCode(0, 1);
     EXPECT_EQ(v, expect);
     EXPECT_EQ(g.atvgRuns, 1u);
     EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PASSED_ATVG);
@@ -299,6 +304,59 @@ TEST_F(JtagAtvgRun, ReadBackModeComparesTheAnswerWithTheVector)
         ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
         EXPECT_EQ(dfDut_Reason[dut(0, 0)], c.reason);
         EXPECT_NE(gsTraceText(sim).find("atvg-read-back CD"), std::string::npos);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
+TEST_F(AtvgRun, TheAtvgOperationRunsTheVectorsAfterItsPreChecks)
+{
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "TRUE");
+    uint32_t n = 3 * p + 2 * q;
+    char emptyHeader[64]; /* the run's header announcing no vector */
+    snprintf(emptyHeader, sizeof emptyHeader, "atvg C0 <AA 00 <AA 00 <AA %02X <AA %02X <AA <AA", n >> 8, n & 0xFF);
+    struct Case {
+        const char *what;
+        uint32_t vectors;     /* 0: none; 1: the walked vector; 2: it and a bare one */
+        bool firstFails;      /* the first programmer's socket fails vector 0 */
+        uint8_t reasons[2];   /* the two programmers' sockets */
+    } cases[] = {
+        /* in this order: each case adds the design's further vectors */
+        {"no vectors", 0, false, {DF_REASON_PASSED_ATVG, DF_REASON_PASSED_ATVG}},
+        {"the walked vector", 1, false, {DF_REASON_PASSED_ATVG, DF_REASON_PASSED_ATVG}},
+        {"a socket failing the first of two vectors", 2, true, {DF_REASON_FAILED_ATVG, DF_REASON_PASSED_ATVG}},
+    };
+    uint32_t made = 0;
+    std::vector<uint8_t> expect;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234, 1, 1), gangProgrammer(0x1240, 1, 1)};
+        if (c.firstFails) gang[0].atvgFailures = {{0, 1, 0}};
+        connect(gang);
+        dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+        for (; made < c.vectors; made++) {
+            if (made == 0) expect = walkedVector(vector());
+            else vector();
+        }
+        EXPECT_EQ(dfDoCommand(DF_DO_ATVG, 0, 0, 0), 0) << testLastMessage();
+        std::string trace = gsTraceText(sim);
+        for (uint32_t g = 0; g < 2; g++) {
+            SCOPED_TRACE(g);
+            gsProgrammer prog = gsGetProgrammer(sim, g);
+            EXPECT_EQ(dfDut_Reason[dut(g, 0)], c.reasons[g]);
+            EXPECT_EQ(dfDut_Passed[dut(g, 0)], c.reasons[g] == DF_REASON_PASSED_ATVG ? 1 : 0);
+            EXPECT_EQ(prog.atvgCompares.size(), c.vectors) << "every programmer hears every vector";
+            EXPECT_EQ(prog.atvgRuns, g == 0 ? 1u : 0u) << "the run is closed with the programmer it began with";
+            if (c.vectors > 0) {
+                EXPECT_EQ(prog.atvgCompares[0], expect);
+            }
+            uint32_t rec = dfGetProgByIndex(g);
+            EXPECT_EQ(dfProg_InUse[rec], 1) << "restored after the operation";
+            EXPECT_EQ(dfProg_IsSleep[rec], 0);
+        }
+        EXPECT_EQ(trace.find(emptyHeader) != std::string::npos, c.vectors == 0) << trace;
         dfCloseComPort();
         gsStop(sim);
         sim = nullptr;

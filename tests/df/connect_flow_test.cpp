@@ -2,8 +2,8 @@
 ** connect_flow_test.cpp -- bringing the simulated gang into service
 ** through the dispatcher: the connect flow with its DUT table, set-up,
 ** calibration and self-tests, the self-test verdicts and texts, the
-** adapter series of a multi-socket station, and the dispatcher's small
-** commands and unknown codes.
+** adapter series of a multi-socket station, the dispatcher's small
+** commands and unknown codes, and a no to the programmer count.
 */
 #include <gtest/gtest.h>
 
@@ -351,4 +351,36 @@ TEST_F(ConnectFlow, InsertionAndContinuityVerdictsFollowTheSockets)
     EXPECT_TRUE(verdicts() == (std::vector<Verdict>{{1, 1, 145}, {1, 0, 144}, {1, 1, 145}, {0, 0, 22}}))
         << "a badly inserted device may still conduct";
     EXPECT_TRUE(dfCheckMultiSocketFill()) << "one programmer always fills equally";
+}
+
+TEST_F(ConnectFlow, ANoToTheProgrammerCountSearchesIdByIdAndStopEndsThatSearch)
+{
+    testMakeLofDesign(TestLofHeader{});
+    struct Case {
+        const char *what;
+        bool stop;          /* Stop pressed right after the no */
+        uint16_t result;
+        bool lastIdProbed;  /* the one-by-one search reached id 0x3FFF */
+    } cases[] = {
+        {"the count is wrong: every id is probed, then the connect goes on", false, 0, true},
+        {"Stop pressed: the search ends at once, nothing found, the connect gives up", true, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gangOperator = GangOperator{};
+        gangOperator.questionAnswer = 0;
+        gangOperator.stopAfterQuestion = c.stop;
+        gang({gangProgrammer(0x1234)});
+        EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), c.result);
+        std::string trace = gsTraceText(sim);
+        EXPECT_EQ(trace.find("probe C5 3F FF <00\n") != std::string::npos, c.lastIdProbed);
+        EXPECT_EQ(trace.find("probe C5 00 00") != std::string::npos, !c.stop) << "the one-by-one search from id 0";
+        if (!c.stop) {
+            ASSERT_EQ(dfInfo_NumProgsConnected[dfCurrentInfo()], 1);
+            EXPECT_EQ(dfProg_HwId[dfGetProgByIndex(0)], 0x1234);
+        }
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }

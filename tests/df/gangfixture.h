@@ -29,16 +29,21 @@
 /* The answers the operator gives and the status words reported. */
 struct GangOperator {
     uint32_t questionAnswer = 1;     /* 1: the count is right */
+    bool stopAfterQuestion = false;  /* Stop is pressed once a question is answered */
+    bool stopped = false;            /* Stop was pressed: cancel queries answer yes */
     std::vector<uint32_t> words;     /* every status word, in order */
 };
 inline GangOperator gangOperator;
 
 inline uint32_t gangEvent(uint32_t event, uint32_t)
 {
+    if (event == DF_EVENT_CANCEL) return gangOperator.stopped ? 1 : 0;
     if (event != DF_EVENT_STATUS) return 0;
     uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
     gangOperator.words.push_back(word);
-    return (word & 0xF0000000u) == DF_STATUS_QUESTION ? gangOperator.questionAnswer : 1;
+    if ((word & 0xF0000000u) != DF_STATUS_QUESTION) return 1;
+    gangOperator.stopped = gangOperator.stopped || gangOperator.stopAfterQuestion;
+    return gangOperator.questionAnswer;
 }
 
 /* Warnings since the last clear, in order. */

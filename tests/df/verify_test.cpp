@@ -6,7 +6,12 @@
 ** design fail with 88 and their lines, an empty socket gets 22, and only
 ** the last result request closes with 0xCC.  Fast verify: a blank device
 ** with one blown link fails at that link's half column and stays failed
-** through the blank checks of the later half columns.
+** through the blank checks of the later half columns.  On FNX6A30, whose
+** half columns' blank checks tell links apart (a half column reads a
+** device not blank when one of its blown links shares a set shift bit with
+** the half column's data), the blown link is found in the half column that
+** walks it first, and a socket failed there keeps 88 through a later half
+** column that reads it blank.
 */
 #include <gtest/gtest.h>
 
@@ -15,13 +20,17 @@
 #include <vector>
 
 #include "db/dblink.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "df/dfgeom.h"
 #include "df/dflinknames.h"
 #include "df/dflinks.h"
 #include "df/dfquery.h"
 #include "df/dfverify.h"
+#include "df/dfreset.h"
+#include "df/dfsigdata.h"
 #include "chipgangfixture.h"
+#include "fnx6a30fixture.h"
 
 namespace {
 
@@ -65,6 +74,62 @@ std::vector<WalkedLink> halfColumnLinks(uint16_t chan, bool top)
          l = dfNextHalfColumnLink(l, chan, top, false, &existed))
         out.push_back({dbgLinkName(l), existed, linkKey(l)});
     return out;
+}
+
+/* A half column as fast verify walks it: the name its log lines give, its channel, its links. */
+struct WalkedHalf {
+    std::string name; /* "Vertical Half Column 0 (Top)" */
+    uint16_t chan;
+    uint16_t index;   /* of the channel among the vertical or the horizontal ones */
+    bool top;
+    std::vector<WalkedLink> links;
+};
+
+/* Every half column in fast verify's order: the vertical channels', then the horizontal ones'. */
+std::vector<WalkedHalf> walkedHalves(void)
+{
+    std::vector<WalkedHalf> out;
+    for (bool vertical : {true, false}) {
+        uint32_t n = vertical ? dbgPartNumVChan(dbPart) : dbgPartNumHChan(dbPart);
+        for (uint32_t i = 0; i < n; i++)
+            for (bool top : {true, false}) {
+                uint16_t chan = vertical ? dbIndexedVChans[i] : dbIndexedHChans[i];
+                out.push_back({std::string(vertical ? "Vertical" : "Horizontal") + " Half Column " + std::to_string(i) +
+                                   (top ? " (Top)" : " (Bottom)"),
+                               chan, (uint16_t)i, top, halfColumnLinks(chan, top)});
+            }
+    }
+    return out;
+}
+
+/* The links each half column is the first to walk, by index of walkedHalves. */
+std::vector<std::vector<WalkedLink>> firstWalked(const std::vector<WalkedHalf> &halves)
+{
+    std::set<std::string> seen;
+    std::vector<std::vector<WalkedLink>> out(halves.size());
+    for (size_t i = 0; i < halves.size(); i++)
+        for (const WalkedLink &l : halves[i].links)
+            if (seen.insert(l.name).second) out[i].push_back(l);
+    return out;
+}
+
+/* The shift data of a half column's blank check, as fast verify sends it. */
+std::vector<uint8_t> halfColumnData(const WalkedHalf &h)
+{
+    dfFreeCols();
+    dfBuildOneCol(h.chan);
+    dfGenHalfColumnData(h.chan, h.index, h.top);
+    uint32_t col = dfPT_.ColFirst;
+    std::vector<uint8_t> data(dfColData(col), dfColData(col) + dfCol_DataLen[col]);
+    dfFreeCols();
+    return data;
+}
+
+bool shareBit(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        if (a[i] & b[i]) return true;
+    return false;
 }
 
 class Verify : public ChipGangFixture {
@@ -255,4 +320,115 @@ TEST_F(Verify, TheFastVerifyOperationFailsABlankDeviceAtItsOneBlownLink)
         EXPECT_EQ(dfDut_Passed[d], c.passed);
         EXPECT_EQ(dfDut_Reason[d], c.reason);
     }
+}
+
+namespace {
+
+class FastVerify30 : public ChipGang<Fnx6a30Design> {
+protected:
+    void SetUp() override
+    {
+        ChipGang<Fnx6a30Design>::SetUp();
+        testWriteFile("verify.log", "");
+        utSetLogFileName("verify.log");
+    }
+    void connectFour(void)
+    {
+        connect({gangProgrammer(0x1234, 11, 4)});
+        dfInfo_SqInit[dfCurrentInfo()] = 1;
+        halves = walkedHalves();
+        first = firstWalked(halves);
+    }
+    /* A fast verify of the sockets' (from 1) stores, every socket passed before it; the debug log. */
+    std::string fastVerify(const std::vector<std::set<std::vector<uint8_t>>> &stores)
+    {
+        for (uint8_t k = 0; k < 4; k++) {
+            gsSetStore(sim, 0, (uint8_t)(k + 1), k < stores.size() ? stores[k] : std::set<std::vector<uint8_t>>{});
+            dfDut_Passed[dfGetDutByIndex(0, k)] = 1;
+        }
+        testWriteFile("verify.log", "");
+        EXPECT_TRUE(dfFastVerifyDevice());
+        return testReadFile("verify.log");
+    }
+    /* The part of the log between a half column's reading and its end. */
+    static std::string halfLog(const std::string &log, const std::string &name)
+    {
+        size_t from = log.find(name + " "), to = log.find(name + " Done");
+        return from == std::string::npos || to == std::string::npos ? "" : log.substr(from, to - from);
+    }
+    std::vector<WalkedHalf> halves;
+    std::vector<std::vector<WalkedLink>> first;
+};
+
+} // namespace
+
+TEST_F(FastVerify30, ABlownLinkFailsItsSocketInTheFirstAMiddleOrTheLastHalfColumn)
+{
+    connectFour();
+    std::vector<size_t> walking; /* half columns that are the first to walk some link */
+    for (size_t i = 0; i < halves.size(); i++)
+        if (!first[i].empty()) walking.push_back(i);
+    ASSERT_GE(walking.size(), 3u);
+    struct Case {
+        const char *what;
+        size_t half;
+    } cases[] = {
+        {"the first half column", walking.front()},
+        {"a middle half column", walking[walking.size() / 2]},
+        {"the last half column", walking.back()},
+    };
+    /* one socket a case, the fourth blank */
+    std::vector<std::set<std::vector<uint8_t>>> stores;
+    for (const Case &c : cases) stores.push_back({first[c.half].front().key});
+    std::string log = fastVerify(stores);
+    for (size_t k = 0; k < 3; k++) {
+        const WalkedHalf &h = halves[cases[k].half];
+        const WalkedLink &blown = first[cases[k].half].front();
+        SCOPED_TRACE(std::string(cases[k].what) + ": " + h.name + ", " + blown.name);
+        uint32_t d = dfGetDutByIndex(0, (uint32_t)k);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_VERIFY_FAILED);
+        EXPECT_NE(halfLog(log, h.name).find("Failed Verify: Prog: 4660-A, socket: " + std::to_string(k + 1) +
+                                            ", link: " + blown.name + ", ExptCurr: 0, ActCurr: 1"),
+                  std::string::npos)
+            << "found in its half column\n"
+            << log;
+    }
+    uint32_t blank = dfGetDutByIndex(0, 3);
+    EXPECT_EQ(dfDut_Passed[blank], 1);
+    EXPECT_EQ(dfDut_Reason[blank], DF_REASON_BLANK);
+}
+
+TEST_F(FastVerify30, ASocketFailedInAnEarlierHalfColumnKeepsItsFailureWhereItReadsBlank)
+{
+    connectFour();
+    /*
+    ** The earliest blown item that a later half column does not share data
+    ** with (it reads the socket blank) and that the last half column does
+    ** not walk under any of its names (its blank check's verdict is the
+    ** last one written).
+    */
+    const WalkedLink *blown = nullptr;
+    size_t at = 0, later = 0;
+    std::vector<std::vector<uint8_t>> data;
+    for (const WalkedHalf &h : halves) data.push_back(halfColumnData(h));
+    std::set<std::vector<uint8_t>> walkedLast;
+    for (const WalkedLink &l : halves.back().links) walkedLast.insert(l.key);
+    for (size_t i = 0; i < halves.size() && !blown; i++)
+        for (const WalkedLink &l : first[i]) {
+            if (walkedLast.count(l.key)) continue;
+            for (size_t j = i + 1; j < halves.size() && !blown; j++)
+                if (!shareBit(l.key, data[j])) blown = &l, at = i, later = j;
+            if (blown) break;
+        }
+    ASSERT_NE(blown, nullptr);
+    SCOPED_TRACE(blown->name + " of " + halves[at].name + ", blank in " + halves[later].name);
+    std::string log = fastVerify({{blown->key}});
+    EXPECT_NE(halfLog(log, halves[at].name).find("socket: 1, link: " + blown->name), std::string::npos) << log;
+    EXPECT_NE(log.find(halves[later].name + " blank - Checking pass links"), std::string::npos)
+        << "the socket reads blank there\n"
+        << log;
+    uint32_t failed = dfGetDutByIndex(0, 0);
+    EXPECT_EQ(dfDut_Passed[failed], 0);
+    EXPECT_EQ(dfDut_Reason[failed], DF_REASON_VERIFY_FAILED);
 }

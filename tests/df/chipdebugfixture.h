@@ -1,0 +1,125 @@
+/*
+** chipdebugfixture.h -- FNX6A30 with three crossing links in the design's
+** program-link list and the simulated gang found through the dispatcher,
+** for the Debug operations on a chip design: the event callback answers
+** every step and asks Stop from the n-th cancel query on; a device "has" a
+** link when the shift data of the link's record is among its factory keys.
+*/
+#ifndef TESTS_DF_CHIPDEBUGFIXTURE_H
+#define TESTS_DF_CHIPDEBUGFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../sq/sqrouted30.h"
+#include "df/dfcomm.h"
+#include "df/dfdo.h"
+#include "df/dfevents.h"
+#include "df/dfgeom.h"
+#include "df/dflinks.h"
+#include "df/dfquery.h"
+#include "df/dfrecords.h"
+#include "hooks/hooks.h"
+#include "df/dfreset.h"
+#include "df/dfsetup.h"
+#include "df/dfskip.h"
+#include "lf/lfrecords.h"
+#include "sim/gangsim.h"
+
+
+/* Cancel asked from the n-th cancel query on (0: never). */
+inline uint32_t skipCancelFrom = 0, skipCancelQueries = 0;
+
+inline uint32_t skipEvent(uint32_t event, uint32_t)
+{
+    if (event == DF_EVENT_CANCEL) return skipCancelFrom && ++skipCancelQueries >= skipCancelFrom;
+    if (event != DF_EVENT_STATUS) return 0;
+    return 1;
+}
+
+class ChipDebugGang : public SqRouted30 {
+protected:
+    void SetUp() override
+    {
+        SqRouted30::SetUp();
+        sqInit();
+        lfReset();
+        dfReset();
+        skipCancelFrom = skipCancelQueries = 0;
+        dfSetEventCallback(skipEvent);
+        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetFloat("Ports", "TimeoutScale", 0.2);
+        utAbortFlag = 0;
+        for (uint16_t h = 0; h < 3; h++) dbaDesignProgLink(dbDesign, cross(h, (uint16_t)(h + 1), 0));
+        sqClassifyLinks();
+    }
+    void TearDown() override
+    {
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+        dfClearCallbacks();
+        dfFreeAllSessionRecords();
+        lfFreeAll();
+        SqRouted30::TearDown();
+    }
+    /* The gang of one programmer on the adapter (the 4-socket one), devices in sockets 1 and 2 (or the one). */
+    void connect(uint8_t adapter = 11, uint8_t sockets = 4)
+    {
+        gsProgrammer p;
+        p.hwId = 0x1234;
+        p.adapterId = adapter;
+        p.sockets = sockets;
+        sim = gsStart({p});
+        ASSERT_NE(sim, nullptr);
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
+        /* the design takes the part's package, as opening it on the device does */
+        dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
+        gsInsertDevice(sim, 0, 1);
+        if (sockets > 1) gsInsertDevice(sim, 0, 2);
+        fresh();
+    }
+    /* The programmers back in the walk, as a new operation's reset brings them, and the devices checked. */
+    void fresh(void)
+    {
+        dfResetProgrammers();
+        dfCheckInsertion();
+        for (uint32_t d = 0; d < 2 && d < dfNumDuts(); d++) dfDut_Passed[dfGetDutByIndex(0, d)] = 1;
+    }
+    /* The shift data of a link's record. */
+    static std::vector<uint8_t> key(uint32_t link)
+    {
+        dfFreeAllLinks();
+        dfFreeAllMiscs();
+        dfGenSingleLinkData(link);
+        uint16_t s = (uint16_t)(dfShiftBytesPerBit() * dfLongestShiftReg());
+        std::vector<uint8_t> out(s, 0);
+        for (uint32_t k = 0; k < dfLink_DataLen[0] && k < s; k++) out[k] = dfLinkData(0)[k];
+        dfFreeAllLinks();
+        dfFreeAllMiscs();
+        return out;
+    }
+    /* The socket (from 1) has the links programmed. */
+    void program(uint8_t socket, const std::vector<uint32_t> &programmed)
+    {
+        gsProgrammer o = gsGetProgrammer(sim, 0);
+        o.socketFactory.resize(o.sockets);
+        for (uint32_t link : programmed) o.socketFactory[socket - 1].insert(key(link));
+        gsSetOutcomes(sim, 0, o);
+    }
+    size_t countOf(const std::string &what)
+    {
+        size_t n = 0;
+        for (const gsTraceEntry &e : gsTrace(sim)) n += e.fromHost && e.what == what;
+        return n;
+    }
+    gsSim *sim = nullptr;
+};
+
+
+#endif /* TESTS_DF_CHIPDEBUGFIXTURE_H */
