@@ -24,7 +24,7 @@
 #include "dc/dcreport.h"
 #include "dc/dcstart.h"
 #include "df/dfreset.h"
-#include "dialogs/dcconfigdlg.h"
+#include "dc/dcconfigdlg.h"
 #include "dialogs/qtcommand.h"
 #include "dialogs/qtconfigdlg.h"
 #include "dialogs/qtzebversionsdlg.h"

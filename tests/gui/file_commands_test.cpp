@@ -20,7 +20,7 @@
 #include "dc/dcfilecmds.h"
 #include "dc/dcreport.h"
 #include "dc/dcstart.h"
-#include "dialogs/dcconfigdlg.h"
+#include "dc/dcconfigdlg.h"
 #include "df/lofwriter.h"
 #include "gui/qtfilecmds.h"
 #include "gui/qtframe.h"
@@ -221,7 +221,7 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
     for (int i = 2; i <= 5; i++) {
         fileAnswers = {paths[i]};
         app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
-        ASSERT_EQ(app.State().designOpen, 1u);
+        ASSERT_EQ(app.State().designOpen, 1u) << ::testing::PrintToString(shown) << testLastMessage();
     }
     EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[0]}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File5"), paths[0]);
@@ -528,7 +528,7 @@ TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
         std::string written = master ? folder + "/master_1.lof" : chosen;
         EXPECT_EQ(testReadFile(written).rfind("N Halvorn Link Object File (LOF) created by Version ", 0), 0u);
         EXPECT_EQ(wasShown(chosen + " saved"), !master);
-        EXPECT_FALSE(wasShown(DC_SAVE_ABORTED_TEXT));
+        EXPECT_FALSE(wasShown(DC_SAVE_ABORTED_TEXT)) << ::testing::PrintToString(shown);
         EXPECT_TRUE(temporaries().empty());
         if (master) {
             /* written in place, the chip design stays open */

@@ -47,6 +47,13 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
         utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        /* The engine's LOF fixture carries no critical-link information: the
+           session it opens would refuse it before its programmer search. */
+        utIniSetBool("programmer", "DisableCriticalLinkCheck", true);
+        /* No programmer is on the ports: a search fails at once instead of
+           probing whatever serial device the machine has. */
+        for (const char *port : {"COM1", "COM2"})
+            utIniSetString("Ports", port, (testFolder() + "/no-port").c_str());
     }
     void TearDown() override
     {
