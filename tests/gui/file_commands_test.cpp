@@ -520,6 +520,9 @@ TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
         ASSERT_TRUE(start(app));
         ASSERT_EQ(app.State().designOpen, 1u) << (shown.empty() ? "" : shown.back());
         ASSERT_EQ(app.Document().m_bLof, 0u);
+        /* the view's posted session open runs now, as the event loop would run
+           it before the operator reaches the menu, not inside the save's abort poll */
+        QCoreApplication::processEvents();
         app.Frame()->UpdateCommandStates();
         EXPECT_TRUE(app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->isEnabled());
         shown.clear();
