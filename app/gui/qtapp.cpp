@@ -17,6 +17,7 @@
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
+#include "gui/qtviewcmds.h"
 #include "gui/qtviews.h"
 #include "lf/lfrecords.h"
 
@@ -142,6 +143,7 @@ bool CdcApp::InitInstance(const QString &exePath)
                    "Windows 4.0.0 or greateer.");
         m_frame = new CdcFrame;
         QObject::connect(m_frame, &CdcFrame::command, [](int id) { qtRouteCommand(id); });
+        qtInstallViewCommands(*this);
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
     });
