@@ -172,11 +172,16 @@ CdcFrame::CdcFrame()
     UpdateFrameTitle(QString());
 }
 
-void CdcFrame::SizeToFont(void)
+void qtFontMeasures(int &lineHeight, int &charWidth)
 {
     QFontMetrics fm(QApplication::font());
-    m_lineHeight = dcLineHeight(fm.ascent() + fm.descent(), fm.leading(), 0);
-    m_charWidth = fm.averageCharWidth();
+    lineHeight = dcLineHeight(fm.ascent() + fm.descent(), fm.leading(), 0);
+    charWidth = fm.averageCharWidth();
+}
+
+void CdcFrame::SizeToFont(void)
+{
+    qtFontMeasures(m_lineHeight, m_charWidth);
     QSize screen(0, 0);
     if (QScreen *s = QApplication::primaryScreen()) screen = s->availableSize();
     dcFrameSize size = dcSizeToFont(m_lineHeight, m_charWidth, m_debugRows != 0, screen.width(), screen.height());

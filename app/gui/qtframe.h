@@ -34,6 +34,9 @@ enum {
     DC_ID_DEBUG_TOOLBAR_BAR = 123 /* debug tool bar */
 };
 
+/* The application font's line height and average char width, as the frame and the views lay out by them. */
+void qtFontMeasures(int &lineHeight, int &charWidth);
+
 class CdcFrame : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,14 +1,30 @@
 /*
-** qtviews.cpp -- the start view and the programming view's stand-in
-** (qtviews.h).
+** qtviews.cpp -- the start view and the programming view (qtviews.h).
 */
 #include "gui/qtviews.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <cstring>
+#include <ctime>
 
+#include "db/dbtables.h"
 #include "dc/dcframe.h"
+#include "dc/dchooks.h"
+#include "dc/dclinkfile.h"
+#include "dd/ddrutil.h"
+#include "df/dfdebugops.h"
+#include "df/dfdo.h"
+#include "df/dfevents.h"
+#include "df/dfquery.h"
+#include "df/dfrecords.h"
+#include "dialogs/qtconfigdlg.h"
+#include "gui/qtapp.h"
+#include "gui/qtframe.h"
+#include "hooks/hooks.h"
 
 CdcStView::CdcStView(QWidget *parent) : QWidget(parent) { setAutoFillBackground(false); }
 
@@ -44,25 +60,655 @@ void CdcStView::paintEvent(QPaintEvent *)
     if (target.width > 0 && target.height > 0) p.drawImage(m_drawn, Picture());
 }
 
-CdcView::CdcView(int mode, const QString &title, QWidget *parent) : QWidget(parent), m_mode(mode)
+
+/* ---- the programming view ---- */
+
+#define DC_LOG_TEXT_MAX 511      /* characters of one screen-log text, line end included */
+#define DC_SELECT_BLINKS 10      /* toggles of a newly selected socket */
+#define DC_SELECT_BLINK_MS 200   /* between them */
+#define DC_RESULT_BEEPS 3        /* sounds before the result box */
+#define DC_RESULT_BEEP_MS 100    /* after each */
+#define DC_INVALID_RESULT 8      /* a refused prompt: the operation did not complete */
+
+/* The frame the view is in: its window, else the application's. */
+static CdcFrame *dcViewFrame(const QWidget *view)
 {
-    QVBoxLayout *layout = new QVBoxLayout(this);
-    m_title = new QLabel(title);
-    m_title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_title);
+    if (CdcFrame *frame = qobject_cast<CdcFrame *>(view->window())) return frame;
+    return dcTheApp() ? dcTheApp()->Frame() : nullptr;
 }
 
-bool CdcView::OnViewMessage(unsigned message)
+/* The open document is a LOF file. */
+static bool dcDocumentIsLof(void) { return dcTheApp() && dcTheApp()->Document().m_bLof != 0; }
+
+/* A label line: the text cut to the line's size. */
+static void dcSetLine(char *line, size_t size, const std::string &text) { snprintf(line, size, "%s", text.c_str()); }
+
+CdcView::CdcView(int mode, const QString &title, QWidget *parent)
+    : QScrollArea(parent), m_mode(mode), m_title(title)
+{
+    m_pView = this;
+    qtFontMeasures(m_lineHeight, m_charWidth);
+    static const char *const status[4] = {"Programmer:", "Adapter:", "Socket:", "Status:"};
+    static const char *const info[5] = {"Design Checksum:", "Software Rev.:", "Date Programmed:", "File Checksum:",
+                                        "Status:"};
+    for (int i = 0; i < 4; i++) dcSetLine(m_szStatus[i], DC_LINE_SIZE, status[i]);
+    dcSetLine(m_szStatus5, DC_LINE_SIZE, " ");
+    for (int i = 0; i < 5; i++) dcSetLine(m_szInfo[i], DC_LINE_SIZE, info[i]);
+    dcSetLine(m_szDesignLines[0], DC_LINE_SIZE, "Design Checksum:");
+    dcSetLine(m_szDesignLines[1], DC_LINE_SIZE, "File Checksum:");
+    dcSetLine(YieldLine(0), DC_YIELD_LINE, "Pass/Fail:");
+    dcSetLine(YieldLine(1), DC_YIELD_LINE, " ");
+    m_extent = dcViewExtent(m_lineHeight, m_charWidth, dcDebugOption() != 0 ? 2 : 0);
+
+    m_commands.session = this;
+    m_commands.screen = &m_screen;
+    m_commands.statusText = [this](const char *text) { StatusBarText(text); };
+    m_commands.enableButton = [this](uint32_t toolbar, uint32_t id, bool enabled) {
+        CdcFrame *frame = dcViewFrame(this);
+        QToolBar *bar = !frame ? nullptr
+                        : toolbar == DC_TOOLBAR_MAIN ? frame->mainToolBar()
+                                                     : frame->debugToolBar();
+        if (!bar) return false;
+        for (QAction *a : bar->actions())
+            if (a->data().toInt() == (int)id) a->setEnabled(enabled);
+        return true;
+    };
+    m_screen.showPane = [this](const std::string &text) { StatusBarText(text.c_str()); };
+    EnableControls(m_commands, false);
+    if (m_mode == 1) {
+        m_commands.flags[DC_GROUP_CONNECT] = true;
+        m_commands.flags[DC_GROUP_STOP] = false;
+    }
+
+    CreateControls();
+    ShowLabels();
+    m_Completion->SetText("Completion:");
+
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] { OnStepTimer(); });
+    m_blinkTimer.setInterval(DC_SELECT_BLINK_MS);
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] { OnSelectionBlink(); });
+}
+
+CdcView::~CdcView()
+{
+    m_stepTimer.stop();
+    m_blinkTimer.stop();
+    AutoSaveLog(m_screen, true);
+    for (SocketBlock *&block : m_pSocketBlock) block = nullptr;
+    m_pView = nullptr;
+    if (g_pCurrentSession == this) g_pCurrentSession = nullptr;
+}
+
+char *CdcView::YieldLine(int i) { return m_szDesignLines[2] + i * DC_YIELD_LINE; }
+
+void CdcView::CreateControls(void)
+{
+    m_canvas = new QWidget;
+    m_canvas->setFixedSize(m_extent.width, m_extent.height);
+    QPalette pal = m_canvas->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    m_canvas->setPalette(pal);
+    m_canvas->setAutoFillBackground(true);
+
+    dcViewRect at[DC_VIEW_CONTROLS];
+    dcViewLayout(m_charWidth, m_lineHeight, m_extent.width, at);
+    auto place = [](QWidget *w, const dcViewRect &r) {
+        w->setGeometry(r.x, r.y, qMax(0, r.width), qMax(0, r.height));
+    };
+    m_upperbar = new CdcBar(m_canvas);
+    m_upperbar->setObjectName(QString::number(DC_VIEW_ID_UPPER_BAR));
+    place(m_upperbar, at[DC_VIEW_UPPER_BAR]);
+    m_lowerbar = new CdcBar(m_canvas);
+    m_lowerbar->setObjectName(QString::number(DC_VIEW_ID_LOWER_BAR));
+    place(m_lowerbar, at[DC_VIEW_LOWER_BAR]);
+
+    dcViewRect lamps[DC_VIEW_PANELS], captions[DC_VIEW_PANELS];
+    dcViewPanels(at[DC_VIEW_UPPER_BAR], at[DC_VIEW_LOWER_BAR], lamps, captions);
+    for (int k = 0; k < DC_VIEW_PANELS; k++) {
+        m_lamps[k] = new CdcSocketButton(m_canvas);
+        m_lamps[k]->setObjectName(QString::number(DC_VIEW_ID_LAMPS + k));
+        place(m_lamps[k], lamps[k]);
+        m_lamps[k]->hide();
+        m_lamps[k]->onSelect = [this](uint32_t programmer, uint32_t socket) {
+            PostViewMessage(DC_MSG_SOCKET_SELECTED, programmer, socket);
+        };
+        m_pSocketBlock[k] = &m_lamps[k]->Block();
+        m_captions[k] = new CdcSocketLabel(m_canvas);
+        m_captions[k]->setObjectName(QString::number(DC_VIEW_ID_CAPTION + k));
+        place(m_captions[k], captions[k]);
+        m_captions[k]->hide();
+        m_captions[k]->setEnabled(false);
+    }
+
+    struct {
+        CdcGroupPanel **panel;
+        const char *title;
+        int id;
+        dcViewControl at;
+        int rows;
+    } groups[] = {
+        {&m_SSIGp, "Selected Socket Info", DC_VIEW_ID_SSI, DC_VIEW_SSI_GROUP, 5},
+        {&m_DSSIGp, "Device Silicon Signature Info", DC_VIEW_ID_DSSI, DC_VIEW_DSSI_GROUP, 5},
+        {&m_DIGp, "Device Info", DC_VIEW_ID_DI, DC_VIEW_DI_GROUP, 2},
+        {&m_PYGp, "Programmer Yield", DC_VIEW_ID_PY, DC_VIEW_PY_GROUP, 2},
+    };
+    for (auto &g : groups) {
+        *g.panel = new CdcGroupPanel(g.title, m_canvas);
+        (*g.panel)->setObjectName(QString::number(g.id));
+        place(*g.panel, at[g.at]);
+    }
+    m_tranStatus = new CdcTranStatus(&m_screen, m_canvas);
+    m_tranStatus->setObjectName(QString::number(DC_VIEW_ID_SCREEN_LOG));
+    place(m_tranStatus, at[DC_VIEW_SCREEN_LOG]);
+    m_Completion = new CdcLabel(m_canvas);
+    m_Completion->setObjectName(QString::number(DC_VIEW_ID_COMPLETION));
+    place(m_Completion, at[DC_VIEW_COMPLETION]);
+    m_percent = new CdcMeter(&m_meterState, m_canvas);
+    m_percent->setObjectName(QString::number(DC_VIEW_ID_METER));
+    place(m_percent, at[DC_VIEW_METER]);
+    m_RMAbtn = new CdcReasonBox(m_canvas);
+    m_RMAbtn->setObjectName(QString::number(DC_VIEW_ID_REASON));
+    place(m_RMAbtn, at[DC_VIEW_REASON]);
+    m_RMAbtn->hide();
+    for (auto &g : groups) (*g.panel)->CreateLabels(g.rows, g.id, m_lineHeight, m_charWidth);
+
+    setWidget(m_canvas);
+    setWidgetResizable(false);
+}
+
+void CdcView::ShowLabels(void)
+{
+    for (int i = 0; i < 4; i++) m_SSIGp->Label(i)->SetText(m_szStatus[i]);
+    m_SSIGp->Label(4)->SetText(m_szStatus5);
+    for (int i = 0; i < 5; i++) m_DSSIGp->Label(i)->SetText(m_szInfo[i]);
+    for (int i = 0; i < 2; i++) m_DIGp->Label(i)->SetText(m_szDesignLines[i]);
+    for (int i = 0; i < 2; i++) m_PYGp->Label(i)->SetText(YieldLine(i));
+}
+
+void CdcView::StatusBarText(const char *text)
+{
+    if (CdcFrame *frame = dcViewFrame(this)) frame->SetStatusText(text);
+}
+
+void CdcView::RepaintPanels(void)
+{
+    for (CdcSocketButton *lamps : m_lamps) lamps->Redraw();
+}
+
+/* ---- view messages ---- */
+
+bool CdcView::OnViewMessage(unsigned message, uintptr_t wParam, uintptr_t lParam)
 {
     switch (message) {
-    case DC_MSG_READY_TO_PROGRAM:
-    case DC_MSG_CLOSE_SESSION:
-    case DC_MSG_NOT_READY:
-    case DC_MSG_ENABLE:
-    case DC_MSG_DISABLE:
-        m_messages.push_back(message);
-        return true;
-    default:
-        return false;
+    case DC_MSG_READY_TO_PROGRAM: m_messages.push_back(message); OnReadyToProgram(); return true;
+    case DC_MSG_SOCKET_SELECTED: m_messages.push_back(message); OnSocketSelected((uint32_t)wParam, (uint32_t)lParam); return true;
+    case DC_MSG_CLOSE_SESSION: m_messages.push_back(message); OnCloseSession(); return true;
+    case DC_MSG_NOT_READY: m_messages.push_back(message); OnNotReady(); return true;
+    case DC_MSG_ENABLE: m_messages.push_back(message); EnableControls(m_commands, true); return true;
+    case DC_MSG_DISABLE: m_messages.push_back(message); EnableControls(m_commands, false); return true;
+    default: return false;
     }
 }
+
+void CdcView::PostViewMessage(unsigned message, uintptr_t wParam, uintptr_t lParam)
+{
+    QMetaObject::invokeMethod(this, [this, message, wParam, lParam] { OnViewMessage(message, wParam, lParam); },
+                              Qt::QueuedConnection);
+}
+
+void CdcView::OnReadyToProgram(void)
+{
+    EnableControls(m_commands, false);
+    UpdateToolBars(m_commands, false);
+    /* a document that opened no design has nothing to program: the open would end the program at its link check */
+    const bool lof = dcDocumentIsLof();
+    const bool designLoaded = !dcTheApp() || !dcTheApp()->Document().m_strLogPath.empty();
+    if (!designLoaded || !OpenSession(lof)) {
+        StatusBarText(" ");
+        if (m_commands.askRetry) m_commands.askRetry();
+        return;
+    }
+    dcSetLine(m_szDesignLines[0], DC_LINE_SIZE, std::string("Design Checksum:    ") + m_szDesignChecksum);
+    YieldLine(0)[0] = 0;
+    m_PYGp->Label(0)->SetText(YieldLine(0));
+    dcSetLine(m_szDesignLines[1], DC_LINE_SIZE, std::string("File Checksum:         0x") + m_szFileChecksum);
+    m_DIGp->Label(0)->SetText(m_szDesignLines[0]);
+    m_DIGp->Label(1)->SetText(m_szDesignLines[1]);
+
+    uint32_t info = dfCurrentInfo();
+    uint32_t first = info != DF_NONE ? dfInfo_fProg[info] : DF_NONE;
+    m_nSelProg = first;
+    m_nSelDut = first != DF_NONE ? dfProg_fDut[first] : DF_NONE;
+    for (uint32_t p = first; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        uint32_t gang = dfProg_GangId[p];
+        if (gang < 1 || gang > DC_VIEW_PANELS) continue;
+        CdcSocketButton *lamps = m_lamps[gang - 1];
+        lamps->show();
+        lamps->SetSocketCount(dfProg_NumDuts[p]);
+        lamps->Block().programmer = gang - 1;
+        lamps->Block().spare = 1;
+        lamps->Redraw();
+    }
+    if (SocketRecord *r = m_nSelDut != DF_NONE ? SocketRecordOf(m_nSelProg, m_nSelDut) : nullptr) {
+        r->bSelected = 1;
+        m_lamps[dfProg_GangId[m_nSelProg] - 1]->Redraw();
+    }
+    for (uint32_t p = first; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        uint32_t gang = dfProg_GangId[p];
+        if (gang < 1 || gang > DC_VIEW_PANELS) continue;
+        m_captions[gang - 1]->show();
+        m_captions[gang - 1]->SetProgrammer(dfProg_HwId[p], (uint16_t)gang);
+    }
+
+    UpdateSocketDisplayAndProgrammer(false, false, true);
+    AutoSaveLog(m_screen, false);
+    SetStatusText("Ready to program");
+    EnableControls(m_commands, true);
+    SetProgressRange(0);
+    SetProgressPos(0);
+    UpdateToolBars(m_commands, true);
+    StatusBarText("Ready to program");
+}
+
+void CdcView::OnSocketSelected(uint32_t p, uint32_t s)
+{
+    if (m_nSelProg != DF_NONE && m_nSelDut != DF_NONE &&
+        (p != (uint32_t)dfProg_GangId[m_nSelProg] - 1 || s != (uint32_t)dfDut_Number[m_nSelDut] - 1)) {
+        if (SocketRecord *old = SocketRecordOf(m_nSelProg, m_nSelDut)) {
+            old->nValue = dfDut_PrevPassed[m_nSelDut];
+            old->nFailed = dfDut_PrevPassed[m_nSelDut] == 0 ? 1 : 0;
+            old->bSelected = 0;
+            m_lamps[dfProg_GangId[m_nSelProg] - 1]->Redraw();
+        }
+    }
+    uint32_t prog = dfGetProgByIndex(p), dut = prog != DF_NONE ? dfGetDutByIndex(p, s) : DF_NONE;
+    if (prog == DF_NONE || dut == DF_NONE) return;
+    m_nSelProg = prog;
+    m_nSelDut = dut;
+    m_bLofDesign = dcDocumentIsLof();
+    ShowSocketInfo();
+    SetStatusText(nullptr);
+    if (m_bIdle) {
+        m_blinksLeft = DC_SELECT_BLINKS;
+        m_blinkTimer.start();
+    }
+}
+
+void CdcView::OnSelectionBlink(void)
+{
+    if (m_blinksLeft > 0) {
+        ToggleSelectedSocket();
+        m_blinksLeft--;
+    }
+    if (m_blinksLeft == 0) {
+        m_blinkTimer.stop();
+        UpdateSocketDisplayAndProgrammer(false, false, true);
+    }
+}
+
+void CdcView::ToggleSelectedSocket(void)
+{
+    if (!m_bSessionOpen || m_nSelProg == DF_NONE || m_nSelDut == DF_NONE) return;
+    SocketRecord *r = SocketRecordOf(m_nSelProg, m_nSelDut);
+    if (!r) return;
+    r->nValue = !r->nValue;
+    r->nFailed = !r->nFailed;
+    m_lamps[dfProg_GangId[m_nSelProg] - 1]->Redraw();
+    uint8_t bytes[3] = {dfProg_GangId[m_nSelProg], (uint8_t)(dfDut_Number[m_nSelDut] - 1),
+                        (uint8_t)(r->nValue ? 2 : 1)};
+    dcEngineCommand(DF_DO_SOCKET_STATE, (uintptr_t)bytes, 0, 0);
+}
+
+void CdcView::OnCloseSession(void)
+{
+    m_blinkTimer.stop();
+    AutoSaveLog(m_screen, false);
+    StatusBarText("");
+    CloseSession();
+    dfClearCallbacks();
+    m_bOpenFailed = 0;
+    m_bSessionOpen = 0;
+}
+
+void CdcView::OnNotReady(void)
+{
+    EnableControls(m_commands, true);
+    UpdateToolBars(m_commands, true);
+    for (dcCommandGroup g : {DC_GROUP_CONNECT, DC_GROUP_GENERAL, DC_GROUP_DEVICE, DC_GROUP_STOP})
+        m_commands.flags[g] = true;
+    ShowNotReady();
+    SetProgressRange(0);
+    SetProgressPos(0);
+    AutoSaveLog(m_screen, false);
+    StatusBarText(" ");
+}
+
+/* ---- the step timer ---- */
+
+void CdcView::OnStepTimer(void)
+{
+    if (!m_bSessionOpen) return;
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return;
+    for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            SocketRecord *r = SocketRecordOf(p, d);
+            if (r && dfDut_PrevInUse[d] && dfDut_PrevPassed[d] && r->nFailed == 0) r->nValue = !r->nValue;
+        }
+        uint32_t gang = dfProg_GangId[p];
+        if (gang >= 1 && gang <= DC_VIEW_PANELS) m_lamps[gang - 1]->Redraw();
+    }
+}
+
+/* The step the engine reports now (low 16 bits of its update command). */
+static uint32_t dcCurrentStep(void)
+{
+    uint32_t info = dfCurrentInfo();
+    return info != DF_NONE ? (dfInfo_UpdateCommand[info] & 0xFFFFu) : 0;
+}
+
+/* The calibration just ended: its time, and no recalibration due. */
+void CdcView::NoteCalibration(void)
+{
+    m_commands.m_tLastCalibration = (int64_t)time(nullptr);
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE) dfInfo_ReCalibrate[info] = 0;
+}
+
+int32_t CdcView::BeginStep(void)
+{
+    switch (dcCurrentStep()) {
+    case 0x0a: case 0x0b: case 0x0d: case 0x0f: case 0x16: case 0x18: case 0x26:
+        m_stepTimer.start(160);
+        break;
+    case 0x0c: case 0x0e:
+        m_stepTimer.start(320);
+        UpdateSocketDisplayAndProgrammer(false, false, true);
+        break;
+    case 0x1b:
+        m_stepTimer.start(320);
+        break;
+    default: break;
+    }
+    return CdcSession::BeginStep();
+}
+
+int32_t CdcView::EndStep(void)
+{
+    switch (dcCurrentStep()) {
+    case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x0e: case 0x0f: case 0x16: case 0x18: case 0x26:
+        m_stepTimer.stop();
+        break;
+    case 0x1b:
+        m_stepTimer.stop();
+        NoteCalibration();
+        break;
+    case 0x02:
+        NoteCalibration();
+        break;
+    default: break;
+    }
+    return CdcSession::EndStep();
+}
+
+/* ---- the session's slots ---- */
+
+void CdcView::SetProgressRange(uint32_t range)
+{
+    m_meterState.range = range;
+    SetProgressPos(0);
+}
+
+void CdcView::SetProgressPos(uint32_t pos)
+{
+    if (dcMeterSetPos(m_meterState, pos) || pos == 0) m_percent->update();
+}
+
+void CdcView::SetProgressStep(uint32_t step) { m_meterState.step = step; }
+int32_t CdcView::GetProgressRange(void) { return (int32_t)m_meterState.range; }
+int32_t CdcView::GetProgressPos(void) { return (int32_t)m_meterState.position; }
+int32_t CdcView::GetProgressPercent(void) { return (int32_t)m_meterState.percent; }
+int32_t CdcView::GetProgressStep(void) { return (int32_t)m_meterState.step; }
+
+bool CdcView::IsCancelled(void)
+{
+    if (dcHost.processOneEvent) dcHost.processOneEvent();
+    else QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CdcFrame *frame = dcTheApp() ? dcTheApp()->Frame() : nullptr;
+    CdcView *active = frame ? qobject_cast<CdcView *>(frame->centralWidget()) : nullptr;
+    return active && active->m_bStop != 0;
+}
+
+int32_t CdcView::ShowMessage(const char *text, int32_t kind)
+{
+    switch (kind) {
+    case DC_MSG_OKCANCEL:
+        return dcHost.okCancel ? (dcHost.okCancel(text) ? 1 : 0) : (utMessageOKCancel(text) ? 1 : 0);
+    case DC_MSG_YESNO_INFO:
+    case DC_MSG_YESNO:
+        return dcHost.yesNo ? (dcHost.yesNo(text) ? 1 : 0) : (utMessageYesNo(text) ? 1 : 0);
+    default: {
+        utMessageType type = kind == DC_MSG_ERROR ? utMessageError
+                             : kind == DC_MSG_INFO ? utMessageWarning
+                                                   : utMessagePlain;
+        if (dcHost.messageBox) dcHost.messageBox(text, type);
+        return 1;
+    }
+    }
+}
+
+int32_t CdcView::Prompt(const char *text, int32_t kind) { return ShowMessage(text, kind); }
+
+/* ---- link prompts ---- */
+
+bool CdcView::AskLinkName(bool singleLink)
+{
+    for (;;) {
+        std::string name = m_strLinkName;
+        bool ok;
+        if (dcHost.linkName) {
+            ok = dcHost.linkName(name);
+        } else {
+            QdcLinkNameDlg dlg(name, this);
+            ok = dlg.exec() == QDialog::Accepted;
+        }
+        if (!ok) return false;
+        m_strLinkName = name;
+        if (dfSetLinkFromName(name.c_str(), singleLink) == 0) return true;
+        if (!utMessageYesNo("Invalid Link Name!\nDo you want to continue?")) return false;
+    }
+}
+
+bool CdcView::AskPulseDetails(bool high, bool low, bool count)
+{
+    if (dcHost.pulseDetails) return dcHost.pulseDetails(high, low, count);
+    QdcPulseDlg dlg(this);
+    dlg.Controller().SetEnables(high, low, count);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+/* Start at the first link: no current link of either kind. */
+static void dcClearCurrentLink(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return;
+    dfInfo_DbLink[info] = DF_NONE;
+    dfInfo_LfObjData[info] = DF_NONE;
+}
+
+int16_t CdcView::SkipToOpen(bool fromLink, bool singleLink)
+{
+    if (!fromLink) dcClearCurrentLink();
+    else if (!AskLinkName(singleLink)) return DC_INVALID_RESULT;
+    int16_t result = CdcSession::SkipToOpen(fromLink, singleLink);
+    if (singleLink) dfReleaseTempLink();
+    return result;
+}
+
+int16_t CdcView::SkipToProgram(bool fromLink, bool singleLink)
+{
+    if (!fromLink) dcClearCurrentLink();
+    else if (!AskLinkName(singleLink)) return DC_INVALID_RESULT;
+    int16_t result = CdcSession::SkipToProgram(fromLink, singleLink);
+    if (singleLink) dfReleaseTempLink();
+    return result;
+}
+
+int16_t CdcView::ProgramFromLink(bool singleLink)
+{
+    if (singleLink && dcLinkFileEnabled()) {
+        std::vector<std::string> names;
+        if (!dcReadLinkFile(dcLinkFileName(), names)) utExit("DCxxxx:  file does not exist");
+        int16_t result = DC_INVALID_RESULT;
+        for (const std::string &name : names) {
+            if (dfSetLinkFromName(name.c_str(), singleLink) != 0) continue;
+            result = CdcSession::ProgramFromLink(singleLink);
+            dfReleaseTempLink();
+        }
+        return result;
+    }
+    if (!AskLinkName(singleLink)) return DC_INVALID_RESULT;
+    int16_t result = CdcSession::ProgramFromLink(singleLink);
+    dfReleaseTempLink();
+    return result;
+}
+
+int16_t CdcView::DumpLinkInfo(void)
+{
+    if (!AskLinkName(true)) return DC_INVALID_RESULT;
+    int16_t result = CdcSession::DumpLinkInfo();
+    dfReleaseTempLink();
+    return result;
+}
+
+int16_t CdcView::DumpJtagInfo(int32_t pad)
+{
+    for (;;) {
+        bool ok;
+        if (dcHost.iccJtagPad) {
+            ok = dcHost.iccJtagPad(pad);
+        } else {
+            int chosen = pad;
+            QdcIccJtagPadDlg dlg(&chosen, this);
+            ok = dlg.exec() == QDialog::Accepted;
+            pad = chosen;
+        }
+        if (!ok) return DC_INVALID_RESULT;
+        int16_t result = CdcSession::DumpJtagInfo(pad);
+        if (result != DC_INVALID_RESULT) return result;
+        if (!utMessageYesNo("Invalid pad number!\nDo you want to continue?")) return result;
+    }
+}
+
+int16_t CdcView::LogVpp(bool wholeDevice, bool singleLink)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info != DF_NONE) dfInfo_LogVpp[info] = 1;
+    int16_t result;
+    if (wholeDevice) {
+        result = CdcSession::LogVpp(true, false);
+    } else if (!AskLinkName(singleLink)) {
+        result = DC_INVALID_RESULT;
+    } else {
+        result = CdcSession::LogVpp(false, singleLink);
+        dfReleaseTempLink();
+    }
+    if (info != DF_NONE) dfInfo_LogVpp[info] = 0;
+    return result;
+}
+
+int16_t CdcView::GenPulses(void)
+{
+    if (!AskPulseDetails(true, true, true)) return DC_INVALID_RESULT;
+    return CdcSession::GenPulses();
+}
+
+int16_t CdcView::GenLinkPulse(bool pause)
+{
+    if (!AskPulseDetails(true, false, true)) return DC_INVALID_RESULT;
+    if (!AskLinkName(true)) return DC_INVALID_RESULT;
+    return CdcSession::GenLinkPulse(pause);
+}
+
+void CdcView::ShowPartTotals(void)
+{
+    CdcSession::ShowPartTotals();
+    dcSetLine(YieldLine(0), DC_YIELD_LINE, std::string("Pass/Fail:    ") + m_szPartTotals);
+    m_PYGp->Label(0)->SetText(YieldLine(0));
+}
+
+bool CdcView::CheckProgrammers(void)
+{
+    bool ok = CdcSession::CheckProgrammers();
+    if (!ok) StatusBarText(" ");
+    return ok;
+}
+
+void CdcView::AddLogText(const char *text, bool endLine)
+{
+    std::string line(text ? text : "");
+    const size_t room = DC_LOG_TEXT_MAX - (endLine ? 2 : 0);
+    if (line.size() > room) line.resize(room);
+    dcAddScreenText(m_screen, line.c_str(), endLine);
+    m_tranStatus->Refresh();
+}
+
+void CdcView::SetStatusText(const char *text)
+{
+    CdcSession::SetStatusText(text);
+    for (int i = 0; i < 4; i++) m_SSIGp->Label(i)->SetText(m_szStatus[i]);
+}
+
+void CdcView::ShowSocketInfo(void)
+{
+    m_bLofDesign = dcDocumentIsLof();
+    CdcSession::ShowSocketInfo();
+    for (int i = 0; i < 5; i++) m_DSSIGp->Label(i)->SetText(m_szInfo[i]);
+}
+
+void CdcView::UpdateSocketDisplay(bool showInUse, bool showAll, bool markEmpty)
+{
+    CdcSession::UpdateSocketDisplay(showInUse, showAll, markEmpty);
+    RepaintPanels();
+}
+
+void CdcView::UpdateSocketDisplayAndProgrammer(bool showInUse, bool showAll, bool markEmpty)
+{
+    CdcSession::UpdateSocketDisplayAndProgrammer(showInUse, showAll, markEmpty);
+    RepaintPanels();
+}
+
+void CdcView::ReportOperationResult(std::string *buffer)
+{
+    std::string text;
+    CdcSession::ReportOperationResult(&text);
+    text += "Please see Programmer\nwindow for more information.";
+    if (text.size() > 511) text.resize(511);
+    if (buffer) *buffer += text;
+    if (utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "EnableMessageBeep", true)) {
+        for (int i = 0; i < DC_RESULT_BEEPS; i++) {
+            QApplication::beep();
+            hkDelayMs(DC_RESULT_BEEP_MS);
+        }
+    }
+    utWarning("%s", text.c_str());
+}
+
+void CdcView::LogDeviceResult(uint32_t prog, uint32_t dut, SocketRecord *record)
+{
+    CdcSession::LogDeviceResult(prog, dut, record);
+    if (m_RMAbtn->SetReason(dfDut_Reason[dut])) m_RMAbtn->show();
+}
+
+void CdcView::RefreshSockets(void)
+{
+    CdcSession::RefreshSockets();
+    m_RMAbtn->hide();
+}
+
+void CdcView::NotifyOperationEnd(void) { PostViewMessage(DC_MSG_CLOSE_SESSION); }
+
+void CdcView::ShowStatus(const char *) { m_SSIGp->Label(3)->SetText(m_szStatus[3]); }
+void CdcView::ShowSockets(void) { RepaintPanels(); }
+void CdcView::StepTimer(bool) {}

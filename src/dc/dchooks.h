@@ -44,6 +44,10 @@ struct dcHostWindow {
     std::function<void(const char *, utMessageType)> messageBox; /* modal box with OK */
     std::function<bool(const char *)> yesNo;                 /* true on Yes */
     std::function<bool(const char *)> okCancel;              /* true on OK */
+    /* The programming view's dialogs; where one is not set the view opens its window. */
+    std::function<bool(std::string &name)> linkName;          /* Link Name: true on OK with the name */
+    std::function<bool(int32_t &pad)> iccJtagPad;             /* Icc Jtag Pad: true on OK with the pad */
+    std::function<bool(bool high, bool low, bool count)> pulseDetails; /* Pulse Details of the groups: true on OK */
 };
 extern dcHostWindow dcHost;
 
