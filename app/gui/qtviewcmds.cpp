@@ -97,8 +97,8 @@ void qtInstallViewCommands(CdcApp &app)
 {
     qtViewTarget target;
     target.commands = [&app]() -> dcCommandState * {
-        (void)app;
-        return nullptr; /* the programming view's state once it keeps one */
+        CdcView *view = app.Frame() ? qobject_cast<CdcView *>(app.Frame()->centralWidget()) : nullptr;
+        return view ? &view->Commands() : nullptr;
     };
     target.isLof = [&app] { return app.Document().m_bLof != 0; };
     qtInstallViewCommandsFor(target, app.Frame());
