@@ -14,6 +14,7 @@
 #include "dd/dddbm.h"
 #include "df/dfdo.h"
 #include "df/dfreset.h"
+#include "gui/qtfilecmds.h"
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
@@ -103,6 +104,7 @@ void CdcApp::InstallHostWindow(void)
     dcHost.beginWait = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
     dcHost.endWait = [] { QApplication::restoreOverrideCursor(); };
     if (dcHost.messageBox) return; /* the prompts are someone else's (a test answers them) */
+    qtInstallFilePrompts(*this);
     dcHost.messageBox = [this](const char *text, utMessageType type) {
         QMessageBox box(dcIconOf(type), "Fennic", QString::fromLocal8Bit(text), QMessageBox::Ok, m_frame);
         box.exec();
@@ -119,7 +121,7 @@ void CdcApp::InstallHostWindow(void)
     };
 }
 
-bool CdcApp::InitInstance(const QString &exePath)
+bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
 {
     dcInitExeDir(exePath.toLocal8Bit().constData());
     dcInitIniPath();
@@ -131,7 +133,6 @@ bool CdcApp::InitInstance(const QString &exePath)
     bool chosen = false;
     bool ran = UT_PROTECT([&] {
         if (!dcChooseLogFolder("fenx.log")) return;
-        chosen = true;
         dbStart();
         dfReset();
         lfReset();
@@ -146,8 +147,12 @@ bool CdcApp::InitInstance(const QString &exePath)
         qtInstallViewCommands(*this);
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
+        qtInstallFileCommands(*this);
+        chosen = qtStartUpCommands(*this, arguments);
     });
-    return ran && chosen;
+    if (!ran || !chosen) return false;
+    OnFileOpen();
+    return true;
 }
 
 int CdcApp::ExitInstance(void)
@@ -182,7 +187,8 @@ int dcRunApplication(int argc, char **argv)
 {
     QApplication qt(argc, argv);
     CdcApp app;
-    if (!app.InitInstance(QCoreApplication::applicationFilePath())) return app.ExitInstance();
+    if (!app.InitInstance(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1)))
+        return app.ExitInstance();
     int code = qt.exec();
     int exitCode = app.ExitInstance();
     return code ? code : exitCode;

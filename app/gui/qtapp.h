@@ -14,6 +14,8 @@
 #define APP_GUI_QTAPP_H
 
 #include <QString>
+#include <QStringList>
+#include <string>
 
 #include "dc/dcapp.h"
 #include "dc/dcdoc.h"
@@ -26,8 +28,9 @@ public:
     CdcApp();
     ~CdcApp();
 
-    /* True when the program may run (the frame is shown). */
-    bool InitInstance(const QString &exePath);
+    /* True when the program may run (the frame is shown); arguments: the
+       command line after the program's name (a design file to open). */
+    bool InitInstance(const QString &exePath, const QStringList &arguments = {});
     /* Ends the engine and frees every module's records. */
     int ExitInstance(void);
     /* Replaces the frame's view by the other kind; mode goes to the programming view. */
@@ -42,6 +45,23 @@ public:
     /* The window functions of the hooks (dcHost) for this application's frame;
        message boxes and questions only where none are set. */
     void InstallHostWindow(void);
+
+    /*
+    ** The file and application commands (qtfilecmds.cpp).  OpenDocumentFile
+    ** returns the document whether or not the design opened (the state's
+    ** designOpen tells); the prompts are true when a file was chosen.
+    */
+    void OnFileOpen(void);
+    CdcDoc *OpenDocumentFile(const char *path);
+    void OnFileClose(void);
+    bool PromptFileName(bool open, std::string &path, std::string &fileName, const char *filter);
+    bool PromptSaveFileName(bool open, const char *initialName, std::string &path, const char *filter);
+    void ConnectProgrammers(void);
+    void DisconnectProgrammers(void);
+    void OnConnect(void);
+    void AskRetryInitialization(void);
+    void CancelInitialization(void);
+    void OnViewFile(const char *extension);
 
 private:
     dcAppState m_state;

@@ -48,6 +48,10 @@ struct dcHostWindow {
     std::function<bool(std::string &name)> linkName;          /* Link Name: true on OK with the name */
     std::function<bool(int32_t &pad)> iccJtagPad;             /* Icc Jtag Pad: true on OK with the pad */
     std::function<bool(bool high, bool low, bool count)> pulseDetails; /* Pulse Details of the groups: true on OK */
+    /* A file dialog (open, filter "text|patterns|...", initial name, default extension):
+       the chosen file's full path, empty on Cancel. */
+    std::function<std::string(bool, const char *, const char *, const char *)> promptFile;
+    std::function<bool(int)> runDialog;                      /* a station dialog by template id, modal; true on OK */
 };
 extern dcHostWindow dcHost;
 

@@ -327,6 +327,7 @@ TEST_F(Window, CommandsAndItemStatesGoToTheFirstHandlerThatTakesThem)
     setMode(false, 5);
     CdcApp app;
     ASSERT_TRUE(start(app)) << testLastMessage();
+    qtClearCommandHandlers(); /* the command groups' own handlers out of the way: only the test's */
     std::vector<std::pair<char, int>> taken;
     qtAddCommandHandler([&](int id) {
         if (id != DC_ID_CONNECT) return false;

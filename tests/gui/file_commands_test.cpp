@@ -1,0 +1,363 @@
+/*
+** file_commands_test.cpp -- the application's file commands on Qt's
+** offscreen platform, the program installed in the test's folder: File
+** Open's filter and the Open dialog at the end of the start-up, the
+** engine's LOF fixture opened into the programming view, a second open
+** closing the session after the automatic report, Close with and without
+** the programmers, the recent-file list, a design named on the command
+** line, and the setup prompt at start.
+*/
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dc/dcfilecmds.h"
+#include "dc/dcreport.h"
+#include "dc/dcstart.h"
+#include "dialogs/dcconfigdlg.h"
+#include "df/lofwriter.h"
+#include "gui/qtfilecmds.h"
+#include "gui/qtframe.h"
+#include "gui/qtroute.h"
+#include "gui/qtviews.h"
+#include "guifixture.h"
+#include "lf/lfrecords.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileCommands : public InstalledWindow {
+protected:
+    void SetUp() override
+    {
+        InstalledWindow::SetUp();
+        utIniSetBool("programmer", "AdvancedInstall", false);
+    }
+    /* The engine's LOF fixture written as <test>/<name>; its full path. */
+    std::string lof(const std::string &name)
+    {
+        std::string path = testFolder() + "/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        testWriteFile(path, testLofFile(testLofBody(testFixtureLof())));
+        return path;
+    }
+    static CdcView *programmingView(CdcApp &app) { return qobject_cast<CdcView *>(app.Frame()->centralWidget()); }
+    static bool startView(CdcApp &app) { return qobject_cast<CdcStView *>(app.Frame()->centralWidget()) != nullptr; }
+    /* The messages posted to the view are handled once the waiting events are. */
+    static void settle(void) { QCoreApplication::processEvents(); }
+    static std::string iniText(const char *section, const char *key)
+    {
+        char text[UT_TEXT_SIZE];
+        utIniGetString(section, key, "", text, sizeof text);
+        return text;
+    }
+    size_t reportsIn(const std::string &folder)
+    {
+        size_t n = 0;
+        for (const std::string &name : testFolderEntries(folder)) n += name.size() > 4 && name.substr(name.size() - 4) == ".rpt";
+        return n;
+    }
+};
+
+TEST_F(FileCommands, OpenOffersTheInstallationsFilesAtTheEndOfTheStartUpAndFromTheMenu)
+{
+    struct Case {
+        bool advanced;
+        const char *filter;
+    } cases[] = {{false, "LOF file (*.lof) |*.lof|"}, {true, "Chip file (*.chp),LOF file (*.lof)|*.chp;*.lof|"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.advanced);
+        utIniSetBool("programmer", "AdvancedInstall", c.advanced);
+        filters.clear();
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        /* Cancel at the start leaves the start view */
+        EXPECT_EQ(filters, std::vector<std::string>{c.filter});
+        EXPECT_TRUE(startView(app));
+        app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+        EXPECT_EQ(filters, (std::vector<std::string>{c.filter, c.filter}));
+        EXPECT_EQ(app.State().designOpen, 0u);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(FileCommands, LofFixtureOpensIntoTheProgrammingViewWithItsRecentFileEntry)
+{
+    std::string path = lof("work/blink.lof");
+    fileAnswers = {path};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    ASSERT_EQ(app.State().designOpen, 1u) << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(app.State().designPath, path);
+    EXPECT_EQ(app.State().disconnected, 0u);
+    EXPECT_EQ(app.Document().m_bLof, 1u);
+    CdcView *view = programmingView(app);
+    ASSERT_NE(view, nullptr);
+    std::string title = std::string("-") + lfHeaderDesignName(lfCurrentHeader()) + ".lof-FNX6A10-PL84";
+    EXPECT_EQ(view->Title().toStdString(), title);
+    EXPECT_EQ(app.Frame()->windowTitle().toStdString(), "Fennic" + title);
+    /* 0x464 is posted: the view takes it once the open has returned */
+    EXPECT_TRUE(view->Messages().empty());
+    settle();
+    EXPECT_EQ(view->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), path);
+    EXPECT_EQ(iniText("system", "last_dir"), testFolder() + "/work");
+    EXPECT_EQ(app.Frame()->StatusText(), " ");
+    EXPECT_TRUE(fs::exists(testFolder() + "/work/blink.zpr"));
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
+{
+    std::string first = lof("one/first.lof"), second = lof("two/second.lof");
+    utIniSetBool("programmer", "SaveReportFile", true);
+    fileAnswers = {first};
+    /* the Report File dialog of each open: what the view and the messages were at that moment */
+    std::vector<unsigned> oldMessages;
+    bool startViewAtDialog = false;
+    size_t shownAtDialog = 0;
+    QPointer<CdcView> old;
+    CdcApp app;
+    dialogAnswer = [&](int id) {
+        EXPECT_EQ(id, DC_IDD_REPORTFILE);
+        if (old) oldMessages = old->Messages();
+        startViewAtDialog = startView(app);
+        shownAtDialog = shown.size();
+        utSnprintf(app.State().stationNumber, DC_PATH_SIZE, "%s", "S7");
+        return true;
+    };
+    ASSERT_TRUE(start(app));
+    ASSERT_EQ(app.State().designOpen, 1u);
+    EXPECT_EQ(dialogs, std::vector<int>{DC_IDD_REPORTFILE});
+    old = programmingView(app);
+    settle();
+    ASSERT_NE(old, nullptr);
+    shown.clear();
+    fileAnswers = {second};
+    app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+    /* the report of the first design, in its folder, before anything else */
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], std::string("Report file was saved as ") + dcReportFileName() + ".");
+    EXPECT_EQ(reportsIn(testFolder() + "/one"), 1u);
+    EXPECT_GE(shownAtDialog, 1u);
+    EXPECT_EQ(oldMessages, (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_CLOSE_SESSION}));
+    EXPECT_TRUE(startViewAtDialog);
+    ASSERT_EQ(app.State().designOpen, 1u);
+    EXPECT_EQ(app.State().designPath, second);
+    CdcView *fresh = programmingView(app);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.data());
+    settle();
+    EXPECT_EQ(fresh->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), second);
+    EXPECT_EQ(iniText(DC_RECENT_SECTION, "File2"), first);
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, CloseSavesTheReportOnlyWhileTheProgrammersAreConnected)
+{
+    for (bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect);
+        std::string folder = disconnect ? "off" : "on";
+        std::string path = lof(folder + "/design.lof");
+        utIniSetBool("programmer", "SaveReportFile", true);
+        fileAnswers = {path};
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        ASSERT_EQ(app.State().designOpen, 1u);
+        if (disconnect) {
+            ASSERT_TRUE(qtRouteCommand(DC_ID_DISCONNECT));
+            EXPECT_EQ(app.State().disconnected, 1u);
+            ASSERT_NE(programmingView(app), nullptr);
+            EXPECT_EQ(programmingView(app)->Mode(), 1);
+        }
+        shown.clear();
+        filters.clear();
+        app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->trigger();
+        EXPECT_EQ(reportsIn(testFolder() + "/" + folder), disconnect ? 0u : 1u);
+        EXPECT_EQ(wasShown(std::string("Report file was saved as ") + dcReportFileName() + "."), !disconnect);
+        EXPECT_EQ(app.State().designOpen, 0u);
+        EXPECT_EQ(app.State().disconnected, 0u);
+        EXPECT_TRUE(startView(app));
+        EXPECT_EQ(app.Document().m_strTitle, "");
+        EXPECT_EQ(app.Frame()->windowTitle(), "Fennic");
+        /* the Open dialog comes straight back */
+        EXPECT_EQ(filters.size(), 1u);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 6; i++) paths.push_back(lof("d" + std::to_string(i) + "/design.lof"));
+    /* a list of an earlier run: read at start, a repeat and an empty key skipped */
+    utIniSetString(DC_RECENT_SECTION, "File1", paths[0].c_str());
+    utIniSetString(DC_RECENT_SECTION, "File2", paths[0].c_str());
+    utIniSetString(DC_RECENT_SECTION, "File4", paths[1].c_str());
+    {
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[0], paths[1]}));
+    QAction *first = app.Frame()->menuAction(DC_CMD_RECENT_FIRST);
+    ASSERT_NE(first, nullptr);
+    for (int i = 2; i <= 5; i++) {
+        fileAnswers = {paths[i]};
+        app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+        ASSERT_EQ(app.State().designOpen, 1u);
+    }
+    EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[0]}));
+    EXPECT_EQ(iniText(DC_RECENT_SECTION, "File5"), paths[0]);
+    /* the fourth entry from the File menu: opened, and first now */
+    QMenu *file = nullptr;
+    for (QAction *top : app.Frame()->menuBar()->actions())
+        if (top->text() == "&File") file = top->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction *fourth = nullptr;
+    for (QAction *a : file->actions())
+        if (a->data().toInt() == DC_CMD_RECENT_FIRST + 3) fourth = a;
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->text().toStdString(), "&4 " + paths[2]);
+    EXPECT_EQ(first->text().toStdString(), "&1 " + paths[5]);
+    fourth->trigger();
+    EXPECT_EQ(app.State().designPath, paths[2]);
+    EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[2], paths[5], paths[4], paths[3], paths[0]}));
+    app.ExitInstance();
+    }
+    /* an empty list: the place holder, disabled */
+    for (int i = 1; i <= 5; i++) utIniSetString(DC_RECENT_SECTION, ("File" + std::to_string(i)).c_str(), nullptr);
+    CdcApp empty;
+    ASSERT_TRUE(start(empty));
+    QAction *placeholder = empty.Frame()->menuAction(DC_CMD_RECENT_FIRST);
+    EXPECT_EQ(placeholder->text(), "Recent File");
+    empty.Frame()->UpdateCommandStates();
+    EXPECT_FALSE(placeholder->isEnabled());
+    empty.ExitInstance();
+}
+
+TEST_F(FileCommands, DesignNamedOnTheCommandLineOpensAndOneThatDoesNotEndsTheStartUp)
+{
+    std::string path = lof("cmd/design.lof");
+    {
+        CdcApp app;
+        ASSERT_TRUE(start(app, {"-nologo", QString::fromStdString(path)}));
+        EXPECT_EQ(app.State().designOpen, 1u);
+        EXPECT_EQ(app.State().designPath, path);
+        EXPECT_NE(programmingView(app), nullptr);
+        /* the Open dialog still ends the start-up */
+        EXPECT_EQ(filters.size(), 1u);
+        app.ExitInstance();
+    }
+    CdcApp app;
+    EXPECT_FALSE(start(app, {QString::fromStdString(testFolder() + "/cmd/missing.lof")}));
+    EXPECT_EQ(app.State().designOpen, 0u);
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, SetupPromptAtStartReportsWhenItIsNotToComeAgain)
+{
+    struct Case {
+        bool configSetup;   /* ConfigSetup before the start */
+        bool doNotShow;     /* the dialog clears it */
+        bool dialogRun;
+        bool completedShown;
+    } cases[] = {{false, false, false, false}, {true, false, true, false}, {true, true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.configSetup << c.doNotShow);
+        utIniSetBool("programmer", "ConfigSetup", c.configSetup);
+        dialogs.clear();
+        shown.clear();
+        dialogAnswer = [&](int id) {
+            EXPECT_EQ(id, DC_IDD_SETUP);
+            if (c.doNotShow) utIniSetBool("programmer", "ConfigSetup", false);
+            return true;
+        };
+        CdcApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_EQ(dialogs.size(), c.dialogRun ? 1u : 0u);
+        EXPECT_EQ(wasShown(DC_SETUP_DONE_TEXT), c.completedShown);
+        app.ExitInstance();
+    }
+}
+
+} // namespace
+
+namespace {
+
+/* The lines a file holds once it exists; the launched editor writes it on its own time. */
+std::vector<std::string> awaitLines(const std::string &path)
+{
+    for (int i = 0; i < 2000 && !fs::exists(path); i++) usleep(10000);
+    std::vector<std::string> lines;
+    std::string text = testReadFile(path), line;
+    for (char c : text)
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    return lines;
+}
+
+TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
+{
+    /* the design's name has a blank and a shell's separator: it must reach the editor as it is */
+    TestLof fixture = testFixtureLof();
+    fixture.comments[1] = "Design Name: my blink;x";
+    std::string folder = testFolder() + "/logs", path = folder + "/my blink;x.lof";
+    fs::create_directories(folder);
+    testWriteFile(path, testLofFile(testLofBody(fixture)));
+    std::string editor = testFolder() + "/editor.sh", args = testFolder() + "/editor.args";
+    testWriteFile(editor, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + args +
+                              ".part\"\nmv \"" + args + ".part\" \"" + args + "\"\n");
+    ASSERT_EQ(chmod(editor.c_str(), 0755), 0);
+    fileAnswers = {path};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    ASSERT_EQ(app.State().designOpen, 1u);
+    struct Case {
+        int id;
+        const char *editor;     /* "Tools"/"TextEditor" */
+        const char *deviceLog;  /* a device log written beside the design first; null none */
+        const char *argument;   /* what the editor gets; null: not started */
+        const char *message;    /* the last text shown; null none */
+    } cases[] = {
+        {DC_CMD_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
+        {DC_CMD_VIEW_PRG, "editor.sh", nullptr, nullptr, DC_NO_FILE_TEXT},
+        {DC_CMD_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
+        {DC_CMD_VIEW_ZPR, "no-such-editor", nullptr, nullptr, DC_EDITOR_FAILED_TEXT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
+        std::string program = std::string(c.editor) == "editor.sh" ? editor : testFolder() + "/" + c.editor;
+        utIniSetString("Tools", "TextEditor", program.c_str());
+        if (c.deviceLog) testWriteFile(folder + "/" + c.deviceLog, "1,2\r\n");
+        fs::remove(args);
+        shown.clear();
+        app.Frame()->menuAction(c.id)->trigger();
+        if (c.argument)
+            EXPECT_EQ(awaitLines(args), std::vector<std::string>{c.argument});
+        else
+            EXPECT_FALSE(fs::exists(args));
+        if (c.message) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), c.message);
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        }
+    }
+    /* without a design the items are off */
+    app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->trigger();
+    app.Frame()->UpdateCommandStates();
+    EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_VIEW_ZPR)->isEnabled());
+    EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->isEnabled());
+    app.ExitInstance();
+}
+
+} // namespace

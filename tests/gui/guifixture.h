@@ -1,0 +1,97 @@
+/*
+** guifixture.h -- the program installed in the test's folder for the
+** application's window tests: <test>/bin holds the executable's place and
+** its data folder (fenx.ini, a copy of parts.dat, the built data folder
+** named for the dictionary).  Every prompt is answered by the test: the
+** texts shown are recorded, questions answer yesAnswer, a file dialog
+** takes the next of fileAnswers (Cancel when none is left) and records
+** its filter, a station dialog runs dialogAnswer with its template id.
+*/
+#ifndef TESTS_GUI_GUIFIXTURE_H
+#define TESTS_GUI_GUIFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dc/dchooks.h"
+#include "gui/qtapp.h"
+#include "testsupport.h"
+
+class InstalledWindow : public ::testing::Test {
+protected:
+    std::string bin, data;
+    std::vector<std::string> shown;              /* texts of the boxes and questions, in order */
+    bool yesAnswer = true;                       /* the answer to every question */
+    std::deque<std::string> fileAnswers;         /* the file dialogs' answers, in turn */
+    std::vector<std::string> filters;            /* the filter of each file dialog */
+    std::vector<int> dialogs;                    /* template ids of the station dialogs run */
+    std::function<bool(int)> dialogAnswer;       /* what a station dialog does; none: Cancel */
+
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "gui_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        bin = testFolder() + "/bin";
+        data = bin + "/data";
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", data + "/parts.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
+        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(testFolder());
+        dcHost = {};
+        testInstallCallbacks();
+    }
+    /* The prompts of the test, set before the start-up keeps them. */
+    void answerPrompts()
+    {
+        dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
+        dcHost.yesNo = [this](const char *text) {
+            shown.push_back(text);
+            return yesAnswer;
+        };
+        dcHost.okCancel = dcHost.yesNo;
+        dcHost.promptFile = [this](bool, const char *filter, const char *, const char *) {
+            filters.push_back(filter);
+            if (fileAnswers.empty()) return std::string();
+            std::string answer = fileAnswers.front();
+            fileAnswers.pop_front();
+            return answer;
+        };
+        dcHost.runDialog = [this](int id) {
+            dialogs.push_back(id);
+            return dialogAnswer ? dialogAnswer(id) : false;
+        };
+    }
+    /* Start-up of the installed program; then the test's exit callback, the
+       program's message box (recorded in shown) kept. */
+    bool start(CdcApp &app, const QStringList &arguments = {})
+    {
+        answerPrompts();
+        bool ok = app.InitInstance(QString::fromStdString(bin + "/fennic"), arguments);
+        testInstallCallbacks();
+        utSetMessageCallback(dcMessageBox);
+        return ok;
+    }
+    /* Whether a text was shown. */
+    bool wasShown(const std::string &text) const
+    {
+        for (const std::string &s : shown)
+            if (s == text) return true;
+        return false;
+    }
+};
+
+#endif /* TESTS_GUI_GUIFIXTURE_H */
