@@ -178,6 +178,8 @@ void CdcApp::SwitchView(int mode)
         view = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
     else
         view = new CdcStView;
+    /* the old view goes at the next event-loop pass: the messages posted to it must not reach it before */
+    if (old) QCoreApplication::removePostedEvents(old);
     m_frame->setCentralWidget(view); /* the old view is deleted */
     view->show();
     view->update();

@@ -40,8 +40,13 @@ static const dcToolButton *qtToolButton(int toolbar, int id)
     return nullptr;
 }
 
-/* The menu ids the view's update handler answers beyond its command table. */
-static bool qtViewMenuId(int id) { return id == DC_ID_OPEN || id == DC_ID_CLOSE || id == DC_ID_SAVE_AS_LOF; }
+/*
+** The menu ids the view's update handler answers beyond its command table.
+** Open and Close stay the application's: until its retry question is
+** bound to the view, a failed programmer search would leave them disabled
+** with no way to open another design.
+*/
+static bool qtViewMenuId(int id) { return id == DC_ID_SAVE_AS_LOF; }
 
 bool qtViewUpdate(const dcCommandState *commands, bool isLof, int id, qtCommandState &state)
 {

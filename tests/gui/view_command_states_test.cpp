@@ -80,7 +80,7 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
         const char *what;
         bool enable;      /* EnableControls' argument */
         bool failureSeen; /* a failed System Test before */
-        /* expected: Program, Stop, Save Log, Open, Connect, Log Vpp, Verify */
+        /* expected: Program, Stop, Save Log, the Open button, Connect, Log Vpp, Verify */
         bool program, stop, saveLog, open, connect, logVpp, verify;
     } cases[] = {
         {"idle", true, false, 1, 0, 1, 1, 1, 1, 1},
@@ -98,8 +98,9 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
         EXPECT_EQ(menuOn(DC_ID_STOP), c.stop);
         EXPECT_EQ(menuOn(DC_ID_SAVE_LOG), c.saveLog);
         EXPECT_EQ(menuOn(DC_ID_SYSTEM_TEST), c.saveLog);
-        EXPECT_EQ(menuOn(DC_ID_OPEN), c.open);
-        EXPECT_EQ(menuOn(DC_ID_CLOSE), c.open);
+        /* the menu's Open and Close are left to the application's handlers */
+        EXPECT_TRUE(menuOn(DC_ID_OPEN));
+        EXPECT_TRUE(menuOn(DC_ID_CLOSE));
         EXPECT_EQ(menuOn(DC_ID_CONNECT), c.connect);
         EXPECT_EQ(menuOn(DC_ID_LOG_VPP), c.logVpp);
         EXPECT_EQ(menuOn(DC_ID_VERIFY), c.verify);
@@ -111,6 +112,8 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
             EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_PROGRAM), c.program);
             EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_STOP), c.stop);
             EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_SAVE_LOG), c.saveLog);
+            EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_OPEN), c.open);
+            EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_CLOSE), c.open);
             /* Save as LOF follows the connect group on the main bar, Disconnect the general one on the debug bar */
             EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_SAVE_AS_LOF), c.connect);
             EXPECT_EQ(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_DISCONNECT), c.saveLog);
