@@ -19,6 +19,7 @@
 #include "gui/qtframe.h"
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
+#include "gui/qtviewcmds.h"
 #include "gui/qtviews.h"
 #include "lf/lfrecords.h"
 
@@ -144,6 +145,7 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
                    "Windows 4.0.0 or greateer.");
         m_frame = new CdcFrame;
         QObject::connect(m_frame, &CdcFrame::command, [](int id) { qtRouteCommand(id); });
+        qtInstallViewCommands(*this);
         qtInstallFirmwareCommands(*this);
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
@@ -178,6 +180,8 @@ void CdcApp::SwitchView(int mode)
         view = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
     else
         view = new CdcStView;
+    /* the old view goes at the next event-loop pass: the messages posted to it must not reach it before */
+    if (old) QCoreApplication::removePostedEvents(old);
     m_frame->setCentralWidget(view); /* the old view is deleted */
     view->show();
     view->update();

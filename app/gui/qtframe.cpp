@@ -257,14 +257,14 @@ QAction *CdcFrame::toolBarAction(int id) const
 
 void CdcFrame::UpdateCommandStates(void)
 {
-    auto apply = [](int id, QAction *a) {
-        qtCommandState state{a->isEnabled(), a->isChecked()};
+    auto apply = [](int id, QAction *a, int bar) {
+        qtCommandState state{a->isEnabled(), a->isChecked(), bar};
         if (!qtRouteUpdate(id, state)) return;
         a->setEnabled(state.enabled);
         if (a->isCheckable()) a->setChecked(state.checked);
     };
-    for (auto &[id, a] : m_menuItems) apply(id, a);
-    for (auto &[key, a] : m_barButtons) apply(key / 1000, a);
+    for (auto &[id, a] : m_menuItems) apply(id, a, 0);
+    for (auto &[key, a] : m_barButtons) apply(key / 1000, a, key % 1000);
 }
 
 void CdcFrame::RemoveDebugMenu(void)

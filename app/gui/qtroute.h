@@ -21,10 +21,11 @@
 /* A command handler: true when it took the command id. */
 using qtCommandHandler = std::function<bool(int id)>;
 
-/* The state an update handler gives a command (both fields start as they are now). */
+/* The state an update handler gives a command (enabled and checked start as they are now). */
 struct qtCommandState {
-    bool enabled; /* the item or button can be used */
-    bool checked; /* a check mark or a pressed button */
+    bool enabled;    /* the item or button can be used */
+    bool checked;    /* a check mark or a pressed button */
+    int toolbar = 0; /* 0 a menu item; else the id of the tool bar whose button is asked */
 };
 /* An update handler: true when it set the command's state. */
 using qtUpdateHandler = std::function<bool(int id, qtCommandState &state)>;

@@ -1,0 +1,385 @@
+/*
+** program_run_test.cpp -- the program end to end: its main entry runs in
+** this process on Qt's offscreen platform, over an installation made in
+** the test's folder (win.ini names a copy of the built data folder, whose
+** fenx.ini sends COM1 to the simulated gang's pseudo-terminal and saves
+** reports), with two simulated programmers of one socket each, the second
+** socket empty.  A script on the event loop answers the prompts, opens our
+** LOF fixture through File Open, runs Program Device, then File Close and
+** Exit; each step waits on a condition of the window, never on a time.
+*/
+#include "gui/qtframe.h" /* before dccommands.h: the frame names some of the same ids */
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dc/dcapp.h"
+#include "dc/dccommands.h"
+#include "dc/dchooks.h"
+#include "dialogs/dcconfigdlg.h"
+#include "dd/ddrutil.h"
+#include "gui/qtapp.h"
+#include "gui/qtfilecmds.h"
+#include "gui/qtviews.h"
+#include "lofwriter.h"
+#include "sim/gangsim.h"
+#include "testsupport.h"
+
+/* Qt keeps a few allocations of its platform for the process's life. */
+extern "C" const char *__lsan_default_suppressions(void)
+{
+    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libdbus\n";
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* One step of the script: it acts once its condition holds. */
+struct ScriptStep {
+    const char *what;
+    std::function<bool(void)> ready;
+    std::function<void(void)> act;
+};
+
+/*
+** The script on the event loop: a poll every few milliseconds looks at the
+** next step's condition.  A step's action may run the event loop itself (an
+** operation pumps events); the poll does nothing until it returns.  A step
+** that never becomes ready ends the program after many polls, naming it.
+*/
+class Script {
+public:
+    std::vector<ScriptStep> steps;
+    size_t next = 0;
+    bool acting = false;
+    int polls = 0;
+    std::string stuck; /* the step that never became ready */
+
+    void start(void)
+    {
+        QTimer *timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] { poll(timer); });
+        timer->start(20);
+    }
+
+private:
+    void poll(QTimer *timer)
+    {
+        if (acting) return;
+        if (next == steps.size()) {
+            timer->stop();
+            return;
+        }
+        if (++polls > 3000) {
+            stuck = steps[next].what;
+            timer->stop();
+            QCoreApplication::exit(3);
+            return;
+        }
+        if (!steps[next].ready()) return;
+        acting = true;
+        ScriptStep &step = steps[next++];
+        polls = 0;
+        std::fprintf(stderr, "script: %s\n", step.what);
+        step.act();
+        acting = false;
+    }
+};
+
+Script *theScript = nullptr;
+
+/* Runs from the application's constructor, inside the program's main entry. */
+void startScript(void)
+{
+    if (theScript) theScript->start();
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    std::string folder, data, lofPath;
+    gsSim *sim = nullptr;
+    std::vector<std::string> shown;     /* every box and question, in order */
+    std::vector<int> dialogs;           /* the station dialogs asked for */
+    int opens = 0;                      /* Open dialogs asked for */
+    bool openFixture = false;           /* the next Open dialog chooses the fixture */
+    std::string station = "ST-7", lot = "LOT-42";
+
+    void SetUp() override
+    {
+        folder = testFolder();
+        data = folder + "/data";
+        fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
+        /* the simulated gang: two programmers of one socket, a device in the first only */
+        std::vector<gsProgrammer> gang(2);
+        gang[0].hwId = 0x1234;
+        gang[1].hwId = 0x0042;
+        gang[0].socketFactory = {blankDevice()};
+        sim = gsStart(gang);
+        ASSERT_NE(sim, nullptr);
+        gsInsertDevice(sim, 0, 1);
+        /* win.ini (named by $FENNIC_WININI) points at the copy; its fenx.ini at the gang */
+        testWriteFile(getenv("FENNIC_WININI"), "[fenx]\r\nini-path=" + data + "\r\n");
+        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
+        utIniSetString("Ports", "COM1", gsSlaveName(sim));
+        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetFloat("Ports", "TimeoutScale", 0.2);
+        utIniSetBool("programmer", "SaveReportFile", true);
+        utIniSetString("Paths", "DBM Header", data.c_str());
+        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
+        utIniSetString("system", "last_dir", folder.c_str());
+        /* our LOF fixture, where File Open finds it */
+        fs::create_directories(folder + "/lof");
+        lofPath = folder + "/lof/fixture.lof";
+        testWriteFile(lofPath, testLofFile(testLofBody(testFixtureLof())));
+        answerPrompts();
+    }
+    void TearDown() override
+    {
+        gsStop(sim);
+        dcHost = {};
+        theScript = nullptr;
+        testInstallCallbacks();
+    }
+    /*
+    ** A blank device of the fixture's part: the factory mask 5, the
+    ** signature objects 1, 2, 4 and 10 to 16, each known by the position
+    ** it programs in raw shift byte 0 of the fixture's 113.
+    */
+    static std::set<std::vector<uint8_t>> blankDevice(void)
+    {
+        std::set<std::vector<uint8_t>> keys;
+        for (uint8_t position : {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}) {
+            std::vector<uint8_t> raw(113, 0);
+            raw[0] = position;
+            keys.insert(raw);
+        }
+        return keys;
+    }
+    /* The prompts: every box recorded; questions answered yes. */
+    void answerPrompts(void)
+    {
+        dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
+        dcHost.yesNo = [this](const char *text) {
+            shown.push_back(text);
+            return true;
+        };
+        /* the operator empties the sockets when asked and puts the one device back when asked */
+        dcHost.okCancel = [this](const char *text) {
+            shown.push_back(text);
+            std::string t = text;
+            if (t == "Please remove all devices from sockets.") gsRemoveDevice(sim, 0, 1);
+            if (t == "Please insert devices into the sockets.") gsInsertDevice(sim, 0, 1);
+            return true;
+        };
+        /* the Open dialog: the fixture when the script chose File Open, else Cancel (at start, after Close) */
+        dcHost.promptFile = [this](bool open, const char *, const char *, const char *) -> std::string {
+            opens += open ? 1 : 0;
+            bool take = open && openFixture;
+            openFixture = false;
+            return take ? lofPath : std::string();
+        };
+        /* the Report File dialog: the station and the lot typed, OK */
+        dcHost.runDialog = [this](int templateId) {
+            dialogs.push_back(templateId);
+            if (templateId != DC_IDD_REPORTFILE || !dcTheApp()) return false;
+            dcAppState &app = dcTheApp()->State();
+            utSnprintf(app.stationNumber, sizeof app.stationNumber, "%s", station.c_str());
+            utSnprintf(app.lotNumber, sizeof app.lotNumber, "%s", lot.c_str());
+            return true;
+        };
+    }
+    bool wasShown(const std::string &text) const
+    {
+        for (const std::string &s : shown)
+            if (s == text) return true;
+        return false;
+    }
+    /* The program as build/app/fennic runs it. */
+    int runProgram(Script &script)
+    {
+        theScript = &script;
+        qAddPreRoutine(startScript);
+        static char name[] = "fennic";
+        static char *argv[] = {name, nullptr};
+        int argc = 1;
+        return dcRunApplication(argc, argv);
+    }
+    static CdcFrame *frame(void) { return dcTheApp() ? dcTheApp()->Frame() : nullptr; }
+    static bool enabled(int id)
+    {
+        CdcFrame *f = frame();
+        if (!f || !f->menuAction(id)) return false;
+        f->UpdateCommandStates();
+        return f->menuAction(id)->isEnabled();
+    }
+    static void choose(int id) { frame()->menuAction(id)->trigger(); }
+    static CdcView *programmingView(void) { return frame() ? qobject_cast<CdcView *>(frame()->centralWidget()) : nullptr; }
+    /* The files of a folder with the extension (compared without case), as full paths. */
+    static std::vector<std::string> filesOf(const std::string &dir, const std::string &extension)
+    {
+        std::vector<std::string> found;
+        for (const std::string &name : testFolderEntries(dir)) {
+            std::string ext = fs::path(name).extension().string();
+            if (strcasecmp(ext.c_str(), extension.c_str()) == 0) found.push_back(dir + "/" + name);
+        }
+        return found;
+    }
+    /* The fields of a comma-separated line. */
+    static std::vector<std::string> fieldsOf(const std::string &line)
+    {
+        std::vector<std::string> fields;
+        size_t at = 0;
+        for (;;) {
+            size_t comma = line.find(',', at);
+            fields.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            if (comma == std::string::npos) return fields;
+            at = comma + 1;
+        }
+    }
+};
+
+/* What the run showed, taken while the window was still there. */
+struct RunSeen {
+    std::string screenLog;      /* the screen log, lines joined by "\n" */
+    SocketRecord lamp[2];       /* socket 1 of programmers A and B (panels 0 and 1) */
+    bool lampsShown[2] = {};    /* their lamp columns are visible */
+    std::string partTotals;     /* the session's part totals */
+    std::string yieldRow;       /* the yield group's first row */
+    std::string folder;         /* the current folder (the device log's and the report's) */
+    std::string prg;            /* the device log's bytes after the run */
+    std::string screenshot;     /* where the window's picture was saved */
+};
+
+TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
+{
+    Script script;
+    RunSeen seen;
+    std::string reportText;
+    script.steps = {
+        {"the start view", [] { return frame() && frame()->isVisible(); },
+         [this] {
+             openFixture = true;
+             choose(DC_ID_FILE_OPEN);
+         }},
+        {"the programmers are ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_PROGRAM); }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [&] {
+             CdcView *view = programmingView();
+             const dcScreenLog &log = view->ScreenLog();
+             for (size_t i = 0; i < log.lines.size(); i++) seen.screenLog += (i ? "\n" : "") + log.lines[i];
+             for (int k = 0; k < 2; k++) {
+                 SocketBlock *block = view->Session().m_pSocketBlock[k];
+                 if (block) seen.lamp[k] = block->socket[0];
+                 seen.lampsShown[k] = view->LampColumn(k) && view->LampColumn(k)->isVisible();
+             }
+             seen.partTotals = view->Session().m_szPartTotals;
+             seen.yieldRow = std::string(view->Session().m_szDesignLines[2], strnlen(view->Session().m_szDesignLines[2], DC_LINE_SIZE));
+             seen.folder = fs::current_path().string();
+             for (const std::string &prg : filesOf(seen.folder, ".prg")) seen.prg += testReadFile(prg);
+             seen.screenshot = folder + "/program-run.png";
+             frame()->grab().save(QString::fromStdString(seen.screenshot));
+             std::printf("window after the run: %s\n", seen.screenshot.c_str());
+             if (const char *copy = getenv("FENNIC_SCREENSHOT")) frame()->grab().save(QString::fromLocal8Bit(copy));
+             choose(DC_CMD_FILE_CLOSE);
+         }},
+        {"the start view after File Close", [] { return frame() && !programmingView(); },
+         [&] {
+             for (const std::string &rpt : filesOf(fs::current_path().string(), ".rpt")) reportText += testReadFile(rpt);
+             choose(DC_ID_APP_EXIT);
+         }},
+    };
+    int code = runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(code, 0);
+
+    /* the Open dialog at start (cancelled), at File Open and again after File Close; the report dialog at the open */
+    EXPECT_EQ(opens, 3);
+    EXPECT_EQ(dialogs, std::vector<int>{DC_IDD_REPORTFILE});
+    EXPECT_TRUE(wasShown("2 Programmers found.\n\nIs this correct?"));
+
+    /* the step lines of the search and of the run, in order, with the sockets' lines of the run */
+    const char *stepLines[] = {
+        "Finding programmers...    Complete",
+        "    2 programmers found",
+        "Calibrating...    Complete",
+        "Programmers are ready to program.",
+        "Checking devices in sockets...    Complete",
+        "Validating device...    Complete",
+        "Performing blank check...    Complete",
+        "    Programmer B, socket 1: Blank",
+        "Programming...    Complete",
+        "    Programmer A, socket 1: Has no device",
+        "    Programmer B, socket 1: Passed",
+        "Post-programming silicon signature...    Complete",
+    };
+    size_t at = 0;
+    for (const char *stepLine : stepLines) {
+        size_t found = seen.screenLog.find(std::string("\n") + stepLine + "\n", at);
+        EXPECT_NE(found, std::string::npos) << stepLine << " after offset " << at << " of\n" << seen.screenLog;
+        if (found != std::string::npos) at = found + 1;
+    }
+
+    /* the lamps (the gang's chain makes 0x0042 programmer A): B's device passed, A's empty socket failed */
+    EXPECT_TRUE(seen.lampsShown[0]);
+    EXPECT_TRUE(seen.lampsShown[1]);
+    EXPECT_EQ(seen.lamp[0].nFailed, 1u);
+    EXPECT_EQ(seen.lamp[1].nFailed, 0u);
+    EXPECT_NE(seen.lamp[1].nValue, 0u);
+
+    /* one device-log line, for the empty socket: reason 22, 15 fields, CR LF */
+    ASSERT_GE(seen.prg.size(), 2u) << "no device log in " << seen.folder;
+    EXPECT_EQ(seen.prg.substr(seen.prg.size() - 2), "\r\n");
+    std::string line = seen.prg.substr(0, seen.prg.size() - 2);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << seen.prg;
+    std::vector<std::string> fields = fieldsOf(line);
+    ASSERT_EQ(fields.size(), 15u) << line;
+    EXPECT_EQ(fields[4], "66") << line;
+    EXPECT_EQ(fields[6], "A") << line;
+    EXPECT_EQ(fields[13], "22") << line;
+
+    /* the totals and the result box count the sockets in use */
+    EXPECT_EQ(seen.partTotals, " 1/0");
+    EXPECT_EQ(seen.yieldRow, "Pass/Fail:     1/0");
+    EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."))
+        << (shown.empty() ? "" : shown.back());
+
+    /* File Close saved the report with the station and the lot */
+    EXPECT_NE(reportText.find("Station Number :  " + station + "\r\n"), std::string::npos) << reportText;
+    EXPECT_NE(reportText.find("Lot Number     :  " + lot + "\r\n"), std::string::npos) << reportText;
+    EXPECT_NE(reportText.find("Programming results: 1 qty\r\n   qty Pass: 1 (100.00%)\r\n"), std::string::npos)
+        << reportText;
+    bool saved = false;
+    for (const std::string &s : shown) saved |= s.rfind("Report file was saved as ", 0) == 0;
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(fs::exists(seen.screenshot));
+}
+
+TEST_F(ProgramRun, StartsTheProgramAndExits)
+{
+    std::string dataDir;
+    Script script;
+    script.steps = {
+        {"the frame is shown", [] { return frame() && frame()->isVisible(); },
+         [&] { dataDir = dcTheApp()->State().dcDataDir; }},
+        {"Exit", [] { return true; }, [] { choose(DC_ID_APP_EXIT); }},
+    };
+    int code = runProgram(script);
+    EXPECT_EQ(script.stuck, "");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dataDir, data);
+}
+
+} // namespace
