@@ -523,6 +523,10 @@ TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
         /* the view's posted session open runs now, as the event loop would run
            it before the operator reaches the menu, not inside the save's abort poll */
         QCoreApplication::processEvents();
+        /* no programmer answers here: the commands stand as a search that found the gang leaves them */
+        CdcView *view = qobject_cast<CdcView *>(app.Frame()->centralWidget());
+        ASSERT_NE(view, nullptr);
+        EnableControls(view->Commands(), true);
         app.Frame()->UpdateCommandStates();
         EXPECT_TRUE(app.Frame()->menuAction(DC_ID_SAVE_AS_LOF)->isEnabled());
         shown.clear();

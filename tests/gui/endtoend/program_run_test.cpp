@@ -27,7 +27,7 @@
 #include "dc/dcapp.h"
 #include "dc/dccommands.h"
 #include "dc/dchooks.h"
-#include "dialogs/dcconfigdlg.h"
+#include "dc/dcconfigdlg.h"
 #include "dd/ddrutil.h"
 #include "gui/qtapp.h"
 #include "gui/qtfilecmds.h"
