@@ -3,6 +3,8 @@
 */
 #include "df/dfdebugops.h"
 
+#include <string>
+
 #include <cstring>
 
 #include "db/dblink.h"
@@ -61,8 +63,12 @@ void dfReleaseTempLink(void)
     dfInfo_DbLink[info] = DF_NONE;
 }
 
-uint16_t dfSetLinkFromName(const char *name, bool noVerify)
+uint16_t dfSetLinkFromName(const char *typedName, bool noVerify)
 {
+    /* the lookups below fill the chip database's name buffer: a name handed in from it
+       (dbgLinkName) would be overwritten by the search, so the search works on a copy */
+    const std::string copy(typedName ? typedName : "");
+    const char *name = copy.c_str();
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return DF_LINK_NOT_FOUND;
     dfInfo_LinkIsBogus[info] = 0;

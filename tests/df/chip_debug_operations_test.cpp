@@ -85,6 +85,9 @@ TEST_F(ChipDebug, TheCurrentLinkFromATypedName)
     EXPECT_EQ(dfSetLinkFromName(design.c_str(), false), 0);
     EXPECT_EQ(dfInfo_DbLink[info()], links[1]);
     EXPECT_EQ(dfInfo_LfObjData[info()], DF_NONE);
+    /* the name buffer of the chip database itself, which the lookups fill as they search */
+    EXPECT_EQ(dfSetLinkFromName(dbgLinkName(links[2]), false), 0);
+    EXPECT_EQ(dfInfo_DbLink[info()], links[2]);
 
     EXPECT_EQ(dfSetLinkFromName("X/H.9.9/H.9.9", false), DF_LINK_NOT_FOUND);
     EXPECT_EQ(dfInfo_DbLink[info()], DF_NONE) << "an unknown name leaves no current link";
