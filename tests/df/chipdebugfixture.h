@@ -27,6 +27,7 @@
 #include "df/dfsetup.h"
 #include "df/dfskip.h"
 #include "lf/lfrecords.h"
+#include "linkkeys.h"
 #include "sim/gangsim.h"
 
 
@@ -92,18 +93,7 @@ protected:
         for (uint32_t d = 0; d < 2 && d < dfNumDuts(); d++) dfDut_Passed[dfGetDutByIndex(0, d)] = 1;
     }
     /* The shift data of a link's record. */
-    static std::vector<uint8_t> key(uint32_t link)
-    {
-        dfFreeAllLinks();
-        dfFreeAllMiscs();
-        dfGenSingleLinkData(link);
-        uint16_t s = (uint16_t)(dfShiftBytesPerBit() * dfLongestShiftReg());
-        std::vector<uint8_t> out(s, 0);
-        for (uint32_t k = 0; k < dfLink_DataLen[0] && k < s; k++) out[k] = dfLinkData(0)[k];
-        dfFreeAllLinks();
-        dfFreeAllMiscs();
-        return out;
-    }
+    static std::vector<uint8_t> key(uint32_t link) { return simLinkKey(link); }
     /* The socket (from 1) has the links programmed. */
     void program(uint8_t socket, const std::vector<uint32_t> &programmed)
     {

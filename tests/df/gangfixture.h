@@ -75,13 +75,16 @@ protected:
         dfClearCallbacks();
         PartFixture::TearDown();
     }
-    /* Starts the gang and opens COM1 on it. */
-    void startGang(const std::vector<gsProgrammer> &gang)
+    /* Starts the gang behind COM1 and opens the port on it, or leaves it
+       closed for the code under test to open. */
+    void startGang(const std::vector<gsProgrammer> &gang, bool openPort = true)
     {
         sim = gsStart(gang);
         ASSERT_NE(sim, nullptr);
         utIniSetString("Ports", "COM1", gsSlaveName(sim));
-        ASSERT_TRUE(dfInitComPort());
+        if (openPort) {
+            ASSERT_TRUE(dfInitComPort());
+        }
         testClearMessages();
     }
     /* Warnings since the last clear, in order. */

@@ -31,6 +31,7 @@
 #include "df/dfsigdata.h"
 #include "chipgangfixture.h"
 #include "fnx6a30fixture.h"
+#include "linkkeys.h"
 
 namespace {
 
@@ -41,27 +42,13 @@ struct WalkedLink {
     std::vector<uint8_t> key;
 };
 
-/* The shift data of the link's record, as the programmer keys its store. */
-std::vector<uint8_t> linkKey(uint32_t link)
-{
-    dfFreeAllLinks();
-    dfFreeAllMiscs();
-    dfGenSingleLinkData(link);
-    uint16_t s = (uint16_t)(dfShiftBytesPerBit() * dfLongestShiftReg());
-    std::vector<uint8_t> out(s, 0);
-    for (uint32_t k = 0; k < dfLink_DataLen[0] && k < s; k++) out[k] = dfLinkData(0)[k];
-    dfFreeAllLinks();
-    dfFreeAllMiscs();
-    return out;
-}
-
 /* Every link of the part in verify order. */
 std::vector<WalkedLink> allLinks(void)
 {
     std::vector<WalkedLink> out;
     bool existed = false;
     for (uint32_t l = dfNextLink(DF_NONE, &existed); l != DF_NONE; l = dfNextLink(l, &existed))
-        out.push_back({dbgLinkName(l), existed, linkKey(l)});
+        out.push_back({dbgLinkName(l), existed, simLinkKey(l)});
     return out;
 }
 
@@ -72,7 +59,7 @@ std::vector<WalkedLink> halfColumnLinks(uint16_t chan, bool top)
     bool existed = false;
     for (uint32_t l = dfNextHalfColumnLink(DF_NONE, chan, top, false, &existed); l != DF_NONE;
          l = dfNextHalfColumnLink(l, chan, top, false, &existed))
-        out.push_back({dbgLinkName(l), existed, linkKey(l)});
+        out.push_back({dbgLinkName(l), existed, simLinkKey(l)});
     return out;
 }
 

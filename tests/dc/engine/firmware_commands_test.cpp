@@ -109,13 +109,7 @@ protected:
         GangFixture::TearDown();
     }
     /* The gang behind COM1, the port closed: the commands open it. */
-    void gang(const std::vector<gsProgrammer> &programmers)
-    {
-        sim = gsStart(programmers);
-        ASSERT_NE(sim, nullptr);
-        utIniSetString("Ports", "COM1", gsSlaveName(sim));
-        testClearMessages();
-    }
+    void gang(const std::vector<gsProgrammer> &programmers) { startGang(programmers, false); }
     /* The progress texts in order. */
     static std::vector<std::string> texts(void)
     {

@@ -38,13 +38,7 @@ protected:
         GangFixture::TearDown();
     }
     /* The gang behind COM1, the port left closed for the search to open. */
-    void gang(const std::vector<gsProgrammer> &programmers)
-    {
-        sim = gsStart(programmers);
-        ASSERT_NE(sim, nullptr);
-        utIniSetString("Ports", "COM1", gsSlaveName(sim));
-        testClearMessages();
-    }
+    void gang(const std::vector<gsProgrammer> &programmers) { startGang(programmers, false); }
 };
 
 TEST_F(SessionOverGang, OpenSessionFindsTheProgrammersAndReportsThem)
