@@ -19,6 +19,7 @@
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
 #include "gui/qtviews.h"
+#include "guifixture.h"
 #include "hooks/hooks.h"
 #include "testsupport.h"
 
@@ -50,51 +51,14 @@ QStringList itemsOf(QMainWindow &w, const QString &menu)
     return names;
 }
 
-/*
-** The program installed in <test>/bin: the executable's data folder holds
-** fenx.ini (with the mode asked for) and parts.dat, and names the built
-** data folder for the dictionary.  Message boxes are answered by the
-** test: every text shown is recorded, questions answer yesAnswer.
-*/
-class Window : public ::testing::Test {
+/* The installed program (guifixture.h) in the installation mode a test asks for. */
+class Window : public InstalledWindow {
 protected:
-    std::string bin, data;
-    std::vector<std::string> shown;
-    bool yesAnswer = true;
-
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "gui_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        bin = testFolder() + "/bin";
-        data = bin + "/data";
-        fs::create_directories(data);
-        fs::copy_file(std::string(FENNIC_DATA_DIR) + "/parts.dat", data + "/parts.dat");
-        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
-    }
-    void TearDown() override
-    {
-        dcHost = {};
-        testInstallCallbacks();
-    }
     void setMode(bool advanced, int debug)
     {
         utIniSetBool("programmer", "AdvancedInstall", advanced);
         utIniSetInt("programmer", "Debug", debug);
         utIniSetBool("debug", "Debug", debug != 0);
-    }
-    /* The prompts of the test, set before the start-up keeps them. */
-    void answerPrompts()
-    {
-        dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
-        dcHost.yesNo = [this](const char *text) {
-            shown.push_back(text);
-            return yesAnswer;
-        };
-        dcHost.okCancel = dcHost.yesNo;
     }
     /* Start-up of the installed program; the test's exit callback back in force. */
     bool start(CdcApp &app)
