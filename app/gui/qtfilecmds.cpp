@@ -451,7 +451,7 @@ static void dcShowRecentFiles(void)
 static void dcAddRecentMenu(CdcApp &app)
 {
     dcRecentActions.clear();
-    QAction *first = app.Frame()->menuAction(DC_CMD_RECENT_FIRST);
+    QAction *first = app.Frame()->menuAction(DC_ID_RECENT_FIRST);
     if (!first) return;
     QMenu *file = nullptr;
     for (QAction *top : app.Frame()->menuBar()->actions())
@@ -462,7 +462,7 @@ static void dcAddRecentMenu(CdcApp &app)
     QAction *after = items.value(items.indexOf(first) + 1);
     for (int i = 1; i < DC_RECENT_FILES; i++) {
         QAction *a = new QAction(file);
-        int id = DC_CMD_RECENT_FIRST + i;
+        int id = DC_ID_RECENT_FIRST + i;
         a->setData(id);
         QObject::connect(a, &QAction::triggered, [id] { qtRouteCommand(id); });
         file->insertAction(after, a);
@@ -476,8 +476,8 @@ static void dcAddRecentMenu(CdcApp &app)
 
 static bool dcRecentIndex(int id, size_t *index)
 {
-    if (id < DC_CMD_RECENT_FIRST || id >= DC_CMD_RECENT_FIRST + DC_RECENT_FILES) return false;
-    *index = (size_t)(id - DC_CMD_RECENT_FIRST);
+    if (id < DC_ID_RECENT_FIRST || id >= DC_ID_RECENT_FIRST + DC_RECENT_FILES) return false;
+    *index = (size_t)(id - DC_ID_RECENT_FIRST);
     return true;
 }
 
@@ -488,27 +488,27 @@ void qtInstallFileCommands(CdcApp &app)
     qtAddCommandHandler([&app](int id) {
         size_t index;
         switch (id) {
-        case DC_ID_FILE_OPEN: app.OnFileOpen(); return true;
-        case DC_CMD_FILE_CLOSE: app.OnFileClose(); return true;
+        case DC_ID_OPEN: app.OnFileOpen(); return true;
+        case DC_ID_CLOSE: app.OnFileClose(); return true;
         case DC_ID_CONNECT: app.OnConnect(); return true;
         case DC_ID_DISCONNECT: app.DisconnectProgrammers(); return true;
-        case DC_CMD_VIEW_ZPR: app.OnViewFile("zpr"); return true;
-        case DC_CMD_VIEW_PRG: app.OnViewFile("prg"); return true;
+        case DC_ID_VIEW_ZPR: app.OnViewFile("zpr"); return true;
+        case DC_ID_VIEW_PRG: app.OnViewFile("prg"); return true;
         case DC_ID_SAVE_AS_LOF: app.OnSaveAsLof(); return true;
-        case DC_CMD_BUILD_TECH: app.OnBuildTechFile(); return true;
-        case DC_CMD_BUILD_ALL: app.OnBuildAllTechFiles(); return true;
-        case DC_CMD_UPDATE_INI: app.OnUpdateIni(); return true;
-        case DC_CMD_COMM_PORT: app.OnCommPort(); return true;
-        case DC_CMD_EDITOR:
+        case DC_ID_BUILD_TECH: app.OnBuildTechFile(); return true;
+        case DC_ID_BUILD_ALL: app.OnBuildAllTechFiles(); return true;
+        case DC_ID_UPDATE_INI: app.OnUpdateIni(); return true;
+        case DC_ID_COMM_PORT: app.OnCommPort(); return true;
+        case DC_ID_EDITOR:
             if (dcHost.runDialog) dcHost.runDialog(DC_IDD_EDITOR);
             return true;
-        case DC_CMD_ASSIGN_HWID:
+        case DC_ID_ASSIGN_HWID:
             if (dcHost.runDialog) dcHost.runDialog(DC_IDD_HWID);
             return true;
-        case DC_CMD_ZEB_VERSIONS:
+        case DC_ID_ZEB_VERSIONS:
             if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ZEBVERSIONS);
             return true;
-        case DC_CMD_USER_GUIDE: app.OnUserGuide(); return true;
+        case DC_ID_USER_GUIDE: app.OnUserGuide(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             if (index < dcRecentFiles().size()) app.OpenDocumentFile(dcRecentFiles()[index].c_str());
@@ -520,21 +520,21 @@ void qtInstallFileCommands(CdcApp &app)
         size_t index;
         bool open = app.State().designOpen != 0;
         switch (id) {
-        case DC_ID_FILE_OPEN: state.enabled = true; return true;
-        case DC_CMD_FILE_CLOSE:
+        case DC_ID_OPEN: state.enabled = true; return true;
+        case DC_ID_CLOSE:
         case DC_ID_CONNECT:
         case DC_ID_DISCONNECT:
-        case DC_CMD_VIEW_ZPR:
-        case DC_CMD_VIEW_PRG: state.enabled = open; return true;
+        case DC_ID_VIEW_ZPR:
+        case DC_ID_VIEW_PRG: state.enabled = open; return true;
         case DC_ID_SAVE_AS_LOF: state.enabled = open && !app.Document().m_bLof; return true;
-        case DC_CMD_BUILD_TECH:
-        case DC_CMD_BUILD_ALL:
-        case DC_CMD_ASSIGN_HWID: state.enabled = !open; return true;
-        case DC_CMD_UPDATE_INI:
-        case DC_CMD_COMM_PORT:
-        case DC_CMD_EDITOR:
-        case DC_CMD_USER_GUIDE:
-        case DC_CMD_ZEB_VERSIONS: state.enabled = true; return true;
+        case DC_ID_BUILD_TECH:
+        case DC_ID_BUILD_ALL:
+        case DC_ID_ASSIGN_HWID: state.enabled = !open; return true;
+        case DC_ID_UPDATE_INI:
+        case DC_ID_COMM_PORT:
+        case DC_ID_EDITOR:
+        case DC_ID_USER_GUIDE:
+        case DC_ID_ZEB_VERSIONS: state.enabled = true; return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             state.enabled = index < dcRecentFiles().size();

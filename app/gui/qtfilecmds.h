@@ -19,23 +19,10 @@
 
 #include <QStringList>
 
+#include "dc/dcids.h"
+
 class CdcApp;
 
-/* Command ids of the group, beside those of the frame (qtframe.h). */
-enum {
-    DC_CMD_FILE_CLOSE = 32774, /* Close */
-    DC_CMD_VIEW_ZPR = 32780,   /* View zpr file */
-    DC_CMD_VIEW_PRG = 32781,   /* View prg file */
-    DC_CMD_BUILD_TECH = 32811, /* Build Tech File */
-    DC_CMD_BUILD_ALL = 32812,  /* Build All Tech Files */
-    DC_CMD_UPDATE_INI = 32809, /* Update fenx.ini */
-    DC_CMD_COMM_PORT = 32784,  /* Communication Port */
-    DC_CMD_EDITOR = 135,       /* Default Editor */
-    DC_CMD_ASSIGN_HWID = 32807, /* Assign HW Id */
-    DC_CMD_USER_GUIDE = 32817, /* Programmer Kit User's Guide */
-    DC_CMD_ZEB_VERSIONS = 32818, /* ZEB Versions */
-    DC_CMD_RECENT_FIRST = 57616 /* the first recent file; the others follow it */
-};
 
 /* Handlers of the group; also reads the recent-file list. */
 void qtInstallFileCommands(CdcApp &app);

@@ -136,9 +136,9 @@ CdcFrame::CdcFrame()
     m_debugRows = m_debug ? 2 : 0;
     SizeToFont();
     BuildMenu();
-    m_mainBar = BuildToolBar(DC_ID_MAIN_TOOLBAR_BAR, "Standard", dcMainButtons,
+    m_mainBar = BuildToolBar(DC_TOOLBAR_MAIN, "Standard", dcMainButtons,
                              (int)(sizeof dcMainButtons / sizeof dcMainButtons[0]));
-    m_debugBar = BuildToolBar(DC_ID_DEBUG_TOOLBAR_BAR, "Debug Options", dcDebugButtons,
+    m_debugBar = BuildToolBar(DC_TOOLBAR_DEBUG, "Debug Options", dcDebugButtons,
                               (int)(sizeof dcDebugButtons / sizeof dcDebugButtons[0]));
     if (!m_advanced) {
         RemoveSaveAsLofItem();
@@ -248,7 +248,7 @@ QAction *CdcFrame::menuAction(int id) const
 
 QAction *CdcFrame::toolBarAction(int id) const
 {
-    for (int bar : {DC_ID_MAIN_TOOLBAR_BAR, DC_ID_DEBUG_TOOLBAR_BAR}) {
+    for (int bar : {DC_TOOLBAR_MAIN, DC_TOOLBAR_DEBUG}) {
         auto it = m_barButtons.find(id * 1000 + bar);
         if (it != m_barButtons.end()) return it->second;
     }
@@ -299,8 +299,8 @@ void CdcFrame::HideSaveAsLofButton(void)
 void CdcFrame::ShowConnectButtons(int disconnected)
 {
     if (!m_debugBar) return;
-    auto find = [this](int id) { return m_barButtons.count(id * 1000 + DC_ID_DEBUG_TOOLBAR_BAR)
-                                            ? m_barButtons[id * 1000 + DC_ID_DEBUG_TOOLBAR_BAR] : nullptr; };
+    auto find = [this](int id) { return m_barButtons.count(id * 1000 + DC_TOOLBAR_DEBUG)
+                                            ? m_barButtons[id * 1000 + DC_TOOLBAR_DEBUG] : nullptr; };
     if (QAction *c = find(DC_ID_CONNECT)) c->setVisible(disconnected == 1);
     if (QAction *d = find(DC_ID_DISCONNECT)) d->setVisible(disconnected != 1);
 }

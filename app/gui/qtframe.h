@@ -19,20 +19,8 @@
 #include <QToolBar>
 #include <map>
 
-/* Command ids of the frame's own items and bars. */
-enum {
-    DC_ID_FILE_OPEN = 57601,      /* Open */
-    DC_ID_SAVE_AS_LOF = 32773,    /* Save as LOF */
-    DC_ID_APP_EXIT = 57665,       /* Exit */
-    DC_ID_MESSAGE_BEEP = 32782,   /* Enable Message Beep */
-    DC_ID_CONNECT = 32787,        /* Connect Programmers */
-    DC_ID_DISCONNECT = 32788,     /* Disconnect Programmer */
-    DC_ID_VIEW_TOOLBAR = 59392,   /* Toggle Toolbar */
-    DC_ID_VIEW_STATUS = 59393,    /* Toggle Statusbar */
-    DC_ID_DEBUG_TOOLBAR = 32816,  /* Toggle Debug Toolbar */
-    DC_ID_MAIN_TOOLBAR_BAR = 119, /* main tool bar */
-    DC_ID_DEBUG_TOOLBAR_BAR = 123 /* debug tool bar */
-};
+#include "dc/dcids.h"
+
 
 /* The application font's line height and average char width, as the frame and the views lay out by them. */
 void qtFontMeasures(int &lineHeight, int &charWidth);

@@ -2,7 +2,7 @@
 ** qtviewcmds.cpp -- the programming view's device commands in the window
 ** (qtviewcmds.h).
 */
-#include "gui/qtframe.h" /* before dccommands.h: the frame names some of the same ids */
+#include "gui/qtframe.h"
 #include "gui/qtviewcmds.h"
 
 #include <QPointer>

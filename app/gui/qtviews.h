@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/qtframe.h" /* before the command ids of dccommands.h, which name the frame's ids again */
 #include "dc/dccommands.h"
+#include "gui/qtframe.h"
 #include "dc/dcmeter.h"
 #include "dc/dcscreenlog.h"
 #include "dc/dcsession.h"

@@ -15,52 +15,10 @@
 #include <ctime>
 #include <functional>
 
+#include "dc/dcids.h"
 #include "dc/dcscreenlog.h"
 #include "dc/dcsession.h"
 
-/* Command ids of the menus and tool bars. */
-#define DC_ID_OPEN 57601
-#define DC_ID_SAVE_LOG 57603
-#define DC_ID_SAVE_AS_LOF 32773
-#define DC_ID_CLOSE 32774
-#define DC_ID_PROGRAM 32775
-#define DC_ID_TEST 32776
-#define DC_ID_SYSTEM_TEST 32777
-#define DC_ID_READ_SILSIG 32778
-#define DC_ID_STOP 32779
-#define DC_ID_ASSIGN_HWID_MENU 32783 /* always disabled on the debug tool bar */
-#define DC_ID_COMM_PORT 32784        /* Communication Port: always disabled on the main tool bar */
-#define DC_ID_CONNECT 32787
-#define DC_ID_DISCONNECT 32788
-#define DC_ID_ICC 32789
-#define DC_ID_JTAG_ICC 32790
-#define DC_ID_VERIFY 32791
-#define DC_ID_FAST_VERIFY 32792
-#define DC_ID_DUMP_LINKS 32793
-#define DC_ID_DUMP_JTAG 32794
-#define DC_ID_LOG_VPP 32795
-#define DC_ID_LOG_VPP_FROM 32796
-#define DC_ID_LOG_VPP_SINGLE 32797
-#define DC_ID_PROGRAM_FROM 32798
-#define DC_ID_PROGRAM_SINGLE 32799
-#define DC_ID_SKIP_OPEN 32800
-#define DC_ID_SKIP_OPEN_SINGLE 32801
-#define DC_ID_SKIP_PROGRAM 32802
-#define DC_ID_SKIP_OPEN_FROM 32803
-#define DC_ID_SKIP_PROGRAM_FROM 32804
-#define DC_ID_PULSES 32805
-#define DC_ID_ATVG 32806
-#define DC_ID_ASSIGN_HWID 32807
-#define DC_ID_DEBUG_8 32808
-#define DC_ID_UPDATE_INI 32809
-#define DC_ID_DEBUG_11 32811
-#define DC_ID_LINK_PULSE_PAUSE 32813
-#define DC_ID_LINK_PULSE 32814
-#define DC_ID_MISC 32815
-#define DC_ID_TUNING 32819
-
-#define DC_TOOLBAR_MAIN 119  /* child id of the main tool bar */
-#define DC_TOOLBAR_DEBUG 123 /* child id of the debug tool bar */
 
 /* Command groups: every command of a group is enabled or disabled together. */
 enum dcCommandGroup {

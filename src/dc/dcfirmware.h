@@ -20,9 +20,8 @@
 #include <cstdint>
 #include <string>
 
-/* Command ids of the two commands. */
-#define DC_ID_UPDATE_FIRMWARE 32783    /* Update Firmware */
-#define DC_ID_DOWNGRADE_FIRMWARE 32808 /* Downgrade Firmware */
+#include "dc/dcids.h"
+
 
 /*
 ** Revisions: major in bits 8-15, minor in bits 0-7, shown "%d.%d".  The

@@ -91,7 +91,7 @@ TEST_F(FileCommands, OpenOffersTheInstallationsFilesAtTheEndOfTheStartUpAndFromT
         /* Cancel at the start leaves the start view */
         EXPECT_EQ(filters, std::vector<std::string>{c.filter});
         EXPECT_TRUE(startView(app));
-        app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+        app.Frame()->menuAction(DC_ID_OPEN)->trigger();
         EXPECT_EQ(filters, (std::vector<std::string>{c.filter, c.filter}));
         EXPECT_EQ(app.State().designOpen, 0u);
         app.ExitInstance();
@@ -151,7 +151,7 @@ TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
     ASSERT_NE(old, nullptr);
     shown.clear();
     fileAnswers = {second};
-    app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+    app.Frame()->menuAction(DC_ID_OPEN)->trigger();
     /* the report of the first design, in its folder, before anything else */
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], std::string("Report file was saved as ") + dcReportFileName() + ".");
@@ -190,7 +190,7 @@ TEST_F(FileCommands, CloseSavesTheReportOnlyWhileTheProgrammersAreConnected)
         }
         shown.clear();
         filters.clear();
-        app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->trigger();
+        app.Frame()->menuAction(DC_ID_CLOSE)->trigger();
         EXPECT_EQ(reportsIn(testFolder() + "/" + folder), disconnect ? 0u : 1u);
         EXPECT_EQ(wasShown(std::string("Report file was saved as ") + dcReportFileName() + "."), !disconnect);
         EXPECT_EQ(app.State().designOpen, 0u);
@@ -216,11 +216,11 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
     CdcApp app;
     ASSERT_TRUE(start(app));
     EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[0], paths[1]}));
-    QAction *first = app.Frame()->menuAction(DC_CMD_RECENT_FIRST);
+    QAction *first = app.Frame()->menuAction(DC_ID_RECENT_FIRST);
     ASSERT_NE(first, nullptr);
     for (int i = 2; i <= 5; i++) {
         fileAnswers = {paths[i]};
-        app.Frame()->menuAction(DC_ID_FILE_OPEN)->trigger();
+        app.Frame()->menuAction(DC_ID_OPEN)->trigger();
         ASSERT_EQ(app.State().designOpen, 1u) << ::testing::PrintToString(shown) << testLastMessage();
     }
     EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[0]}));
@@ -233,7 +233,7 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
     emit file->aboutToShow();
     QAction *fourth = nullptr;
     for (QAction *a : file->actions())
-        if (a->data().toInt() == DC_CMD_RECENT_FIRST + 3) fourth = a;
+        if (a->data().toInt() == DC_ID_RECENT_FIRST + 3) fourth = a;
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->text().toStdString(), "&4 " + paths[2]);
     EXPECT_EQ(first->text().toStdString(), "&1 " + paths[5]);
@@ -246,7 +246,7 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
     for (int i = 1; i <= 5; i++) utIniSetString(DC_RECENT_SECTION, ("File" + std::to_string(i)).c_str(), nullptr);
     CdcApp empty;
     ASSERT_TRUE(start(empty));
-    QAction *placeholder = empty.Frame()->menuAction(DC_CMD_RECENT_FIRST);
+    QAction *placeholder = empty.Frame()->menuAction(DC_ID_RECENT_FIRST);
     EXPECT_EQ(placeholder->text(), "Recent File");
     empty.Frame()->UpdateCommandStates();
     EXPECT_FALSE(placeholder->isEnabled());
@@ -338,10 +338,10 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
         const char *argument;   /* what the editor gets; null: not started */
         const char *message;    /* the last text shown; null none */
     } cases[] = {
-        {DC_CMD_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
-        {DC_CMD_VIEW_PRG, "editor.sh", nullptr, nullptr, DC_NO_FILE_TEXT},
-        {DC_CMD_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
-        {DC_CMD_VIEW_ZPR, "no-such-editor", nullptr, nullptr, DC_EDITOR_FAILED_TEXT},
+        {DC_ID_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
+        {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, DC_NO_FILE_TEXT},
+        {DC_ID_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
+        {DC_ID_VIEW_ZPR, "no-such-editor", nullptr, nullptr, DC_EDITOR_FAILED_TEXT},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
@@ -363,10 +363,10 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
         }
     }
     /* without a design the items are off */
-    app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->trigger();
+    app.Frame()->menuAction(DC_ID_CLOSE)->trigger();
     app.Frame()->UpdateCommandStates();
-    EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_VIEW_ZPR)->isEnabled());
-    EXPECT_FALSE(app.Frame()->menuAction(DC_CMD_FILE_CLOSE)->isEnabled());
+    EXPECT_FALSE(app.Frame()->menuAction(DC_ID_VIEW_ZPR)->isEnabled());
+    EXPECT_FALSE(app.Frame()->menuAction(DC_ID_CLOSE)->isEnabled());
     app.ExitInstance();
 }
 
@@ -421,12 +421,12 @@ TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
     CdcApp app;
     ASSERT_TRUE(start(app));
     utIniSetString("Tools", "PdfEditor", recorder().c_str());
-    app.Frame()->menuAction(DC_CMD_USER_GUIDE)->trigger();
+    app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
     /* the installation is the data folder's parent */
     EXPECT_EQ(awaitLines(argsFile()), std::vector<std::string>{bin + "/help.pdf"});
     EXPECT_TRUE(shown.empty()) << shown.front();
     utIniSetString("Tools", "PdfEditor", (testFolder() + "/no-such-reader").c_str());
-    app.Frame()->menuAction(DC_CMD_USER_GUIDE)->trigger();
+    app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), DC_NO_READER_TEXT);
     app.ExitInstance();
@@ -444,7 +444,7 @@ TEST_F(FileCommands, UpdateIniMakesTheDebugSwitchesAgreeAndRefreshesTheView)
     utIniSetInt("programmer", "Debug", 3);
     utIniSetBool("debug", "Debug", false);
     shown.clear();
-    app.Frame()->menuAction(DC_CMD_UPDATE_INI)->trigger();
+    app.Frame()->menuAction(DC_ID_UPDATE_INI)->trigger();
     EXPECT_EQ(shown, (std::vector<std::string>{DC_DEBUG_MISMATCH_TEXT, DC_INI_UPDATED_TEXT}));
     EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
     EXPECT_FALSE(app.Frame()->debug());
@@ -466,7 +466,7 @@ TEST_F(FileCommands, ChangedPortIsKeptOnlyWithADesignToReconnect)
         };
         ASSERT_TRUE(start(app));
         ASSERT_EQ(app.State().designOpen, design ? 1u : 0u);
-        app.Frame()->menuAction(DC_CMD_COMM_PORT)->trigger();
+        app.Frame()->menuAction(DC_ID_COMM_PORT)->trigger();
         EXPECT_EQ(app.State().portChanged, design ? 1u : 0u);
         app.ExitInstance();
     }

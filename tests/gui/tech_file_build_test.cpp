@@ -56,7 +56,7 @@ TEST_F(TechFiles, BuildsTheDeviceTheLogAndTheArchitectureOfATecFileInAnyCase)
         std::string before = fs::current_path().string();
         shown.clear();
         fileAnswers = {tech + "/" + c.name};
-        app.Frame()->menuAction(DC_CMD_BUILD_TECH)->trigger();
+        app.Frame()->menuAction(DC_ID_BUILD_TECH)->trigger();
         EXPECT_EQ(fs::exists(data + "/small.dev"), c.built);
         EXPECT_EQ(fs::exists(tech + "/small.zpr"), c.built);
         EXPECT_EQ(fs::exists(data + "/FNX6A10.bin"), c.built);
@@ -85,7 +85,7 @@ TEST_F(TechFiles, BrokenTecFileLeavesTheOldDeviceFileByteForByte)
     ASSERT_TRUE(start(app));
     shown.clear();
     fileAnswers = {tech + "/broken.tec"};
-    app.Frame()->menuAction(DC_CMD_BUILD_TECH)->trigger();
+    app.Frame()->menuAction(DC_ID_BUILD_TECH)->trigger();
     EXPECT_EQ(testReadFile(data + "/broken.dev"), old);
     EXPECT_FALSE(fs::exists(data + "/FNX6A10.bin"));
     EXPECT_NE(app.Frame()->StatusText(), "File saved");
@@ -102,7 +102,7 @@ TEST_F(TechFiles, BuildAllGoesPastTheNamesMissingFromTheChosenFilesFolder)
     ASSERT_TRUE(start(app));
     shown.clear();
     fileAnswers = {tech + "/kxa10.tec"};
-    app.Frame()->menuAction(DC_CMD_BUILD_ALL)->trigger();
+    app.Frame()->menuAction(DC_ID_BUILD_ALL)->trigger();
     /* the first and the last name of the list are there; the others are missing */
     EXPECT_TRUE(fs::exists(data + "/kxa10.dev"));
     EXPECT_TRUE(fs::exists(data + "/kxamx.dev"));

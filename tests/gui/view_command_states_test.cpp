@@ -5,7 +5,7 @@
 ** design, the start view leaves no device command usable, and a command
 ** runs only while enabled, inside the protected-command adapter.
 */
-#include "gui/qtframe.h" /* before dccommands.h: the frame names some of the same ids */
+#include "gui/qtframe.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
             EXPECT_EQ(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_VERIFY), c.verify);
             EXPECT_FALSE(buttonOn(DC_TOOLBAR_MAIN, DC_ID_COMM_PORT));
             EXPECT_FALSE(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_ASSIGN_HWID));
-            EXPECT_FALSE(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_DEBUG_11));
+            EXPECT_FALSE(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_BUILD_TECH));
         }
     }
 }

@@ -8,7 +8,7 @@
 ** LOF fixture through File Open, runs Program Device, then File Close and
 ** Exit; each step waits on a condition of the window, never on a time.
 */
-#include "gui/qtframe.h" /* before dccommands.h: the frame names some of the same ids */
+#include "gui/qtframe.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +271,7 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
         {"the start view", [] { return frame() && frame()->isVisible(); },
          [this] {
              openFixture = true;
-             choose(DC_ID_FILE_OPEN);
+             choose(DC_ID_OPEN);
          }},
         {"the programmers are ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
          [] { choose(DC_ID_PROGRAM); }},
@@ -293,7 +293,7 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
              frame()->grab().save(QString::fromStdString(seen.screenshot));
              std::printf("window after the run: %s\n", seen.screenshot.c_str());
              if (const char *copy = getenv("FENNIC_SCREENSHOT")) frame()->grab().save(QString::fromLocal8Bit(copy));
-             choose(DC_CMD_FILE_CLOSE);
+             choose(DC_ID_CLOSE);
          }},
         {"the start view after File Close", [] { return frame() && !programmingView(); },
          [&] {
