@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <cstring>
 #include <unistd.h>
@@ -57,9 +56,7 @@ static void dcSendViewMessage(CdcApp &app, unsigned message)
 /* A message handled once the events waiting now are done, by the view that is active now. */
 static void dcPostViewMessage(CdcApp &app, unsigned message)
 {
-    CdcView *view = dcProgrammingView(app);
-    if (!view) return;
-    QTimer::singleShot(0, view, [view, message] { view->OnViewMessage(message); });
+    if (CdcView *view = dcProgrammingView(app)) view->PostViewMessage(message);
 }
 
 /* The automatic report of the design that is open. */

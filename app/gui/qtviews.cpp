@@ -21,6 +21,7 @@
 #include "df/dfevents.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
+#include "dialogs/qtcommand.h"
 #include "dialogs/qtconfigdlg.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
@@ -252,10 +253,20 @@ bool CdcView::OnViewMessage(unsigned message, uintptr_t wParam, uintptr_t lParam
     }
 }
 
+/*
+** A posted message runs from the event loop, where nothing may unwind:
+** it runs as a protected command, so an error or an exit below it (the
+** session open's fatal prompts among them) ends the message, not Qt's
+** event loop.
+*/
 void CdcView::PostViewMessage(unsigned message, uintptr_t wParam, uintptr_t lParam)
 {
-    QMetaObject::invokeMethod(this, [this, message, wParam, lParam] { OnViewMessage(message, wParam, lParam); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, wParam, lParam] {
+            qtRunCommand("View message", [&] { OnViewMessage(message, wParam, lParam); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CdcView::OnReadyToProgram(void)

@@ -207,6 +207,28 @@ TEST_F(ProgrammingView, FailedSearchLeavesTheCommandsOffAndAsksToRetry)
     EXPECT_NE(v().ScreenLogEdit()->toPlainText().indexOf("Programmer(s) not ready."), -1);
 }
 
+TEST_F(ProgrammingView, APostedMessageThatEndsTheProgramEndsOnlyItselfInTheEventLoop)
+{
+    /* both series switches on: opening the session ends the program whatever the part */
+    utIniSetBool("programmer", "EnableKXFx0Only", true);
+    utIniSetBool("programmer", "DisableKXFx0Only", true);
+    v().PostViewMessage(DC_MSG_READY_TO_PROGRAM);
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    EXPECT_EQ(v().Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    EXPECT_FALSE(session->m_bSessionOpen);
+    EXPECT_FALSE(ran(DF_DO_FIND));
+    /* the view goes on taking its messages */
+    utIniSetBool("programmer", "EnableKXFx0Only", false);
+    utIniSetBool("programmer", "DisableKXFx0Only", false);
+    engine.onFind = [this] {
+        dfReset();
+        MakeGang(1, 1);
+    };
+    v().PostViewMessage(DC_MSG_READY_TO_PROGRAM);
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    EXPECT_TRUE(session->m_bSessionOpen);
+}
+
 TEST_F(ProgrammingView, CaptionShowsNothingForGangZeroAndIdWithLetterOtherwise)
 {
     CdcSocketLabel caption;
