@@ -4,7 +4,7 @@
 ** in the File menu, Connect and Disconnect, the design's log files in the
 ** text editor, and the end of the start-up (a design named on the command
 ** line, dropped files, the setup prompt), Update fenx.ini, the station's
-** dialogs, the user's guide, Save as LOF and the builds of
+** dialogs, the About box, the user's guide, Save as LOF and the builds of
 ** technology files (the folder of "Paths"/"Tech File", default "\\fenx",
 ** made current for their Open dialog).
 **
@@ -34,6 +34,7 @@ enum {
     DC_CMD_ASSIGN_HWID = 32807, /* Assign HW Id */
     DC_CMD_USER_GUIDE = 32817, /* Programmer Kit User's Guide */
     DC_CMD_ZEB_VERSIONS = 32818, /* ZEB Versions */
+    DC_CMD_APP_ABOUT = 57664,  /* About Fennic: the About box, always enabled */
     DC_CMD_RECENT_FIRST = 57616 /* the first recent file; the others follow it */
 };
 
