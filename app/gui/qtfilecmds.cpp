@@ -28,6 +28,7 @@
 #include "dialogs/qtconfigdlg.h"
 #include "dialogs/qtzebversionsdlg.h"
 #include "dc/dcdoc.h"
+#include "gui/qtaboutdlg.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
 #include "gui/qtroute.h"
@@ -166,6 +167,10 @@ void qtInstallFilePrompts(CdcApp &app)
         }
         case DC_IDD_ZEBVERSIONS: {
             QZebVersionsDlg dlg(s.dcDataDir, app.Frame());
+            return dlg.exec() == QDialog::Accepted;
+        }
+        case DC_IDD_ABOUT: {
+            CAboutDlg dlg(app.Frame());
             return dlg.exec() == QDialog::Accepted;
         }
         default: return false;
@@ -505,6 +510,9 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_ZEB_VERSIONS:
             if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ZEBVERSIONS);
             return true;
+        case DC_ID_ABOUT:
+            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ABOUT);
+            return true;
         case DC_ID_USER_GUIDE: app.OnUserGuide(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
@@ -531,7 +539,8 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_COMM_PORT:
         case DC_ID_EDITOR:
         case DC_ID_USER_GUIDE:
-        case DC_ID_ZEB_VERSIONS: state.enabled = true; return true;
+        case DC_ID_ZEB_VERSIONS:
+        case DC_ID_ABOUT: state.enabled = true; return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
             state.enabled = index < dcRecentFiles().size();

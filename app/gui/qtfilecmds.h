@@ -4,7 +4,7 @@
 ** in the File menu, Connect and Disconnect, the design's log files in the
 ** text editor, and the end of the start-up (a design named on the command
 ** line, dropped files, the setup prompt), Update fenx.ini, the station's
-** dialogs, the user's guide, Save as LOF and the builds of
+** dialogs, the About box, the user's guide, Save as LOF and the builds of
 ** technology files (the folder of "Paths"/"Tech File", default "\\fenx",
 ** made current for their Open dialog).
 **

@@ -19,6 +19,7 @@
 #include "db/dbtables.h"
 #include "dc/dcreasons.h"
 #include "dc/dcsystem.h"
+#include "dc/dczebversions.h"
 #include "df/dfcodes.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -29,6 +30,20 @@
 
 static const char *dcSystemSection(void) { return dbToolTable[DB_TOOL_SYSTEM]; }
 static const char *dcProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRAMMER]; }
+
+std::string dcInstallText(void)
+{
+    char install[UT_TEXT_SIZE];
+    utIniGetString(dcSystemSection(), "install", DC_ZEB_UNKNOWN_INSTALL, install, sizeof install);
+    bool advanced = utIniGetBool(dcProgrammerSection(), "AdvancedInstall", false);
+    return std::string(install) + (advanced ? " [Advanced]" : " [Compact]");
+}
+
+std::string dcSystemText(void)
+{
+    char os[PL_OS_TEXT_SIZE];
+    return GetWindowsVersion(os) == PL_OS_UNKNOWN ? std::string("Unknown") : std::string(os);
+}
 
 void WriteReportLine(uint16_t file, const char *format, ...)
 {
@@ -209,21 +224,14 @@ void WriteSystemInfo(uint16_t file, const char *designFile, bool isLof, bool ful
     localtime_r(&now, &local);
     if (strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", &local) == 0) date[0] = 0;
 
-    char install[UT_TEXT_SIZE], zeb[UT_TEXT_SIZE];
-    utIniGetString(dcSystemSection(), "install", "Fennic Unknown Installation", install, sizeof install);
-    utIniGetString(dcSystemSection(), "ZEBInstall", install, zeb, sizeof zeb);
-    bool advanced = utIniGetBool(dcProgrammerSection(), "AdvancedInstall", false);
-    utStrncat(install, advanced ? " [Advanced]" : " [Compact]", (uint32_t)(sizeof install - strlen(install) - 1));
-
-    char os[PL_OS_TEXT_SIZE];
-    if (GetWindowsVersion(os) == PL_OS_UNKNOWN) utSnprintf(os, sizeof os, "%s", "Unknown");
+    std::string install = dcInstallText(), zeb = dcZebInstallText(), os = dcSystemText();
 
     WriteReportLine(file, " ");
     WriteReportLine(file, " ");
     WriteReportLine(file, "Date/Time         :  %s", date);
     if (full) {
         const char *root = getenv("SystemRoot");
-        WriteReportLine(file, "Operating System  :  %s", os);
+        WriteReportLine(file, "Operating System  :  %s", os.c_str());
         WriteReportLine(file, "SysemRoot         :  %s", root ? root : "");
         WriteReportLine(file, "COMM port         :  COM%c", (char)('0' + dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport")));
         WriteProcessorInfo(file);
@@ -233,9 +241,9 @@ void WriteSystemInfo(uint16_t file, const char *designFile, bool isLof, bool ful
         WriteReportLine(file, " ");
     }
     WriteReportLine(file, "Fennic version  :  %s", GetAppVersionString());
-    WriteReportLine(file, "Fennic ZEB ver  :  %s", zeb);
+    WriteReportLine(file, "Fennic ZEB ver  :  %s", zeb.c_str());
     if (full) {
-        WriteReportLine(file, "Fennic install  :  %s", install);
+        WriteReportLine(file, "Fennic install  :  %s", install.c_str());
         WriteReportLine(file, "Fennic INI      :  %s", utIniFile);
     }
     WriteReportLine(file, "File              :  %s", designFile);

@@ -19,10 +19,21 @@
 #define DC_DCREPORT_H
 
 #include <cstdint>
+#include <string>
 
 #include "dd/ddrutil.h"
 
 #define DC_REPORT_TO_LOG 0xFFFF /* the file id that sends WriteReportLine to the log */
+
+/*
+** Texts the block shares with the About box.
+**   dcInstallText: "system"/"install" (default "Fennic Unknown
+**     Installation") and " [Advanced]" or " [Compact]" by "AdvancedInstall".
+**   dcSystemText: GetWindowsVersion's description, "Unknown" when the
+**     system cannot be asked.
+*/
+std::string dcInstallText(void);
+std::string dcSystemText(void);
 
 /*
 ** Lines.  WriteReportLine formats into 512 bytes and writes "%s\n" to the

@@ -37,6 +37,13 @@ const char *GetAppVersionString(void)
     return version;
 }
 
+const char *GetAppCopyright(void)
+{
+    static char copyright[PL_VERSION_SIZE];
+    snprintf(copyright, sizeof copyright, "%s", plVersionValue("LegalCopyright"));
+    return copyright;
+}
+
 int GetWindowsVersion(char *text)
 {
     text[0] = '\0';

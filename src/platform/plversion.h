@@ -26,11 +26,14 @@
 /*
 ** GetAppVersionString: the product name, a blank, the product version, a
 ** blank and the build ("Fennic 9.4.1 RC3"), in a buffer this module owns.
+** GetAppCopyright: the block's "LegalCopyright" text, in a buffer of its
+** own, so that a caller may hold both texts at once.
 ** GetWindowsVersion: empties text (PL_OS_TEXT_SIZE bytes), writes the
 ** system's name, release, version and machine into it, and gives PL_OS_NT;
 ** PL_OS_UNKNOWN with text empty when the system cannot be asked.
 */
 const char *GetAppVersionString(void);
+const char *GetAppCopyright(void);
 int GetWindowsVersion(char *text);
 
 #endif /* PLATFORM_PLVERSION_H */

@@ -22,3 +22,11 @@ TEST(VersionText, SystemIsOfTheBlockingReadClassWithADescription)
     EXPECT_LT(strlen(text), sizeof text);
     EXPECT_EQ(strncmp(text, "Linux ", 6), 0);
 }
+
+TEST(VersionText, CopyrightIsHeldBesideTheVersionText)
+{
+    const char *version = GetAppVersionString();
+    const char *copyright = GetAppCopyright();
+    EXPECT_STREQ(version, "Fennic 9.4.1 RC3");
+    EXPECT_EQ(strncmp(copyright, "Copyright ", 10), 0) << copyright;
+}
