@@ -17,27 +17,17 @@
 #include "df/dfsigdata.h"
 #include "lf/lfblank.h"
 #include "lf/lfprogram.h"
+#include "lofwriter.h"
 #include "chipgangfixture.h"
 #include "lofgangfixture.h"
 
 namespace {
 
-/* The fixture's factory mask: VM objects of bits 0, 1, 3 and 9-15 conduct (raw byte 0 their position). */
-std::set<std::vector<uint8_t>> factoryMask(void)
-{
-    std::set<std::vector<uint8_t>> keys;
-    for (uint8_t position : {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}) {
-        std::vector<uint8_t> raw(113, 0);
-        raw[0] = position;
-        keys.insert(raw);
-    }
-    return keys;
-}
 
 gsProgrammer factoryDevices(uint8_t sockets)
 {
     gsProgrammer p = gangProgrammer(0x1234, sockets == 1 ? 2 : 11, sockets);
-    p.factory = factoryMask();
+    p.factory = testLofFactoryMask();
     p.antifuses.assign(sockets, p.factory);
     return p;
 }

@@ -24,6 +24,7 @@
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "lofgangfixture.h"
+#include "lofwriter.h"
 
 #define FLOW_FIXTURE_SHIFT_BYTES 113u /* S of the fixture */
 #define FLOW_LINK1 "X/H.1.2/H.3.4"    /* the link of object LK1 */
@@ -122,7 +123,7 @@ protected:
         for (uint8_t p : positions) out.insert(key(p));
         return out;
     }
-    static std::vector<uint8_t> factoryMask(void) { return {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}; }
+    static std::vector<uint8_t> factoryMask(void) { return testLofFactoryPositions(); }
     void setFactory(uint32_t index, uint8_t socket, const std::set<std::vector<uint8_t>> &factory)
     {
         gsProgrammer o = gsGetProgrammer(sim, index);

@@ -64,7 +64,7 @@ protected:
         return out;
     }
     /* The factory mask 5: VM objects 1, 2, 4 and 10 to 16 conduct. */
-    static std::vector<uint8_t> factoryMask(void) { return {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}; }
+    static std::vector<uint8_t> factoryMask(void) { return testLofFactoryPositions(); }
     /* Result requests of each read-back run, in order. */
     std::vector<size_t> runSizes(void)
     {

@@ -224,3 +224,16 @@ TestLof testManyLinkLof(uint32_t count)
     countObjects(lof);
     return lof;
 }
+
+std::vector<uint8_t> testLofFactoryPositions(void) { return {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}; }
+
+std::set<std::vector<uint8_t>> testLofFactoryMask(void)
+{
+    std::set<std::vector<uint8_t>> keys;
+    for (uint8_t position : testLofFactoryPositions()) {
+        std::vector<uint8_t> raw(113, 0);
+        raw[0] = position;
+        keys.insert(raw);
+    }
+    return keys;
+}

@@ -8,6 +8,7 @@
 #define TESTS_DF_LOFWRITER_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,5 +60,9 @@ TestLof testFixtureLof(void);
 TestLof testManySignatureLof(const std::string &id, uint32_t count);
 /* The fixture with count link objects LK1..LKn, link i named "X/L.<i>". */
 TestLof testManyLinkLof(uint32_t count);
+/* The fixture part's factory mask: the raw byte 0 of each conducting VM object
+   (bits 0, 1, 3 and 9-15), and the 113-byte keys a blank device holds for them. */
+std::vector<uint8_t> testLofFactoryPositions(void);
+std::set<std::vector<uint8_t>> testLofFactoryMask(void);
 
 #endif /* TESTS_DF_LOFWRITER_H */

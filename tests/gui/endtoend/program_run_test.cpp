@@ -157,16 +157,7 @@ protected:
     ** signature objects 1, 2, 4 and 10 to 16, each known by the position
     ** it programs in raw shift byte 0 of the fixture's 113.
     */
-    static std::set<std::vector<uint8_t>> blankDevice(void)
-    {
-        std::set<std::vector<uint8_t>> keys;
-        for (uint8_t position : {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}) {
-            std::vector<uint8_t> raw(113, 0);
-            raw[0] = position;
-            keys.insert(raw);
-        }
-        return keys;
-    }
+    static std::set<std::vector<uint8_t>> blankDevice(void) { return testLofFactoryMask(); }
     /* The prompts: every box recorded; questions answered yes. */
     void answerPrompts(void)
     {
