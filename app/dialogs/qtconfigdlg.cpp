@@ -101,6 +101,15 @@ QPushButton *QdcDlgWindow::AddButton(int id, const char *text, const char *comma
     return button;
 }
 
+QPushButton *qtOkButton(QDialog *dialog)
+{
+    auto *ok = new QPushButton("OK", dialog);
+    ok->setObjectName(qtId(DC_IDOK));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
 void QdcDlgWindow::AddOkCancel(std::function<void()> ok, std::function<void()> cancel)
 {
     auto *okButton = new QPushButton("OK", this);

@@ -27,6 +27,9 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
+/* The dialog's default OK button (object name DC_IDOK), which accepts it. */
+QPushButton *qtOkButton(QDialog *dialog);
+
 /*
 ** The window all the dialogs share: controls by id, the view of the
 ** logic, OK and Cancel.  OpenFileFn (title, filter, OK text) is the file

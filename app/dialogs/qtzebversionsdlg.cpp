@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "dialogs/qtcommand.h"
+#include "dialogs/qtconfigdlg.h"
 #include "dialogs/qtlistitem.h"
 
-#define QT_IDOK 1 /* button OK */
 
 namespace {
 
@@ -66,10 +66,7 @@ QZebVersionsDlg::QZebVersionsDlg(const std::string &dataDir, QWidget *parent) : 
     auto *caption = new QLabel("&Zebs and Latest Versions:", this);
     caption->setBuddy(list_);
 
-    auto *ok = new QPushButton("OK", this);
-    ok->setObjectName(QString::number(QT_IDOK));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton *ok = qtOkButton(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

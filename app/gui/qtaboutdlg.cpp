@@ -12,8 +12,8 @@
 
 #include "dc/dcabout.h"
 #include "dialogs/qtcommand.h"
+#include "dialogs/qtconfigdlg.h"
 
-#define QT_IDOK 1 /* button OK */
 
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
@@ -38,10 +38,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
 
-    auto *ok = new QPushButton("OK", this);
-    ok->setObjectName(QString::number(QT_IDOK));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton *ok = qtOkButton(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

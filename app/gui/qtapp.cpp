@@ -176,9 +176,13 @@ void CdcApp::SwitchView(int mode)
     if (!m_frame) return;
     QWidget *old = m_frame->centralWidget();
     QWidget *view;
-    if (qobject_cast<CdcStView *>(old))
-        view = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
-    else
+    if (qobject_cast<CdcStView *>(old)) {
+        CdcView *programming = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
+        /* a failed search asks the application's retry question; a changed port reconnects */
+        programming->Commands().askRetry = [this] { AskRetryInitialization(); };
+        programming->Commands().reconnect = [this] { ConnectProgrammers(); };
+        view = programming;
+    } else
         view = new CdcStView;
     /* the old view goes at the next event-loop pass: the messages posted to it must not reach it before */
     if (old) QCoreApplication::removePostedEvents(old);

@@ -41,12 +41,12 @@ static const dcToolButton *qtToolButton(int toolbar, int id)
 }
 
 /*
-** The menu ids the view's update handler answers beyond its command table.
-** Open and Close stay the application's: until its retry question is
-** bound to the view, a failed programmer search would leave them disabled
-** with no way to open another design.
+** The menu ids the view's update handler answers beyond its command table:
+** Save as LOF, and Open and Close, which follow the connect and device
+** groups while the programming view is active (a failed search asks the
+** retry question, whose no unlocks them through the not-ready message).
 */
-static bool qtViewMenuId(int id) { return id == DC_ID_SAVE_AS_LOF; }
+static bool qtViewMenuId(int id) { return id == DC_ID_SAVE_AS_LOF || id == DC_ID_OPEN || id == DC_ID_CLOSE; }
 
 bool qtViewUpdate(const dcCommandState *commands, bool isLof, int id, qtCommandState &state)
 {

@@ -276,7 +276,11 @@ void CdcView::OnReadyToProgram(void)
     /* a document that opened no design has nothing to program: the open would end the program at its link check */
     const bool lof = dcDocumentIsLof();
     const bool designLoaded = !dcTheApp() || !dcTheApp()->Document().m_strLogPath.empty();
-    if (!designLoaded || !OpenSession(lof)) {
+    /* an error inside the open (a port that cannot be opened, a broken answer) is a failed search: the retry
+       question follows instead of a view left locked */
+    bool opened = false;
+    if (designLoaded && !UT_PROTECT([&] { opened = OpenSession(lof); })) m_bOpenFailed = 1;
+    if (!opened) {
         StatusBarText(" ");
         if (m_commands.askRetry) m_commands.askRetry();
         return;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../sq/sqrouted30.h"
+#include "fnx6a30fixture.h"
 #include "df/dfcomm.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
@@ -41,14 +41,11 @@ inline uint32_t skipEvent(uint32_t event, uint32_t)
     return 1;
 }
 
-class ChipDebugGang : public SqRouted30 {
+class ChipDebugGang : public Fnx6a30Design {
 protected:
     void SetUp() override
     {
-        SqRouted30::SetUp();
-        sqInit();
-        lfReset();
-        dfReset();
+        Fnx6a30Design::SetUp();
         skipCancelFrom = skipCancelQueries = 0;
         dfSetEventCallback(skipEvent);
         utIniSetInt("Ports", "ShortTimeoutMs", 50);
@@ -63,9 +60,7 @@ protected:
         gsStop(sim);
         sim = nullptr;
         dfClearCallbacks();
-        dfFreeAllSessionRecords();
-        lfFreeAll();
-        SqRouted30::TearDown();
+        Fnx6a30Design::TearDown();
     }
     /* The gang of one programmer on the adapter (the 4-socket one), devices in sockets 1 and 2 (or the one). */
     void connect(uint8_t adapter = 11, uint8_t sockets = 4)

@@ -390,29 +390,40 @@ TEST_F(FileCommands, ConnectAndTheRetryQuestionStartTheDetectionInAFreshView)
     EXPECT_EQ(app.State().disconnected, 0u);
     EXPECT_EQ(app.State().portChanged, 0u);
     EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isVisible());
-    settle();
-    EXPECT_EQ(view->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
-    /* the detection failed: yes connects again, no gives it up */
-    struct Case {
-        bool yes;
-        unsigned message; /* what the view that is active afterwards takes */
-    } cases[] = {{true, DC_MSG_READY_TO_PROGRAM}, {false, DC_MSG_NOT_READY}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.yes);
-        yesAnswer = c.yes;
-        shown.clear();
-        QPointer<CdcView> before = programmingView(app);
-        app.AskRetryInitialization();
-        EXPECT_EQ(shown, std::vector<std::string>{"Retry initialization?"});
-        EXPECT_EQ(app.State().retryAnswer, 0u);
-        CdcView *after = programmingView(app);
-        ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after != before.data(), c.yes);
-        size_t taken = after->Messages().size();
-        settle();
-        ASSERT_EQ(after->Messages().size(), taken + 1);
-        EXPECT_EQ(after->Messages().back(), c.message);
-    }
+    /* no programmer is on the ports: the search fails, and a no to the retry question gives it up */
+    const std::vector<unsigned> givenUp{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY};
+    ASSERT_TRUE(settleUntil([&] { return view->Messages().size() >= 2; }));
+    EXPECT_EQ(view->Messages(), givenUp);
+    EXPECT_TRUE(wasShown("Retry initialization?"));
+    /* given up, another design can be opened or the detection tried again */
+    app.Frame()->UpdateCommandStates();
+    for (int id : {DC_ID_OPEN, DC_ID_CLOSE, DC_ID_PROGRAM, DC_ID_CONNECT})
+        EXPECT_TRUE(app.Frame()->menuAction(id)->isEnabled()) << id;
+    /* a yes connects again in a fresh view; its search tells why it fails and asks once more */
+    shown.clear();
+    retryYes = 1;
+    QPointer<CdcView> before = view;
+    app.AskRetryInitialization();
+    EXPECT_EQ(app.State().retryAnswer, 0u);
+    CdcView *after = programmingView(app);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before.data());
+    ASSERT_TRUE(settleUntil([&] { return after->Messages().size() >= 2; }));
+    EXPECT_EQ(after->Messages(), givenUp);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Retry initialization?", "DF0400: Could not open COM1",
+                                               "Retry initialization?"}));
+    /* a command after the port was changed runs nothing: it reconnects in a fresh view */
+    shown.clear();
+    app.State().portChanged = 1;
+    app.Frame()->UpdateCommandStates();
+    app.Frame()->menuAction(DC_ID_PROGRAM)->trigger();
+    EXPECT_EQ(shown.front(), "Comport setting has changed.\nProgrammer will restart this window.");
+    EXPECT_EQ(app.State().portChanged, 0u);
+    CdcView *reconnected = programmingView(app);
+    ASSERT_NE(reconnected, nullptr);
+    EXPECT_NE(reconnected, after);
+    ASSERT_TRUE(settleUntil([&] { return reconnected->Messages().size() >= 2; }));
+    EXPECT_EQ(reconnected->Messages(), givenUp);
     app.ExitInstance();
 }
 

@@ -3,7 +3,10 @@
 ** application's window tests: <test>/bin holds the executable's place and
 ** its data folder (fenx.ini, a copy of parts.dat, the built data folder
 ** named for the dictionary).  Every prompt is answered by the test: the
-** texts shown are recorded, questions answer yesAnswer, a file dialog
+** texts shown are recorded, questions answer yesAnswer ("Retry
+** initialization?" answers yes retryYes times, then no, so that a failed
+** programmer search is given up instead of tried again without end), a file
+** dialog
 ** takes the next of fileAnswers (Cancel when none is left) and records
 ** its filter, a station dialog runs dialogAnswer with its template id.
 */
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <deque>
 #include <filesystem>
@@ -28,7 +32,8 @@ class InstalledWindow : public ::testing::Test {
 protected:
     std::string bin, data;
     std::vector<std::string> shown;              /* texts of the boxes and questions, in order */
-    bool yesAnswer = true;                       /* the answer to every question */
+    bool yesAnswer = true;                       /* the answer to every question but the retry */
+    int retryYes = 0;                            /* yes answers left to "Retry initialization?" */
     std::deque<std::string> fileAnswers;         /* the file dialogs' answers, in turn */
     std::vector<std::string> filters;            /* the filter of each file dialog */
     std::vector<int> dialogs;                    /* template ids of the station dialogs run */
@@ -67,7 +72,10 @@ protected:
         dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
         dcHost.yesNo = [this](const char *text) {
             shown.push_back(text);
-            return yesAnswer;
+            if (std::string(text) != "Retry initialization?") return yesAnswer;
+            if (retryYes <= 0) return false;
+            retryYes--;
+            return true;
         };
         dcHost.okCancel = dcHost.yesNo;
         dcHost.promptFile = [this](bool, const char *filter, const char *, const char *) {
@@ -91,6 +99,17 @@ protected:
         testInstallCallbacks();
         utSetMessageCallback(dcMessageBox);
         return ok;
+    }
+    /* Runs the event loop until done holds or ten seconds have passed; done's last answer. */
+    static bool settleUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > 10000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
     }
     /* Whether a text was shown. */
     bool wasShown(const std::string &text) const

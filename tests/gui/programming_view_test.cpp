@@ -188,23 +188,29 @@ TEST_F(ProgrammingView, ReadyToProgramShowsThePanelsOfTheProgrammersFound)
 
 TEST_F(ProgrammingView, FailedSearchLeavesTheCommandsOffAndAsksToRetry)
 {
-    int retries = 0;
-    v().Commands().askRetry = [&retries] { retries++; };
-    engine.results[DF_DO_FIND] = 2;
-    engine.onFind = [this] {
-        dfReset();
-        MakeGang(1, 1);
-    };
-    v().OnViewMessage(DC_MSG_READY_TO_PROGRAM);
-    EXPECT_FALSE(session->m_bSessionOpen);
-    EXPECT_EQ(retries, 1);
-    EXPECT_FALSE(v().Commands().flags[DC_GROUP_DEVICE]);
-    EXPECT_TRUE(v().LampColumn(0)->isHidden());
-    /* the search cancelled: Program Device stays there to try again */
-    v().OnViewMessage(DC_MSG_NOT_READY);
-    EXPECT_TRUE(v().Commands().flags[DC_GROUP_DEVICE]);
-    EXPECT_TRUE(v().Commands().flags[DC_GROUP_STOP]);
-    EXPECT_NE(v().ScreenLogEdit()->toPlainText().indexOf("Programmer(s) not ready."), -1);
+    /* a search that finds no programmer, and one that stops at an error, fail alike */
+    for (bool error : {false, true}) {
+        SCOPED_TRACE(error ? "an error in the search" : "no programmer found");
+        int retries = 0;
+        v().Commands().askRetry = [&retries] { retries++; };
+        engine.results[DF_DO_FIND] = error ? 1 : 2;
+        engine.onFind = [this, error] {
+            dfReset();
+            MakeGang(1, 1);
+            if (error) utError("DF0400: Could not open COM1");
+        };
+        v().OnViewMessage(DC_MSG_READY_TO_PROGRAM);
+        EXPECT_FALSE(session->m_bSessionOpen);
+        EXPECT_TRUE(session->m_bOpenFailed);
+        EXPECT_EQ(retries, 1);
+        EXPECT_FALSE(v().Commands().flags[DC_GROUP_DEVICE]);
+        EXPECT_TRUE(v().LampColumn(0)->isHidden());
+        /* the search cancelled: Program Device stays there to try again */
+        v().OnViewMessage(DC_MSG_NOT_READY);
+        EXPECT_TRUE(v().Commands().flags[DC_GROUP_DEVICE]);
+        EXPECT_TRUE(v().Commands().flags[DC_GROUP_STOP]);
+        EXPECT_NE(v().ScreenLogEdit()->toPlainText().indexOf("Programmer(s) not ready."), -1);
+    }
 }
 
 TEST_F(ProgrammingView, APostedMessageThatEndsTheProgramEndsOnlyItselfInTheEventLoop)

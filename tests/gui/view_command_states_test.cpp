@@ -98,9 +98,9 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
         EXPECT_EQ(menuOn(DC_ID_STOP), c.stop);
         EXPECT_EQ(menuOn(DC_ID_SAVE_LOG), c.saveLog);
         EXPECT_EQ(menuOn(DC_ID_SYSTEM_TEST), c.saveLog);
-        /* the menu's Open and Close are left to the application's handlers */
-        EXPECT_TRUE(menuOn(DC_ID_OPEN));
-        EXPECT_TRUE(menuOn(DC_ID_CLOSE));
+        /* the menu's Open and Close follow the connect or the device group */
+        EXPECT_EQ(menuOn(DC_ID_OPEN), c.open);
+        EXPECT_EQ(menuOn(DC_ID_CLOSE), c.open);
         EXPECT_EQ(menuOn(DC_ID_CONNECT), c.connect);
         EXPECT_EQ(menuOn(DC_ID_LOG_VPP), c.logVpp);
         EXPECT_EQ(menuOn(DC_ID_VERIFY), c.verify);
