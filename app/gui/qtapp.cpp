@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
+#include <memory>
 #include <set>
 
 #include "db/dbstart.h"
 #include "dc/dchooks.h"
 #include "dc/dcproviders.h"
+#include "dc/dcsession.h"
 #include "dc/dcstart.h"
 #include "dd/dddbm.h"
+#include "dialogs/qtcommand.h"
 #include "df/dfdo.h"
 #include "df/dfreset.h"
 #include "gui/qtfirmware.h"
@@ -68,6 +72,30 @@ static QMessageBox::Icon dcIconOf(utMessageType type)
     }
 }
 
+QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (kind) {
+    case DC_MSG_ERROR: icon = QMessageBox::Critical; break;
+    case DC_MSG_INFO: icon = QMessageBox::Information; break;
+    case DC_MSG_OKCANCEL:
+        icon = QMessageBox::Information;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case DC_MSG_YESNO_INFO:
+        icon = QMessageBox::Information;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case DC_MSG_YESNO:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    default: break;
+    }
+    return new QMessageBox(icon, "Programmer", QString::fromLocal8Bit(text ? text : ""), buttons, parent);
+}
+
 void CdcApp::InstallHostWindow(void)
 {
     dcHost.openProgress = [this]() -> dcProgressState * {
@@ -110,6 +138,12 @@ void CdcApp::InstallHostWindow(void)
         QMessageBox box(dcIconOf(type), "Fennic", QString::fromLocal8Bit(text), QMessageBox::Ok, m_frame);
         box.exec();
         if (m_frame) m_frame->repaint();
+    };
+    dcHost.viewBox = [this](const char *text, int32_t kind) -> int32_t {
+        QWidget *owner = m_frame ? m_frame->centralWidget() : nullptr;
+        std::unique_ptr<QMessageBox> box(qtMakeViewBox(text, kind, owner ? owner : m_frame));
+        int pressed = box->exec();
+        return pressed == QMessageBox::Ok || pressed == QMessageBox::Yes ? 1 : 0;
     };
     dcHost.yesNo = [this](const char *text) {
         return QMessageBox::question(m_frame, "Fennic", QString::fromLocal8Bit(text),
@@ -175,6 +209,9 @@ void CdcApp::SwitchView(int mode)
 {
     if (!m_frame) return;
     QWidget *old = m_frame->centralWidget();
+    /* the programming view ends while its design is still the application's: its status file gets its head */
+    if (CdcView *closing = qobject_cast<CdcView *>(old))
+        qtRunCommand("Close view", [closing] { closing->CloseView(); });
     QWidget *view;
     if (qobject_cast<CdcStView *>(old)) {
         CdcView *programming = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));
@@ -194,6 +231,11 @@ void CdcApp::SwitchView(int mode)
 int dcRunApplication(int argc, char **argv)
 {
     QApplication qt(argc, argv);
+    /* Qt takes the operator's locale for everything; the device log, the
+       reports and the screen's numbers and dates are in the program's own
+       fixed form (English names, a decimal point in comma-separated lines) */
+    setlocale(LC_NUMERIC, "C");
+    setlocale(LC_TIME, "C");
     CdcApp app;
     if (!app.InitInstance(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1)))
         return app.ExitInstance();

@@ -82,6 +82,17 @@ private:
 CdcApp *dcTheApp(void);
 
 /* The program: a Qt application, start-up, the event loop, shutdown. */
+/*
+** The programming view's message box of a kind (1000 plain, 1001 stop
+** icon, 1002 information icon, 1003 OK and Cancel with the information
+** icon, 1004 Yes and No with the information icon, 1005 Yes and No with
+** the question icon, any other plain), caption "Programmer", not yet
+** shown.
+*/
+class QMessageBox;
+class QWidget;
+QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent);
+
 int dcRunApplication(int argc, char **argv);
 
 #endif /* APP_GUI_QTAPP_H */

@@ -113,7 +113,7 @@ static QString dcQtFilter(const char *filter)
 {
     QStringList parts = QString::fromLatin1(filter).split('|'), lines;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+        QString patterns = parts[i + 1].trimmed();
         patterns.replace(';', ' ');
         lines << parts[i].trimmed() + " (" + patterns + ")";
     }

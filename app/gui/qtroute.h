@@ -35,7 +35,8 @@ void qtAddCommandHandler(qtCommandHandler handler);
 void qtAddUpdateHandler(qtUpdateHandler handler);
 void qtClearCommandHandlers(void);
 
-/* True when a handler took the command. */
+/* True when a handler took the command; a command an update handler
+   disables is taken and dropped. */
 bool qtRouteCommand(int id);
 /* True when a handler set the state. */
 bool qtRouteUpdate(int id, qtCommandState &state);

@@ -26,7 +26,9 @@ bool qtViewCommand(dcCommandState *commands, int id)
     if (!commands || !qtViewRuns(row)) return false;
     /* a disabled command is taken and dropped: no operation starts inside a running one */
     if (!commands->session || !dcCommandEnabled(*commands, (uint32_t)id, false)) return true;
-    qtRunCommand(row->status ? row->status : "Stop", [&] { dcRunCommand(*commands, (uint32_t)id); });
+    /* an operation that an error or an exit ended leaves the window usable: the design can be closed */
+    if (!qtRunCommand(row->status ? row->status : "Stop", [&] { dcRunCommand(*commands, (uint32_t)id); }))
+        qtRunCommand("End of the command", [&] { dcEndUnwoundCommand(*commands); });
     return true;
 }
 

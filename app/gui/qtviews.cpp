@@ -13,6 +13,7 @@
 
 #include "db/dbtables.h"
 #include "dc/dcframe.h"
+#include "dc/dcsystem.h"
 #include "dc/dchooks.h"
 #include "dc/dclinkfile.h"
 #include "dd/ddrutil.h"
@@ -115,6 +116,17 @@ CdcView::CdcView(int mode, const QString &title, QWidget *parent)
         return true;
     };
     m_screen.showPane = [this](const std::string &text) { StatusBarText(text.c_str()); };
+    m_screen.cleared = [this] {
+        if (m_tranStatus) m_tranStatus->Refresh();
+    };
+    /* Save Log File's dialog: the proposed name, the log filter; an overwrite is confirmed by the dialog */
+    m_screen.chooseFile = [](std::string &path) {
+        if (!dcHost.promptFile) return false;
+        std::string chosen = dcHost.promptFile(false, DC_LOG_FILTER, path.c_str(), DC_LOG_EXTENSION);
+        if (chosen.empty()) return false;
+        path = chosen;
+        return true;
+    };
     EnableControls(m_commands, false);
     if (m_mode == 1) {
         m_commands.flags[DC_GROUP_CONNECT] = true;
@@ -128,18 +140,40 @@ CdcView::CdcView(int mode, const QString &title, QWidget *parent)
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { OnStepTimer(); });
     m_blinkTimer.setInterval(DC_SELECT_BLINK_MS);
-    connect(&m_blinkTimer, &QTimer::timeout, this, [this] { OnSelectionBlink(); });
+    /* each blink tells the programmer: an error in that exchange ends the blinking, not the event loop */
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
+        if (!qtRunCommand("Selection blink", [this] { OnSelectionBlink(); })) m_blinkTimer.stop();
+    });
 }
 
-CdcView::~CdcView()
+/*
+** The view's end: timers stopped, the screen appended to the status file
+** (or cleared past its limit), the session's pointers dropped.  The view
+** switch calls it before the next view is made, while the application
+** still holds this view's design (Qt deletes the widget itself only at
+** the next event-loop pass); the destructor calls it when no switch did.
+*/
+void CdcView::CloseView(void)
 {
+    if (m_closed) return;
+    m_closed = true;
     m_stepTimer.stop();
     m_blinkTimer.stop();
     m_screen.showPane = nullptr; /* the frame may be going too: nothing to tell its status bar */
+    m_screen.cleared = nullptr;
     AutoSaveLog(m_screen, true);
     for (SocketBlock *&block : m_pSocketBlock) block = nullptr;
     m_pView = nullptr;
     if (g_pCurrentSession == this) g_pCurrentSession = nullptr;
+}
+
+CdcView::~CdcView()
+{
+    /* nothing may leave a destructor: an error or an exit while saving ends only the save */
+    try {
+        UT_PROTECT([this] { CloseView(); });
+    } catch (...) {
+    }
 }
 
 char *CdcView::YieldLine(int i) { return m_szDesignLines[2] + i * DC_YIELD_LINE; }
@@ -264,7 +298,10 @@ void CdcView::PostViewMessage(unsigned message, uintptr_t wParam, uintptr_t lPar
     QMetaObject::invokeMethod(
         this,
         [this, message, wParam, lParam] {
-            qtRunCommand("View message", [&] { OnViewMessage(message, wParam, lParam); });
+            if (qtRunCommand("View message", [&] { OnViewMessage(message, wParam, lParam); })) return;
+            /* an error or an exit ended it: a session open counts as failed, and the window stays usable */
+            if (message == DC_MSG_READY_TO_PROGRAM) m_bOpenFailed = 1;
+            qtRunCommand("End of the view message", [this] { dcEndUnwoundCommand(m_commands); });
         },
         Qt::QueuedConnection);
 }
@@ -359,14 +396,14 @@ void CdcView::OnSelectionBlink(void)
         m_blinksLeft = 0;
         return;
     }
+    /* ten toggles 200 ms apart, then, 200 ms after the last one, the display and the programmers again */
     if (m_blinksLeft > 0) {
         ToggleSelectedSocket();
         m_blinksLeft--;
+        return;
     }
-    if (m_blinksLeft == 0) {
-        m_blinkTimer.stop();
-        UpdateSocketDisplayAndProgrammer(false, false, true);
-    }
+    m_blinkTimer.stop();
+    UpdateSocketDisplayAndProgrammer(false, false, true);
 }
 
 void CdcView::ToggleSelectedSocket(void)
@@ -433,7 +470,7 @@ static uint32_t dcCurrentStep(void)
 /* The calibration just ended: its time, and no recalibration due. */
 void CdcView::NoteCalibration(void)
 {
-    m_commands.m_tLastCalibration = (int64_t)time(nullptr);
+    m_commands.m_tLastCalibration = (int64_t)dcSystem.now();
     uint32_t info = dfCurrentInfo();
     if (info != DF_NONE) dfInfo_ReCalibrate[info] = 0;
 }
@@ -504,6 +541,7 @@ bool CdcView::IsCancelled(void)
 
 int32_t CdcView::ShowMessage(const char *text, int32_t kind)
 {
+    if (dcHost.viewBox) return dcHost.viewBox(text, kind);
     switch (kind) {
     case DC_MSG_OKCANCEL:
         return dcHost.okCancel ? (dcHost.okCancel(text) ? 1 : 0) : (utMessageOKCancel(text) ? 1 : 0);

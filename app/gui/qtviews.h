@@ -69,6 +69,8 @@ public:
     /* mode: 1 when the programmers were disconnected by the user, else 0. */
     CdcView(int mode, const QString &title, QWidget *parent = nullptr);
     ~CdcView() override;
+    /* The view's end (status file, timers); once, before the next view is made. */
+    void CloseView(void);
 
     int Mode(void) const { return m_mode; }
     QString Title(void) const { return m_title; }
@@ -181,6 +183,7 @@ private:
     QTimer m_stepTimer;               /* timer 1: blinks the passed sockets */
     QTimer m_blinkTimer;              /* blinks the selected socket */
     int m_blinksLeft = 0;             /* toggles still to come */
+    bool m_closed = false;            /* CloseView ran */
 
     QWidget *m_canvas = nullptr;      /* the scrolled area holding the controls */
     CdcBar *m_upperbar = nullptr;

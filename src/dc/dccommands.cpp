@@ -225,6 +225,14 @@ void StartOperation(dcCommandState &state)
     dcStatus(state, " ");
 }
 
+void dcEndUnwoundCommand(dcCommandState &state)
+{
+    EnableControls(state, true);
+    state.flags[DC_GROUP_CONNECT] = true;
+    UpdateToolBars(state, true);
+    dcStatus(state, " ");
+}
+
 void OnReadSiliconSignature(dcCommandState &state)
 {
     if (!dcPortUnchanged(state)) return;

@@ -100,6 +100,13 @@ bool dcRecalibrationDue(dcCommandState &state, int64_t now);
 ** Save Log File); false when the id is no device command.
 */
 void StartOperation(dcCommandState &state);
+/*
+** A command or view message that an error or an exit unwound: what its
+** end would have done.  The controls are unlocked (Stop off, the connect
+** group on, so that the design can be closed or another opened), the
+** session idle, the status bar blank.
+*/
+void dcEndUnwoundCommand(dcCommandState &state);
 void OnReadSiliconSignature(dcCommandState &state);
 bool dcRunCommand(dcCommandState &state, uint32_t id);
 

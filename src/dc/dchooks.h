@@ -44,6 +44,9 @@ struct dcHostWindow {
     std::function<void(const char *, utMessageType)> messageBox; /* modal box with OK */
     std::function<bool(const char *)> yesNo;                 /* true on Yes */
     std::function<bool(const char *)> okCancel;              /* true on OK */
+    /* The programming view's message box (text, kind 1000-1005): 1 for OK or Yes, else 0; where it is not
+       set the view's boxes go through messageBox, yesNo and okCancel. */
+    std::function<int32_t(const char *, int32_t)> viewBox;
     /* The programming view's dialogs; where one is not set the view opens its window. */
     std::function<bool(std::string &name)> linkName;          /* Link Name: true on OK with the name */
     std::function<bool(int32_t &pad)> iccJtagPad;             /* Icc Jtag Pad: true on OK with the pad */

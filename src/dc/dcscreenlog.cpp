@@ -33,7 +33,11 @@ void dcAddScreenText(dcScreenLog &log, const char *text, bool endLine)
     if (endLine) log.lines.emplace_back();
 }
 
-void dcClearScreenLog(dcScreenLog &log) { log.lines.assign(1, std::string()); }
+void dcClearScreenLog(dcScreenLog &log)
+{
+    log.lines.assign(1, std::string());
+    if (log.cleared) log.cleared();
+}
 
 size_t dcScreenLineCount(const dcScreenLog &log) { return log.lines.empty() ? 1 : log.lines.size(); }
 

@@ -32,7 +32,13 @@ struct dcScreenLog {
     std::function<bool(std::string &path)> chooseFile;
     /* The first pane of the main window's status bar. */
     std::function<void(const std::string &text)> showPane;
+    /* The lines were emptied: the screen shows them again. */
+    std::function<void(void)> cleared;
 };
+
+/* The save dialog's filter and default extension. */
+#define DC_LOG_FILTER "Programmer Log (*.log) | *.log | All Files (*.*) | *.* ||"
+#define DC_LOG_EXTENSION "log"
 
 /*
 ** The lines.  dcAddScreenText appends text to the last line, a CR LF

@@ -19,6 +19,7 @@
 
 #include "dc/dcfilecmds.h"
 #include "dc/dcreport.h"
+#include "dc/dcscreenlog.h"
 #include "dc/dcstart.h"
 #include "dc/dcconfigdlg.h"
 #include "df/lofwriter.h"
@@ -51,7 +52,7 @@ protected:
     static CdcView *programmingView(CdcApp &app) { return qobject_cast<CdcView *>(app.Frame()->centralWidget()); }
     static bool startView(CdcApp &app) { return qobject_cast<CdcStView *>(app.Frame()->centralWidget()) != nullptr; }
     /* The messages posted to the view are handled once the waiting events are. */
-    static void settle(void) { QCoreApplication::processEvents(); }
+    static void settle(void) { settleSearch(); }
     static std::string iniText(const char *section, const char *key)
     {
         char text[UT_TEXT_SIZE];
@@ -116,7 +117,8 @@ TEST_F(FileCommands, LofFixtureOpensIntoTheProgrammingViewWithItsRecentFileEntry
     /* 0x464 is posted: the view takes it once the open has returned */
     EXPECT_TRUE(view->Messages().empty());
     settle();
-    EXPECT_EQ(view->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    /* no programmer on the test's ports: the search fails and, the retry declined, ends not ready */
+    EXPECT_EQ(view->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), path);
     EXPECT_EQ(iniText("system", "last_dir"), testFolder() + "/work");
     EXPECT_EQ(app.Frame()->StatusText(), " ");
@@ -157,7 +159,8 @@ TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
     EXPECT_EQ(shown[0], std::string("Report file was saved as ") + dcReportFileName() + ".");
     EXPECT_EQ(reportsIn(testFolder() + "/one"), 1u);
     EXPECT_GE(shownAtDialog, 1u);
-    EXPECT_EQ(oldMessages, (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_CLOSE_SESSION}));
+    EXPECT_EQ(oldMessages,
+              (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY, DC_MSG_CLOSE_SESSION}));
     EXPECT_TRUE(startViewAtDialog);
     ASSERT_EQ(app.State().designOpen, 1u);
     EXPECT_EQ(app.State().designPath, second);
@@ -165,7 +168,7 @@ TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old.data());
     settle();
-    EXPECT_EQ(fresh->Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    EXPECT_EQ(fresh->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), second);
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File2"), first);
     app.ExitInstance();
@@ -182,6 +185,7 @@ TEST_F(FileCommands, CloseSavesTheReportOnlyWhileTheProgrammersAreConnected)
         CdcApp app;
         ASSERT_TRUE(start(app));
         ASSERT_EQ(app.State().designOpen, 1u);
+        settle();
         if (disconnect) {
             ASSERT_TRUE(qtRouteCommand(DC_ID_DISCONNECT));
             EXPECT_EQ(app.State().disconnected, 1u);
@@ -222,6 +226,7 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
         fileAnswers = {paths[i]};
         app.Frame()->menuAction(DC_ID_OPEN)->trigger();
         ASSERT_EQ(app.State().designOpen, 1u) << ::testing::PrintToString(shown) << testLastMessage();
+        settle();
     }
     EXPECT_EQ(dcRecentFiles(), (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[0]}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File5"), paths[0]);
@@ -331,6 +336,7 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     CdcApp app;
     ASSERT_TRUE(start(app));
     ASSERT_EQ(app.State().designOpen, 1u);
+    settle();
     struct Case {
         int id;
         const char *editor;     /* "Tools"/"TextEditor" */
@@ -347,7 +353,11 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
         SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
         std::string program = std::string(c.editor) == "editor.sh" ? editor : testFolder() + "/" + c.editor;
         utIniSetString("Tools", "TextEditor", program.c_str());
-        if (c.deviceLog) testWriteFile(folder + "/" + c.deviceLog, "1,2\r\n");
+        /* the session's open at the design's open made the device log: it is written or taken away per case */
+        if (c.deviceLog)
+            testWriteFile(folder + "/" + c.deviceLog, "1,2\r\n");
+        else
+            fs::remove(folder + "/MY BLINK;X.PRG");
         fs::remove(args);
         shown.clear();
         app.Frame()->menuAction(c.id)->trigger();
@@ -459,7 +469,8 @@ TEST_F(FileCommands, UpdateIniMakesTheDebugSwitchesAgreeAndRefreshesTheView)
     EXPECT_EQ(shown, (std::vector<std::string>{DC_DEBUG_MISMATCH_TEXT, DC_INI_UPDATED_TEXT}));
     EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
     EXPECT_FALSE(app.Frame()->debug());
-    EXPECT_EQ(programmingView(app)->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_ENABLE}));
+    EXPECT_EQ(programmingView(app)->Messages(),
+              (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY, DC_MSG_ENABLE}));
     app.ExitInstance();
 }
 
@@ -590,6 +601,7 @@ TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
         CdcApp app;
         ASSERT_TRUE(start(app));
         ASSERT_EQ(app.State().designOpen, 1u);
+        settleSearch();
         shown.clear();
         fileAnswers = {chosen};
         {
@@ -614,3 +626,61 @@ TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
 }
 
 } // namespace
+
+TEST_F(FileCommands, SaveLogFileWritesTheScreenWhereTheDialogSays)
+{
+    fileAnswers = {lof("log/design.lof")};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    settle();
+    const std::string chosen = testFolder() + "/log/screen.log";
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        filters.clear();
+        shown.clear();
+        fileAnswers = {ok ? chosen : std::string()};
+        app.Frame()->menuAction(DC_ID_SAVE_LOG)->trigger();
+        EXPECT_EQ(filters, std::vector<std::string>{DC_LOG_FILTER});
+        EXPECT_EQ(fs::exists(chosen), ok);
+        EXPECT_EQ(wasShown("Log saved successfully"), ok);
+    }
+    /* the head of the design, then the screen: the failed search's lines among them */
+    std::string text = testReadFile(chosen);
+    EXPECT_EQ(text.rfind("Design File:  " + app.State().designPath + "\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Programmer(s) not ready.  Make sure that: \r\n"), std::string::npos) << text;
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, AClosingViewWritesItsStatusFileUnderItsOwnDesign)
+{
+    /* SaveLog on: the view appends its screen at the not-ready message, at the session's close and at its end;
+       the file has no folder, so it lands in the folder that is current then */
+    utIniSetBool("programmer", "SaveLog", true);
+    std::string first = lof("one/first.lof"), second = lof("two/second.lof");
+    fileAnswers = {first};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    settle();
+    fileAnswers = {second};
+    app.Frame()->menuAction(DC_ID_OPEN)->trigger();
+    ASSERT_EQ(app.State().designPath, second);
+    settle(); /* Qt deletes the old view now: it must not save again */
+    /* the designs each save names in its head, in the order of the saves, per folder */
+    auto heads = [](const std::string &folder) {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".log") continue;
+            std::string text = testReadFile(entry.path().string());
+            for (size_t at = text.find("Design File:  "); at != std::string::npos;
+                 at = text.find("Design File:  ", at + 1)) {
+                size_t from = at + 14;
+                names.push_back(text.substr(from, text.find("\r\n", from) - from));
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(heads(testFolder() + "/one"), std::vector<std::string>{first});
+    /* after the second file was chosen: the first view's close and end under its own design, then the second's */
+    EXPECT_EQ(heads(testFolder() + "/two"), (std::vector<std::string>{first, first, second}));
+    app.ExitInstance();
+}

@@ -26,6 +26,8 @@
 
 #include "dc/dchooks.h"
 #include "gui/qtapp.h"
+#include "gui/qtframe.h"
+#include "gui/qtviews.h"
 #include "testsupport.h"
 
 class InstalledWindow : public ::testing::Test {
@@ -110,6 +112,19 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return true;
+    }
+    /* Runs the waiting events, then the event loop until the programming
+       view's programmer search has ended: the test's ports hold no
+       programmer, so the search fails at once and its retry question,
+       answered no, ends it with the not-ready message. */
+    static bool settleSearch(void)
+    {
+        QCoreApplication::processEvents();
+        return settleUntil([] {
+            CdcApp *app = dcTheApp();
+            CdcView *view = app && app->Frame() ? qobject_cast<CdcView *>(app->Frame()->centralWidget()) : nullptr;
+            return !view || view->Messages().empty() || view->Messages().back() != DC_MSG_READY_TO_PROGRAM;
+        });
     }
     /* Whether a text was shown. */
     bool wasShown(const std::string &text) const

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <filesystem>
+#include <memory>
 
 #include "dc/dchooks.h"
 #include "dc/dcstart.h"
@@ -307,13 +309,44 @@ TEST_F(Window, CommandsAndItemStatesGoToTheFirstHandlerThatTakesThem)
         state.enabled = false;
         return true;
     });
-    app.Frame()->menuAction(DC_ID_CONNECT)->trigger();
+    app.Frame()->menuAction(DC_ID_CONNECT)->trigger(); /* disabled by its update handler: dropped */
     app.Frame()->menuAction(DC_ID_DISCONNECT)->trigger();
     app.Frame()->menuAction(DC_ID_VIEW_STATUS)->trigger(); /* the frame's own: no handler sees it */
-    EXPECT_EQ(taken, (std::vector<std::pair<char, int>>{{'a', DC_ID_CONNECT}, {'b', DC_ID_DISCONNECT}}));
+    EXPECT_EQ(taken, (std::vector<std::pair<char, int>>{{'b', DC_ID_DISCONNECT}}));
+    EXPECT_TRUE(qtRouteCommand(DC_ID_CONNECT));
+    EXPECT_EQ(taken.size(), 1u);
     app.Frame()->UpdateCommandStates();
     EXPECT_FALSE(app.Frame()->menuAction(DC_ID_CONNECT)->isEnabled());
     EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isEnabled());
     EXPECT_TRUE(app.Frame()->menuAction(DC_ID_DISCONNECT)->isEnabled());
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(ViewMessageBox, EachKindHasItsIconAndButtonsUnderTheProgrammersCaption)
+{
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    struct Case {
+        int32_t kind;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    } cases[] = {
+        {1000, QMessageBox::NoIcon, QMessageBox::Ok},
+        {1001, QMessageBox::Critical, QMessageBox::Ok},
+        {1002, QMessageBox::Information, QMessageBox::Ok},
+        {1003, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel},
+        {1004, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No},
+        {1005, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+        {1006, QMessageBox::NoIcon, QMessageBox::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<QMessageBox> box(qtMakeViewBox("text", c.kind, nullptr));
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->standardButtons(), c.buttons);
+        EXPECT_EQ(box->windowTitle(), "Programmer");
+        EXPECT_EQ(box->text(), "text");
+    }
 }

@@ -223,6 +223,10 @@ TEST_F(ProgrammingView, APostedMessageThatEndsTheProgramEndsOnlyItselfInTheEvent
     EXPECT_EQ(v().Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
     EXPECT_FALSE(session->m_bSessionOpen);
     EXPECT_FALSE(ran(DF_DO_FIND));
+    /* the window is not left locked: the design can be closed, and the next command asks to retry */
+    EXPECT_TRUE(session->m_bOpenFailed);
+    EXPECT_TRUE(v().Commands().flags[DC_GROUP_CONNECT]);
+    EXPECT_FALSE(v().Commands().flags[DC_GROUP_STOP]);
     /* the view goes on taking its messages */
     utIniSetBool("programmer", "EnableKXFx0Only", false);
     utIniSetBool("programmer", "DisableKXFx0Only", false);
@@ -579,6 +583,13 @@ TEST_F(ProgrammingView, ResultBoxReasonFieldTotalsAndScreenLog)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "first");
     EXPECT_EQ(lines[1].size(), 6 + 509);
+    /* past 500 lines the automatic save clears the log, and the screen shows it at once */
+    for (int i = 0; i < 501; i++) v().AddLogText("line", true);
+    utQuestionCallbackFunc saved = utYesNoCallback;
+    utSetMessageYesNoCallback([](const char *) { return false; }); /* do not save it first */
+    AutoSaveLog(v().ScreenLog(), false);
+    utSetMessageYesNoCallback(saved);
+    EXPECT_EQ(v().ScreenLogEdit()->toPlainText(), "");
 }
 
 } // namespace

@@ -152,7 +152,8 @@ TEST_F(ViewCommands, TheStartViewLeavesNoDeviceCommandAndTheApplicationsItemsAlo
     /* Open and Connect stay as the application's handlers set them */
     EXPECT_TRUE(menuOn(DC_ID_OPEN));
     EXPECT_FALSE(menuOn(DC_ID_CONNECT));
-    EXPECT_FALSE(qtRouteCommand(DC_ID_STOP));
+    /* a device command there is disabled: taken and dropped */
+    EXPECT_TRUE(qtRouteCommand(DC_ID_STOP));
     EXPECT_FALSE(session->m_bStop);
 }
 
@@ -176,6 +177,25 @@ TEST_F(ViewCommands, ACommandRunsOnlyWhileItsItemIsEnabled)
     EXPECT_FALSE(qtRouteCommand(DC_ID_OPEN));
 }
 
+TEST_F(ViewCommands, AnOperationAnErrorEndsLeavesTheWindowUsable)
+{
+    KnownPart();
+    EnableControls(commands, true);
+    /* every exchange with the programmers fails */
+    dcSetEngineCommand([](uint32_t, uintptr_t, uint8_t, uint8_t) -> uint16_t { utError("DF0400: Could not open COM1"); });
+    EXPECT_TRUE(qtRouteCommand(DC_ID_PROGRAM));
+    dcSetEngineCommand(nullptr);
+    EXPECT_EQ(session->m_nWorkType, DC_WORK_PROGRAM);
+    /* not locked: Stop off, the design can be closed and the operation tried again */
+    EXPECT_FALSE(commands.flags[DC_GROUP_STOP]);
+    EXPECT_TRUE(commands.flags[DC_GROUP_CONNECT]);
+    EXPECT_TRUE(commands.flags[DC_GROUP_DEVICE]);
+    EXPECT_TRUE(session->m_bIdle);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(menuOn(DC_ID_CLOSE));
+    EXPECT_TRUE(buttonOn(DC_TOOLBAR_MAIN, DC_ID_PROGRAM));
+}
+
 TEST_F(ViewCommands, AMissingMainToolBarEndsTheCommandNotTheProgram)
 {
     KnownPart();
@@ -185,9 +205,10 @@ TEST_F(ViewCommands, AMissingMainToolBarEndsTheCommandNotTheProgram)
     testClearMessages();
     EXPECT_TRUE(qtRouteCommand(DC_ID_PROGRAM));
     EXPECT_EQ(testLastMessage(), "DCxxxx:  pToolbar not found");
-    /* the command was chosen, the interface locked, and the operation never started */
+    /* the command was chosen and the operation never started; the window is unlocked again */
     EXPECT_EQ(session->m_nWorkType, DC_WORK_PROGRAM);
-    EXPECT_TRUE(commands.flags[DC_GROUP_STOP]);
+    EXPECT_FALSE(commands.flags[DC_GROUP_STOP]);
+    EXPECT_TRUE(commands.flags[DC_GROUP_CONNECT]);
     EXPECT_EQ(view.text(), "");
 }
 
