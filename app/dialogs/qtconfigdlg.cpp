@@ -101,6 +101,14 @@ QPushButton *QdcDlgWindow::AddButton(int id, const char *text, const char *comma
     return button;
 }
 
+void QdcDlgWindow::reject()
+{
+    if (cancel_)
+        qtRunCommand("OnCancel", cancel_);
+    else
+        QDialog::reject();
+}
+
 QPushButton *qtOkButton(QDialog *dialog)
 {
     auto *ok = new QPushButton("OK", dialog);
@@ -118,10 +126,8 @@ void QdcDlgWindow::AddOkCancel(std::function<void()> ok, std::function<void()> c
     auto *cancelButton = new QPushButton("Cancel", this);
     cancelButton->setObjectName(qtId(DC_IDCANCEL));
     connect(okButton, &QPushButton::clicked, this, [ok] { qtRunCommand("OnOK", ok); });
-    if (cancel)
-        connect(cancelButton, &QPushButton::clicked, this, [cancel] { qtRunCommand("OnCancel", cancel); });
-    else
-        connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    cancel_ = std::move(cancel);
+    connect(cancelButton, &QPushButton::clicked, this, &QdcDlgWindow::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);

@@ -57,6 +57,9 @@ public:
     std::string BrowseOpenFile(const char *title, const char *filter, const char *okText) override;
     void RunDialog(int templateId) override;
 
+    /* Escape and the close box: the dialog's cancel handler, as its Cancel button. */
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     /* Controls, added in showing order; a label goes beside an edit. */
@@ -76,6 +79,7 @@ private:
     std::map<int, QWidget *> controls_;   /* controls by id */
     std::map<int, QWidget *> labels_;     /* an edit's label by the edit's id */
     bool initialised_ = false;            /* OnInitDialog has run */
+    std::function<void()> cancel_;        /* the logic's OnCancel; none: reject */
 };
 
 class QdcHwIdDlg : public QdcDlgWindow {

@@ -194,6 +194,9 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
 int CdcApp::ExitInstance(void)
 {
     if (!m_utStarted) return 0;
+    /* the programming view ends first, as the frame's close ends it: its status file still reads the design */
+    if (CdcView *view = m_frame ? qobject_cast<CdcView *>(m_frame->centralWidget()) : nullptr)
+        qtRunCommand("Close view", [view] { view->CloseView(); });
     UT_PROTECT([&] {
         dfClose();
         lfFreeAll();

@@ -555,7 +555,7 @@ namespace {
 /* Files dropped on the main window are opened as designs, one after the other. */
 class dcDropFilter : public QObject {
 public:
-    dcDropFilter(CdcApp &app, QObject *parent) : QObject(parent), app_(app) {}
+    dcDropFilter(CdcApp &app, QObject *parent) : QObject(parent), app_(app) { setObjectName("dropFilter"); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -571,6 +571,12 @@ protected:
             std::vector<std::string> files;
             for (const QUrl &url : drop->mimeData()->urls())
                 if (url.isLocalFile()) files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+            /* a drop is an open: not while Open is disabled (an operation runs, its event pump let the drop in) */
+            qtCommandState open{true, false, 0};
+            if (qtRouteUpdate(DC_ID_OPEN, open) && !open.enabled) {
+                drop->ignore();
+                return true;
+            }
             drop->acceptProposedAction();
             for (const std::string &f : files) app_.OpenDocumentFile(f.c_str());
             return true;

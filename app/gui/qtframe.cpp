@@ -265,6 +265,16 @@ void CdcFrame::UpdateCommandStates(void)
     };
     for (auto &[id, a] : m_menuItems) apply(id, a, 0);
     for (auto &[key, a] : m_barButtons) apply(key / 1000, a, key % 1000);
+    CheckBarItems();
+}
+
+/* The frame's own items are checked while their bar shows. */
+void CdcFrame::CheckBarItems(void)
+{
+    const std::pair<int, QWidget *> bars[] = {
+        {DC_ID_VIEW_TOOLBAR, m_mainBar}, {DC_ID_DEBUG_TOOLBAR, m_debugBar}, {DC_ID_VIEW_STATUS, statusBar()}};
+    for (const auto &[id, bar] : bars)
+        if (QAction *a = menuAction(id); a && bar) a->setChecked(bar->isVisibleTo(this));
 }
 
 void CdcFrame::RemoveDebugMenu(void)
@@ -343,12 +353,13 @@ void CdcFrame::Dispatch(int id)
 {
     switch (id) {
     case DC_ID_MESSAGE_BEEP: OnToggleMessageBeep(); return;
-    case DC_ID_VIEW_TOOLBAR: m_mainBar->setVisible(!m_mainBar->isVisible()); return;
-    case DC_ID_DEBUG_TOOLBAR: m_debugBar->setVisible(!m_debugBar->isVisible()); return;
-    case DC_ID_VIEW_STATUS: statusBar()->setVisible(!statusBar()->isVisible()); return;
+    case DC_ID_VIEW_TOOLBAR: m_mainBar->setVisible(!m_mainBar->isVisibleTo(this)); break;
+    case DC_ID_DEBUG_TOOLBAR: m_debugBar->setVisible(!m_debugBar->isVisibleTo(this)); break;
+    case DC_ID_VIEW_STATUS: statusBar()->setVisible(!statusBar()->isVisibleTo(this)); break;
     case DC_ID_APP_EXIT: close(); return;
-    default: emit command(id);
+    default: emit command(id); return;
     }
+    CheckBarItems();
 }
 
 void CdcFrame::showEvent(QShowEvent *event)
@@ -357,7 +368,7 @@ void CdcFrame::showEvent(QShowEvent *event)
         m_firstActivation = false;
         ActivateFrame();
     }
-    if (QAction *a = menuAction(DC_ID_VIEW_TOOLBAR)) a->setChecked(m_mainBar->isVisibleTo(this));
+    CheckBarItems();
     QMainWindow::showEvent(event);
 }
 

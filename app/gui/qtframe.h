@@ -55,12 +55,16 @@ public:
     /* Asks the update handlers (qtroute.h) for every item's and button's state and applies it;
        done before a menu opens and on the frame's idle pass. */
     void UpdateCommandStates(void);
+    /* The bars' items checked while their bar shows. */
+    void CheckBarItems(void);
 
 signals:
     void command(int id);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    /* No context menu of the bars: a hidden bar (the debug one of a plain installation) stays hidden. */
+    QMenu *createPopupMenu() override { return nullptr; }
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -146,12 +146,20 @@ TEST_F(StationDialogWidgets, ComPortChangedFlag)
         click(dlg, DC_IDOK);
         EXPECT_FALSE(changed); /* the same port */
     }
-    changed = true;
-    QdcComPortDlg dlg(&changed);
-    dlg.show();
-    click(dlg, DC_IDCANCEL);
-    EXPECT_FALSE(changed);
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    /* Cancel, Escape and the close box all cancel: the flag is cleared */
+    for (bool button : {true, false}) {
+        SCOPED_TRACE(button ? "Cancel" : "Escape");
+        changed = true;
+        QdcComPortDlg dlg(&changed);
+        dlg.show();
+        if (button)
+            click(dlg, DC_IDCANCEL);
+        else
+            dlg.reject();
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg.isVisible());
+    }
 }
 
 TEST_F(StationDialogWidgets, PulseDetailsWithTheLowGroupHidden)

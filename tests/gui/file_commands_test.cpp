@@ -9,14 +9,18 @@
 ** user's guide, Update fenx.ini, the port-changed flag after the port's
 ** dialog, and Save as LOF of a chip design.
 */
+#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dc/dccommands.h"
 #include "dc/dcfilecmds.h"
 #include "dc/dcreport.h"
 #include "dc/dcscreenlog.h"
@@ -683,4 +687,54 @@ TEST_F(FileCommands, AClosingViewWritesItsStatusFileUnderItsOwnDesign)
     /* after the second file was chosen: the first view's close and end under its own design, then the second's */
     EXPECT_EQ(heads(testFolder() + "/two"), (std::vector<std::string>{first, first, second}));
     app.ExitInstance();
+}
+
+TEST_F(FileCommands, ADroppedDesignOpensOnlyWhileOpenCanBeChosen)
+{
+    std::string first = lof("drop/first.lof"), second = lof("drop/second.lof"), third = lof("drop/third.lof");
+    fileAnswers = {first};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    settle();
+    auto drop = [&app](const std::string &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        /* the frame's drop filter, as the drag manager of a desktop hands it the drop */
+        QObject *filter = app.Frame()->findChild<QObject *>("dropFilter");
+        ASSERT_NE(filter, nullptr);
+        filter->eventFilter(app.Frame(), &event);
+    };
+    drop(second);
+    EXPECT_EQ(app.State().designPath, second);
+    settle();
+    /* an operation runs: every command but Stop is off, and a drop opens nothing */
+    EnableControls(programmingView(app)->Commands(), false);
+    drop(third);
+    EXPECT_EQ(app.State().designPath, second);
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, ExitEndsTheProgrammingViewWhileItsDesignIsStillThere)
+{
+    utIniSetBool("programmer", "SaveLog", true);
+    std::string path = lof("exit/design.lof");
+    fileAnswers = {path};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    settle();
+    auto saves = [this] {
+        size_t n = 0;
+        for (const auto &entry : fs::directory_iterator(testFolder() + "/exit")) {
+            if (entry.path().extension() != ".log") continue;
+            std::string text = testReadFile(entry.path().string());
+            for (size_t at = text.find("Design File:  "); at != std::string::npos; at = text.find("Design File:  ", at + 1))
+                n++;
+        }
+        return n;
+    };
+    size_t before = saves();
+    app.ExitInstance();
+    /* the view's last save came before the design and the engine were freed, with the design's head */
+    EXPECT_EQ(saves(), before + 1);
 }

@@ -120,11 +120,14 @@ protected:
     static bool settleSearch(void)
     {
         QCoreApplication::processEvents();
-        return settleUntil([] {
+        bool ended = settleUntil([] {
             CdcApp *app = dcTheApp();
             CdcView *view = app && app->Frame() ? qobject_cast<CdcView *>(app->Frame()->centralWidget()) : nullptr;
             return !view || view->Messages().empty() || view->Messages().back() != DC_MSG_READY_TO_PROGRAM;
         });
+        /* the idle pass that follows: items the frame's timer disabled during the search are usable again */
+        if (CdcApp *app = dcTheApp(); app && app->Frame()) app->Frame()->UpdateCommandStates();
+        return ended;
     }
     /* Whether a text was shown. */
     bool wasShown(const std::string &text) const

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <filesystem>
 #include <memory>
 
@@ -319,6 +320,13 @@ TEST_F(Window, CommandsAndItemStatesGoToTheFirstHandlerThatTakesThem)
     EXPECT_FALSE(app.Frame()->menuAction(DC_ID_CONNECT)->isEnabled());
     EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isEnabled());
     EXPECT_TRUE(app.Frame()->menuAction(DC_ID_DISCONNECT)->isEnabled());
+    /* the status bar's item, checked while the bar shows: hidden above, shown again here */
+    QStatusBar *bar = app.Frame()->statusBar();
+    EXPECT_FALSE(bar->isVisibleTo(app.Frame()));
+    EXPECT_FALSE(app.Frame()->menuAction(DC_ID_VIEW_STATUS)->isChecked());
+    app.Frame()->menuAction(DC_ID_VIEW_STATUS)->trigger();
+    EXPECT_TRUE(bar->isVisibleTo(app.Frame()));
+    EXPECT_TRUE(app.Frame()->menuAction(DC_ID_VIEW_STATUS)->isChecked());
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
