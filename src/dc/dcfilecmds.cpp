@@ -173,12 +173,12 @@ dcLofSave dcSaveAsLof(const char *path)
         return DC_LOF_FAILED;
     }
     if (master) return DC_LOF_MASTER;
-    utWarning("%s saved", path);
     if (rename(temp.name.c_str(), chosen.c_str()) != 0) {
         utWarning("%s", DC_SAVE_ERROR_TEXT);
         return DC_LOF_FAILED;
     }
     temp.name.clear();
+    utWarning("%s saved", path); /* only once the file is in place */
     return DC_LOF_REPLACED;
 }
 

@@ -411,6 +411,12 @@ static uint32_t dfWalkPair(dfSiteWalk &w, bool *existed)
     return w.made.link;
 }
 
+void dfEndLinkWalk(void)
+{
+    dfRelease(dfAllLinks.made);
+    dfAllLinks = dfSiteWalk{};
+}
+
 uint32_t dfNextLink(uint32_t previous, bool *existed)
 {
     *existed = false;
@@ -418,6 +424,7 @@ uint32_t dfNextLink(uint32_t previous, bool *existed)
     uint32_t result = DF_NONE;
     bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
         if (previous == DF_NONE) {
+            dfRelease(w.made); /* a walk ended early holds its last pair */
             w = dfSiteWalk{};
             dfNextSite(w, true);
         } else {

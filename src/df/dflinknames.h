@@ -58,6 +58,9 @@ void dfFreeMadeUpLink(uint32_t link, uint32_t wire1, uint32_t wire2, bool linkMa
 ** false when cancelled.
 */
 uint32_t dfNextLink(uint32_t previous, bool *existed);
+/* Ends the all-links enumeration early: the pair it holds, when made up, is released (a walk left at a made-up
+   link would leave its link, routes and nets in the design). */
+void dfEndLinkWalk(void);
 std::vector<std::pair<uint32_t, uint32_t>> dfSiteWirePairs(uint32_t bund, uint32_t other); /* a site's pairs */
 
 /*

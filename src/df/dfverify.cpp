@@ -191,6 +191,10 @@ bool dfVerifyDevice(void)
     dfSetProgressRange((uint32_t)total);
     dfSetLogIpp();
     bool flag = false;
+    /* however the run ends (cancelled, an exchange failed), the walk's made-up link goes with it */
+    struct WalkEnd {
+        ~WalkEnd() { UT_PROTECT([] { dfEndLinkWalk(); }); }
+    } walkEnd;
     uint32_t link = dfNextLink(DF_NONE, &flag);
     dfProgramItem item;
     dfBuildVerifyItem(link, item);

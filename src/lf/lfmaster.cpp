@@ -11,6 +11,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dflinknames.h"
+#include "platform/plpath.h"
 #include "df/dflinks.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -26,6 +27,7 @@ struct lfMasterGuard {
     bool initialised = false;
     ~lfMasterGuard()
     {
+        UT_PROTECT([] { dfEndLinkWalk(); }); /* an aborted or failed set leaves no made-up link behind */
         lfEmptyBatch();
         dfFreeCols();
         lfEndSave(initialised);
@@ -50,7 +52,8 @@ bool lfMasterLofFileName(const char *fileName, std::string &partFileName, uint32
         return false;
     }
     std::string name(fileName);
-    size_t at = name.find(".lof");
+    /* the cut is in the file's own name: a ".lof" in a folder's name would send the part files elsewhere */
+    size_t at = name.find(".lof", plBaseNameOffset(fileName));
     if (at != std::string::npos) name.resize(at);
     partFileName = name + "_" + std::to_string(number) + ".lof";
     return true;
@@ -100,7 +103,7 @@ bool lfSaveMasterLof(const char *fileName)
     uint32_t files = t / l + 1;
     hkSetProgressRange(t / l);
 
-    bool result = false;
+    bool result = false, allWritten = true;
     uint32_t handled = 0;
     uint32_t link = DF_NONE;
     for (uint32_t i = 0; i < files; i++) {
@@ -131,8 +134,10 @@ bool lfSaveMasterLof(const char *fileName)
         }
         handled++;
         result = lfAppendCheckSum(file, name.c_str());
+        /* a part file that was not written fails the set, whatever the later ones do */
+        if (!result) allWritten = false;
         hkSetProgressPos(i);
     }
     utWarning("Total %d LOF file(s) of %s saved!\n", (int)handled, fileName);
-    return result;
+    return result && allWritten;
 }

@@ -163,6 +163,10 @@ TEST_F(MasterLof, AnAbortEndsTheSetAndKeepsTheFilesWrittenBefore)
     EXPECT_EQ(qf, perFile);
     EXPECT_EQ(testReadFile(part(2)), "old part file\r\n") << "the aborted part file leaves the old one whole";
     EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u);
+    /* the link the walk held when the stop came was made up for its site: it is gone with the set */
+    EXPECT_EQ(dfInfo_LinkIsBogus[dfCurrentInfo()], 0u);
+    EXPECT_EQ(dfInfo_Route1IsBogus[dfCurrentInfo()], 0u);
+    EXPECT_EQ(dfInfo_Route2IsBogus[dfCurrentInfo()], 0u);
     remove(part(1).c_str());
     remove(part(2).c_str());
 }
@@ -180,6 +184,7 @@ TEST(MasterLofNames, PartFileNamesFollowTheChosenName)
         {"chip", 2, "chip_2.lof"},
         {"a.lof.old.lof", 300, "a_300.lof"},
         {"chip.LOF", 1, "chip.LOF_1.lof"},
+        {"/x.lofs/chip.lof", 3, "/x.lofs/chip_3.lof"}, /* a folder's ".lof" is not the name's */
     };
     for (const Case &c : cases) {
         std::string out;

@@ -616,6 +616,7 @@ TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
         }
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), c.message);
+        EXPECT_FALSE(wasShown(chosen + " saved")) << "no success before the file is in place";
         if (c.directory)
             EXPECT_EQ(testReadFile(chosen + "/inside.txt"), "inside");
         else
