@@ -697,7 +697,11 @@ int16_t CdcView::GenLinkPulse(bool pause)
 {
     if (!AskPulseDetails(true, false, true)) return DC_INVALID_RESULT;
     if (!AskLinkName(true)) return DC_INVALID_RESULT;
-    return CdcSession::GenLinkPulse(pause);
+    int16_t result = CdcSession::GenLinkPulse(pause);
+    /* the single link's lookup is released as after the other single-link commands: a link or route made up
+       for it would stay in the design and mark every later checked lookup as made up */
+    dfReleaseTempLink();
+    return result;
 }
 
 void CdcView::ShowPartTotals(void)
