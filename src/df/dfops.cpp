@@ -168,9 +168,11 @@ uint16_t dfSystemTest(void)
     if (dfAllSocketsFailed()) return 7;
     if (dfInsertionStep() == 4) return 4;
     if (!dfContinuityChecks(0)) return 7;
-    if (dfAdapterKind() != 7) {
+    /* the adapter's own self-test of System Test is the V5V relay test (the status check ran the adapter
+       diagnostics already) */
+    if (dfAdapterHasRelayTest()) {
         dfReportStatus(DF_STATUS_BEGIN | DF_STEP_ADAPTER);
-        dfAdapterDiagnostics();
+        dfRelayDiagnostics();
         if (dfReportStatus(DF_STATUS_END | DF_STEP_ADAPTER) == 0) return 7;
     }
     return 0;

@@ -21,7 +21,9 @@
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
+#include "df/dfflow.h"
 #include "df/dfskip.h"
+#include "df/dfstatus.h"
 #include "chipdebugfixture.h"
 
 namespace {
@@ -187,4 +189,31 @@ TEST_F(ChipDebug, TuningAndLogVppOfTheWholeDeviceOnOneSocket)
     ASSERT_GE(g.antifuses.size(), 1u);
     for (uint32_t link : links) EXPECT_EQ(g.antifuses[0].count(key(link)), 1u) << dbgLinkName(link);
     EXPECT_EQ(dfDut_Reason[dfGetDutByIndex(0, 0)], DF_REASON_PROG_PASSED);
+}
+
+/* System Test's operator: the sockets are emptied when asked, the device is put back at the insertion question. */
+inline gsSim *systemTestSim = nullptr;
+inline uint32_t systemTestEvent(uint32_t event, uint32_t)
+{
+    if (event != DF_EVENT_STATUS) return 0;
+    uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
+    if ((word & 0xF0000000u) == DF_STATUS_QUESTION && (word & 0xFFFFu) == DF_STEP_INSERTION)
+        gsInsertDevice(systemTestSim, 0, 1);
+    return 1;
+}
+
+TEST_F(ChipDebug, SystemTestRunsTheRelayTestOfAnAdapterThatHasOne)
+{
+    /* adapter 11 (KA-MR-PL84) carries the V5V relay: System Test ends with its test */
+    connect();
+    dfInfo_ReCalibrate[info()] = 0;
+    ASSERT_TRUE(dfAdapterHasRelayTest());
+    gsRemoveDevice(sim, 0, 1);
+    gsRemoveDevice(sim, 0, 2);
+    systemTestSim = sim;
+    dfSetEventCallback(systemTestEvent);
+    EXPECT_EQ(dfDoCommand(DF_DO_SYSTEM_TEST, 0, 0, 0), 0) << testLastMessage();
+    const std::vector<uint8_t> &tests = gsGetProgrammer(sim, 0).selfTests;
+    ASSERT_FALSE(tests.empty());
+    EXPECT_EQ(tests.back(), 143);
 }
