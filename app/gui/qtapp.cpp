@@ -72,6 +72,12 @@ static QMessageBox::Icon dcIconOf(utMessageType type)
     }
 }
 
+/* The view's end when the widget is the programming view (Qt deletes the widget itself later). */
+static void dcCloseProgrammingView(QWidget *widget)
+{
+    if (CdcView *view = qobject_cast<CdcView *>(widget)) qtRunCommand("Close view", [view] { view->CloseView(); });
+}
+
 QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -195,8 +201,7 @@ int CdcApp::ExitInstance(void)
 {
     if (!m_utStarted) return 0;
     /* the programming view ends first, as the frame's close ends it: its status file still reads the design */
-    if (CdcView *view = m_frame ? qobject_cast<CdcView *>(m_frame->centralWidget()) : nullptr)
-        qtRunCommand("Close view", [view] { view->CloseView(); });
+    if (m_frame) dcCloseProgrammingView(m_frame->centralWidget());
     UT_PROTECT([&] {
         dfClose();
         lfFreeAll();
@@ -213,8 +218,7 @@ void CdcApp::SwitchView(int mode)
     if (!m_frame) return;
     QWidget *old = m_frame->centralWidget();
     /* the programming view ends while its design is still the application's: its status file gets its head */
-    if (CdcView *closing = qobject_cast<CdcView *>(old))
-        qtRunCommand("Close view", [closing] { closing->CloseView(); });
+    dcCloseProgrammingView(old);
     QWidget *view;
     if (qobject_cast<CdcStView *>(old)) {
         CdcView *programming = new CdcView(mode, QString::fromStdString(m_doc.m_strTitle));

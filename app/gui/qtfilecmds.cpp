@@ -483,6 +483,13 @@ static bool dcRecentIndex(int id, size_t *index)
     return true;
 }
 
+/* A station dialog opened from the menu; the command is taken. */
+static bool qtRunStationDialog(int templateId)
+{
+    if (dcHost.runDialog) dcHost.runDialog(templateId);
+    return true;
+}
+
 void qtInstallFileCommands(CdcApp &app)
 {
     dcLoadRecentFiles();
@@ -501,18 +508,10 @@ void qtInstallFileCommands(CdcApp &app)
         case DC_ID_BUILD_ALL: app.OnBuildAllTechFiles(); return true;
         case DC_ID_UPDATE_INI: app.OnUpdateIni(); return true;
         case DC_ID_COMM_PORT: app.OnCommPort(); return true;
-        case DC_ID_EDITOR:
-            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_EDITOR);
-            return true;
-        case DC_ID_ASSIGN_HWID:
-            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_HWID);
-            return true;
-        case DC_ID_ZEB_VERSIONS:
-            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ZEBVERSIONS);
-            return true;
-        case DC_ID_ABOUT:
-            if (dcHost.runDialog) dcHost.runDialog(DC_IDD_ABOUT);
-            return true;
+        case DC_ID_EDITOR: return qtRunStationDialog(DC_IDD_EDITOR);
+        case DC_ID_ASSIGN_HWID: return qtRunStationDialog(DC_IDD_HWID);
+        case DC_ID_ZEB_VERSIONS: return qtRunStationDialog(DC_IDD_ZEBVERSIONS);
+        case DC_ID_ABOUT: return qtRunStationDialog(DC_IDD_ABOUT);
         case DC_ID_USER_GUIDE: app.OnUserGuide(); return true;
         default:
             if (!dcRecentIndex(id, &index)) return false;
@@ -572,8 +571,7 @@ protected:
             for (const QUrl &url : drop->mimeData()->urls())
                 if (url.isLocalFile()) files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
             /* a drop is an open: not while Open is disabled (an operation runs, its event pump let the drop in) */
-            qtCommandState open{true, false, 0};
-            if (qtRouteUpdate(DC_ID_OPEN, open) && !open.enabled) {
+            if (!qtCommandEnabled(DC_ID_OPEN)) {
                 drop->ignore();
                 return true;
             }

@@ -18,14 +18,19 @@ void qtClearCommandHandlers(void)
     qtUpdateHandlers.clear();
 }
 
+bool qtCommandEnabled(int id)
+{
+    qtCommandState state{true, false, 0};
+    return !qtRouteUpdate(id, state) || state.enabled;
+}
+
 bool qtRouteCommand(int id)
 {
     /* A command whose item is disabled now is taken and dropped: an
        accelerator or a queued trigger may arrive before the item's state
        was redrawn (during an operation, whose cancel query lets the events
        through, every command but Stop is disabled). */
-    qtCommandState state{true, false, 0};
-    if (qtRouteUpdate(id, state) && !state.enabled) return true;
+    if (!qtCommandEnabled(id)) return true;
     /* A handler may add or drop handlers (a view switch); walk a copy. */
     std::vector<qtCommandHandler> handlers = qtCommandHandlers;
     for (auto &handler : handlers)

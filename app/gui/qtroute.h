@@ -35,6 +35,8 @@ void qtAddCommandHandler(qtCommandHandler handler);
 void qtAddUpdateHandler(qtUpdateHandler handler);
 void qtClearCommandHandlers(void);
 
+/* False when an update handler disables the command now (as its menu item). */
+bool qtCommandEnabled(int id);
 /* True when a handler took the command; a command an update handler
    disables is taken and dropped. */
 bool qtRouteCommand(int id);
