@@ -91,15 +91,28 @@ static void gsCloseMaster(gsSim *s)
 /* Sends a reply of programmer who to the host byte at position pos, through the faults. */
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
+    if (who >= 0 && s->gang[(size_t)who].pulled) return;
     for (gsFault &f : s->faults) {
         if (f.times == 0 || f.command != s->command || f.position != pos) continue;
         if (f.hwId >= 0 && (who < 0 || s->gang[(size_t)who].hwId != f.hwId)) continue;
+        if (f.skip > 0) {
+            f.skip--;
+            break;
+        }
         if (f.times > 0) f.times--;
         switch (f.kind) {
         case gsFaultNoReply: return;
         case gsFaultWrongByte: b = f.value; break;
-        case gsFaultLateByte: s->late.push_back(b); return;
+        case gsFaultLateByte:
+            if (f.delayMs > 0)
+                s->timed.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delayMs), b});
+            else
+                s->late.push_back({f.lateBytes > 0 ? f.lateBytes : 1, b});
+            return;
         case gsFaultDisconnect: gsCloseMaster(s); return;
+        case gsFaultPulled:
+            if (who >= 0) s->gang[(size_t)who].pulled = true;
+            return;
         }
         break;
     }
@@ -666,6 +679,22 @@ static void gsWriteAll(gsSim *s, const std::vector<uint8_t> &bytes)
     }
 }
 
+/* Sends the held late replies whose time has come, in the order they were held. */
+static void gsSendDue(gsSim *s)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (s->timed.empty()) return;
+    auto now = std::chrono::steady_clock::now();
+    std::vector<uint8_t> due;
+    size_t kept = 0;
+    for (size_t i = 0; i < s->timed.size(); i++) {
+        if (s->timed[i].first <= now) due.push_back(s->timed[i].second);
+        else s->timed[kept++] = s->timed[i];
+    }
+    s->timed.resize(kept);
+    if (!due.empty()) gsWriteAll(s, due);
+}
+
 static void gsRun(gsSim *s)
 {
     while (!s->stop) {
@@ -678,6 +707,7 @@ static void gsRun(gsSim *s)
             usleep(GS_POLL_MS * 1000);
             continue;
         }
+        gsSendDue(s);
         struct pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, GS_POLL_MS) <= 0) continue;
         uint8_t buf[64];
@@ -691,9 +721,14 @@ static void gsRun(gsSim *s)
         std::lock_guard<std::mutex> g(s->lock);
         for (ssize_t i = 0; i < n && s->master >= 0; i++) {
             if (!s->late.empty()) {
-                std::vector<uint8_t> late;
-                late.swap(s->late);
-                gsWriteAll(s, late);
+                std::vector<uint8_t> due;
+                size_t kept = 0;
+                for (size_t k = 0; k < s->late.size(); k++) {
+                    if (--s->late[k].first == 0) due.push_back(s->late[k].second);
+                    else s->late[kept++] = s->late[k];
+                }
+                s->late.resize(kept);
+                gsWriteAll(s, due);
             }
             s->out.clear();
             gsHostByte(s, buf[i]);
@@ -837,6 +872,12 @@ void gsDisconnect(gsSim *s)
 {
     std::lock_guard<std::mutex> g(s->lock);
     gsCloseMaster(s);
+}
+
+void gsPullProgrammer(gsSim *s, uint32_t index)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index < s->gang.size()) s->gang[index].pulled = true;
 }
 
 /*

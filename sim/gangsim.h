@@ -88,6 +88,7 @@ struct gsProgrammer {
     std::string mainStamp = "Jan 05 2026 10:00:00"; /* main firmware date-time stamp */
     std::string algoStamp = "Feb 07 2026 11:30:00"; /* algorithm date-time stamp */
     uint8_t powerOnStatus = 0;       /* power-on reset status */
+    bool pulled = false;             /* pulled from the line: hears and answers nothing */
     /* What the host sent: the set-up codes of the power-on exchange, socket states. */
     int familyCode = -1, partCode = -1, packCode = -1; /* -1 none received */
     std::vector<uint8_t> socketStates;                  /* per socket, 0 none set */
@@ -158,8 +159,10 @@ struct gsProgrammer {
 enum gsFaultKind {
     gsFaultNoReply = 0,    /* the reply is not sent */
     gsFaultWrongByte = 1,  /* value is sent in its place */
-    gsFaultLateByte = 2,   /* sent only when the host's next byte arrives (after its time-out) */
-    gsFaultDisconnect = 3  /* the master is closed: the host's reads and writes fail */
+    gsFaultLateByte = 2,   /* sent only when the host's next byte arrives (after its time-out): its
+                              lateBytes-th next byte, or delayMs later */
+    gsFaultDisconnect = 3, /* the master is closed: the host's reads and writes fail */
+    gsFaultPulled = 4      /* the replying programmer is pulled from the line: it answers nothing from here on */
 };
 struct gsFault {
     uint8_t command = 0;   /* command byte of the exchange */
@@ -168,6 +171,9 @@ struct gsFault {
     uint8_t value = 0;     /* the wrong byte */
     int32_t hwId = -1;     /* only this programmer's reply; -1 any */
     int32_t times = 1;     /* replies hit; -1 every one */
+    uint32_t delayMs = 0;  /* a late byte: sent this long after the host byte it answers; 0 at the next host byte */
+    uint32_t skip = 0;     /* matching replies let through before the first one hit */
+    uint32_t lateBytes = 1; /* a late byte: sent when this many more host bytes have arrived */
 };
 
 /* The byte trace: each byte in order, the host's command bytes named. */
@@ -202,6 +208,8 @@ void gsSetStatusWords(gsSim *sim, uint32_t index, uint8_t socket, uint16_t one, 
 void gsAddFault(gsSim *sim, const gsFault &fault);
 void gsClearFaults(gsSim *sim);
 void gsDisconnect(gsSim *sim);
+/* Pulls one programmer from the line at once: from now on it answers nothing. */
+void gsPullProgrammer(gsSim *sim, uint32_t index);
 
 /*
 ** The trace, read and cleared once the host's bytes sent so far are

@@ -59,7 +59,10 @@ struct gsSim {
     bool silentProbes = false;
     std::vector<gsFault> faults;
     std::vector<gsTraceEntry> trace;
-    std::vector<uint8_t> late; /* bytes held until the host's next byte */
+    /* bytes held until more host bytes arrive: the host bytes still to come, the byte */
+    std::vector<std::pair<uint32_t, uint8_t>> late;
+    /* bytes held until their time: a late reply of a given delay */
+    std::vector<std::pair<std::chrono::steady_clock::time_point, uint8_t>> timed;
     std::vector<uint8_t> out;  /* replies of the byte being handled */
     /* the exchange in progress */
     bool active = false;

@@ -125,6 +125,11 @@ const dcReasonRow dcFailReason[] = {
     {138, "Failed Diagnostics"},
     {139, "Failed Diagnostics"},
     {140, "Failed Diagnostics"},
+    /* the engine's own failures where an exchange could not be trusted */
+    {205, "Failed programming (run not completed)"},
+    {206, "Failed programming (results not read)"},
+    {207, "Programmer not answering"},
+    {208, "Failed (its programmer failed)"},
     {0, nullptr},
 };
 

@@ -23,6 +23,8 @@
 uint8_t dfLastFoundNone;
 static uint16_t dfFoundIds[DF_MAX_PROGS];
 static uint16_t dfFoundCount;
+static bool dfInOperation;            /* a device operation runs: programmers that stop answering retire */
+static uint32_t dfAddressed = DF_NONE; /* the programmer the last select or talk addressed */
 
 uint16_t dfFoundId(uint32_t n) { return n < DF_MAX_PROGS ? dfFoundIds[n] : 0; }
 
@@ -116,18 +118,39 @@ static uint16_t dfFastSearch(void)
     return n;
 }
 
-/* The one-by-one search over every id. */
+/* One probe of the one-by-one search: true when id answers 0x14. */
+static bool dfProbeLinear(uint32_t id)
+{
+    dfSendPurge(DF_CMD_PROBE);
+    dfSendPurge((uint8_t)(id >> 8));
+    dfSendByte((uint8_t)id);
+    return dfRecvSettle() == DF_PROBE_FOUND;
+}
+
+/*
+** The one-by-one search over every id.  An answer is asked for again
+** before it counts: a reply that came after its probe's short time-out
+** arrives during the next id's probe and would name that id.  When the
+** id does not answer a second time, the previous id (whose reply was
+** late) is asked again in its place.
+*/
 static uint16_t dfLinearSearch(void)
 {
     dfSetShortTimeouts();
     dfFoundCount = 0;
     dfSendByte(DF_CMD_DESELECT);
+    int32_t lastFound = -1;
     for (uint32_t id = 0; id < DF_SEARCH_IDS; id++) {
         if (dfCheckCancel() || dfSearchLost()) break;
-        dfSendPurge(DF_CMD_PROBE);
-        dfSendPurge((uint8_t)(id >> 8));
-        dfSendByte((uint8_t)id);
-        if (dfRecvSettle() == DF_PROBE_FOUND) dfAppendFound((uint16_t)id);
+        if (dfProbeLinear(id)) {
+            if (dfProbeLinear(id)) {
+                dfAppendFound((uint16_t)id);
+                lastFound = (int32_t)id;
+            } else if (id > 0 && (int32_t)id - 1 != lastFound && dfProbeLinear(id - 1)) {
+                dfAppendFound((uint16_t)(id - 1));
+                lastFound = (int32_t)id - 1;
+            }
+        }
         dfSetProgress(id);
     }
     dfSetNormalTimeouts();
@@ -345,10 +368,34 @@ static bool dfMayAddress(uint32_t prog, const char *otherTalks, const char *slee
 /* The warnings' formats, kept apart so the compiler still checks the calls' arguments. */
 #define DF_TALKING_FORMAT(code) code " : Programmer %d-%c already talking while trying to talk to %d-%c."
 
+/*
+** Addressing a programmer that was retired sends nothing: the line stays
+** muted for it, so what its caller sends goes nowhere and every read gives
+** silence at once.
+*/
+static bool dfRefuseRetired(uint32_t prog)
+{
+    if (!dfProg_NotAnswering[prog]) return false;
+    dfClearTalking();
+    dfAddressed = prog;
+    dfSetMuted(true);
+    return true;
+}
+
+/* A new programmer addressed: the line speaks again and its silent reads count afresh. */
+static void dfAddress(uint32_t prog)
+{
+    dfSetMuted(false);
+    if (dfAddressed != prog) dfResetSilentReads();
+    dfAddressed = prog;
+}
+
 bool dfTalk(uint32_t prog)
 {
+    if (dfRefuseRetired(prog)) return false;
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0302"), "DF0303: Programmer %d-%c is sleeping"))
         return false;
+    dfAddress(prog);
     dfSendByte(DF_CMD_SELECT);
     dfSendByte(dfProg_GangId[prog]);
     dfRecvByte();
@@ -359,13 +406,16 @@ bool dfTalk(uint32_t prog)
     bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
                            (int)dfProg_HwId[prog], dfGangLetter(prog));
     dfProg_IsTalking[prog] = ok;
+    if (!ok && dfInOperation) dfRetireProgrammer(prog);
     return ok;
 }
 
 bool dfSelect(uint32_t prog)
 {
+    if (dfRefuseRetired(prog)) return false;
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0311"), "DF0312: Programmer %d-%c is sleeping"))
         return false;
+    dfAddress(prog);
     dfSendPurge(DF_CMD_SELECT);
     hkDelayMs(5);
     dfSendPurge(dfProg_GangId[prog]);
@@ -390,17 +440,19 @@ bool dfSleep(uint32_t prog)
 {
     int id = dfProg_HwId[prog];
     char letter = dfGangLetter(prog);
+    if (dfProg_NotAnswering[prog]) return false;
     if (dfSleepingOfGang(dfProg_GangId[prog]) != DF_NONE) {
         utWarning("DF0305: Programmer %d-%c already sleeping.", id, letter);
         return false;
     }
-    if (!dfSendExpect(DF_CMD_SLEEP, DF_ACK, "DF0306: Error programmer %d-%c is not talking", id, letter))
+    if (!dfSendExpect(DF_CMD_SLEEP, DF_ACK, "DF0306: Error programmer %d-%c is not talking", id, letter) ||
+        !dfSendExpect(dfProg_GangId[prog], DF_ACK, "DF0307: Error programmer %d-%c is not talking", id, letter)) {
+        if (dfInOperation && !dfMuted()) dfRetireProgrammer(prog);
         return false;
-    if (!dfSendExpect(dfProg_GangId[prog], DF_ACK, "DF0307: Error programmer %d-%c is not talking", id,
-                      letter))
-        return false;
+    }
     dfProg_IsSleep[prog] = 1;
     dfProg_IsTalking[prog] = 0;
+    if (dfAddressed == prog) dfAddressed = DF_NONE;
     dfWait();
     return true;
 }
@@ -409,10 +461,12 @@ bool dfWake(uint32_t prog)
 {
     int id = dfProg_HwId[prog];
     char letter = dfGangLetter(prog);
+    if (dfProg_NotAnswering[prog]) return false;
     if (!dfProg_IsSleep[prog]) {
         utWarning("DF0308: Programmer %d-%c already awake.", id, letter);
         return false;
     }
+    dfSetMuted(false);
     dfSendByte(DF_CMD_WAKE);
     dfWait();
     dfSendByte(dfProg_GangId[prog]);
@@ -423,6 +477,8 @@ bool dfWake(uint32_t prog)
     for (int i = 0; i < 4; i++) dfPurgeRecv();
     if (dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter))
         dfProg_IsSleep[prog] = 0;
+    else if (dfInOperation)
+        dfRetireProgrammer(prog);
     dfDeselectAll();
     return true;
 }
@@ -435,8 +491,56 @@ void dfClearTalking(void)
 void dfDeselectAll(void)
 {
     dfClearTalking();
+    dfSetMuted(false);
+    dfAddressed = DF_NONE;
+    dfResetSilentReads();
     dfSendByte(DF_CMD_DESELECT);
     dfWait();
+}
+
+void dfSetOperationActive(bool active)
+{
+    dfInOperation = active;
+    dfResetSilentReads();
+}
+
+bool dfOperationActive(void) { return dfInOperation; }
+
+void dfRetireProgrammer(uint32_t prog)
+{
+    if (prog == DF_NONE || dfProg_NotAnswering[prog]) return;
+    dfProg_NotAnswering[prog] = 1;
+    dfProg_HasFailed[prog] = 1;
+    dfProg_IsDisabled[prog] = 1;
+    dfProg_IsTalking[prog] = 0;
+    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+        if (!dfDut_Passed[d]) continue;
+        dfDut_Passed[d] = 0;
+        if (dfDut_InUse[d]) dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
+    }
+    utWarning("DF0322: Programmer %d-%c is not answering: its sockets fail and it takes no further part in this "
+              "operation",
+              (int)dfProg_HwId[prog], dfGangLetter(prog));
+    if (dfAddressed == prog) dfSetMuted(true);
+    dfResetSilentReads();
+}
+
+/*
+** A read that got nothing.  The programmer it waited on is the one last
+** addressed, or, with nobody addressed, the only one still in service.
+*/
+void dfNoteSilentRead(void)
+{
+    if (!dfInOperation || dfSilentReadRun() < DF_SILENT_READS_RETIRE) return;
+    uint32_t target = dfAddressed;
+    if (target == DF_NONE) {
+        for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
+            if (target != DF_NONE) return; /* several could have answered */
+            target = p;
+        }
+    }
+    dfRetireProgrammer(target);
 }
 
 bool dfTalkFirst(void)
@@ -465,7 +569,7 @@ uint16_t dfSetSocketState(const uint8_t *bytes)
 {
     uint32_t prog = dfFirstProg();
     while (prog != DF_NONE && dfProg_GangId[prog] != bytes[0]) prog = dfProg_nInfoProg[prog];
-    if (prog == DF_NONE || dfProg_IsSleep[prog]) return 0;
+    if (prog == DF_NONE || dfProg_IsSleep[prog] || dfProg_NotAnswering[prog]) return 0;
     dfSendByte(DF_CMD_SOCKET);
     dfWait();
     dfSendByte(bytes[0]);

@@ -88,6 +88,27 @@ bool dfTalkFirst(void);
 bool dfSelectFirst(void);
 
 /*
+** Programmers that stop answering.  During a device operation
+** (dfSetOperationActive true, set by the dispatcher around each one) a
+** programmer that fails a talk, a sleep or a wake, or gives no byte to
+** DF_SILENT_READS_RETIRE reads in a row, is retired (dfRetireProgrammer):
+** `NotAnswering`, `HasFailed` and `IsDisabled` are set, every socket of it
+** that had passed fails (a socket in use with DF_REASON_NOT_ANSWERING)
+** and the warning DF0322 names it.  No exchange addresses it again until
+** the next operation's programmer reset: talk, select, sleep and wake
+** refuse it without a byte, and while it is the addressed programmer the
+** line is muted (dfSetMuted), so nothing waits on it.  The other
+** programmers go on.  dfNoteSilentRead is the serial layer's report of a
+** read that got nothing.
+*/
+#define DF_SILENT_READS_RETIRE 8u      /* reads in a row without a byte that retire a programmer */
+#define DF_REASON_NOT_ANSWERING 207u   /* "Programmer not answering" */
+void dfSetOperationActive(bool active);
+bool dfOperationActive(void);
+void dfRetireProgrammer(uint32_t prog);
+void dfNoteSilentRead(void);
+
+/*
 ** Small commands.  dfSetSocketState: bytes gang id, socket index (Number
 ** minus 1), state 1 or 2; nothing is sent for an unknown or sleeping gang;
 ** result 0.  dfPing: the programmer of hwId answers.  dfPingProgrammers:

@@ -9,6 +9,8 @@
 
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "df/dfchain.h"
+#include "df/dfevents.h"
 #include "df/dfrecords.h"
 #include "hooks/hooks.h"
 #include "platform/plserial.h"
@@ -43,9 +45,17 @@ static uint32_t dfReadLimit = 10000;   /* the polling read's limit */
 static uint32_t dfReadTotal = 10000;   /* the blocking read's time-out */
 static bool dfNothingRead;             /* the last read got no byte */
 static bool dfLost;                    /* a read or write failed since the open */
+static bool dfMute;                    /* the addressed programmer is out of service */
+static uint32_t dfSilentRun;           /* reads in a row without a byte (normal and long modes) */
+static uint32_t dfSilentTotal;         /* reads that waited and got nothing */
 
 bool dfRecvGotNothing(void) { return dfNothingRead; }
 bool dfComLost(void) { return dfLost; }
+void dfSetMuted(bool muted) { dfMute = muted; }
+bool dfMuted(void) { return dfMute; }
+uint32_t dfSilentReadRun(void) { return dfSilentRun; }
+void dfResetSilentReads(void) { dfSilentRun = 0; }
+uint32_t dfSilentReadTotal(void) { return dfSilentTotal; }
 bool dfComPortOpen(void) { return dfComHandle != PL_SERIAL_NONE; }
 
 /*
@@ -161,6 +171,8 @@ bool dfOpenComPort(char digit)
     }
     dfLost = false;
     dfNothingRead = false;
+    dfMute = false;
+    dfSilentRun = dfSilentTotal = 0;
     if (!dfConfigure()) {
         utWarning("DF0407: Could not setup comport: %s", dfComName);
         return false;
@@ -201,6 +213,7 @@ bool dfInitComPort(void)
 
 bool dfSendByte(uint8_t b)
 {
+    if (dfMute) return true;
     if (!plSerialWrite(dfComHandle, &b, 1, DF_WRITE_PER_BYTE_MS + DF_WRITE_CONSTANT_MS)) {
         utWarning("DF0413: Could not write to comport - error: 0x%X", (unsigned)errno);
         dfLost = true;
@@ -211,6 +224,7 @@ bool dfSendByte(uint8_t b)
 
 bool dfSendBlock(uint16_t count, const uint8_t *bytes)
 {
+    if (dfMute) return true;
     if (!plSerialWrite(dfComHandle, bytes, count, DF_WRITE_PER_BYTE_MS * count + DF_WRITE_CONSTANT_MS)) {
         utWarning("DF0414: Could not write to comport - error: 0x%X", (unsigned)errno);
         dfLost = true;
@@ -226,32 +240,58 @@ static void dfReadFailed(void)
     dfLost = true;
 }
 
-uint8_t dfRecvByte(void)
+/*
+** One wait of a read, in pieces: a byte, PL_SERIAL_TIMEOUT when the time
+** ran out or the operator pressed Stop while nothing arrived, or
+** PL_SERIAL_ERROR.
+*/
+static int dfWaitByte(uint32_t ms)
 {
-    dfNothingRead = true;
-    if (dfOsClass == PL_OS_OLDER) {
-        /* polling form: attempts until the read limit; silence is 0x00 */
-        uint32_t start = plTickCount();
-        do {
-            int r = plSerialRead(dfComHandle, dfReadMode ? dfReadTotal : DF_POLL_ATTEMPT_MS);
-            if (r >= 0) {
-                dfNothingRead = false;
-                return (uint8_t)r;
-            }
-            if (r == PL_SERIAL_ERROR) {
-                dfReadFailed();
-                break;
-            }
-        } while (!dfReadMode && plTickCount() - start < dfReadLimit);
-        return 0x00;
+    for (;;) {
+        uint32_t piece = ms < DF_STOP_POLL_MS ? ms : DF_STOP_POLL_MS;
+        int r = plSerialRead(dfComHandle, piece);
+        if (r != PL_SERIAL_TIMEOUT) return r;
+        ms -= piece;
+        if (ms == 0 || dfStopRequested()) return PL_SERIAL_TIMEOUT;
     }
-    int r = plSerialRead(dfComHandle, dfReadTotal);
+}
+
+/* The end of a read: a byte ends a silent run; silence adds to it outside the search's short mode. */
+static uint8_t dfReadDone(int r, uint8_t silence)
+{
     if (r >= 0) {
         dfNothingRead = false;
+        dfSilentRun = 0;
         return (uint8_t)r;
     }
     if (r == PL_SERIAL_ERROR) dfReadFailed();
-    return DF_SILENCE;
+    dfSilentTotal++;
+    if (!dfReadMode) {
+        dfSilentRun++;
+        dfNoteSilentRead();
+    }
+    return silence;
+}
+
+uint8_t dfRecvByte(void)
+{
+    dfNothingRead = true;
+    if (dfMute) return DF_SILENCE;
+    if (dfOsClass == PL_OS_OLDER) {
+        /* polling form: attempts until the read limit; silence is 0x00 */
+        uint32_t start = plTickCount(), asked = start;
+        int r;
+        for (;;) {
+            r = plSerialRead(dfComHandle, dfReadMode ? dfReadTotal : DF_POLL_ATTEMPT_MS);
+            if (r != PL_SERIAL_TIMEOUT || dfReadMode || plTickCount() - start >= dfReadLimit) break;
+            if (plTickCount() - asked >= DF_STOP_POLL_MS) {
+                asked = plTickCount();
+                if (dfStopRequested()) break;
+            }
+        }
+        return dfReadDone(r, 0x00);
+    }
+    return dfReadDone(dfWaitByte(dfReadTotal), DF_SILENCE);
 }
 
 uint8_t dfSendRecv(uint8_t b)

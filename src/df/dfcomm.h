@@ -92,4 +92,26 @@ bool dfRecvExpect(uint8_t expected, const char *format, ...) UT_PRINTF(2, 3);
 bool dfRecvGotNothing(void);
 bool dfComLost(void);
 
+/*
+** A programmer that stopped answering.  dfSetMuted: while the programmer
+** the exchange addresses is out of service, nothing is sent for it and a
+** read yields silence at once, so no exchange waits on it (the chain
+** management mutes and unmutes as it addresses programmers).
+** dfSilentReadRun: reads in a row that got nothing in the normal and long
+** modes (a byte ends the run; the short mode of the search leaves it as it
+** is); dfResetSilentReads starts it again.  dfSilentReadTotal: every read
+** since the port was opened that waited and got nothing, muted reads not
+** counted: a bound on the waits an operation made.
+**
+** A read waits in pieces of DF_STOP_POLL_MS; while nothing arrives, the
+** operator's Stop (the cancel query) is asked after each piece, and a Stop
+** ends the wait with silence.
+*/
+#define DF_STOP_POLL_MS 250u /* a read's wait between two Stop queries */
+void dfSetMuted(bool muted);
+bool dfMuted(void);
+uint32_t dfSilentReadRun(void);
+void dfResetSilentReads(void);
+uint32_t dfSilentReadTotal(void);
+
 #endif /* DF_DFCOMM_H */

@@ -114,6 +114,11 @@ void dfClose(void)
 uint16_t dfFirmwareUpdatePrompt(void)
 {
     uint16_t due = dfCheckFirmwareRevs();
+    if (due == DF_UPDATE_ILLEGAL_BOOT) {
+        /* an illegal boot block, named in the check's warning: the connect ends, the program goes on */
+        dfFreeEEProms();
+        return 2;
+    }
     if (due != DF_UPDATE_NONE && due != DF_UPDATE_BOOT_BLOCK && due != DF_UPDATE_MAIN)
         utExit("DF0751:  Unknown returnVal 0x%X", (unsigned)due);
     if (due == DF_UPDATE_NONE) {
@@ -165,12 +170,17 @@ uint16_t dfFindProgrammers(void)
     return dfStatusCheck(true);
 }
 
-/* Commands whose code is kept in Info.Command, and those the programmers are restored after. */
+/*
+** Commands whose code is kept in Info.Command, those the programmers are
+** restored after, and the device operations, during which a programmer
+** that stops answering is retired.
+*/
 struct dfCommandRow {
     uint32_t code;                                      /* command code */
     uint16_t (*run)(uintptr_t arg, uint8_t b1, uint8_t b2); /* the operation */
     bool stored;                                        /* kept in Info.Command */
     bool restore;                                       /* programmers restored afterwards */
+    bool device = false;                                /* a device operation */
 };
 
 static uint16_t dfDoFind(uintptr_t, uint8_t, uint8_t) { return dfFindProgrammers(); }
@@ -234,18 +244,31 @@ static uint16_t dfDoFastVerify(uintptr_t, uint8_t, uint8_t) { return dfVerifyFlo
 static uint16_t dfDoDumpJtag(uintptr_t arg, uint8_t, uint8_t) { return dfDumpJtagInfoFlow((uint16_t)arg); }
 
 static const dfCommandRow dfCommands[] = {
-    {1, dfDoFind, true, false},            {2, dfDoProgram, true, true},
-    {3, dfDoByte, true, false},            {4, dfDoDesignName, false, false},
-    {5, dfDoReadSilSig, true, true},       {7, dfDoSocketState, true, false},
-    {8, dfDoDebug, false, false},          {9, dfDoIcc, true, false},
-    {10, dfDoVersion, false, false},       {11, dfDoSaveLog, false, false},
-    {13, dfDoAtvg, true, true},            {14, dfDoSystemTest, true, true},
-    {15, dfDoVerify, true, true},          {17, dfDoPing, false, false},
-    {18, dfDoSkipToOpen, false, true},     {19, dfDoProgramFromLink, false, true},
-    {20, dfDoPulses, false, true},         {21, dfDoTestOnly, false, true},
-    {22, dfDoDumpLink, false, false},      {23, dfDoJtagIcc, true, false},
-    {24, dfDoLogVpp, true, true},          {25, dfDoFastVerify, true, true},
+    {1, dfDoFind, true, false},                  {2, dfDoProgram, true, true, true},
+    {3, dfDoByte, true, false},                  {4, dfDoDesignName, false, false},
+    {5, dfDoReadSilSig, true, true, true},       {7, dfDoSocketState, true, false},
+    {8, dfDoDebug, false, false},                {9, dfDoIcc, true, false, true},
+    {10, dfDoVersion, false, false},             {11, dfDoSaveLog, false, false},
+    {13, dfDoAtvg, true, true, true},            {14, dfDoSystemTest, true, true, true},
+    {15, dfDoVerify, true, true, true},          {17, dfDoPing, false, false},
+    {18, dfDoSkipToOpen, false, true, true},     {19, dfDoProgramFromLink, false, true, true},
+    {20, dfDoPulses, false, true, true},         {21, dfDoTestOnly, false, true, true},
+    {22, dfDoDumpLink, false, false},            {23, dfDoJtagIcc, true, false, true},
+    {24, dfDoLogVpp, true, true, true},          {25, dfDoFastVerify, true, true, true},
     {27, dfDoDumpJtag, false, false},
+};
+
+/* A device operation's span: the retirement of programmers that stop answering is on, on every way out. */
+struct dfOperationScope {
+    explicit dfOperationScope(bool device) : on(device)
+    {
+        if (on) dfSetOperationActive(true);
+    }
+    ~dfOperationScope()
+    {
+        if (on) dfSetOperationActive(false);
+    }
+    bool on;
 };
 
 bool dfIsCommand(uint32_t command)
@@ -266,6 +289,7 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
     }
     uint32_t info = dfCurrentInfo();
     if (row->stored && info != DF_NONE) dfInfo_Command[info] = command;
+    dfOperationScope scope(row->device);
     uint16_t result = row->run(arg, b1, b2);
     if (row->restore) dfRestoreProgrammers();
     return result;

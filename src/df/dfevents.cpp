@@ -112,6 +112,13 @@ bool dfCheckCancel(void)
     return false;
 }
 
+bool dfStopRequested(void)
+{
+    if (dfEventSlot) return dfEventSlot(DF_EVENT_CANCEL, 0) != 0;
+    if (dfCancelSlot) return dfCancelSlot();
+    return false;
+}
+
 /* A setter through the event slot, else its own slot. */
 static void dfSet(uint32_t event, dfSetFunc slot, uint32_t n)
 {

@@ -67,6 +67,8 @@ uint32_t dfReportStatus(uint32_t code);
 uint32_t dfNotifyResults(void);
 
 bool dfCheckCancel(void);
+/* The cancel query asked only where the application gave one: a wait asks it without a warning when none is set. */
+bool dfStopRequested(void);
 void dfSetProgressRange(uint32_t n);
 void dfSetProgress(uint32_t n);
 void dfSetProgressStep(uint32_t n);

@@ -20,6 +20,7 @@
 #define DF_UPDATE_MAIN 13u        /* the main firmware */
 #define DF_UPDATE_ALGORITHM 10u   /* dfUpdateAlgorithmFromEECode: the algorithm went in */
 #define DF_UPDATE_FAILED 2u       /* dfUpdateAlgorithmFromEECode: it did not */
+#define DF_UPDATE_ILLEGAL_BOOT 2u /* dfCheckFirmwareRevs: a programmer's boot block is illegal */
 
 /* The algorithm block and the ISR in the EEPROM. */
 #define DF_ALGO_START 0x1B10u /* first cell of the algorithm block */

@@ -140,7 +140,8 @@ void dfDisableFailedProgrammers(void)
 void dfEnableFailedProgrammers(void)
 {
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
-        if (!dfProg_InUse[prog] || dfProg_IsSleep[prog] || !dfProg_IsDisabled[prog]) continue;
+        if (!dfProg_InUse[prog] || dfProg_IsSleep[prog] || !dfProg_IsDisabled[prog] || dfProg_NotAnswering[prog])
+            continue;
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
             dfDut_Passed[dut] = 1;
             dfDut_FailedDbLink[dut] = DF_NONE;
@@ -157,17 +158,27 @@ void dfWakeSleepingProgrammers(void)
         if (dfProg_InUse[prog] && dfProg_IsSleep[prog]) dfWake(prog);
 }
 
+/* The results that count a socket in use passed. */
+static bool dfPassReason(uint8_t r) { return r == 8 || r == 37 || r == 39 || r == 81; }
+
+/*
+** The sockets of a failed programmer fail.  One that still holds a pass
+** result takes DF_REASON_PROG_FAILED in its place, so that the counters,
+** the device log and the report show the failure the socket ends with.
+*/
 void dfFailFailedProgrammerSockets(void)
 {
     dfEachDut([](uint32_t prog, uint32_t dut) {
-        if (dfProg_HasFailed[prog]) dfDut_Passed[dut] = 0;
+        if (!dfProg_HasFailed[prog]) return;
+        dfDut_Passed[dut] = 0;
+        if (dfDut_InUse[dut] && dfPassReason(dfDut_Reason[dut])) dfDut_Reason[dut] = DF_REASON_PROG_FAILED;
     });
 }
 
 void dfMarkInUsePassed(void)
 {
-    dfEachDut([](uint32_t, uint32_t dut) {
-        if (dfDut_InUse[dut]) dfDut_Passed[dut] = 1;
+    dfEachDut([](uint32_t prog, uint32_t dut) {
+        if (dfDut_InUse[dut] && !dfProg_NotAnswering[prog]) dfDut_Passed[dut] = 1;
     });
 }
 
@@ -176,7 +187,8 @@ void dfCountResults(bool testing)
     dfEachDut([testing](uint32_t, uint32_t dut) {
         if (!dfDut_InUse[dut]) return;
         uint8_t r = dfDut_Reason[dut];
-        bool passed = r == 8 || r == 37 || r == 39 || r == 81;
+        /* a socket counts passed by its final verdict and a pass result both */
+        bool passed = dfDut_Passed[dut] && dfPassReason(r);
         if (testing) {
             dfDut_NumPartsTest[dut]++;
             if (passed) {

@@ -28,11 +28,14 @@ uint16_t dfStatusCheck(bool ask);
 **     sockets passed is put to sleep, disabled and marked failed.
 **   dfEnableFailedProgrammers: disabled ones get their sockets back.
 **   dfWakeSleepingProgrammers: deselect all, wake every sleeping one in use.
-**   dfFailFailedProgrammerSockets: sockets of failed programmers fail.
-**   dfMarkInUsePassed: every socket in use has passed so far.
+**   dfFailFailedProgrammerSockets: sockets of failed programmers fail; one
+**     in use that still held a pass result takes DF_REASON_PROG_FAILED.
+**   dfMarkInUsePassed: every socket in use has passed so far (not those of
+**     a programmer that stopped answering).
 **   dfCountResults: the programming (or testing) counters of every socket
 **     in use; reasons 8, 37, 39, 81 count as passed.
 */
+#define DF_REASON_PROG_FAILED 208u /* "Failed (its programmer failed)" */
 void dfDisableFailedProgrammers(void);
 void dfEnableFailedProgrammers(void);
 void dfWakeSleepingProgrammers(void);

@@ -116,9 +116,11 @@ uint16_t dfProgramAndReport(void)
         dfPostValidate(0, 1);
         dfWakeSleepingProgrammers();
     }
+    /* the sockets of failed programmers fail before the count, so that the counters, the
+       device log and the lamps all take the verdicts the sockets end with */
+    dfFailFailedProgrammerSockets();
     dfCountResults(false);
     dfNotifyResults();
-    dfFailFailedProgrammerSockets();
     dfWakeSleepingProgrammers();
     dfWakeSleepingProgrammers();
     return 0;

@@ -16,6 +16,7 @@
 #include "df/dfevents.h"
 #include "df/dfgeom.h"
 #include "df/dflinks.h"
+#include "df/dfprogram.h"
 #include "df/dfpulses.h"
 #include "df/dfregchk.h"
 #include "df/dfreset.h"
@@ -161,12 +162,18 @@ bool dfHandleLinkFailure(uint8_t reason, uint8_t flag, const dfProgramItem &item
 }
 
 /* A clocked count of four bytes, most significant first, checked against the expected one. */
-static void dfReadBackCount(uint32_t expected)
+/* A read-back count, warned about when it is not the expected one; false when a byte of it did not arrive. */
+static bool dfReadBackCount(uint32_t expected)
 {
     uint32_t count = 0;
-    for (int i = 0; i < 4; i++) count = count << 8 | dfSendRecv(DF_ACK);
+    bool whole = true;
+    for (int i = 0; i < 4; i++) {
+        count = count << 8 | dfSendRecv(DF_ACK);
+        whole = whole && !dfRecvGotNothing();
+    }
     if (count != expected)
         utWarning("DFxxxx:  mismatch in total down load size - act: %d expt: %d", (int)count, (int)expected);
+    return whole;
 }
 
 /* Bytes of width per slice, least significant first, into one word each. */
@@ -245,11 +252,24 @@ bool dfReadBackCompare(const dfProgramItem &item, bool hi, bool lo)
     utLogDebug(" ");
 
     std::vector<uint8_t> control(w), data(s);
-    dfReadBackCount(w);
-    for (uint32_t i = 0; i < w; i++) control[i] = dfSendRecv(DF_ACK);
-    dfReadBackCount(s);
-    for (uint32_t i = 0; i < s; i++) data[i] = dfSendRecv(DF_ACK);
-    if (!dfSendExpect(DF_ACK, DF_CMD_READ_BACK, "DFxxxx:  Communication error")) return false;
+    bool lost = false; /* a byte did not arrive (a data byte may be 0xFE itself) */
+    lost = !dfReadBackCount(w) || lost;
+    for (uint32_t i = 0; i < w; i++) {
+        control[i] = dfSendRecv(DF_ACK);
+        lost = lost || dfRecvGotNothing();
+    }
+    lost = !dfReadBackCount(s) || lost;
+    for (uint32_t i = 0; i < s; i++) {
+        data[i] = dfSendRecv(DF_ACK);
+        lost = lost || dfRecvGotNothing();
+    }
+    bool closed = dfSendExpect(DF_ACK, DF_CMD_READ_BACK, "DFxxxx:  Communication error");
+    if (lost || !closed) {
+        /* the programmer's side of the run is in doubt: the sockets it covered fail */
+        utWarning("DF0768:  The read-back of the last download was not whole; the sockets of the run fail");
+        dfFailSocketsOfRead(DF_NONE, item);
+        return false;
+    }
     std::vector<uint32_t> readShift = dfSlices(data, sw, "numBytesShift");
     std::vector<uint32_t> readControl = dfSlices(control, cw, "numBytesControl");
     if (haveImage) return dfCompareImage(item, data, control, hi, lo);

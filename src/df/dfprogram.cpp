@@ -283,16 +283,58 @@ static bool dfHasPassedSocket(uint32_t p)
     return false;
 }
 
+/* A socket that failed because its results could not be trusted. */
+static void dfFailReadSocket(uint32_t d, const dfProgramItem &item)
+{
+    if (!dfDut_InUse[d] || !dfDut_Passed[d]) return;
+    dfDut_Passed[d] = 0;
+    dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+    dfDut_FailedDbLink[d] = item.link;
+    dfDut_FailedLfObjData[d] = item.lfObject;
+}
+
+void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item)
+{
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (prog != DF_NONE && p != prog) continue;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfFailReadSocket(d, item);
+    }
+}
+
+/* One programmer's verdict bytes, one per socket record; false when one of them did not arrive. */
+static bool dfReadVerdicts(uint32_t p, std::vector<uint8_t> &bytes)
+{
+    bytes.clear();
+    bool whole = true;
+    for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+        uint8_t b = dfRecvByte();
+        if (b == DF_SILENCE || dfRecvGotNothing()) whole = false;
+        bytes.push_back(b);
+    }
+    return whole;
+}
+
 bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
 {
     bool many = dfRunManyProgs();
     dfSendRecv(DF_CMD_SYNC);
     dfClearTalking();
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> read; /* the programmers this read covers */
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfLive(p)) continue;
-        if (many) dfTalk(p);
+        if (many && !dfTalk(p) && dfProg_NotAnswering[p]) continue;
+        read.push_back(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, dfRecvByte(), item);
+        if (dfReadVerdicts(p, bytes)) {
+            size_t k = 0;
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item);
+        } else {
+            /* a byte that did not arrive shifts the others: none of them is this socket's */
+            utWarning("DF0766:  Programmer %d-%c: a socket result did not arrive; the sockets of the read fail",
+                      (int)dfProg_HwId[p], dfLetter(p));
+            dfFailSocketsOfRead(p, item);
+        }
         dfClearTalking();
     }
     if (firstRead) dfDisableFailedSockets();
@@ -305,7 +347,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
         lastRetired = p;
     }
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p]) continue;
+        if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p] || dfProg_NotAnswering[p]) continue;
         dfTalk(p);
         dfSendByte(DF_CMD_QUIT);
         dfSendExpect(dfProg_GangId[p], DF_ACK, "DF0161: Communication Error - %d-%c", (int)dfProg_HwId[p], dfLetter(p));
@@ -321,21 +363,26 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
     }
     uint32_t first = DF_NONE;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE && first == DF_NONE; p = dfProg_nInfoProg[p])
-        if (dfProg_IsDisabled[p] && !dfProg_IsSleep[p]) first = p;
+        if (dfProg_IsDisabled[p] && !dfProg_IsSleep[p] && !dfProg_NotAnswering[p]) first = p;
     if (first != DF_NONE) {
         dfTalk(first);
         dfSendExpect(DF_CMD_RETIRE, DF_ACK, "DF0162: Communication Error - %d-%c", (int)dfProg_HwId[first],
                      dfLetter(first));
         dfClearTalking();
         for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-            if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p]) continue;
+            if (!dfProg_IsDisabled[p] || dfProg_IsSleep[p] || dfProg_NotAnswering[p]) continue;
             dfTalk(p);
             dfSleep(p);
         }
     }
     if (many) dfTalkFirst();
-    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error");
-    return true;
+    if (dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error")) return true;
+    /* the verdicts before it may have been shifted: none of this read's is trusted */
+    utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
+    for (uint32_t p : read) dfFailSocketsOfRead(p, item);
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_InUse[p] && !dfProg_IsDisabled[p] && dfHasPassedSocket(p)) return true;
+    return false;
 }
 
 bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
@@ -344,10 +391,21 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
     dfClearTalking();
     dfTalk(prog);
     dfSendByte(DF_CMD_RESULTS);
+    std::vector<uint8_t> bytes;
+    bool whole = dfReadVerdicts(prog, bytes);
+    dfProgramItem item;
+    item.lfObject = lfObject;
     bool success = false;
+    size_t k = 0;
     for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-        uint8_t b = dfRecvByte();
+        uint8_t b = bytes[k++];
         if (d != dut || !dfDut_Passed[d]) continue;
+        if (!whole) {
+            utWarning("DF0766:  Programmer %d-%c: a socket result did not arrive; the sockets of the read fail",
+                      (int)dfProg_HwId[prog], dfLetter(prog));
+            dfFailReadSocket(d, item);
+            continue;
+        }
         dfDut_StatusOne[d] = b;
         if (b == DF_REASON_PROG_PASSED) {
             success = true;
@@ -363,8 +421,13 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
         dfSendByte(DF_CMD_QUIT);
         dfSendRecv(dfProg_GangId[prog]);
     }
-    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0132: Communication Error - %d-%c", (int)dfProg_HwId[prog],
-                 dfLetter(prog));
+    if (!dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0132: Communication Error - %d-%c", (int)dfProg_HwId[prog],
+                      dfLetter(prog)) &&
+        success) {
+        utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
+        dfFailReadSocket(dut, item);
+        success = false;
+    }
     return success;
 }
 
@@ -379,6 +442,27 @@ void dfWakeProgrammers(void)
 ** The loop.
 */
 
+/*
+** A run refused before its end: no socket it covered can be complete, so
+** each of them that had passed fails, at the item being sent.
+*/
+static bool dfRunRefused(const char *at, uint32_t prog, uint32_t dut, const dfProgramItem &item)
+{
+    utWarning("DF0765:  The programming run stopped at its %s; the sockets of the run fail", at);
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (prog != DF_NONE && p != prog) continue;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if ((dut != DF_NONE && d != dut) || !dfDut_InUse[d] || !dfDut_Passed[d]) continue;
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RUN_FAILED;
+            dfDut_FailedDbLink[d] = item.link;
+            dfDut_FailedLfObjData[d] = item.lfObject;
+        }
+    }
+    dfNotifyResults();
+    return false;
+}
+
 static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog,
                        uint32_t dut, const dfItemSource &source, dfRunResult *result)
 {
@@ -386,10 +470,10 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
     uint16_t s;
     uint8_t w;
     dfProgramGeometry(&s, &w);
-    if (!perSocket && !dfTalkFirst()) return false;
+    if (!perSocket && !dfTalkFirst()) return dfRunRefused("programmer selection", prog, dut, dfProgramItem{});
     bool header = logMode ? dfSendLogProgramHeader(count, s, w, socketMask)
                           : dfSendProgramHeader(count, s, w, socketMask);
-    if (!header) return false;
+    if (!header) return dfRunRefused("header", prog, dut, dfProgramItem{});
 
     dfProgramItem before, current;
     bool failed = false, firstRead = true, sentAny = false;
@@ -405,7 +489,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
         if (perSocket) dfLinkSyncSingle();
         else dfLinkSync();
         source(k, current);
-        if (!dfSendItemAs(current, form)) return false;
+        if (!dfSendItemAs(current, form)) return dfRunRefused("size words", prog, dut, current);
         sentAny = true;
         if (dfRunLogIpp()) {
             dfReadCurrentLog();

@@ -34,8 +34,18 @@
 #define DF_SIZE_LAST 0xB4u        /* the answer to the last size byte */
 #define DF_DOWNLOAD_DONE 0x0Fu    /* a download was taken */
 
-/* Socket results the loop writes. */
-#define DF_REASON_PROG_PASSED 8u /* "Passed programming" */
+/*
+** Socket results the loop writes.  The two failures of our own stand where
+** the exchange could not be trusted: a run refused at its programmer
+** selection, header or size words fails every socket it covered (DF0765);
+** a results read in which a byte did not arrive (0xFE) fails every socket
+** of that programmer (DF0766), and one whose closing byte is wrong every
+** socket it read (DF0767).  They must stay in step with the application's
+** result-code table.
+*/
+#define DF_REASON_PROG_PASSED 8u    /* "Passed programming" */
+#define DF_REASON_RUN_FAILED 205u   /* "Failed programming (run not completed)" */
+#define DF_REASON_RESULTS_LOST 206u /* "Failed programming (results not read)" */
 
 /* Kinds of the chip-design loop (its progtype). */
 #define DF_PROG_SIGNATURE 0u /* full signature content */
@@ -74,8 +84,13 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 **     per-socket run (prog and dut given, else DF_NONE) reads only that
 **     socket's verdict and neither wakes nor reads the status.  The last
 **     item downloaded stays in *last for the read-back.  False when the
-**     header, a size word or the programmer selection fails; true
-**     otherwise, also when every socket failed.
+**     header, a size word or the programmer selection fails, and every
+**     socket the run covered (the one socket of a per-socket run) then
+**     fails with DF_REASON_RUN_FAILED; true otherwise, also when every
+**     socket failed.
+**   dfFailSocketsOfRead: a results read that cannot be trusted: every
+**     socket in use and passed of prog (every programmer for DF_NONE)
+**     fails with DF_REASON_RESULTS_LOST at the item's link or object.
 **   dfEndProgramRun: after a run that was not refused: the read-back of
 **     last (compared with its link's data, or with its own image when it
 **     has none but an image; an empty item is only clocked back), then,
@@ -93,6 +108,7 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
                        const dfItemSource &source, dfProgramItem *last);
 void dfEndProgramRun(const dfProgramItem &last, bool perSocket);
+void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item);
 bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool logMode, uint32_t progtype,
                        uint8_t socketMask, uint32_t prog, uint32_t dut, uint16_t flag);
 bool dfProgramDesignLinks(bool logMode);

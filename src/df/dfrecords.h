@@ -125,6 +125,7 @@
     F(Prog, uint8_t, IsDisabled, 0)              /* left out of the rest of it */         \
     F(Prog, uint8_t, IsSleep, 0)                 /* put to sleep */                       \
     F(Prog, uint8_t, HasFailed, 0)               /* a device or its firmware failed */    \
+    F(Prog, uint8_t, NotAnswering, 0)            /* stopped answering: out of the operation */ \
     F(Prog, uint8_t, NumDuts, 0)                 /* sockets behind the adapter */         \
     F(Prog, uint16_t, EeDebugRevNo, 0)           /* main firmware debug revision */       \
     F(Prog, uint16_t, AlgoDebugRevNo, 0)         /* algorithm debug revision */           \

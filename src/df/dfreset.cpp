@@ -94,6 +94,7 @@ void dfResetProgrammers(void)
         dfProg_InUse[prog] = 1;
         dfProg_IsDisabled[prog] = 0;
         dfProg_IsSleep[prog] = 0;
+        dfProg_NotAnswering[prog] = 0;
         dfProg_Diagnostic1[prog] = dfProg_Diagnostic2[prog] = dfProg_Diagnostic3[prog] = 0;
         dfProg_Diagnostic4[prog] = dfProg_Diagnostic5[prog] = dfProg_Diagnostic6[prog] = 0;
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {

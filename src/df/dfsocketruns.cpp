@@ -17,7 +17,7 @@ void dfRunPerSocket(bool passedOnly, const dfSocketRun &run)
     /* the programmers taken: in use, or awake although not in use */
     std::vector<uint32_t> progs;
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p])
-        if (dfProg_InUse[p] || !dfProg_IsSleep[p]) progs.push_back(p);
+        if ((dfProg_InUse[p] || !dfProg_IsSleep[p]) && !dfProg_NotAnswering[p]) progs.push_back(p);
     dfClearTalking();
     for (uint32_t p : progs) {
         if (dfProg_IsSleep[p]) continue; /* asleep already: it is only woken below */
@@ -29,9 +29,20 @@ void dfRunPerSocket(bool passedOnly, const dfSocketRun &run)
         dfTalk(p);
         uint8_t mask = 1;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d], mask = (uint8_t)(mask << 1)) {
+            if (dfProg_NotAnswering[p]) break; /* it stopped answering during these runs */
             if (passedOnly && !(dfDut_IsSleep[d] && dfDut_PrevPassed[d])) continue;
+            /* the run reads only a passed socket's verdict; a socket that had failed keeps its first failure */
+            bool failed = !dfDut_Passed[d];
+            uint8_t reason = dfDut_Reason[d];
+            uint32_t link = dfDut_FailedDbLink[d], object = dfDut_FailedLfObjData[d];
             dfDut_Passed[d] = 1;
             run(p, d, mask);
+            if (failed) {
+                dfDut_Passed[d] = 0;
+                dfDut_Reason[d] = reason;
+                dfDut_FailedDbLink[d] = link;
+                dfDut_FailedLfObjData[d] = object;
+            }
         }
         dfTalk(p);
         dfSleep(p);

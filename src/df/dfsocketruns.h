@@ -21,7 +21,10 @@ using dfSocketRun = std::function<void(uint32_t prog, uint32_t dut, uint8_t mask
 ** programmer that is in use or awake; then wakes each of them in turn,
 ** talks to it, and for each of its sockets that qualifies (every socket,
 ** or with passedOnly one that sleeps and had passed before) sets Passed
-** and calls run; puts the programmer back to sleep.  At the end the
+** and calls run (a socket that had failed gets its failure back after its
+** run: the status code is written, the verdict stays); puts the
+** programmer back to sleep.  Programmers that stopped answering are left
+** out.  At the end the
 ** sleeping programmers in use that have not failed are woken and the
 ** status is read (kind 0).
 **   dfProgramSilSigPerSocket: the status-code signature of each socket

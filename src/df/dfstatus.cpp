@@ -13,6 +13,7 @@
 #include "df/dfcodes.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfsetup.h"
@@ -147,25 +148,56 @@ static void dfExplain(uint32_t prog, uint32_t dut, uint32_t kind, uint16_t code)
     }
 }
 
+/*
+** The status of a programmer that did not answer its status read: its
+** sockets read the failed first word (0), so that no verdict taken from
+** the words passes them, and those that had passed fail.
+*/
+static void dfFailUnreadSockets(uint32_t prog)
+{
+    for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
+        dfDut_StatusOne[dut] = 0;
+        dfDut_StatusTwo[dut] = 0;
+        if (!dfDut_Passed[dut]) continue;
+        dfDut_Passed[dut] = 0;
+        dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
+    }
+}
+
 bool dfReadStatus(uint32_t kind, uint16_t code)
 {
     bool result = true;
     dfClearTalking();
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         if ((!dfProg_InUse[prog] && dfProg_IsSleep[prog]) || dfProg_HasFailed[prog]) continue;
-        dfTalk(prog);
+        if (!dfTalk(prog) && dfProg_NotAnswering[prog]) continue;
         uint8_t ready = dfSendRecv(DF_CMD_STATUS);
         if (ready != DF_CMD_STATUS) {
-            if (dfRecvGotNothing())
+            if (dfRecvGotNothing()) {
                 utWarning("DF1003: Programmer Not Responding - %d-%c \n ", (int)dfProg_HwId[prog], dfLetter(prog));
-            else
+                dfFailUnreadSockets(prog);
+            } else {
                 utWarning("DF1002: Programmer Not Ready - %d-%c", (int)dfProg_HwId[prog], dfLetter(prog));
+            }
             return false;
         }
         bool needText = false;
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
-            dfDut_StatusOne[dut] = dfClockWord();
-            dfDut_StatusTwo[dut] = dfClockWord();
+            uint8_t bytes[4];
+            bool lost = false;
+            for (uint8_t &b : bytes) {
+                b = dfSendRecv(DF_ACK);
+                lost = lost || dfRecvGotNothing(); /* a word may hold 0xFE itself */
+            }
+            if (lost) {
+                /* a lost byte shifts the words: none of this programmer's can be taken */
+                utWarning("DF1003: Programmer Not Responding - %d-%c \n ", (int)dfProg_HwId[prog], dfLetter(prog));
+                dfFailUnreadSockets(prog);
+                dfClearTalking();
+                return false;
+            }
+            dfDut_StatusOne[dut] = (uint16_t)(bytes[0] << 8 | bytes[1]);
+            dfDut_StatusTwo[dut] = (uint16_t)(bytes[2] << 8 | bytes[3]);
             if (dfDut_StatusOne[dut] == DF_STATUS_FAILED) result = false;
             if (kind == DF_KIND_PRE_IPP || dfNeedsText(dut, kind)) needText = true;
         }

@@ -384,3 +384,25 @@ TEST_F(ConnectFlow, ANoToTheProgrammerCountSearchesIdByIdAndStopEndsThatSearch)
         sim = nullptr;
     }
 }
+
+TEST_F(ConnectFlow, AProbeReplyThatComesLateIsAskedAgainAndCountsForItsOwnId)
+{
+    /*
+    ** 0x1234's answer to its probe comes only with the next probe's low
+    ** byte, so that it reads as 0x1235's answer: asked again, 0x1235 is
+    ** silent and 0x1234 answers in its place
+    */
+    testMakeLofDesign(TestLofHeader{});
+    gang({gangProgrammer(0x1234)});
+    ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
+    gsFault late;
+    late.command = 0xC5;
+    late.position = 2;
+    late.kind = gsFaultLateByte;
+    late.lateBytes = 3;
+    gsAddFault(sim, late);
+    EXPECT_EQ(dfSearch(false), 1u);
+    EXPECT_EQ(dfProg_HwId[dfGetProgByIndex(0)], 0x1234);
+    EXPECT_EQ(dfProg_GangId[dfGetProgByIndex(0)], 1);
+    EXPECT_FALSE(warned("DF0300: Communication error.  Please check your comport settings - 4661-@"));
+}

@@ -97,7 +97,7 @@ TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)
     EXPECT_EQ(testLastMessage().rfind("DF0005: Unable to open file ", 0), 0u) << testLastMessage();
     EXPECT_UT_EXIT(dfFirmwareUpdatePrompt(), "DF0751:  Unknown returnVal 0x7");
 
-    /* an illegal boot block stops the check before the file is read */
+    /* an illegal boot block stops the check before the file is read, and the connect with it */
     dfBuildProgs(1);
     uint32_t prog = dfGetProgByIndex(0);
     dfProg_HwId[prog] = 0x1234;
@@ -105,6 +105,6 @@ TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)
     dfProg_EeHiBBRevNo[prog] = 0;
     dfProg_EeCodeGood[prog] = 1;
     testClearMessages();
-    EXPECT_UT_EXIT(dfFirmwareUpdatePrompt(), "DF0751:  Unknown returnVal 0x2");
+    EXPECT_EQ(dfFirmwareUpdatePrompt(), 2);
     EXPECT_TRUE(warned("Programmer 4660-A Fw BB Rev 0.0 is illegal. Please contact Halvorn."));
 }

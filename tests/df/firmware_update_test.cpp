@@ -117,29 +117,34 @@ TEST_F(FirmwareUpdate, AnOldBootBlockIsUpdatedAfterThePreparationPass)
     EXPECT_EQ(dfProg_EeHiBBRevNo[dfGetProgByIndex(0)], 0x25E);
 }
 
-TEST_F(FirmwareUpdate, AMissingMainFileOrAnIllegalBootBlockEndsTheProgram)
+TEST_F(FirmwareUpdate, AMissingMainFileEndsTheProgramAnIllegalBootBlockTheConnect)
 {
-    struct StopCase {
+    struct Case {
         uint16_t bootRev;
         const char *mainFile;
-        const char *firstMessage; /* the start of the message before the exit */
-        const char *exitText;
+        const char *firstMessage; /* the start of the message before the end */
+        const char *exitText;     /* the program's end, or none: the connect ends with 2 */
     };
-    const StopCase cases[] = {
+    const Case cases[] = {
         {0x25E, "NONE.HEX", "DF0005: Unable to open file ", "DF0751:  Unknown returnVal 0x7"},
-        {0x0000, "EEMC60.HEX", "Programmer 4660-A Fw BB Rev 0.0 is illegal. Please contact Halvorn.",
-         "DF0751:  Unknown returnVal 0x2"},
+        {0x0000, "EEMC60.HEX", "Programmer 4660-A Fw BB Rev 0.0 is illegal. Please contact Halvorn.", nullptr},
     };
-    for (const StopCase &c : cases) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bootRev);
         gsProgrammer p = gangProgrammer(0x1234);
         p.bootRev = c.bootRev;
         p.lowBootRev = 0;
         gang({p});
         utIniSetString("Paths", "Main Hex File", c.mainFile);
-        EXPECT_UT_EXIT(dfDoCommand(DF_DO_FIND, 0, 0, 0), c.exitText);
-        std::vector<TestMessage> &shown = testMessages();
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(shown[shown.size() - 2].text.rfind(c.firstMessage, 0), 0u) << shown[shown.size() - 2].text;
+        if (c.exitText) {
+            EXPECT_UT_EXIT(dfDoCommand(DF_DO_FIND, 0, 0, 0), c.exitText);
+            std::vector<TestMessage> &shown = testMessages();
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown[shown.size() - 2].text.rfind(c.firstMessage, 0), 0u) << shown[shown.size() - 2].text;
+        } else {
+            EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+            EXPECT_TRUE(warned(c.firstMessage));
+        }
         dfCloseComPort();
         gsStop(sim);
         sim = nullptr;

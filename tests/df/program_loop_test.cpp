@@ -245,7 +245,7 @@ TEST_F(ProgramLoop, WithNoSocketLeftTheRunEndsAfterTheSyncEnd)
     EXPECT_TRUE(warnings().empty()) << warnings()[0];
 }
 
-TEST_F(ProgramLoop, ASilentProgrammersSocketsGetTheSilenceByte)
+TEST_F(ProgramLoop, ASilentProgrammersSocketsFailWithTheirResultsUnread)
 {
     connect({gangProgrammer(0x1234), gangProgrammer(0x1240)});
     gsFault silent;
@@ -255,7 +255,9 @@ TEST_F(ProgramLoop, ASilentProgrammersSocketsGetTheSilenceByte)
     silent.times = -1;
     gsAddFault(sim, silent);
     EXPECT_TRUE(run(2));
-    EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_SILENCE);
+    EXPECT_EQ(dfDut_Passed[dut(1, 0)], 0);
+    EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_RESULTS_LOST);
+    EXPECT_TRUE(warned("DF0766:  Programmer 4672-B: a socket result did not arrive; the sockets of the read fail"));
     EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PROG_PASSED);
     EXPECT_EQ(gsGetProgrammer(sim, 1).quits, 1u);
 }
@@ -314,9 +316,10 @@ TEST_F(ProgramLoop, APieceTheHostGaveUpOnIsDroppedAndTheNextRunStartsClean)
         const char *what;
         uint8_t command, position; /* the reply that never comes */
         const char *warning;
+        const char *where; /* the run's piece the warning of its end names */
     } cases[] = {
-        {"the size words", 0x00, 0, "DF0719:  Communication Error - expt 0xAA  recv 0xFE"},
-        {"the header", DF_CMD_PROGRAM, 5, "DF0154:  Communication Error - expt 0xAA  recv 0xFE"},
+        {"the size words", 0x00, 0, "DF0719:  Communication Error - expt 0xAA  recv 0xFE", "size words"},
+        {"the header", DF_CMD_PROGRAM, 5, "DF0154:  Communication Error - expt 0xAA  recv 0xFE", "header"},
     };
     connect({gangProgrammer(0x1234)});
     for (const Case &c : cases) {
@@ -328,7 +331,12 @@ TEST_F(ProgramLoop, APieceTheHostGaveUpOnIsDroppedAndTheNextRunStartsClean)
         gsAddFault(sim, f);
         testClearMessages();
         EXPECT_FALSE(run(2));
-        EXPECT_EQ(warnings(), std::vector<std::string>{c.warning});
+        EXPECT_EQ(warnings(), (std::vector<std::string>{c.warning, std::string("DF0765:  The programming run stopped at "
+                                                                            "its ") + c.where +
+                                                                    "; the sockets of the run fail"}));
+        EXPECT_EQ(dfDut_Passed[dut(0, 0)], 0) << "a device the run did not finish fails";
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_RUN_FAILED);
+        dfCheckInsertion(); /* the device back in service for the next run */
         testClearMessages();
         EXPECT_TRUE(run(2));
         EXPECT_TRUE(warnings().empty()) << warnings()[0];

@@ -262,3 +262,31 @@ TEST_F(SessionOverFlows, ADeviceLogThatCannotBeOpenedWarnsAndTheSessionGoesOnWit
     EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_PROGRAMMED_FAILED);
     for (const std::string &w : warnings()) EXPECT_EQ(w.find("prg file"), std::string::npos) << w;
 }
+
+TEST_F(SessionOverFlows, EverySocketThatEndsFailedIsLoggedShownAndCountedFailed)
+{
+    /*
+    ** one socket of four fails; post validation then marks its programmer
+    ** failed, and all four sockets end failed: the device log has a line
+    ** for each, every lamp shows the failure and no counter counts a pass
+    */
+    openSession({gangProgrammer(0x1234, 11, 4)});
+    gsProgrammer o = gsGetProgrammer(sim, 0);
+    o.itemFailures = {{0, 2, 6}};
+    gsSetOutcomes(sim, 0, o);
+    EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+    std::string name = std::string(lfHeaderDesignName(lfCurrentHeader())) + ".PRG";
+    for (char &c : name) c = (char)toupper((unsigned char)c);
+    std::string log = testReadFile(name);
+    for (uint32_t k = 0; k < 4; k++) {
+        SCOPED_TRACE(k + 1);
+        uint32_t d = dut(0, k);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_NumPartsPassed[d], 0u);
+        EXPECT_EQ(dfDut_NumPartsFailed[d], 1u);
+        EXPECT_EQ(blocks[0].socket[k].nFailed, 1u);
+        char socket[32];
+        snprintf(socket, sizeof socket, ",A,11,%u,", k + 1);
+        EXPECT_NE(log.find(socket), std::string::npos) << log;
+    }
+}

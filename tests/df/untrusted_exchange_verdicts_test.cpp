@@ -1,0 +1,269 @@
+/*
+** untrusted_exchange_verdicts_test.cpp -- Program Device over the simulated
+** gang with a fault at one byte of one exchange: a refused link run, a
+** results read that lost or shifted a byte, a status read that lost one,
+** a programmer pulled from the line during the link run or a signature
+** read.  Every socket whose device is not complete ends failed, the
+** counters agree with the sockets' final verdicts, the good programmer's
+** sockets still pass, and the waits stay bounded (counted in reads that
+** got nothing, never timed).
+*/
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
+#include "df/dfdo.h"
+#include "df/dfflow.h"
+#include "df/dficc.h"
+#include "df/dfprogram.h"
+#include "df/dfquery.h"
+#include "df/dfreset.h"
+#include "df/dfstatus.h"
+#include "df/dfvalid.h"
+#include "flowgangfixture.h"
+
+/* Actions run at the begin of a step, before the application answers it. */
+struct StepAction {
+    uint32_t step;
+    std::function<void()> act;
+};
+static std::vector<StepAction> stepActions;
+
+static uint32_t faultEvent(uint32_t event, uint32_t n)
+{
+    if (event == DF_EVENT_STATUS) {
+        uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
+        if ((word & 0xF0000000u) == DF_STATUS_BEGIN)
+            for (const StepAction &a : stepActions)
+                if (a.step == (word & 0xFFFFu)) a.act();
+    }
+    return flowEvent(event, n);
+}
+
+class UntrustedExchanges : public OperationFlows {
+protected:
+    void TearDown() override
+    {
+        stepActions.clear();
+        OperationFlows::TearDown();
+    }
+    /*
+    ** The gang connected, every socket blank, the fault actions armed.
+    ** Post validation marks every failed device "Failed post validation"
+    ** (198) at the end; without it the reason the failure got stays.
+    */
+    void openWith(const std::vector<gsProgrammer> &gang, std::vector<StepAction> actions, bool postValidation = false)
+    {
+        open(gang);
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", postValidation ? "FALSE" : "TRUE");
+        stepActions = std::move(actions);
+        dfSetEventCallback(faultEvent);
+        silentBefore = dfSilentReadTotal();
+    }
+    void fault(uint8_t command, uint8_t position, gsFaultKind kind, uint32_t skip = 0, uint8_t value = 0,
+               uint32_t delayMs = 0)
+    {
+        gsFault f;
+        f.command = command;
+        f.position = position;
+        f.kind = kind;
+        f.value = value;
+        f.skip = skip;
+        f.delayMs = delayMs;
+        gsAddFault(sim, f);
+    }
+    /* Every socket's final verdict against its counters: a socket counted passed has passed. */
+    void expectCountersFollowVerdicts(void)
+    {
+        for (uint32_t p = dfInfo_fProg[dfCurrentInfo()]; p != DF_NONE; p = dfProg_nInfoProg[p])
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+                if (!dfDut_InUse[d]) continue;
+                EXPECT_EQ(dfDut_NumParts[d], 1u);
+                EXPECT_EQ(dfDut_NumPartsPassed[d], dfDut_Passed[d] ? 1u : 0u) << "socket " << dfDut_Number[d];
+                EXPECT_EQ(dfDut_NumPartsFailed[d], dfDut_Passed[d] ? 0u : 1u) << "socket " << dfDut_Number[d];
+            }
+    }
+    uint32_t silentReads(void) const { return dfSilentReadTotal() - silentBefore; }
+    uint32_t silentBefore = 0;
+};
+
+TEST_F(UntrustedExchanges, ARefusedLinkRunFailsEverySocketItCovered)
+{
+    /* a byte of the run's header or of a link's size words that does not come back */
+    struct Case {
+        const char *what;
+        uint8_t command, position;
+        const char *warning;
+    } cases[] = {
+        {"header count byte", 0xB6, 2, "DF0765:  The programming run stopped at its header; the sockets of the run fail"},
+        {"size word n low", 0x00, 1,
+         "DF0765:  The programming run stopped at its size words; the sockets of the run fail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({gangProgrammer(0x1234)},
+                 {{DF_STEP_PROGRAM, [&] { fault(c.command, c.position, gsFaultNoReply); }}});
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        uint32_t d = dut();
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_RUN_FAILED);
+        EXPECT_TRUE(warned(c.warning));
+        expectCountersFollowVerdicts();
+        EXPECT_LE(silentReads(), 4u);
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, AWrongTalkReplyAtTheRunRetiresItsProgrammer)
+{
+    openWith({gangProgrammer(0x1234)}, {{DF_STEP_PROGRAM, [&] { fault(0xD9, 0, gsFaultWrongByte, 0, 0x39); }}});
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    EXPECT_EQ(dfDut_Passed[dut()], 0);
+    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_NOT_ANSWERING);
+    EXPECT_TRUE(warned("DF0322: Programmer 4660-A is not answering: its sockets fail and it takes no further part "
+                       "in this operation"));
+    EXPECT_FALSE(programmed(0, 1, FLOW_LINK1));
+    expectCountersFollowVerdicts();
+}
+
+TEST_F(UntrustedExchanges, AResultsReadWithALateByteFailsEverySocketOfTheRead)
+{
+    /*
+    ** socket 2 really fails the last link, and its verdict comes late: the
+    ** bytes behind it move up one, so socket 2 would read socket 3's pass,
+    ** and its own 6 would be taken as the answer to the closing byte
+    */
+    openWith({gangProgrammer(0x1234, 11, 4)},
+             {{DF_STEP_PROGRAM, [&] {
+                   failItem(0, 1, 2, 6);
+                   /* the second results read of the run, its second socket's byte */
+                   fault(0xC9, 0, gsFaultLateByte, 4 + 1);
+               }}});
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    for (uint32_t k = 0; k < 4; k++) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(dfDut_Passed[dut(0, k)], 0);
+        EXPECT_EQ(dfDut_Reason[dut(0, k)], DF_REASON_RESULTS_LOST);
+    }
+    EXPECT_TRUE(warned("DF0766:  Programmer 4660-A: a socket result did not arrive; the sockets of the read fail"));
+    expectCountersFollowVerdicts();
+}
+
+TEST_F(UntrustedExchanges, ASocketThatReallyFailedStaysFailedAndTheCountersFollowTheVerdicts)
+{
+    /*
+    ** without post validation its neighbours pass; post validation puts the
+    ** failed socket to sleep, which marks its programmer failed, and every
+    ** socket of a failed programmer ends failed, a pass result no longer
+    ** standing for it
+    */
+    for (bool validation : {false, true}) {
+        SCOPED_TRACE(validation ? "post validation" : "no validation");
+        openWith({gangProgrammer(0x1234, 11, 4)},
+                 {{DF_STEP_PROGRAM, [&] { failItem(0, 1, 2, 6); }},
+                  {DF_STEP_JTAG_ICC, [&] { gsSetOutcomes(sim, 0, gangProgrammer(0x1234, 11, 4)); }}},
+                 validation);
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(dfDut_Passed[dut(0, 1)], 0);
+        EXPECT_EQ(dfDut_Reason[dut(0, 1)], validation ? 198 : 6);
+        for (uint32_t k : {0u, 2u, 3u}) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_EQ(dfDut_Passed[dut(0, k)], validation ? 0 : 1);
+            EXPECT_EQ(dfDut_Reason[dut(0, k)], validation ? DF_REASON_PROG_FAILED : DF_REASON_ICC_PASSED);
+        }
+        expectCountersFollowVerdicts();
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, AStatusReadThatLostAByteFailsTheSelfTest)
+{
+    open({gangProgrammer(0x1234)});
+    gsProgrammer o = gsGetProgrammer(sim, 0);
+    o.failTests = {130};
+    gsSetOutcomes(sim, 0, o);
+    dfResetProgrammers();
+    /* the first status byte of the first self-test's status read does not come */
+    fault(0xC8, 1, gsFaultNoReply);
+    EXPECT_FALSE(dfProgrammerDiagnostics());
+    EXPECT_TRUE(warned("DF1003: Programmer Not Responding - 4660-A \n "));
+    EXPECT_EQ(dfDut_Passed[dut()], 0);
+    EXPECT_NE(dfDut_Reason[dut()], DF_REASON_DIAG_PASSED);
+}
+
+TEST_F(UntrustedExchanges, APulledProgrammerIsRetiredAndTheOtherGoesOn)
+{
+    struct Case {
+        const char *what;
+        uint32_t operation, step;
+    } cases[] = {
+        {"Program Device, at the link run", DF_DO_PROGRAM, DF_STEP_PROGRAM},
+        {"Read Silicon Signature, at the signature read", DF_DO_READ_SILSIG, DF_STEP_READ_SILSIG},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{c.step, [&] { gsPullProgrammer(sim, 1); }}});
+        EXPECT_EQ(dfDoCommand(c.operation, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(dfDut_Passed[dut(1, 0)], 0);
+        EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_NOT_ANSWERING);
+        EXPECT_TRUE(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
+                           "part in this operation"));
+        EXPECT_FALSE(warned("DF0322: Programmer 4660-A is not answering: its sockets fail and it takes no further "
+                            "part in this operation"));
+        if (c.operation == DF_DO_PROGRAM) {
+            EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1) << "the programmer that answers goes on";
+            EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
+            expectCountersFollowVerdicts();
+        }
+        /* a talk that fails costs two waits; nothing waits on the programmer after it */
+        EXPECT_LE(silentReads(), 2u);
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, AGangOfOnePulledMidRunEndsWithoutWaitingOnIt)
+{
+    openWith({gangProgrammer(0x1234)}, {{DF_STEP_PROGRAM, [&] { gsPullProgrammer(sim, 0); }}});
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    EXPECT_EQ(dfDut_Passed[dut()], 0);
+    expectCountersFollowVerdicts();
+    EXPECT_LE(silentReads(), DF_SILENT_READS_RETIRE);
+}
+
+static uint32_t cancelQueries;
+static uint32_t countingEvent(uint32_t event, uint32_t n)
+{
+    if (event == DF_EVENT_CANCEL) cancelQueries++;
+    return flowEvent(event, n);
+}
+
+TEST_F(UntrustedExchanges, StopEndsAWaitOnAProgrammerThatDoesNotAnswer)
+{
+    /* with the operator's Stop pressed, a read that gets nothing asks it and gives up */
+    open({gangProgrammer(0x1234)});
+    gsPullProgrammer(sim, 0);
+    cancelQueries = 0;
+    dfSetEventCallback(countingEvent);
+    flowOperator.stopped = true;
+    utIniSetFloat("Ports", "TimeoutScale", 5.0); /* a wait of 50 s unless Stop ends it */
+    dfSetNormalTimeouts();
+    EXPECT_EQ(dfSendRecv(0xC8), DF_SILENCE);
+    EXPECT_TRUE(dfRecvGotNothing());
+    EXPECT_EQ(cancelQueries, 1u) << "the first piece of the wait ends it";
+}
+
+TEST_F(UntrustedExchanges, ACleanRunIsUnchanged)
+{
+    openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {});
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    for (uint32_t p : {0u, 1u}) {
+        EXPECT_EQ(dfDut_Passed[dut(p, 0)], 1);
+        EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_ICC_PASSED);
+    }
+    EXPECT_EQ(silentReads(), 0u);
+    expectCountersFollowVerdicts();
+}
