@@ -172,6 +172,7 @@ uint16_t dfSearch(bool fast)
         dfInfo_NumProgsConnected[info] = n;
     }
     dfBuildProgs(n);
+    dfAddressed = DF_NONE; /* the records are new */
     uint32_t i = 0;
     for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
         dfProg_HwId[prog] = dfFoundIds[i++];
@@ -501,14 +502,24 @@ void dfDeselectAll(void)
 void dfSetOperationActive(bool active)
 {
     dfInOperation = active;
+    dfAddressed = DF_NONE; /* records may have been made again since the last address */
+    dfSetMuted(false);
     dfResetSilentReads();
+}
+
+/* Whether prog is a programmer record of the current Info. */
+static bool dfIsProg(uint32_t prog)
+{
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (p == prog) return true;
+    return false;
 }
 
 bool dfOperationActive(void) { return dfInOperation; }
 
 void dfRetireProgrammer(uint32_t prog)
 {
-    if (prog == DF_NONE || dfProg_NotAnswering[prog]) return;
+    if (!dfIsProg(prog) || dfProg_NotAnswering[prog]) return;
     dfProg_NotAnswering[prog] = 1;
     dfProg_HasFailed[prog] = 1;
     dfProg_IsDisabled[prog] = 1;

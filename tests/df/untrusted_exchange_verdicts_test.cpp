@@ -135,22 +135,28 @@ TEST_F(UntrustedExchanges, AResultsReadWithALateByteFailsEverySocketOfTheRead)
     /*
     ** socket 2 really fails the last link, and its verdict comes late: the
     ** bytes behind it move up one, so socket 2 would read socket 3's pass,
-    ** and its own 6 would be taken as the answer to the closing byte
+    ** and its own 6 would be taken as the answer to the closing byte (held
+    ** until the host's next byte) or arrive after the read (late by a time
+    ** beyond the read's time-out of 2 s)
     */
-    openWith({gangProgrammer(0x1234, 11, 4)},
-             {{DF_STEP_PROGRAM, [&] {
-                   failItem(0, 1, 2, 6);
-                   /* the second results read of the run, its second socket's byte */
-                   fault(0xC9, 0, gsFaultLateByte, 4 + 1);
-               }}});
-    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
-    for (uint32_t k = 0; k < 4; k++) {
-        SCOPED_TRACE(k + 1);
-        EXPECT_EQ(dfDut_Passed[dut(0, k)], 0);
-        EXPECT_EQ(dfDut_Reason[dut(0, k)], DF_REASON_RESULTS_LOST);
+    for (uint32_t delayMs : {0u, 3000u}) {
+        SCOPED_TRACE(delayMs);
+        openWith({gangProgrammer(0x1234, 11, 4)},
+                 {{DF_STEP_PROGRAM, [&] {
+                       failItem(0, 1, 2, 6);
+                       /* the second results read of the run, its second socket's byte */
+                       fault(0xC9, 0, gsFaultLateByte, 4 + 1, 0, delayMs);
+                   }}});
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        for (uint32_t k = 0; k < 4; k++) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_EQ(dfDut_Passed[dut(0, k)], 0);
+            EXPECT_EQ(dfDut_Reason[dut(0, k)], DF_REASON_RESULTS_LOST);
+        }
+        EXPECT_TRUE(warned("DF0766:  Programmer 4660-A: a socket result did not arrive; the sockets of the read fail"));
+        expectCountersFollowVerdicts();
+        disconnect();
     }
-    EXPECT_TRUE(warned("DF0766:  Programmer 4660-A: a socket result did not arrive; the sockets of the read fail"));
-    expectCountersFollowVerdicts();
 }
 
 TEST_F(UntrustedExchanges, ASocketThatReallyFailedStaysFailedAndTheCountersFollowTheVerdicts)
