@@ -26,7 +26,11 @@ static uint16_t dfFoundCount;
 static bool dfInOperation;            /* a device operation runs: programmers that stop answering retire */
 static uint32_t dfAddressed = DF_NONE; /* the programmer the last select or talk addressed */
 
+static uint32_t dfLinearIds = DF_SEARCH_IDS; /* ids the one-by-one search probes */
+
 uint16_t dfFoundId(uint32_t n) { return n < DF_MAX_PROGS ? dfFoundIds[n] : 0; }
+
+void dfSetLinearSearchIds(uint32_t n) { dfLinearIds = n < 1 ? 1 : n > DF_SEARCH_IDS ? DF_SEARCH_IDS : n; }
 
 static void dfWait(void) { hkDelayUs(DF_WAIT_US); }
 
@@ -140,7 +144,7 @@ static uint16_t dfLinearSearch(void)
     dfFoundCount = 0;
     dfSendByte(DF_CMD_DESELECT);
     int32_t lastFound = -1;
-    for (uint32_t id = 0; id < DF_SEARCH_IDS; id++) {
+    for (uint32_t id = 0; id < dfLinearIds; id++) {
         if (dfCheckCancel() || dfSearchLost()) break;
         if (dfProbeLinear(id)) {
             if (dfProbeLinear(id)) {

@@ -62,6 +62,13 @@ uint16_t dfCountProgrammers(bool fast);
 uint16_t dfSearch(bool fast);
 /* The ids the last search found, in order (room for DF_MAX_PROGS). */
 uint16_t dfFoundId(uint32_t n);
+/*
+** The ids the one-by-one search probes: 0 to n - 1, DF_SEARCH_IDS unless a
+** test narrows the range (its checks of the search's logic stay the same;
+** the search's time is its 16,384 probes).  n is kept within 1 to
+** DF_SEARCH_IDS.
+*/
+void dfSetLinearSearchIds(uint32_t n);
 /* The last find-and-count found nothing (kept across connects). */
 extern uint8_t dfLastFoundNone;
 

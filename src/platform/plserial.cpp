@@ -4,7 +4,9 @@
 #include "platform/plserial.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -42,6 +44,12 @@ bool plSerialConfigure(int fd)
     /* a pseudo-terminal has no modem lines */
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)ioctl(fd, TIOCMBIS, &lines);
+    /* replies handed on at once rather than at the driver's next tick, where the driver can */
+    struct serial_struct ss;
+    if (ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        (void)ioctl(fd, TIOCSSERIAL, &ss);
+    }
     return true;
 }
 
@@ -105,7 +113,25 @@ bool plSerialWrite(int fd, const uint8_t *bytes, uint32_t count, uint32_t timeou
     return true;
 }
 
-bool plSerialDrain(int fd) { return tcdrain(fd) == 0; }
+int plSerialDrainMethod(int fd)
+{
+    unsigned int lsr = 0;
+    return ioctl(fd, TIOCSERGETLSR, &lsr) == 0 ? PL_DRAIN_LSR : PL_DRAIN_TCDRAIN;
+}
+
+bool plSerialDrain(int fd)
+{
+    unsigned int lsr = 0;
+    if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) return tcdrain(fd) == 0;
+    uint32_t start = plTickCount();
+    struct timespec step = {0, (long)PL_SERIAL_LSR_POLL_US * 1000};
+    while (!(lsr & TIOCSER_TEMT)) {
+        if (plTickCount() - start >= PL_SERIAL_LSR_LIMIT_MS) return tcdrain(fd) == 0;
+        nanosleep(&step, nullptr);
+        if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) return tcdrain(fd) == 0;
+    }
+    return true;
+}
 
 bool plSerialFlush(int fd, bool receiveOnly) { return tcflush(fd, receiveOnly ? TCIFLUSH : TCIOFLUSH) == 0; }
 

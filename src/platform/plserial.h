@@ -8,6 +8,15 @@
 ** raw, 115200 baud, 8 data bits, no parity, one stop bit, no flow control.
 ** Calls a pseudo-terminal lacks (modem lines) are no failures.
 **
+** On a real serial line every single byte is waited for until it has left:
+** the configuration asks the driver for low latency (ignored where it is
+** not supported), and the wait polls the line status register until the
+** transmitter is empty, in steps of PL_SERIAL_LSR_POLL_US, where the driver
+** reports it (a UART's serial core); elsewhere (a pseudo-terminal, most USB
+** adapters) it is tcdrain, whose least wait on the serial core is a whole
+** scheduler tick.  A USB adapter adds its latency timer to every reply: see
+** the README for setting it to 1 ms.
+**
 ** Results: true or a byte count on success; on failure false or -1 with
 ** errno telling why.
 */
@@ -32,8 +41,14 @@ bool plSerialIsLine(int fd);
 int plSerialRead(int fd, uint32_t timeoutMs);
 /* Writes every byte, waiting at most timeoutMs in all for room. */
 bool plSerialWrite(int fd, const uint8_t *bytes, uint32_t count, uint32_t timeoutMs);
-/* Waits until the written bytes have left. */
+/* Waits until the written bytes have left, by the method plSerialDrainMethod gives. */
 bool plSerialDrain(int fd);
+/* How the drain waits on fd: PL_DRAIN_LSR when the driver reports its line status, else PL_DRAIN_TCDRAIN. */
+#define PL_DRAIN_TCDRAIN 0
+#define PL_DRAIN_LSR 1
+#define PL_SERIAL_LSR_POLL_US 50u    /* a wait between two line status reads */
+#define PL_SERIAL_LSR_LIMIT_MS 1000u /* after it the drain falls back to tcdrain */
+int plSerialDrainMethod(int fd);
 /* Discards pending bytes: received only, or both directions. */
 bool plSerialFlush(int fd, bool receiveOnly);
 /* Clears the exclusive flag and closes. */

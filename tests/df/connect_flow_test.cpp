@@ -360,7 +360,7 @@ TEST_F(ConnectFlow, ANoToTheProgrammerCountSearchesIdByIdAndStopEndsThatSearch)
         const char *what;
         bool stop;          /* Stop pressed right after the no */
         uint16_t result;
-        bool lastIdProbed;  /* the one-by-one search reached id 0x3FFF */
+        bool lastIdProbed;  /* the one-by-one search reached the last id of its range */
     } cases[] = {
         {"the count is wrong: every id is probed, then the connect goes on", false, 0, true},
         {"Stop pressed: the search ends at once, nothing found, the connect gives up", true, 2, false},
@@ -371,9 +371,10 @@ TEST_F(ConnectFlow, ANoToTheProgrammerCountSearchesIdByIdAndStopEndsThatSearch)
         gangOperator.questionAnswer = 0;
         gangOperator.stopAfterQuestion = c.stop;
         gang({gangProgrammer(0x1234)});
+        dfSetLinearSearchIds(0x1240); /* the one-by-one search over ids 0 to 0x123F */
         EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), c.result);
         std::string trace = gsTraceText(sim);
-        EXPECT_EQ(trace.find("probe C5 3F FF <00\n") != std::string::npos, c.lastIdProbed);
+        EXPECT_EQ(trace.find("probe C5 12 3F <00\n") != std::string::npos, c.lastIdProbed);
         EXPECT_EQ(trace.find("probe C5 00 00") != std::string::npos, !c.stop) << "the one-by-one search from id 0";
         if (!c.stop) {
             ASSERT_EQ(dfInfo_NumProgsConnected[dfCurrentInfo()], 1);
@@ -401,6 +402,7 @@ TEST_F(ConnectFlow, AProbeReplyThatComesLateIsAskedAgainAndCountsForItsOwnId)
     late.kind = gsFaultLateByte;
     late.lateBytes = 3;
     gsAddFault(sim, late);
+    dfSetLinearSearchIds(0x1240);
     EXPECT_EQ(dfSearch(false), 1u);
     EXPECT_EQ(dfProg_HwId[dfGetProgByIndex(0)], 0x1234);
     EXPECT_EQ(dfProg_GangId[dfGetProgByIndex(0)], 1);

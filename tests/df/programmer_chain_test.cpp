@@ -94,15 +94,17 @@ TEST_F(ProgrammerChain, SilentUnownedProbesStillFindTheProgrammer)
 TEST_F(ProgrammerChain, ReservedIdForcesTheOneByOneSearchWithoutAQuestion)
 {
     startGang({gangProgrammer(0xFFF9), gangProgrammer(0x0005)});
+    dfSetLinearSearchIds(0x40); /* the one-by-one search over ids 0 to 0x3F */
     dfFindAndCount();
     EXPECT_FALSE(questionAsked());
-    /* only ids below 16384 are searched one by one */
+    /* only the ids of the one-by-one search's range are searched one by one */
     EXPECT_EQ(gangRecords(), (std::vector<std::pair<int, int>>{{0x0005, 1}}));
 }
 
 TEST_F(ProgrammerChain, SecondEmptyFindRunsTheOneByOneSearch)
 {
     startGang({});
+    dfSetLinearSearchIds(0x40); /* the one-by-one search over ids 0 to 0x3F */
     dfFindAndCount();
     EXPECT_TRUE(questionAsked());
     EXPECT_EQ(dfLastFoundNone, 1);
@@ -111,7 +113,8 @@ TEST_F(ProgrammerChain, SecondEmptyFindRunsTheOneByOneSearch)
     dfFindAndCount();
     EXPECT_FALSE(questionAsked());
     std::string trace = gsTraceText(sim);
-    EXPECT_NE(trace.find("probe C5 3F FF <00\n"), std::string::npos);
+    EXPECT_NE(trace.find("probe C5 00 3F <00\n"), std::string::npos) << "the last id of the range";
+    EXPECT_EQ(trace.find("probe C5 00 40"), std::string::npos);
     EXPECT_EQ(dfInfo_NumProgsConnected[dfCurrentInfo()], 0);
 }
 
