@@ -68,19 +68,20 @@ void cfWarning(int level, const char *format, ...)
     va_start(args, format);
     utVsnprintf(text, sizeof text, format, args);
     va_end(args);
-    utSnprintf(message, sizeof message, "File %s, approximately at line %d:%s\n", cfFileNameText(),
-               cfLineNumber, text);
+    utSnprintf(message, sizeof message, "File %s, approximately at line %d:%s", cfFileNameText(), cfLineNumber,
+               text);
     if (cfWarningsLogged == 0 && cfWarningsShown == 0) utStatus("*** Constraint File Warnings *** ");
+    /* the message ends with its newline; the utility warning gives its line its own */
     switch (level) {
     case 0: utWarning("%s", message); break;
     case 1:
         cfWarningsLogged++;
-        utLogMessage("%s", message);
+        utLogMessage("%s\n", message);
         break;
     case 2:
         cfWarningsShown++;
         utWarning("%s", message);
-        utLogMessage("%s", message);
+        utLogMessage("%s\n", message);
         break;
     default: break;
     }
