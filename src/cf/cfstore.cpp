@@ -319,11 +319,12 @@ void cfZebPathText(char *buffer, size_t size, uint16_t path)
                 text += " ^zebpath";
                 scrambled = true;
             }
-            std::vector<char> buf(name.begin(), name.end());
-            buf.push_back('\0');
-            utAssertTrue(cfEncodeBuf(buf.data()));
+            std::vector<char> scrambled(name.begin(), name.end());
+            scrambled.push_back('\0');
+            char *buf = scrambled.data();
+            utAssertTrue(cfEncodeBuf(buf));
             text += " ";
-            text += buf.data();
+            text += buf;
             continue;
         }
         if (scrambled) closeRun();
