@@ -102,23 +102,18 @@ uint16_t cfBuildIOTimingGroup(uint32_t kind, uint16_t list, uint32_t clockNet)
          n = dbnPortListNet(n), steps++) {
         if (n == vcc || n == gnd) break;
         std::string clockName = dbSymText(dbgNetNameSym(clockNet)), name = dbSymText(dbgNetNameSym(n));
-        if (outputs && dbtNetEndIsPadOutput(n)) {
-            if (!dbtNetFedByClock(n, clock, marks)) {
-                utWarning("%s is not a valid reference clock\t in departure time constraint for output %s",
-                          clockName.c_str(), name.c_str());
-                continue;
-            }
-            cfAddGNet(group, n);
-            dbsNetUseDeparture(n, 1);
-        } else if (!outputs && dbtNetEndIsPadInput(n)) {
-            if (!dbtNetFeedsClock(n, clock, marks)) {
-                utWarning("%s is not a valid reference clock in\ndeparture time constraint for input %s",
-                          clockName.c_str(), name.c_str());
-                continue;
-            }
-            cfAddGNet(group, n);
-            dbsNetUseArrival(n, 1);
+        bool pad = outputs ? dbtNetEndIsPadOutput(n) : dbtNetEndIsPadInput(n);
+        if (!pad) continue;
+        bool reached = outputs ? dbtNetFedByClock(n, clock, marks) : dbtNetFeedsClock(n, clock, marks);
+        if (!reached) {
+            utWarning(outputs ? "%s is not a valid reference clock\t in departure time constraint for output %s"
+                              : "%s is not a valid reference clock in\ndeparture time constraint for input %s",
+                      clockName.c_str(), name.c_str());
+            continue;
         }
+        cfAddGNet(group, n);
+        if (outputs) dbsNetUseDeparture(n, 1);
+        else dbsNetUseArrival(n, 1);
     }
     dbFreeNLNetVisitedMarks(marks);
     return group;

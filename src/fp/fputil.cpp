@@ -16,45 +16,25 @@
 #include "dd/ddrutil.h"
 #include "fw/fwmisc.h"
 
+/* Master-cell types: pads, and the types that are known not to be. */
+static const uint32_t fpPadTypes[] = {DB_MCELL_BIDIR,     DB_MCELL_INPUT,     DB_MCELL_CLOCK,
+                                      DB_MCELL_CLOCKB,    DB_MCELL_IOCONTROL, DB_MCELL_PLLOUTPAD,
+                                      DB_MCELL_PLLRSTPAD, DB_MCELL_HWCLOCK,   DB_MCELL_PLLINPAD};
+static const uint32_t fpNonPadTypes[] = {
+    DB_MCELL_LOGIC,    DB_MCELL_VCC,       DB_MCELL_GND,       DB_MCELL_HSCK,      DB_MCELL_RAM,
+    DB_MCELL_ZEBXIN,   DB_MCELL_ZEBXOUT,   DB_MCELL_ZEB,       DB_MCELL_ZEBINPAD,  DB_MCELL_ZEBOUTPAD,
+    DB_MCELL_ZEBBIPAD, DB_MCELL_ZEBVCC,    DB_MCELL_ZEBGND,    DB_MCELL_ZEBXCLKIN, DB_MCELL_PLL,
+    DB_MCELL_HSCKMUX,  DB_MCELL_PLLMUX,    DB_MCELL_MULVANE,   DB_MCELL_SERDES,    DB_MCELL_ZEBXXIN,
+    DB_MCELL_ZEBXXOUT, DB_MCELL_ZEBXCLKXIN, DB_MCELL_MIPS,     DB_MCELL_MIPS2,     DB_MCELL_PLL2};
+
 bool dbtMgatePad(uint16_t mgate)
 {
-    switch (dbgMcellType(dboMcellMgate(mgate))) {
-    case DB_MCELL_BIDIR:
-    case DB_MCELL_INPUT:
-    case DB_MCELL_CLOCK:
-    case DB_MCELL_CLOCKB:
-    case DB_MCELL_IOCONTROL:
-    case DB_MCELL_PLLOUTPAD:
-    case DB_MCELL_PLLRSTPAD:
-    case DB_MCELL_HWCLOCK:
-    case DB_MCELL_PLLINPAD: return true;
-    case DB_MCELL_LOGIC:
-    case DB_MCELL_VCC:
-    case DB_MCELL_GND:
-    case DB_MCELL_HSCK:
-    case DB_MCELL_RAM:
-    case DB_MCELL_ZEBXIN:
-    case DB_MCELL_ZEBXOUT:
-    case DB_MCELL_ZEB:
-    case DB_MCELL_ZEBINPAD:
-    case DB_MCELL_ZEBOUTPAD:
-    case DB_MCELL_ZEBBIPAD:
-    case DB_MCELL_ZEBVCC:
-    case DB_MCELL_ZEBGND:
-    case DB_MCELL_ZEBXCLKIN:
-    case DB_MCELL_PLL:
-    case DB_MCELL_HSCKMUX:
-    case DB_MCELL_PLLMUX:
-    case DB_MCELL_MULVANE:
-    case DB_MCELL_SERDES:
-    case DB_MCELL_ZEBXXIN:
-    case DB_MCELL_ZEBXXOUT:
-    case DB_MCELL_ZEBXCLKXIN:
-    case DB_MCELL_MIPS:
-    case DB_MCELL_MIPS2:
-    case DB_MCELL_PLL2: return false;
-    default: utExit("dbtMgatePad: Unknown Mcell type");
-    }
+    uint32_t type = dbgMcellType(dboMcellMgate(mgate));
+    for (uint32_t t : fpPadTypes)
+        if (t == type) return true;
+    for (uint32_t t : fpNonPadTypes)
+        if (t == type) return false;
+    utExit("dbtMgatePad: Unknown Mcell type");
 }
 
 bool fpConstraintFileChanged(void)
