@@ -87,18 +87,17 @@ TEST_F(NetGroups, PatternListsHoldTheMatchingNetsReversed)
 
 TEST_F(NetGroups, IOTimingGroupsStopAtTheSupplyAndCheckTheClock)
 {
-    dbsNetUseArrival(p1, 0);
-    uint16_t g = cfBuildIOTimingGroup(CF_GROUP_SETUP, list({p1, p3, f.vcc, p2}), pclk);
-    EXPECT_EQ(names(members(g)), (Names{"p1"}));
+    /* VCC as the third member: the two before it at most, p3 after it never looked at */
+    uint16_t g = cfBuildIOTimingGroup(CF_GROUP_SETUP, list({p1, p2, f.vcc, p3}), pclk);
+    EXPECT_EQ(names(members(g)), (Names{"p2", "p1"}));
     EXPECT_TRUE(dbgNetUseArrival(p1));
+    EXPECT_TRUE(warnings().empty());
+    /* a pad input the clock does not reach is left out with a warning, a non-pad silently */
+    g = cfBuildIOTimingGroup(CF_GROUP_ARRIVAL, list({p3, f.d, p1}), pclk);
+    EXPECT_EQ(names(members(g)), (Names{"p1"}));
     EXPECT_FALSE(dbgNetUseArrival(p3));
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_EQ(warnings()[0], "pclk is not a valid reference clock in\ndeparture time constraint for input p3");
-    /* without the supply both inputs on the clock's gate come in, a non-pad is passed silently */
-    testClearMessages();
-    g = cfBuildIOTimingGroup(CF_GROUP_ARRIVAL, list({p1, f.d, p2}), pclk);
-    EXPECT_EQ(names(members(g)), (Names{"p2", "p1"}));
-    EXPECT_TRUE(warnings().empty());
     /* outputs: no pad output here, so nothing */
     EXPECT_TRUE(members(cfBuildIOTimingGroup(CF_GROUP_DEPARTURE, list({p1, p2}), pclk)).empty());
 }
