@@ -10,7 +10,9 @@
 
 #include "cf/cfexpand.h"
 #include "cffixture.h"
+#include "db/dblookup.h"
 #include "db/dbpath.h"
+#include "db/dbtables.h"
 
 namespace {
 
@@ -125,6 +127,35 @@ TEST_F(Expansion, PathsWithTheSameEndsKeepTheSmallerLimit)
     dbFreeAllPanes();
     path({f.in2, f.d}, 3.0f);
     cfApplyPathConstraints();
+    EXPECT_EQ(dbMainBlock.PinToPinConstFirst, db0PinToPinConst);
+}
+
+TEST_F(Expansion, OnAFirmBlockInUserModeThePathMarkersChooseTheEnds)
+{
+    uint16_t p = path({f.clkpad, f.clkbuf, f.clk}, 6.0f);
+    uint16_t second = dbnPathPane(dbfPathPane(p));
+    dbsPaneZebStart(second, 1);
+    dbsPaneZebStop(dbnPathPane(second), 1);
+    cfApplyPathConstraints();
+    EXPECT_EQ(pairOf(f.clkpad, f.clk).value, 6.0f);
+    dbsPartIsFirmZeb(dbPart, 1);
+    cfApplyPathConstraints();
+    EXPECT_EQ(pairOf(f.clkpad, f.clk).record, db0PinToPinConst);
+    EXPECT_EQ(pairOf(f.clkbuf, f.clk).value, 6.0f);
+}
+
+TEST_F(Expansion, AfterPlacementAnUnconnectedPathAsksForThePostPackNetlistOnce)
+{
+    path({f.in2, f.d}, 3.0f);
+    path({f.in2, f.q}, 3.0f);
+    cfApplyPathConstraints();
+    EXPECT_EQ(logText().find("Fennic in fwRunPostPackFN"), std::string::npos);
+    dbsToolVersion(dbqToolOfType(DB_TOOL_PLACER), 9400);
+    cfApplyPathConstraints();
+    std::string log = logText();
+    size_t first = log.find("Fennic in fwRunPostPackFN");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Fennic in fwRunPostPackFN", first + 1), std::string::npos) << log;
     EXPECT_EQ(dbMainBlock.PinToPinConstFirst, db0PinToPinConst);
 }
 
