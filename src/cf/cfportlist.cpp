@@ -161,6 +161,21 @@ static bool cfBusRange(const char *name, std::string *base, uint16_t *first, uin
     return true;
 }
 
+/*
+** A name with ':' or '-': a new list, and *ranged when the name holds a
+** range (the list stays empty otherwise); none, not ranged, for any other
+** name.
+*/
+static uint16_t cfRangeList(const std::string &name, std::string *base, uint16_t *first, uint16_t *second,
+                            bool *ranged)
+{
+    *ranged = false;
+    if (name.find_first_of(":-") == std::string::npos) return db0PortList;
+    uint16_t list = dbcPortListFreeFirst();
+    *ranged = cfBusRange(name.c_str(), base, first, second);
+    return list;
+}
+
 uint16_t cfExpandBusName(const char *name)
 {
     std::string kept = name;
@@ -173,11 +188,11 @@ uint16_t cfExpandBusName(const char *name)
                 cfInsertPortListNet(list, n);
         return list;
     }
-    if (kept.find_first_of(":-") == std::string::npos) return db0PortList;
-    uint16_t list = dbcPortListFreeFirst();
     std::string base;
     uint16_t first, second;
-    if (!cfBusRange(kept.c_str(), &base, &first, &second)) return list;
+    bool ranged;
+    uint16_t list = cfRangeList(kept, &base, &first, &second, &ranged);
+    if (!ranged) return list;
     uint32_t lo = std::min(first, second), hi = std::max(first, second);
     for (uint32_t i = lo; i <= hi; i++) {
         uint32_t net = cfBusMember(base, i);
@@ -206,11 +221,11 @@ uint16_t cfExpandBusNameSorted(const char *name)
         }
         return list;
     }
-    if (kept.find_first_of(":-") == std::string::npos) return db0PortList;
-    uint16_t list = dbcPortListFreeFirst();
     std::string base;
     uint16_t first, second;
-    if (!cfBusRange(kept.c_str(), &base, &first, &second)) return list;
+    bool ranged;
+    uint16_t list = cfRangeList(kept, &base, &first, &second, &ranged);
+    if (!ranged) return list;
     /* from the second bound written to the first, one step at a time */
     int32_t step = first >= second ? 1 : -1;
     for (int32_t i = second;; i += step) {
