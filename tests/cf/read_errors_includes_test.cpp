@@ -1,0 +1,206 @@
+/*
+** What a constraint-file read shares: read errors with file and line, the
+** warning levels and their heading, nested include files and the
+** character source.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cf/cfexpand.h"
+#include "cf/cfread.h"
+#include "db/dbbuild.h"
+#include "db/dbfixture.h"
+
+namespace {
+
+/* Counts the lines of text that hold the fragment. */
+size_t linesWith(const std::string &text, const std::string &fragment)
+{
+    size_t n = 0, at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(at, end - at).find(fragment) != std::string::npos) n++;
+        at = end + 1;
+    }
+    return n;
+}
+
+class ConstraintRead : public DbFixture {
+protected:
+    struct Mark {
+        std::string file; /* the file name messages would show */
+        int32_t line;     /* the reader's line on it */
+        std::string text;
+    };
+
+    void start(const char *name)
+    {
+        cfTopFile = cfFile = utFopen(name, "r");
+        ASSERT_NE(cfFile, UT_NO_FILE);
+        cfFileName = dbBuildString(name);
+        cfLineNumber = 1;
+    }
+
+    /*
+    ** Reads to the end as the scanner does: newlines counted, an include
+    ** line handing its quoted name over, and each line beginning "mark"
+    ** noted with the position.
+    */
+    std::vector<Mark> readAll(void)
+    {
+        std::vector<Mark> marks;
+        std::string line;
+        for (;;) {
+            int c = cfInputChar();
+            if (c == CF_END_OF_INPUT) {
+                if (cfEndOfInput()) break;
+                continue;
+            }
+            if (c != '\n') {
+                line += (char)c;
+                continue;
+            }
+            if (line.rfind("mark", 0) == 0) marks.push_back({cfFileNameText(), cfLineNumber, line});
+            cfLineNumber++;
+            if (line.rfind("include ", 0) == 0) cfIncludeFile(dbBuildString(line.substr(8).c_str()));
+            line.clear();
+        }
+        return marks;
+    }
+
+    static std::string logText(void) { return testReadCrLfText(utLogFileName); }
+    static size_t shown(void)
+    {
+        size_t n = 0;
+        for (const TestMessage &m : testMessages()) n += m.type == utMessageWarning;
+        return n;
+    }
+};
+
+TEST_F(ConstraintRead, AReadErrorNamesTheFileAndLine)
+{
+    testWriteFile("top.zcf", "a\nb\n");
+    start("top.zcf");
+    cfLineNumber = 3;
+    EXPECT_UT_ERROR(cfReadError("Bad character in input"),
+                    "CF0000: Error reading file top.zcf, line 3: Bad character in input");
+    EXPECT_UT_ERROR(cfReadError("%s", "Syntax error"),
+                    "CF0000: Error reading file top.zcf, line 3: Syntax error");
+}
+
+TEST_F(ConstraintRead, WarningLevelsShowLogAndCount)
+{
+    testWriteFile("top.zcf", "");
+    start("top.zcf");
+    testClearMessages();
+    cfWarning(1, "Net %s not found", "x");
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_EQ(cfWarningsLogged, 1);
+    std::string log = logText();
+    EXPECT_EQ(linesWith(log, "File top.zcf, approximately at line 1:Net x not found"), 1u) << log;
+
+    cfLineNumber = 4;
+    cfWarning(2, "Ignored");
+    EXPECT_EQ(shown(), 1u);
+    EXPECT_EQ(testLastMessage(), "File top.zcf, approximately at line 4:Ignored");
+    EXPECT_EQ(cfWarningsShown, 1);
+    log = logText();
+    EXPECT_EQ(linesWith(log, "File top.zcf, approximately at line 4:Ignored"), 2u) << log;
+    EXPECT_EQ(linesWith(log, "; Warning: File top.zcf, approximately at line 4:Ignored"), 1u) << log;
+    /* the heading came once, before the first warning */
+    EXPECT_EQ(linesWith(log, "*** Constraint File Warnings *** "), 1u) << log;
+
+    cfWarning(7, "nothing");
+    EXPECT_EQ(linesWith(logText(), "nothing"), 0u);
+}
+
+TEST_F(ConstraintRead, TheHeadingPrecedesLevelZeroWarningsUntilACountedOne)
+{
+    testWriteFile("top.zcf", "");
+    start("top.zcf");
+    for (int i = 0; i < 3; i++) cfWarning(0, "invalid %d", i);
+    EXPECT_EQ(linesWith(logText(), "*** Constraint File Warnings *** "), 3u);
+    cfWarning(1, "counted");
+    cfWarning(0, "after");
+    EXPECT_EQ(linesWith(logText(), "*** Constraint File Warnings *** "), 4u);
+    EXPECT_EQ(cfWarningsLogged, 1);
+}
+
+TEST_F(ConstraintRead, NestedIncludesRestartAtLineZeroAndResume)
+{
+    testWriteFile("top.zcf", "mark top1\ninclude \"mid.zcf\"\nmark top3\n");
+    testWriteFile("mid.zcf", "mark mid0\ninclude \"inner.zcf\"\nmark mid2\n");
+    testWriteFile("inner.zcf", "mark inner0\nmark inner1\n");
+    start("top.zcf");
+    std::vector<Mark> marks = readAll();
+    std::vector<std::string> seen;
+    for (const Mark &m : marks) seen.push_back(m.file + ":" + std::to_string(m.line) + ":" + m.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"top.zcf:1:mark top1", "mid.zcf:0:mark mid0", "inner.zcf:0:mark inner0",
+                                              "inner.zcf:1:mark inner1", "mid.zcf:2:mark mid2", "top.zcf:3:mark top3"}));
+    std::string log = logText();
+    EXPECT_EQ(linesWith(log, "file included "), 2u) << log;
+    EXPECT_EQ(cfIncludeDepth(), 0);
+}
+
+TEST_F(ConstraintRead, AMissingIncludeIsSkipped)
+{
+    testWriteFile("top.zcf", "mark a\ninclude \"missing.zcf\"\nmark b\n");
+    start("top.zcf");
+    std::vector<Mark> marks = readAll();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[1].file, "top.zcf");
+    EXPECT_EQ(marks[1].line, 3);
+    EXPECT_EQ(linesWith(logText(), "Debug: File missing.zcf can not be opened for reading"), 1u) << logText();
+}
+
+TEST_F(ConstraintRead, IncludesNestedTooDeeplyAreAReadError)
+{
+    for (int i = 0; i < CF_INCLUDE_DEPTH; i++) cfPushInclude(UT_NO_FILE, db0String, i);
+    cfFileName = dbBuildString("deep.zcf");
+    cfLineNumber = 2;
+    EXPECT_UT_ERROR(cfPushInclude(UT_NO_FILE, db0String, 0),
+                    "CF0000: Error reading file deep.zcf, line 2: Include files nested too deeply");
+    EXPECT_EQ(cfIncludeDepth(), CF_INCLUDE_DEPTH);
+}
+
+TEST_F(ConstraintRead, AFileIncludingItselfEndsWhenNoFileOpensAnyMore)
+{
+    /* the buffered files run out before the include stack does: the read ends with an error */
+    testWriteFile("self.zcf", "mark s\ninclude \"self.zcf\"\n");
+    start("self.zcf");
+    EXPECT_UT_ERROR(readAll(), "UT0505: utFopen: File self.zcf cannot be opened - exceeded MAXOPENFILES");
+    EXPECT_EQ(cfIncludeDepth(), MAXOPENFILES - 1);
+}
+
+TEST_F(ConstraintRead, PoppingAnEmptyStackIsAnError)
+{
+    uint16_t stream;
+    uint32_t name;
+    int32_t line;
+    EXPECT_UT_ERROR(cfPopInclude(&stream, &name, &line), "File stack empty");
+}
+
+TEST_F(ConstraintRead, TheCharacterSourceDescramblesAndDropsCarriageReturns)
+{
+    char scrambled[] = "ab c";
+    ASSERT_TRUE(cfEncodeBuf(scrambled));
+    testWriteFile("raw.zcf", std::string("x\r\ny") + scrambled + "\xE9");
+    cfTopFile = cfFile = utFopen("raw.zcf", "rb");
+    ASSERT_NE(cfFile, UT_NO_FILE);
+    std::string read;
+    for (int i = 0; i < 3; i++) read += (char)cfInputChar();
+    EXPECT_EQ(read, "x\ny");
+    cfScrambled = 1;
+    read.clear();
+    for (int i = 0; i < 4; i++) read += (char)cfInputChar();
+    EXPECT_EQ(read, "ab c");
+    cfScrambled = 0;
+    EXPECT_EQ(cfInputChar(), 0xE9);
+    EXPECT_EQ(cfInputChar(), CF_END_OF_INPUT);
+    EXPECT_TRUE(cfEndOfInput());
+}
+
+} // namespace
