@@ -57,9 +57,13 @@ uint16_t dfRunPreChecks(const dfPreChecks &checks)
 uint16_t dfProgramDevice(uint16_t mode)
 {
     (void)mode; /* the callers' form of the operation; every step runs alike */
+    dfEarlierFailures noted;
     uint16_t result = dfRunPreChecks({});
     if (result != 0) return result;
+    /* validation and the blank check give their own verdicts to every socket */
+    dfNoteFailedSockets();
     if (dfValidate(0, 1, false, false) != 1) return 7;
+    dfNoteFailedSockets();
     if (!dfBlankCheckStep(false)) return 6;
     dfMarkInUsePassed();
     return dfProgramAndReport();
@@ -116,6 +120,7 @@ uint16_t dfProgramAndReport(void)
         dfPostValidate(0, 1);
         dfWakeSleepingProgrammers();
     }
+    dfKeepEarlierFailures();
     dfCountResults(false);
     dfNotifyResults();
     dfFailFailedProgrammerSockets();
@@ -180,13 +185,17 @@ uint16_t dfSystemTest(void)
 
 uint16_t dfAtvgTest(void)
 {
+    dfEarlierFailures noted;
     uint16_t result = dfRunPreChecks({});
     if (result != 0) return result;
+    dfNoteFailedSockets();
     if (dfValidate(0, 0, false, false) != 1) return 7;
+    dfNoteFailedSockets();
     if (!dfBlankCheckStep(true)) return 5;
     dfMarkInUsePassed();
     dfIccCheck(1);
     if (dfNumDutsPassed() > 0) dfAtvgStep();
+    dfKeepEarlierFailures();
     return 0;
 }
 
