@@ -199,11 +199,11 @@ TEST_F(HostHooks, VerifierFatalWarningDroppedOnlyDuringBuildTechFile)
         utMessageType type;
         bool shown;
     } cases[] = {
-        {0, VR_TEXT_FATAL, utMessageWarning, true},
-        {1, VR_TEXT_FATAL, utMessageWarning, false},
+        {0, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageWarning, true},
+        {1, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageWarning, false},
         {1, "VR0001: The design has fatal errors.", utMessageWarning, true},
         {1, "DC0010:  other", utMessageWarning, true},
-        {1, VR_TEXT_FATAL, utMessageError, true},
+        {1, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageError, true},
     };
     for (const Case &c : cases) {
         shown.clear();
