@@ -305,7 +305,7 @@ TEST_F(FileCommands, SetupPromptAtStartReportsWhenItIsNotToComeAgain)
         CdcApp app;
         ASSERT_TRUE(start(app));
         EXPECT_EQ(dialogs.size(), c.dialogRun ? 1u : 0u);
-        EXPECT_EQ(wasShown(DC_SETUP_DONE_TEXT), c.completedShown);
+        EXPECT_EQ(wasShown("Config Spec setup completed!"), c.completedShown);
         app.ExitInstance();
     }
 }
@@ -472,7 +472,7 @@ TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
     utIniSetString("Tools", "PdfEditor", (testFolder() + "/no-such-reader").c_str());
     app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), DC_NO_READER_TEXT);
+    EXPECT_EQ(shown.back(), "Unable to Open Acrobat Reader.");
     app.ExitInstance();
 }
 
@@ -489,7 +489,7 @@ TEST_F(FileCommands, UpdateIniMakesTheDebugSwitchesAgreeAndRefreshesTheView)
     utIniSetBool("debug", "Debug", false);
     shown.clear();
     app.Frame()->menuAction(DC_ID_UPDATE_INI)->trigger();
-    EXPECT_EQ(shown, (std::vector<std::string>{DC_DEBUG_MISMATCH_TEXT, DC_INI_UPDATED_TEXT}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"DC0014:  Please note that to use the debug mode options\nthere must be debug strings under both the [debug] section\nand the [programmer] section.  Because of this mismatch the\ndebugs have been modified under both sections to turn them off.", "fenx.ini has been updated!"}));
     EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
     EXPECT_FALSE(app.Frame()->debug());
     EXPECT_EQ(programmingView(app)->Messages(),
@@ -580,7 +580,7 @@ TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
         std::string written = master ? folder + "/master_1.lof" : chosen;
         EXPECT_EQ(testReadFile(written).rfind("N Halvorn Link Object File (LOF) created by Version ", 0), 0u);
         EXPECT_EQ(wasShown(chosen + " saved"), !master);
-        EXPECT_FALSE(wasShown(DC_SAVE_ABORTED_TEXT)) << ::testing::PrintToString(shown);
+        EXPECT_FALSE(wasShown("DC0013:  File save aborted!")) << ::testing::PrintToString(shown);
         EXPECT_TRUE(temporaries().empty());
         if (master) {
             /* written in place, the chip design stays open */
@@ -610,7 +610,7 @@ TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
     struct Case {
         bool directory;      /* the chosen name is a folder: the rename fails */
         const char *message; /* the last text shown */
-    } cases[] = {{false, DC_SAVE_ABORTED_TEXT}, {true, DC_SAVE_ERROR_TEXT}};
+    } cases[] = {{false, "DC0013:  File save aborted!"}, {true, "DC0012:  File save error!"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.directory);
         std::string chosen = folder + (c.directory ? "/kept" : "/kept.lof");
