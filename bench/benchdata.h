@@ -7,14 +7,23 @@
 ** path given as FENNIC_DICTIONARY.  The settings file fenx.ini lies in a
 ** temporary folder made by benchUseSettingsFile and removed, with whatever
 ** the run put there, by benchDropSettingsFile.
+**
+** Sizes: a benchmark registers its sizes, smallest first, through
+** benchSizes.  CI runs every benchmark once at its smallest size, with
+** FENNIC_BENCH_SMALLEST set in the environment (to anything but "" or
+** "0"): then only the first `smallest` argument sets are registered.
 */
 #ifndef BENCH_BENCHDATA_H
 #define BENCH_BENCHDATA_H
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -80,6 +89,20 @@ inline void benchDropSettingsFile(void)
     std::error_code removed;
     std::filesystem::remove_all(benchSettingsFolder(), removed);
     benchSettingsFolder().clear();
+}
+
+/* Whether the run asks for the smallest sizes only. */
+inline bool benchSmallestOnly(void)
+{
+    const char *env = getenv("FENNIC_BENCH_SMALLEST");
+    return env && *env && strcmp(env, "0") != 0;
+}
+
+/* The argument sets of a benchmark, smallest first; the first `smallest` of them alone in a smallest run. */
+inline void benchSizes(benchmark::internal::Benchmark *b, const std::vector<std::vector<int64_t>> &sizes,
+                       size_t smallest = 1)
+{
+    for (size_t i = 0; i < sizes.size() && (!benchSmallestOnly() || i < smallest); i++) b->Args(sizes[i]);
 }
 
 #endif /* BENCH_BENCHDATA_H */

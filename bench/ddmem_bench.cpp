@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "benchdata.h"
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
 
@@ -25,6 +26,7 @@ static void BM_MallocFreeWithLiveBlocks(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
     for (void *p : live) utFree(p, UT_HERE);
 }
-BENCHMARK(BM_MallocFreeWithLiveBlocks)->ArgName("live")->Arg(100)->Arg(300)->Arg(600)->Arg(10000);
+static void liveCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{100}, {300}, {600}, {10000}}); }
+BENCHMARK(BM_MallocFreeWithLiveBlocks)->ArgName("live")->Apply(liveCounts);
 
 BENCHMARK_MAIN();

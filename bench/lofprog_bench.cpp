@@ -1,6 +1,6 @@
 /*
 ** Cost of programming a LOF design against the simulated gang: every link
-** object of a generated 10,000-link LOF file on FNX6A10 (our own writer,
+** object of a generated LOF file of 200 or 10,000 links on FNX6A10 (our own writer,
 ** tests/df/lofwriter.h) goes through the link-programming loop to one
 ** simulated programmer on a pseudo-terminal, which answers at once.  The
 ** host time per link is set against the time the link's bytes (both ways,
@@ -35,15 +35,13 @@
 #include "sq/sqrecords.h"
 #include "../tests/df/lofwriter.h"
 
-#define BENCH_LINKS 10000u
-
 static const double benchByteAt115200Us = 1e6 * 10.0 / 115200.0; /* one byte with its start and stop bits */
 
 /* The connect's question (is the count of programmers right) answered yes; other events want nothing. */
 static uint32_t benchEvent(uint32_t event, uint32_t) { return event == DF_EVENT_STATUS ? 1 : 0; }
 
 /* The part's device, the generated file read as the design; false with why set when any step fails. */
-static bool benchLoadDesign(std::string *why)
+static bool benchLoadDesign(uint32_t links, std::string *why)
 {
     std::string data = benchDataFolder();
     if (!dbInit(benchDictionaryPath().c_str()) || !dbLoadBinary((data + "/FNX6A10.dev").c_str(), false, false)) {
@@ -63,7 +61,7 @@ static bool benchLoadDesign(std::string *why)
         *why = "links.lof not written";
         return false;
     }
-    std::string bytes = testLofFile(testLofBody(testManyLinkLof(BENCH_LINKS)));
+    std::string bytes = testLofFile(testLofBody(testManyLinkLof(links)));
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
     if (!lfLoadLof(path.c_str())) {
@@ -81,7 +79,8 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
         return;
     }
     std::string why;
-    if (!benchLoadDesign(&why)) {
+    const uint32_t count = (uint32_t)state.range(0);
+    if (!benchLoadDesign(count, &why)) {
         state.SkipWithError(why.c_str());
         benchDropSettingsFile();
         return;
@@ -110,7 +109,7 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
             runs++;
             state.ResumeTiming();
         }
-        double links = (double)BENCH_LINKS * runs;
+        double links = (double)count * runs;
         state.counters["host_us_per_link"] = hostUs / links;
         state.counters["wire_bytes_per_link"] = wireBytes / links;
         state.counters["wire_us_per_link"] = wireBytes / links * benchByteAt115200Us;
@@ -124,6 +123,7 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
     dbStop();
     benchDropSettingsFile();
 }
-BENCHMARK(BM_ProgramEveryLinkObject)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void linkCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{200}, {10000}}); }
+BENCHMARK(BM_ProgramEveryLinkObject)->ArgName("links")->Apply(linkCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

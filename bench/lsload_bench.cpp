@@ -1,9 +1,11 @@
 /*
-** Parse time of a large chip file: a generated file of about 10 MB (the
-** default part, then a logical section of many gates and nets) loaded by
-** lsLoadFile, beside `wc -l` reading the same file, the floor any reader
-** of the text stands on.  The program is installed as benchdata.h says,
-** with the default part mapped to the fixture part FNX6A10.
+** Parse time of a large chip file: a generated file (the default part, a
+** library of one gate type, then a logical section of unplaced gates and
+** a net on each; 2,000 gates, and 60,000 gates, about 3 MB, near the
+** 16-bit limit of gate ids) loaded by lsLoadFile, beside `wc -l` reading
+** the same file, the floor any reader of the text stands on.  The program is installed as benchdata.h says,
+** with the default part mapped to the fixture part FNX6A10, whose logic
+** cell has the port A1.
 */
 #include <benchmark/benchmark.h>
 
@@ -21,19 +23,19 @@
 
 extern char **environ;
 
-/* The generated chip file, written once: its path. */
-static const std::string &benchChipFile(void)
+/* The generated chip file of the gate count, written once: its path. */
+static std::string benchChipFile(unsigned count)
 {
-    static std::string path;
-    if (!path.empty()) return path;
-    path = benchSettingsFolder() + "/large.chp";
+    std::string path = benchSettingsFolder() + "/large" + std::to_string(count) + ".chp";
+    if (std::filesystem::exists(path)) return path;
     FILE *f = fopen(path.c_str(), "w");
     if (!f) return path;
-    fprintf(f, "# generated\nvrix 5\nlogical top gates 0 nets 0\n");
-    /* all gates first, then all nets, about 5 MB each */
-    const unsigned count = 150000;
-    for (unsigned i = 0; i < count; i++) fprintf(f, "  gate g%u master LOGIC cell C%u end\n", i, i % 97);
-    for (unsigned i = 0; i < count; i++) fprintf(f, "  net n%u\n    gate g%u term A end\n  end\n", i, i);
+    fprintf(f, "# generated\nvrix 5\nlibrary bench gates 1 terms 1 ports 1\n"
+               "  gate LOGIC cell logic\n    term A1 port A1 end\n  end\nend\n");
+    fprintf(f, "logical top gates %u nets %u\n", count, count);
+    /* all gates first, then all nets */
+    for (unsigned i = 0; i < count; i++) fprintf(f, "  gate g%u master LOGIC end\n", i);
+    for (unsigned i = 0; i < count; i++) fprintf(f, "  net n%u\n    gate g%u term A1 end\n  end\n", i, i);
     fprintf(f, "end\n");
     fclose(f);
     return path;
@@ -54,17 +56,21 @@ static void BM_LoadChipFile(benchmark::State &state)
         return;
     }
     utIniSetString("database", "file KXA30", "FNX6A10");
-    const std::string &path = benchChipFile();
+    const std::string path = benchChipFile((unsigned)state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         if (dbStart() != 0) state.SkipWithError("start-up failed");
         state.ResumeTiming();
-        if (lsLoadFile(path.c_str()) != 5) state.SkipWithError("the generated file did not load");
+        if (lsLoadFile(path.c_str()) != 5) {
+            state.SkipWithError("the generated file did not load");
+            break;
+        }
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
     dbStop();
 }
-BENCHMARK(BM_LoadChipFile)->Unit(benchmark::kMillisecond);
+static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {60000}}); }
+BENCHMARK(BM_LoadChipFile)->ArgName("gates")->Apply(gateCounts)->Unit(benchmark::kMillisecond);
 
 static void BM_WcLines(benchmark::State &state)
 {
@@ -73,7 +79,7 @@ static void BM_WcLines(benchmark::State &state)
         state.SkipWithError("settings folder or parts.dat not made");
         return;
     }
-    const std::string &path = benchChipFile();
+    const std::string path = benchChipFile((unsigned)state.range(0));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -88,7 +94,7 @@ static void BM_WcLines(benchmark::State &state)
     posix_spawn_file_actions_destroy(&actions);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
 }
-BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WcLines)->ArgName("gates")->Apply(gateCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

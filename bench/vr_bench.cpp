@@ -2,16 +2,17 @@
 ** Verifier run time against design size: generated bare chip files of
 ** 5,000 and 50,000 gates on FNX6A40 (64 logic cells, 16 bidirectional
 ** pads, 3 clock pads), so that nearly every gate stays unplaced.  The
-** design is chains of 50 gates, combinational gates and flip-flops in
-** turn, each chain fed by one of eight pads; the flip-flops share one
-** clock net from the first clock pad.  Each iteration loads the file into
-** a fresh chip database (not timed) and runs vrVerify; the counter
-** "per_gate" is the run's time divided by the gate count, "placed" the
-** gates on a cell after the run and "result" the run's result (1: the
-** flip-flops far exceed the part's).  The second argument turns the
-** removal of unused gates on: FNX6A40's pads have no enable, so no gate
-** reaches an output and the removal takes every gate away (a note each);
-** with it off every check runs on every gate.
+** design is chains of 50 combinational gates, each chain fed by one of
+** eight pads; the first 64 chains end in a flip-flop (the part has 83), on
+** one clock net from the first clock pad, so that the verifier accepts
+** the design (result 3, warnings) and every check runs on every gate.
+** Each iteration loads the file into a fresh chip database (not timed) and
+** runs vrVerify; the counter "per_gate" is the run's time divided by the
+** gate count, "placed" the gates on a cell after the run and "result" the
+** run's result.  A refused design (result 1) is an error of the run.  The
+** removal of unused gates stays off: FNX6A40's pads have no enable, so no
+** gate reaches an output, the removal would take every gate away and the
+** verifier would refuse the empty design.
 ** The program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
@@ -30,9 +31,13 @@
 #include "ls/lsload.h"
 #include "vr/vrverify.h"
 
-/* Gates of one chain, and the pads that feed the chains. */
+/* Gates of one chain, the pads that feed the chains, and the chains that end in a flip-flop. */
 #define BENCH_CHAIN 50
 #define BENCH_PADS 8
+#define BENCH_FLOPS 64
+
+/* Whether gate i is a flip-flop: the last gate of each of the first BENCH_FLOPS chains. */
+static bool benchIsFlop(unsigned i) { return i % BENCH_CHAIN == BENCH_CHAIN - 1 && i / BENCH_CHAIN < BENCH_FLOPS; }
 
 /* The generated chip file of the gate count, written once per size: its path. */
 static std::string benchDesignFile(unsigned gates)
@@ -50,7 +55,7 @@ static std::string benchDesignFile(unsigned gates)
     fprintf(f, "logical top gates %u nets %u\n", gates + BENCH_PADS + 1, gates + BENCH_PADS + 1);
     for (unsigned p = 0; p < BENCH_PADS; p++) fprintf(f, "  gate p%u master BIPAD end\n", p);
     fprintf(f, "  gate ck master CKPAD end\n");
-    for (unsigned i = 0; i < gates; i++) fprintf(f, "  gate g%u master %s end\n", i, i % 2 ? "DFF" : "LUT");
+    for (unsigned i = 0; i < gates; i++) fprintf(f, "  gate g%u master %s end\n", i, benchIsFlop(i) ? "DFF" : "LUT");
     for (unsigned p = 0; p < BENCH_PADS; p++) {
         fprintf(f, "  net pin%u\n    gate p%u term IZ end\n", p, p);
         for (unsigned i = p * BENCH_CHAIN; i < gates; i += BENCH_PADS * BENCH_CHAIN)
@@ -58,10 +63,11 @@ static std::string benchDesignFile(unsigned gates)
         fprintf(f, "  end\n");
     }
     fprintf(f, "  net clk\n    gate ck term IC end\n");
-    for (unsigned i = 1; i < gates; i += 2) fprintf(f, "    gate g%u term QC end\n", i);
+    for (unsigned i = 0; i < gates; i++)
+        if (benchIsFlop(i)) fprintf(f, "    gate g%u term QC end\n", i);
     fprintf(f, "  end\n");
     for (unsigned i = 0; i < gates; i++) {
-        fprintf(f, "  net n%u\n    gate g%u term %s end\n", i, i, i % 2 ? "QZ" : "AZ");
+        fprintf(f, "  net n%u\n    gate g%u term %s end\n", i, i, benchIsFlop(i) ? "QZ" : "AZ");
         if ((i + 1) % BENCH_CHAIN != 0 && i + 1 < gates) fprintf(f, "    gate g%u term A1 end\n", i + 1);
         fprintf(f, "  end\n");
     }
@@ -94,13 +100,15 @@ static void BM_VerifyDesign(benchmark::State &state)
             state.SkipWithError("the generated design did not load");
             break;
         }
-        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", state.range(1) ? 1 : 0);
+        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", 0);
         state.ResumeTiming();
         int result = 0;
         bool ran = UT_PROTECT([&] { result = vrVerify(false); });
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
         if (!ran) state.SkipWithError("the verifier run raised an error");
+        /* a design the verifier refuses (1: fatal errors) stops the run early: nothing measured */
+        else if (result == 1) state.SkipWithError("the verifier refused the generated design");
         unsigned placed = 0;
         for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
             if (dboCellGate(g) != db0Cell) placed++;
@@ -112,12 +120,11 @@ static void BM_VerifyDesign(benchmark::State &state)
     state.counters["per_gate"] =
         benchmark::Counter((double)gates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+/* both forms of the run at each size */
+static void designSizes(benchmark::internal::Benchmark *b) { benchSizes(b, {{5000}, {50000}}); }
 BENCHMARK(BM_VerifyDesign)
-    ->ArgNames({"gates", "strip"})
-    ->Args({5000, 0})
-    ->Args({50000, 0})
-    ->Args({5000, 1})
-    ->Args({50000, 1})
+    ->ArgName("gates")
+    ->Apply(designSizes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -968,6 +968,8 @@ bool devBuildFixturePart(const char *partName)
     dbsPartFamilyType(dbPart, dbqFamilyTypePartType(partType));
     dbsPartNumLRow(dbPart, plan->logicRows);
     dbsPartNumLCol(dbPart, plan->logicCols);
+    /* every logic cell of the grid is available to a design */
+    dbsPartNumUsableLCells(dbPart, (uint16_t)(plan->logicRows * plan->logicCols));
     dbsPartNumRCol(dbPart, plan->ram ? 1 : 0);
     dbsPartNumBotRRow(dbPart, plan->ram ? 1 : 0);
     dbsPartNumTopRRow(dbPart, 0);

@@ -8,6 +8,10 @@
 
 #include <vector>
 
+#include "db/dbhash.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+
 /*
 ** The members of a list (first, next array), read before any of them
 ** changes.  The walk stops at an id that is not a record of the member class
@@ -42,7 +46,33 @@ void dbdNet(uint32_t id)
     uint16_t portList = dbNet_oPortList[id];
     if (dbtPortListExists(portList)) dbrPortListNet(portList, id);
     /* fZebNet is a plain reference: the block net keeps its oNet */
+    /* the name no longer finds the net */
+    uint32_t sym = dbNet_NameSym[id];
+    if (dbtSymExists(sym) && dbSym_Net[sym] == id) dbSym_Net[sym] = db0Net;
     dbFreeNet(id);
+}
+
+void dbdGate(uint16_t id)
+{
+    if (!dbtGateExists(id)) return;
+    /* The name no longer finds the gate: its entry in the gate-name table
+       (the one of its name that holds this gate; a renamed namesake keeps
+       its own) and the Sym's gate. */
+    uint32_t sym = dbGate_NameSym[id];
+    if (dbtSymExists(sym)) {
+        if (dbGateNameHtbl != dbHtblNone) {
+            dbHtblStartKey();
+            dbHtblAddKeyString(dbSymText(sym));
+            for (uint32_t e = dbHtblFindEntry(dbGateNameHtbl); e != db0Entry; e = dbEntry_fEntry[e]) {
+                if (dbEntry_Data[e] == id && dbEntry_HashValue[e] == dbHtblKeyHash) {
+                    dbHtblDeleteEntry(dbGateNameHtbl, e);
+                    break;
+                }
+            }
+        }
+        if (dbSym_Gate[sym] == id) dbSym_Gate[sym] = db0Gate;
+    }
+    dbdGenericGate(id);
 }
 
 void dbdZebNet(uint32_t id)

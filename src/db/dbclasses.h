@@ -17,8 +17,10 @@
 **
 ** Destroys: dbd<C> is declared in dbmain.h for every class.  The classes
 ** whose destroy does more than (or other than) the generated pattern have it
-** written by hand in dbclasses.cpp (the --hand-destroy list of the dbgen
-** command line in src/CMakeLists.txt).  Members of lists whose class keeps
+** written by hand in dbclasses.cpp (marked handdestroy in the schema).  A
+** destroyed net or gate is no longer found by its name: its Sym's Net or
+** Gate is cleared when it names the record, and a gate leaves the gate-name
+** table.  Members of lists whose class keeps
 ** no owner field are not taken out of those lists by their own destroy; the
 ** caller removes them first:
 **   a link to program    dbrDesignProgLink before dbdLink;

@@ -83,7 +83,7 @@
 #define DC_TOOLS_SECTION "Tools"
 #define DC_TEXT_READER_KEY "TextEditor"
 #define DC_PDF_READER_KEY "PdfEditor"
-#define DC_TEXT_READER_DEFAULT "notepad.exe"
+#define DC_TEXT_READER_DEFAULT "xdg-open" /* the desktop's program for a text file */
 #define DC_PDF_READER_DEFAULT "ACROREAD.exe"
 #define DC_BROWSE_TEXT_TITLE "Set Path for Text File Browser"
 #define DC_BROWSE_PDF_TITLE "Set Path for PDF File Browser"

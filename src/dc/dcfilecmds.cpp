@@ -12,6 +12,7 @@
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "dc/dcapp.h"
+#include "dc/dcconfigdlg.h"
 #include "dc/dcdoc.h"
 #include "dc/dchooks.h"
 #include "db/dbsym.h"
@@ -109,7 +110,7 @@ bool DesignFileExists(bool isLof, const char *extension)
 bool OpenInEditor(bool isLof, const char *extension)
 {
     char editor[UT_TEXT_SIZE];
-    utIniGetString("Tools", "TextEditor", "notepad.exe", editor, sizeof editor);
+    utIniGetString(DC_TOOLS_SECTION, DC_TEXT_READER_KEY, DC_TEXT_READER_DEFAULT, editor, sizeof editor);
     /* the name as it lies on the disk: the device log is written in upper case */
     std::string file = dcDesignFile(isLof, extension), found = plFindExisting(file.c_str());
     std::string command = std::string(editor) + " \"" + (found.empty() ? file : found) + "\"";

@@ -8,7 +8,8 @@
 **
 ** Settings: "programmer"/"AdvancedInstall" (boolean, default false:
 ** File Open offers only LOF files); "Tools"/"TextEditor" (text, default
-** "notepad.exe": the editor of the design's log files).  The recent-file
+** "xdg-open", the desktop's program for a text file: the editor of the
+** design's log files).  The recent-file
 ** list lives in section "Recent File List" of fenx.ini, keys "File1" to
 ** "File5", the most recent first.
 */

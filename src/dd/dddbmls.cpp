@@ -3,10 +3,10 @@
 **
 ** Registry records are written field by field in their 32-bit layout (the
 ** in-memory records hold native pointers for their bindings); bindings go
-** out as 0 and come back empty.  Every read first checks what it is about
-** to believe -- counts against the file's length, indexes against their
-** tables, a module data block against the dictionary in memory -- and only
-** then resets or replaces anything.
+** out as 0, and a reload takes them from the registry it replaces.  Every
+** read first checks what it is about to believe -- counts against the
+** file's length, indexes against their tables, a module data block against
+** the dictionary in memory -- and only then resets or replaces anything.
 */
 #include "dd/dddbmls.h"
 
@@ -558,6 +558,122 @@ static void dbmReadDictionaryPart(uint16_t file, dbmScratch &s)
     if (bad) utError("DBM0901: Corrupt dictionary table %s", bad);
 }
 
+/*
+** A reload keeps the bindings of the registered modules: every binding of
+** the registry being replaced is noted by its names (tool, class, field or
+** pool) and set again on the record of the same names in the new registry,
+** when the tool there has the same signature.  A module that does not
+** register again (Main while the Verifier's file is read) still has its
+** counters and arrays bound, so the classes that count by its records, and
+** the checks of references into it, see its records.  With another
+** signature nothing of the tool is bound: the module must register again.
+*/
+struct dbmCarried {
+    std::string tool, obj, member;   /* names; obj and member empty above their level */
+    uint32_t signature;              /* the tool's signature in the old registry */
+    dbmTool t;                       /* the old record whose bindings are carried */
+    dbmObj o;
+    dbmField f;
+    dbmArray a;
+    int level;                       /* 0 tool, 1 class, 2 field, 3 pool */
+};
+
+static std::vector<dbmCarried> dbmNoteBindings(void)
+{
+    std::vector<dbmCarried> out;
+    auto toolOf = [](uint32_t tool, dbmCarried &c) {
+        if (tool >= dbmRoot_.ToolsUsed) return false;
+        c.tool = dbmgIdentName(dbmRoot_.Tools[tool].NameIdent);
+        c.signature = dbmRoot_.Tools[tool].Signature;
+        return true;
+    };
+    auto objOf = [&](uint16_t obj, dbmCarried &c) {
+        if (obj >= dbmRoot_.ObjsUsed || !toolOf(dbmRoot_.Objs[obj].Tool, c)) return false;
+        c.obj = dbmgIdentName(dbmRoot_.Objs[obj].NameIdent);
+        return true;
+    };
+    for (uint32_t t = 0; t < dbmRoot_.ToolsUsed; t++) {
+        dbmCarried c{};
+        if (!dbmRoot_.Tools[t].HeaderBlock || !toolOf(t, c)) continue;
+        c.t = dbmRoot_.Tools[t];
+        c.level = 0;
+        out.push_back(c);
+    }
+    for (uint16_t o = 0; o < dbmRoot_.ObjsUsed; o++) {
+        dbmCarried c{};
+        const dbmObj &r = dbmRoot_.Objs[o];
+        if ((!r.Used && !r.Allocated && !r.Store) || !objOf(o, c)) continue;
+        c.o = r;
+        c.level = 1;
+        out.push_back(c);
+    }
+    for (uint32_t f = 0; f < dbmRoot_.FieldsUsed; f++) {
+        dbmCarried c{};
+        const dbmField &r = dbmRoot_.Fields[f];
+        if (!r.Storage || !objOf(r.Obj, c)) continue;
+        c.member = dbmgIdentName(r.NameIdent);
+        c.f = r;
+        c.level = 2;
+        out.push_back(c);
+    }
+    for (uint32_t a = 0; a < dbmRoot_.ArraysUsed; a++) {
+        dbmCarried c{};
+        const dbmArray &r = dbmRoot_.Arrays[a];
+        if ((!r.Storage && !r.Used && !r.Allocated) || !objOf(r.Obj, c)) continue;
+        c.member = dbmgIdentName(r.NameIdent);
+        c.a = r;
+        c.level = 3;
+        out.push_back(c);
+    }
+    return out;
+}
+
+/* The array binding a field and a pool have alike, and the state of what it holds. */
+template <class Rec>
+static void dbmCarryStorage(Rec *to, const Rec &from)
+{
+    to->Storage = from.Storage;
+    to->Loaded = from.Loaded;
+    to->DictAllocated = from.DictAllocated;
+}
+
+static void dbmRestoreBindings(const std::vector<dbmCarried> &carried)
+{
+    for (const dbmCarried &c : carried) {
+        uint32_t tool = dbmFindTool(c.tool.c_str());
+        if (tool == DBM_NONE || dbmRoot_.Tools[tool].Signature != c.signature) continue;
+        if (c.level == 0) {
+            dbmRoot_.Tools[tool].HeaderBlock = c.t.HeaderBlock;
+            dbmRoot_.Tools[tool].HeaderSize = c.t.HeaderSize;
+            continue;
+        }
+        uint16_t obj = dbmFindObj(tool, c.obj.c_str());
+        if (obj == DBM_NONE16) continue;
+        if (c.level == 1) {
+            dbmObj *o = &dbmRoot_.Objs[obj];
+            o->Used = c.o.Used;
+            o->Allocated = c.o.Allocated;
+            o->Store = c.o.Store;
+            if (o->Store) ((ddStoreClass *)o->Store)->dbmObj = obj;
+        } else if (c.level == 2) {
+            uint32_t field = dbmFindField(obj, c.member.c_str());
+            if (field == DBM_NONE) continue;
+            dbmField *f = &dbmRoot_.Fields[field];
+            dbmCarryStorage(f, c.f);
+            f->Size = c.f.Size;
+            f->ReadOnlySwap = c.f.ReadOnlySwap;
+            f->SwappedOut = c.f.SwappedOut;
+        } else {
+            uint32_t array = dbmFindArray(obj, c.member.c_str());
+            if (array == DBM_NONE) continue;
+            dbmArray *a = &dbmRoot_.Arrays[array];
+            dbmCarryStorage(a, c.a);
+            a->Used = c.a.Used;
+            a->Allocated = c.a.Allocated;
+        }
+    }
+}
+
 bool dbmLoadDictionary(uint16_t file, uint32_t expectedSignature)
 {
     (void)expectedSignature;   /* carried, never compared: a file loads whatever its signature */
@@ -607,11 +723,13 @@ bool dbmLoadDictionary(uint16_t file, uint32_t expectedSignature)
         dbmRoot_ = old;
         throw;
     }
-    /* the old registry goes: every binding is empty now */
+    /* the old registry goes; its modules' bindings come along */
     dbmRootType loaded = dbmRoot_;
     dbmRoot_ = old;
+    std::vector<dbmCarried> carried = dbmNoteBindings();
     dbmFreeAll();
     dbmRoot_ = loaded;
+    dbmRestoreBindings(carried);
     return ok;
 }
 
@@ -1000,20 +1118,23 @@ struct dbmRefFault {
 ** and counts of segments, are kept in *kept.  The stream is put back where
 ** it was.
 */
-static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage &img, int64_t arrays,
-                                    dbmKeptIds *kept)
+static dbmRefFault dbmCheckRefs(uint16_t file, const std::vector<uint16_t> &objs, uint32_t onlyField,
+                                const dbmImage &img, int64_t arrays, dbmKeptIds *kept)
 {
     int64_t back = dbmTell(file);
     utFseek(file, (int32_t)arrays, 0);
     dbmRefFault fault = {DBM_NONE, DBM_NONE16};
     std::vector<uint8_t> ids;
-    dbmEachToolObj(tool, [&](uint16_t obj) {
+    for (uint16_t obj : objs) {
         const dbmObj *o = &dbmRoot_.Objs[obj];
         uint32_t allocated;
-        if (fault.field != DBM_NONE || !dbmCounter(img, o->Allocated, &allocated) || allocated == 0) return;
+        if (fault.field != DBM_NONE) break;
+        if (onlyField == DBM_NONE && (!dbmCounter(img, o->Allocated, &allocated) || allocated == 0)) continue;
         for (uint32_t f = o->FirstField, steps = 0;
              fault.field == DBM_NONE && f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
              f = dbmRoot_.Fields[f].NextObjField, steps++) {
+            /* a single field's read holds that field's array only */
+            if (onlyField != DBM_NONE && f != onlyField) continue;
             const dbmField *rf = &dbmRoot_.Fields[f];
             uint32_t count = dbmPlanField(img, f).count;
             uint64_t bytes = (uint64_t)count * rf->Size;
@@ -1049,7 +1170,7 @@ static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage
             if (keep) kept->fields.push_back({f, std::move(values)});
         }
         for (uint32_t a = o->FirstArray, steps = 0;
-             fault.field == DBM_NONE && a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             onlyField == DBM_NONE && fault.field == DBM_NONE && a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
              a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
             const dbmArray *ra = &dbmRoot_.Arrays[a];
             uint32_t pu = 0, pa = 0;
@@ -1058,9 +1179,57 @@ static dbmRefFault dbmCheckToolRefs(uint16_t file, uint32_t tool, const dbmImage
             uint64_t poolBytes = (uint64_t)pu * ra->Size;
             if (poolBytes != 0) utFseek(file, (int32_t)poolBytes, 1);
         }
-    });
+    }
     utFseek(file, (int32_t)back, 0);
     return fault;
+}
+
+/* The classes of a tool's chain, in transfer order. */
+static std::vector<uint16_t> dbmToolObjs(uint32_t tool)
+{
+    std::vector<uint16_t> objs;
+    dbmEachToolObj(tool, [&](uint16_t obj) { objs.push_back(obj); });
+    return objs;
+}
+
+/*
+** For the read of one class or one field: the ids of the fields the walks
+** of lists and pools need that the read does not bring (the class's other
+** fields, the other side of a relation of a field read), as memory holds
+** them, so that the read's lists and segments are checked against them.
+*/
+static void dbmKeepLive(uint16_t obj, uint32_t onlyField, dbmKeptIds *kept)
+{
+    auto linked = [&](const dbmField *rf) {
+        if (rf->Obj == obj) return true;
+        if (rf->Kind != DBM_KIND_FIRST && rf->Kind != DBM_KIND_NEXT) return false;
+        for (const auto &k : kept->fields)
+            if (dbmRoot_.Fields[k.first].ModelLink == rf->ModelLink) return true;
+        return false;
+    };
+    dbmImage live = {nullptr, nullptr};
+    for (uint32_t f = 0; f < dbmRoot_.FieldsUsed; f++) {
+        const dbmField *rf = &dbmRoot_.Fields[f];
+        bool keep = rf->Kind == DBM_KIND_LIST_NEXT || rf->Kind == DBM_KIND_FIRST || rf->Kind == DBM_KIND_NEXT ||
+                    rf->Kind == DBM_KIND_VALUE_START || rf->Kind == DBM_KIND_VALUE_COUNT ||
+                    rf->Kind == DBM_KIND_SLOT_START || rf->Kind == DBM_KIND_SLOT_COUNT;
+        if (!keep || f == onlyField || kept->find(f) || !rf->Storage || !*rf->Storage || !linked(rf)) continue;
+        if (onlyField == DBM_NONE && rf->Obj == obj) continue;   /* read from the file */
+        uint32_t none = dbmNoneOfSize((uint8_t)rf->Size);
+        if (none == 0) continue;
+        /* the array holds the records of its own class at least */
+        uint32_t count = dbmPlanField(live, f).count, own = 0;
+        if (rf->Obj < dbmRoot_.ObjsUsed) dbmCounter(live, dbmRoot_.Objs[rf->Obj].Allocated, &own);
+        if (count > own) count = own;
+        const uint8_t *p = (const uint8_t *)*rf->Storage;
+        std::vector<uint32_t> values;
+        values.reserve(count);
+        for (uint32_t i = 0; i < count; i++) {
+            uint32_t id = rf->Size == 1 ? p[i] : rf->Size == 2 ? dbmGet16(p, 2 * i) : dbmGet32(p, 4 * i);
+            values.push_back(id == none ? DBM_NONE : id);
+        }
+        kept->fields.push_back({f, std::move(values)});
+    }
 }
 
 /*
@@ -1132,10 +1301,11 @@ static uint32_t dbmObjFieldNamed(uint16_t obj, uint32_t kind, const char *name)
 ** behind.  The start field of the first segment that does not, or none;
 ** *pool names its pool.
 */
-static uint32_t dbmCheckToolSegments(uint32_t tool, const dbmImage &img, const dbmKeptIds &kept, uint32_t *pool)
+static uint32_t dbmCheckSegments(const std::vector<uint16_t> &objs, const dbmImage &img, const dbmKeptIds &kept,
+                                 uint32_t *pool)
 {
     uint32_t bad = DBM_NONE;
-    dbmEachToolObj(tool, [&](uint16_t obj) {
+    for (uint16_t obj : objs) [&] {
         const dbmObj *o = &dbmRoot_.Objs[obj];
         uint32_t allocated, used;
         if (bad != DBM_NONE || !o->Used || !dbmCounter(img, o->Allocated, &allocated) || allocated == 0 ||
@@ -1187,9 +1357,12 @@ static uint32_t dbmCheckToolSegments(uint32_t tool, const dbmImage &img, const d
                     break;
                 }
         }
-    });
+    }();
     return bad;
 }
+
+static void dbmCheckArrays(uint16_t file, uint32_t tool, const std::vector<uint16_t> &objs, uint32_t onlyField,
+                           const dbmImage &img, int64_t arrays);
 
 /*
 ** Checks a module data block about to be read: its header block is read
@@ -1219,11 +1392,26 @@ static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int 
     if (!ok || arrays < 0 || arrays > fileLength || bytes > (uint64_t)(fileLength - arrays))
         utError("DBM0904: Module data block of %s is truncated or corrupt", name);
     if (memory > dbmMaxLoadBytes) utError("DBM0905: Module data block of %s needs more memory than allowed", name);
+    dbmCheckArrays(file, tool, dbmToolObjs(tool), DBM_NONE, img, arrays);
+    return image;
+}
+
+/*
+** The reference, list and segment checks of the arrays about to be read at
+** arrays (the classes objs, or the one field onlyField of objs[0]), against
+** the counters of img; a fault is refused with its message naming the
+** module of tool.
+*/
+static void dbmCheckArrays(uint16_t file, uint32_t tool, const std::vector<uint16_t> &objs, uint32_t onlyField,
+                           const dbmImage &img, int64_t arrays)
+{
+    const char *name = dbmgIdentName(dbmRoot_.Tools[tool].NameIdent);
     dbmKeptIds kept;
-    dbmRefFault fault = dbmCheckToolRefs(file, tool, img, arrays, &kept);
+    dbmRefFault fault = dbmCheckRefs(file, objs, onlyField, img, arrays, &kept);
+    if (objs.size() == 1 && fault.field == DBM_NONE) dbmKeepLive(objs[0], onlyField, &kept);
     if (fault.field == DBM_NONE) fault.field = dbmCheckToolLists(tool, img, kept);
     uint32_t pool = DBM_NONE;
-    uint32_t segment = fault.field == DBM_NONE ? dbmCheckToolSegments(tool, img, kept, &pool) : DBM_NONE;
+    uint32_t segment = fault.field == DBM_NONE ? dbmCheckSegments(objs, img, kept, &pool) : DBM_NONE;
     if (segment != DBM_NONE)
         utError("DBM0908: Field %s of %s in the module data block of %s runs past its pool %s",
                 dbmgIdentName(dbmRoot_.Fields[segment].NameIdent), dbmNameOfObj(dbmRoot_.Fields[segment].Obj), name,
@@ -1236,7 +1424,6 @@ static std::vector<uint8_t> dbmCheckToolBlock(uint16_t file, uint32_t tool, int 
         utError("DBM0907: List %s of %s in the module data block of %s does not end", dbmgIdentName(f->NameIdent),
                 dbmNameOfObj(f->Obj), name);
     }
-    return image;
 }
 
 bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int seekMode, int32_t offset)
@@ -1307,11 +1494,31 @@ bool dbmLoadAllTools(uint16_t file)
     return true;
 }
 
+/*
+** The counters a single class's or field's read goes by: those of memory,
+** the module's header block standing for the block's (it holds the list
+** heads the walks start from).
+*/
+static dbmImage dbmLiveImage(uint16_t obj)
+{
+    uint32_t tool = dbmRoot_.Objs[obj].Tool;
+    if (tool >= dbmRoot_.ToolsUsed || !dbmRoot_.Tools[tool].HeaderBlock) return {nullptr, nullptr};
+    return {&dbmRoot_.Tools[tool], (const uint8_t *)dbmRoot_.Tools[tool].HeaderBlock};
+}
+
+/* A single read's arrays pass the checks of a whole module's read. */
+static void dbmCheckSingleRead(uint16_t file, uint16_t obj, uint32_t onlyField)
+{
+    uint32_t tool = dbmRoot_.Objs[obj].Tool;
+    if (tool >= dbmRoot_.ToolsUsed) return;
+    dbmCheckArrays(file, tool, {obj}, onlyField, dbmLiveImage(obj), dbmTell(file));
+}
+
 bool dbmLoadSaveObj(uint16_t file, uint16_t obj, utReadWriteMode mode)
 {
     if (obj >= dbmRoot_.ObjsUsed) return false;
     if (mode == UT_RW_READ) {
-        dbmImage live = {nullptr, nullptr};
+        dbmImage live = dbmLiveImage(obj);
         uint64_t bytes = 0, memory = 0;
         int64_t fileLength = dbmFileLength(file), here = dbmTell(file);
         if (!dbmPlanObj(live, obj, &bytes, &memory) || here < 0 || here > fileLength ||
@@ -1319,6 +1526,7 @@ bool dbmLoadSaveObj(uint16_t file, uint16_t obj, utReadWriteMode mode)
             utError("DBM0904: Module data block of %s is truncated or corrupt", dbmNameOfObj(obj));
         if (memory > dbmMaxLoadBytes)
             utError("DBM0905: Module data block of %s needs more memory than allowed", dbmNameOfObj(obj));
+        dbmCheckSingleRead(file, obj, DBM_NONE);
     }
     bool seek = false;
     dbmTransferObj(file, obj, mode, &seek, DBM_SEEK_CUR, 0);
@@ -1337,6 +1545,8 @@ bool dbmLoadSaveField(uint16_t file, uint32_t field, utReadWriteMode mode, int s
         if (p.count > p.capacity || here < 0 || here > fileLength || bytes > (uint64_t)(fileLength - here))
             utError("DBM0904: Module data block of %s is truncated or corrupt",
                     dbmNameOfObj(dbmRoot_.Fields[field].Obj));
+        if (dbmRoot_.Fields[field].Obj < dbmRoot_.ObjsUsed)
+            dbmCheckSingleRead(file, dbmRoot_.Fields[field].Obj, field);
     }
     dbmTransferField(file, field, mode);
     return true;
@@ -1374,6 +1584,12 @@ void dbmSwapInField(uint32_t field, bool readOnly)
     if (file == UT_NO_FILE) utError("Could not open file %s for reading", f->SwapName);
     f->SwappedOut = 0;
     try {
+        /* the swap file holds the field's array and nothing more: records
+           made or released since it was written leave it another length */
+        dbmImage live = {nullptr, nullptr};
+        uint64_t bytes = (uint64_t)dbmPlanField(live, field).count * f->Size;
+        if ((uint64_t)dbmFileLength(file) != f->FileOffset + bytes)
+            utError("DBM0904: Module data block of %s is truncated or corrupt", dbmNameOfObj(f->Obj));
         dbmLoadSaveField(file, field, UT_RW_READ, DBM_SEEK_SET, (int32_t)f->FileOffset);
     } catch (...) {
         utFclose(file);

@@ -105,8 +105,10 @@ extern uint64_t dbmMaxLoadBytes;
 **     model block (ddSave) and the drawing block (edtSave), from offset 0.
 **   dbmLoadDictionary: checks the file, resets the registry, reads header
 **     and tables, then the model (ddLoad) and drawing (edtLoad) blocks;
-**     the expected signature is not compared.  Every binding is empty
-**     afterwards: registered modules register again.
+**     the expected signature is not compared.  A registered module whose
+**     tool the file holds under the same name and signature keeps its
+**     bindings (header block, counters, arrays, field sizes); every other
+**     binding is empty afterwards, and its module registers again.
 **   dbmSkipDictionary: seeks past the file's dictionary part by the length
 **     of the dictionary in memory, after checking that the file's header
 **     matches the dictionary in memory.
@@ -134,7 +136,9 @@ void dbmFillHeader(void);
 **     block, of one class's arrays, of one field's array.
 **   dbmSaveAllTools / dbmLoadAllTools: every module's block in tool order.
 **   dbmLoadSaveObj / dbmLoadSaveField: one class's arrays or one field's
-**     array at the current position.
+**     array at the current position.  A read is checked as a module's
+**     block is (references, lists, segments), against the counters and
+**     list heads in memory, before anything changes.
 */
 bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int seekMode,
                      int32_t offset);
@@ -162,6 +166,8 @@ uint16_t dbmRefObj(uint32_t field);
 ** Swap files of single fields: the array written to the file named by the
 ** field's SwapName ("swap") from offset 0 and released, and read back.
 ** A size pass over a swap file exits "Swap File sizes cannot be calculated".
+** A swap file that is not exactly the field's array as long as its class's
+** records now are is refused ("DBM0904: ...") before the array changes.
 */
 void dbmSwapOutField(uint32_t field);
 void dbmSwapInField(uint32_t field, bool readOnly);

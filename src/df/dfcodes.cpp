@@ -53,7 +53,8 @@ struct dfAdapterRow {
 static const dfAdapterRow dfAdapters[] = {
     {0, "KD-PQ208", 1},      {1, "KD-PF100144", 1},         {2, "KD-PL6884", 1},
     {3, "KD-CG6884", 1},     {4, "KD-PL44", 1},             {5, "KD-PB256", 1},
-    {6, "KD-MR-PQ208", 4},   {8, "KD-MR-PF144", 4},         {9, "KA-MR-PQ208", 4},
+    {6, "KD-MR-PQ208", 4},   {7, "(no adapter attached)", 0}, {8, "KD-MR-PF144", 4},
+    {9, "KA-MR-PQ208", 4},
     {10, "KA-MR-PF144", 4},  {11, "KA-MR-PL84", 4},         {12, "KA-MR-PF100", 4},
     {32, "KA-PQ208", 1},     {33, "KD-CFCG", 1},            {34, "KA-PF100144/CF100", 1},
     {35, "KA-PB256", 1},     {36, "KA-PL6884", 1},          {37, "KA-PB456", 1},
@@ -77,7 +78,7 @@ uint8_t dfGetNumDutsPerAdapter(uint8_t adapterId)
 {
     const dfAdapterRow *row = dfAdapterOf(adapterId);
     if (row) return row->sockets;
-    if (adapterId != DF_ADAPTER_NONE && dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0)
+    if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0)
         utWarning("dfGetNumDutsPerAdapter:  Invalid adapter ID 0x%X", (unsigned)adapterId);
     return 0;
 }

@@ -32,9 +32,10 @@ uint8_t dfPackCode(void);
 ** Adapters.  dfGetNumDutsPerAdapter: the sockets of the adapter, 0 for an
 ** id not listed (with the warning "dfGetNumDutsPerAdapter:  Invalid adapter
 ** ID 0x%X" when the programmer tool's "Debug" option is not 0).
-** dfAdapterName: the adapter's name (adapter 43 by its daughterboard); an
-** unknown daughterboard ends the program with "Unknown d_id 0x%X", any
-** other id not listed (DF_ADAPTER_NONE included) with "Unknown m_id 0x%X".
+** dfAdapterName: the adapter's name (adapter 43 by its daughterboard;
+** DF_ADAPTER_NONE, a programmer without an adapter, is "(no adapter
+** attached)" with no sockets); an unknown daughterboard ends the program
+** with "Unknown d_id 0x%X", any other id not listed with "Unknown m_id 0x%X".
 */
 #define DF_ADAPTER_NONE 7u        /* no adapter attached */
 #define DF_ADAPTER_BY_BOARD 43u   /* named by its daughterboard */

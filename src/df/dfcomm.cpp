@@ -68,7 +68,16 @@ static bool dfApplyTimeouts(dfTimeoutMode mode)
     if (dfComHandle == PL_SERIAL_NONE) return false;
     const dfTimeoutRow &row = dfTimeouts[mode];
     double scale = row.scaled ? utIniGetFloat("Ports", "TimeoutScale", 1.0) : 1.0;
-    if (!(scale > 0)) scale = 1.0;
+    /* A scale must leave the long time-out a count of milliseconds: one
+       outside (0, 100] (inf and nan too) is reported once and 1 is used. */
+    static constexpr double maxScale = 100.0;
+    static double warned = 1.0;
+    if (!(scale > 0 && scale <= maxScale)) {
+        if (memcmp(&warned, &scale, sizeof scale) != 0)
+            utWarning("[Ports] TimeoutScale %g is out of range (above 0, at most %g): 1 is used", scale, maxScale);
+        warned = scale;
+        scale = 1.0;
+    }
     if (mode == dfShortMode) {
         int32_t ms = utIniGetInt("Ports", "ShortTimeoutMs", 2);
         dfReadTotal = ms > 0 ? (uint32_t)ms : 2u;

@@ -12,7 +12,8 @@
 **
 ** Time-outs per mode, for one byte:
 **   normal  10 s, long 120 s, both times the real key "TimeoutScale" of
-**           section "Ports" (default 1);
+**           section "Ports" (default 1; a scale outside (0, 100] is
+**           warned about once and 1 is used);
 **   short   the integer key "ShortTimeoutMs" of section "Ports" (default 2),
 **           for the programmer search, which expects answers at once.
 ** A mode that cannot be set ends the program.

@@ -85,8 +85,8 @@ void dfRestoreProgrammers(void)
 uint16_t dfOpenSession(uint8_t lofInput, dfEventFunc eventCallback)
 {
     dfFreeAllSessionRecords();
-    /* the part's logic cells stand in rows and columns */
-    if (lofInput == 0 && (!dbtPartExists(dbPart) || dbgPartNumLRow(dbPart) * dbgPartNumLCol(dbPart) == 0)) return 1;
+    /* a chip design on a part without logic cells has nothing to program */
+    if (lofInput == 0 && (!dbtPartExists(dbPart) || dbgPartNumUsableLCells(dbPart) == 0)) return 1;
     dfSetEventCallback(eventCallback);
     dfReset();
     uint32_t info = dfCurrentInfo();

@@ -25,6 +25,9 @@
 #include "lf/lfrecords.h"
 #include "lf/lfverify.h"
 
+#include <utility>
+#include <vector>
+
 static uint32_t dfProgList(void)
 {
     uint32_t info = dfCurrentInfo();
@@ -175,8 +178,32 @@ void dfFailFailedProgrammerSockets(void)
     });
 }
 
+/* The sockets noted as failed in the running operation, with their reasons. */
+static std::vector<std::pair<uint32_t, uint8_t>> dfNotedFailures;
+
+void dfNoteFailedSockets(void)
+{
+    dfEachDut([](uint32_t prog, uint32_t dut) {
+        if (!dfProg_InUse[prog] || !dfDut_InUse[dut] || dfDut_Passed[dut]) return;
+        for (const auto &f : dfNotedFailures)
+            if (f.first == dut) return;
+        dfNotedFailures.push_back({dut, dfDut_Reason[dut]});
+    });
+}
+
+void dfKeepEarlierFailures(void)
+{
+    for (const auto &f : dfNotedFailures) {
+        dfDut_Passed[f.first] = 0;
+        dfDut_Reason[f.first] = f.second;
+    }
+}
+
+void dfForgetEarlierFailures(void) { dfNotedFailures.clear(); }
+
 void dfMarkInUsePassed(void)
 {
+    dfNoteFailedSockets();
     dfEachDut([](uint32_t prog, uint32_t dut) {
         if (dfDut_InUse[dut] && !dfProg_NotAnswering[prog]) dfDut_Passed[dut] = 1;
     });

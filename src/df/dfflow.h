@@ -34,6 +34,17 @@ uint16_t dfStatusCheck(bool ask);
 **     a programmer that stopped answering).
 **   dfCountResults: the programming (or testing) counters of every socket
 **     in use; reasons 8, 37, 39, 81 count as passed.
+**
+** A socket that failed a check keeps that failure for the rest of the
+** operation: the marking passes it so that the steps after still run on
+** it (the Debug continuation logs their results), but its verdict is put
+** back before the results are counted.
+**   dfNoteFailedSockets: notes every socket in use of a programmer in use
+**     that has not passed, with its reason (the first failure of a socket
+**     is the one kept); dfMarkInUsePassed notes them first.
+**   dfKeepEarlierFailures: the noted sockets fail again with their reasons.
+**   dfEarlierFailures: the scope of one operation's notes, forgotten
+**     when it ends (however the operation returns).
 */
 #define DF_REASON_PROG_FAILED 208u /* "Failed (its programmer failed)" */
 void dfDisableFailedProgrammers(void);
@@ -42,6 +53,15 @@ void dfWakeSleepingProgrammers(void);
 void dfFailFailedProgrammerSockets(void);
 void dfMarkInUsePassed(void);
 void dfCountResults(bool testing);
+void dfNoteFailedSockets(void);
+void dfKeepEarlierFailures(void);
+void dfForgetEarlierFailures(void);
+struct dfEarlierFailures {
+    dfEarlierFailures() { dfForgetEarlierFailures(); }
+    ~dfEarlierFailures() { dfForgetEarlierFailures(); }
+    dfEarlierFailures(const dfEarlierFailures &) = delete;
+    dfEarlierFailures &operator=(const dfEarlierFailures &) = delete;
+};
 
 
 /* Steps and questions of the device steps. */

@@ -57,9 +57,13 @@ uint16_t dfRunPreChecks(const dfPreChecks &checks)
 uint16_t dfProgramDevice(uint16_t mode)
 {
     (void)mode; /* the callers' form of the operation; every step runs alike */
+    dfEarlierFailures noted;
     uint16_t result = dfRunPreChecks({});
     if (result != 0) return result;
+    /* validation and the blank check give their own verdicts to every socket */
+    dfNoteFailedSockets();
     if (dfValidate(0, 1, false, false) != 1) return 7;
+    dfNoteFailedSockets();
     if (!dfBlankCheckStep(false)) return 6;
     dfMarkInUsePassed();
     return dfProgramAndReport();
@@ -116,8 +120,10 @@ uint16_t dfProgramAndReport(void)
         dfPostValidate(0, 1);
         dfWakeSleepingProgrammers();
     }
-    /* the sockets of failed programmers fail before the count, so that the counters, the
-       device log and the lamps all take the verdicts the sockets end with */
+    /* a socket that failed before the operator chose to go on keeps that failure; then the sockets of
+       failed programmers fail, before the count, so that the counters, the device log and the lamps all
+       take the verdicts the sockets end with */
+    dfKeepEarlierFailures();
     dfFailFailedProgrammerSockets();
     dfCountResults(false);
     dfNotifyResults();
@@ -182,13 +188,17 @@ uint16_t dfSystemTest(void)
 
 uint16_t dfAtvgTest(void)
 {
+    dfEarlierFailures noted;
     uint16_t result = dfRunPreChecks({});
     if (result != 0) return result;
+    dfNoteFailedSockets();
     if (dfValidate(0, 0, false, false) != 1) return 7;
+    dfNoteFailedSockets();
     if (!dfBlankCheckStep(true)) return 5;
     dfMarkInUsePassed();
     dfIccCheck(1);
     if (dfNumDutsPassed() > 0) dfAtvgStep();
+    dfKeepEarlierFailures();
     return 0;
 }
 

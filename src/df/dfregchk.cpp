@@ -131,6 +131,8 @@ bool dfCheckRegisters(bool shift)
     dfShiftRegEntry table[DF_SHIFT_REG_MAX + 1];
     uint8_t n = dfShiftRegTable(table);
     if (n == 0) utExit("DF1604:  No shiftregs counted.");
+    /* the table closes with its end entry; one without is no table of the part */
+    if (table[n].number != DF_SHIFT_REG_END) utExit("DF1605:  shiftRegPtr is unassigned.");
     uint32_t step = dfGetProgressStep();
     dfSetProgressStep(0);
     dfSetProgressRange(n);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dbgeom.h"
@@ -51,11 +52,19 @@ static const dfVerifyTexts dfVerifyHalfTexts = {
     true};
 
 /*
-** Fast verify keeps the sockets that failed a half column: the blank check
-** of a later half column would otherwise pass them again.
+** Fast verify keeps the sockets that failed before it or in a half column,
+** each with its first failure's reason: the blank check of a later half
+** column would otherwise pass them again.
 */
 static bool dfFastVerifying = false;
-static std::vector<uint32_t> dfFastFailed; /* sockets failed in this fast verify */
+static std::vector<std::pair<uint32_t, uint8_t>> dfFastFailed; /* failed sockets and their reasons */
+
+static void dfFastFail(uint32_t dut, uint8_t reason)
+{
+    for (const auto &f : dfFastFailed)
+        if (f.first == dut) return;
+    dfFastFailed.push_back({dut, reason});
+}
 
 static char dfGangLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
 
@@ -165,7 +174,7 @@ bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLin
                 dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
                 dfDut_FailedDbLink[d] = DF_NONE;
                 dfDut_FailedLfObjData[d] = DF_NONE;
-                if (dfFastVerifying) dfFastFailed.push_back(d);
+                if (dfFastVerifying) dfFastFail(d, DF_REASON_VERIFY_FAILED);
                 if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Failed Verify:", suffix);
                 else
                     utLogDebug("Failed Verify: Prog: %d-%c, socket: %d, link: %s, ExptCurr: %d, ActCurr: %d",
@@ -271,9 +280,9 @@ bool dfBlankCheckHalfColumn(uint16_t index, bool top, bool vertical)
     bool blank = dfRunHalfColumnBlank(dataLen, control, source, &completed);
     dfFreeCols();
     if (completed && dfFastVerifying) {
-        for (uint32_t d : dfFastFailed) {
-            dfDut_Passed[d] = 0;
-            dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+        for (const auto &f : dfFastFailed) {
+            dfDut_Passed[f.first] = 0;
+            dfDut_Reason[f.first] = f.second;
         }
     }
     return blank;
@@ -339,6 +348,10 @@ bool dfFastVerifyDevice(void)
     utStatus("Starting Fast Verify");
     dfFastVerifying = true;
     dfFastFailed.clear();
+    /* a socket that failed a check before the fast verify stays failed */
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        for (uint32_t d = dfProg_fDut[p]; dfProg_InUse[p] && d != DF_NONE; d = dfDut_nProgDut[d])
+            if (dfDut_InUse[d] && !dfDut_Passed[d]) dfFastFail(d, dfDut_Reason[d]);
     uint32_t finished = 0;
     bool cancelled = false;
     for (uint16_t v = 0; v < nv && !cancelled; v++) cancelled = !dfFastVerifyChannel(v, true, &finished);

@@ -28,7 +28,8 @@
 **   dfFastVerifyDevice: every half column of the vertical, then of the
 **     horizontal channels; always true, the outcome is in the verdicts.  A
 **     socket that failed a half column keeps 88 through the blank checks
-**     of the later ones.
+**     of the later ones, and one that had failed before the fast verify
+**     keeps its reason through them.
 **   dfBlankCheckHalfColumn: the blank check of one half of the index-th
 **     vertical (or horizontal) channel; the status read's result.
 **   dfVerifyHalfColumn: the links of a half of the channel (its pass links

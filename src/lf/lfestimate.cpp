@@ -5,6 +5,7 @@
 #include "lf/lfestimate.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "dd/ddrutil.h"
@@ -51,6 +52,18 @@ void lfReadProgTimeConstants(lfTimeConstants *c)
     bool valid = true;
     for (const lfTimeKey &k : lfTimeKeys) {
         double v = utIniGetFloat(LF_TIME_SECTION, k.key, k.defaultValue);
+        /* A transition below 0 (or nan), or any constant above the bound
+           (inf too), would take the estimate past what its minutes can
+           hold: reported, and the key's default used as an absent key's. */
+        bool low = k.mayBeZero ? !(v >= 0.0) : false;
+        if (low || v > LF_TIME_MAX_MS) {
+            char text[64];
+            utSnprintf(text, sizeof text, "%f", k.defaultValue);
+            double fallback = strtod(text, nullptr);
+            utWarning("[%s] %s %g is out of range (%s, at most %g): %s is used", LF_TIME_SECTION, k.key, v,
+                      k.mayBeZero ? "0 or above" : "above 0", LF_TIME_MAX_MS, text);
+            v = fallback;
+        }
         c->*k.at = v;
         if (!k.mayBeZero && !(v > 0.0)) valid = false;
     }
@@ -171,9 +184,14 @@ int16_t lfEstimateProgTime(void)
             sessions = (int32_t)slots + 1;
         }
         double secs = total / 1000.0, mins = secs / 60.0;
-        uint32_t wholeMins = (uint32_t)mins;
+        /* minutes beyond a 32-bit count (a LOF's sizes times the constants) are cut at it */
+        uint32_t wholeMins = 4294967295u, restSecs = 0;
+        if (mins < 4294967295.0) {
+            wholeMins = (uint32_t)mins;
+            restSecs = (uint32_t)((mins - wholeMins) * 60.0);
+        }
         utLogDebug("Estimated Programming Time is %.2lf secs (%u mins %u secs) for %d total sessions", secs,
-                   wholeMins, (uint32_t)((mins - wholeMins) * 60.0), sessions);
+                   wholeMins, restSecs, sessions);
         utLogDebug("\tDefaults: %.2lf s\tInputs: %.2lf s\tOutputs %.2lf s", classes[LF_CLASS_DEFAULT] / 1000.0,
                    classes[LF_CLASS_INPUT] / 1000.0, classes[LF_CLASS_OUTPUT] / 1000.0);
         utLogDebug("\tCritical: %.2lf s\tExpress: %.2lf s\tOther: %.2lf s", classes[LF_CLASS_CRITICAL] / 1000.0,

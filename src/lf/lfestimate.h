@@ -25,10 +25,13 @@
 #define LF_MAX_PAIRING 8    /* supply bits one cycle programs at most */
 
 #define LF_TIME_SECTION "Programming Time" /* settings section of the constants */
+#define LF_TIME_MAX_MS 10000.0             /* largest value of a constant; above it the default is used */
 
 /*
 ** The timing constants in milliseconds.  All but the four transitions must
-** be above 0 ("LF05006:  Invalid programming time constants").
+** be above 0 ("LF05006:  Invalid programming time constants").  A
+** transition below 0, or a constant above LF_TIME_MAX_MS, is warned about
+** ("[Programming Time] %s %g is out of range ...") and its default used.
 */
 struct lfTimeConstants {
     double shiftBit;     /* "Millisecond Per Shift Bit" */

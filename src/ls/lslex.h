@@ -6,8 +6,9 @@
 ** The scanner reads the input that lsLexOpen gives it or that the input
 ** switching (lsinput.h) has made current, and hands the texts of its name
 ** and string tokens to the parser as LoadSave Strings (lsddr.h), which the
-** parser releases.  A character no token can start in the current context
-** is reported through lsReportError (it ends the load); a token or
+** parser releases.  A byte no token can start in the current context (a
+** byte of 0x80 or more included, outside the skipped sections) is reported
+** through lsReportError at its line (it ends the load); a token or
 ** push-back past the buffers ends the process with "lslex: <text>".
 */
 #ifndef LS_LSLEX_H

@@ -279,25 +279,10 @@ void lsEndZebDesign(void)
             phone, email);
 }
 
-void lsZebDestroyGate(uint16_t gate)
-{
-    uint32_t sym = dbgGateNameSym(gate);
-    if (dbGateNameHtbl != dbHtblNone && sym != db0Sym) {
-        dbHtblStartKey();
-        dbHtblAddKeyString(dbSymText(sym));
-        uint32_t entry = dbHtblFindEntry(dbGateNameHtbl);
-        if (entry != dbHtblNone) dbHtblDeleteEntry(dbGateNameHtbl, entry);
-    }
-    if (sym != db0Sym && dbgSymGate(sym) == gate) dbsSymGate(sym, db0Gate);
-    dbdGate(gate);
-}
+/* The database's destroys take the names along (gate-name table, Sym). */
+void lsZebDestroyGate(uint16_t gate) { dbdGate(gate); }
 
-void lsZebDestroyNet(uint32_t net)
-{
-    uint32_t sym = dbgNetNameSym(net);
-    if (sym != db0Sym && dbgSymNet(sym) == net) dbsSymNet(sym, db0Net);
-    dbdNet(net);
-}
+void lsZebDestroyNet(uint32_t net) { dbdNet(net); }
 
 /* The IP port of a pad cell, the port through which a block pad port reaches the outside. */
 static bool lsIsPadInputMport(uint16_t mport)

@@ -119,7 +119,6 @@ void sqDumpShifts(void)
             }
             for (uint32_t i = 0; i < sqgColsSigbit_(c); i++) {
                 uint32_t sig = sqxColSigbit(c, i);
-                if (sig == sq0Sigbit && i == 0) continue; /* the slots are numbered from 1 */
                 if (sig == sq0Sigbit) utError("SQ0042: The signature bit %d in Col %d does not exist", (int)i, (int)col);
                 utFprintf(f, "Col: %d, xSigbit %d: drainSbit %s gateSbit %s\n", (int)col, (int)i,
                           sqSbitMsbitName(sqoDriverSbitSigbit(sig)), sqSbitMsbitName(sqoEnableSbitSigbit(sig)));

@@ -26,8 +26,8 @@ const char *sqSupplyName(uint32_t value);
 ** Architecture dumps.
 **   sqDumpShifts: "sq.log": the shifts with their master groups and passes,
 **     then the signature bits of columns 0 to NumLCol ("SQ0042: The
-**     signature bit %d in Col %d does not exist" for an empty slot other
-**     than slot 0, which the architecture files leave unused).
+**     signature bit %d in Col %d does not exist" for an empty slot, slot 0
+**     included).
 **   sqDumpSbits: "sqdump.log": each shift's sbits, a drain's passes.
 **   sqDumpShiftWires: "sqdump.log": shifts by Id, each sbit's wires four to
 **     a line; an Id without a shift is skipped.

@@ -84,6 +84,44 @@ TEST_F(Lookup, GateBySymbolOrByTable)
     EXPECT_EQ(dbqGateName("g_one"), db0Gate);
 }
 
+static uint16_t namedGate(const char *name)
+{
+    uint16_t g = dbcGate();
+    uint32_t sym = dbBuildSym(name);
+    dbsGateNameSym(g, sym);
+    dbsSymGate(sym, g);
+    if (dbGateNameHtbl != dbHtblNone) {
+        dbHtblStartKey();
+        dbHtblAddKeyString(name);
+        dbHtblAddEntry(dbGateNameHtbl, g);
+    }
+    return g;
+}
+
+TEST_F(Lookup, DestroyedRecordsAreNotFoundByTheirNames)
+{
+    /* by the symbol */
+    uint16_t g1 = namedGate("g_one");
+    uint32_t n = fxNet("n_one");
+    dbdGate(g1);
+    dbdNet(n);
+    EXPECT_EQ(dbqGateName("g_one"), db0Gate);
+    EXPECT_EQ(dbqNetName("n_one"), db0Net);
+
+    /* by the gate-name table: only the destroyed gate's own entry goes */
+    dbGateNameHtbl = dbHtblCreate();
+    uint16_t g2 = namedGate("g_two"), g3 = namedGate("g_three");
+    uint16_t g4 = namedGate("g_three");   /* a namesake entered after it */
+    EXPECT_EQ(dbqGateName("g_three"), g4);
+    dbdGate(g3);
+    EXPECT_EQ(dbqGateName("g_three"), g4);
+    dbdGate(g2);
+    EXPECT_EQ(dbqGateName("g_two"), db0Gate);
+    dbdGate(g4);
+    EXPECT_EQ(dbqGateName("g_three"), db0Gate);
+    EXPECT_EQ(dbHtbl_NumEntries[dbGateNameHtbl], 0u);
+}
+
 TEST_F(Lookup, MasterGateTerminalsTiedToSuppliesGoByTheNetName)
 {
     uint16_t design = dbcDesign();

@@ -93,7 +93,7 @@ TEST_F(HostHooks, CancelReachesThePollUntilANewMessageLine)
     /* a cancel at the end shows in the status pane */
     dcProgressCancel(window());
     hkProgressEnd();
-    EXPECT_EQ(status, std::vector<std::string>{DC_USER_CANCEL_TEXT});
+    EXPECT_EQ(status, std::vector<std::string>{"User Cancel - Process stopped"});
     hkProgressBegin();
     hkProgressEnd();
     EXPECT_EQ(status.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(HostHooks, WithoutACounterTheTickDelaysGoInAfterOneWarning)
     dcRegisterEngineCallbacks(false);
     dcRegisterEngineCallbacks(false);
     ASSERT_EQ(testMessages().size(), 1u);
-    EXPECT_EQ(testMessages()[0].text, DC_NO_COUNTER_TEXT);
+    EXPECT_EQ(testMessages()[0].text, "There is no High-Resolution counter on this system.\nThis will cause the programming time to be much slower.");
     EXPECT_EQ(hkHookTable.delayUs, dcDelayUsTick);
     EXPECT_EQ(hkHookTable.delayMs, dcDelayMsTick);
     dcRegisterEngineCallbacks(true);
@@ -199,11 +199,11 @@ TEST_F(HostHooks, VerifierFatalWarningDroppedOnlyDuringBuildTechFile)
         utMessageType type;
         bool shown;
     } cases[] = {
-        {0, VR_TEXT_FATAL, utMessageWarning, true},
-        {1, VR_TEXT_FATAL, utMessageWarning, false},
+        {0, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageWarning, true},
+        {1, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageWarning, false},
         {1, "VR0001: The design has fatal errors.", utMessageWarning, true},
         {1, "DC0010:  other", utMessageWarning, true},
-        {1, VR_TEXT_FATAL, utMessageError, true},
+        {1, "VR0001: The design has fatal errors.  The tools cannot run.", utMessageError, true},
     };
     for (const Case &c : cases) {
         shown.clear();

@@ -99,7 +99,7 @@ TEST_F(ReportFile, ResultsAddUpOverProgrammersAndSockets)
         ASSERT_NE(found, std::string::npos) << line << "\n" << text;
         at = found;
     }
-    EXPECT_NE(text.find(std::string("   Adapter:  ") + dfAdapterName(38, 255) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("   Adapter:  KA-PQ240\n"), std::string::npos);
     std::string sockets = "      Socket " + std::to_string(dfDut_Number[a]) + ":  pass 3  fail 1     pass 0  fail 0\n" +
                           "      Socket " + std::to_string(dfDut_Number[b]) + ":  pass 0  fail 0     pass 1  fail 1\n";
     EXPECT_NE(text.find("                  Programming        QA Test       \n"
@@ -107,6 +107,20 @@ TEST_F(ReportFile, ResultsAddUpOverProgrammersAndSockets)
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("NOTHING TO REPORT"), std::string::npos);
+}
+
+TEST_F(ReportFile, ProgrammerWithoutAdapterIsReportedAsSuch)
+{
+    dfBuildProgs(1);
+    uint32_t prog = dfInfo_fProg[dfCurrentInfo()];
+    dfProg_AdapterId[prog] = 7;
+    NextReportFileName();
+    WriteReportFile("S", "L", "d.chp");
+    std::string text = body(dcReportFileName());
+    EXPECT_NE(text.find("   Adapter:  (no adapter attached)\n"
+                        "                  Programming        QA Test       \n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(ReportFile, CountsThatDoNotAddUpEndTheProgram)

@@ -3,6 +3,8 @@
 ** failed open, the dumps, the Icc lines, completion and the result
 ** report), the engine's event callback and the not-ready lines, over a
 ** session whose programmer check answers as the test says.
+**
+** Message kinds by their numbers: 1001 is the error box.
 */
 #include <gtest/gtest.h>
 
@@ -329,7 +331,7 @@ TEST_F(SessionController, OpenSessionPreChecksEndTheProgramForTheWrongSeriesOrMi
         if (c.messageStart) {
             ASSERT_FALSE(view.prompts.empty());
             EXPECT_EQ(view.prompts.back().text.substr(0, strlen(c.messageStart)), c.messageStart);
-            EXPECT_EQ(view.prompts.back().kind, DC_MSG_ERROR);
+            EXPECT_EQ(view.prompts.back().kind, 1001);
         } else {
             EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
         }

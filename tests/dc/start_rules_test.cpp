@@ -134,7 +134,7 @@ TEST_F(DebugSwitches, MismatchSwitchesBothOffWithDc0014)
         EXPECT_STREQ(value, c.debugAfter);
         if (c.rewritten) {
             ASSERT_EQ(testMessages().size(), 1u);
-            EXPECT_EQ(testMessages()[0].text, DC_DEBUG_MISMATCH_TEXT);
+            EXPECT_EQ(testMessages()[0].text, "DC0014:  Please note that to use the debug mode options\nthere must be debug strings under both the [debug] section\nand the [programmer] section.  Because of this mismatch the\ndebugs have been modified under both sections to turn them off.");
             EXPECT_EQ(testMessages()[0].type, utMessageWarning);
         } else {
             EXPECT_TRUE(testMessages().empty());

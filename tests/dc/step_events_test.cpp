@@ -2,6 +2,8 @@
 ** step_events_test.cpp -- what each engine step writes when it begins and
 ** ends, the questions, the socket result lines, the diagnostics report and
 ** the result summary, through the recording view.
+**
+** Message kinds by their numbers: 1001 is the error box.
 */
 #include <gtest/gtest.h>
 
@@ -105,7 +107,7 @@ TEST_F(StepEvents, ContinuityFailuresStopWithTheProgrammerList)
     EXPECT_EQ(Event(DF_STATUS_END | 0x07), 0);
     ASSERT_FALSE(view.prompts.empty());
     EXPECT_EQ(view.prompts.back().text, "Programmers A, C failed during the\nContinuity Check (I/O).");
-    EXPECT_EQ(view.prompts.back().kind, DC_MSG_ERROR);
+    EXPECT_EQ(view.prompts.back().kind, 1001);
     /* one programmer: the singular word */
     Fail(0, 0, 0);
     EXPECT_EQ(Event(DF_STATUS_END | 0x07), 0);

@@ -235,22 +235,38 @@ TEST_F(DictionaryFile, EmptyRegistryIsTheHeaderThenTheBlocks)
     EXPECT_EQ(dbmDictionarySize(), b.size());
 }
 
-TEST_F(DictionaryFile, LoadReplacesTheRegistryDropsBindingsAndIgnoresTheSignature)
+TEST_F(DictionaryFile, LoadReplacesTheRegistryKeepsRegisteredBindingsAndIgnoresTheSignature)
 {
     toyDictionary();
     std::string saved = testReadFile("toy.bin");
+    /* with no module registered, a loaded dictionary saves back byte for byte */
+    ASSERT_TRUE(loadDictionary("toy.bin"));
+    EXPECT_EQ(registryBytes(), saved);
     toyRegister();
+    extRegister();
+    /* Ext as registered here is of another schema than the file's */
+    dbmRoot_.Tools[dbmFindTool("Ext")].Signature ^= 1;
     dbmRoot_.Header.Signature = 1;   /* whatever the caller expects */
     ASSERT_TRUE(loadDictionary("toy.bin"));
     EXPECT_EQ(dbmRoot_.Valid, 1);
+    /* Toy, of the file's schema, keeps every binding */
     uint32_t tool = dbmFindTool("Toy");
     ASSERT_NE(tool, DBM_NONE);
-    EXPECT_EQ(dbmRoot_.Tools[tool].HeaderBlock, nullptr);
+    EXPECT_EQ(dbmRoot_.Tools[tool].HeaderBlock, &toyHeader);
     uint16_t box = dbmFindObj(tool, "Box");
-    EXPECT_EQ(dbmRoot_.Objs[box].Allocated, nullptr);
-    EXPECT_EQ(dbmRoot_.Fields[dbmFindField(box, "Weight")].Storage, nullptr);
-    /* a loaded dictionary saves back byte for byte */
-    EXPECT_EQ(registryBytes(), saved);
+    EXPECT_EQ(dbmRoot_.Objs[box].Used, &toyHeader.boxUsed);
+    EXPECT_EQ(dbmRoot_.Objs[box].Allocated, &toyHeader.boxAllocated);
+    EXPECT_EQ(dbmRoot_.Fields[dbmFindField(box, "Weight")].Storage, (void **)&tyBox_Weight);
+    EXPECT_EQ(dbmRoot_.Arrays[dbmFindArray(box, "SlotPinsArray")].Used, &toyHeader.slotUsed);
+    EXPECT_EQ(toyBox.dbmObj, box);
+    for (int i = 0; i < 3; i++) ddStoreCreate(&toyBox, nullptr, UT_HERE);
+    EXPECT_EQ(toyHeader.boxUsed, 3u);
+    /* Ext, of another schema, must register again */
+    uint32_t ext = dbmFindTool("Ext");
+    EXPECT_EQ(dbmRoot_.Tools[ext].HeaderBlock, nullptr);
+    uint16_t xbox = dbmFindObj(ext, "Box");
+    EXPECT_EQ(dbmRoot_.Objs[xbox].Allocated, nullptr);
+    EXPECT_EQ(dbmRoot_.Fields[dbmFindField(xbox, "Color")].Storage, nullptr);
 }
 
 TEST_F(DictionaryFile, ChangedMagicIsRefusedBeforeAnyTable)
@@ -704,6 +720,14 @@ TEST_F(DictionaryFile, CompiledSchemaModulesSaveFreeAndLoadAgain)
     ASSERT_TRUE(dbmLoadModule("ext.dev", registerExt, false, false));
     expectSame(toySnapshot(), mainWritten);
     expectSameExt(ext2Snapshot(), extWritten);
+
+    /* one module's file read with its dictionary: Main, not read again,
+       stays bound, and the extension comes back as long as Main's Boxes */
+    dddbmFreeTool_(dbmFindTool("Ext"), UT_HERE);
+    ASSERT_TRUE(dbmLoadModule("ext.dev", registerExt, true, false));
+    EXPECT_EQ(dbmRoot_.Tools[dbmFindTool("Main")].HeaderBlock, &toyHeader);
+    expectSame(toySnapshot(), mainWritten);
+    expectSameExt(ext2Snapshot(), extWritten);
     /* the free lists go on where the writer left them */
     while (toyHeader.boxUsed < toyHeader.boxAllocated) ddStoreCreate(&toyBox, counts, UT_HERE);
     EXPECT_EQ(ddStoreCreate(&toyBox, counts, UT_HERE), 5u);
@@ -725,7 +749,9 @@ static uint32_t registerMainKeep(void)
     return tool;
 }
 
-TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
+/* Main over the compiled toy schema with six Boxes and six Pins of two Tags and two slots each; Pins 0
+   and 1 in Box 0's list, 2 and 3 in Box 1's, Boxes 2..5 and Pins 4, 5 alone. */
+static uint32_t mainWithRecords(void)
 {
     toySchema();
     uint32_t main = registerMain();
@@ -733,8 +759,14 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
     for (uint32_t i = 0; i < 6; i++) {
         uint32_t box = ddStoreCreate(&toyBox, counts, UT_HERE);
         uint32_t pin = ddStoreCreate(&toyPin, counts, UT_HERE);
-        if (i < 4) ddStoreAppend(&toyBoxPin, box / 2, pin);   /* boxes 2..5 and pins 4, 5 stay alone */
+        if (i < 4) ddStoreAppend(&toyBoxPin, box / 2, pin);
     }
+    return main;
+}
+
+TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
+{
+    uint32_t main = mainWithRecords();
     ddStoreFree(&toyPin, 5);
     ASSERT_TRUE(dbmSaveModule("toy.dev", main));
     const std::string good = testReadFile("toy.dev");
@@ -800,6 +832,95 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
         ASSERT_TRUE(dbmLoadModule("toy.dev", registerMain, false, false));
         expectSame(toySnapshot(), before);
     }
+}
+
+/* One class's arrays (field none) or one field's array, alone in a file. */
+static void writeArrays(const char *name, uint16_t obj, uint32_t field)
+{
+    uint16_t f = utFopenWrite(name);
+    ASSERT_NE(f, UT_NO_FILE);
+    if (field == DBM_NONE) EXPECT_TRUE(dbmLoadSaveObj(f, obj, UT_RW_WRITE));
+    else EXPECT_TRUE(dbmLoadSaveField(f, field, UT_RW_WRITE, DBM_SEEK_SET, 0));
+    utFclose(f);
+}
+
+static void readArrays(const char *name, uint16_t obj, uint32_t field)
+{
+    uint16_t f = utFopenRead(name);
+    try {
+        if (field == DBM_NONE) dbmLoadSaveObj(f, obj, UT_RW_READ);
+        else dbmLoadSaveField(f, field, UT_RW_READ, DBM_SEEK_SET, 0);
+    } catch (...) {
+        utFclose(f);
+        throw;
+    }
+    utFclose(f);
+}
+
+TEST_F(DictionaryFile, SingleClassAndFieldReadsAreCheckedAsAModuleIs)
+{
+    uint32_t main = mainWithRecords();
+    uint16_t box = dbmFindObj(main, "Box"), pin = dbmFindObj(main, "Pin");
+    const ToySnapshot before = toySnapshot();
+    auto field = [](uint16_t obj, const char *name) { return dbmFindField(obj, name); };
+    writeArrays("pin.cls", pin, DBM_NONE);
+    const std::string pinClass = testReadFile("pin.cls");
+    auto at = [&](const char *name) { return dbmRoot_.Fields[field(pin, name)].FileOffset; };
+    struct Case {
+        const char *what;
+        uint32_t field;       /* none: class Pin's arrays */
+        std::string good;     /* the file as written */
+        uint32_t offset, width, value;
+        const char *message;
+    };
+    std::vector<Case> cases = {
+        {"class: an owner past the owners", DBM_NONE, pinClass, at("oBox") + 2 * 1, 2, toyHeader.boxUsed,
+         "DBM0906: Field oBox of Pin in the module data block of Main points past the records of Box"},
+        {"class: an owner's list in a circle", DBM_NONE, pinClass, at("nBoxPin") + 4 * 1, 4, 0,
+         "DBM0907: List nBoxPin of Pin in the module data block of Main does not end"},
+        {"class: a value array past its pool", DBM_NONE, pinClass, at("fxTag_") + 4 * 1, 4, toyHeader.tagUsed - 1,
+         "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
+    };
+    writeArrays("obox.fld", pin, field(pin, "oBox"));
+    cases.push_back({"field: an owner past the owners", field(pin, "oBox"), testReadFile("obox.fld"), 2 * 3, 2,
+                     0x7FFF, "DBM0906: Field oBox of Pin in the module data block of Main points past the records of Box"});
+    writeArrays("next.fld", pin, field(pin, "nPin_"));
+    cases.push_back({"field: the list of all records in a circle", field(pin, "nPin_"), testReadFile("next.fld"),
+                     4 * 5, 4, toyHeader.pinFirst,
+                     "DBM0907: List nPin_ of Pin in the module data block of Main does not end"});
+    writeArrays("first.fld", box, field(box, "fPin"));
+    cases.push_back({"field: a first member past the members", field(box, "fPin"), testReadFile("first.fld"), 4 * 1,
+                     4, toyHeader.pinUsed,
+                     "DBM0906: Field fPin of Box in the module data block of Main points past the records of Pin"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        uint16_t obj = c.field == DBM_NONE ? pin : dbmRoot_.Fields[c.field].Obj;
+        std::string b = c.good;
+        if (c.width == 2) put16(b, c.offset, c.value);
+        else put32(b, c.offset, c.value);
+        testWriteFile("bad.arr", b);
+        EXPECT_UT_ERROR(readArrays("bad.arr", obj, c.field), c.message);
+        expectSame(toySnapshot(), before);
+        /* the file as written reads back */
+        testWriteFile("good.arr", c.good);
+        EXPECT_TRUE(UT_PROTECT([&] { readArrays("good.arr", obj, c.field); })) << testLastMessage();
+        expectSame(toySnapshot(), before);
+    }
+
+    /* a swap file of another length than the field's array is refused, the array left out */
+    uint32_t weight = field(box, "Weight");
+    const std::vector<uint32_t> weights(tyBox_Weight, tyBox_Weight + toyHeader.boxUsed);
+    dbmSwapOutField(weight);
+    const std::string swapped = testReadFile("swap");
+    for (const std::string &bad : {swapped.substr(0, swapped.size() - 4), swapped + std::string(4, '\0')}) {
+        testWriteFile("swap", bad);
+        EXPECT_UT_ERROR(dbmSwapInField(weight, false), "DBM0904: Module data block of Box is truncated or corrupt");
+        EXPECT_EQ(tyBox_Weight, nullptr);
+    }
+    testWriteFile("swap", swapped);
+    dbmSwapInField(weight, false);
+    ASSERT_NE(tyBox_Weight, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(tyBox_Weight, tyBox_Weight + toyHeader.boxUsed), weights);
 }
 
 TEST_F(DictionaryFile, ReferencesIntoAnotherModuleAreBoundedByItsRecords)

@@ -314,6 +314,8 @@ TEST_F(AtvgRun, TheAtvgOperationRunsTheVectorsAfterItsPreChecks)
 {
     utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
     utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "TRUE");
+    /* the gang's devices are blank, which the test mode's blank check fails for the rest of the operation */
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableBlankCheck", "TRUE");
     uint32_t n = 3 * p + 2 * q;
     char emptyHeader[64]; /* the run's header announcing no vector */
     snprintf(emptyHeader, sizeof emptyHeader, "atvg C0 <AA 00 <AA 00 <AA %02X <AA %02X <AA <AA", n >> 8, n & 0xFF);
@@ -361,4 +363,14 @@ TEST_F(AtvgRun, TheAtvgOperationRunsTheVectorsAfterItsPreChecks)
         gsStop(sim);
         sim = nullptr;
     }
+
+    /* with the blank check, a blank device fails it; the operator goes on (the step's end answered 1),
+       the vectors still run on it, and it ends failed as the blank check left it */
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableBlankCheck", "FALSE");
+    connect({gangProgrammer(0x1234, 1, 1)});
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    EXPECT_EQ(dfDoCommand(DF_DO_ATVG, 0, 0, 0), 0) << testLastMessage();
+    EXPECT_EQ(gsGetProgrammer(sim, 0).atvgCompares.size(), made);
+    EXPECT_EQ(dfDut_Reason[dut(0, 0)], 147);
+    EXPECT_EQ(dfDut_Passed[dut(0, 0)], 0);
 }

@@ -246,11 +246,13 @@ TEST_F(ConnectFlow, DispatcherCommandsAndUnknownCodes)
 
 TEST_F(ConnectFlow, NoSessionForAPartWithoutLogicCells)
 {
-    uint32_t rows = dbPart_NumLRow[dbPart];
-    dbPart_NumLRow[dbPart] = 0;
+    /* the part's count of logic cells decides, not its rows and columns */
+    uint16_t cells = dbPart_NumUsableLCells[dbPart];
+    EXPECT_EQ(cells, dbPart_NumLRow[dbPart] * dbPart_NumLCol[dbPart]) << "the device file gives the count";
+    dbPart_NumUsableLCells[dbPart] = 0;
     EXPECT_EQ(dfOpenSession(0, refuseStatusEnd), 1);
     EXPECT_EQ(dfCurrentInfo(), DF_NONE);
-    dbPart_NumLRow[dbPart] = (uint16_t)rows;
+    dbPart_NumUsableLCells[dbPart] = cells;
     dfSetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(dfOpenSession(0, refuseStatusEnd), 1);
     EXPECT_NE(dfCurrentInfo(), DF_NONE);

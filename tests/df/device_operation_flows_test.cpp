@@ -136,6 +136,26 @@ TEST_F(OperationFlows, ADeviceRefusedByValidationIsNeverProgrammed)
     EXPECT_FALSE(asked(DF_STATUS_BEGIN | DF_STEP_BLANK));
 }
 
+TEST_F(OperationFlows, ASocketThatFailedACheckStaysFailedWhenTheOperatorGoesOn)
+{
+    open();
+    programFirst();
+    /* the device is programmed already: validation refuses it (96) and its blank check finds it not blank;
+       the operator goes on past both (their ends answered 1), and the marking passes it for the steps after */
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    uint32_t d = dut();
+    EXPECT_TRUE(asked(DF_STATUS_END | DF_STEP_BLANK));
+    std::vector<std::string> run = deviceCommands();
+    EXPECT_NE(std::find(run.begin(), run.end(), "program"), run.end()) << "the continuation still programs it";
+    /* its verdict is its first failure */
+    EXPECT_EQ(dfDut_Passed[d], 0);
+    EXPECT_EQ(dfDut_Reason[d], 96);
+    EXPECT_EQ(dfDut_NumParts[d], 2u);
+    EXPECT_EQ(dfDut_NumPartsPassed[d], 1u) << "the first programming only";
+    EXPECT_EQ(dfDut_NumPartsFailed[d], 1u);
+    EXPECT_EQ(dfDutNumPartsReason(d)[96], 1u);
+}
+
 TEST_F(OperationFlows, StopDuringTheLinkLoopEndsTheFlowAfterTheIccStep)
 {
     open();

@@ -123,14 +123,20 @@ TEST_F(Geometry, AdapterTableGivesSocketsAndNames)
         EXPECT_EQ(dfGetNumDutsPerAdapter(c.id), c.sockets) << (int)c.id;
         EXPECT_STREQ(dfAdapterName(c.id, c.board), c.name);
     }
+    /* a programmer without an adapter has no sockets and is named so */
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 32);
+    testClearMessages();
     EXPECT_EQ(dfGetNumDutsPerAdapter(DF_ADAPTER_NONE), 0);
+    EXPECT_STREQ(dfAdapterName(DF_ADAPTER_NONE, 0), "(no adapter attached)");
+    EXPECT_TRUE(testMessages().empty());
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 0);
     testClearMessages();
     EXPECT_EQ(dfGetNumDutsPerAdapter(13), 0);
     EXPECT_TRUE(testMessages().empty()) << "quiet unless the programmer's Debug option is set";
     dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", 32);
     EXPECT_EQ(dfGetNumDutsPerAdapter(13), 0);
     EXPECT_EQ(testLastMessage(), "dfGetNumDutsPerAdapter:  Invalid adapter ID 0xD");
-    EXPECT_UT_EXIT(dfAdapterName(7, 0), "Unknown m_id 0x7");
+    EXPECT_UT_EXIT(dfAdapterName(13, 0), "Unknown m_id 0xD");
     EXPECT_UT_EXIT(dfAdapterName(43, 13), "Unknown d_id 0xD");
     const uint8_t pins[] = {0x00, 0x01, 0x15, 0x10, 0x21, 0x01};
     EXPECT_EQ(dfDutPinChannel(pins, 0), DF_NO_CHANNEL);

@@ -169,6 +169,41 @@ TEST_F(ProgTimeEstimate, TheEstimateReportsSessionsAndRefusesAZeroConstant)
     }
 }
 
+TEST_F(ProgTimeEstimate, ConstantsOutOfRangeAreReportedAndTakeTheirDefaults)
+{
+    loadLinks(linksLof({{6, 0x01, 0}}));
+    struct Case {
+        const char *key, *value, *warning;
+    } cases[] = {
+        {"Link To Shift", "-5",
+         "[Programming Time] Link To Shift -5 is out of range (0 or above, at most 10000): 0.000000 is used"},
+        {"Shift To Control", "-1e300",
+         "[Programming Time] Shift To Control -1e+300 is out of range (0 or above, at most 10000): 0.000000 is used"},
+        {"Ramp Four Vpp HI", "1e300",
+         "[Programming Time] Ramp Four Vpp HI 1e+300 is out of range (above 0, at most 10000): 5.020000 is used"},
+        {"Non Default HI Pulse Width", "inf",
+         "[Programming Time] Non Default HI Pulse Width inf is out of range (above 0, at most 10000): 20.000000 is used"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        testWriteFile(utIniFile, std::string("[Programming Time]\r\n") + c.key + "=" + c.value + "\r\n");
+        testClearMessages();
+        std::string log = logOf([] { EXPECT_EQ(lfEstimateProgTime(), 0); });
+        ASSERT_EQ(testMessages().size(), 1u);
+        EXPECT_EQ(testMessages()[0].text, c.warning);
+        /* the estimate of the defaults */
+        EXPECT_NE(log.find("Estimated Programming Time is 0.26 secs (0 mins 0 secs) for 2 total sessions"),
+                  std::string::npos)
+            << log;
+    }
+    /* the bound itself is taken */
+    testWriteFile(utIniFile, "[Programming Time]\r\nLink To Shift=10000\r\n");
+    testClearMessages();
+    std::string log = logOf([] { EXPECT_EQ(lfEstimateProgTime(), 0); });
+    EXPECT_TRUE(testMessages().empty());
+    EXPECT_NE(log.find("Estimated Programming Time is 10.26 secs (0 mins 10 secs)"), std::string::npos) << log;
+}
+
 TEST_F(ProgTimeEstimate, ThePairingReportCountsEachClassBySupplyBits)
 {
     loadLinks(linksLof({{3, 0x03, 0}, {3, 0x01, 0}, {6, 0x0F, 0}}));

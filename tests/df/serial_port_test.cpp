@@ -5,6 +5,8 @@
 */
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gangfixture.h"
 #include "platform/plversion.h"
 
@@ -89,6 +91,31 @@ TEST_F(SerialPort, SilenceReadsAsTheFormsNoReply)
     dfSetNormalTimeouts();
     EXPECT_FALSE(dfComLost());
     EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(SerialPort, TimeoutScaleOutOfRangeIsReportedOnceAndOneIsUsed)
+{
+    startGang({gangProgrammer(0x42)});
+    struct Case {
+        double scale;
+        const char *warning;   /* null: taken as it is */
+    } cases[] = {
+        {1e12, "[Ports] TimeoutScale 1e+12 is out of range (above 0, at most 100): 1 is used"},
+        {0.2, nullptr},
+        {INFINITY, "[Ports] TimeoutScale inf is out of range (above 0, at most 100): 1 is used"},
+        {100, nullptr},
+        {-3, "[Ports] TimeoutScale -3 is out of range (above 0, at most 100): 1 is used"},
+        {0.2, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        utIniSetFloat("Ports", "TimeoutScale", c.scale);
+        testClearMessages();
+        dfSetLongTimeouts();
+        dfSetNormalTimeouts();   /* the same value is not reported again */
+        if (c.warning) EXPECT_EQ(warnings(), std::vector<std::string>{c.warning});
+        else EXPECT_TRUE(warnings().empty());
+    }
 }
 
 TEST_F(SerialPort, HungUpLineFailsAtOnce)

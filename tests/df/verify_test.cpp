@@ -247,6 +247,24 @@ TEST_F(Verify, FastVerifyFailsABlankDeviceAtItsOneBlownLink)
     }
 }
 
+TEST_F(Verify, FastVerifyKeepsTheFailureOfASocketThatFailedBeforeIt)
+{
+    connectFour();
+    for (uint8_t k = 1; k <= 4; k++) store(k, {});
+    dfCheckInsertion();
+    passAll();
+    /* the third socket failed an earlier check; every half column reads it blank */
+    uint32_t failed = dfGetDutByIndex(0, 2);
+    dfDut_Passed[failed] = 0;
+    dfDut_Reason[failed] = DF_REASON_NON_BLANK;
+    EXPECT_TRUE(dfFastVerifyDevice());
+    EXPECT_EQ(dfDut_Passed[failed], 0);
+    EXPECT_EQ(dfDut_Reason[failed], DF_REASON_NON_BLANK);
+    uint32_t blank = dfGetDutByIndex(0, 0);
+    EXPECT_EQ(dfDut_Passed[blank], 1);
+    EXPECT_EQ(dfDut_Reason[blank], DF_REASON_BLANK);
+}
+
 TEST_F(Verify, TheVerifyOperationFailsAnUnblownDesignLink)
 {
     connectFour();

@@ -226,7 +226,7 @@ TEST_F(ConfigDialogs, ReadersAndTheirBrowser)
         MapView view;
         CdcEditorDlg dlg(&view);
         dlg.OnInitDialog();
-        EXPECT_EQ(view.texts[DC_IDC_TEXT_READER], "notepad.exe");
+        EXPECT_EQ(view.texts[DC_IDC_TEXT_READER], "xdg-open");
         EXPECT_EQ(view.texts[DC_IDC_PDF_READER], "ACROREAD.exe");
     }
     utIniSetString("Tools", "TextEditor", "/usr/bin/ed");

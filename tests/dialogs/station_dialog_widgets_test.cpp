@@ -231,7 +231,7 @@ TEST_F(StationDialogWidgets, EditorBrowseFillsTheFocusedReader)
     QApplication::processEvents();
     click(dlg, DC_IDC_BROWSE);
     EXPECT_EQ(child<QLineEdit>(dlg, DC_IDC_PDF_READER)->text(), "/opt/readers/view");
-    EXPECT_EQ(child<QLineEdit>(dlg, DC_IDC_TEXT_READER)->text(), "notepad.exe");
+    EXPECT_EQ(child<QLineEdit>(dlg, DC_IDC_TEXT_READER)->text(), "xdg-open");
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0], "Set Path for PDF File Browser");
     EXPECT_EQ(child<QLineEdit>(dlg, DC_IDC_TEXT_READER)->maxLength(), DC_READER_CHARS);

@@ -110,6 +110,7 @@ TEST_F(ConfigFile, WhatTheScannerAndGrammarTake)
         {"a bare value", "ZID = 0101\n", "line 1: Syntax error"},
         {"a byte above 0x7F in a value", "ZID = \"01\xC3\"\n", "line 1: Bad character in input"},
         {"a byte above 0x7F in a comment", "# caf\xC3\n", "line 1: Bad character in input"},
+        {"a byte above 0x7F between tokens", "\nZID \xC3= \"01\"\n", "line 2: Bad character in input"},
         {"a lone CR", "ZID = \"01\"\r ZMODE = \"1\"\n", "line 1: Bad character in input"},
         {"a lone CR in a comment and CR LF line ends", "# a\rb\r\nZID = \"0101\"\r\n", nullptr},
         {"a minus before an integer", "ZID[-3] = \"1\"\n", "line 1: Bad character in input"},

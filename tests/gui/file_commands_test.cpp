@@ -8,6 +8,9 @@
 ** line, the setup prompt at start, the design's logs in the editor, the
 ** user's guide, Update fenx.ini, the port-changed flag after the port's
 ** dialog, and Save as LOF of a chip design.
+**
+** The view messages by their numbers: 0x464 ready to program, 0x465
+** socket selected, 0x466 close the session, 0x468 not ready, 0x469 enable.
 */
 #include <QDropEvent>
 #include <QMenu>
@@ -122,7 +125,7 @@ TEST_F(FileCommands, LofFixtureOpensIntoTheProgrammingViewWithItsRecentFileEntry
     EXPECT_TRUE(view->Messages().empty());
     settle();
     /* no programmer on the test's ports: the search fails and, the retry declined, ends not ready */
-    EXPECT_EQ(view->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY}));
+    EXPECT_EQ(view->Messages(), (std::vector<unsigned>{0x464, 0x468}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), path);
     EXPECT_EQ(iniText("system", "last_dir"), testFolder() + "/work");
     EXPECT_EQ(app.Frame()->StatusText(), " ");
@@ -164,7 +167,7 @@ TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
     EXPECT_EQ(reportsIn(testFolder() + "/one"), 1u);
     EXPECT_GE(shownAtDialog, 1u);
     EXPECT_EQ(oldMessages,
-              (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY, DC_MSG_CLOSE_SESSION}));
+              (std::vector<unsigned>{0x464, 0x468, 0x466}));
     EXPECT_TRUE(startViewAtDialog);
     ASSERT_EQ(app.State().designOpen, 1u);
     EXPECT_EQ(app.State().designPath, second);
@@ -172,7 +175,7 @@ TEST_F(FileCommands, SecondOpenSavesTheReportThenClosesTheSessionForAFreshView)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old.data());
     settle();
-    EXPECT_EQ(fresh->Messages(), (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY}));
+    EXPECT_EQ(fresh->Messages(), (std::vector<unsigned>{0x464, 0x468}));
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File1"), second);
     EXPECT_EQ(iniText(DC_RECENT_SECTION, "File2"), first);
     app.ExitInstance();
@@ -302,7 +305,7 @@ TEST_F(FileCommands, SetupPromptAtStartReportsWhenItIsNotToComeAgain)
         CdcApp app;
         ASSERT_TRUE(start(app));
         EXPECT_EQ(dialogs.size(), c.dialogRun ? 1u : 0u);
-        EXPECT_EQ(wasShown(DC_SETUP_DONE_TEXT), c.completedShown);
+        EXPECT_EQ(wasShown("Config Spec setup completed!"), c.completedShown);
         app.ExitInstance();
     }
 }
@@ -336,6 +339,11 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     fs::create_directories(folder);
     testWriteFile(path, testLofFile(testLofBody(fixture)));
     std::string editor = recorder(), args = argsFile();
+    /* the desktop's opener, found on the PATH */
+    std::string bin = testFolder() + "/bin", path0 = getenv("PATH") ? getenv("PATH") : "";
+    fs::create_directories(bin);
+    fs::copy_file(editor, bin + "/xdg-open", fs::copy_options::overwrite_existing);
+    setenv("PATH", (bin + ":" + path0).c_str(), 1);
     fileAnswers = {path};
     CdcApp app;
     ASSERT_TRUE(start(app));
@@ -343,20 +351,27 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     settle();
     struct Case {
         int id;
-        const char *editor;     /* "Tools"/"TextEditor" */
+        const char *editor;     /* "Tools"/"TextEditor": "" none, "./x" x in the test folder */
         const char *deviceLog;  /* a device log written beside the design first; null none */
         const char *argument;   /* what the editor gets; null: not started */
         const char *message;    /* the last text shown; null none */
     } cases[] = {
         {DC_ID_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
-        {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, DC_NO_FILE_TEXT},
+        {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, "File does not exists"},
         {DC_ID_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
-        {DC_ID_VIEW_ZPR, "no-such-editor", nullptr, nullptr, DC_EDITOR_FAILED_TEXT},
+        {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "Unable to open file"},
+        /* without the key, the desktop's program for the file */
+        {DC_ID_VIEW_ZPR, "", nullptr, "my blink;x.zpr", nullptr},
+        {DC_ID_VIEW_PRG, "", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
+        /* a program the PATH does not hold */
+        {DC_ID_VIEW_ZPR, "notepad.exe", nullptr, nullptr, "Unable to open file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
-        std::string program = std::string(c.editor) == "editor.sh" ? editor : testFolder() + "/" + c.editor;
-        utIniSetString("Tools", "TextEditor", program.c_str());
+        std::string name = c.editor;
+        std::string program = name == "editor.sh" ? editor : name.rfind("./", 0) == 0 ? testFolder() + "/" + name.substr(2) : name;
+        if (name.empty()) utWritePrivateProfileString("Tools", "TextEditor", nullptr, utIniFile);
+        else utIniSetString("Tools", "TextEditor", program.c_str());
         /* the session's open at the design's open made the device log: it is written or taken away per case */
         if (c.deviceLog)
             testWriteFile(folder + "/" + c.deviceLog, "1,2\r\n");
@@ -376,12 +391,16 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
             EXPECT_TRUE(shown.empty()) << shown.front();
         }
     }
+    setenv("PATH", path0.c_str(), 1);
     /* without a design the items are off */
     app.Frame()->menuAction(DC_ID_CLOSE)->trigger();
     app.Frame()->UpdateCommandStates();
     EXPECT_FALSE(app.Frame()->menuAction(DC_ID_VIEW_ZPR)->isEnabled());
     EXPECT_FALSE(app.Frame()->menuAction(DC_ID_CLOSE)->isEnabled());
     app.ExitInstance();
+    /* the installation's settings name the desktop's program */
+    EXPECT_NE(testReadFile(std::string(FENNIC_SOURCE_DATA) + "/fenx.ini").find("[Tools]\nTextEditor=xdg-open\n"),
+              std::string::npos);
 }
 
 TEST_F(FileCommands, ConnectAndTheRetryQuestionStartTheDetectionInAFreshView)
@@ -405,7 +424,7 @@ TEST_F(FileCommands, ConnectAndTheRetryQuestionStartTheDetectionInAFreshView)
     EXPECT_EQ(app.State().portChanged, 0u);
     EXPECT_FALSE(app.Frame()->toolBarAction(DC_ID_CONNECT)->isVisible());
     /* no programmer is on the ports: the search fails, and a no to the retry question gives it up */
-    const std::vector<unsigned> givenUp{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY};
+    const std::vector<unsigned> givenUp{0x464, 0x468};
     ASSERT_TRUE(settleUntil([&] { return view->Messages().size() >= 2; }));
     EXPECT_EQ(view->Messages(), givenUp);
     EXPECT_TRUE(wasShown("Retry initialization?"));
@@ -453,7 +472,7 @@ TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
     utIniSetString("Tools", "PdfEditor", (testFolder() + "/no-such-reader").c_str());
     app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), DC_NO_READER_TEXT);
+    EXPECT_EQ(shown.back(), "Unable to Open Acrobat Reader.");
     app.ExitInstance();
 }
 
@@ -470,11 +489,11 @@ TEST_F(FileCommands, UpdateIniMakesTheDebugSwitchesAgreeAndRefreshesTheView)
     utIniSetBool("debug", "Debug", false);
     shown.clear();
     app.Frame()->menuAction(DC_ID_UPDATE_INI)->trigger();
-    EXPECT_EQ(shown, (std::vector<std::string>{DC_DEBUG_MISMATCH_TEXT, DC_INI_UPDATED_TEXT}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"DC0014:  Please note that to use the debug mode options\nthere must be debug strings under both the [debug] section\nand the [programmer] section.  Because of this mismatch the\ndebugs have been modified under both sections to turn them off.", "fenx.ini has been updated!"}));
     EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
     EXPECT_FALSE(app.Frame()->debug());
     EXPECT_EQ(programmingView(app)->Messages(),
-              (std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM, DC_MSG_NOT_READY, DC_MSG_ENABLE}));
+              (std::vector<unsigned>{0x464, 0x468, 0x469}));
     app.ExitInstance();
 }
 
@@ -561,7 +580,7 @@ TEST_F(SaveAsLof, ReplacesTheChosenFileAndOpensItOrWritesTheMasterSetInPlace)
         std::string written = master ? folder + "/master_1.lof" : chosen;
         EXPECT_EQ(testReadFile(written).rfind("N Halvorn Link Object File (LOF) created by Version ", 0), 0u);
         EXPECT_EQ(wasShown(chosen + " saved"), !master);
-        EXPECT_FALSE(wasShown(DC_SAVE_ABORTED_TEXT)) << ::testing::PrintToString(shown);
+        EXPECT_FALSE(wasShown("DC0013:  File save aborted!")) << ::testing::PrintToString(shown);
         EXPECT_TRUE(temporaries().empty());
         if (master) {
             /* written in place, the chip design stays open */
@@ -591,7 +610,7 @@ TEST_F(SaveAsLof, SaveThatFailsLeavesTheChosenFileWhole)
     struct Case {
         bool directory;      /* the chosen name is a folder: the rename fails */
         const char *message; /* the last text shown */
-    } cases[] = {{false, DC_SAVE_ABORTED_TEXT}, {true, DC_SAVE_ERROR_TEXT}};
+    } cases[] = {{false, "DC0013:  File save aborted!"}, {true, "DC0012:  File save error!"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.directory);
         std::string chosen = folder + (c.directory ? "/kept" : "/kept.lof");

@@ -9,6 +9,9 @@
 ** dialog
 ** takes the next of fileAnswers (Cancel when none is left) and records
 ** its filter, a station dialog runs dialogAnswer with its template id.
+**
+** The view messages by their numbers: 0x464 ready to program, 0x465
+** socket selected, 0x466 close the session, 0x468 not ready, 0x469 enable.
 */
 #ifndef TESTS_GUI_GUIFIXTURE_H
 #define TESTS_GUI_GUIFIXTURE_H
@@ -123,7 +126,7 @@ protected:
         bool ended = settleUntil([] {
             CdcApp *app = dcTheApp();
             CdcView *view = app && app->Frame() ? qobject_cast<CdcView *>(app->Frame()->centralWidget()) : nullptr;
-            return !view || view->Messages().empty() || view->Messages().back() != DC_MSG_READY_TO_PROGRAM;
+            return !view || view->Messages().empty() || view->Messages().back() != 0x464;
         });
         /* the idle pass that follows: items the frame's timer disabled during the search are usable again */
         if (CdcApp *app = dcTheApp(); app && app->Frame()) app->Frame()->UpdateCommandStates();

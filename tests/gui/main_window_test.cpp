@@ -100,7 +100,7 @@ TEST_F(Window, DebugSwitchesThatDisagreeAreTurnedOffAtStart)
     ASSERT_TRUE(start(app));
     EXPECT_EQ(utIniGetInt("programmer", "Debug", -1), 0);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], DC_DEBUG_MISMATCH_TEXT);
+    EXPECT_EQ(shown[0], "DC0014:  Please note that to use the debug mode options\nthere must be debug strings under both the [debug] section\nand the [programmer] section.  Because of this mismatch the\ndebugs have been modified under both sections to turn them off.");
     /* the frame was made after the switches agreed: no Debug menu */
     EXPECT_FALSE(topMenus(*app.Frame()).contains("&Debug"));
     app.ExitInstance();
@@ -267,7 +267,7 @@ TEST_F(Window, ProgressWindowUnderTheHooksCancelsAndReportsIt)
     hkProgressEnd();
     EXPECT_EQ(app.ProgressWindow(), nullptr);
     EXPECT_EQ(app.State().progressWindow, nullptr);
-    EXPECT_EQ(app.Frame()->StatusText(), DC_USER_CANCEL_TEXT);
+    EXPECT_EQ(app.Frame()->StatusText(), "User Cancel - Process stopped");
     app.ExitInstance();
 }
 

@@ -6,6 +6,9 @@
 ** click on the drawn lamps and its blinks, the step timer, the link
 ** prompts and the link file, the result box, the reason field and the
 ** screen log.
+**
+** The view messages by their numbers: 0x464 ready to program, 0x465
+** socket selected, 0x466 close the session, 0x468 not ready, 0x469 enable.
 */
 #include <gtest/gtest.h>
 
@@ -104,7 +107,7 @@ protected:
             dfReset();
             MakeGang(count, sockets);
         };
-        ASSERT_TRUE(v().OnViewMessage(DC_MSG_READY_TO_PROGRAM));
+        ASSERT_TRUE(v().OnViewMessage(0x464));
         ASSERT_TRUE(session->m_bSessionOpen);
     }
     /* A click on the middle of a socket's drawn red lamp, then the posted messages handled. */
@@ -119,7 +122,7 @@ protected:
     size_t Selections() const
     {
         const auto &m = const_cast<ProgrammingView *>(this)->v().Messages();
-        return (size_t)std::count(m.begin(), m.end(), (unsigned)DC_MSG_SOCKET_SELECTED);
+        return (size_t)std::count(m.begin(), m.end(), (unsigned)0x465);
     }
     static QRect Rect(const dcViewRect &r) { return QRect(r.x, r.y, r.width, r.height); }
 };
@@ -181,7 +184,7 @@ TEST_F(ProgrammingView, ReadyToProgramShowsThePanelsOfTheProgrammersFound)
         EXPECT_EQ(session->m_bIdle, 1u);
         EXPECT_FALSE(v().Commands().flags[DC_GROUP_STOP]);
         EXPECT_EQ(v().SocketInfoGroup()->Label(3)->text().toStdString(), session->m_szStatus[3]);
-        EXPECT_TRUE(v().OnViewMessage(DC_MSG_CLOSE_SESSION));
+        EXPECT_TRUE(v().OnViewMessage(0x466));
         EXPECT_FALSE(session->m_bSessionOpen);
     }
 }
@@ -199,14 +202,14 @@ TEST_F(ProgrammingView, FailedSearchLeavesTheCommandsOffAndAsksToRetry)
             MakeGang(1, 1);
             if (error) utError("DF0400: Could not open COM1");
         };
-        v().OnViewMessage(DC_MSG_READY_TO_PROGRAM);
+        v().OnViewMessage(0x464);
         EXPECT_FALSE(session->m_bSessionOpen);
         EXPECT_TRUE(session->m_bOpenFailed);
         EXPECT_EQ(retries, 1);
         EXPECT_FALSE(v().Commands().flags[DC_GROUP_DEVICE]);
         EXPECT_TRUE(v().LampColumn(0)->isHidden());
         /* the search cancelled: Program Device stays there to try again */
-        v().OnViewMessage(DC_MSG_NOT_READY);
+        v().OnViewMessage(0x468);
         EXPECT_TRUE(v().Commands().flags[DC_GROUP_DEVICE]);
         EXPECT_TRUE(v().Commands().flags[DC_GROUP_STOP]);
         EXPECT_NE(v().ScreenLogEdit()->toPlainText().indexOf("Programmer(s) not ready."), -1);
@@ -218,9 +221,9 @@ TEST_F(ProgrammingView, APostedMessageThatEndsTheProgramEndsOnlyItselfInTheEvent
     /* both series switches on: opening the session ends the program whatever the part */
     utIniSetBool("programmer", "EnableKXFx0Only", true);
     utIniSetBool("programmer", "DisableKXFx0Only", true);
-    v().PostViewMessage(DC_MSG_READY_TO_PROGRAM);
+    v().PostViewMessage(0x464);
     EXPECT_NO_THROW(QCoreApplication::processEvents());
-    EXPECT_EQ(v().Messages(), std::vector<unsigned>{DC_MSG_READY_TO_PROGRAM});
+    EXPECT_EQ(v().Messages(), std::vector<unsigned>{0x464});
     EXPECT_FALSE(session->m_bSessionOpen);
     EXPECT_FALSE(ran(DF_DO_FIND));
     /* the window is not left locked: the design can be closed, and the next command asks to retry */
@@ -234,7 +237,7 @@ TEST_F(ProgrammingView, APostedMessageThatEndsTheProgramEndsOnlyItselfInTheEvent
         dfReset();
         MakeGang(1, 1);
     };
-    v().PostViewMessage(DC_MSG_READY_TO_PROGRAM);
+    v().PostViewMessage(0x464);
     EXPECT_NO_THROW(QCoreApplication::processEvents());
     EXPECT_TRUE(session->m_bSessionOpen);
 }
@@ -468,8 +471,8 @@ TEST_F(ProgrammingView, MessagesAnswerByTheirKind)
         int32_t kind;
         const char *prompt;
         int32_t answer;
-    } cases[] = {{1000, "box", 1}, {DC_MSG_ERROR, "box", 1},        {DC_MSG_INFO, "box", 1},
-                 {DC_MSG_OKCANCEL, "okcancel", 1}, {DC_MSG_YESNO_INFO, "yesno", 0}, {DC_MSG_YESNO, "yesno", 0},
+    } cases[] = {{1000, "box", 1}, {1001, "box", 1},        {1002, "box", 1},
+                 {1003, "okcancel", 1}, {1004, "yesno", 0}, {1005, "yesno", 0},
                  {42, "box", 1}};
     for (const Case &c : cases) {
         used.clear();

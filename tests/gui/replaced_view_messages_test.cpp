@@ -4,6 +4,9 @@
 ** deletes it only at the next pass of the event loop, and a command that
 ** pumps events in between (a design being read) must not run the old
 ** view's session.
+**
+** The view messages by their numbers: 0x464 ready to program, 0x465
+** socket selected, 0x466 close the session, 0x468 not ready, 0x469 enable.
 */
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ TEST_F(InstalledWindow, AReplacedViewTakesNoMessagePostedBeforeTheSwitch)
     app.SwitchView(0);
     QPointer<CdcView> old = qobject_cast<CdcView *>(app.Frame()->centralWidget());
     ASSERT_NE(old, nullptr);
-    old->PostViewMessage(DC_MSG_ENABLE);
+    old->PostViewMessage(0x469);
     app.SwitchView(0);
     /* events pumped inside a command, as the design reader's abort polls do */
     QCoreApplication::processEvents();
@@ -32,8 +35,8 @@ TEST_F(InstalledWindow, AReplacedViewTakesNoMessagePostedBeforeTheSwitch)
     QPointer<CdcView> fresh = qobject_cast<CdcView *>(app.Frame()->centralWidget());
     ASSERT_NE(fresh, nullptr);
     /* a message posted to the view that stays still reaches it */
-    fresh->PostViewMessage(DC_MSG_ENABLE);
+    fresh->PostViewMessage(0x469);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fresh->Messages(), std::vector<unsigned>{DC_MSG_ENABLE});
+    EXPECT_EQ(fresh->Messages(), std::vector<unsigned>{0x469});
     app.ExitInstance();
 }

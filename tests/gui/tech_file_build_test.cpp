@@ -64,7 +64,7 @@ TEST_F(TechFiles, BuildsTheDeviceTheLogAndTheArchitectureOfATecFileInAnyCase)
             EXPECT_EQ(app.Frame()->StatusText().toStdString(), "Reg file saved in " + data + "/FNX6A10.bin");
             EXPECT_TRUE(shown.empty()) << shown.front();
         } else {
-            EXPECT_EQ(shown, std::vector<std::string>{DC_TECH_EXTENSION_TEXT});
+            EXPECT_EQ(shown, std::vector<std::string>{"DC0010:  Invalid Extension for Tech File"});
         }
         EXPECT_EQ(dcBuildingTechFile, 0);
         /* the folder before the command is current again */

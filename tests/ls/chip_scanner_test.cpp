@@ -76,7 +76,7 @@ TEST_F(ChipScanner, TokensByContext)
         {"table tb { 1.5, -2.0 }, end-x END x", "453 n:tb 437 t:1.5 446 t:-2 438 446 n:end-x 264 'X'"},
         {"tech anything here 12 library lib1 gates", "285 n:lib1 286"},
         {"# comment\nvrix 5 # again\n", "382 i:5"},
-        {"#bad\x80 yy\nend", "'#' s:bad s:yy 264"},
+        {"tech \xE9\xFF library lib1", "285 n:lib1"},   /* skipped with the section */
         {"serdes4 SERDES fall_transition 1.0 intrinsic_fall 2.0", "283 283 449 r:1 298 r:2"},
         {"{}();:,!", "437 438 439 440 444 445 446 '!'"},
     };
@@ -112,14 +112,23 @@ TEST_F(ChipScanner, BadCharactersAreReportedWithTheirLine)
         {"end\n\nrise 1.", "Bad character on line 2: 1"},
         {"scanin a", "Bad character on line 0: a"},
         {"end \x01", "Bad character on line 0: \x01"},
+        /* bytes of 0x80 or more, by their code, in every context */
+        {"end \xE9", "Bad character on line 0: 0xE9"},
+        {"#bad\x80 yy", "Bad character on line 0: 0x80"},
+        {"net \xFF", "Bad character on line 0: 0xFF"},
+        {"scanin 0\x90 ;", "Bad character on line 0: 0x90"},
+        {"cap \xA0", "Bad character on line 0: 0xA0"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         lsResetScanner();
         std::string expected = std::string("LS0200: ") + c.message +
                                " at approximately line " + (strchr(c.text, '\n') ? (c.text[1] == '\n' ? "1" : "2") : "0") +
                                " in file .\nThis file may be corrupted or from a later version of Torbel.\nContact "
                                "Halvorn for an update.";
+        testing::internal::CaptureStdout();
         EXPECT_UT_ERROR(scan(c.text), expected);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing is echoed";
     }
 }
 

@@ -32,16 +32,31 @@ size_t count(const std::string &text, const std::string &what)
 
 } // namespace
 
+/* Every Col's empty slot 0 given the signature bit of its slot 1 (the architecture numbers them from 1). */
+void fillSlotZero(void)
+{
+    for (uint32_t c = 0; c < sqSequencerBlock.ColUsed; c++)
+        if (sqgColsSigbit_(c) > 1 && sqxColSigbit(c, 0) == sq0Sigbit) sqSetColSigbit(c, 0, sqxColSigbit(c, 1));
+}
+
+TEST_F(SqRouted30, AnEmptySignatureSlotEndsTheShiftDump)
+{
+    sqInit();
+    EXPECT_UT_ERROR(sqDumpShifts(), "SQ0042: The signature bit 0 in Col 1 does not exist");
+}
+
 TEST_F(SqRouted30, ArchitectureDumpsAfterALoad)
 {
     sqInit();
+    fillSlotZero();
     sqDebug = 0x40 | 0x4 | 0x2;
     sq2RunDebugChecks();
     std::vector<std::string> shifts = lines("sq.log");
     ASSERT_FALSE(shifts.empty());
     EXPECT_EQ(shifts[0].rfind("Shift: ", 0), 0u) << shifts[0];
     std::string all = testReadCrLfText("sq.log");
-    EXPECT_NE(all.find("Signature bit data:\nNo signature bit in column 0\nCol: 1, xSigbit "), std::string::npos)
+    EXPECT_NE(all.find("Signature bit data:\nNo signature bit in column 0\nCol: 1, xSigbit 0: drainSbit "),
+              std::string::npos)
         << "column 0 has no record, column 1 has";
     std::vector<std::string> sbits = lines("sqdump.log");
     ASSERT_FALSE(sbits.empty());

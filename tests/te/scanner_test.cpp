@@ -90,6 +90,16 @@ TEST_F(Scanner, ReportsBadCharactersAndUnterminatedStrings)
     EXPECT_EQ(teTokens(), (std::vector<std::string>{kw(K_end), kw(K_end)}));
     EXPECT_EQ(teErrorCount, 1);
     EXPECT_TRUE(shown("Bad character on line 0: \r"));
+    /* a byte of 0x80 or more likewise, by its code, and nothing is echoed */
+    EXPECT_TRUE(teOpenTechFile(file("s.tec", "end\n\xE9 end").c_str()));
+    teInitReader();
+    teInfo.Preliminary = 1;
+    testClearMessages();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(teTokens(), (std::vector<std::string>{kw(K_end), kw(K_end)}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(teErrorCount, 1);
+    EXPECT_TRUE(shown("Bad character on line 1: 0xE9"));
     /* an unclosed quote ends the read even in a preliminary file */
     EXPECT_TRUE(teOpenTechFile(file("s.tec", "end\n\"abc\nend").c_str()));
     teInitReader();

@@ -62,12 +62,12 @@ TEST_F(Verdict, TheFirstSeverityPresentGivesTheVerdict)
     } cases[] = {
         {0, 0, 0, 1, true, nullptr, nullptr, false, false},
         {0, 0, 0, 0, false, nullptr, nullptr, false, false},
-        {0, 2, 1, 0, false, "; Error: " VR_TEXT_ERROR "\n", nullptr, false, true},
-        {0, 2, 0, 0, true, "; Warning: " VR_TEXT_ERROR "\n", VR_TEXT_ERROR, false, true},
-        {0, 0, 3, 1, false, "; Warning: " VR_TEXT_WARNING "\n", nullptr, false, false},
-        {0, 0, 3, 0, true, "; Warning: " VR_TEXT_WARNING "\n", VR_TEXT_WARNING, false, false},
-        {1, 4, 0, 0, false, "; Warning: " VR_TEXT_FATAL "\n", VR_TEXT_FATAL, true, false},
-        {1, 0, 0, 0, true, "; Warning: " VR_TEXT_FATAL "\n", VR_TEXT_FATAL, true, false},
+        {0, 2, 1, 0, false, "; Error: " "VR0002: The design has errors.  The tools can run, but parts cannot be programmed." "\n", nullptr, false, true},
+        {0, 2, 0, 0, true, "; Warning: " "VR0002: The design has errors.  The tools can run, but parts cannot be programmed." "\n", "VR0002: The design has errors.  The tools can run, but parts cannot be programmed.", false, true},
+        {0, 0, 3, 1, false, "; Warning: " "VR0003: The design has warnings." "\n", nullptr, false, false},
+        {0, 0, 3, 0, true, "; Warning: " "VR0003: The design has warnings." "\n", "VR0003: The design has warnings.", false, false},
+        {1, 4, 0, 0, false, "; Warning: " "VR0001: The design has fatal errors.  The tools cannot run." "\n", "VR0001: The design has fatal errors.  The tools cannot run.", true, false},
+        {1, 0, 0, 0, true, "; Warning: " "VR0001: The design has fatal errors.  The tools cannot run." "\n", "VR0001: The design has fatal errors.  The tools cannot run.", true, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << k.fatal << "/" << k.error << "/" << k.warning << "/" << k.note

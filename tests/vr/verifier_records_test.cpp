@@ -148,18 +148,23 @@ TEST_F(VerifierRecords, SavedRecordsLoadBack)
     vrAttachSdChanSdPort(ch, port);
     std::string path = testFolder() + "/vr.rec";
     ASSERT_TRUE(vrSaveRecords(path.c_str()));
-    vrStartRecords();
-    vrInitNetFields();
-    EXPECT_EQ(vrVerifierBlock.SdChanUsed, 0u);
-    ASSERT_TRUE(vrLoadRecords(path.c_str(), false, false));
-    EXPECT_EQ(vrgNetNumOuts(n), 7u);
-    EXPECT_EQ(vrgNetHasNonClk1Port(n), 1u);
-    EXPECT_EQ(vrgSdChanIndex(ch), 5u);
-    EXPECT_EQ(vrgSdChanName(ch, 0), 'c');
-    EXPECT_EQ(vrgSdChanName(ch, 1), '0');
-    EXPECT_EQ(vrfSdChanSdPort(ch), port);
-    EXPECT_EQ(vrgSdPortNet(port), n);
-    EXPECT_EQ(vroSdChanSdPort(port), ch);
+    /* by skipping the dictionary part and by reading it: Main, which is not
+       read again, keeps its records, so the fields on its Nets come back */
+    for (bool withDictionary : {false, true}) {
+        SCOPED_TRACE(withDictionary ? "with the dictionary" : "dictionary skipped");
+        vrStartRecords();
+        vrInitNetFields();
+        EXPECT_EQ(vrVerifierBlock.SdChanUsed, 0u);
+        ASSERT_TRUE(vrLoadRecords(path.c_str(), withDictionary, false));
+        EXPECT_EQ(vrgNetNumOuts(n), 7u);
+        EXPECT_EQ(vrgNetHasNonClk1Port(n), 1u);
+        EXPECT_EQ(vrgSdChanIndex(ch), 5u);
+        EXPECT_EQ(vrgSdChanName(ch, 0), 'c');
+        EXPECT_EQ(vrgSdChanName(ch, 1), '0');
+        EXPECT_EQ(vrfSdChanSdPort(ch), port);
+        EXPECT_EQ(vrgSdPortNet(port), n);
+        EXPECT_EQ(vroSdChanSdPort(port), ch);
+    }
     std::string missing = testFolder() + "/absent.rec";
     EXPECT_UT_ERROR(vrLoadRecords(missing.c_str(), true, false), "Could not open file " + missing + " for reading");
 }

@@ -4,6 +4,8 @@
 ** search of OpenSession with its step texts and answers, the programmer
 ** check before an operation, and the firmware update questions of the
 ** search over an old main firmware or boot block.
+**
+** Message kinds by their numbers: 1001 is the error box.
 */
 #include <gtest/gtest.h>
 
@@ -148,5 +150,5 @@ TEST_F(SessionOverGang, AProgrammerThatDoesNotConfirmItsPagesFailsTheUpdate)
     std::string text = view.text();
     EXPECT_NE(text.find("Updating firmware...    Complete\n    Failed\n"), std::string::npos) << text;
     EXPECT_EQ(view.lastPrompt(), "Firmware update for programmer 1911");
-    EXPECT_EQ(view.prompts.back().kind, DC_MSG_ERROR);
+    EXPECT_EQ(view.prompts.back().kind, 1001);
 }
