@@ -4,6 +4,7 @@
 #include "df/dfverify.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "db/dbindex.h"
 #include "db/dblink.h"
 #include "db/dbregister.h"
+#include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dfblank.h"
@@ -238,6 +240,70 @@ bool dfVerifyDevice(void)
     dfSetProgressRange(0);
     dfSetProgress(0);
     dfFreeBatches();
+    return result;
+}
+
+/* The sockets of every programmer in use asked about the checked link; false when one of them conducts. */
+static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
+{
+    bool many = dfRunManyProgs(), result = true;
+    dfSendRecv(DF_CMD_SYNC);
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
+        if (many) dfTalk(p);
+        dfSendByte(DF_CMD_RESULTS);
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            uint8_t b = dfRecvByte();
+            if (!dfDut_InUse[d]) continue;
+            if (b != DF_VERIFY_CONDUCTS && b != DF_SILENCE) continue;
+            /* an answer that never came cannot clear the socket */
+            if (b == DF_VERIFY_CONDUCTS)
+                utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
+                           (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+            dfDut_FailedDbLink[d] = DF_NONE;
+            dfDut_FailedLfObjData[d] = DF_NONE;
+            result = false;
+        }
+    }
+    if (many) dfTalkFirst();
+    dfSendRecv(DF_CMD_SYNC_END);
+    return result;
+}
+
+bool dfVerifyOtherLinks(uint32_t programmedLink)
+{
+    /* the lookups below reuse the chip database's name buffer */
+    const std::string programmed = dbgLinkName(programmedLink);
+    bool result = true;
+    for (int n = 0;; n++) {
+        char key[32], name[DF_VERIFY_LINK_SIZE];
+        snprintf(key, sizeof key, DF_VERIFY_LINK_KEY, n);
+        utIniGetString(dbToolTable[DB_TOOL_PROGRAMMER], key, DF_VERIFY_LINK_END, name, sizeof name);
+        if (strcmp(name, DF_VERIFY_LINK_END) == 0) break;
+        bool existed = false;
+        uint32_t link = dfLinkByName(name, DF_NONE, &existed);
+        if (link == DF_NONE) {
+            utWarning("DFxxxx:  Unable to get dbLinkRef for link %s", name);
+            continue;
+        }
+        dfSendRecv(DF_CMD_SYNC);
+        dfSendRecv(DF_CMD_SYNC_END);
+        dfProgramItem item;
+        dfBuildVerifyItem(link, item);
+        bool sent = dfSendVerifyItem(item, dfVerifyChipTexts);
+        dfFreeBatches();
+        if (sent) {
+            if (dfRunLogIpp()) dfReadCurrentLog();
+            result = dfReadOtherLinkCurrents(programmed.c_str(), name) && result;
+        }
+        if (!existed) dfLinkByName("none", link, &existed);
+        if (!sent) return false;
+    }
+    dfSendRecv(DF_CMD_SYNC);
+    dfSendRecv(DF_CMD_VERIFY_END);
+    dfNotifyResults();
     return result;
 }
 

@@ -4,6 +4,7 @@
 */
 #include "sr/srsupply.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -12,6 +13,7 @@
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
+#include "db/dbelem.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -333,6 +335,69 @@ void srZebRoutePontrelModule(void)
             uint32_t romRoute = dbBuildRoute(net, romWire);
             if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
             dbBuildLink(srWireRoute(tieWire, net), romRoute);
+        }
+    }
+}
+
+/* The route of a bund's wire taken out of the bund's list and destroyed (with its links). */
+static void srDeleteWireRoute(uint32_t route)
+{
+    uint32_t wire = dboWireRoute(route);
+    uint32_t bund = wire != db0Wire ? dboBundWire(wire) : db0Bund;
+    if (bund != db0Bund) dbrBundRoute(bund, route);
+    dbdRoute(route);
+}
+
+void srUnrouteZebPontrelModule(void)
+{
+    for (uint16_t opt = dbMainBlock.OptFirst; opt != db0Opt; opt = dbnOpt_(opt)) {
+        uint32_t info = dbfOptOInfo(opt);
+        if (info == db0OInfo || !dbgOInfoIsZEB(info)) continue;
+        for (uint32_t i = 0; i < dbgOInfosWire_(info); i++) {
+            uint32_t romWire = dbxOInfoWire(info, i);
+            utAssertTrue(dbtWireExists(romWire));
+            uint32_t romRoute = dbfWireRoute(romWire);
+            if (!dbtRouteExists(romRoute)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtRouteExists(dbfWireRoute(romWire))");
+            uint32_t link = dbfRouteLink(romRoute);
+            utAssertTrue(dbtLinkExists(link));
+            uint32_t uRoute = dboParent1RouteChild1Link(link) == romRoute ? dboParent2RouteChild2Link(link)
+                                                                          : dboParent1RouteChild1Link(link);
+            utAssertTrue(dbtRouteExists(uRoute));
+            srDeleteWireRoute(romRoute);
+            if (dbfRouteLink(uRoute) == db0Link) srDeleteWireRoute(uRoute);
+        }
+    }
+}
+
+/* "NETVCC" or "NETGND", as the tie checks name a level. */
+static const char *srTieName(uint8_t tie) { return tie == SR_TIE_VCC ? "NETVCC" : "NETGND"; }
+
+/* One input of the pad on the level, else the assertion naming the port and the level. */
+static void srCheckPadTie(uint16_t cell, uint32_t mportType, const char *port, uint8_t tie)
+{
+    if (srPortNet(cell, mportType) == srTieNet(tie)) return;
+    char text[64];
+    snprintf(text, sizeof text, "dboNetPort(%s) == %s", port, srTieName(tie));
+    utAssert(UT_FILE, (uint16_t)__LINE__, text);
+}
+
+void checkBidirPadTies(void)
+{
+    static const char *const values[] = {"0", "1", "Z"}; /* by UnusedIOTieOff */
+    uint32_t tieOff = dbgDesignUnusedIOTieOff(dbDesign);
+    if (tieOff >= sizeof values / sizeof values[0]) return; /* no tie-off the router knows */
+    const srPadTies *ties = srPadTiesOf(values[tieOff]);
+    bool family1 = srFamily() == KX_ORLEND1;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        if (!isUnusedBidirPad(cell)) continue;
+        if (family1) {
+            srCheckPadTie(cell, DB_MPORT_BIDIR_OSEL, "OSEL", SR_TIE_VCC);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_ESEL, "ESEL", SR_TIE_VCC);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_OQI, "OQI", ties->family1Levels[0]);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_IE, "IE", ties->family1Levels[1]);
+        } else {
+            static const char *const names[3] = {"I1", "I2", "IE"};
+            for (int i = 0; i < 3; i++) srCheckPadTie(cell, srPadInputs[i], names[i], ties->levels[i]);
         }
     }
 }
