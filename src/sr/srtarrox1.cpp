@@ -304,3 +304,10 @@ void srRouteTarrox1(void)
     if (!utAbortFlag) srTieOffCells();
     if (!utAbortFlag && srPartType() != SR_PART_T12X16 && dbgPartFamilyType(dbPart) == KX_TARROX_1) srRouteClockEnables();
 }
+
+uint32_t findCorrBundAtIndex(uint16_t corr, uint16_t index)
+{
+    for (uint32_t bund = dbfCorrBund(corr); bund != db0Bund; bund = dbnCorrBund(bund))
+        if (dbgBundStartIndex(bund) <= index && dbgBundStopIndex(bund) >= index) return bund;
+    return db0Bund;
+}

@@ -29,4 +29,8 @@ void srRouteTarrox1(void);
 /* The channel that serves the cell ("sroChanCell: unknown side" for an IO cell on no side). */
 uint16_t sroChanCell(uint16_t cell);
 
+/* The corridor's first bund (in its bund list) whose StartIndex..StopIndex covers the index; none. No caller in
+   the router; kept for finding a corridor's bund by position. */
+uint32_t findCorrBundAtIndex(uint16_t corr, uint16_t index);
+
 #endif /* SR_SRTARROX1_H */
