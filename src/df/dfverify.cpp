@@ -142,44 +142,54 @@ void dfLogLinkIpp(uint32_t prog, uint32_t dut, const char *linkName, uint8_t hiP
     }
 }
 
-bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
+/*
+** The answers of a result request: 0xC9 to every programmer in use and not
+** disabled (talked to first when several are connected) and one byte per
+** socket, in socket order, handed to the visitor; the talking marks are
+** cleared before and after each programmer.
+*/
+template <class Visit> static void dfReadSocketAnswers(bool many, Visit visit)
 {
-    bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
-    dfSendRecv(DF_CMD_SYNC);
     dfClearTalking();
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
         if (many) dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            uint8_t b = dfRecvByte();
-            if (!dfDut_InUse[d]) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_EMPTY;
-                continue;
-            }
-            uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
-            dfDut_StatusOne[d] = b;
-            char suffix[64];
-            snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
-            if (actual != expected) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
-                dfDut_FailedDbLink[d] = DF_NONE;
-                dfDut_FailedLfObjData[d] = DF_NONE;
-                if (dfFastVerifying) dfFastFailed.push_back(d);
-                if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Failed Verify:", suffix);
-                else
-                    utLogDebug("Failed Verify: Prog: %d-%c, socket: %d, link: %s, ExptCurr: %d, ActCurr: %d",
-                               (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], linkName, (int)expected,
-                               (int)actual);
-            } else {
-                if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Passed Verify:", suffix);
-                result = true;
-            }
-        }
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) visit(p, d, dfRecvByte());
         dfClearTalking();
     }
+}
+
+bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
+{
+    bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
+    dfSendRecv(DF_CMD_SYNC);
+    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
+        if (!dfDut_InUse[d]) {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_EMPTY;
+            return;
+        }
+        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
+        dfDut_StatusOne[d] = b;
+        char suffix[64];
+        snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
+        if (actual != expected) {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+            dfDut_FailedDbLink[d] = DF_NONE;
+            dfDut_FailedLfObjData[d] = DF_NONE;
+            if (dfFastVerifying) dfFastFailed.push_back(d);
+            if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Failed Verify:", suffix);
+            else
+                utLogDebug("Failed Verify: Prog: %d-%c, socket: %d, link: %s, ExptCurr: %d, ActCurr: %d",
+                           (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], linkName, (int)expected,
+                           (int)actual);
+        } else {
+            if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Passed Verify:", suffix);
+            result = true;
+        }
+    });
     if (many) dfTalkFirst();
     dfSendExpect(nextLink == DF_NONE ? DF_CMD_VERIFY_END : DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
     return result;
@@ -248,25 +258,18 @@ static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
 {
     bool many = dfRunManyProgs(), result = true;
     dfSendRecv(DF_CMD_SYNC);
-    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
-        if (many) dfTalk(p);
-        dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            uint8_t b = dfRecvByte();
-            if (!dfDut_InUse[d]) continue;
-            if (b != DF_VERIFY_CONDUCTS && b != DF_SILENCE) continue;
-            /* an answer that never came cannot clear the socket */
-            if (b == DF_VERIFY_CONDUCTS)
-                utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
-                           (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
-            dfDut_Passed[d] = 0;
-            dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
-            dfDut_FailedDbLink[d] = DF_NONE;
-            dfDut_FailedLfObjData[d] = DF_NONE;
-            result = false;
-        }
-    }
+    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
+        if (!dfDut_InUse[d] || (b != DF_VERIFY_CONDUCTS && b != DF_SILENCE)) return;
+        /* an answer that never came cannot clear the socket */
+        if (b == DF_VERIFY_CONDUCTS)
+            utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
+                       (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+        dfDut_FailedDbLink[d] = DF_NONE;
+        dfDut_FailedLfObjData[d] = DF_NONE;
+        result = false;
+    });
     if (many) dfTalkFirst();
     dfSendRecv(DF_CMD_SYNC_END);
     return result;

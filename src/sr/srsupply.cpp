@@ -318,7 +318,8 @@ static void srTieOffUnusedClockNetworks(void)
 
 /* ---- steps 8 and 9: embedded-block bits, free edge logic wires ---- */
 
-void srZebRoutePontrelModule(void)
+/* Each ROM wire of the embedded block's options (flagged IsZEB), with its option and configuration bit index. */
+template <class Visit> static void srForEachRomWire(Visit visit)
 {
     for (uint16_t opt = dbMainBlock.OptFirst; opt != db0Opt; opt = dbnOpt_(opt)) {
         uint32_t info = dbfOptOInfo(opt);
@@ -326,17 +327,24 @@ void srZebRoutePontrelModule(void)
         for (uint32_t i = 0; i < dbgOInfosWire_(info); i++) {
             uint32_t romWire = dbxOInfoWire(info, i);
             utAssertTrue(dbtWireExists(romWire));
-            utAssertTrue(!dbtRouteExists(dbfWireRoute(romWire)));
-            bool bit = dbgOptBitVal(opt, (uint16_t)(dbgOInfoMinIndex(info) + i));
-            uint32_t net = bit ? srVcc() : srGnd();
-            uint32_t tieBund = bit ? srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VVCC, SR_WIRE_HVCC)
-                                   : srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VGND, SR_WIRE_HGND);
-            uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
-            uint32_t romRoute = dbBuildRoute(net, romWire);
-            if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
-            dbBuildLink(srWireRoute(tieWire, net), romRoute);
+            visit(opt, (uint16_t)(dbgOInfoMinIndex(info) + i), romWire);
         }
     }
+}
+
+void srZebRoutePontrelModule(void)
+{
+    srForEachRomWire([](uint16_t opt, uint16_t bitIndex, uint32_t romWire) {
+        utAssertTrue(!dbtRouteExists(dbfWireRoute(romWire)));
+        bool bit = dbgOptBitVal(opt, bitIndex);
+        uint32_t net = bit ? srVcc() : srGnd();
+        uint32_t tieBund = bit ? srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VVCC, SR_WIRE_HVCC)
+                               : srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VGND, SR_WIRE_HGND);
+        uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
+        uint32_t romRoute = dbBuildRoute(net, romWire);
+        if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
+        dbBuildLink(srWireRoute(tieWire, net), romRoute);
+    });
 }
 
 /* The route of a bund's wire taken out of the bund's list and destroyed (with its links). */
@@ -350,23 +358,17 @@ static void srDeleteWireRoute(uint32_t route)
 
 void srUnrouteZebPontrelModule(void)
 {
-    for (uint16_t opt = dbMainBlock.OptFirst; opt != db0Opt; opt = dbnOpt_(opt)) {
-        uint32_t info = dbfOptOInfo(opt);
-        if (info == db0OInfo || !dbgOInfoIsZEB(info)) continue;
-        for (uint32_t i = 0; i < dbgOInfosWire_(info); i++) {
-            uint32_t romWire = dbxOInfoWire(info, i);
-            utAssertTrue(dbtWireExists(romWire));
-            uint32_t romRoute = dbfWireRoute(romWire);
-            if (!dbtRouteExists(romRoute)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtRouteExists(dbfWireRoute(romWire))");
-            uint32_t link = dbfRouteLink(romRoute);
-            utAssertTrue(dbtLinkExists(link));
-            uint32_t uRoute = dboParent1RouteChild1Link(link) == romRoute ? dboParent2RouteChild2Link(link)
-                                                                          : dboParent1RouteChild1Link(link);
-            utAssertTrue(dbtRouteExists(uRoute));
-            srDeleteWireRoute(romRoute);
-            if (dbfRouteLink(uRoute) == db0Link) srDeleteWireRoute(uRoute);
-        }
-    }
+    srForEachRomWire([](uint16_t, uint16_t, uint32_t romWire) {
+        uint32_t romRoute = dbfWireRoute(romWire);
+        if (!dbtRouteExists(romRoute)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtRouteExists(dbfWireRoute(romWire))");
+        uint32_t link = dbfRouteLink(romRoute);
+        utAssertTrue(dbtLinkExists(link));
+        uint32_t uRoute = dboParent1RouteChild1Link(link) == romRoute ? dboParent2RouteChild2Link(link)
+                                                                      : dboParent1RouteChild1Link(link);
+        utAssertTrue(dbtRouteExists(uRoute));
+        srDeleteWireRoute(romRoute);
+        if (dbfRouteLink(uRoute) == db0Link) srDeleteWireRoute(uRoute);
+    });
 }
 
 /* "NETVCC" or "NETGND", as the tie checks name a level. */

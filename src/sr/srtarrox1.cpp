@@ -33,12 +33,6 @@ enum {
 typedef std::array<uint32_t, 4> srChanEntry;
 static std::vector<srChanEntry> srChanRoutes;
 
-/* Part types with their own rules. */
-enum {
-    SR_PART_T12X16 = 4, /* no clock enables */
-    SR_PART_T24X32 = 7  /* second supply segment, second HSHIFT corridor */
-};
-
 /* Master-port types of the cells this router classifies. */
 enum {
     SR_MPORT_LOGIC_FIRST = 393,   /* QZ: first classified logic port */

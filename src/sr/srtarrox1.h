@@ -18,6 +18,12 @@
 
 #include <cstdint>
 
+/* Part types of the family with their own rules (the part's Type). */
+enum {
+    SR_PART_T12X16 = 4, /* t12X16: no clock enables */
+    SR_PART_T24X32 = 7  /* t24X32B and t24X32C: second supply segment, second HSHIFT corridor */
+};
+
 /*
 ** srRouteTarrox1: runs inside srSupplyRoute's error frame.  A channel that
 ** serves a cell but lacks the supply bund the cell needs ends the program
