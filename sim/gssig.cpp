@@ -5,6 +5,7 @@
 #include "gssig.h"
 
 #include "gsinternal.h"
+#include "gsotherlinks.h"
 
 #define GS_ACK 0xAA
 #define GS_SIZE_LAST 0xB4       /* the answer to the last size byte */
@@ -363,6 +364,7 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
 
 bool gsSigByte(gsSim *s, uint8_t b, bool midExchange)
 {
+    if (gsOtherLinkSync(s, b)) return true;
     gsSigPhase phase = s->sig.phase;
     if (phase != gsSigIdle && phase != gsSigReady) {
         if (phase == gsSigHeader && s->sig.command == 0xE2 && s->sig.at == 0 && b != GS_HIGH_PASS &&

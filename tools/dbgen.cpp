@@ -300,7 +300,11 @@ struct Gen {
     /* Operation names: the short verbs (dbc, dbd, dbi, dba, dbr) or, with
        "verbs long", New, Destroy, Attach, Append, Detach and Set. */
     std::string vNew(const std::string &C) const { return p + (s.longVerbs ? "New" : "c") + C; }
-    std::string vFreeAll(const std::string &C) const { return p + "FreeAll" + C + (s.longVerbs ? "" : "s"); }
+    /* the short form's plural "s" is not doubled after a class name that ends in one (EndPoints) */
+    std::string vFreeAll(const std::string &C) const
+    {
+        return p + "FreeAll" + C + (s.longVerbs || (!C.empty() && C.back() == 's') ? "" : "s");
+    }
     std::string vDestroy(const std::string &C) const { return p + (s.longVerbs ? "Destroy" : "d") + C; }
     std::string vGeneric(const std::string &C) const { return p + (s.longVerbs ? "DestroyGeneric" : "dGeneric") + C; }
     std::string vIns(const std::string &n) const { return p + (s.longVerbs ? "Attach" : "i") + n; }

@@ -21,6 +21,7 @@
 #include "gui/qtfirmware.h"
 #include "gui/qtfilecmds.h"
 #include "gui/qtframe.h"
+#include "gui/qthelp.h"
 #include "gui/qtprogress.h"
 #include "gui/qtroute.h"
 #include "gui/qtviewcmds.h"
@@ -190,6 +191,7 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
         m_frame->setCentralWidget(new CdcStView);
         m_frame->show();
         qtInstallFileCommands(*this);
+        qtInstallHelpCommands(*this);
         chosen = qtStartUpCommands(*this, arguments);
     });
     if (!ran || !chosen) return false;

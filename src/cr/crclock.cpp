@@ -253,9 +253,14 @@ void connectPLLFeedbackLineToNet(uint32_t net)
 
 /* ---------------------------------------------------------------- nets */
 
-static void routeClockNet(uint32_t net)
+void clearBankClockRoutes(void)
 {
     for (uint32_t b = dbMainBlock.BankFirst; b != db0Bank; b = dbnBank_(b)) crsBankfRoute(b, cr0Route);
+}
+
+static void routeClockNet(uint32_t net)
+{
+    clearBankClockRoutes();
     bool userFirm = dbIsUserFirmZeb();
     if (crFamily1() && dbqPartHasPLLFeedBack(dbPart) && !(userFirm && dbgNetFirmZeb(net)))
         connectPLLFeedbackLineToNet(net);
@@ -328,6 +333,17 @@ void checkClockNetRouted(uint32_t net)
 
 /* ---------------------------------------------------------------- HSCK links (families 2 to 6) */
 
+uint32_t findAdjVsckWire(uint32_t hsckWire)
+{
+    uint32_t bund = hsckWire != db0Wire ? dboBundWire(hsckWire) : db0Bund;
+    if (bund == db0Bund) return db0Wire;
+    for (uint32_t a = dbfBundAdj(bund); a != db0Adj; a = dbnBundAdj(a)) {
+        uint32_t other = dboOtherBundAdj(a);
+        if (dbgMbundWireType(dboMbundBund(other)) == DB_WIRE_VSCK) return dbfBundWire(other);
+    }
+    return db0Wire;
+}
+
 static void linkHsckWires(void)
 {
     for (uint32_t cnd = 0; cnd < crNumNetworks(); cnd++) {
@@ -340,12 +356,7 @@ static void linkHsckWires(void)
         uint32_t net = port != db0Port ? dboNetPort(port) : db0Net;
         if (net == db0Net) continue;
         uint32_t hsckRoute = crRouteOf(hsck, net);
-        uint32_t vsck = db0Wire;
-        uint32_t bund = dboBundWire(hsck);
-        for (uint32_t a = dbfBundAdj(bund); a != db0Adj && vsck == db0Wire; a = dbnBundAdj(a)) {
-            uint32_t other = dboOtherBundAdj(a);
-            if (dbgMbundWireType(dboMbundBund(other)) == DB_WIRE_VSCK) vsck = dbfBundWire(other);
-        }
+        uint32_t vsck = findAdjVsckWire(hsck);
         /* the device must give every linked HSCK wire a VSCK neighbour */
         if (vsck == db0Wire) utExit("CR: linkHsckWires: No VSCK wire beside the HSCK wire of clock network %u", cnd);
         crLink(crRouteOf(vsck, net), hsckRoute);

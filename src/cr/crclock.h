@@ -41,6 +41,14 @@ void connectPortToNet(uint32_t port, uint32_t net);
 uint32_t buildBankClockRoute(uint32_t bank, uint32_t cnd, uint32_t net);
 void connectPortToDclockNet(uint32_t port, uint32_t net, uint32_t cnd);
 void connectPLLFeedbackLineToNet(uint32_t net);
+/*
+**   clearBankClockRoutes: every bank's column-clock route forgotten (none),
+**     before the next net is routed.
+**   findAdjVsckWire: the first wire of the first bund adjacent to the HSCK
+**     wire's bund whose wire type is VSCK (31); none.
+*/
+void clearBankClockRoutes(void);
+uint32_t findAdjVsckWire(uint32_t hsckWire);
 
 /*
 ** The routing check.  routeReachesClockTrack: the route reaches a VCLOCK or

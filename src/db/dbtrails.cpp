@@ -599,6 +599,35 @@ static void addPadLoad(uint32_t startType, uint32_t stopType, bool byModeGroup, 
     }
 }
 
+/* The output path: the pad's output resistance and extra delay. */
+static void dbAddOutPadLoad(uint16_t pad, float cap, bool family1)
+{
+    float rise = dbgMportRiseRes1(pad) * cap + dbgMportExtraRise(pad);
+    float fall = dbgMportFallRes1(pad) * cap + dbgMportExtraFall(pad);
+    if (family1)
+        addPadLoad(DB_MPORT_BIDIR_OUTMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rise, fall, fall, rise);
+    else
+        addPadLoad(DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_IP, false, rise, fall, fall, rise);
+}
+
+/* The pad's resistance on the second input (families other than 1). */
+static void dbAddPadResLoad(uint16_t pad, float cap)
+{
+    float r = dbgMportRiseRes1(pad) * cap, f = dbgMportFallRes1(pad) * cap;
+    addPadLoad(DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_IP, false, r, f, f, r);
+}
+
+/* The enable path: the ramps and the break points. */
+static void dbAddOutPadRampLoad(uint16_t pad, float cap, bool family1)
+{
+    float rampRise = dbgMportRiseRamp(pad) * cap, rampFall = dbgMportFallRamp(pad) * cap;
+    float breakRise = dbgMportRiseBreak(pad), breakFall = dbgMportFallBreak(pad);
+    if (family1)
+        addPadLoad(DB_MPORT_BIDIR_OEMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rampRise, rampFall, breakRise, breakFall);
+    else
+        addPadLoad(DB_MPORT_BIDIR_IE, DB_MPORT_BIDIR_IP, false, rampRise, rampFall, breakRise, breakFall);
+}
+
 void dbAddPadLoads(void)
 {
     uint16_t pad = dbqMportOfType(DB_MPORT_BIDIR_IP);
@@ -606,25 +635,10 @@ void dbAddPadLoads(void)
         return;
     float cap = (float)dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "OutPadCap");
     bool family1 = dbgCurrentFamilyType() == 1;
-    /* The output path. */
-    float rise = dbgMportRiseRes1(pad) * cap + dbgMportExtraRise(pad);
-    float fall = dbgMportFallRes1(pad) * cap + dbgMportExtraFall(pad);
-    if (family1)
-        addPadLoad(DB_MPORT_BIDIR_OUTMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rise, fall, fall, rise);
-    else
-        addPadLoad(DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_IP, false, rise, fall, fall, rise);
-    /* The pad's resistance on the second input. */
-    if (!family1) {
-        float r = dbgMportRiseRes1(pad) * cap, f = dbgMportFallRes1(pad) * cap;
-        addPadLoad(DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_IP, false, r, f, f, r);
-    }
-    /* The enable path. */
-    float rampRise = dbgMportRiseRamp(pad) * cap, rampFall = dbgMportFallRamp(pad) * cap;
-    float breakRise = dbgMportRiseBreak(pad), breakFall = dbgMportFallBreak(pad);
-    if (family1)
-        addPadLoad(DB_MPORT_BIDIR_OEMUXZ, DB_MPORT_BIDIR_INPUTZ, true, rampRise, rampFall, breakRise, breakFall);
-    else
-        addPadLoad(DB_MPORT_BIDIR_IE, DB_MPORT_BIDIR_IP, false, rampRise, rampFall, breakRise, breakFall);
+    dbAddOutPadLoad(pad, cap, family1);
+    if (!family1)
+        dbAddPadResLoad(pad, cap);
+    dbAddOutPadRampLoad(pad, cap, family1);
 }
 
 /* One clock-network trail for every network with an HSCK wire; byCell

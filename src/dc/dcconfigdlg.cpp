@@ -9,6 +9,7 @@
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "dc/dchooks.h"
 #include "dd/ddrutil.h"
 #include "df/dfcomm.h"
 #include "df/dfeeprom.h"
@@ -19,7 +20,11 @@ static const char *dcProgrammerSection(void) { return dbToolTable[DB_TOOL_PROGRA
 
 std::string dcDlgView::BrowseOpenFile(const char *, const char *, const char *) { return std::string(); }
 void dcDlgView::RunDialog(int) {}
-void dcDlgView::OpenHelp(const std::string &, const std::string &) {}
+void dcDlgView::OpenHelp(const std::string &file, const std::string &keyword)
+{
+    if (dcHost.openHelp) dcHost.openHelp(file, keyword);
+    else utWarning("%s", DC_MSG_NO_HELP); /* no window to show it in */
+}
 
 /* ---- the exchange ---- */
 
@@ -368,7 +373,7 @@ std::string dcProgrammerHelpFile(const std::string &dataDir)
     size_t cut = folder.rfind("\\data");
     if (cut == std::string::npos) cut = folder.rfind("/data");
     if (cut != std::string::npos) folder.resize(cut);
-    return folder + "\\RMA.hlp";
+    return folder + "\\" DC_HELP_FILE;
 }
 
 bool CdcProgrammerDlg::OnInitDialog(void)

@@ -70,6 +70,7 @@
 #define DC_MSG_NO_COMPORT "DCxxxx:  Unable to intialize comport"
 #define DC_MSG_WELCOME "\nWelcome to %s.\nWe recommend that you check the configuration spec before proceeding."
 #define DC_MSG_NO_HELP "No help available on this topic"
+#define DC_HELP_FILE "RMA.html" /* the operator's help, beside the data folder (HTML in place of RMA.hlp) */
 #define DC_HWID_LIMIT 16384     /* hardware ids from here on are refused */
 #define DC_READER_CHARS 256     /* at most, of a reader's path */
 #define DC_READER_AREA 512      /* characters read of a reader setting */
@@ -281,7 +282,7 @@ private:
 ** exclamation icon.  The help keyword follows the current session
 ** context's error letter: 'Q' "Dut assignment error", 'T' "Firmware update
 ** error", otherwise none; Help is enabled for a letter from 'H' to 'U'.
-** Help opens "RMA.hlp" of the installation (the data folder cut at its
+** Help opens "RMA.html" of the installation (the data folder cut at its
 ** "\data") at the keyword, or warns DC_MSG_NO_HELP without one.
 */
 #define DC_ICON_INFORMATION 1 /* Icon(): the information icon */

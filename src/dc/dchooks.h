@@ -55,6 +55,8 @@ struct dcHostWindow {
        the chosen file's full path, empty on Cancel. */
     std::function<std::string(bool, const char *, const char *, const char *)> promptFile;
     std::function<bool(int)> runDialog;                      /* a station dialog by template id, modal; true on OK */
+    /* The help file (path) opened at the section of the keyword ("" its first page). */
+    std::function<void(const std::string &, const std::string &)> openHelp;
 };
 extern dcHostWindow dcHost;
 

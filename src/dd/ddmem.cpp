@@ -189,25 +189,45 @@ static int utSymCompare(const char *a, const char *b)
     return (int)(signed char)*a - (int)(signed char)*b;
 }
 
+/*
+** The walk of the name tree: the record of the name, else none with the
+** last record visited and the side (comparison sign) the name would hang on.
+*/
+static uint32_t utWalkSym(const char *name, uint32_t *last, int *side)
+{
+    *last = UT_END;
+    *side = 0;
+    for (uint32_t sym = symMade ? 0 : UT_END; sym != UT_END;) {
+        int c = utSymCompare(name, symChars + syms[sym].name);
+        if (c == 0) return sym;
+        *last = sym;
+        *side = c;
+        sym = c > 0 ? syms[sym].right : syms[sym].left;
+    }
+    return UT_END;
+}
+
+uint32_t utFindSym(const char *name)
+{
+    uint32_t last;
+    int side;
+    return utWalkSym(name ? name : "", &last, &side);
+}
+
 static uint32_t utAddSym(const char *name)
 {
     if (!name) name = "";
-    if (symMade == 0) return allocSym(name);
-    uint32_t sym = 0;
-    for (;;) {
-        int c = utSymCompare(name, symChars + syms[sym].name);
-        if (c == 0) return sym;
-        uint32_t child = c > 0 ? syms[sym].right : syms[sym].left;
-        if (child == UT_END) {
-            uint32_t added = allocSym(name);
-            if (c > 0)
-                syms[sym].right = added;
-            else
-                syms[sym].left = added;
-            return added;
-        }
-        sym = child;
-    }
+    uint32_t last;
+    int side;
+    uint32_t sym = utWalkSym(name, &last, &side);
+    if (sym != UT_END) return sym;
+    uint32_t added = allocSym(name);
+    if (last == UT_END) return added;
+    if (side > 0)
+        syms[last].right = added;
+    else
+        syms[last].left = added;
+    return added;
 }
 
 static const char *utSymName(uint32_t sym) { return symChars + syms[sym].name; }

@@ -54,6 +54,13 @@ uint32_t utMemTotal(void);
 uint32_t utMemPeak(void);
 /* Number of live tracked blocks. */
 uint32_t utMemCount(void);
+/*
+** The source-file names of the tracked blocks' sites, kept once each:
+** utFindSym gives the record of a name (compared byte for byte), or
+** UT_NO_SYM when no allocation has named it; it adds nothing.
+*/
+#define UT_NO_SYM 0xFFFFFFFFu
+uint32_t utFindSym(const char *name);
 
 /* The plain allocator under the tracking. */
 void *mtMalloc(uint32_t size);

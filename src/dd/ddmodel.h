@@ -59,18 +59,18 @@ struct ddRoot {
     uint32_t stamp;          /* DD_STAMP */
     uint8_t valid;           /* set by ddInit, cleared by ddFreeAll */
     uint8_t rest[3];         /* rest of the flag's word */
-    ddClassState Note;
+    ddClassState Note;       /* ddNote: text notes of tools, classes and sheets */
     ddPoolState NoteTexts;
-    ddClassState Obj;
-    ddClassState Rel;
-    ddClassState Prop;
-    ddClassState Enm;
-    ddClassState Entry;
-    ddClassState Type;
-    ddClassState Tool;
-    ddClassState Sym;
+    ddClassState Obj;        /* ddObj: the classes */
+    ddClassState Rel;        /* ddRel: relationships between classes */
+    ddClassState Prop;       /* ddProp: properties of a class */
+    ddClassState Enm;        /* ddEnm: enumerated types */
+    ddClassState Entry;      /* ddEntry: the entries of an enumeration */
+    ddClassState Type;       /* ddType: named types */
+    ddClassState Tool;       /* ddTool: the tools (record modules) */
+    ddClassState Sym;        /* ddSym: interned names */
     ddPoolState SymNames;
-    ddClassState String;
+    ddClassState String;     /* ddString: free texts */
     ddPoolState StringVals;
 };
 static_assert(sizeof(ddRoot) == DD_ROOT_SIZE, "the model root is 59 words");

@@ -169,7 +169,8 @@ bool utProtect(const char *file, uint16_t line, Body &&body)
 
 /*
 ** Ini settings.  utIniFile is the program's settings file, formed once by
-** utIniPath from key "ini-path" of the program's section in win.ini.
+** utIniPath from key "ini-path" of the program's section in win.ini; every
+** getter and setter below (the utIniGet and utIniSet families) uses it.
 ** Booleans are "TRUE"/"FALSE", integers "%d", doubles "%7.2f", an empty
 ** string is written as one blank.  utIniFolder copies the folder of
 ** utIniFile (the installation and data folder) into area, cut at size:

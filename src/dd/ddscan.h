@@ -122,13 +122,18 @@ bool utScanRestore(utScanner *s);
 ** yy names are those of its prefix): UT_SCAN_FLEX_BUFFERS defines its
 ** buffer routines, UT_SCAN_FLEX_SCANNER is the initializer of its
 ** utScanner with them as hooks.  A scanner not yet run gets a buffer to
-** come back to before the push.
+** come back to before the push; utScanFlexEnsure gives it one for reading
+** or pushing back single characters before its first token.
 */
 #define UT_SCAN_FLEX_BUFFERS                                                   \
     int yylex_destroy(void);                                                   \
-    static void utScanFlexPush(void)                                           \
+    [[maybe_unused]] static void utScanFlexEnsure(void)                        \
     {                                                                          \
         if (!YY_CURRENT_BUFFER) yy_switch_to_buffer(yy_create_buffer(nullptr, YY_BUF_SIZE)); \
+    }                                                                          \
+    static void utScanFlexPush(void)                                           \
+    {                                                                          \
+        utScanFlexEnsure();                                                    \
         yypush_buffer_state(yy_create_buffer(nullptr, YY_BUF_SIZE));           \
     }                                                                          \
     static void utScanFlexPop(void) { yypop_buffer_state(); }                 \

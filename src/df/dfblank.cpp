@@ -95,7 +95,7 @@ bool dfRunHalfColumnBlank(uint16_t dataLen, uint8_t controlBytes, const dfBlankS
     return dfRunBlankExchange(dfBlankHalfTexts, false, DF_KIND_GENERAL, 1, dataLen, controlBytes, source, completed);
 }
 
-uint32_t dfCountBlankColumns(void)
+uint32_t dfCountCols(void)
 {
     uint32_t columns = 0;
     for (uint32_t col = dfPT_.ColFirst; col != DF_NONE; col = dfCol_nCol_[col])
@@ -109,7 +109,7 @@ bool dfBlankCheckDevice(void)
 {
     dfBuildCols();
     dfGenBlankCheckBits();
-    uint32_t columns = dfCountBlankColumns();
+    uint32_t columns = dfCountCols();
     dfSetProgressRange(columns);
     dfSetProgress(0);
     uint32_t first = dfPT_.ColFirst;

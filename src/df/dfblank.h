@@ -52,7 +52,7 @@ bool dfBlankCheckDevice(void);
 ** Error", the status read of the general kind, the same verdicts.
 */
 bool dfRunHalfColumnBlank(uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source, bool *completed);
-/* The column records of the session, counted; a 256th ends the program. */
-uint32_t dfCountBlankColumns(void);
+/* dfCountCols: the column records of the session, counted; a 256th ends the program. */
+uint32_t dfCountCols(void);
 
 #endif /* DF_DFBLANK_H */

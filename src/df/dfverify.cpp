@@ -4,6 +4,7 @@
 #include "df/dfverify.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "db/dbindex.h"
 #include "db/dblink.h"
 #include "db/dbregister.h"
+#include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dfblank.h"
@@ -149,44 +151,54 @@ void dfLogLinkIpp(uint32_t prog, uint32_t dut, const char *linkName, uint8_t hiP
     }
 }
 
-bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
+/*
+** The answers of a result request: 0xC9 to every programmer in use and not
+** disabled (talked to first when several are connected) and one byte per
+** socket, in socket order, handed to the visitor; the talking marks are
+** cleared before and after each programmer.
+*/
+template <class Visit> static void dfReadSocketAnswers(bool many, Visit visit)
 {
-    bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
-    dfSendRecv(DF_CMD_SYNC);
     dfClearTalking();
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
         if (many) dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            uint8_t b = dfRecvByte();
-            if (!dfDut_InUse[d]) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_EMPTY;
-                continue;
-            }
-            uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
-            dfDut_StatusOne[d] = b;
-            char suffix[64];
-            snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
-            if (actual != expected) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
-                dfDut_FailedDbLink[d] = DF_NONE;
-                dfDut_FailedLfObjData[d] = DF_NONE;
-                if (dfFastVerifying) dfFastFail(d, DF_REASON_VERIFY_FAILED);
-                if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Failed Verify:", suffix);
-                else
-                    utLogDebug("Failed Verify: Prog: %d-%c, socket: %d, link: %s, ExptCurr: %d, ActCurr: %d",
-                               (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], linkName, (int)expected,
-                               (int)actual);
-            } else {
-                if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Passed Verify:", suffix);
-                result = true;
-            }
-        }
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) visit(p, d, dfRecvByte());
         dfClearTalking();
     }
+}
+
+bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
+{
+    bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
+    dfSendRecv(DF_CMD_SYNC);
+    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
+        if (!dfDut_InUse[d]) {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_EMPTY;
+            return;
+        }
+        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
+        dfDut_StatusOne[d] = b;
+        char suffix[64];
+        snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
+        if (actual != expected) {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+            dfDut_FailedDbLink[d] = DF_NONE;
+            dfDut_FailedLfObjData[d] = DF_NONE;
+            if (dfFastVerifying) dfFastFail(d, DF_REASON_VERIFY_FAILED);
+            if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Failed Verify:", suffix);
+            else
+                utLogDebug("Failed Verify: Prog: %d-%c, socket: %d, link: %s, ExptCurr: %d, ActCurr: %d",
+                           (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], linkName, (int)expected,
+                           (int)actual);
+        } else {
+            if (logIpp) dfLogLinkIpp(p, d, linkName, hiProgBits, "Passed Verify:", suffix);
+            result = true;
+        }
+    });
     if (many) dfTalkFirst();
     dfSendExpect(nextLink == DF_NONE ? DF_CMD_VERIFY_END : DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
     return result;
@@ -247,6 +259,63 @@ bool dfVerifyDevice(void)
     dfSetProgressRange(0);
     dfSetProgress(0);
     dfFreeBatches();
+    return result;
+}
+
+/* The sockets of every programmer in use asked about the checked link; false when one of them conducts. */
+static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
+{
+    bool many = dfRunManyProgs(), result = true;
+    dfSendRecv(DF_CMD_SYNC);
+    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
+        if (!dfDut_InUse[d] || (b != DF_VERIFY_CONDUCTS && b != DF_SILENCE)) return;
+        /* an answer that never came cannot clear the socket */
+        if (b == DF_VERIFY_CONDUCTS)
+            utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
+                       (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+        dfDut_FailedDbLink[d] = DF_NONE;
+        dfDut_FailedLfObjData[d] = DF_NONE;
+        result = false;
+    });
+    if (many) dfTalkFirst();
+    dfSendRecv(DF_CMD_SYNC_END);
+    return result;
+}
+
+bool dfVerifyOtherLinks(uint32_t programmedLink)
+{
+    /* the lookups below reuse the chip database's name buffer */
+    const std::string programmed = dbgLinkName(programmedLink);
+    bool result = true;
+    for (int n = 0;; n++) {
+        char key[32], name[DF_VERIFY_LINK_SIZE];
+        snprintf(key, sizeof key, DF_VERIFY_LINK_KEY, n);
+        utIniGetString(dbToolTable[DB_TOOL_PROGRAMMER], key, DF_VERIFY_LINK_END, name, sizeof name);
+        if (strcmp(name, DF_VERIFY_LINK_END) == 0) break;
+        bool existed = false;
+        uint32_t link = dfLinkByName(name, DF_NONE, &existed);
+        if (link == DF_NONE) {
+            utWarning("DFxxxx:  Unable to get dbLinkRef for link %s", name);
+            continue;
+        }
+        dfSendRecv(DF_CMD_SYNC);
+        dfSendRecv(DF_CMD_SYNC_END);
+        dfProgramItem item;
+        dfBuildVerifyItem(link, item);
+        bool sent = dfSendVerifyItem(item, dfVerifyChipTexts);
+        dfFreeBatches();
+        if (sent) {
+            if (dfRunLogIpp()) dfReadCurrentLog();
+            result = dfReadOtherLinkCurrents(programmed.c_str(), name) && result;
+        }
+        if (!existed) dfLinkByName("none", link, &existed);
+        if (!sent) return false;
+    }
+    dfSendRecv(DF_CMD_SYNC);
+    dfSendRecv(DF_CMD_VERIFY_END);
+    dfNotifyResults();
     return result;
 }
 

@@ -18,6 +18,9 @@
 #define DF_CMD_VERIFY_END 0xCCu    /* closes the result request of the last link */
 #define DF_REASON_VERIFY_FAILED 88u /* "Failed Verify" */
 #define DF_VERIFY_REPORT_EVERY 50000u /* links between two progress lines in the debug log */
+#define DF_VERIFY_LINK_KEY "ProgramVerifyLink%d" /* programmer keys naming the links of the cross-current check */
+#define DF_VERIFY_LINK_END "NULL"  /* the value (and default) that ends their list */
+#define DF_VERIFY_LINK_SIZE 512u   /* characters a key's value is read into */
 
 /*
 ** The runs.
@@ -39,6 +42,20 @@ bool dfVerifyDevice(void);
 bool dfFastVerifyDevice(void);
 bool dfBlankCheckHalfColumn(uint16_t index, bool top, bool vertical);
 void dfVerifyHalfColumn(uint16_t channel, bool top, bool passLinksOnly);
+
+/*
+** dfVerifyOtherLinks: the cross-current check of the link being programmed,
+** inside the run its caller opened.  Every link the programmer keys
+** DF_VERIFY_LINK_KEY (n = 0, 1, ..., up to the first DF_VERIFY_LINK_END)
+** name is downloaded and every socket asked whether current flows through
+** it; a socket in use that conducts (or whose answer did not arrive) fails
+** with 88 and no failed link.  A name without a link is skipped with a
+** warning; a link made up for a name is released after its check.  Closes
+** with 0x15 and 0xCC (the run's own closing acknowledge is the caller's).
+** False when a socket failed or a size word was refused (the check ends
+** there).
+*/
+bool dfVerifyOtherLinks(uint32_t programmedLink);
 
 /*
 ** The pieces.

@@ -158,18 +158,24 @@ static void dsInitSetTables(const dsFamilySet &set)
     utExit(set.unknownFormat, name);
 }
 
+/* The built-in tables of each family set. */
+static void initTarrox1Tables(void) { dsInitSetTables(dsTarrox1Set); }
+static void initTarrox2Tables(void) { dsInitSetTables(dsTarrox2Set); }
+static void initTarrox3Tables(void) { dsInitSetTables(dsTarrox3Set); }
+static void initOrlelndTables(void) { dsInitSetTables(dsOrlelndSet); }
+
 /* The built-in tables of the current part's family set. */
 static void dsInitHardCodedTables(void)
 {
     uint32_t family = dbgCurrentFamilyType();
     if (family == KX_TARROX_1)
-        dsInitSetTables(dsTarrox1Set);
+        initTarrox1Tables();
     else if (family == KX_TARROX_2)
-        dsInitSetTables(dsTarrox2Set);
+        initTarrox2Tables();
     else if (dbtPartIsT3Family(dbPart) || dbtPartSupportsFirmZeb(dbPart))
-        dsInitSetTables(dsTarrox3Set);
+        initTarrox3Tables();
     else if (family == KX_ORLEND1 && dbtPartIsOrl1Gen1(dbPart))
-        dsInitSetTables(dsOrlelndSet);
+        initOrlelndTables();
     else
         utExit("dsInitHardCodedTables : unknown part for initializing driver tables.\n"
                "Specify driver tables through device.vrz or take care in the code.\n");

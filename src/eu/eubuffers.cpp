@@ -98,6 +98,9 @@ static bool euPortIsListed(uint32_t port, const Table &table)
     return false;
 }
 
+/* The cell port is on a clock-capable pin. */
+static bool euPortIsClockPin(uint32_t port) { return euPortIsListed(port, euClockPins); }
+
 /* ---- tests of a port's net ---- */
 
 bool euNetIsClockNet(uint32_t net)
@@ -105,7 +108,7 @@ bool euNetIsClockNet(uint32_t net)
     uint8_t clock = dbgNetClock(net);
     if (clock != 1 && clock != 3) return false;
     for (uint32_t p = dbfNetPort(net); p != db0Port; p = dbnNetPort(p))
-        if (euPortIsListed(p, euClockPins)) return true;
+        if (euPortIsClockPin(p)) return true;
     return false;
 }
 

@@ -46,6 +46,13 @@ extern bool euReaderErrorFlag;
 **     the token's value.
 **   euvhderror: the message into euvhdMessage, the error flag set.
 **   euvhdMessage: the last reported error.
+**   euvhdInput: the next character (pushed-back ones first), EOF at the
+**     end, counting line ends; euvhdUnput pushes one back (a line end
+**     uncounts).
+**   euvhdSaveScan: keeps the whole scanner state and scans the bytes given
+**     (the caller keeps them) from line 1; euvhdRestoreScan goes back to
+**     the newest kept state, which goes on with the tokens it stopped at
+**     (false when none is kept).
 */
 bool euOpenVhdlPortFile(const char *name);
 int euvhdparse(void);
@@ -53,6 +60,10 @@ void euCloseVhdlPortFile(void);
 int euvhdlex(void);
 void euvhderror(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void euvhdReset(void);
+int euvhdInput(void);
+void euvhdUnput(int c);
+void euvhdSaveScan(const uint8_t *bytes, uint32_t length);
+bool euvhdRestoreScan(void);
 extern char euvhdText[EU_READER_TEXT];
 extern int32_t euvhdNumber;
 extern char euvhdMessage[EU_READER_TEXT];
@@ -63,7 +74,8 @@ extern bool euvhdConstraintExpected; /* an opening parenthesis is a constraint *
 ** whose first ".v" ends it (a refused name leaves the error flag as it
 ** was); euvriparse is 0 also when a statement of another kind ended the
 ** read after the declarations ("Syntax error" reported), and for "Port %s
-** is not present in interface list".
+** is not present in interface list"; its input, push-back, save and
+** restore are those of the VHDL scanner.
 */
 bool euOpenVerilogPortFile(const char *name);
 int euvriparse(void);
@@ -71,6 +83,10 @@ void euCloseVerilogPortFile(void);
 int euvrilex(void);
 void euvrierror(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void euvriReset(void);
+int euvriInput(void);
+void euvriUnput(int c);
+void euvriSaveScan(const uint8_t *bytes, uint32_t length);
+bool euvriRestoreScan(void);
 extern char euvriText[EU_READER_TEXT];
 extern int32_t euvriNumber;
 extern char euvriMessage[EU_READER_TEXT];

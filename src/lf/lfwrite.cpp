@@ -17,6 +17,7 @@
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "df/dfblank.h"
 #include "df/dfdownload.h"
 #include "df/dflegacy.h"
 #include "df/dflinkdat.h"
@@ -167,13 +168,7 @@ uint32_t lfBuildColumns(void)
 {
     dfBuildCols();
     dfGenBlankCheckBits();
-    uint32_t n = 0;
-    for (uint32_t col = dfPT_.ColFirst; col != DF_NONE; col = dfCol_nCol_[col]) {
-        if (n == LF_MAX_COLUMNS)
-            utExit("DFxxxx:  total col 0x%X is invalid, limited to a max of 0x%X", (unsigned)n, LF_MAX_COLUMNS);
-        n++;
-    }
-    return n;
+    return dfCountCols();
 }
 
 void lfWriteColRecord(uint16_t file, uint32_t col)

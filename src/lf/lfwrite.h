@@ -41,7 +41,6 @@
 /*
 ** Limits of the data the writer generates.
 */
-#define LF_MAX_COLUMNS 255u     /* blank-check columns a file can carry */
 #define LF_SEQUENCER_REV 7010u  /* sequencer versions up to it must be re-run on some parts */
 
 /*

@@ -59,7 +59,7 @@ void lsDeleteString(uint32_t str)
     lsDestroyString(str);
 }
 
-uint32_t lsMakeString(const char *text)
+uint32_t lsStringFromText(const char *text)
 {
     uint32_t n = (uint32_t)strlen(text) + 1;
     uint32_t str = lsNewString(n);

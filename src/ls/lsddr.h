@@ -52,12 +52,12 @@ bool lsLoadBinary(const char *path, bool readDictionary, bool registerOnly);
 ** text pool; the text is read as a NUL-ended string from its first byte.
 **   lsDeleteString: unlinks the String and frees its id; its bytes go at
 **     the pool's next compaction.
-**   lsMakeString: a String holding a copy of the text and its NUL (an
+**   lsStringFromText: a String holding a copy of the text and its NUL (an
 **     empty text gives a String of length 1).
 **   lsStringText: the String's text.
 */
 void lsDeleteString(uint32_t str);
-uint32_t lsMakeString(const char *text);
+uint32_t lsStringFromText(const char *text);
 const char *lsStringText(uint32_t str);
 
 /*

@@ -183,7 +183,7 @@ static void lsHardBlockMgate(const char *name, uint16_t mcell, bool skipHwClocks
     }
 }
 
-static void lsBuildHardBlockMgates(void)
+static void laBuildHardBlockMgates(void)
 {
     uint32_t type = dbgPartType(dbPart);
     if (type == 19)
@@ -210,7 +210,7 @@ static void lsBuildHardBlockMgates(void)
 static void lsBuildMacroGates(bool hardBlocks)
 {
     if (!lsTechnologyFlag && dbtPartIsRam(dbPart)) laBuildRamMacros();
-    if (hardBlocks) lsBuildHardBlockMgates();
+    if (hardBlocks) laBuildHardBlockMgates();
     if (!lsTechnologyFlag && dbgPartFamilyType(dbPart) == KX_ORLEND1) {
         laBuildVmbMacro();
         laBuildPllMacros();

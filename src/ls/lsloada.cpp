@@ -258,7 +258,7 @@ void lsPackageStatement(uint32_t name)
         char version[512], path[UT_TEXT_SIZE];
         utSnprintf(version, sizeof version, "%s", lsFileZebVersion);
         lsZebFileName(lsUserPartName, pack, version, sizeof version, path, sizeof path);
-        lsSwitchInputFile(lsMakeString(path));
+        lsSwitchInputFile(lsStringFromText(path));
     }
 }
 
@@ -323,7 +323,7 @@ void lsTfileStatement(uint32_t name)
     char path[UT_TEXT_SIZE];
     utSnprintf(path, sizeof path, "%s.lib", lsStringText(name));
     lsDeleteString(name);
-    lsSwitchInputFile(lsMakeString(path));
+    lsSwitchInputFile(lsStringFromText(path));
 }
 
 void lsEndOfChipFile(void)
@@ -432,6 +432,21 @@ static bool lsLoadStep(Body &&body)
     }
 }
 
+/* The start of every load: the meter over the file's size, the records, the scanner and the input stack. */
+static void lsLoadBegin(void)
+{
+    uint32_t size = lsFileSize > 0 ? (uint32_t)lsFileSize : 0;
+    hkSetProgressRange(size + size / 10);
+    lsProgressTotal = size;
+    lsProgressDone = 0;
+    hkSetProgressStep(size < 100000 ? 10 : size >= 500000 ? 1 : 2);
+    lsStartRecords();
+    lsResetScanner();
+    lsResetInputStack();
+    lsStatementCount = 0;
+    hkSetProgressPos(size / 20);
+}
+
 int16_t lsLoadFile(const char *fileName)
 {
     /* a new open counts its restarts afresh */
@@ -449,21 +464,11 @@ int16_t lsLoadFile(const char *fileName)
     lsFileSize = utFseek(probe, 0, 2) == 0 ? utFtell(probe) : -1;
     utFclose(probe);
     utStatus("Load file %s begin...", fileName);
-
-    uint32_t size = lsFileSize > 0 ? (uint32_t)lsFileSize : 0;
-    hkSetProgressRange(size + size / 10);
-    lsProgressTotal = size;
-    lsProgressDone = 0;
-    hkSetProgressStep(size < 100000 ? 10 : size >= 500000 ? 1 : 2);
-    lsStartRecords();
-    lsResetScanner();
-    lsResetInputStack();
-    lsStatementCount = 0;
-    hkSetProgressPos(size / 20);
+    lsLoadBegin();
 
     int parsed = 0;
     bool ok = lsLoadStep([&] {
-        if (!lsOpenMainInput(fileName, lsMakeString(fileName))) utError("Could not open file %s for reading", fileName);
+        if (!lsOpenMainInput(fileName, lsStringFromText(fileName))) utError("Could not open file %s for reading", fileName);
         parsed = lsparse();
         /* corrections that run whatever the parse gave */
         if (dbgPartIsVirtual(dbPart)) lsBlankVirtualPartIOs();

@@ -973,7 +973,7 @@ void saveConstraints(void)
 /* Letters of the test values 0 to 7. */
 static const char saScanLetters[] = "X01HLCNZ";
 
-static void saveScanList(uint16_t vect, bool input)
+static void saveScan(uint16_t vect, bool input)
 {
     uint32_t count = dbgVectsScan_(vect);
     uint32_t previous = 0;
@@ -1002,9 +1002,9 @@ void saveTests(void)
     uint32_t number = 0;
     for (uint16_t v = dbMainBlock.VectFirst; v != db0Vect; v = dbnVect_(v), number++) {
         utFprintf(saFile, "  vector %u scanin\n", (unsigned)number);
-        saveScanList(v, true);
+        saveScan(v, true);
         utFputs("    scanout\n", saFile);
-        saveScanList(v, false);
+        saveScan(v, false);
         utFputs("  end\n", saFile);
     }
     utFputs("end\n", saFile);

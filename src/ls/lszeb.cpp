@@ -270,7 +270,7 @@ void lsEndZebDesign(void)
 
 /* ---- the user design's side ---- */
 
-[[noreturn]] void lsZebLibraryError(void)
+[[noreturn]] void lsZebLibraryCorrupted(void)
 {
     char phone[GD_SUPPORT_AREA], email[GD_SUPPORT_AREA];
     utIniGetString(GD_SUPPORT_SECTION, "SupportPhone", "", phone, sizeof phone);
@@ -349,7 +349,7 @@ bool lsConnectZebTerm(uint32_t net, uint32_t firmZeb, const char *termName)
     uint32_t zebNet = zebPort != db0ZebPort ? dboZebNetZebPort(zebPort) : db0ZebNet;
     if (zebNet == db0ZebNet) {
         utWarning("There is no ZEB term %s", termName);
-        lsZebLibraryError();
+        lsZebLibraryCorrupted();
     }
     uint32_t block = dboNetZebNet(zebNet);
     if (block == db0Net) {
@@ -625,7 +625,7 @@ void lsLogicalGateZebMaster(const char *gateName, const char *masterName)
     utWarning("Error : Mismatch in Zeb symbol name, Expected \"%s\", Found \"%s\"",
               first != db0FirmZeb && dbgFirmZebName(first) != db0Sym ? dbSymText(dbgFirmZebName(first)) : "",
               masterName);
-    lsZebLibraryError();
+    lsZebLibraryCorrupted();
 }
 
 /* ---- design mode ---- */

@@ -126,7 +126,7 @@ void lsZebDestroyNet(uint32_t net);
 ** Hotline for assistance.\n" and the support telephone and e-mail in
 ** brackets (system options SupportPhone and SupportEmail).
 */
-[[noreturn]] void lsZebLibraryError(void);
+[[noreturn]] void lsZebLibraryCorrupted(void);
 
 /*
 ** Design mode: the block's cells become the free ones and the rest the

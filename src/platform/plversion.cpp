@@ -18,15 +18,14 @@ static const plVersionEntry plVersionBlock[] = {
     {"LegalCopyright", "Copyright (C) Fennic developers"},
 };
 
-/* The value of a key of the version block, "" when absent. */
-static const char *plVersionValue(const char *key)
+const char *plVersionValue(const char *key)
 {
     for (const plVersionEntry &e : plVersionBlock) {
-        const char *a = e.key, *b = key;
+        const char *a = e.key, *b = key ? key : "";
         while (*a && *a == *b) a++, b++;
         if (*a == *b) return e.value;
     }
-    return "";
+    return nullptr;
 }
 
 const char *GetAppVersionString(void)

@@ -32,6 +32,8 @@
 ** system's name, release, version and machine into it, and gives PL_OS_NT;
 ** PL_OS_UNKNOWN with text empty when the system cannot be asked.
 */
+/* plVersionValue: the value of a key of the version block (keys compared exactly), null when absent. */
+const char *plVersionValue(const char *key);
 const char *GetAppVersionString(void);
 const char *GetAppCopyright(void);
 int GetWindowsVersion(char *text);

@@ -4,6 +4,7 @@
 */
 #include "sr/srsupply.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -12,6 +13,7 @@
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
+#include "db/dbelem.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -316,7 +318,8 @@ static void srTieOffUnusedClockNetworks(void)
 
 /* ---- steps 8 and 9: embedded-block bits, free edge logic wires ---- */
 
-void srZebRoutePontrelModule(void)
+/* Each ROM wire of the embedded block's options (flagged IsZEB), with its option and configuration bit index. */
+template <class Visit> static void srForEachRomWire(Visit visit)
 {
     for (uint16_t opt = dbMainBlock.OptFirst; opt != db0Opt; opt = dbnOpt_(opt)) {
         uint32_t info = dbfOptOInfo(opt);
@@ -324,15 +327,79 @@ void srZebRoutePontrelModule(void)
         for (uint32_t i = 0; i < dbgOInfosWire_(info); i++) {
             uint32_t romWire = dbxOInfoWire(info, i);
             utAssertTrue(dbtWireExists(romWire));
-            utAssertTrue(!dbtRouteExists(dbfWireRoute(romWire)));
-            bool bit = dbgOptBitVal(opt, (uint16_t)(dbgOInfoMinIndex(info) + i));
-            uint32_t net = bit ? srVcc() : srGnd();
-            uint32_t tieBund = bit ? srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VVCC, SR_WIRE_HVCC)
-                                   : srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VGND, SR_WIRE_HGND);
-            uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
-            uint32_t romRoute = dbBuildRoute(net, romWire);
-            if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
-            dbBuildLink(srWireRoute(tieWire, net), romRoute);
+            visit(opt, (uint16_t)(dbgOInfoMinIndex(info) + i), romWire);
+        }
+    }
+}
+
+void srZebRoutePontrelModule(void)
+{
+    srForEachRomWire([](uint16_t opt, uint16_t bitIndex, uint32_t romWire) {
+        utAssertTrue(!dbtRouteExists(dbfWireRoute(romWire)));
+        bool bit = dbgOptBitVal(opt, bitIndex);
+        uint32_t net = bit ? srVcc() : srGnd();
+        uint32_t tieBund = bit ? srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VVCC, SR_WIRE_HVCC)
+                               : srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VGND, SR_WIRE_HGND);
+        uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
+        uint32_t romRoute = dbBuildRoute(net, romWire);
+        if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
+        dbBuildLink(srWireRoute(tieWire, net), romRoute);
+    });
+}
+
+/* The route of a bund's wire taken out of the bund's list and destroyed (with its links). */
+static void srDeleteWireRoute(uint32_t route)
+{
+    uint32_t wire = dboWireRoute(route);
+    uint32_t bund = wire != db0Wire ? dboBundWire(wire) : db0Bund;
+    if (bund != db0Bund) dbrBundRoute(bund, route);
+    dbdRoute(route);
+}
+
+void srUnrouteZebPontrelModule(void)
+{
+    srForEachRomWire([](uint16_t, uint16_t, uint32_t romWire) {
+        uint32_t romRoute = dbfWireRoute(romWire);
+        if (!dbtRouteExists(romRoute)) utAssert(UT_FILE, (uint16_t)__LINE__, "dbtRouteExists(dbfWireRoute(romWire))");
+        uint32_t link = dbfRouteLink(romRoute);
+        utAssertTrue(dbtLinkExists(link));
+        uint32_t uRoute = dboParent1RouteChild1Link(link) == romRoute ? dboParent2RouteChild2Link(link)
+                                                                      : dboParent1RouteChild1Link(link);
+        utAssertTrue(dbtRouteExists(uRoute));
+        srDeleteWireRoute(romRoute);
+        if (dbfRouteLink(uRoute) == db0Link) srDeleteWireRoute(uRoute);
+    });
+}
+
+/* "NETVCC" or "NETGND", as the tie checks name a level. */
+static const char *srTieName(uint8_t tie) { return tie == SR_TIE_VCC ? "NETVCC" : "NETGND"; }
+
+/* One input of the pad on the level, else the assertion naming the port and the level. */
+static void srCheckPadTie(uint16_t cell, uint32_t mportType, const char *port, uint8_t tie)
+{
+    if (srPortNet(cell, mportType) == srTieNet(tie)) return;
+    char text[64];
+    snprintf(text, sizeof text, "dboNetPort(%s) == %s", port, srTieName(tie));
+    utAssert(UT_FILE, (uint16_t)__LINE__, text);
+}
+
+void checkBidirPadTies(void)
+{
+    static const char *const values[] = {"0", "1", "Z"}; /* by UnusedIOTieOff */
+    uint32_t tieOff = dbgDesignUnusedIOTieOff(dbDesign);
+    if (tieOff >= sizeof values / sizeof values[0]) return; /* no tie-off the router knows */
+    const srPadTies *ties = srPadTiesOf(values[tieOff]);
+    bool family1 = srFamily() == KX_ORLEND1;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        if (!isUnusedBidirPad(cell)) continue;
+        if (family1) {
+            srCheckPadTie(cell, DB_MPORT_BIDIR_OSEL, "OSEL", SR_TIE_VCC);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_ESEL, "ESEL", SR_TIE_VCC);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_OQI, "OQI", ties->family1Levels[0]);
+            srCheckPadTie(cell, DB_MPORT_BIDIR_IE, "IE", ties->family1Levels[1]);
+        } else {
+            static const char *const names[3] = {"I1", "I2", "IE"};
+            for (int i = 0; i < 3; i++) srCheckPadTie(cell, srPadInputs[i], names[i], ties->levels[i]);
         }
     }
 }

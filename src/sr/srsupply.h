@@ -81,6 +81,19 @@ void tieOffClockHSCKWire(uint32_t cnd);
 void preProcessUnusedBidirPad(uint16_t cell);
 void srZebRoutePontrelModule(void);
 
+/*
+** Checks and undo with no caller in the load, kept for debugging a design.
+**   srUnrouteZebPontrelModule: undoes srZebRoutePontrelModule: each ROM
+**     wire's route is deleted with its link, and the supply route it was
+**     linked to once no link is left on it.
+**   checkBidirPadTies: every unused bonded bidirectional pad holds the ties
+**     of the design's UnusedIOTieOff (0 "0", 1 "1", 2 "Z"; another value
+**     is not checked); a port off its level is an assertion naming it
+**     ("dboNetPort(I1) == NETVCC").
+*/
+void srUnrouteZebPontrelModule(void);
+void checkBidirPadTies(void);
+
 /* The router tool's UnusedIO option (tool type 4), as it stands. */
 const char *srUnusedIOValue(void);
 

@@ -33,12 +33,6 @@ enum {
 typedef std::array<uint32_t, 4> srChanEntry;
 static std::vector<srChanEntry> srChanRoutes;
 
-/* Part types with their own rules. */
-enum {
-    SR_PART_T12X16 = 4, /* no clock enables */
-    SR_PART_T24X32 = 7  /* second supply segment, second HSHIFT corridor */
-};
-
 /* Master-port types of the cells this router classifies. */
 enum {
     SR_MPORT_LOGIC_FIRST = 393,   /* QZ: first classified logic port */
@@ -303,4 +297,11 @@ void srRouteTarrox1(void)
     for (uint16_t chan = dbMainBlock.ChanFirst; chan != db0Chan; chan = dbnChan_(chan)) buildChanSupplyRoutes(chan);
     if (!utAbortFlag) srTieOffCells();
     if (!utAbortFlag && srPartType() != SR_PART_T12X16 && dbgPartFamilyType(dbPart) == KX_TARROX_1) srRouteClockEnables();
+}
+
+uint32_t findCorrBundAtIndex(uint16_t corr, uint16_t index)
+{
+    for (uint32_t bund = dbfCorrBund(corr); bund != db0Bund; bund = dbnCorrBund(bund))
+        if (dbgBundStartIndex(bund) <= index && dbgBundStopIndex(bund) >= index) return bund;
+    return db0Bund;
 }

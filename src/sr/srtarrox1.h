@@ -18,6 +18,12 @@
 
 #include <cstdint>
 
+/* Part types of the family with their own rules (the part's Type). */
+enum {
+    SR_PART_T12X16 = 4, /* t12X16: no clock enables */
+    SR_PART_T24X32 = 7  /* t24X32B and t24X32C: second supply segment, second HSHIFT corridor */
+};
+
 /*
 ** srRouteTarrox1: runs inside srSupplyRoute's error frame.  A channel that
 ** serves a cell but lacks the supply bund the cell needs ends the program
@@ -28,5 +34,9 @@ void srRouteTarrox1(void);
 
 /* The channel that serves the cell ("sroChanCell: unknown side" for an IO cell on no side). */
 uint16_t sroChanCell(uint16_t cell);
+
+/* The corridor's first bund (in its bund list) whose StartIndex..StopIndex covers the index; none. No caller in
+   the router; kept for finding a corridor's bund by position. */
+uint32_t findCorrBundAtIndex(uint16_t corr, uint16_t index);
 
 #endif /* SR_SRTARROX1_H */

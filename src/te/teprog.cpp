@@ -356,13 +356,27 @@ void teFreeState(uint16_t state)
     teStates[state].args = nullptr;
 }
 
+void teFreeStates(void)
+{
+    if (!teStates) return;
+    for (uint16_t s = 0; s < teInfo.StateCount; s++) teFreeState(s);
+}
+
+void teFreeLoops(void)
+{
+    if (!teLoops || !teRanges) return;
+    for (uint16_t l = 0; l < teInfo.LoopCount; l++)
+        for (uint16_t r = teLoops[l].firstRange; r != TE_NONE16 && r < teInfo.RangeCount; r = teRanges[r].next)
+            teFreeSet(teRanges[r].set);
+}
+
 void teFreeProgram(void)
 {
-    if (teStates) {
-        for (uint16_t s = 0; s < teInfo.StateCount; s++) teFreeState(s);
-        teFreeArray(teStates);
-    }
+    teFreeStates();
+    teFreeLoops();
+    teFreeArray(teStates);
     if (teSets) {
+        /* sets no loop uses (the parser frees most as it goes) */
         for (uint16_t s = 0; s < teInfo.SetCount; s++) teFreeSet(s);
         teFreeArray(teSets);
     }

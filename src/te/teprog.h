@@ -129,6 +129,9 @@ uint16_t teBuildCellState(uint16_t prefix, uint16_t number, uint16_t pad, uint16
                           uint16_t blank, uint16_t vccio);
 void teExecState(uint16_t state);
 void teFreeState(uint16_t state);
+/* teFreeStates: every statement's arguments; teFreeLoops: the values of every set a loop's range steps over. */
+void teFreeStates(void);
+void teFreeLoops(void);
 
 /* Releases every array of the program (and the sets the loops use). */
 void teFreeProgram(void);

@@ -111,7 +111,7 @@ static void vrAcceptClockPads(const char *routine, bool zeb, bool checkUsed, vrP
                 vrFatal("IFatal Error: Gate .%s should be placed on a clock cell", vrGateName(g));
                 continue;
             }
-            if (checkUsed && vrgCNDescUsed(cnd) && !(dbgGateFirmZeb(g) && dbgCellBlankZone(cell)))
+            if (checkUsed && vrtCNDescUsed(cnd) && !(dbgGateFirmZeb(g) && dbgCellBlankZone(cell)))
                 utAssert(UT_FILE, (uint16_t)__LINE__, "!vrtCNDescUsed(cnd) || (dbtGateFirmZeb(gate) && dbtCellBlankZone(cell))");
             if (vrBuffered(cnd) && vrGateUsesClockOutput(g)) markCNDAsUsed(cnd);
         }
@@ -181,7 +181,7 @@ static uint32_t vrAssignClockBuffers(void)
         }
         uint32_t found = db0CNDesc;
         for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed && found == db0CNDesc; cnd++) {
-            if (!dbgCNDescAutoAssigned(cnd) || vrgCNDescUsed(cnd) || !vrBuffered(cnd)) continue;
+            if (!dbgCNDescAutoAssigned(cnd) || vrtCNDescUsed(cnd) || !vrBuffered(cnd)) continue;
             markCNDAsUsed(cnd);
             uint16_t pad = dboICellCNDesc(cnd);
             if (pad != db0Cell && !vrCellUsable(pad)) continue; /* stays marked: never considered again */
@@ -251,16 +251,22 @@ static uint16_t vrPadCell(uint16_t pad)
     return dbIndexedICells && pad < dbNumIndexedICells ? dbIndexedICells[pad] : db0Cell;
 }
 
+/* The first and second clock pad cells of the first Tarrox generation. */
+static void findTarrox1ClockCells(uint16_t *first, uint16_t *second)
+{
+    *first = *second = db0Cell;
+    if (dbgPartType(dbPart) == 1) {
+        *first = vrPadCell(51);
+        *second = vrPadCell(17);
+        return;
+    }
+    for (uint16_t c : vrClockIOCells(false, "findTarrox1ClockCells")) *(dbgCellPartSide(c) == 3 ? first : second) = c;
+}
+
 void assignTarrox1Clocks(void)
 {
-    uint16_t first = db0Cell, second = db0Cell;
-    if (dbgPartType(dbPart) == 1) {
-        first = vrPadCell(51);
-        second = vrPadCell(17);
-    } else {
-        for (uint16_t c : vrClockIOCells(false, "findTarrox1ClockCells")) (dbgCellPartSide(c) == 3 ? first : second) = c;
-    }
-    uint16_t cells[2] = {first, second};
+    uint16_t cells[2];
+    findTarrox1ClockCells(&cells[0], &cells[1]);
     for (uint32_t grp = vrVerifierBlock.GroupFirst; grp != vr0Group; grp = vrnGroup_(grp)) {
         uint16_t gate = db0Gate;
         for (uint16_t g = vrfGroupGate(grp); g != db0Gate && gate == db0Gate; g = vrnGroupGate(g)) {
@@ -303,7 +309,7 @@ static void vrTarrox2Pad(uint16_t gate)
     }
 }
 
-void assignTarrox2Clocks(void)
+static void findTarrox2ClockCells(void)
 {
     for (uint16_t &c : vrT2Slots) c = db0Cell;
     int on3 = 0, on4 = 0;
@@ -311,6 +317,11 @@ void assignTarrox2Clocks(void)
         if (dbgCellPartSide(c) == 3) vrT2Slots[on3++ ? 1 : 0] = c;
         else vrT2Slots[on4++ ? 3 : 2] = c;
     }
+}
+
+void assignTarrox2Clocks(void)
+{
+    findTarrox2ClockCells();
     vrAcceptClockPads("assignTarrox2Clocks", false, false, vrTarrox2Pad);
     if (!vrOptimizerHasRun()) checkGlobalClockBuffers();
     vrReportMissingNetworks(vrAssignClockBuffers(), true);
@@ -319,6 +330,7 @@ void assignTarrox2Clocks(void)
 /* Four slots a side (sides 3 and 4) of the third generation and the ZEB family. */
 static uint16_t vrT3Slots[2][4];
 
+/* The slots filled with the CLOCK cells (and the CLOCKB cells with clockb) of sides 3 and 4. */
 static void vrFindT3Cells(bool clockb)
 {
     for (auto &side : vrT3Slots)
@@ -331,6 +343,9 @@ static void vrFindT3Cells(bool clockb)
         slots[i] = c;
     }
 }
+
+static void findTarrox3ClockCells(void) { vrFindT3Cells(false); }
+static void findZEBC50ClockCells(void) { vrFindT3Cells(true); }
 
 /* Dedicated pad of the side: free, usable, its network without a buffer. */
 static bool assignDedicatedClockPad(uint16_t gate, uint32_t side)
@@ -353,7 +368,7 @@ static bool assignAutoClockPad(uint16_t gate, uint32_t side)
     for (uint16_t c : vrT3Slots[side == 3 ? 0 : 1]) {
         if (c == db0Cell) continue;
         uint32_t cnd = dbfCellCNDesc(c);
-        if (cnd == db0CNDesc || !dbgCNDescAutoAssigned(cnd) || vrgCNDescUsed(cnd)) continue;
+        if (cnd == db0CNDesc || !dbgCNDescAutoAssigned(cnd) || vrtCNDescUsed(cnd)) continue;
         if (!vrCellIsFree(c) || !vrCellUsable(c)) continue;
         assignCellGate(c, gate);
         if (vrGateUsesClockOutput(gate)) markCNDAsUsed(cnd);
@@ -397,7 +412,7 @@ static void assignZEBC50ClockPad(uint16_t gate)
 
 void assignTarrox3Clocks(void)
 {
-    vrFindT3Cells(false);
+    findTarrox3ClockCells();
     vrAcceptClockPads("assignTarrox3Clocks", false, true, assignTarrox3ClockPad);
     if (!vrOptimizerHasRun()) checkGlobalClockBuffers();
     uint32_t missing = vrAssignClockBuffers();
@@ -413,7 +428,7 @@ void assignTarrox3Clocks(void)
 
 void assignZEBC50Clocks(void)
 {
-    vrFindT3Cells(true);
+    findZEBC50ClockCells();
     vrAcceptClockPads("assignZEBC50Clocks", true, false, assignZEBC50ClockPad);
     if (!vrOptimizerHasRun()) checkGlobalClockBuffers();
     vrReportMissingNetworks(vrAssignClockBuffers(), false);
@@ -502,7 +517,7 @@ static bool vrOrl1TryTable(uint16_t gate, const std::vector<uint16_t> &table, vr
         if (rule == VR_ORL1_HARDWIRED ? !hardwired : rule != VR_ORL1_ANY && hardwired) continue;
         if (rule == VR_ORL1_AUTO) {
             uint32_t cnd = dbfCellCNDesc(c);
-            if (cnd == db0CNDesc || !dbgCNDescAutoAssigned(cnd) || vrgCNDescUsed(cnd)) continue;
+            if (cnd == db0CNDesc || !dbgCNDescAutoAssigned(cnd) || vrtCNDescUsed(cnd)) continue;
         }
         assignCellGate(c, gate);
         if (rule == VR_ORL1_HARDWIRED) vrNote(" Gate %s is placed on the Dedicated Clock Pad", vrGateName(gate));
@@ -620,10 +635,9 @@ static void sortOrl1ClockCells(std::vector<uint16_t> &cells)
     });
 }
 
-void assignOrl1Clocks(void)
+/* The PLL pad and clock pad tables, in cell order; their sizes must be the counts. */
+static void findOrl1ClockCells(std::vector<uint16_t> &pllPads, std::vector<uint16_t> &clockPads)
 {
-    /* the two tables, in cell order */
-    std::vector<uint16_t> pllPads, clockPads;
     pllPads.reserve(vrNumOrl1PllPads);
     clockPads.reserve(vrNumOrl1ClockPads);
     for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) {
@@ -635,6 +649,12 @@ void assignOrl1Clocks(void)
     }
     if (clockPads.size() != vrNumOrl1ClockPads || pllPads.size() != vrNumOrl1PllPads)
         utAssert(UT_FILE, (uint16_t)__LINE__, "xClock == sOrl1Clock && xPllClock == sOrl1PClock");
+}
+
+void assignOrl1Clocks(void)
+{
+    std::vector<uint16_t> pllPads, clockPads;
+    findOrl1ClockCells(pllPads, clockPads);
 
     for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
         uint32_t type = vrGateMcellType(g);

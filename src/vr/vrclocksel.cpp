@@ -17,6 +17,7 @@
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
 #include "vr/vrddr.h"
+#include "vr/vrserdes.h"
 #include "vr/vrhwclock.h"
 #include "vr/vrports.h"
 #include "vr/vrsurvey.h"
@@ -45,7 +46,7 @@ const char *vrClockSelectName(uint32_t mcellType, uint16_t clockMport)
     uint32_t type = dbgMportType(clockMport);
     if (mcellType == DB_MCELL_SERDES) {
         if (type != DB_MPORT_SERDES_ZEBXXCLKIN) return nullptr;
-        const char *channel = vrSerdesChannelName(dbgSerdesMportChannel(0, clockMport));
+        const char *channel = vrSerdesChannelName(vrSerdesMportChannel(clockMport));
         if (channel == nullptr) return nullptr;
         static std::string select; /* held until the next call */
         select = std::string(channel) + "_hwclksel";

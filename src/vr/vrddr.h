@@ -19,6 +19,9 @@
 
 #include "vrverifier.h"
 
+/* The clock network is taken by a clock pad or buffer of this check (the verifier's own Used of CNDesc). */
+inline bool vrtCNDescUsed(uint32_t cnd) { return vrgCNDescUsed(cnd) != 0; }
+
 /*
 ** Module life.
 **   vrInitRecords: binds the module to the dictionary in force; a

@@ -20,6 +20,7 @@
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
 #include "vr/vrddr.h"
+#include "vr/vrserdes.h"
 #include "vr/vrgatetypes.h"
 #include "vr/vrmessage.h"
 #include "vr/vrports.h"
@@ -246,7 +247,7 @@ static bool vrLoadPair(uint16_t gate, uint16_t mport, bool fromRegular, vrPairNa
     uint32_t type = dbgMportType(mport);
     if (kind == DB_MCELL_SERDES) {
         const char *name = vrMportName(mport);
-        const char *channel = vrSerdesChannelName(dbgSerdesMportChannel(0, mport));
+        const char *channel = vrSerdesChannelName(vrSerdesMportChannel(mport));
         if (channel == nullptr) return false;
         if (fromRegular ? (type != DB_MPORT_SERDES_ZEBXXCLKIN || !strstr(name, "_txclk")) : !strstr(name, "hwclk"))
             return false;

@@ -18,9 +18,6 @@
 #include "vr/vrmessage.h"
 #include "vr/vrports.h"
 
-#define VR_TIE_GND 0
-#define VR_TIE_VCC 1
-#define VR_TIE_NONE 65535 /* not tied, or no port */
 
 static const char *vrChanName(uint32_t ch) { return &vrSdChanNames[vrgSdChanfxName_(ch)]; }
 static const char *vrPortName(uint32_t p) { return &vrSdPortNames[vrgSdPortfxName_(p)]; }
@@ -58,7 +55,9 @@ static uint32_t vrFindSdPort(uint32_t ch, const char *key)
 
 static uint32_t vrPortNet(uint32_t p) { return p == vr0SdPort ? db0Net : vrgSdPortNet(p); }
 
-static uint32_t vrTie(uint32_t p)
+uint16_t vrSerdesMportChannel(uint16_t mport) { return dbgSerdesMportChannel(0, mport); }
+
+uint32_t vrSdPortTieValue(uint32_t p)
 {
     uint32_t net = vrPortNet(p);
     if (net == db0Net) return VR_TIE_NONE;
@@ -66,11 +65,11 @@ static uint32_t vrTie(uint32_t p)
     if (net == dbgDesignNetGnd(dbDesign)) return VR_TIE_GND;
     return VR_TIE_NONE;
 }
-static uint32_t vrTieOf(uint32_t ch, const char *key) { return vrTie(vrFindSdPort(ch, key)); }
+static uint32_t vrTieOf(uint32_t ch, const char *key) { return vrSdPortTieValue(vrFindSdPort(ch, key)); }
 
 static bool vrHasNet(uint32_t p) { return vrPortNet(p) != db0Net; }
 /* A net other than VCC and GND. */
-static bool vrHasSignal(uint32_t p) { return vrHasNet(p) && vrTie(p) == VR_TIE_NONE; }
+static bool vrHasSignal(uint32_t p) { return vrHasNet(p) && vrSdPortTieValue(p) == VR_TIE_NONE; }
 
 /* GND, or a net of one terminal. */
 static bool vrNetIsUnshared(uint32_t net)
@@ -108,7 +107,7 @@ void vrBuildSerdesChannels(uint16_t gate)
         if (sugg == db0Sugg) continue;
         if (dbnMtermSugg(sugg) != db0Sugg) utAssert(UT_FILE, (uint16_t)__LINE__, "!dbtSuggExists(sugg)");
         uint16_t mport = dboMportSugg(sugg);
-        uint16_t index = dbgSerdesMportChannel(0, mport);
+        uint16_t index = vrSerdesMportChannel(mport);
         uint32_t net = dboNetTerm(t);
         if (pq208 && vrUnbonded(index)) {
             if (net != db0Net && !vrNetIsUnshared(net))
@@ -172,7 +171,7 @@ void vrCheckSerdesChannel(uint32_t ch)
         char key[16];
         snprintf(key, sizeof key, "_mode[%d]", i);
         uint32_t p = vrFindSdPort(ch, key);
-        if (p != vr0SdPort && vrTie(p) == VR_TIE_NONE)
+        if (p != vr0SdPort && vrSdPortTieValue(p) == VR_TIE_NONE)
             vrWarning("NWarning: SERDES %s channel %s has input %s driven by a net. All mode pins should be tied to "
                       "VCC or GND.  If using this configuration, you need to be aware of the special mapping of data "
                       "bits",
@@ -187,14 +186,14 @@ void vrCheckSerdesChannel(uint32_t ch)
     if (vrTieOf(ch, "_rst") != VR_TIE_NONE) {
         bool loose = false;
         for (uint32_t p = vrfSdChanSdPort(ch); p != vr0SdPort; p = vrnSdChanSdPort(p))
-            if ((vrgSdPortDirType(p) == 1 || vrgSdPortDirType(p) == 2) && vrTie(p) == VR_TIE_NONE) loose = true;
+            if ((vrgSdPortDirType(p) == 1 || vrgSdPortDirType(p) == 2) && vrSdPortTieValue(p) == VR_TIE_NONE) loose = true;
         if (loose) vrWarning("NWarning: SERDES %s channel %s is enabled, but reset is tied to VCC/GND", type, name);
     }
     if (oe != VR_TIE_VCC && mode1 == VR_TIE_GND && !vrHasNet(vrFindSdPort(ch, "_rxclk")))
         vrWarning("NWarning: SERDES %s channel %s is in embedded-clock receive mode, but rxclk is not used", type, name);
     if (mode1 == VR_TIE_VCC) {
         uint32_t sync = vrFindSdPort(ch, "_sync"), lock = vrFindSdPort(ch, "_lock");
-        if (vrTie(sync) == VR_TIE_GND && oe == VR_TIE_VCC)
+        if (vrSdPortTieValue(sync) == VR_TIE_GND && oe == VR_TIE_VCC)
             vrError("NError: SERDES %s channel %s is in channel clock mode, but is using the port %s, which is "
                     "connected to GND.",
                     type, name, vrPortName(sync));
@@ -213,6 +212,18 @@ static unsigned vrClockChecked, vrClockUsers[2];
 
 static bool vrOneToOne(uint32_t x) { return vrTieOf(x, "_mode[0]") == VR_TIE_GND && vrTieOf(x, "_mode[1]") == VR_TIE_GND; }
 
+/* A data channel with "_en" not on GND and "_mode[1]" on VCC uses clock A with "_mode[0]" on VCC, B with it on GND. */
+static void vrNoteClockUser(uint32_t ch, int clock)
+{
+    if (!vrIsData(ch)) return;
+    uint32_t mode0 = vrTieOf(ch, "_mode[0]");
+    if (vrTieOf(ch, "_mode[1]") != VR_TIE_VCC || vrTieOf(ch, "_en") == VR_TIE_GND) return;
+    if (mode0 == (clock == 0 ? VR_TIE_VCC : VR_TIE_GND)) vrClockUsers[clock]++;
+}
+
+void vrCheckClockAUsed(uint32_t ch) { vrNoteClockUser(ch, 0); }
+void vrCheckClockBUsed(uint32_t ch) { vrNoteClockUser(ch, 1); }
+
 void vrCheckChannelClocks(uint32_t ch)
 {
     if (!vrIsData(ch)) return;
@@ -220,10 +231,8 @@ void vrCheckChannelClocks(uint32_t ch)
     uint32_t en = vrTieOf(ch, "_en"), oe = vrTieOf(ch, "_oe");
     uint32_t mode0 = vrTieOf(ch, "_mode[0]"), mode1 = vrTieOf(ch, "_mode[1]");
     vrClockChecked++;
-    if (mode1 == VR_TIE_VCC && en != VR_TIE_GND) {
-        if (mode0 == VR_TIE_VCC) vrClockUsers[0]++;
-        if (mode0 == VR_TIE_GND) vrClockUsers[1]++;
-    }
+    vrCheckClockAUsed(ch);
+    vrCheckClockBUsed(ch);
     if (en != VR_TIE_VCC || mode1 != VR_TIE_VCC || mode0 == VR_TIE_NONE) return;
     uint32_t x = vrFindSdChan(mode0 == VR_TIE_GND ? VR_SD_CLOCK_B : VR_SD_CLOCK_A);
     const char *clock = mode0 == VR_TIE_GND ? "B" : "A";

@@ -19,6 +19,11 @@
 #define VR_SD_CLOCK_A 8 /* SdChan.Index of the channel clocks */
 #define VR_SD_CLOCK_B 9
 
+/* Tie values of a port (vrSdPortTieValue). */
+#define VR_TIE_GND 0
+#define VR_TIE_VCC 1
+#define VR_TIE_NONE 65535 /* not tied, or no port */
+
 /*
 ** vrCheckSerdes: the records built afresh (vrBuildSerdesChannels), the
 **   unconnected inputs (vrCheckSerdesInputs), each channel checked
@@ -33,5 +38,20 @@ void vrCheckSerdesInputs(void);
 void vrCheckSerdesChannel(uint32_t channel);
 void vrCheckChannelClocks(uint32_t channel);
 uint32_t vrFindSdChan(uint32_t index);
+
+/*
+** Pieces of the checks.
+**   vrSerdesMportChannel: the channel a master port's name names (the
+**     first of "Ch0" ... "Ch7", "ClkA", "ClkB": 0 ... 9), 65535 for none.
+**   vrSdPortTieValue: VR_TIE_VCC when the port's net is the design's VCC,
+**     VR_TIE_GND when GND, VR_TIE_NONE otherwise or for no port.
+**   vrCheckClockAUsed, vrCheckClockBUsed: a data channel that selects the
+**     channel clock is counted as its user; after the pass vrCheckSerdes
+**     warns about a channel clock (not 1:1) that no checked channel used.
+*/
+uint16_t vrSerdesMportChannel(uint16_t mport);
+uint32_t vrSdPortTieValue(uint32_t port);
+void vrCheckClockAUsed(uint32_t channel);
+void vrCheckClockBUsed(uint32_t channel);
 
 #endif /* VR_VRSERDES_H */

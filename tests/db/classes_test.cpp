@@ -145,6 +145,18 @@ TEST_F(Classes, FreeAllOfAClassWithoutListsStartsItsIdsAgain)
     EXPECT_EQ(dboICellCNDesc(0), db0Cell);
 }
 
+/* A class whose name is already plural keeps it in its free-all (dbFreeAllEndPoints). */
+TEST_F(Classes, FreeAllOfEndPointsEmptiesItsList)
+{
+    dbcEndPoints();
+    dbcEndPoints();
+    ASSERT_NE(dbMainBlock.EndPointsFirst, db0EndPoints);
+    dbFreeAllEndPoints();
+    EXPECT_EQ(dbMainBlock.EndPointsUsed, 0u);
+    EXPECT_EQ(dbMainBlock.EndPointsFirst, db0EndPoints);
+    EXPECT_EQ(dbcEndPoints(), 0u) << "ids start again";
+}
+
 /* ---- master cells, packages, drawings ---- */
 
 TEST_F(Classes, MasterCellTakesItsPortsViewsAndTrails)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "dd/ddmem.h"
@@ -170,6 +172,30 @@ TEST(Memory, CloseWithABlockHeldNamesItsSite)
     bool ok = UT_PROTECT([] { utClose(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(testLastMessage(), "UT0001: utdStack: Failed to free memory allocated in dd\\leak on line 77");
+}
+
+TEST(Memory, SiteNamesAreFoundOnlyOnceAnAllocationNamedThem)
+{
+    /* names that hang on both sides of the tree, and one that shares a prefix */
+    const char *named[] = {"m\\middle", "a\\first", "z\\last", "m\\middle2"};
+    EXPECT_EQ(utFindSym("m\\middle"), UT_NO_SYM) << "a lookup adds nothing";
+    std::vector<void *> blocks;
+    for (const char *n : named) blocks.push_back(utMalloc(1, n, 1));
+    std::vector<uint32_t> records;
+    for (const char *n : named) {
+        SCOPED_TRACE(n);
+        uint32_t sym = utFindSym(n);
+        EXPECT_NE(sym, UT_NO_SYM);
+        records.push_back(sym);
+    }
+    EXPECT_EQ(std::set<uint32_t>(records.begin(), records.end()).size(), records.size()) << "one record a name";
+    blocks.push_back(utMalloc(1, "a\\first", 2));
+    EXPECT_EQ(utFindSym("a\\first"), records[1]) << "a second allocation reuses its file's record";
+    for (const char *missing : {"m\\midd", "b\\between", "", "A\\FIRST"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(utFindSym(missing), UT_NO_SYM);
+    }
+    for (void *b : blocks) utFree(b, UT_HERE);
 }
 
 TEST(Memory, ManyLiveBlocks)

@@ -153,7 +153,7 @@ TEST_F(ChipBlankCheck, GeneratedColumnsGoOutAndTheColumnsAreReleased)
 TEST_F(ChipBlankCheck, AtMost255ColumnsAreSent)
 {
     for (int i = 0; i < 255; i++) dfNewCol(1, 1);
-    EXPECT_EQ(dfCountBlankColumns(), 255u);
+    EXPECT_EQ(dfCountCols(), 255u);
     dfNewCol(1, 1);
-    EXPECT_UT_EXIT(dfCountBlankColumns(), "DFxxxx:  total col 0xFF is invalid, limited to a max of 0xFF");
+    EXPECT_UT_EXIT(dfCountCols(), "DFxxxx:  total col 0xFF is invalid, limited to a max of 0xFF");
 }

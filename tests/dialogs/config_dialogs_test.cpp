@@ -342,7 +342,7 @@ TEST_F(ConfigDialogs, ProgrammerBoxHelpFollowsTheErrorLetter)
         dlg.OnHelp();
         if (c.keyword) {
             EXPECT_EQ(view.keyword, c.keyword);
-            EXPECT_EQ(view.file, "/srv/fennic\\RMA.hlp");
+            EXPECT_EQ(view.file, "/srv/fennic\\RMA.html");
         } else {
             EXPECT_EQ(testLastMessage(), "No help available on this topic") << (int)c.letter;
         }

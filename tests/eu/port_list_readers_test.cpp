@@ -11,6 +11,8 @@
 #include "db/dbfixture.h"
 #include "eu/euddr.h"
 #include "eu/eureader.h"
+#include "eu/euvhdyparse.h"
+#include "eu/euvriyparse.h"
 #include "testsupport.h"
 
 namespace {
@@ -248,4 +250,61 @@ TEST_F(Readers, LongTextsAreCutAndAnOpenTextEndsWithTheInput)
     r = vhdl("entity " + longest + " is end;");
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.entity.size(), 511u);
+}
+
+/* Both scanners: a scan saved in the middle of a file and restored goes on with the same tokens; characters read
+   and pushed back join the next token. */
+TEST_F(Readers, SavedScansGoOnWithTheSameTokens)
+{
+    struct Scanner {
+        const char *file, *text;
+        bool (*open)(const char *);
+        void (*close)(void);
+        int (*lex)(void);
+        const char *tokenText;
+        int (*input)(void);
+        void (*unput)(int);
+        void (*save)(const uint8_t *, uint32_t);
+        bool (*restore)(void);
+        int ident; /* the token whose text is its value */
+    } scanners[] = {
+        {"s.vhd", "entity top is\n port (a : in bit;\n b : out bit);\nend top;\n", euOpenVhdlPortFile,
+         euCloseVhdlPortFile, euvhdlex, euvhdText, euvhdInput, euvhdUnput, euvhdSaveScan, euvhdRestoreScan, VHD_IDENT},
+        {"s.v", "module top (a, b);\ninput a;\noutput b;\nendmodule\n", euOpenVerilogPortFile, euCloseVerilogPortFile,
+         euvrilex, euvriText, euvriInput, euvriUnput, euvriSaveScan, euvriRestoreScan, VRI_IDENT},
+    };
+    for (const Scanner &s : scanners) {
+        SCOPED_TRACE(s.file);
+        testWriteFile(s.file, s.text);
+        auto tokens = [&](size_t most) {
+            std::vector<std::string> out;
+            for (int t; out.size() < most && (t = s.lex()) != 0;)
+                out.push_back(std::to_string(t) + (t == s.ident ? std::string(":") + s.tokenText : ""));
+            return out;
+        };
+        ASSERT_TRUE(s.open(s.file));
+        std::vector<std::string> whole = tokens(100);
+        s.close();
+        ASSERT_GT(whole.size(), 6u);
+        ASSERT_TRUE(s.open(s.file));
+        std::vector<std::string> seen = tokens(4);
+        const std::string other = "other names here";
+        s.save((const uint8_t *)other.data(), (uint32_t)other.size());
+        std::vector<std::string> between = tokens(100);
+        ASSERT_EQ(between.size(), 3u);
+        EXPECT_NE(between[0].find(":other"), std::string::npos) << between[0];
+        EXPECT_TRUE(s.restore());
+        std::vector<std::string> rest = tokens(100);
+        seen.insert(seen.end(), rest.begin(), rest.end());
+        EXPECT_EQ(seen, whole);
+        EXPECT_FALSE(s.restore()) << "no state kept";
+        s.close();
+        ASSERT_TRUE(s.open(s.file));
+        s.lex(); /* the first keyword */
+        EXPECT_EQ(s.input(), ' ');
+        s.unput('q');
+        tokens(1);
+        EXPECT_STREQ(s.tokenText, "qtop");
+        s.close();
+    }
 }

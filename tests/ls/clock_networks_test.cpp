@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include "cr/crclock.h"
 #include "cr/crddr.h"
 #include "cr/crnetworks.h"
 #include "db/dbelem.h"
@@ -240,4 +241,18 @@ TEST_F(ClockNetworks, HsckMuxNetsTakeFreeNetworksOnFamilyOne)
         CellFixture::TearDown();
         SetUp();
     }
+}
+
+/* An HSCK wire's spine is the first wire of the first VSCK bund beside its bund; none without one. */
+TEST_F(ClockNetworks, HsckWiresFindTheVsckSpineBesideThem)
+{
+    fxFamily(3);
+    uint32_t hsck = bund(1), vsck = bund(31), logic = bund(4), other = bund(4);
+    dbBuildWire(vsck, db0Mwire); /* a second wire: the spine is the bund's first */
+    adjacent(hsck, logic);
+    adjacent(hsck, vsck);
+    adjacent(logic, other);
+    EXPECT_EQ(findAdjVsckWire(wireOf(hsck)), dbfBundWire(vsck));
+    EXPECT_EQ(findAdjVsckWire(wireOf(logic)), db0Wire) << "a bund beside no VSCK bund";
+    EXPECT_EQ(findAdjVsckWire(db0Wire), db0Wire);
 }

@@ -196,3 +196,16 @@ TEST_F(ClockRouting, RouteCycleEndsTheCheckAndMissingSpineEndsThePass)
     dbsCNDescHasHSCKLink(0, 1);
     EXPECT_UT_EXIT(crClockRoute(), "CR: linkHsckWires: No VSCK wire beside the HSCK wire of clock network 0");
 }
+
+TEST_F(ClockRouting, EachNetStartsWithNoBankRoute)
+{
+    load({"L1_1.QC"});
+    crStartRecords();
+    uint32_t route = dbBuildRoute(clk, dboWirePort(portOf("L1_1", "QC")));
+    uint32_t banks = 0;
+    for (uint32_t b = dbMainBlock.BankFirst; b != db0Bank; b = dbnBank_(b), banks++) crsBankfRoute(b, route);
+    ASSERT_GT(banks, 1u);
+    clearBankClockRoutes();
+    for (uint32_t b = dbMainBlock.BankFirst; b != db0Bank; b = dbnBank_(b)) EXPECT_EQ(crgBankfRoute(b), cr0Route);
+    crEndRecords();
+}

@@ -8,7 +8,9 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "routerfixture.h"
 #include "sr/srtarrox1.h"
@@ -219,4 +221,22 @@ TEST_F(FirstFamilyRouter, ClockEnablesFollowTheClockWires)
         CellFixture::TearDown();
         SetUp();
     }
+}
+
+/* A corridor's bund at an index: the first in its list whose range covers it, both ends included. */
+TEST_F(FirstFamilyRouter, CorridorBundAtAnIndex)
+{
+    uint16_t corr = dbBuildCorr(hchan, 1, 1);
+    uint32_t a = bund(1, hchan, 0, 3), b = bund(1, hchan, 5, 8), c = bund(1, hchan, 5, 6);
+    for (uint32_t x : {a, b, c}) dbiCorrBund(corr, x);
+    std::vector<uint32_t> order;
+    for (uint32_t x = dbfCorrBund(corr); x != db0Bund; x = dbnCorrBund(x)) order.push_back(x);
+    ASSERT_EQ(order.size(), 3u);
+    uint32_t firstOfOverlap = std::find(order.begin(), order.end(), b) < std::find(order.begin(), order.end(), c) ? b : c;
+    struct Case {
+        uint16_t index;
+        uint32_t bund;
+    } cases[] = {{0, a}, {3, a}, {4, db0Bund}, {5, firstOfOverlap}, {6, firstOfOverlap}, {7, b}, {8, b}, {9, db0Bund}};
+    for (const Case &k : cases) EXPECT_EQ(findCorrBundAtIndex(corr, k.index), k.bund) << "index " << k.index;
+    EXPECT_EQ(findCorrBundAtIndex(dbBuildCorr(hchan, 1, 1), 0), db0Bund) << "a corridor without bunds";
 }

@@ -24,7 +24,7 @@ protected:
         lsResetScanner();
         testWriteFile("main.chp", "alpha\nomega\n");
         testWriteFile("inc.lib", "beta\n");
-        ASSERT_TRUE(lsOpenMainInput("main.chp", lsMakeString("main.chp")));
+        ASSERT_TRUE(lsOpenMainInput("main.chp", lsStringFromText("main.chp")));
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ TEST_F(InputSwitching, SwitchedFileIsReadThenTheMainFileGoesOn)
 {
     EXPECT_EQ(next(), "alpha");
     EXPECT_EQ(lsLineNo, 0);
-    lsSwitchInputFile(lsMakeString("inc.lib"));
+    lsSwitchInputFile(lsStringFromText("inc.lib"));
     EXPECT_EQ(lsInputDepth(), 1u);
     EXPECT_STREQ(lsStringText(lsCurrentInputName()), "inc.lib");
     EXPECT_EQ(next(), "beta");
@@ -60,11 +60,11 @@ TEST_F(InputSwitching, SwitchedFileIsReadThenTheMainFileGoesOn)
 
 TEST_F(InputSwitching, DepthAndUnreadableFilesAreErrors)
 {
-    EXPECT_UT_ERROR(lsSwitchInputFile(lsMakeString("none.lib")), "lsSwitchInputFile: Cannot open file none.lib");
+    EXPECT_UT_ERROR(lsSwitchInputFile(lsStringFromText("none.lib")), "lsSwitchInputFile: Cannot open file none.lib");
     EXPECT_EQ(lsInputDepth(), 0u);
-    for (int i = 0; i < LS_INPUT_STACK; i++) lsSwitchInputFile(lsMakeString("inc.lib"));
+    for (int i = 0; i < LS_INPUT_STACK; i++) lsSwitchInputFile(lsStringFromText("inc.lib"));
     EXPECT_EQ(lsInputDepth(), (uint32_t)LS_INPUT_STACK);
-    EXPECT_UT_ERROR(lsSwitchInputFile(lsMakeString("inc.lib")), "lsSwitchInputFile: Cannot open file inc.lib");
+    EXPECT_UT_ERROR(lsSwitchInputFile(lsStringFromText("inc.lib")), "lsSwitchInputFile: Cannot open file inc.lib");
     /* every level is read back, then the main file goes on */
     for (int i = 0; i < LS_INPUT_STACK; i++) EXPECT_EQ(next(), "beta");
     EXPECT_EQ(next(), "alpha");

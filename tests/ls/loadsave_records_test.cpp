@@ -42,14 +42,14 @@ TEST_F(LoadSave, StringsHoldTheirTextsWithTheirNul)
 {
     const char *texts[] = {"", "kxa30Base", "a much longer name of a net in the chip file", "x"};
     std::vector<uint32_t> ids;
-    for (const char *t : texts) ids.push_back(lsMakeString(t));
+    for (const char *t : texts) ids.push_back(lsStringFromText(t));
     for (size_t i = 0; i < ids.size(); i++) {
         EXPECT_EQ(lsgStringsText_(ids[i]), strlen(texts[i]) + 1) << texts[i];
         EXPECT_STREQ(lsStringText(ids[i]), texts[i]);
     }
     /* deleting one leaves the others whole, through the pool's next compaction */
     lsDeleteString(ids[1]);
-    for (int i = 0; i < 200; i++) lsDeleteString(lsMakeString(std::string(40, char('a' + i % 26)).c_str()));
+    for (int i = 0; i < 200; i++) lsDeleteString(lsStringFromText(std::string(40, char('a' + i % 26)).c_str()));
     EXPECT_STREQ(lsStringText(ids[2]), texts[2]);
     EXPECT_STREQ(lsStringText(ids[3]), texts[3]);
     EXPECT_STREQ(lsStringText(ids[0]), "");
@@ -63,14 +63,14 @@ TEST_F(LoadSave, StringsHoldTheirTextsWithTheirNul)
 TEST_F(LoadSave, EveryStartAndEndLeavesNoString)
 {
     for (int load = 0; load < 2; load++) {
-        lsMakeString("first");
+        lsStringFromText("first");
         lsAllocChanTracks(5);
         lsStartRecords();
         EXPECT_EQ(lsLoadSaveBlock.StringUsed, 0u) << load;
         EXPECT_EQ(lsLoadSaveBlock.StringTextsUsed, 0u) << load;
         EXPECT_EQ(lsLoadSaveBlock.ChanTracksUsed, 0u) << load;
     }
-    lsMakeString("last");
+    lsStringFromText("last");
     lsEndRecords();
     EXPECT_FALSE(lsStarted());
     EXPECT_EQ(lsLoadSaveBlock.StringUsed, 0u);
@@ -138,7 +138,7 @@ TEST_F(LoadSave, EdifCellDestroyReleasesItsMembers)
 /* The binary image keeps the Strings; a missing file is the reading error. */
 TEST_F(LoadSave, BinaryImageRoundTrip)
 {
-    uint32_t s = lsMakeString("kept");
+    uint32_t s = lsStringFromText("kept");
     ASSERT_TRUE(lsSaveBinary("ls.bin"));
     lsStartRecords();
     EXPECT_EQ(lsLoadSaveBlock.StringUsed, 0u);

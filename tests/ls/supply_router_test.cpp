@@ -29,6 +29,39 @@ protected:
             s += level(netOf(cell, n));
         return s;
     }
+    /* The text the call ends the program with, "" when it returns. */
+    template <class F> static std::string exitText(F call)
+    {
+        try {
+            call();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "";
+    }
+    static bool endsWith(const std::string &text, const std::string &tail)
+    {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    /* Family 2 with the embedded block's two ROM bits "10" on wires beside VCC and GND (GND of the first only
+       withTieOff): the ROM bunds and the supply bunds. */
+    std::tuple<uint32_t, uint32_t, uint32_t, uint32_t> romBits(bool withTieOff)
+    {
+        fxFamily(2);
+        uint16_t opt = dbBuildStringOpt(DB_TOOL_ROUTER, "ZebBits", "10", 0); /* bit 0 is '0', bit 1 '1' */
+        uint32_t info = dbcOInfo(2);
+        dbsOInfoIsZEB(info, 1);
+        dbsOInfoMaxLen(info, 2);
+        dbiOptOInfo(opt, info);
+        uint32_t rom0 = bund(1), rom1 = bund(1), vvcc = bund(SR_WIRE_VVCC), hgnd = bund(SR_WIRE_HGND);
+        dbOInfoWires[dbgOInfofxWire_(info)] = wireOf(rom0);
+        dbOInfoWires[dbgOInfofxWire_(info) + 1] = wireOf(rom1);
+        adjacent(rom0, vvcc);
+        if (withTieOff) adjacent(rom0, hgnd);
+        adjacent(rom1, hgnd);
+        adjacent(rom1, vvcc);
+        return {rom0, rom1, vvcc, hgnd};
+    }
 };
 
 } // namespace
@@ -377,19 +410,7 @@ TEST_F(SupplyRouter, IoBankReferenceWiresOnFamilyOne)
 TEST_F(SupplyRouter, EmbeddedBlockBitsTieTheirRomWires)
 {
     for (bool withTieOff : {true, false}) {
-        fxFamily(2);
-        uint16_t opt = dbBuildStringOpt(DB_TOOL_ROUTER, "ZebBits", "10", 0); /* bit 0 is '0', bit 1 '1' */
-        uint32_t info = dbcOInfo(2);
-        dbsOInfoIsZEB(info, 1);
-        dbsOInfoMaxLen(info, 2);
-        dbiOptOInfo(opt, info);
-        uint32_t rom0 = bund(1), rom1 = bund(1), vvcc = bund(SR_WIRE_VVCC), hgnd = bund(SR_WIRE_HGND);
-        dbOInfoWires[dbgOInfofxWire_(info)] = wireOf(rom0);
-        dbOInfoWires[dbgOInfofxWire_(info) + 1] = wireOf(rom1);
-        adjacent(rom0, vvcc);
-        if (withTieOff) adjacent(rom0, hgnd);
-        adjacent(rom1, hgnd);
-        adjacent(rom1, vvcc);
+        auto [rom0, rom1, vvcc, hgnd] = romBits(withTieOff);
         if (!withTieOff) {
             EXPECT_UT_EXIT(srSupplyRoute(), "srZebRoutePontrelModule: No adjacent tie-off");
             break;
@@ -400,6 +421,66 @@ TEST_F(SupplyRouter, EmbeddedBlockBitsTieTheirRomWires)
             ASSERT_NE(route, db0Route);
             EXPECT_EQ(dboNetRoute(route), net);
             EXPECT_NE(linkBetween(dbfWireRoute(wireOf(supply)), route), db0Link);
+        }
+        CellFixture::TearDown();
+        SetUp();
+    }
+}
+
+/* The unroute takes each ROM wire's route and link away, and the supply route once nothing else hangs on it. */
+TEST_F(SupplyRouter, UnroutingTheRomBitsUndoesTheirTies)
+{
+    auto [rom0, rom1, vvcc, hgnd] = romBits(true);
+    srSupplyRoute();
+    uint32_t vccRoute = dbfWireRoute(wireOf(vvcc)), gndRoute = dbfWireRoute(wireOf(hgnd));
+    ASSERT_NE(vccRoute, db0Route);
+    ASSERT_NE(gndRoute, db0Route);
+    uint32_t kept = dbBuildRoute(vcc, wireOf(bund(1))); /* something else on the VCC supply */
+    dbBuildLink(vccRoute, kept);
+    uint32_t routes = routeCount(), links = linkCount();
+    srUnrouteZebPontrelModule();
+    EXPECT_EQ(dbfWireRoute(wireOf(rom0)), db0Route);
+    EXPECT_EQ(dbfWireRoute(wireOf(rom1)), db0Route);
+    EXPECT_EQ(dbfWireRoute(wireOf(hgnd)), db0Route) << "no link was left on the GND supply";
+    EXPECT_EQ(dbfWireRoute(wireOf(vvcc)), vccRoute) << "the VCC supply keeps its other link";
+    EXPECT_NE(linkBetween(vccRoute, kept), db0Link);
+    EXPECT_EQ(routeCount(), routes - 3);
+    EXPECT_EQ(linkCount(), links - 2);
+    std::string text = exitText(srUnrouteZebPontrelModule);
+    EXPECT_EQ(text.rfind("Assertion failed in file sr\\srsupply on line ", 0), 0u) << text;
+    EXPECT_TRUE(endsWith(text, ": dbtRouteExists(dbfWireRoute(romWire))")) << "a second unroute: " << text;
+}
+
+/* The pad check holds the ties the router made against the design's tie-off, port by port. */
+TEST_F(SupplyRouter, PadTieCheckComparesTheUnusedIOTieOff)
+{
+    struct Case {
+        uint32_t family;
+        const char *value;  /* the router's UnusedIO */
+        uint32_t tieOff;    /* the design's UnusedIOTieOff */
+        const char *failed; /* the assertion's text, or "" */
+    } cases[] = {
+        {3, "0", 0, ""},
+        {3, "1", 1, ""},
+        {3, "Z", 2, ""},
+        {3, "0", 1, "dboNetPort(I1) == NETGND"},
+        {3, "0", 2, "dboNetPort(IE) == NETGND"},
+        {3, "0", 7, ""}, /* not a tie-off: nothing to compare */
+        {1, "Z", 2, ""},
+        {1, "1", 0, "dboNetPort(OQI) == NETGND"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + " " + c.value + " " + std::to_string(c.tieOff));
+        fxFamily(c.family);
+        unusedIO(c.value);
+        fxBond(pack, cellOf(bidir, "P1"));
+        srSupplyRoute();
+        dbsDesignUnusedIOTieOff(dbDesign, c.tieOff);
+        std::string text = exitText(checkBidirPadTies);
+        if (*c.failed) {
+            EXPECT_TRUE(endsWith(text, std::string(": ") + c.failed)) << text;
+        } else {
+            EXPECT_EQ(text, "");
         }
         CellFixture::TearDown();
         SetUp();

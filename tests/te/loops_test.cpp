@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/dbgeom.h"
+#include "dd/ddmem.h"
 #include "db/dblookup.h"
 #include "te/tebuild.h"
 #include "te/teinfo.h"
@@ -159,4 +160,28 @@ TEST_F(Loops, ANestDeeperThanTheParserStackIsReported)
     testClearMessages();
     EXPECT_EQ(read(withLoop(open + close)), TE_READ_FAILED);
     EXPECT_TRUE(shown("TE0201: Parser stack overflow at approximately line"));
+}
+
+TEST_F(Loops, FreeingLoopsReleasesOnlyTheSetsTheirRangesStepOver)
+{
+    teInitReader();
+    uint16_t a = teMakeRun(0, 3, 1), b = teMakeRun(4, 7, 1), unused = teMakeRun(8, 9, 1);
+    uint16_t loop = tecLoop(), first = tecRange(), second = tecRange();
+    teRanges[first].set = a;
+    teRanges[first].next = second;
+    teRanges[second].set = b;
+    teLoops[loop].firstRange = first;
+    uint16_t state = teBuildForState(loop);
+    uint32_t before = utMemCount();
+    teFreeLoops();
+    EXPECT_EQ(teSets[a].values, nullptr);
+    EXPECT_EQ(teSets[b].values, nullptr) << "every range of the loop, not only its first";
+    EXPECT_NE(teSets[unused].values, nullptr);
+    EXPECT_EQ(utMemCount(), before - 2);
+    ASSERT_NE(teStates[state].args, nullptr);
+    teFreeStates();
+    EXPECT_EQ(teStates[state].args, nullptr);
+    teFreeLoops(); /* twice is harmless */
+    teFreeStates();
+    EXPECT_EQ(utMemCount(), before - 3);
 }

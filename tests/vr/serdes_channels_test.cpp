@@ -217,3 +217,30 @@ TEST_F(SerdesChannels, FNX1S23GetsInterfaceGatesAndRefusesTheUnbondedChannelsOfI
     vrCheckSerdes(sd);
     EXPECT_EQ(count("NFatal Error:  Can't use port Ch3_txd in SERDES package 208"), 1u) << logText();
 }
+
+TEST_F(SerdesChannels, PortNamesGiveTheirChannelAndNetsTheirTieValue)
+{
+    uint16_t g = serdes(cleanWiring);
+    uint16_t mc = mcell("SERDES8CELL");
+    uint16_t other = dbNewMport("Lock_out", 4, 2, db0Net, db0Mport);
+    std::map<std::string, uint16_t> channelOf;
+    for (uint16_t mp = dbfMcellMport(mc); mp != db0Mport; mp = dbnMcellMport(mp))
+        channelOf[vrMportName(mp)] = vrSerdesMportChannel(mp);
+    EXPECT_EQ(channelOf["Ch0_en"], 0);
+    EXPECT_EQ(channelOf["Ch3_txd"], 3);
+    EXPECT_EQ(channelOf["ClkA_rxclk"], 8);
+    EXPECT_EQ(channelOf["ClkB_mode[1]"], 9);
+    EXPECT_EQ(vrSerdesMportChannel(other), 65535) << "a name that names no channel";
+    vrBuildData();
+    vrBuildSerdesChannels(g);
+    std::map<std::string, uint32_t> tie;
+    uint32_t ch0 = vrFindSdChan(0);
+    ASSERT_NE(ch0, vr0SdChan);
+    for (uint32_t p = vrfSdChanSdPort(ch0); p != vr0SdPort; p = vrnSdChanSdPort(p))
+        tie[&vrSdPortNames[vrgSdPortfxName_(p)]] = vrSdPortTieValue(p);
+    EXPECT_EQ(tie["Ch0_en"], VR_TIE_VCC);
+    EXPECT_EQ(tie["Ch0_mode[2]"], VR_TIE_GND);
+    EXPECT_EQ(tie["Ch0_txclk"], VR_TIE_NONE) << "a signal net";
+    EXPECT_EQ(tie["Ch0_rxd"], VR_TIE_NONE) << "no net";
+    EXPECT_EQ(vrSdPortTieValue(vr0SdPort), VR_TIE_NONE);
+}

@@ -1,0 +1,133 @@
+/*
+** help_window_test.cpp -- the operator's help on Qt's offscreen platform:
+** Help Topics opens the help window on its first page; a station dialog's
+** Help (the programmer box's) and a failure reason's context help open it
+** at the keyword's section; context help then a click on a tool-bar button
+** opens the button's section.  The help file is the one the build ships,
+** beside the installation's data folder.
+*/
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QWindow>
+#include <filesystem>
+
+#include "dc/dcconfigdlg.h"
+#include "dc/dchooks.h"
+#include "gui/qtapp.h"
+#include "gui/qtcontrols.h"
+#include "gui/qtframe.h"
+#include "gui/qthelp.h"
+#include "guifixture.h"
+
+namespace {
+
+/* A dialog's window with nothing in it: only its help goes anywhere. */
+struct BareView : dcDlgView {
+    std::string ControlText(int) override { return ""; }
+    void SetControlText(int, const std::string &) override {}
+    bool ControlChecked(int) override { return false; }
+    void SetControlChecked(int, bool) override {}
+    void ShowControl(int, bool) override {}
+    void EnableControl(int, bool) override {}
+    void FocusControl(int) override {}
+    void EndDialog(int) override {}
+};
+
+class HelpWindow : public InstalledWindow {
+protected:
+    void SetUp() override
+    {
+        InstalledWindow::SetUp();
+        std::filesystem::copy_file(std::string(FENNIC_SOURCE_DATA) + "/RMA.html", bin + "/RMA.html",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    /* A press of the left button on the widget's centre, as the main window's window receives it. */
+    static void click(CdcFrame *frame, QWidget *widget)
+    {
+        QPoint at = widget->mapTo(frame, widget->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(frame->mapToGlobal(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame->windowHandle(), &press);
+    }
+    static int scrolled(void) { return qtHelpWindow()->Browser()->verticalScrollBar()->value(); }
+    static void contextHelp(CdcApp &app)
+    {
+        QAction *help = app.Frame()->menuAction(57667);
+        ASSERT_NE(help, nullptr);
+        QAction *context = app.Frame()->toolBarAction(57669);
+        ASSERT_NE(context, nullptr);
+        context->trigger();
+        ASSERT_TRUE(qtContextHelpActive());
+    }
+};
+
+} // namespace
+
+TEST_F(HelpWindow, HelpTopicsOpensTheFirstPage)
+{
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    app.Frame()->UpdateCommandStates();
+    QAction *topics = app.Frame()->menuAction(57667);
+    ASSERT_NE(topics, nullptr);
+    EXPECT_TRUE(topics->isEnabled());
+    topics->trigger();
+    ASSERT_NE(qtHelpWindow(), nullptr);
+    EXPECT_TRUE(qtHelpWindow()->isVisible());
+    EXPECT_TRUE(qtHelpWindow()->Browser()->source().toLocalFile().endsWith("/bin/RMA.html"))
+        << qtHelpWindow()->Browser()->source().toString().toStdString();
+    EXPECT_EQ(qtHelpWindow()->Keyword(), "");
+    EXPECT_EQ(scrolled(), 0);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    app.ExitInstance();
+}
+
+TEST_F(HelpWindow, ADialogsHelpAndAFailureReasonOpenTheirSections)
+{
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    /* the programmer box's Help goes through its window's OpenHelp */
+    BareView view;
+    view.OpenHelp(dcProgrammerHelpFile(app.State().dcDataDir), "Dut assignment error");
+    ASSERT_NE(qtHelpWindow(), nullptr);
+    EXPECT_EQ(qtHelpWindow()->Keyword(), "Dut assignment error");
+    EXPECT_GT(scrolled(), 0) << "the section lies below the first page";
+    /* the failure-reason field is disabled: context help still reaches it */
+    auto *reason = new CdcReasonBox(app.Frame()->centralWidget());
+    ASSERT_EQ(reason->SetReason(35), 1);
+    reason->setGeometry(10, 10, 200, 24);
+    reason->show();
+    contextHelp(app);
+    click(app.Frame(), reason);
+    EXPECT_FALSE(qtContextHelpActive()) << "one click ends the context help";
+    EXPECT_EQ(qtHelpWindow()->Keyword(), "Failed Icc high");
+    EXPECT_GT(scrolled(), 0);
+    /* a field without a failure text has no section */
+    reason->SetReason(0);
+    contextHelp(app);
+    click(app.Frame(), reason);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "No help available on this topic");
+    app.ExitInstance();
+}
+
+TEST_F(HelpWindow, ContextHelpOnAToolBarButtonOpensItsSection)
+{
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    QAction *program = app.Frame()->toolBarAction(32775);
+    ASSERT_NE(program, nullptr);
+    QWidget *button = app.Frame()->mainToolBar()->widgetForAction(program);
+    ASSERT_NE(button, nullptr);
+    contextHelp(app);
+    click(app.Frame(), button);
+    ASSERT_NE(qtHelpWindow(), nullptr);
+    EXPECT_EQ(qtHelpWindow()->Keyword(), "Program Device");
+    EXPECT_GT(scrolled(), 0);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    app.ExitInstance();
+}
