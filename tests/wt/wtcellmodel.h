@@ -145,8 +145,19 @@ struct wtCellNetlist {
         return values.at(s);
     }
 
-    /* Evaluates every cell; false when a cell input never became known
-       (a loop, or a signal nothing drives that the input function lacks). */
+    /* The input types an output needs. */
+    static bool needs(uint32_t output, uint32_t input)
+    {
+        switch (output) {
+        case WT_AZ: return input >= WT_A6 && input <= WT_A1;
+        case WT_FZ: return input >= WT_F6 && input <= WT_F1;
+        case WT_NZ: return input >= WT_F6 && input <= WT_D1;
+        default: return isLogicInput(input);
+        }
+    }
+
+    /* Evaluates every cell output once the inputs it needs are known; false
+       when one never is (a loop, or a signal nothing drives). */
     bool evaluate(const wtInputFunc &input)
     {
         std::set<const wtSym *> driven;
@@ -161,37 +172,43 @@ struct wtCellNetlist {
             return known(s);
         };
         bool progress = true;
-        std::set<const wtCell *> done;
         while (progress) {
             progress = false;
             for (wtCell *c = wtFirstCell(); c; c = wtNextCell(c)) {
-                if (c->Type != WT_CELL_LOGIC || done.count(c))
+                if (c->Type != WT_CELL_LOGIC || outputs.count(c))
                     continue;
+                /* every output (and the cell's OZ, for its flip-flop) */
                 std::map<uint32_t, bool> in;
-                bool ready = true;
+                std::set<uint32_t> missing;
                 for (wtCPort *p = c->fCPort; p; p = p->nCellCPort)
                     if (isLogicInput(p->Type) && p->oSym) {
-                        if (!resolve(p->oSym))
-                            ready = false;
-                        else
+                        if (resolve(p->oSym))
                             in[p->Type] = value(p->oSym);
+                        else
+                            missing.insert(p->Type);
                     }
-                if (!ready)
-                    continue;
                 wtCellOutputs out = wtEvalLogicCell(in);
-                outputs[c] = out;
+                bool all = missing.empty();
                 for (wtCPort *p = c->fCPort; p; p = p->nCellCPort) {
                     if (!isOutput(p->Type) || !p->oSym || known(p->oSym))
                         continue;
+                    bool ready = true;
+                    for (uint32_t t : missing)
+                        ready = ready && !needs(p->Type, t);
+                    if (!ready)
+                        continue;
                     values[p->oSym] = p->Type == WT_AZ ? out.AZ : p->Type == WT_FZ ? out.FZ
                                     : p->Type == WT_NZ ? out.NZ : out.OZ;
+                    progress = true;
                 }
-                done.insert(c);
-                progress = true;
+                if (all) {
+                    outputs[c] = out;
+                    progress = true;
+                }
             }
         }
         for (wtCell *c = wtFirstCell(); c; c = wtNextCell(c))
-            if (c->Type == WT_CELL_LOGIC && !done.count(c))
+            if (c->Type == WT_CELL_LOGIC && !outputs.count(c))
                 return false;
         return true;
     }
