@@ -94,7 +94,7 @@ TEST_F(WtMapping, AHandMadeNetlistOfFragmentsPadsAndLogicMaps)
     gate("x", wtOrOps(lit("m1"), wtAndOps(lit("n1"), lit("h1", true))));
     /* a don't-touch AND whose input comes from another: one translated O cover */
     wtBuildFragA(wtFindSym("a"), wtFindSym("d"), SymVcc, SymGnd, SymVcc, SymGnd, sym("t1"), 1, 9);
-    wtFrag *t2 = wtBuildFragA(wtFindSym("t1"), wtFindSym("c"), SymVcc, SymGnd, SymVcc, SymGnd, sym("t2"), 1, 9);
+    wtFrag *t2 = wtBuildFragA(wtFindSym("t1"), wtFindSym("c"), wtFindSym("b"), SymGnd, SymVcc, SymGnd, sym("t2"), 1, 9);
     output(wtFindSym("t2"));
     wtBuildFF(wtFindSym("x"), wtFindSym("clk"), nullptr, nullptr, sym("qx"), "IO3", 0, 65535);
     output(wtFindSym("qx"));
