@@ -147,13 +147,19 @@ wtSym *wtBuildDerivedSym(wtSym *sym, const char *suffix)
 
 /* ---- operators and equations ------------------------------------------------- */
 
+/* A missing object: the text is logged, then fatal. */
+[[noreturn]] static void wtLoggedFatal(const char *text)
+{
+    wtLogDebug("%s", text);
+    wtFatal("%s", text);
+}
+
 wtOp *wtBuildOp(wtSym *sym, uint8_t invert) { return wtNewLitOp(sym, invert ? 1 : 0); }
 
 static wtOp *wtJoinOps(uint32_t type, wtOp *a, wtOp *b, const char *missing, const char *trace)
 {
     if (!a || !b) {
-        wtLogDebug("%s", missing);
-        wtFatal("%s", missing);
+        wtLoggedFatal(missing);
     }
     if (wtDebugFlags & WT_DEBUG_TRACE)
         wtLogDebug("%s", trace);
@@ -187,8 +193,7 @@ wtOp *wtXorOps(wtOp *a, wtOp *b)
 wtOp *wtNegateOp(wtOp *op)
 {
     if (!op) {
-        wtLogDebug("wtNegateOp: Operator doesn't exist. Build Op using wtBuildOp");
-        wtFatal("wtNegateOp: Operator doesn't exist. Build Op using wtBuildOp");
+        wtLoggedFatal("wtNegateOp: Operator doesn't exist. Build Op using wtBuildOp");
     }
     if (wtDebugFlags & WT_DEBUG_TRACE)
         wtLogDebug("wtNegateOp: Performing 'INV' function on operator");
@@ -229,12 +234,10 @@ void wtMakeEquLits(wtEqu *equ)
 wtEqu *wtBuildEqu(wtSym *sym, wtOp *op)
 {
     if (!sym) {
-        wtLogDebug("wtBuildEqu: Symbol does not exist. Use wtBuildSym to build one");
-        wtFatal("wtBuildEqu: Symbol does not exist. Use wtBuildSym to build one");
+        wtLoggedFatal("wtBuildEqu: Symbol does not exist. Use wtBuildSym to build one");
     }
     if (!op) {
-        wtLogDebug("wtBuildEqu: Operator does not exist. Use wtBuildOp to build one");
-        wtFatal("wtBuildEqu: Operator does not exist. Use wtBuildOp to build one");
+        wtLoggedFatal("wtBuildEqu: Operator does not exist. Use wtBuildOp to build one");
     }
     wtEqu *equ = wtCreateEqu();
     equ->oSym = sym;
@@ -261,12 +264,10 @@ void wtRemoveCirEqu(wtEqu *equ)
 wtEqu *wtBuildLargeEqu(wtSym *sym, wtOp *op)
 {
     if (!sym) {
-        wtLogDebug("wtBuildLargeEqu: 'Symbol' does not exist");
-        wtFatal("wtBuildLargeEqu: 'Symbol' does not exist");
+        wtLoggedFatal("wtBuildLargeEqu: 'Symbol' does not exist");
     }
     if (!op) {
-        wtLogDebug("wtBuildLargeEqu: 'Op' does not exist");
-        wtFatal("wtBuildLargeEqu: 'Op' does not exist");
+        wtLoggedFatal("wtBuildLargeEqu: 'Op' does not exist");
     }
     if (wtDebugFlags & WT_DEBUG_TRACE)
         wtLogDebug("wtBuildLargeEqu: Building large equ for sym %s", wtSymName(sym));
@@ -284,8 +285,7 @@ wtSym *reduceLargeEqu(wtSym *sym, wtOp *parent, wtOp *node)
     uint32_t count = 0;
     for (wtOp *c = node->fChild; c; c = c->nSibling) {
         if (++count > 3) {
-            wtLogDebug("reduceLargeEqu: equation is not binary");
-            wtFatal("reduceLargeEqu: equation is not binary");
+            wtLoggedFatal("reduceLargeEqu: equation is not binary");
         }
         wtOp *lit;
         if (c->Type == WT_OP_LIT)

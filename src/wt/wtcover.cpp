@@ -490,6 +490,18 @@ static uint32_t wtCoverCost(wtCover *cover)
 
 /* ---- the three kinds of cover ------------------------------------------------------------------ */
 
+/* Ends a candidate: released when it did not come together, else given
+   its output on h's symbol. */
+static bool wtCompleteCandidate(wtCover *cover, bool ok, wtEqu *h, uint32_t type)
+{
+    if (!ok) {
+        wtFreeCover(cover);
+        return false;
+    }
+    wtSetCoverOutput(cover, h->oSym, type);
+    return true;
+}
+
 static void wtClearPhaseSet(wtEqu *h)
 {
     for (wtLit *l = h->fLit; l; l = l->nEquLit)
@@ -503,12 +515,8 @@ static wtCover *wtAndCover(wtEqu *h, const std::vector<wtSel *> &groups)
         if (!wtEquIsConst0(sel->Equ1) || !wtEquIsConst1(sel->Equ0))
             continue;
         wtCover *cover = wtNewCover();
-        if (!wtAssignMembers(cover, sel, false)) {
-            wtFreeCover(cover);
-            continue;
-        }
-        wtSetCoverOutput(cover, h->oSym, WT_AZ);
-        wtKeepBetter(best, cover);
+        if (wtCompleteCandidate(cover, wtAssignMembers(cover, sel, false), h, WT_AZ))
+            wtKeepBetter(best, cover);
     }
     return best;
 }
@@ -521,11 +529,8 @@ static wtCover *wtNCover(wtEqu *h, const std::vector<wtSel *> &groups)
         bool ok = wtBuildDataTerm(cover, sel->Equ1, WT_D1, WT_D2) &&
                   wtBuildDataTerm(cover, sel->Equ0, WT_E1, WT_E2) && wtAssignMembers(cover, sel, true);
         wtClearPhaseSet(h);
-        if (!ok) {
-            wtFreeCover(cover);
+        if (!wtCompleteCandidate(cover, ok, h, WT_NZ))
             continue;
-        }
-        wtSetCoverOutput(cover, h->oSym, WT_NZ);
         cover->PackedCover1 = findPackableCover(sel);
         wtKeepBetter(best, cover);
     }
@@ -565,11 +570,8 @@ static wtCover *wtOCover(wtEqu *h, const std::vector<wtSel *> &groups, bool init
             wtClearPhaseSet(h);
             for (wtEqu *t : terms)
                 wtDeleteEqu(t);
-            if (!ok) {
-                wtFreeCover(cover);
+            if (!wtCompleteCandidate(cover, ok, h, WT_OZ))
                 continue;
-            }
-            wtSetCoverOutput(cover, h->oSym, WT_OZ);
             cover->PackedCover1 = findPackableCover(sj);
             wtCover *packed = findPackableCover(si);
             if (cover->PackedCover1)

@@ -16,6 +16,15 @@ std::string wtLogFileName = "rorer.log";
 wtMessageCallbackFunc wtMessageCallback = nullptr;
 wtProgressCallbackFunc wtProgressCallback = nullptr;
 
+/* Formats the call's arguments into the text area (cut at its size). */
+#define WT_FORMAT(area, format)                      \
+    do {                                             \
+        va_list args_;                               \
+        va_start(args_, format);                     \
+        vsnprintf(area, sizeof area, format, args_); \
+        va_end(args_);                               \
+    } while (0)
+
 /* ---- log ---------------------------------------------------------------- */
 
 static char wtDebugLine[WT_TEXT_SIZE];   /* wtLogDebug's text */
@@ -41,19 +50,13 @@ static void wtAppendLog(const char *routine, const char *text, bool lineEnd)
 
 void wtLogDebug(const char *format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    vsnprintf(wtDebugLine, sizeof wtDebugLine, format, args);
-    va_end(args);
+    WT_FORMAT(wtDebugLine, format);
     wtAppendLog("wtLogDebug", wtDebugLine, true);
 }
 
 void wtLogMessage(const char *format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    vsnprintf(wtMessageLine, sizeof wtMessageLine, format, args);
-    va_end(args);
+    WT_FORMAT(wtMessageLine, format);
     wtAppendLog("wtLogMessage", wtMessageLine, false);
 }
 
@@ -77,10 +80,7 @@ int16_t wtSprintf(char *buffer, const char *format, ...)
 void wtWarning(const char *format, ...)
 {
     char text[WT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    WT_FORMAT(text, format);
     if (wtMessageCallback)
         wtMessageCallback(text);
     else if (utMessageCallback)
@@ -92,10 +92,7 @@ void wtWarning(const char *format, ...)
 void wtError(const char *format, ...)
 {
     char text[WT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    WT_FORMAT(text, format);
     if (!wtMessageCallback)
         utError("%s", text);
     wtMessageCallback(text);
@@ -105,10 +102,7 @@ void wtError(const char *format, ...)
 void wtFatal(const char *format, ...)
 {
     char text[WT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    WT_FORMAT(text, format);
     if (wtMessageCallback)
         wtMessageCallback(text);
     else
@@ -427,10 +421,7 @@ void wtPuts(const char *text)
 void wtPrintf(const char *format, ...)
 {
     char text[WT_TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    WT_FORMAT(text, format);
     wtPuts(text);
 }
 

@@ -288,3 +288,26 @@ TEST_F(WtLibrary, DrivingPortTypesAndTheirNames)
     EXPECT_UT_EXIT(wtGetPortTypeName(1), "wtGetPortTypeName: unknown port type");
     EXPECT_UT_EXIT(wtGetPortTypeName(43), "wtGetPortTypeName: unknown port type");
 }
+
+TEST_F(WtLibrary, EquationsPrintWithTheParenthesesTheirOperatorsNeed)
+{
+    for (const char *n : {"a", "b", "c"})
+        sym(n);
+    struct Case {
+        std::function<wtOp *()> tree;
+        const char *line;
+    } cases[] = {
+        {[] { return wtAndOps(lit("c"), wtNegateOp(wtOrOps(lit("b"), lit("a")))); }, "f = /(a+b)*c\n"},
+        {[] { return wtAndOps(wtXorOps(lit("c"), lit("b")), lit("a")); }, "f = a*(b:+:c)\n"},
+        {[] { return wtXorOps(lit("c"), wtAndOps(lit("b"), lit("a", true))); }, "f = /a*b:+:c\n"},
+        {[] { return wtOrOps(lit("c"), wtOrOps(lit("b"), lit("a"))); }, "f = (a+b)+c\n"},
+    };
+    for (const Case &c : cases) {
+        testWriteFile("rorer.log", "");
+        wtEqu *equ = wtBuildEqu(sym("f"), c.tree());
+        wtPrintEqu(equ);
+        EXPECT_EQ(testReadCrLfText("rorer.log"), c.line);
+    }
+    wtOp *bad = wtNewOp(7, 0);
+    EXPECT_UT_EXIT(wtWriteOps(bad, false), "wtWriteOps: Unknown op type");
+}
