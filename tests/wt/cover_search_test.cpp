@@ -65,11 +65,7 @@ TEST_F(WtCovers, AMuxIsAnNCoverAndARootFeedingQdOnlyGetsOCovers)
 
 TEST_F(WtCovers, ClustersAbsorbSingleLoadGatesUnlessDebug128)
 {
-    for (const char *n : {"a", "b", "c"})
-        input(n);
-    gate("g1", wtAndOps(lit("a"), lit("b")));
-    gate("g2", wtAndOps(lit("g1"), lit("c")));
-    output(wtFindSym("g2"));
+    buildAndChain();
     EXPECT_EQ(mapAndCompare(13), 48);
     wtCover *grown = gateOf("g2")->PosCover;
     EXPECT_EQ(grown->Cost, 2u);
@@ -80,11 +76,7 @@ TEST_F(WtCovers, ClustersAbsorbSingleLoadGatesUnlessDebug128)
 
 TEST_F(WtCovers, Debug128CoversEveryGateAlone)
 {
-    for (const char *n : {"a", "b", "c"})
-        input(n);
-    gate("g1", wtAndOps(lit("a"), lit("b")));
-    gate("g2", wtAndOps(lit("g1"), lit("c")));
-    output(wtFindSym("g2"));
+    buildAndChain();
     setDebug(WT_DEBUG_NO_CLUSTERS);
     EXPECT_EQ(mapAndCompare(14), 48);
     wtCover *alone = gateOf("g2")->PosCover;

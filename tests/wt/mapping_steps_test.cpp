@@ -82,11 +82,7 @@ TEST_F(WtSteps, OvernightMergesChainsUpToSevenLiterals)
 
 TEST_F(WtSteps, WithoutOvernightNoGateIsMerged)
 {
-    for (const char *n : {"a", "b", "c"})
-        input(n);
-    gate("g1", wtAndOps(lit("a"), lit("b")));
-    gate("g2", wtAndOps(lit("g1"), lit("c")));
-    output(wtFindSym("g2"));
+    buildAndChain();
     EXPECT_EQ(mapAndCompare(5), 48);
     EXPECT_NE(gateOf("g1"), nullptr);
     EXPECT_NE(gateOf("g2"), nullptr);

@@ -39,6 +39,15 @@ protected:
             wtAddChild(node, children[i]);
         return node;
     }
+    /* g2 = g1 c with g1 = a b, g2 on an output pad: g1 has one load. */
+    static void buildAndChain(void)
+    {
+        for (const char *n : {"a", "b", "c"})
+            input(n);
+        gate("g1", wtAndOps(lit("a"), lit("b")));
+        gate("g2", wtAndOps(lit("g1"), lit("c")));
+        output(wtFindSym("g2"));
+    }
     static wtGate *gateOf(const char *name) { return wtSymGate(wtFindSym(name)); }
     static uint32_t liveGates(void)
     {
