@@ -1,0 +1,108 @@
+/*
+** object_pools_test.cpp -- the pools of the mapping library's objects:
+** blocks, the reclaim rule, the reclaiming iteration, index arrays and the
+** string pools of names and placements.
+*/
+#include <set>
+
+#include "wtfixture.h"
+
+using WtPools = WtLibrary;
+
+static uint16_t gateBlocks(void) { return wtHeaps[wtGatesPool.Heap].BlockCount; }
+
+TEST_F(WtPools, ADeletedCountOfOneBlockTakesANewBlockOneMoreReclaims)
+{
+    std::vector<wtGate *> gates;
+    for (int i = 0; i < 32; i++)
+        gates.push_back(wtCreateGate());
+    EXPECT_EQ(gateBlocks(), 1);
+    for (wtGate *g : gates)
+        wtReleaseGate(g);
+    wtCreateGate(); /* 32 deleted, not more than a block holds */
+    EXPECT_EQ(gateBlocks(), 2);
+    wtGate *last = nullptr;
+    for (int i = 0; i < 31; i++)
+        last = wtCreateGate();
+    EXPECT_EQ(gateBlocks(), 2);
+
+    wtReleaseGate(last); /* 33 deleted, the free list empty */
+    std::set<wtGate *> deleted(gates.begin(), gates.end());
+    deleted.insert(last);
+    wtGate *reused = wtCreateGate();
+    EXPECT_EQ(gateBlocks(), 2);
+    EXPECT_TRUE(deleted.count(reused));
+    EXPECT_EQ(wtGatesPool.Deleted, 0u);
+}
+
+TEST_F(WtPools, IterationSkipsAndReclaimsDeletedObjects)
+{
+    wtCell *a = wtBuildCell(0), *b = wtBuildCell(1), *c = wtBuildCell(2);
+    wtReleaseCell(a);
+    EXPECT_EQ(wtFirstCell(), b);
+    EXPECT_EQ(wtCellsPool.Deleted, 0u);
+    EXPECT_EQ(wtBuildCell(3), a); /* the memory of the reclaimed cell */
+
+    wtReleaseCell(c);
+    std::vector<wtCell *> live;
+    for (wtCell *x = wtFirstCell(); x; x = wtNextCell(x))
+        live.push_back(x);
+    EXPECT_EQ(live, (std::vector<wtCell *>{b, a}));
+    EXPECT_EQ(wtCellsPool.Last, a);
+    wtCell *d = wtBuildCell(0);
+    EXPECT_EQ(d, c);
+    EXPECT_EQ(a->pPoolNext, d);
+
+    EXPECT_EQ(wtBuildCellArray(), 3u);
+    EXPECT_EQ(wtCellsPool.Array[0], b);
+    EXPECT_EQ(a->Index, 1u);
+    EXPECT_EQ(d->Index, 2u);
+}
+
+TEST_F(WtPools, NamesAndPlacementsSurviveTheGrowthOfTheirPools)
+{
+    std::vector<wtSym *> syms;
+    for (int i = 0; i < 40; i++)
+        syms.push_back(wtBuildSym(("signal-number-" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 40; i++) {
+        EXPECT_EQ(std::string(wtSymName(syms[i])), "signal-number-" + std::to_string(i));
+        EXPECT_EQ(wtFindSym(wtSymName(syms[i])), syms[i]);
+    }
+    wtFixSym(syms[3], "IO123456");
+    EXPECT_STREQ(wtSymPlacement(syms[3]), "IO123");
+    EXPECT_TRUE(syms[3]->Fixed);
+    EXPECT_GE(wtSymNames.Size, wtSymNames.Used);
+}
+
+TEST_F(WtPools, DeletedPlacementsAreCompactedAwayBeforeThePoolGrows)
+{
+    std::vector<wtFrag *> frags;
+    for (int i = 0; i < 6; i++)
+        frags.push_back(wtBuildFrag(nullptr, WT_FRAG_FF, ("TL" + std::to_string(i)).c_str(), 0, 65535));
+    EXPECT_EQ(wtFragPlacements.Used, 24u);
+    wtFrag *none = wtBuildFrag(nullptr, WT_FRAG_FF, nullptr, 0, 65535);
+    EXPECT_EQ(wtFragPlacements.Used, 24u); /* no placement reserves nothing */
+    EXPECT_STREQ(wtFragPlacement(none), "");
+    EXPECT_FALSE(none->Placed);
+    for (int i = 0; i < 5; i++)
+        wtDeleteFrag(frags[i]);
+    uint32_t size = wtFragPlacements.Size;
+    wtFrag *late = wtBuildFrag(nullptr, WT_FRAG_FF, "A-LONG-PLACEMENT-NAME", 0, 65535);
+    EXPECT_EQ(wtFragPlacements.Size, size); /* compaction made the room */
+    EXPECT_STREQ(wtFragPlacement(frags[5]), "TL5");
+    EXPECT_STREQ(wtFragPlacement(late), "A-LONG-PLACEMENT-NAME");
+    EXPECT_EQ(wtFragPlacements.Used, 4u + 22u);
+}
+
+TEST_F(WtPools, TheLibraryStartsWithTheSupplySymbolsAndOneMasterPortPerType)
+{
+    EXPECT_STREQ(wtSymName(SymGnd), "GND");
+    EXPECT_STREQ(wtSymName(SymVcc), "VCC");
+    EXPECT_EQ(SymVcc->Id, SymGnd->Id + 1);
+    ASSERT_EQ(wtMportsPool.ArrayCount, 43u);
+    for (uint32_t t = 0; t < 43; t++) {
+        EXPECT_EQ(wtMportsPool.Array[t]->Type, t);
+        EXPECT_EQ(wtMportsPool.Array[t]->RiseDelay, 1.0f);
+    }
+    EXPECT_STREQ(wtGetVersion(), "Rel 4.0");
+}
