@@ -6,19 +6,26 @@
 ** data folder), or FENNIC_DATA; the dictionary in it is dbddr.bin, or the
 ** path given as FENNIC_DICTIONARY.  The settings file fenx.ini lies in a
 ** temporary folder made by benchUseSettingsFile and removed, with whatever
-** the run put there, by benchDropSettingsFile.
+** the run put there, by benchDropSettingsFile.  benchWcSeconds times
+** `wc -l` on a file, the yardstick a reader's time is given against.
 */
 #ifndef BENCH_BENCHDATA_H
 #define BENCH_BENCHDATA_H
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dd/ddrutil.h"
+
+extern char **environ;
 
 /* The dictionary file of the build. */
 inline std::string benchDictionaryPath(void)
@@ -80,6 +87,34 @@ inline void benchDropSettingsFile(void)
     std::error_code removed;
     std::filesystem::remove_all(benchSettingsFolder(), removed);
     benchSettingsFolder().clear();
+}
+
+/*
+** Seconds `wc -l` takes on the file, the least of a few runs (its output
+** to /dev/null); negative when wc could not run.
+*/
+inline double benchWcSeconds(const std::string &path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    double best = -1;
+    for (int run = 0; run < 5; run++) {
+        char wc[] = "wc", l[] = "-l";
+        char *argv[] = {wc, l, const_cast<char *>(path.c_str()), nullptr};
+        pid_t pid;
+        int status = 0;
+        auto start = std::chrono::steady_clock::now();
+        if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            best = -1;
+            break;
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return best;
 }
 
 #endif /* BENCH_BENCHDATA_H */
