@@ -12,22 +12,30 @@
 ** benchSizes.  CI runs every benchmark once at its smallest size, with
 ** FENNIC_BENCH_SMALLEST set in the environment (to anything but "" or
 ** "0"): then only the first `smallest` argument sets are registered.
+** benchWcSeconds times `wc -l` on a file, the yardstick a reader's time is
+** given against.
 */
 #ifndef BENCH_BENCHDATA_H
 #define BENCH_BENCHDATA_H
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dd/ddrutil.h"
+
+extern char **environ;
 
 /* The dictionary file of the build. */
 inline std::string benchDictionaryPath(void)
@@ -103,6 +111,34 @@ inline void benchSizes(benchmark::internal::Benchmark *b, const std::vector<std:
                        size_t smallest = 1)
 {
     for (size_t i = 0; i < sizes.size() && (!benchSmallestOnly() || i < smallest); i++) b->Args(sizes[i]);
+}
+
+/*
+** Seconds `wc -l` takes on the file, the least of a few runs (its output
+** to /dev/null); negative when wc could not run.
+*/
+inline double benchWcSeconds(const std::string &path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    double best = -1;
+    for (int run = 0; run < 5; run++) {
+        char wc[] = "wc", l[] = "-l";
+        char *argv[] = {wc, l, const_cast<char *>(path.c_str()), nullptr};
+        pid_t pid;
+        int status = 0;
+        auto start = std::chrono::steady_clock::now();
+        if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            best = -1;
+            break;
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return best;
 }
 
 #endif /* BENCH_BENCHDATA_H */

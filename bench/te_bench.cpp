@@ -1,18 +1,16 @@
 /*
-** Cost of reading a technology file: a generated device of 64 x 64 logic
-** cells (part FNX6A10's type, family 6) between 65 horizontal and 66
-** vertical channels, each channel cut into one short bundle of four wires
-** per grid gap, a bidirectional pad under and over every column, and one
-** wire-type pair, so that the post-processing builds the graphic
-** adjacencies of every crossing, the corridors, tracks, banks and checks.
-** The file states every cell and bundle on a line of its own (no loops):
-** the run reports its line count ("lines", what wc -l gives) beside the
-** time of one read into a started chip database.
+** Cost of reading a technology file: the generated grid device of the
+** reader's tests (tegriddevice.h) at grid 16, 32 and 64, read into a
+** started chip database.  Each run reports its size ("grid", "lines", what
+** wc -l gives), the lines read a second, and "wc_ratio": the time of one
+** read against `wc -l` on the same file in the same run.  A reader linear
+** in its file keeps its lines a second from grid 16 to 64.
 **
 ** The program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -20,108 +18,37 @@
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
 #include "te/teread.h"
+#include "tegriddevice.h"
 
-#define TE_BENCH_GRID 64      /* logic rows and columns */
-#define TE_BENCH_PITCH 30     /* distance of neighbouring channels */
-
-/* The device text; lines gets its line count. */
-static std::string teBenchDevice(uint32_t *lines)
-{
-    const int n = TE_BENCH_GRID, pitch = TE_BENCH_PITCH, size = (n + 1) * pitch;
-    std::string t;
-    auto line = [&](const std::string &text) { t += text + "\n"; };
-    line("version 3");
-    line("device \"FNX6A10\"");
-    line("rows " + std::to_string(n) + " cols " + std::to_string(n) + " ios " + std::to_string(2 * n));
-    line("packages");
-    line("end");
-    line("mcells");
-    line("  mcell \"LOGIC\" logic");
-    line("    mport \"A1\" input");
-    line("    view 0 width 10 height 10");
-    line("      mport \"A1\" x 0 y 5");
-    line("    end");
-    line("  end");
-    line("  mcell \"BIDIR\" io");
-    line("    mport \"IP\" bidir");
-    line("    view 0 width 4 height 4");
-    line("      mport \"IP\" x 2 y 0");
-    line("    end");
-    line("  end");
-    line("end");
-    line("cells");
-    for (int r = 0; r < n; r++)
-        for (int c = 0; c < n; c++)
-            line("  cell \"L" + std::to_string(r) + "_" + std::to_string(c) + "\" mcell \"LOGIC\" view 0 x " +
-                 std::to_string(c * pitch + 10) + " y " + std::to_string(r * pitch + 10) + " rotate 0 end");
-    for (int c = 0; c < n; c++) {
-        std::string x = std::to_string(c * pitch + 10);
-        line("  cell \"B" + std::to_string(c) + "\" io " + std::to_string(c + 1) + " mcell \"BIDIR\" view 0 x " + x +
-             " y 0 rotate 0 end");
-        line("  cell \"T" + std::to_string(c) + "\" io " + std::to_string(n + c + 1) + " mcell \"BIDIR\" view 0 x " +
-             x + " y " + std::to_string(n * pitch) + " rotate 0 end");
-    }
-    line("end");
-    line("channels");
-    for (int r = 0; r <= n; r++)
-        line("  channel " + std::to_string(r) + " horz x 0 y " + std::to_string(r * pitch) + " length " +
-             std::to_string(size));
-    for (int c = 0; c <= n + 1; c++)
-        line("  channel " + std::to_string(c) + " vert x " + std::to_string(c * pitch) + " y 0 length " +
-             std::to_string(size));
-    line("end");
-    line("parcoms");
-    line("  parcom \"P\" capl 0.02 capn 0.01 res 1.5 end");
-    line("end");
-    line("mbunds");
-    for (const char *m : {"\"HS\" wiretype \"HSHORT\"", "\"VS\" wiretype \"VUP\""}) {
-        line(std::string("  mbund ") + m + " length " + std::to_string(pitch) + " color 1");
-        line("    mwire offset {0, 2, 4, 6} cap 0.02 res 1.5 end");
-        line("    parasitics parcom \"P\" end");
-        line("  end");
-    }
-    line("end");
-    line("bundles");
-    for (int r = 0; r <= n; r++)
-        for (int c = 0; c < n; c++)
-            line("  channel " + std::to_string(r) + " horz bundle " + std::to_string(c) + " mbund \"HS\" offset " +
-                 std::to_string(c * pitch));
-    for (int c = 0; c <= n + 1; c++)
-        for (int r = 0; r < n; r++)
-            line("  channel " + std::to_string(c) + " vert bundle " + std::to_string(r) + " mbund \"VS\" offset " +
-                 std::to_string(r * pitch));
-    line("end");
-    line("adjacencies");
-    line("  madj wiretype \"HSHORT\" wiretype \"VUP\"");
-    line("end");
-    *lines = 0;
-    for (char ch : t) *lines += ch == '\n';
-    return t;
-}
-
-static void BM_ReadTechFile64(benchmark::State &state)
+static void BM_ReadTechFile(benchmark::State &state)
 {
     utStart();
     if (!benchInstallProgram()) {
         state.SkipWithError("settings folder or parts.dat not made");
         return;
     }
+    const int grid = (int)state.range(0);
     uint32_t lines = 0;
-    std::string text = teBenchDevice(&lines);
-    std::string path = benchSettingsFolder() + "/grid64.tec";
+    std::string text = teGridDevice(grid, &lines);
+    std::string path = benchSettingsFolder() + "/grid" + std::to_string(grid) + ".tec";
     FILE *f = fopen(path.c_str(), "wb");
     bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f) fclose(f);
-    if (!written) {
-        state.SkipWithError("device text not written");
+    double wc = written ? benchWcSeconds(path) : -1;
+    if (!written || wc <= 0) {
+        state.SkipWithError("device text not written or wc could not run");
         benchDropSettingsFile();
         return;
     }
+    double reading = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bool started = dbStart() == 0;
         state.ResumeTiming();
-        if (!started || teReadTechFile(path.c_str()) != TE_READ_OK) {
+        auto start = std::chrono::steady_clock::now();
+        bool read = started && teReadTechFile(path.c_str()) == TE_READ_OK;
+        reading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!read) {
             state.SkipWithError("the device was not read");
             break;
         }
@@ -129,9 +56,14 @@ static void BM_ReadTechFile64(benchmark::State &state)
         dbStop();
         state.ResumeTiming();
     }
+    state.counters["grid"] = grid;
     state.counters["lines"] = (double)lines;
+    state.counters["lines_per_s"] = benchmark::Counter((double)lines * (double)state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+    if (state.iterations() > 0) state.counters["wc_ratio"] = reading / (double)state.iterations() / wc;
     benchDropSettingsFile();
 }
-BENCHMARK(BM_ReadTechFile64)->Unit(benchmark::kMillisecond)->Iterations(3);
+static void grids(benchmark::internal::Benchmark *b) { benchSizes(b, {{16}, {32}, {64}}); }
+BENCHMARK(BM_ReadTechFile)->Apply(grids)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

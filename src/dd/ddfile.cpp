@@ -384,13 +384,11 @@ uint32_t utFwrite(const void *address, uint32_t count, uint16_t size, uint16_t f
 
 /*
 ** Block reads copy straight from the buffer.  At the end of the file the
-** buffer is left empty (end = its start) until the next seek.
+** buffer is left empty (end = its start) until the next seek.  The count
+** of one block read is 32 bits wide; utRead hands out its low 16.
 */
-uint16_t utRead(uint16_t file, void *address, uint32_t count)
+static uint32_t utReadBlock(utFile *f, char *to, uint32_t count)
 {
-    utFile *f = utOpenSlot(file);
-    if (!f) return 0;
-    char *to = (char *)address;
     uint32_t copied = 0;
     while (copied < count) {
         uint32_t held = (uint32_t)(f->end - f->current);
@@ -411,18 +409,34 @@ uint16_t utRead(uint16_t file, void *address, uint32_t count)
         if ((uint32_t)got < asked) f->end = f->buffer + got;
         f->current = f->buffer;
     }
-    return (uint16_t)copied;
+    return copied;
 }
 
+uint16_t utRead(uint16_t file, void *address, uint32_t count)
+{
+    utFile *f = utOpenSlot(file);
+    if (!f) return 0;
+    return (uint16_t)utReadBlock(f, (char *)address, count);
+}
+
+/*
+** Items read whole while the file lasts, a last partial item's bytes
+** counted too: the bytes there are of count * size, read as one block.
+*/
 uint32_t utFread(void *address, uint32_t count, uint16_t size, uint16_t file)
 {
-    char *item = (char *)address;
+    utFile *f = utOpenSlot(file);
+    if (!f || size == 0) return 0;
+    char *to = (char *)address;
+    uint64_t left = (uint64_t)count * size;
     uint32_t total = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        uint16_t got = utRead(file, item, size);
-        if (got == 0) break;
+    while (left > 0) {
+        uint32_t asked = left > 0x40000000u ? 0x40000000u : (uint32_t)left;
+        uint32_t got = utReadBlock(f, to, asked);
         total += got;
-        item += got;
+        to += got;
+        left -= got;
+        if (got < asked) break;
     }
     return total;
 }

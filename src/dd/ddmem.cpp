@@ -324,12 +324,28 @@ void utMemCheck(const char *file, uint16_t line)
 }
 
 /*
+** The scan at an allocation, resize or release: every call, or in a build
+** that sets FENNIC_MEMCHECK_EVERY (the fuzz build) every N-th call.
+*/
+#ifndef FENNIC_MEMCHECK_EVERY
+#define FENNIC_MEMCHECK_EVERY 1
+#endif
+static void utAllocCheck(const char *file, uint16_t line)
+{
+#if FENNIC_MEMCHECK_EVERY > 1
+    static uint32_t calls;
+    if (++calls % FENNIC_MEMCHECK_EVERY != 0) return;
+#endif
+    utMemCheck(file, line);
+}
+
+/*
 ** Tracked allocation.
 */
 void *utMalloc(uint32_t size, const char *file, uint16_t line)
 {
     void *p = size < 0xFFFFFFFFu ? mtCalloc(size + 1, 1) : nullptr;
-    utMemCheck(file, line);
+    utAllocCheck(file, line);
     if (p) {
         utRegisterMem(p, size + 1, file, line);
         return p;
@@ -359,7 +375,7 @@ void *utCalloc(uint32_t count, uint32_t size, const char *file, uint16_t line)
 void *utRealloc(void *pointer, uint32_t count, uint16_t size, const char *file, uint16_t line)
 {
     uint32_t mem = utFindMem(pointer);
-    utMemCheck(file, line);
+    utAllocCheck(file, line);
     if (mem == UT_END) utExit("utRealloc: Bad memory pointer in %s, line %u", file, (unsigned)line);
     uint64_t bytes = ((uint64_t)count + 1) * size;
     void *p = nullptr;
@@ -379,7 +395,7 @@ void *utRealloc(void *pointer, uint32_t count, uint16_t size, const char *file, 
 int utFree(void *pointer, const char *file, uint16_t line)
 {
     uint32_t mem = utFindMem(pointer);
-    utMemCheck(file, line);
+    utAllocCheck(file, line);
     if (mem == UT_END) utExit("utFree: Bad memory pointer in %s, line %u", file, (unsigned)line);
     utdMem(mem);
     return mtFree(pointer) ? 1 : 0;

@@ -90,13 +90,18 @@ const ddBlockReader::Staged *ddBlockReader::find(void **storage) const
     return nullptr;
 }
 
-/* Element id of an array: the staged one, else the live one. */
-uint32_t ddBlockReader::value(void **storage, uint32_t id) const
+/* The array the checks read: the staged one, else the live one.  A check
+   looks it up once and then reads its elements. */
+ddBlockReader::View ddBlockReader::view(void **storage) const
 {
     const Staged *s = find(storage);
-    if (!s && base_) return base_->value(storage, id);
-    const uint8_t *data = s ? (const uint8_t *)s->data : (const uint8_t *)*storage;
-    uint16_t size = s ? s->size : 4;
+    if (!s && base_) return base_->view(storage);
+    return {s ? (const uint8_t *)s->data : (const uint8_t *)*storage, s ? s->size : (uint16_t)4};
+}
+
+/* Element id of the array. */
+uint32_t ddBlockReader::View::at(uint32_t id) const
+{
     if (!data) return DD_NONE;
     const uint8_t *p = data + (size_t)id * size;
     switch (size) {
@@ -166,8 +171,9 @@ void ddBlockReader::checkReferences(const ddBlockRow *rows, size_t rowCount)
         const ddBlockRow &r = rows[i];
         if (!r.target) continue;
         uint32_t n = word(r.count), limit = word(r.target);
+        View values = view(r.storage);
         for (uint32_t id = 0; id < n; id++) {
-            uint32_t v = value(r.storage, id);
+            uint32_t v = values.at(id);
             if (v != DD_NONE && v >= limit)
                 refuse(DD_BLOCK_REFERENCE, ": %s.%s of record %u holds %u, beyond the %u %ss",
                        r.className, r.fieldName, (unsigned)id, (unsigned)v, (unsigned)limit,
@@ -183,14 +189,15 @@ void ddBlockReader::checkRecordList(const ddBlockRecordList &list)
     uint32_t freeHead = word(&list.state->freeHead);
     Live live = {&list.state->used, std::vector<uint8_t>(count, 0)};
     uint32_t prev = DD_NONE;
-    for (uint32_t id = first; id != DD_NONE; id = value(list.next, id)) {
-        if (id >= count || live.marks[id] || value(list.prev, id) != prev)
+    View next = view(list.next), previous = view(list.prev);
+    for (uint32_t id = first; id != DD_NONE; id = next.at(id)) {
+        if (id >= count || live.marks[id] || previous.at(id) != prev)
             refuse(DD_BLOCK_LIST, ": broken list of all %ss", list.className);
         live.marks[id] = 1;
         prev = id;
     }
     if (prev != last) refuse(DD_BLOCK_LIST, ": broken list of all %ss", list.className);
-    for (uint32_t id = freeHead; id != DD_NONE; id = value(list.next, id)) {
+    for (uint32_t id = freeHead; id != DD_NONE; id = next.at(id)) {
         if (id >= count || live.marks[id])
             refuse(DD_BLOCK_LIST, ": broken free list of %ss", list.className);
         live.marks[id] = 2;
@@ -211,9 +218,10 @@ void ddBlockReader::checkChain(const ddBlockChain &chain)
     uint32_t owners = word(chain.ownerCount), members = word(chain.memberCount);
     const std::vector<uint8_t> *live = liveMarks(chain.ownerCount);
     std::vector<uint8_t> seen(members, 0);
+    View head = view(chain.head), next = view(chain.next);
     for (uint32_t o = 0; o < owners; o++) {
         if (live && !(*live)[o]) continue;
-        for (uint32_t id = value(chain.head, o); id != DD_NONE; id = value(chain.next, id)) {
+        for (uint32_t id = head.at(o); id != DD_NONE; id = next.at(id)) {
             if (id >= members || seen[id]) refuse(DD_BLOCK_LIST, ": broken list %s", chain.name);
             seen[id] = 1;
         }
@@ -226,9 +234,10 @@ void ddBlockReader::checkSegments(const ddBlockSegments &sg)
     const std::vector<uint8_t> *live = liveMarks(sg.count);
     const Staged *pool = find(sg.pool);
     const char *chars = pool ? (const char *)pool->data : (const char *)*sg.pool;
+    View starts = view(sg.start), lengths = view(sg.length);
     for (uint32_t id = 0; id < n; id++) {
         if (live && !(*live)[id]) continue;
-        uint32_t start = value(sg.start, id), length = value(sg.length, id);
+        uint32_t start = starts.at(id), length = lengths.at(id);
         if (length == 0) continue;
         if ((uint64_t)start + length > used || chars[start + length - 1] != 0)
             refuse(DD_BLOCK_SEGMENT, ": %s %u lies outside %s", sg.className, (unsigned)id,

@@ -123,8 +123,14 @@ class ddBlockReader {
         std::vector<uint8_t> marks;   /* 1 on the list of all records */
     };
     [[noreturn]] void refuse(ddBlockFault fault, const char *format, ...) UT_PRINTF(3, 4);
+    /* An array as the checks read it: the staged copy, else the live one (4-byte ids). */
+    struct View {
+        const uint8_t *data;  /* null: no array, every id reads as DD_NONE */
+        uint16_t size;        /* bytes of an element */
+        uint32_t at(uint32_t id) const;
+    };
     const Staged *find(void **storage) const;
-    uint32_t value(void **storage, uint32_t id) const;
+    View view(void **storage) const;
     const std::vector<uint8_t> *liveMarks(const uint32_t *count) const;
 
     const ddBlockReader *base_;

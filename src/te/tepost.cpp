@@ -4,8 +4,10 @@
 #include "te/tepost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/dbbuild.h"
@@ -132,23 +134,87 @@ static bool teIsMadj(uint32_t a, uint32_t b)
     return false;
 }
 
+/*
+** The graphic pass reads every bund's box once: the box, the wire type and
+** whether the type takes part in a wire-type pair, and per channel the hull
+** of its bunds' boxes.  A channel whose hull misses a bund's box holds no
+** bund that overlaps it, so the pass skips it; the pairs left are tested in
+** the order of the all-pairs walk, so the Adj records come in that order.
+*/
+struct teBoxValue {
+    uint16_t x1, y1, x2, y2;
+};
+static teBoxValue teBoxValueOf(uint16_t box) { return {dbgBoxX1(box), dbgBoxY1(box), dbgBoxX2(box), dbgBoxY2(box)}; }
+/* The dbtBoxesOverlap test on copied values (touching counts). */
+static bool teBoxValuesOverlap(const teBoxValue &a, const teBoxValue &b)
+{
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+struct teGraphicBund {
+    uint32_t bund;    /* the bund */
+    uint32_t type;    /* its wire type */
+    bool paired;      /* the type takes part in a wire-type pair */
+    teBoxValue box;   /* its dbgBundBox */
+};
+struct teGraphicChan {
+    uint32_t orientation;              /* DB_CHAN_* */
+    bool paired;                       /* some bund of it is paired */
+    teBoxValue hull;                   /* of its bunds' boxes */
+    std::vector<teGraphicBund> bunds;  /* in list order */
+};
+
+static std::vector<teGraphicChan> teGraphicChans(void)
+{
+    std::vector<teGraphicChan> chans;
+    for (uint16_t c = dbMainBlock.ChanFirst; c != db0Chan; c = dbnChan_(c)) {
+        teGraphicChan g{dbgChanOrientation(c), false, {0xFFFF, 0xFFFF, 0, 0}, {}};
+        for (uint32_t b = dbfChanBund(c); b != db0Bund; b = dbnChanBund(b)) {
+            uint32_t type = teBundWireType(b);
+            teGraphicBund e{b, type, teInMadj(type), teBoxValueOf(dbgBundBox(b))};
+            g.paired = g.paired || e.paired;
+            g.hull = {std::min(g.hull.x1, e.box.x1), std::min(g.hull.y1, e.box.y1), std::max(g.hull.x2, e.box.x2),
+                      std::max(g.hull.y2, e.box.y2)};
+            g.bunds.push_back(e);
+        }
+        chans.push_back(std::move(g));
+    }
+    return chans;
+}
+
 void teBuildGraphicAdjs(void)
 {
     utStatus("Adding Graphic adjacencies graphically...");
     teBoxCopy boxA;
-    for (uint16_t c1 = dbMainBlock.ChanFirst; c1 != db0Chan; c1 = dbnChan_(c1)) {
-        for (uint16_t c2 = dbnChan_(c1); c2 != db0Chan; c2 = dbnChan_(c2)) {
-            if (dbgChanOrientation(c1) == dbgChanOrientation(c2)) continue;
-            for (uint32_t a = dbfChanBund(c1); a != db0Bund; a = dbnChanBund(a)) {
-                uint32_t typeA = teBundWireType(a);
-                if (!teInMadj(typeA)) continue;
-                dbCopyBox(boxA.box, dbgBundBox(a));
-                for (uint32_t b = dbfChanBund(c2); b != db0Bund; b = dbnChanBund(b)) {
-                    if (!teIsMadj(typeA, teBundWireType(b)) || !dbtBoxesOverlap(boxA.box, dbgBundBox(b))) continue;
-                    if (!teIsExcpAdj(a, b)) teAdjoin(a, b);
-                }
+    std::vector<teGraphicChan> chans = teGraphicChans();
+    size_t last1 = chans.size(), last2 = 0; /* the last pair the walk reads boxes in */
+    for (size_t i = 0; i < chans.size(); i++) {
+        const teGraphicChan &c1 = chans[i];
+        if (!c1.paired) continue;
+        for (size_t j = i + 1; j < chans.size(); j++) {
+            const teGraphicChan &c2 = chans[j];
+            if (c1.orientation == c2.orientation) continue;
+            last1 = i, last2 = j;
+            if (c2.bunds.empty() || !teBoxValuesOverlap(c1.hull, c2.hull)) continue;
+            for (const teGraphicBund &a : c1.bunds) {
+                if (!a.paired || !teBoxValuesOverlap(a.box, c2.hull)) continue;
+                for (const teGraphicBund &b : c2.bunds)
+                    if (teIsMadj(a.type, b.type) && teBoxValuesOverlap(a.box, b.box) && !teIsExcpAdj(a.bund, b.bund))
+                        teAdjoin(a.bund, b.bund);
             }
         }
+    }
+    /* the two boxes hold what the all-pairs walk leaves in them: boxA the
+       last paired bund of the last pair's first channel, the scratch box
+       the last bund of the second that pairs with it, else that bund */
+    if (last1 < chans.size()) {
+        const teGraphicBund *a = nullptr;
+        for (const teGraphicBund &e : chans[last1].bunds)
+            if (e.paired) a = &e;
+        uint32_t lastRead = a->bund;
+        for (const teGraphicBund &b : chans[last2].bunds)
+            if (teIsMadj(a->type, b.type)) lastRead = b.bund;
+        dbCopyBox(boxA.box, dbgBundBox(a->bund));
+        dbgBundBox(lastRead);
     }
     utStatus("Graphic adjacencies built.");
 }
@@ -842,12 +908,29 @@ void teCheckGraphicAdjs(void)
     utStatus("Adjacency check done.");
 }
 
+/*
+** Each name is counted once in lower case (the equality utStricmp tests);
+** the first cell in list order whose name occurs more than once is the
+** first that a later cell repeats.
+*/
+static void teCheckCellNames(void)
+{
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, uint32_t> counts;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        std::string key = teCellName(cell);
+        for (char &ch : key) ch = (char)tolower((unsigned char)ch);
+        counts[key]++;
+        keys.push_back(std::move(key));
+    }
+    size_t i = 0;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell), i++)
+        if (counts[keys[i]] > 1) utError("TE0008: Cell %s is defined more than once.", teCellName(cell));
+}
+
 void teCheckCells(void)
 {
-    for (uint16_t a = dbMainBlock.CellFirst; a != db0Cell; a = dbnCell_(a))
-        for (uint16_t b = dbnCell_(a); b != db0Cell; b = dbnCell_(b))
-            if (utStricmp(teCellName(a), teCellName(b)) == 0)
-                utError("TE0008: Cell %s is defined more than once.", teCellName(a));
+    teCheckCellNames();
     uint32_t all = 0, logic = 0, io = 0, ram = 0;
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         all++;

@@ -187,6 +187,31 @@ TEST(FileRead, FreadStopsAtTheFirstEmptyItem)
     EXPECT_EQ(utFread(area, 4, 4, f), 10u);
     EXPECT_EQ(std::string(area, 10), patternBytes(10));
     utFclose(f);
+
+    /* files past the buffer and past 64 KiB: whole items, then the bytes of a last partial one */
+    struct Case {
+        uint32_t fileBytes, count;
+        uint16_t size;
+        uint32_t read;
+    };
+    const Case cases[] = {
+        {70000, 100000, 1, 70000}, {70000, 20000, 7, 70000}, {70000, 9000, 7, 63000},
+        {70000, 1, 65535, 65535},  {140000, 3, 65535, 140000}, {0, 10, 10, 0},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = patternBytes(c.fileBytes);
+        testWriteFile("c.bin", bytes);
+        f = utFopenRead("c.bin");
+        std::vector<char> into((size_t)c.count * c.size);
+        EXPECT_EQ(utFread(into.data(), c.count, c.size, f), c.read) << c.fileBytes << " " << c.count;
+        EXPECT_EQ(std::string(into.data(), c.read), bytes.substr(0, c.read)) << c.fileBytes << " " << c.count;
+        /* what is left is read next; at the end nothing */
+        std::string rest;
+        for (int16_t ch; (ch = utGetc(f)) != 0 || rest.size() + c.read < c.fileBytes;) rest += (char)ch;
+        EXPECT_EQ(rest, bytes.substr(c.read)) << c.fileBytes << " " << c.count;
+        EXPECT_EQ(utFread(into.data(), c.count, c.size, f), 0u);
+        utFclose(f);
+    }
 }
 
 TEST(FileSeek, RelativeSeekWhileReadingCountsFromTheNextByte)

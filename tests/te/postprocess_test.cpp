@@ -3,7 +3,8 @@
 ** derives and checks: die sides, owning channels and channel sides by
 ** family, wire connections, corridors and tracks, adjacencies (graphic ones
 ** by family and part type, and their check), IO numbering, clock banks,
-** wire parasitics, the cell checks, a preliminary file's skipped steps and
+** wire parasitics, the cell checks (the first repeated name in list
+** order), the order the graphic adjacencies of a grid are built in, a preliminary file's skipped steps and
 ** the files the checks refuse in their own terms.
 */
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "db/dbquery.h"
 #include "te/tepost.h"
 #include "tefixture.h"
+#include "tegriddevice.h"
 
 class Postprocess : public TeFixture {
 protected:
@@ -353,4 +355,80 @@ TEST_F(Postprocess, ARepeatedAdjacencyIsKeptOnce)
     uint32_t h = bund(1, DB_CHAN_HORIZONTAL, 0), v = bund(1, DB_CHAN_VERTICAL, 0);
     EXPECT_EQ(adjacencies(h, v), 1);
     EXPECT_EQ(adjacencies(v, h), 1);
+}
+
+/* Every adjacency of the grid device, bundle by bundle in channel order,
+   with the record numbers that show the order they were made in. */
+TEST_F(Postprocess, GraphicAdjacenciesOfAGridKeepTheirOrder)
+{
+    readOk(teGridDevice(3));
+    auto name = [](uint32_t b) {
+        uint16_t c = dboChanBund(b);
+        int position = 0;
+        for (uint32_t x = dbfChanBund(c); x != b; x = dbnChanBund(x)) position++;
+        return std::string(dbgChanOrientation(c) == DB_CHAN_HORIZONTAL ? "h" : "v") +
+               std::to_string(dbgChanNumber(c)) + "." + std::to_string(position);
+    };
+    std::string got;
+    for (uint16_t c = dbMainBlock.ChanFirst; c != db0Chan; c = dbnChan_(c))
+        for (uint32_t b = dbfChanBund(c); b != db0Bund; b = dbnChanBund(b)) {
+            got += name(b) + ":";
+            for (uint32_t adj = dbfBundAdj(b); adj != db0Adj; adj = dbnBundAdj(adj))
+                got += " " + name(dboOtherBundAdj(adj)) + "#" + std::to_string(adj);
+            got += "\n";
+        }
+    /* each list holds the newest first: record 0 is h0.2 to v0.2, made first */
+    EXPECT_EQ(got,
+              "h0.0: v3.2#10 v2.2#6\n"
+              "h0.1: v2.2#8 v1.2#2\n"
+              "h0.2: v1.2#4 v0.2#0\n"
+              "h1.0: v3.2#34 v3.1#32 v2.2#26 v2.1#24\n"
+              "h1.1: v2.2#30 v2.1#28 v1.2#18 v1.1#16\n"
+              "h1.2: v1.2#22 v1.1#20 v0.2#14 v0.1#12\n"
+              "h2.0: v3.1#58 v3.0#56 v2.1#50 v2.0#48\n"
+              "h2.1: v2.1#54 v2.0#52 v1.1#42 v1.0#40\n"
+              "h2.2: v1.1#46 v1.0#44 v0.1#38 v0.0#36\n"
+              "h3.0: v3.0#70 v2.0#66\n"
+              "h3.1: v2.0#68 v1.0#62\n"
+              "h3.2: v1.0#64 v0.0#60\n"
+              "v0.0: h3.2#61 h2.2#37\n"
+              "v0.1: h2.2#39 h1.2#13\n"
+              "v0.2: h1.2#15 h0.2#1\n"
+              "v1.0: h3.2#65 h3.1#63 h2.2#45 h2.1#41\n"
+              "v1.1: h2.2#47 h2.1#43 h1.2#21 h1.1#17\n"
+              "v1.2: h1.2#23 h1.1#19 h0.2#5 h0.1#3\n"
+              "v2.0: h3.1#69 h3.0#67 h2.1#53 h2.0#49\n"
+              "v2.1: h2.1#55 h2.0#51 h1.1#29 h1.0#25\n"
+              "v2.2: h1.1#31 h1.0#27 h0.1#9 h0.0#7\n"
+              "v3.0: h3.0#71 h2.0#57\n"
+              "v3.1: h2.0#59 h1.0#33\n"
+              "v3.2: h1.0#35 h0.0#11\n"
+              "v4.0:\n"
+              "v4.1:\n"
+              "v4.2:\n");
+}
+
+TEST_F(Postprocess, TheFirstCellInListOrderWithARepeatedNameIsReported)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char *error;
+    };
+    /* the cells in list order: L1, L2, then IO1 and IO2 of the loop */
+    const Case cases[] = {
+        {{{"cell \"L2\"", "cell \"l1\""}}, "TE0008: Cell L1 is defined more than once."},
+        {{{"cell \"L2\"", "cell \"Io2\""}}, "TE0008: Cell Io2 is defined more than once."},
+        /* IO2 is listed first although the pair of io1 closes earlier */
+        {{{"cell \"L1\"", "cell \"IO2\""}, {"cell \"L2\"", "cell \"io1\""}},
+         "TE0008: Cell IO2 is defined more than once."},
+    };
+    for (const Case &c : cases) {
+        startDatabase();
+        testClearMessages();
+        EXPECT_EQ(read(sides(c.edits)), TE_READ_FAILED) << c.error;
+        int repeated = 0;
+        for (const TestMessage &m : testMessages()) repeated += m.text.find("TE0008") != std::string::npos;
+        EXPECT_EQ(repeated, 1) << c.error;
+        EXPECT_TRUE(shown(c.error)) << c.error << ": " << testLastMessage();
+    }
 }
