@@ -14,6 +14,8 @@
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
 #include "pa/paddr.h"
+#include "pa/padelay.h"
+#include "pa/paends.h"
 #include "testsupport.h"
 
 class PaRecords : public ::testing::Test {
@@ -23,6 +25,7 @@ protected:
         testUseDataFolder(FENNIC_DATA_DIR);
         ASSERT_EQ(dbStart(), 0);
         paStart();
+        paRunMode = PA_MODE_MAX;
         testClearMessages();
     }
     void TearDown() override
@@ -40,25 +43,14 @@ public:
         paiNetPreTrail(post, t);
         return t;
     }
-    /* A path from pre to post with one element per trail, in path order. */
+    /* A path from pre to post with one element per trail (rising edges), in
+       path order. */
     static uint32_t path(uint32_t pre, uint32_t post, std::initializer_list<uint32_t> trails)
     {
         uint32_t p = pacPath();
         paiNetPostPath(pre, p);
         paiNetPrePath(post, p);
-        uint32_t last = PA_NONE;
-        for (uint32_t t : trails) {
-            uint32_t e = pacElem();
-            pasElemoTrail(e, t);
-            if (last == PA_NONE) {
-                paiPathElem(p, e);
-            } else {
-                paElem_nPathElem[last] = e;
-                pasElemoPath(e, p);
-            }
-            pasPathLastElem(p, e);
-            last = e;
-        }
+        for (uint32_t t : trails) paAppendElem(p, t, true, true);
         return p;
     }
 };
