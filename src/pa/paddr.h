@@ -27,6 +27,16 @@
 */
 #define PAUNDEF (-1000.0f)
 
+/*
+** Owner lists (generated; insert pushes at the front, remove unlinks):
+** Net.fPreTrail / Trail.nNetPreTrail, oPostNet: the trails into a net;
+** Net.fPostTrail / Trail.nNetPostTrail, oPreNet: the trails out of it;
+** Net.fEnd / End.nNetEnd, oNet: its path ends; Net.fPostPath /
+** Path.nNetPostPath, oPreNet: the paths starting at it; Net.fPrePath /
+** Path.nNetPrePath, oPostNet: the paths ending at it; Path.fElem and
+** ZebElem.fElem with their LastElem: the elements in path order.
+*/
+
 /* Ids of none: the module's own classes are 32-bit, cells 16-bit. */
 #define PA_NONE 0xFFFFFFFFu     /* no record of a 32-bit class */
 #define PA_NO_CELL 0xFFFFu      /* no cell (Net.oCell, Path.oCell) */
