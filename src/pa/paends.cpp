@@ -12,6 +12,7 @@
 #include "dd/ddrutil.h"
 #include "pa/paddr.h"
 #include "pa/padelay.h"
+#include "pa/palist.h"
 #include "pa/pamarks.h"
 
 namespace {
@@ -135,14 +136,7 @@ void paResetStartStop(void)
         padEnd(e);
         e = next;
     }
-    if (patPathListExists(paCurrentPathList)) {
-        uint32_t count = pagPathListPaths(paCurrentPathList);
-        for (uint32_t i = 0; i < count; i++) {
-            padPath(paxPathListPath(paCurrentPathList, i));
-            paiPathListPath(paCurrentPathList, i, PA_NONE);
-        }
-        pasPathListPaths(paCurrentPathList, 0);
-    }
+    if (patPathListExists(paCurrentPathList)) paClearPathList(paCurrentPathList);
     for (uint32_t z = dbMainBlock.ZebNetFirst; z != db0ZebNet; z = dbnZebNet_(z)) {
         pasZebNetStart(z, 0);
         pasZebNetStop(z, 0);
