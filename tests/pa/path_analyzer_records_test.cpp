@@ -138,46 +138,51 @@ TEST_F(PathAnalyzerRecords, DeletedRunLeavesItsElementsInTheirPath)
 
 TEST_F(PathAnalyzerRecords, SavedRecordsLoadBack)
 {
-    uint32_t a = dbcNet(), b = dbcNet();
-    uint32_t t = pacTrail();
-    paiNetPostTrail(a, t);
-    paiNetPreTrail(b, t);
-    pasTrailMinRiseRise(t, 0.25f);
-    pasTrailMaxFallFall(t, PAUNDEF);
-    pasTrailNetRise(t, 0.5f);
-    pasNetDepth(a, 4);
-    pasNetIsOnRamOrFF(a, PA_KIND_FF);
-    uint32_t p = path(a, b, {t});
-    pasPathDelay(p, 1.75f);
-    pasElemCombo(pafPathElem(p), PA_COMBO_FR);
-    uint32_t list = pacPathList(2);
-    paiPathListPath(list, 0, p);
-    pasPathListPaths(list, 1);
-    uint32_t e = pacEnd();
-    pasEndType(e, PA_END_START);
-    paiNetEnd(a, e);
+    /* the values the module adds to the chip database's Net come back whether the file's dictionary is read or not */
+    for (bool withDictionary : {false, true}) {
+        SCOPED_TRACE(withDictionary ? "with the dictionary" : "without the dictionary");
+        paStart();
+        uint32_t a = dbcNet(), b = dbcNet();
+        uint32_t t = pacTrail();
+        paiNetPostTrail(a, t);
+        paiNetPreTrail(b, t);
+        pasTrailMinRiseRise(t, 0.25f);
+        pasTrailMaxFallFall(t, PAUNDEF);
+        pasTrailNetRise(t, 0.5f);
+        pasNetDepth(a, 4);
+        pasNetIsOnRamOrFF(a, PA_KIND_FF);
+        uint32_t p = path(a, b, {t});
+        pasPathDelay(p, 1.75f);
+        pasElemCombo(pafPathElem(p), PA_COMBO_FR);
+        uint32_t list = pacPathList(2);
+        paiPathListPath(list, 0, p);
+        pasPathListPaths(list, 1);
+        uint32_t e = pacEnd();
+        pasEndType(e, PA_END_START);
+        paiNetEnd(a, e);
 
-    std::string file = testFolder() + "/pa.rec";
-    ASSERT_TRUE(paSaveFile(file.c_str()));
-    paStart();
-    EXPECT_EQ(paPathAnalyzerBlock.TrailUsed, 0u);
-    ASSERT_TRUE(paLoadFile(file.c_str(), false, false));
-    EXPECT_TRUE(paIsOpen());
-    EXPECT_EQ(pafNetPostTrail(a), t);
-    EXPECT_EQ(paoPreNetPostTrail(t), a);
-    EXPECT_EQ(paoPostNetPreTrail(t), b);
-    EXPECT_EQ(pagTrailMinRiseRise(t), 0.25f);
-    EXPECT_EQ(pagTrailMaxFallFall(t), PAUNDEF);
-    EXPECT_EQ(pagTrailNetRise(t), 0.5f);
-    EXPECT_EQ(pagNetDepth(a), 4u);
-    EXPECT_EQ(pagNetIsOnRamOrFF(a), 1u);
-    EXPECT_EQ(pagPathDelay(p), 1.75f);
-    EXPECT_EQ(pagElemCombo(pafPathElem(p)), PA_COMBO_FR);
-    EXPECT_EQ(pagPathListPaths(list), 1u);
-    EXPECT_EQ(paxPathListPath(list, 0), p);
-    EXPECT_EQ(paxPathListPath(list, 1), PA_NONE);
-    EXPECT_EQ(pafNetEnd(a), e);
-    EXPECT_EQ(pagEndType(e), 3u);
+        std::string file = testFolder() + "/pa.rec";
+        ASSERT_TRUE(paSaveFile(file.c_str()));
+        paStart();
+        EXPECT_EQ(paPathAnalyzerBlock.TrailUsed, 0u);
+        ASSERT_TRUE(paLoadFile(file.c_str(), withDictionary, false));
+        EXPECT_TRUE(paIsOpen());
+        EXPECT_EQ(pafNetPostTrail(a), t);
+        EXPECT_EQ(paoPreNetPostTrail(t), a);
+        EXPECT_EQ(paoPostNetPreTrail(t), b);
+        EXPECT_EQ(pagTrailMinRiseRise(t), 0.25f);
+        EXPECT_EQ(pagTrailMaxFallFall(t), PAUNDEF);
+        EXPECT_EQ(pagTrailNetRise(t), 0.5f);
+        EXPECT_EQ(pagNetDepth(a), 4u);
+        EXPECT_EQ(pagNetIsOnRamOrFF(a), 1u);
+        EXPECT_EQ(pagPathDelay(p), 1.75f);
+        EXPECT_EQ(pagElemCombo(pafPathElem(p)), PA_COMBO_FR);
+        EXPECT_EQ(pagPathListPaths(list), 1u);
+        EXPECT_EQ(paxPathListPath(list, 0), p);
+        EXPECT_EQ(paxPathListPath(list, 1), PA_NONE);
+        EXPECT_EQ(pafNetEnd(a), e);
+        EXPECT_EQ(pagEndType(e), 3u);
+    }
     std::string missing = testFolder() + "/absent.rec";
     EXPECT_UT_ERROR(paLoadFile(missing.c_str(), true, false), "Could not open file " + missing + " for reading");
 }
