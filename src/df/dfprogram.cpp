@@ -283,14 +283,27 @@ static bool dfHasPassedSocket(uint32_t p)
     return false;
 }
 
-/* A socket that failed because its results could not be trusted. */
-static void dfFailReadSocket(uint32_t d, const dfProgramItem &item)
+/* A socket in use that had passed fails with reason at the item (an exchange about it could not be trusted). */
+static void dfFailUntrusted(uint32_t d, uint8_t reason, const dfProgramItem &item)
 {
     if (!dfDut_InUse[d] || !dfDut_Passed[d]) return;
     dfDut_Passed[d] = 0;
-    dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+    dfDut_Reason[d] = reason;
     dfDut_FailedDbLink[d] = item.link;
     dfDut_FailedLfObjData[d] = item.lfObject;
+}
+
+static void dfFailReadSocket(uint32_t d, const dfProgramItem &item) { dfFailUntrusted(d, DF_REASON_RESULTS_LOST, item); }
+
+/* The warnings of a results read that lost a byte, and of one whose closing byte was wrong. */
+static void dfWarnResultLost(uint32_t p)
+{
+    utWarning("DF0766:  Programmer %d-%c: a socket result did not arrive; the sockets of the read fail",
+              (int)dfProg_HwId[p], dfLetter(p));
+}
+static void dfWarnReadUntrusted(void)
+{
+    utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
 }
 
 void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item)
@@ -331,8 +344,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
             for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item);
         } else {
             /* a byte that did not arrive shifts the others: none of them is this socket's */
-            utWarning("DF0766:  Programmer %d-%c: a socket result did not arrive; the sockets of the read fail",
-                      (int)dfProg_HwId[p], dfLetter(p));
+            dfWarnResultLost(p);
             dfFailSocketsOfRead(p, item);
         }
         dfClearTalking();
@@ -378,7 +390,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
     if (many) dfTalkFirst();
     if (dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error")) return true;
     /* the verdicts before it may have been shifted: none of this read's is trusted */
-    utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
+    dfWarnReadUntrusted();
     for (uint32_t p : read) dfFailSocketsOfRead(p, item);
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
         if (dfProg_InUse[p] && !dfProg_IsDisabled[p] && dfHasPassedSocket(p)) return true;
@@ -401,8 +413,7 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
         uint8_t b = bytes[k++];
         if (d != dut || !dfDut_Passed[d]) continue;
         if (!whole) {
-            utWarning("DF0766:  Programmer %d-%c: a socket result did not arrive; the sockets of the read fail",
-                      (int)dfProg_HwId[prog], dfLetter(prog));
+            dfWarnResultLost(prog);
             dfFailReadSocket(d, item);
             continue;
         }
@@ -424,7 +435,7 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
     if (!dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0132: Communication Error - %d-%c", (int)dfProg_HwId[prog],
                       dfLetter(prog)) &&
         success) {
-        utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
+        dfWarnReadUntrusted();
         dfFailReadSocket(dut, item);
         success = false;
     }
@@ -451,13 +462,8 @@ static bool dfRunRefused(const char *at, uint32_t prog, uint32_t dut, const dfPr
     utWarning("DF0765:  The programming run stopped at its %s; the sockets of the run fail", at);
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (prog != DF_NONE && p != prog) continue;
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if ((dut != DF_NONE && d != dut) || !dfDut_InUse[d] || !dfDut_Passed[d]) continue;
-            dfDut_Passed[d] = 0;
-            dfDut_Reason[d] = DF_REASON_RUN_FAILED;
-            dfDut_FailedDbLink[d] = item.link;
-            dfDut_FailedLfObjData[d] = item.lfObject;
-        }
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
+            if (dut == DF_NONE || d == dut) dfFailUntrusted(d, DF_REASON_RUN_FAILED, item);
     }
     dfNotifyResults();
     return false;
