@@ -19,10 +19,7 @@
 #include "testsupport.h"
 
 /* The text source of the program's parts.dat and the built container. */
-static const std::string sourcePartsFile =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
-     "parts.dat")
-        .string();
+static const std::string sourcePartsFile = std::string(FENNIC_SOURCE_DIR) + "/data/parts.dat";
 static const std::string builtPartsFile = std::string(FENNIC_DATA_DIR) + "/parts.dat";
 
 class Load : public ::testing::Test {
