@@ -179,6 +179,24 @@ TEST_F(Family1Clocks, RamPathEndsTakeTheEntryOfThePass)
     EXPECT_FLOAT_EQ(start, 1.25f * k);
 }
 
+TEST_F(Family1Clocks, RamEndElementsTakeBackTheClockOfTheirEntry)
+{
+    /* a last element q1 -> rd through RA0, and clka -> rd through RCLK */
+    struct {
+        uint32_t pre;
+        float clock;   /* the adjustment taken back, max pass, rising */
+        bool viaClock; /* flag 16 */
+    } cases[] = {{f.q1, (0.75f + 1.25f) * k, false}, {f.clka, 2.5f * k, true}};
+    for (const auto &c : cases) {
+        uint32_t t = trail(c.pre, f.rd);
+        pasTrailMaxRiseRise(t, 10.0f);
+        uint32_t e = pafPathElem(PaRecords::path(c.pre, f.rd, {t}));
+        pasElemFlags(e, c.viaClock ? PA_ELEM_ENDS_AT_RAM : PA_ELEM_ENDS_AT_RAM | PA_ELEM_CLOCK_ENTRY);
+        EXPECT_FLOAT_EQ(pagElemDelay(e), 10.0f - c.clock);
+        EXPECT_EQ((pagElemFlags(e) & PA_ELEM_CLOCK_ENTRY) != 0, c.viaClock);
+    }
+}
+
 TEST_F(Family1Clocks, ArithmeticOutputClockCountsOnlyInModeOneForAnEntry)
 {
     const uint32_t a0 = dbqMportTypeMcellTypeName(DB_MCELL_MULVANE, "A0");
@@ -187,8 +205,16 @@ TEST_F(Family1Clocks, ArithmeticOutputClockCountsOnlyInModeOneForAnEntry)
     /* CLK -> OUT0: rise 1.5, fall 1.75 */
     EXPECT_FLOAT_EQ(paNetClockAdjust(f.mv, PA_EDGE_RISE, 0), 1.5f * k);
     EXPECT_FLOAT_EQ(paNetClockAdjust(f.mv, PA_EDGE_FALL, a0), 1.75f * k);
+    /* a path ending at the output through A0 takes the clock back */
+    pasNetSavedTrail(f.q1, trail(f.q1, f.mv));
+    float start = -1, end = -1;
+    uint32_t last = db0Net;
+    paPathEndAdjust(f.q1, f.mv, PA_EDGE_RISE, &start, &end, &last);
+    EXPECT_FLOAT_EQ(end, 1.5f * k);
     /* S1 on GND with S2 on GND: not mode 1; a start still takes the clock */
     wire("MV1", "S1", f.gnd);
+    paPathEndAdjust(f.q1, f.mv, PA_EDGE_RISE, &start, &end, &last);
+    EXPECT_EQ(end, 0.0f);
     ASSERT_FALSE(dbtMulvaneCellSelMode1(dbqCellName("MV1")));
     EXPECT_EQ(paNetClockAdjust(f.mv, PA_EDGE_RISE, a0), 0.0f);
     EXPECT_FLOAT_EQ(paNetClockAdjust(f.mv, PA_EDGE_RISE, 0), 1.5f * k);

@@ -59,6 +59,7 @@
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbsym.h"
+#include "db/routedfixture.h"
 #include "dd/ddrutil.h"
 #include "fw/fwrundc.h"
 #include "pa/paddr.h"
@@ -163,15 +164,7 @@ inline void tf1MakeFirm(const Tf1Design *f)
 inline bool tf1BuildDesign(Tf1Design *f, const char *dataFolder, std::string *why)
 {
     *f = Tf1Design{};
-    dbStart();
-    char path[UT_TEXT_SIZE];
-    utSnprintf(path, sizeof path, "%s%c%s", dataFolder, '\\', TF1_DEVICE_FILE);
-    if (!dbLoadBinary(path, false, false)) {
-        *why = std::string("cannot load ") + path;
-        return false;
-    }
-    dbBuildIndexedArrays();
-    dbBuildCellNameTable();
+    if (!routedLoadDevice(dataFolder, TF1_DEVICE_FILE, why)) return false;
     dbsRootDelayFactor(dbRoot, TF1_DELAY_FACTOR);
     for (uint32_t t = dbMainBlock.TrailFirst; t != db0Trail; t = dbnTrail_(t))
         tf1SetTrail(t, tf1DelaysOf(dbgTrailRise(t), dbgTrailFall(t)));
@@ -232,12 +225,8 @@ inline bool tf1BuildDesign(Tf1Design *f, const char *dataFolder, std::string *wh
 
     /* the pre-pack fragment netlist: one instance per cell, its ports on the
        netlist nets of the design nets */
-    f->netlist = dbcNetlist();
-    dbFragPrePackNetlist = f->netlist;
-    dbNLNetNameHtbl = dbHtblCreate();
-    uint16_t in = dbcMNLPort(), out = dbcMNLPort();
-    dbsMNLPortDirection(in, 1);
-    dbsMNLPortDirection(out, 2);
+    uint16_t in, out;
+    f->netlist = routedNewPrePackNetlist(&in, &out);
     for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net))
         dbBuildNLNet(dbSymText(dbgNetNameSym(net)), f->netlist, dboSignalNet(net));
     dbsNetlistNetVcc(f->netlist, dbqNLNetNetlistNet(f->netlist, f->vcc));
