@@ -119,7 +119,8 @@ inline uint32_t tf1Trail(const char *mcell, const char *from, const char *to, ui
 /* The eight delay fields of a chip-database trail: max RR, RF, FR, FF and
    min RR, RF, FR, FF. */
 struct Tf1Delays {
-    float rrMax, rfMax, frMax, ffMax, rrMin, rfMin, frMin, ffMin;
+    float rrMax, rfMax, frMax, ffMax; /* latest delays, ns before DelayFactor */
+    float rrMin, rfMin, frMin, ffMin; /* earliest delays */
 };
 
 inline void tf1SetTrail(uint32_t trail, Tf1Delays d)
