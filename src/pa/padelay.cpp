@@ -129,6 +129,15 @@ float paTrailEdgeValue(uint32_t trail, uint32_t edge, bool secondFalls)
     return max ? dbgTrailRFmax(trail) : dbgTrailRFmin(trail);
 }
 
+/* The chip database's trail between two master ports of the cell in the
+   mode group; none when either master port is none (an output without a
+   clocking port, a RAM without the internal port). */
+uint32_t paCellTrail(uint16_t from, uint16_t to, uint16_t cell, uint32_t grp)
+{
+    if (!dbtMportExists(from) || !dbtMportExists(to)) return db0Trail;
+    return dbqTrailMportsModeGrp(from, to, cell, grp);
+}
+
 /* Delay of the chip database's trail from clock port to output port of the
    cell for the edge, times DelayFactor; 0 without a trail. */
 float paClockTrailDelay(uint16_t cell, uint16_t clockMport, uint16_t outMport, uint32_t edge)
@@ -136,7 +145,7 @@ float paClockTrailDelay(uint16_t cell, uint16_t clockMport, uint16_t outMport, u
     paCheckEdge(edge);
     uint32_t grp = paNoModeGrp;
     if (paIsRamCell(cell) || (paFamily1() && paIsIPType(dbgMportType(outMport)))) grp = dbqCellModeGrp(cell);
-    uint32_t trail = dbqTrailMportsModeGrp(clockMport, outMport, cell, grp);
+    uint32_t trail = paCellTrail(clockMport, outMport, cell, grp);
     if (!dbtTrailExists(trail)) return 0.0f;
     return paTrailEdgeValue(trail, edge, false) * dbgRootDelayFactor(dbRoot);
 }
@@ -275,8 +284,8 @@ float paNetClockAdjust(uint32_t net, uint32_t edge, uint32_t entryType)
     paCheckEdge(edge);
     uint32_t grp = (paFamily1() || mcellType == DB_MCELL_RAM) ? dbqCellModeGrp(cell) : paNoModeGrp;
     uint16_t internalMport = dbIndexedMports[internal];
-    uint32_t first = dbqTrailMportsModeGrp(clockMport, internalMport, cell, grp);
-    uint32_t second = dbqTrailMportsModeGrp(internalMport, outMport, cell, grp);
+    uint32_t first = paCellTrail(clockMport, internalMport, cell, grp);
+    uint32_t second = paCellTrail(internalMport, outMport, cell, grp);
     float sum = 0.0f;
     if (dbtTrailExists(first)) sum += paTrailEdgeValue(first, edge, false);
     if (dbtTrailExists(second)) sum += paTrailEdgeValue(second, edge, edge == PA_EDGE_FALL);

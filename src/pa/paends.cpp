@@ -59,18 +59,30 @@ void paWriteBackPath(uint32_t path)
             e = panPathElem(e);
             continue;
         }
+        /* e stands for its run on the path: the pane of the run's first
+           element marks where the path enters the block, e's own pane where
+           a path starting in the block begins */
         uint32_t runLast = pagZebElemLastElem(run);
-        uint16_t firstPane = db0Pane;
+        uint16_t entryPane = db0Pane, ownPane = db0Pane;
         uint32_t runSteps = 0;
         for (uint32_t r = pafZebElemElem(run); r != PA_NONE && runSteps++ <= paPathAnalyzerBlock.ElemUsed;
              r = panZebElemElem(r)) {
             paWritePane(stored, r, factor);
-            if (firstPane == db0Pane) firstPane = dbqPathLastPane(stored);
+            uint16_t pane = dbqPathLastPane(stored);
+            if (entryPane == db0Pane) entryPane = pane;
+            if (r == e) ownPane = pane;
             last = r;
         }
-        if (e == pafPathElem(path)) dbsPaneZebStart(firstPane, 1);
-        if (panPathElem(runLast) == PA_NONE) dbsPaneZebStop(firstPane, 1);
-        e = panPathElem(runLast);
+        /* the path goes on after the run's last element while that is still
+           on the path, else after the element standing for the run */
+        uint32_t next;
+        if (paoPathElem(runLast) == path)
+            next = panPathElem(runLast);
+        else
+            next = e == pagPathLastElem(path) ? PA_NONE : panPathElem(e);
+        if (e == pafPathElem(path)) dbsPaneZebStart(ownPane != db0Pane ? ownPane : entryPane, 1);
+        if (next == PA_NONE) dbsPaneZebStop(entryPane, 1);
+        e = next;
     }
     if (last == PA_NONE) return;
     uint32_t post = paoPostNetPreTrail(paoTrailElem(last));

@@ -118,16 +118,14 @@ inline uint32_t routedInst(std::initializer_list<RoutedPin> pins)
 }
 
 /*
-** Starts the chip database, loads and indexes the part and builds the
-** design.  False, with the reason in *why, when a step fails (missing data
-** files, a device that lacks what the fixture uses).
+** Starts the chip database and loads and indexes the device file of the
+** data folder.  False, with the reason in *why, when it cannot be loaded.
 */
-inline bool routedBuildFixture(RoutedFixture *f, const char *dataFolder, std::string *why)
+inline bool routedLoadDevice(const char *dataFolder, const char *deviceFile, std::string *why)
 {
-    *f = RoutedFixture{};
     dbStart();
     char path[UT_TEXT_SIZE];
-    utSnprintf(path, sizeof path, "%s%c%s", dataFolder, '\\', ROUTED_DEVICE_FILE);
+    utSnprintf(path, sizeof path, "%s%c%s", dataFolder, '\\', deviceFile);
     if (!dbLoadBinary(path, false, false)) {
         *why = std::string("cannot load ") + path;
         return false;
@@ -135,6 +133,34 @@ inline bool routedBuildFixture(RoutedFixture *f, const char *dataFolder, std::st
     /* the indexes a loaded device needs, in their order */
     dbBuildIndexedArrays();
     dbBuildCellNameTable();
+    return true;
+}
+
+/*
+** A new netlist made the pre-pack fragment netlist, with the netlist-net
+** name table, and an input and an output master netlist port.
+*/
+inline uint16_t routedNewPrePackNetlist(uint16_t *in, uint16_t *out)
+{
+    uint16_t netlist = dbcNetlist();
+    dbFragPrePackNetlist = netlist;
+    dbNLNetNameHtbl = dbHtblCreate();
+    *in = dbcMNLPort();
+    *out = dbcMNLPort();
+    dbsMNLPortDirection(*in, 1);
+    dbsMNLPortDirection(*out, 2);
+    return netlist;
+}
+
+/*
+** Starts the chip database, loads and indexes the part and builds the
+** design.  False, with the reason in *why, when a step fails (missing data
+** files, a device that lacks what the fixture uses).
+*/
+inline bool routedBuildFixture(RoutedFixture *f, const char *dataFolder, std::string *why)
+{
+    *f = RoutedFixture{};
+    if (!routedLoadDevice(dataFolder, ROUTED_DEVICE_FILE, why)) return false;
 
     for (uint16_t k = 0; k < 2; k++) {
         f->wH0[k] = routedChanWire(dbIndexedHChans[0], k);
@@ -208,12 +234,8 @@ inline bool routedBuildFixture(RoutedFixture *f, const char *dataFolder, std::st
     f->in2 = dbBuildNet("in2");
     f->gclk = dbBuildNet("gclk");
     f->q = dbBuildNet("q");
-    f->netlist = dbcNetlist();
-    dbFragPrePackNetlist = f->netlist;
-    dbNLNetNameHtbl = dbHtblCreate();
-    uint16_t in = dbcMNLPort(), out = dbcMNLPort();
-    dbsMNLPortDirection(in, 1);
-    dbsMNLPortDirection(out, 2);
+    uint16_t in, out;
+    f->netlist = routedNewPrePackNetlist(&in, &out);
     auto nl = [&](uint32_t net) {
         return dbBuildNLNet(dbSymText(dbgNetNameSym(net)), f->netlist, dboSignalNet(net));
     };
