@@ -318,7 +318,9 @@ inline bool timingBuildFixture(TimingFixture *t, const char *dataFolder, std::st
 ** The 2^k structure, made of trails after a run: nets s0 .. sk, and per
 ** stage i two nets u_i, v_i with trails s_i -> u_i, s_i -> v_i,
 ** u_i -> s_i+1, v_i -> s_i+1 of RR and FF delay d in both passes (RF and
-** FR undefined): 2^k paths from s0 to sk, each of delay 2 k d.
+** FR undefined): 2^k paths from s0 to sk, each of delay 2 k d.  With a
+** step, s_i -> v_i takes d + step 2^i and the paths' delays are 2 k d +
+** step m for m = 0 .. 2^k - 1, each once.
 */
 struct TimingLattice {
     uint32_t start, stop;
@@ -341,7 +343,7 @@ inline uint32_t timingLatticeTrail(uint32_t pre, uint32_t post, float d)
     return t;
 }
 
-inline TimingLattice timingBuildLattice(unsigned k, float d)
+inline TimingLattice timingBuildLattice(unsigned k, float d, float step = 0.0f)
 {
     TimingLattice l;
     char name[32];
@@ -356,7 +358,7 @@ inline TimingLattice timingBuildLattice(unsigned k, float d)
         utSnprintf(name, sizeof name, "s%u", i + 1);
         uint32_t next = dbBuildNet(name);
         timingLatticeTrail(s, u, d);
-        timingLatticeTrail(s, v, d);
+        timingLatticeTrail(s, v, d + step * (float)(1u << i));
         timingLatticeTrail(u, next, d);
         timingLatticeTrail(v, next, d);
         l.nets.insert(l.nets.end(), {u, v, next});
