@@ -177,3 +177,24 @@ TEST_F(PathSearch, TheBoundIterationEndsOnMorePathsOfOneDelayThanTheListHolds)
     /* the last sweep halved the full list: the bound is its median */
     EXPECT_FLOAT_EQ(paSearchBound, 3.0f);
 }
+
+TEST_F(PathSearch, FindLoopsOnlyListsEachLoopOnceWithItsHead)
+{
+    ASSERT_TRUE(utIniSetInt("path analyzer", "FindLoopsOnly", 1));
+    /* from w the loop w -> p -> w is found; from p the same loop meets w,
+       which heads one already, and is dropped */
+    ends({t.a}, {t.w, t.p});
+    paFindPaths(50, 0.0f, 1, PA_KIND_ALL, 0, 0);
+    ASSERT_EQ(count(), 1u);
+    uint32_t loop = listed(0);
+    EXPECT_EQ(pagPathDelay(loop), 0.0f);
+    EXPECT_EQ(paoPreNetPostPath(loop), t.w);
+    EXPECT_EQ(paoPostNetPrePath(loop), t.w);
+    uint32_t first = pafPathElem(loop);
+    ASSERT_NE(first, PA_NONE);
+    EXPECT_EQ(paoPreNetPostTrail(paoTrailElem(first)), t.w);
+    EXPECT_EQ(paoPreNetPostTrail(paoTrailElem(pagPathLastElem(loop))), t.p);
+    EXPECT_EQ(pagElemFlags(first), 0);
+    EXPECT_EQ(pagNetFlags(t.w) & PA_NET_LOOP, PA_NET_LOOP);
+    utIniSetInt("path analyzer", "FindLoopsOnly", 0);
+}
