@@ -127,7 +127,13 @@ float paLargestStopArrival(float value)
 
 /* ---------------------------------------------------------------- loops */
 
-void paLoopWalk(uint32_t net, uint32_t depth)
+/*
+** The walk back from an end over the trails, each net once.  Marking: a
+** pre net on the stack closes a loop, whose nets get flag 2.  Listing
+** (FindLoopsOnly): every pre net's SavedTrail is set before the test, and
+** a closed loop is recorded as a path headed by that net.
+*/
+void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
 {
     if (paHas(net, PA_NET_VISITED) || depth > dbMainBlock.NetUsed) return;
     paMarkNetVisited(net);
@@ -135,38 +141,24 @@ void paLoopWalk(uint32_t net, uint32_t depth)
     uint32_t steps = 0;
     for (uint32_t t = pafNetPreTrail(net); t != PA_NONE && steps++ <= paTrailBound(); t = panNetPreTrail(t)) {
         uint32_t pre = paoPreNetPostTrail(t);
+        if (listing) pasNetSavedTrail(pre, t);
         if (!paHas(pre, PA_NET_ON_STACK)) {
             pasNetSavedTrail(pre, t);
-            paLoopWalk(pre, depth + 1);
-            continue;
-        }
-        /* a loop closed: from this net along SavedTrail up to pre */
-        uint32_t n = net, walked = 0;
-        while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
-            paSet(n, PA_NET_LOOP);
-            uint32_t saved = pagNetSavedTrail(n);
-            if (!patTrailExists(saved)) break;
-            n = paoPostNetPreTrail(saved);
-        }
-        paSet(pre, PA_NET_LOOP);
-    }
-    paClear(net, PA_NET_ON_STACK);
-}
-
-void paListLoopWalk(uint32_t net, uint32_t depth)
-{
-    if (paHas(net, PA_NET_VISITED) || depth > dbMainBlock.NetUsed) return;
-    paMarkNetVisited(net);
-    paSet(net, PA_NET_ON_STACK);
-    uint32_t steps = 0;
-    for (uint32_t t = pafNetPreTrail(net); t != PA_NONE && steps++ <= paTrailBound(); t = panNetPreTrail(t)) {
-        uint32_t pre = paoPreNetPostTrail(t);
-        pasNetSavedTrail(pre, t);
-        if (!paHas(pre, PA_NET_ON_STACK)) {
-            paListLoopWalk(pre, depth + 1);
-        } else if (paLoopCount < paMaxPaths) {
+            paLoopWalk(pre, depth + 1, listing);
+        } else if (listing) {
+            if (paLoopCount >= paMaxPaths) continue;
             paRecordLoopPath(&paCurrentPathList, pre);
             paLoopCount++;
+            paSet(pre, PA_NET_LOOP);
+        } else {
+            /* a loop closed: from this net along SavedTrail up to pre */
+            uint32_t n = net, walked = 0;
+            while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
+                paSet(n, PA_NET_LOOP);
+                uint32_t saved = pagNetSavedTrail(n);
+                if (!patTrailExists(saved)) break;
+                n = paoPostNetPreTrail(saved);
+            }
             paSet(pre, PA_NET_LOOP);
         }
     }
@@ -468,7 +460,7 @@ void paMarkLoops(void)
 {
     for (uint32_t e = paFirstStopEnd(); e != PA_NONE; e = paNextStopEnd(e)) {
         paClearVisitedNets();
-        paLoopWalk(paoNetEnd(e), 0);
+        paLoopWalk(paoNetEnd(e), 0, false);
     }
 }
 
@@ -558,6 +550,6 @@ void paListLoops(void)
     paLoopCount = 0;
     for (uint32_t e = paFirstStopEnd(); e != PA_NONE; e = paNextStopEnd(e)) {
         paClearVisitedNets();
-        paListLoopWalk(paoNetEnd(e), 0);
+        paLoopWalk(paoNetEnd(e), 0, true);
     }
 }

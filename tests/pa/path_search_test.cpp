@@ -22,24 +22,8 @@
 
 namespace {
 
-class PathSearch : public ::testing::Test {
+class PathSearch : public TimingRunTest {
 protected:
-    TimingFixture t;
-
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        std::string why;
-        ASSERT_TRUE(timingBuildFixture(&t, FENNIC_DATA_DIR, &why)) << why;
-        paRun();
-        testClearMessages();
-    }
-    void TearDown() override
-    {
-        paClose();
-        paNetlistDelaysFn = paKeepNetlistDelays;
-        dbStop();
-    }
     static void ends(std::initializer_list<uint32_t> starts, std::initializer_list<uint32_t> stops)
     {
         for (uint32_t n : starts) paMarkPathStart(n);

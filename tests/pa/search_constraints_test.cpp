@@ -23,24 +23,8 @@
 
 namespace {
 
-class SearchConstraints : public ::testing::Test {
+class SearchConstraints : public TimingRunTest {
 protected:
-    TimingFixture t;
-
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        std::string why;
-        ASSERT_TRUE(timingBuildFixture(&t, FENNIC_DATA_DIR, &why)) << why;
-        paRun();
-        testClearMessages();
-    }
-    void TearDown() override
-    {
-        paClose();
-        paNetlistDelaysFn = paKeepNetlistDelays;
-        dbStop();
-    }
     /* A group of the side (1 from, 2 through, 4 to) over the nets. */
     static uint16_t group(uint8_t side, std::initializer_list<uint32_t> nets)
     {

@@ -38,15 +38,20 @@
 #ifndef TESTS_PA_TIMINGFIXTURE_H
 #define TESTS_PA_TIMINGFIXTURE_H
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "db/routedfixture.h"
 #include "db/dbclasses.h"
 #include "fw/fwrundc.h"
 #include "pa/paddr.h"
 #include "pa/parun.h"
+#include "testsupport.h"
 
 /* Delays of one netlist input per mode: RR, RF, FR, FF cell delays, then
    the rise and fall net delays. */
@@ -175,19 +180,13 @@ inline bool timingBuildFixture(TimingFixture *t, const char *dataFolder, std::st
     dbsRootDelayFactor(dbRoot, 1.0f);
 
     /* design nets of the timed design */
-    t->a = dbBuildNet("a");
-    t->b = dbBuildNet("b");
-    t->ck1 = dbBuildNet("ck1");
-    t->ck2 = dbBuildNet("ck2");
-    t->x = dbBuildNet("x");
-    t->y = dbBuildNet("y");
-    t->z = dbBuildNet("z");
-    t->r1 = dbBuildNet("r1");
-    t->r2 = dbBuildNet("r2");
-    t->n = dbBuildNet("n");
-    t->k = dbBuildNet("k");
-    t->p = dbBuildNet("p");
-    t->w = dbBuildNet("w");
+    const std::pair<uint32_t TimingFixture::*, const char *> nets[] = {
+        {&TimingFixture::a, "a"},   {&TimingFixture::b, "b"},   {&TimingFixture::ck1, "ck1"},
+        {&TimingFixture::ck2, "ck2"}, {&TimingFixture::x, "x"},   {&TimingFixture::y, "y"},
+        {&TimingFixture::z, "z"},   {&TimingFixture::r1, "r1"}, {&TimingFixture::r2, "r2"},
+        {&TimingFixture::n, "n"},   {&TimingFixture::k, "k"},   {&TimingFixture::p, "p"},
+        {&TimingFixture::w, "w"}};
+    for (const auto &net : nets) t->*net.first = dbBuildNet(net.second);
     for (uint32_t pad : {t->a, t->b, t->ck2}) dbsNetDirection(pad, 1);
 
     /* the timing arcs of the master cells the instances use */
@@ -222,28 +221,24 @@ inline bool timingBuildFixture(TimingFixture *t, const char *dataFolder, std::st
     uint32_t vcc = nl(r.vcc), gnd = nl(r.gnd);
     uint32_t i1 = dbBuildNLNet("i1", t->netlist, dbcSignal());
 
-    t->blkGate = timingBlock(t->netlist, 0);
-    for (uint32_t ty = 1; ty <= 6; ty++) timingMNLPort(t->blkGate, ty, ty == 2 ? 1 : 2, 1);
-    timingMNLPort(t->blkGate, 7, 0, 2);
-    t->blkMux = timingBlock(t->netlist, 2);
-    timingMNLPort(t->blkMux, 16, 2, 1);
-    timingMNLPort(t->blkMux, 17, 1, 1);
-    timingMNLPort(t->blkMux, 18, 2, 1);
-    timingMNLPort(t->blkMux, 19, 1, 1);
-    timingMNLPort(t->blkMux, 20, 0, 1);
-    timingMNLPort(t->blkMux, 21, 0, 2);
-    t->blkBuf = timingBlock(t->netlist, 3);
-    timingMNLPort(t->blkBuf, 24, 0, 1);
-    timingMNLPort(t->blkBuf, 25, 0, 2);
-    t->blkInv = timingBlock(t->netlist, 4);
-    timingMNLPort(t->blkInv, 26, 1, 1);
-    timingMNLPort(t->blkInv, 27, 0, 2);
-    t->blkDff = timingBlock(t->netlist, 5);
-    timingMNLPort(t->blkDff, 28, 2, 1);
-    timingMNLPort(t->blkDff, 29, 2, 1);
-    timingMNLPort(t->blkDff, 30, 0, 2);
-    t->blkPad = timingBlock(t->netlist, 6);
-    timingMNLPort(t->blkPad, 31, 0, 2);
+    /* the primitive blocks: (prim, then type, unate, direction per port) */
+    struct BlockRow {
+        uint16_t TimingFixture::*block;
+        uint32_t prim;
+        std::vector<std::array<uint32_t, 3>> ports;
+    };
+    const BlockRow blocks[] = {
+        {&TimingFixture::blkGate, 0, {{1, 2, 1}, {2, 1, 1}, {3, 2, 1}, {4, 2, 1}, {5, 2, 1}, {6, 2, 1}, {7, 0, 2}}},
+        {&TimingFixture::blkMux, 2, {{16, 2, 1}, {17, 1, 1}, {18, 2, 1}, {19, 1, 1}, {20, 0, 1}, {21, 0, 2}}},
+        {&TimingFixture::blkBuf, 3, {{24, 0, 1}, {25, 0, 2}}},
+        {&TimingFixture::blkInv, 4, {{26, 1, 1}, {27, 0, 2}}},
+        {&TimingFixture::blkDff, 5, {{28, 2, 1}, {29, 2, 1}, {30, 0, 2}}},
+        {&TimingFixture::blkPad, 6, {{31, 0, 2}}},
+    };
+    for (const BlockRow &row : blocks) {
+        t->*row.block = timingBlock(t->netlist, row.prim);
+        for (const auto &port : row.ports) timingMNLPort(t->*row.block, port[0], port[1], port[2]);
+    }
 
     timingInst(t->blkPad, "CLK0", {{31, "IP", nl(t->ck1)}});
     timingInst(t->blkPad, "IO1", {{31, "IP", nl(t->a)}});
@@ -367,5 +362,41 @@ inline TimingLattice timingBuildLattice(unsigned k, float d, float step = 0.0f)
     l.stop = s;
     return l;
 }
+
+/*
+** A test on the fixture: built in SetUp (a failure to build is fatal),
+** the module closed, the slot's default put back and the chip database
+** stopped in TearDown.
+*/
+class TimingTest : public ::testing::Test {
+protected:
+    TimingFixture t;
+
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        std::string why;
+        ASSERT_TRUE(timingBuildFixture(&t, FENNIC_DATA_DIR, &why)) << why;
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        paClose();
+        paNetlistDelaysFn = paKeepNetlistDelays;
+        dbStop();
+    }
+};
+
+/* The same with the path analyzer run once the fixture is built. */
+class TimingRunTest : public TimingTest {
+protected:
+    void SetUp() override
+    {
+        TimingTest::SetUp();
+        if (HasFatalFailure()) return;
+        paRun();
+        testClearMessages();
+    }
+};
 
 #endif /* TESTS_PA_TIMINGFIXTURE_H */

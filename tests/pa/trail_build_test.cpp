@@ -22,23 +22,8 @@ namespace {
 
 const float U = PAUNDEF;
 
-class TrailBuild : public ::testing::Test {
+class TrailBuild : public TimingTest {
 protected:
-    TimingFixture t;
-
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        std::string why;
-        ASSERT_TRUE(timingBuildFixture(&t, FENNIC_DATA_DIR, &why)) << why;
-        testClearMessages();
-    }
-    void TearDown() override
-    {
-        paClose();
-        paNetlistDelaysFn = paKeepNetlistDelays;
-        dbStop();
-    }
     static uint32_t trailCount()
     {
         uint32_t count = 0;
