@@ -298,8 +298,12 @@ void paFollowTrail(uint32_t t, float rise, float fall, float offset, uint32_t de
     }
     float r = rise == PAUNDEF ? PAUNDEF : rise - offset;
     float f = fall == PAUNDEF ? PAUNDEF : fall - offset;
+    /* a start boundary, or a start end, without arrivals counts from 0: a
+       start whose arrival an earlier search reset would otherwise prune
+       every path it begins */
     float arrRise = pagNetRise(pre), arrFall = pagNetFall(pre);
-    if (paHas(pre, PA_NET_START_BOUND) && arrRise == PAUNDEF && arrFall == PAUNDEF) arrRise = arrFall = 0.0f;
+    if ((paHas(pre, PA_NET_START_BOUND) || paNetHasStart(pre)) && arrRise == PAUNDEF && arrFall == PAUNDEF)
+        arrRise = arrFall = 0.0f;
     bool go;
     if (paMax())
         go = (r != PAUNDEF && arrRise != PAUNDEF && arrRise + r >= paSearchBound) ||

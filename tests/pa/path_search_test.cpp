@@ -182,3 +182,17 @@ TEST_F(PathSearch, FindLoopsOnlyListsEachLoopOnceWithItsHead)
     EXPECT_EQ(pagNetFlags(t.w) & PA_NET_LOOP, PA_NET_LOOP);
     utIniSetInt("path analyzer", "FindLoopsOnly", 0);
 }
+
+TEST_F(PathSearch, AStartWhoseArrivalAnEarlierSearchResetStillBeginsPaths)
+{
+    /* the first search assigns z an arrival (a -> z -> y); the second one
+       starts at z, whose arrival it resets and never computes */
+    ends({t.a}, {t.y});
+    paFindPaths(50, 0.0f, 1, PA_KIND_ALL, 0, 0);
+    ASSERT_EQ(count(), 1u);
+    paResetStartStop();
+    ends({t.z}, {t.r2});
+    paFindPaths(50, 0.0f, 1, PA_KIND_ALL, 0, 0);
+    /* z falls, y falls, r2 falls: 0.218 + 0.658 - 0.45 */
+    expectPaths(t, {{{&F::z, &F::y, &F::r2}, {3, 3}, 0.426f}}, "second");
+}

@@ -146,3 +146,23 @@ TEST_F(TrailBuild, BadNetlistsEndTheRun)
     dbsNLInstCell(dboNLInstNLPort(t.chainIn), dbqCellName("L2_2"));
     EXPECT_UT_EXIT(paRun(), "PA1026: inPort and outPort from different cells");
 }
+
+TEST_F(TrailBuild, DebugBitOneDumpsEveryTrail)
+{
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PATH_ANALYZER), "Debug", PA_DEBUG_DUMP_TRAILS);
+    paRun();
+    uint32_t tr = paNetTrailFrom(t.a, t.z);
+    ASSERT_NE(tr, PA_NONE);
+    std::string log = testReadCrLfText(utLogFileName);
+    std::string dump = "Trail " + std::to_string(tr) + " a -> z:\n";
+    size_t at = log.find(dump);
+    ASSERT_NE(at, std::string::npos) << log;
+    std::string lines = log.substr(at, 200);
+    for (const char *line : {"\tmaxRR 0.78, maxRF 0.79\n", "\tmaxFR 0.75, maxFF 0.76\n", "\tminRR 0.46, minRF 0.47\n",
+                             "\tminFR 0.49, minFF 0.50\n", "\tnetR 0.07, netF 0.08\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
+    /* one header line per trail */
+    size_t headers = 0;
+    for (size_t p = log.find("Trail "); p != std::string::npos; p = log.find("Trail ", p + 1)) headers++;
+    EXPECT_EQ(headers, trailCount());
+}
