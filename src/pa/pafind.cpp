@@ -138,10 +138,10 @@ void paSettleRival(uint32_t list, uint32_t oldPath, uint32_t path, bool newLoses
         return;
     }
     uint32_t i = paPathIndex(list, oldPath);
-    if (i == PA_NONE || paxPathListPath(list, i) != oldPath) {
+    if (i == PA_NONE) {
         utLogPrintf("%s  %d %d i = %d\n", dbSymText(dbgNetNameSym(paoPostNetPrePath(path))), (int)paEndPathCount,
-                    (int)pagPathListPaths(list), i == PA_NONE ? -1 : (int)i);
-        utAssertTrue(paxPathListPath(list, i) == oldPath);
+                    (int)pagPathListPaths(list), -1);
+        PA_ASSERT_AS(false, "paxPathListPath(*pathlist, i) == oldPath");
     }
     paiPathListPath(list, i, path);
     paDeletePath(oldPath);
@@ -404,9 +404,10 @@ uint32_t paAddPath(uint32_t *list, uint32_t startNet, uint32_t endNet, float ris
         for (uint32_t i = 0; i + 1 < count; i++) {
             uint32_t oldPath = paxPathListPath(*list, i);
             if (oldPath == path || !paSameRouteOutside(path, oldPath)) continue;
-            uint32_t pathlist = *list;
-            utAssertTrue(i != (uint32_t)-1 && (paxPathListPath(pathlist, i) == oldPath) &&
-                         (paxPathListPath(pathlist, pagPathListPaths(pathlist) - 1) == path));
+            PA_ASSERT_AS(paxPathListPath(*list, i) == oldPath &&
+                             paxPathListPath(*list, pagPathListPaths(*list) - 1) == path,
+                         "i != -1 && (paxPathListPath(*pathlist, i) == oldPath) && "
+                         "(paxPathListPath(*pathlist, pagPathListPaths(*pathlist)-1) == path)");
             paSettleRival(*list, oldPath, path, paRivalWins(oldPath, path));
             break;
         }
