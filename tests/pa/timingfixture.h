@@ -34,6 +34,8 @@
 ** timingWriteDelays writes each netlist input's Delay record from
 ** timingDelays per mode (every input not listed has none).  The 2^k
 ** structure (timingBuildLattice) is made of trails directly, after a run.
+** Tests derive from TimingTest (the fixture built) or TimingRunTest (and
+** the path analyzer run on it).
 */
 #ifndef TESTS_PA_TIMINGFIXTURE_H
 #define TESTS_PA_TIMINGFIXTURE_H
