@@ -154,12 +154,22 @@ TEST_F(PathSearch, TheBoundIterationEndsOnMorePathsOfOneDelayThanTheListHolds)
 {
     /* 4096 paths of delay 3.0, more than the 2 x 1500 the list holds */
     TimingLattice l = timingBuildLattice(12, 0.125f);
-    ends({l.start}, {l.stop});
+    /* a first stop that no trail reaches, so that the worst paths' stop
+       end is moved to the front of the ends */
+    ends({l.start}, {t.k, l.stop});
     EXPECT_EQ(paFindPaths(10, 0.0f, 1, PA_KIND_ALL, 0, 0), 0);
     ASSERT_EQ(count(), 10u);
     for (uint32_t i = 0; i < 10; i++) EXPECT_FLOAT_EQ(pagPathDelay(listed(i)), 3.0f);
     /* the last sweep halved the full list: the bound is its median */
     EXPECT_FLOAT_EQ(paSearchBound, 3.0f);
+    uint32_t first = paFirstStopEnd();
+    ASSERT_NE(first, PA_NONE);
+    EXPECT_EQ(paoNetEnd(first), l.stop);
+    uint32_t second = paNextStopEnd(first);
+    ASSERT_NE(second, PA_NONE);
+    EXPECT_EQ(paoNetEnd(second), t.k);
+    EXPECT_EQ(paNextStopEnd(second), PA_NONE);
+    EXPECT_EQ(paNextStartEnd(paFirstStartEnd()), PA_NONE);
 }
 
 TEST_F(PathSearch, FindLoopsOnlyListsEachLoopOnceWithItsHead)
