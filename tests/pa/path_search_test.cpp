@@ -206,3 +206,12 @@ TEST_F(PathSearch, AStartWhoseArrivalAnEarlierSearchResetStillBeginsPaths)
     /* z falls, y falls, r2 falls: 0.218 + 0.658 - 0.45 */
     expectPaths(t, {{{&F::z, &F::y, &F::r2}, {3, 3}, 0.426f}}, "second");
 }
+
+TEST_F(PathSearch, ANearZeroDelayIsStoredAsZero)
+{
+    TimingLattice l = timingBuildLattice(1, 0.00000025f);
+    ends({l.start}, {l.stop});
+    paFindPaths(50, 0.0f, 1, PA_KIND_ALL, 0, 0);
+    ASSERT_EQ(count(), 2u);
+    for (uint32_t i = 0; i < 2; i++) EXPECT_EQ(pagPathDelay(listed(i)), 0.0f) << i;
+}
