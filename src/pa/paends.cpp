@@ -14,6 +14,10 @@
 #include "pa/padelay.h"
 #include "pa/palist.h"
 #include "pa/pamarks.h"
+#include "pa/pafind.h"
+#include "pa/pasearch.h"
+
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,45 @@ void paWriteBackPath(uint32_t path)
     if (!paIsRealNet(post)) utExit("writeBackPath2");
     uint32_t combo = pagElemCombo(last);
     dbBuildPane(post, stored, (combo == PA_COMBO_RR || combo == PA_COMBO_FR) ? 1 : 0, 0.0f);
+}
+
+/* The nets of a stored path constraint's panes, in pane order; empty when
+   they do not form a chain of trails of at least two panes. */
+std::vector<uint32_t> paPaneChain(uint16_t stored)
+{
+    std::vector<uint32_t> nets;
+    for (uint16_t pane = dbfPathPane(stored); pane != db0Pane && nets.size() <= dbMainBlock.PaneUsed;
+         pane = dbnPathPane(pane))
+        nets.push_back(dboNetPane(pane));
+    if (nets.size() < 2) return {};
+    for (size_t i = 0; i + 1 < nets.size(); i++)
+        if (!dbtNetExists(nets[i]) || !dbtNetExists(nets[i + 1]) || paNetTrailFrom(nets[i], nets[i + 1]) == PA_NONE)
+            return {};
+    return nets;
+}
+
+/* The element after elem in walking order: inside a run up to its last
+   element, then along the path. */
+uint32_t paNextWalkedElem(uint32_t elem)
+{
+    uint32_t run = paoZebElemElem(elem);
+    if (patZebElemExists(run) && elem != pagZebElemLastElem(run)) return panZebElemElem(elem);
+    return panPathElem(elem);
+}
+
+/* Whether the path's elements walk the pane nets: each trail from its
+   pane's net, one pane more than elements, the last trail into the last. */
+bool paPathFollowsPanes(uint32_t path, const std::vector<uint32_t> &nets)
+{
+    size_t i = 0;
+    uint32_t last = PA_NONE, steps = 0;
+    for (uint32_t e = pafPathElem(path); e != PA_NONE && steps++ <= paPathAnalyzerBlock.ElemUsed;
+         e = paNextWalkedElem(e)) {
+        if (i + 1 >= nets.size() || paoPreNetPostTrail(paoTrailElem(e)) != nets[i]) return false;
+        last = e;
+        i++;
+    }
+    return last != PA_NONE && i + 1 == nets.size() && paoPostNetPreTrail(paoTrailElem(last)) == nets.back();
 }
 
 } // namespace
@@ -268,4 +311,31 @@ void paConstrainAllPaths(void)
         pasPathConstrained(p, 1);
         pasPathConstraint(p, 1.0f);
     }
+}
+
+void paMatchPathConstraints(uint8_t addUnmatched)
+{
+    uint16_t tool = dbqToolOfType(DB_TOOL_PATH_ANALYZER);
+    if (!dbtToolExists(tool) || dbgToolVersion(tool) == 0) return;
+    for (uint16_t stored = dbMainBlock.PathFirst; stored != db0Path; stored = dbnPath_(stored)) {
+        std::vector<uint32_t> nets = paPaneChain(stored);
+        if (nets.empty()) continue;
+        uint32_t found = PA_NONE;
+        for (uint32_t p = paPathAnalyzerBlock.PathFirst; p != PA_NONE && found == PA_NONE; p = panPath_(p))
+            if (paPathFollowsPanes(p, nets)) found = p;
+        if (found == PA_NONE && addUnmatched && patPathListExists(paCurrentPathList)) {
+            /* the path rebuilt from the panes, its SavedTrail chain toward the end */
+            float rise = 0.0f, fall = 0.0f;
+            for (size_t i = nets.size() - 1; i-- > 0;) {
+                uint32_t t = paNetTrailFrom(nets[i], nets[i + 1]);
+                pasNetSavedTrail(nets[i], t);
+                paTrailStepBack(t, &rise, &fall);
+            }
+            found = paAddPath(&paCurrentPathList, nets.front(), nets.back(), rise, fall, 0);
+        }
+        if (found == PA_NONE) continue;
+        pasPathConstraint(found, dbgPathConstraint(stored));
+        pasPathConstrained(found, 1);
+    }
+    paSortPaths();
 }

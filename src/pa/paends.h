@@ -92,4 +92,14 @@ void paAppendZebElem(uint32_t run, uint32_t elem);
 void paWriteBackPathConstraints(void);
 void paConstrainAllPaths(void);
 
+/*
+** paMatchPathConstraints: after a search, while the path-analyzer tool's
+** Version is not 0: every stored path constraint whose panes form a chain
+** of trails (two panes at least) gives its Constraint to the first path,
+** in record order, that walks its panes (Constrained set); with
+** addUnmatched, one that no path walks is rebuilt from the panes and
+** added to the current list.  The list is sorted again.
+*/
+void paMatchPathConstraints(uint8_t addUnmatched);
+
 #endif /* PA_PAENDS_H */

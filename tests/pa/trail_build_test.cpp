@@ -1,0 +1,168 @@
+/*
+** trail_build_test.cpp -- the path-analyzer run: the trails the run builds
+** from the fragment netlist (both passes, the biases of the primitives,
+** tied selects, negative cell delays), the classes of nets, and the runs
+** that bad netlists end.
+*/
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "db/dboptions.h"
+#include "db/dbtables.h"
+#include "pa/paddr.h"
+#include "pa/padelay.h"
+#include "pa/paends.h"
+#include "pa/parun.h"
+#include "testsupport.h"
+#include "timingfixture.h"
+
+namespace {
+
+const float U = PAUNDEF;
+
+class TrailBuild : public TimingTest {
+protected:
+    static uint32_t trailCount()
+    {
+        uint32_t count = 0;
+        for (uint32_t tr = paPathAnalyzerBlock.TrailFirst; tr != PA_NONE; tr = panTrail_(tr)) count++;
+        return count;
+    }
+};
+
+struct TrailRow {
+    const char *name;
+    uint32_t TimingFixture::*pre, TimingFixture::*post;
+    float v[10]; /* min RR RF FR FF, max RR RF FR FF, NetRise, NetFall */
+};
+
+void expectValue(float actual, float expected, const char *what, const char *row)
+{
+    if (expected == U)
+        EXPECT_EQ(actual, U) << row << " " << what;
+    else
+        EXPECT_NEAR(actual, expected, 1e-5) << row << " " << what;
+}
+
+} // namespace
+
+TEST_F(TrailBuild, TrailsHoldBothPassesOfEveryArcOfTheNetlist)
+{
+    paRun();
+    EXPECT_EQ(paRunMode, PA_MODE_MAX);
+    const TrailRow rows[] = {
+        {"x->r1", &TimingFixture::x, &TimingFixture::r1, {.505f, U, U, .536f, .607f, U, U, .638f, .007f, .008f}},
+        {"ck1->r1", &TimingFixture::ck1, &TimingFixture::r1, {.205f, U, U, .236f, .307f, U, U, .338f, .007f, .008f}},
+        {"y->r2", &TimingFixture::y, &TimingFixture::r2, {.525f, U, U, .556f, .627f, U, U, .658f, .007f, .008f}},
+        {"ck2->r2", &TimingFixture::ck2, &TimingFixture::r2, {.225f, U, U, .256f, .327f, U, U, .358f, .007f, .008f}},
+        {"a->x", &TimingFixture::a, &TimingFixture::x, {.105f, U, U, .136f, .157f, U, U, .188f, .007f, .008f}},
+        /* inverting; the max RF cell delay is negative, so NetRise stays the min pass's */
+        {"b->x", &TimingFixture::b, &TimingFixture::x, {U, .125f, .136f, U, U, U, .188f, U, .005f, .008f}},
+        /* two primitives through the internal net i1: eight distinct values */
+        {"a->z", &TimingFixture::a, &TimingFixture::z, {.46f, .47f, .49f, .50f, .78f, .79f, .75f, .76f, .07f, .08f}},
+        {"r1->y", &TimingFixture::r1, &TimingFixture::y, {.125f, U, U, .156f, .177f, U, U, .208f, .007f, .008f}},
+        {"z->y", &TimingFixture::z, &TimingFixture::y, {.135f, U, U, .166f, .187f, U, U, .218f, .007f, .008f}},
+        /* the select's bias follows the data inputs' tie-offs: both */
+        {"b->y", &TimingFixture::b, &TimingFixture::y, {.145f, .155f, .166f, .176f, .197f, .207f, .218f, .228f, .007f, .008f}},
+        /* every min cell delay negative: the arc exists in the max pass only */
+        {"a->n", &TimingFixture::a, &TimingFixture::n, {U, U, U, U, .207f, U, U, .238f, .007f, .008f}},
+        {"a->p", &TimingFixture::a, &TimingFixture::p, {.055f, U, U, .086f, .077f, U, U, .108f, .007f, .008f}},
+        {"w->p", &TimingFixture::w, &TimingFixture::p, {.065f, U, U, .096f, .087f, U, U, .118f, .007f, .008f}},
+        {"p->w", &TimingFixture::p, &TimingFixture::w, {U, .055f, .066f, U, U, .107f, .118f, U, .007f, .008f}},
+    };
+    for (const TrailRow &row : rows) {
+        uint32_t tr = paNetTrailFrom(t.*row.pre, t.*row.post);
+        ASSERT_NE(tr, PA_NONE) << row.name;
+        const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
+                               pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
+                               pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
+                               pagTrailNetFall(tr)};
+        static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
+                                             "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
+        for (int i = 0; i < 10; i++) expectValue(got[i], row.v[i], what[i], row.name);
+        EXPECT_EQ(pagTrailIsSzeb(tr), 0) << row.name;
+        EXPECT_EQ(pagTrailIsAsync(tr), 0) << row.name;
+    }
+    /* nothing else: no trail into the constant k, none through the select
+       tied away from r2, none from VCC or GND */
+    EXPECT_EQ(trailCount(), sizeof rows / sizeof rows[0]);
+    EXPECT_EQ(pafNetPreTrail(t.k), PA_NONE);
+    EXPECT_EQ(paNetTrailFrom(t.r2, t.n), PA_NONE);
+    EXPECT_EQ(pafNetPostTrail(t.routed.vcc), PA_NONE);
+    EXPECT_EQ(pafNetPostTrail(t.routed.gnd), PA_NONE);
+}
+
+TEST_F(TrailBuild, NetsAreClassedByTheirPorts)
+{
+    paRun();
+    const uint16_t both = PA_NET_START_BOUND | PA_NET_STOP_BOUND;
+    for (uint32_t reg : {t.r1, t.r2}) {
+        EXPECT_EQ(pagNetIsOnRamOrFF(reg), (uint32_t)PA_KIND_FF);
+        EXPECT_EQ(pagNetFlags(reg), both);
+        EXPECT_EQ(dbgNetEndType(reg), (uint32_t)FW_END_FLIP_FLOP);
+    }
+    for (uint32_t pad : {t.a, t.b, t.ck1, t.ck2}) {
+        EXPECT_EQ(pagNetIsOnRamOrFF(pad), (uint32_t)PA_KIND_OTHER);
+        EXPECT_EQ(pagNetFlags(pad), both);
+    }
+    EXPECT_EQ(pagNetFlags(t.x), 0);
+    EXPECT_EQ(pagNetoCell(t.x), dbqCellName("L1_1"));
+    EXPECT_EQ(pagNetoCell(t.y), dbqCellName("L2_1"));
+    EXPECT_EQ(pagNetoCell(t.r2), dbqCellName("L1_2"));
+
+    /* Debug bit 2: register outputs stop being boundaries, pads keep theirs */
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PATH_ANALYZER), "Debug", PA_DEBUG_NO_REGISTERS);
+    paRun();
+    EXPECT_EQ(pagNetFlags(t.r1), 0);
+    EXPECT_EQ(pagNetIsOnRamOrFF(t.r1), (uint32_t)PA_KIND_FF);
+    EXPECT_EQ(pagNetFlags(t.a), both);
+}
+
+TEST_F(TrailBuild, ARunStartsAfreshAndNoNetlistGivesNoTrails)
+{
+    paRun();
+    uint32_t first = trailCount();
+    paMarkPathStart(t.a);
+    paRun();
+    EXPECT_EQ(trailCount(), first);
+    EXPECT_EQ(paPathAnalyzerBlock.EndFirst, PA_NONE);
+
+    /* a loaded chip file has no pre-pack netlist: nets are classed, no trail */
+    dbFragPrePackNetlist = db0Netlist;
+    paRun();
+    EXPECT_EQ(trailCount(), 0u);
+    EXPECT_EQ(pagNetIsOnRamOrFF(t.r1), (uint32_t)PA_KIND_FF);
+}
+
+TEST_F(TrailBuild, BadNetlistsEndTheRun)
+{
+    dbsMNLPortUnate(timingBlockPort(t.blkGate, 1), 3);
+    EXPECT_UT_EXIT(paRun(), "PA1023: findBias");
+
+    dbsMNLPortUnate(timingBlockPort(t.blkGate, 1), 2);
+    /* the chain's first primitive moved to another cell than its driver's */
+    dbsNLInstCell(dboNLInstNLPort(t.chainIn), dbqCellName("L2_2"));
+    EXPECT_UT_EXIT(paRun(), "PA1026: inPort and outPort from different cells");
+}
+
+TEST_F(TrailBuild, DebugBitOneDumpsEveryTrail)
+{
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_PATH_ANALYZER), "Debug", PA_DEBUG_DUMP_TRAILS);
+    paRun();
+    uint32_t tr = paNetTrailFrom(t.a, t.z);
+    ASSERT_NE(tr, PA_NONE);
+    std::string log = testReadCrLfText(utLogFileName);
+    std::string dump = "Trail " + std::to_string(tr) + " a -> z:\n";
+    size_t at = log.find(dump);
+    ASSERT_NE(at, std::string::npos) << log;
+    std::string lines = log.substr(at, 200);
+    for (const char *line : {"\tmaxRR 0.78, maxRF 0.79\n", "\tmaxFR 0.75, maxFF 0.76\n", "\tminRR 0.46, minRF 0.47\n",
+                             "\tminFR 0.49, minFF 0.50\n", "\tnetR 0.07, netF 0.08\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
+    /* one header line per trail */
+    size_t headers = 0;
+    for (size_t p = log.find("Trail "); p != std::string::npos; p = log.find("Trail ", p + 1)) headers++;
+    EXPECT_EQ(headers, trailCount());
+}
