@@ -13,6 +13,7 @@
 #include "cf/cfreader.h"
 #include "cffixture.h"
 #include "db/dbbuild.h"
+#include "db/dbhash.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 
@@ -74,6 +75,10 @@ protected:
         uint16_t mterm = dbBuildMterm("T", mgate, db0Net);
         dbBuildSugg(mterm, dbqMportMcellName(mc, mport));
         uint16_t gate = dbBuildGate(name, mgate);
+        /* found by name, as the loader enters its gates */
+        dbHtblStartKey();
+        dbHtblAddKeyString(name);
+        dbHtblAddEntry(dbGateNameHtbl, gate);
         for (uint32_t t = dbfGateTerm(gate); t != db0Term; t = dbnGateTerm(t)) dbiNetTerm(net, t);
         dbsGateUsed(gate, 1);
         if (cell != db0Cell) dbiCellGate(cell, gate);
