@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cf/cfblocks.h"
+#include "cf/cfread.h"
 #include "cf/cfreader.h"
 #include "cffixture.h"
 #include "db/dbbuild.h"
@@ -23,6 +25,19 @@ protected:
     {
         RoutedDesign::SetUp();
         dbsDesignPack(dbDesign, dbqPackName("PL84"));
+    }
+    /* The reader's process-wide state as a fresh process has it, for the
+       tests that run after. */
+    void TearDown() override
+    {
+        cfFileName = db0String;
+        cfLineNumber = 0;
+        cfScrambled = 0;
+        cfWarningsLogged = cfWarningsShown = 0;
+        cfSetPathSwitch(false);
+        cfGlobalFanoutLimit = DB_DEFAULT_FANOUT_LIMIT;
+        cfNetDuplication = 0;
+        RoutedDesign::TearDown();
     }
 
     /* Writes the text to a file and reads it; false on a read error. */
