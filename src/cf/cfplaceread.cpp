@@ -284,6 +284,19 @@ static void cfNoSuchNet(const std::string &name)
     utWarning("Net <%s> specified in constraint file does not exist.  The constraint will be ignored.", name.c_str());
 }
 
+/*
+** The line of a list statement: only with a name accepted, since the
+** keyword alone is no statement the reader takes back (a syntax error
+** that would end the read of the whole file).
+*/
+static void cfAddNamesLine(uint32_t kind, const std::string &names)
+{
+    if (names.empty()) return;
+    const char *keyword = kind == CF_KIND_DONT_BUFFER ? "dont buffer" : kind == CF_KIND_USE_NETWORK ? "use_network"
+                                                                                                   : "dont_use_network";
+    cfAddConstraint(kind, "%s %s", keyword, names.c_str());
+}
+
 static void cfSetNetFlag(uint32_t net, uint16_t bit) { dbsNetFlags(net, (uint16_t)(dbgNetFlags(net) | bit)); }
 
 void cfDontBufferStatement(void)
@@ -299,7 +312,7 @@ void cfDontBufferStatement(void)
         cfSetNetFlag(net, CF_NET_DONT_BUFFER);
         line += name + " ";
     }
-    cfAddConstraint(CF_KIND_DONT_BUFFER, "dont buffer %s", line.c_str());
+    cfAddNamesLine(CF_KIND_DONT_BUFFER, line);
 }
 
 void cfUseNetworkStatement(void)
@@ -326,7 +339,7 @@ void cfUseNetworkStatement(void)
         cfSetNetFlag(net, CF_NET_GCLK_BUFFER);
         line += name + " ";
     }
-    cfAddConstraint(CF_KIND_USE_NETWORK, "use_network %s", line.c_str());
+    cfAddNamesLine(CF_KIND_USE_NETWORK, line);
 }
 
 void cfDontUseNetworkStatement(void)
@@ -339,7 +352,7 @@ void cfDontUseNetworkStatement(void)
         cfSetNetFlag(net, CF_NET_DONT_USE_NETWORK);
         line += name + " ";
     }
-    cfAddConstraint(CF_KIND_DONT_USE_NETWORK, "dont_use_network %s", line.c_str());
+    cfAddNamesLine(CF_KIND_DONT_USE_NETWORK, line);
 }
 
 void cfFanoutLimitStatement(uint16_t limit)

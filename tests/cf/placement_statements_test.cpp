@@ -194,6 +194,9 @@ TEST_F(PlacementStatements, ListStatementsStoreTheNamesTheyAccept)
               (std::vector<std::string>{"Add GCLK Buffer Option is Available only for Serdes Clock Outputs.The "
                                         "constraint will be ignored."}));
     EXPECT_EQ(dbgNetFlags(dbqNetName("a")) & 4, 0);
+    /* a list that accepted no name stores no line: the keyword alone would not read back */
+    ASSERT_TRUE(read("dont buffer nosuch\n"));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"37|dont buffer a c ", "35|dont_use_network a "}));
 }
 
 TEST_F(PlacementStatements, OtherStatementsAndTheirRefusals)
