@@ -23,6 +23,19 @@ bool cfPathSwitch(void) { return cfPathsEnabled; }
 /* Statement state the actions keep between rules (cftimingread.cpp). */
 void cfResetStatementState(void);
 
+/* Closes the files a read left open (an error may stop it inside includes). */
+static void cfEndRead(uint16_t top)
+{
+    while (cfIncludeDepth() > 0) {
+        utFclose(cfFile);
+        cfPopInclude(&cfFile, &cfFileName, &cfLineNumber);
+    }
+    utFclose(top);
+    cfFile = cfTopFile = UT_NO_FILE;
+    cfScrambled = 0;
+    cfReleaseScan();
+}
+
 bool cfReadConstraintFile(const char *fileName)
 {
     std::string name = fileName;
@@ -34,16 +47,15 @@ bool cfReadConstraintFile(const char *fileName)
     cfFileName = dbBuildString(name.c_str());
     cfLineNumber = 1;
     cfScrambled = 0;
-    bool accepted = UT_PROTECT([] { cfparse(); });
-    /* an error may leave included files open */
-    while (cfIncludeDepth() > 0) {
-        utFclose(cfFile);
-        cfPopInclude(&cfFile, &cfFileName, &cfLineNumber);
+    bool accepted = false;
+    try {
+        accepted = UT_PROTECT([] { cfparse(); });
+    } catch (...) {
+        /* an exit that a host turned into an exception */
+        cfEndRead(file);
+        throw;
     }
-    utFclose(file);
-    cfFile = cfTopFile = UT_NO_FILE;
-    cfScrambled = 0;
-    cfReleaseScan();
+    cfEndRead(file);
     if (!accepted) return false;
     cfExpandConstraints(true);
     cfMarkIOTimingNets();

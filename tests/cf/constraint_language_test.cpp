@@ -117,6 +117,23 @@ TEST_F(ConstraintLanguage, ABadCharacterNamesItsFileAndLine)
     EXPECT_EQ(testLastMessage(), "CF0000: Error reading file after.zcf, line 4: Bad character in input");
 }
 
+TEST_F(ConstraintLanguage, ATokenBeyondTheBufferEndsTheProgramAndTheNextReadStartsClean)
+{
+    testWriteFile("long.zcf", "frozen " + std::string(1100, 'x') + "\n");
+    testWriteFile("top.zcf", "frozen a\ninclude \"long.zcf\"\n");
+    std::string text = "<no exit>";
+    try {
+        cfReadConstraintFile("top.zcf");
+    } catch (const TestExit &e) {
+        text = e.text;
+    }
+    EXPECT_NE(text.find("Token buffer overflow"), std::string::npos) << text;
+    EXPECT_EQ(cfIncludeDepth(), 0u);
+    EXPECT_EQ(cfFile, UT_NO_FILE);
+    EXPECT_TRUE(read("partname p\n"));
+    EXPECT_EQ(stored().back(), "3|partname p");
+}
+
 TEST_F(ConstraintLanguage, StatementFormsAcceptedAndRefused)
 {
     struct Case {
