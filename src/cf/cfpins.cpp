@@ -190,7 +190,18 @@ static uint32_t cfTiedValue(uint16_t gate, uint32_t mportType, uint32_t vccValue
     return unet == dbgDesignNetVcc(dbDesign) ? vccValue : gndValue;
 }
 
-void cfSetSlew(uint32_t net, uint32_t slew)
+/* What tells the slew from the weak pull-down: field, select input and texts. */
+struct cfPadSelect {
+    uint32_t mportType;       /* the select input of BIDIR */
+    uint32_t vccValue;        /* the value a VCC tie means */
+    uint32_t gndValue;        /* the value a GND tie means */
+    void (*set)(uint16_t, uint32_t); /* the gate's field */
+    const char *notPad;       /* level 2: the gate is no IO pad */
+    const char *different;    /* level 0: the routed tie means another value */
+};
+
+/* A select option of a net's pad gate, free until the router has run. */
+static void cfSetPadSelect(const cfPadSelect &form, uint32_t net, uint32_t value)
 {
     if (!cfIsRealNet(net)) {
         cfWarning(0, "Invalid Net '%s'", net == db0Net ? "" : cfText(dbgNetNameSym(net)).c_str());
@@ -199,41 +210,34 @@ void cfSetSlew(uint32_t net, uint32_t slew)
     uint16_t gate = cfNetPadGate(net);
     if (gate == db0Gate || !dbgGateUsed(gate)) return;
     if (!cfMgateIsBidir(dboMgateGate(gate))) {
-        cfWarning(2, "Slew option for Gate %s ignored. Only IO Pads can  have a Slew option", cfGateText(gate).c_str());
+        cfWarning(2, form.notPad, cfGateText(gate).c_str());
         return;
     }
-    if (cfToolHasRun(DB_TOOL_ROUTER) &&
-        cfTiedValue(gate, CF_MPORT_BIDIR_SLEWRATE, DB_SLEW_FAST, DB_SLEW_SLOW) != slew) {
-        cfWarning(0,
-                  "The tools were run earlier with a different Slew option on Gate '%s' Please modify the Slew "
-                  "option from the Constraint Editor",
-                  cfGateText(gate).c_str());
+    if (cfToolHasRun(DB_TOOL_ROUTER) && cfTiedValue(gate, form.mportType, form.vccValue, form.gndValue) != value) {
+        cfWarning(0, form.different, cfGateText(gate).c_str());
         return;
     }
-    dbsGateSlewRate(gate, slew);
+    form.set(gate, value);
+}
+
+void cfSetSlew(uint32_t net, uint32_t slew)
+{
+    static const cfPadSelect form = {
+        CF_MPORT_BIDIR_SLEWRATE, DB_SLEW_FAST, DB_SLEW_SLOW, dbsGateSlewRate,
+        "Slew option for Gate %s ignored. Only IO Pads can  have a Slew option",
+        "The tools were run earlier with a different Slew option on Gate '%s' Please modify the Slew option from "
+        "the Constraint Editor"};
+    cfSetPadSelect(form, net, slew);
 }
 
 void cfSetPullDown(uint32_t net, uint32_t value)
 {
-    if (!cfIsRealNet(net)) {
-        cfWarning(0, "Invalid Net '%s'", net == db0Net ? "" : cfText(dbgNetNameSym(net)).c_str());
-        return;
-    }
-    uint16_t gate = cfNetPadGate(net);
-    if (gate == db0Gate || !dbgGateUsed(gate)) return;
-    if (!cfMgateIsBidir(dboMgateGate(gate))) {
-        cfWarning(2, "Weak-PullDown option for Gate %s ignored. Only IO Pads can  have a Weak-Pulldown option",
-                  cfGateText(gate).c_str());
-        return;
-    }
-    if (cfToolHasRun(DB_TOOL_ROUTER) && cfTiedValue(gate, CF_MPORT_BIDIR_WPD, CF_PULLDOWN_ON, CF_PULLDOWN_OFF) != value) {
-        cfWarning(0,
-                  "The tools were run earlier with a different Weak-PullDown value on Gate '%s' Please modify the "
-                  "Weak-PullDown value from the Constraint Editor",
-                  cfGateText(gate).c_str());
-        return;
-    }
-    dbsGatePullDown(gate, value);
+    static const cfPadSelect form = {
+        CF_MPORT_BIDIR_WPD, CF_PULLDOWN_ON, CF_PULLDOWN_OFF, dbsGatePullDown,
+        "Weak-PullDown option for Gate %s ignored. Only IO Pads can  have a Weak-Pulldown option",
+        "The tools were run earlier with a different Weak-PullDown value on Gate '%s' Please modify the "
+        "Weak-PullDown value from the Constraint Editor"};
+    cfSetPadSelect(form, net, value);
 }
 
 void cfSetPadStandard(uint32_t net, uint32_t standard)

@@ -185,18 +185,28 @@ void cfWindowStatement(uint32_t moduleSym, uint32_t cell1Sym, uint32_t cell2Sym)
 
 /* ---- pads and banks ---- */
 
-void cfPadStandardStatement(uint32_t netSym, uint32_t standardSym)
+/*
+** A pad option of a net: the value as decoded (0 refuses it, level 0, with
+** the message naming the value), the net, the setter and the stored line.
+*/
+static void cfPadOptionStatement(uint32_t netSym, uint32_t valueSym, uint32_t value, const char *invalid,
+                                 void (*set)(uint32_t, uint32_t), uint32_t kind, const char *keyword)
 {
-    std::string netName = cfText(netSym), standardName = cfText(standardSym);
-    uint32_t standard = dbqIOStandardName(standardName.c_str());
-    if (standard == 0) {
-        cfWarning(0, "Invalid IOStandard : \"%s\"", standardName.c_str());
+    std::string netName = cfText(netSym), valueName = cfText(valueSym);
+    if (value == 0) {
+        cfWarning(0, invalid, valueName.c_str());
         return;
     }
     uint32_t net = cfStatementNet(netName);
     if (net == db0Net) return;
-    cfSetPadStandard(net, standard);
-    cfAddConstraint(CF_KIND_PADSTANDARD, "padstandard %-20s %10s", netName.c_str(), standardName.c_str());
+    set(net, value);
+    cfAddConstraint(kind, "%s %-20s %10s", keyword, netName.c_str(), valueName.c_str());
+}
+
+void cfPadStandardStatement(uint32_t netSym, uint32_t standardSym)
+{
+    cfPadOptionStatement(netSym, standardSym, dbqIOStandardName(cfText(standardSym).c_str()),
+                         "Invalid IOStandard : \"%s\"", cfSetPadStandard, CF_KIND_PADSTANDARD, "padstandard");
 }
 
 void cfBankStandardStatement(uint32_t bankSym, uint32_t standardSym)
@@ -218,32 +228,15 @@ void cfBankStandardStatement(uint32_t bankSym, uint32_t standardSym)
 
 void cfSlewStatement(uint32_t netSym, uint32_t valueSym)
 {
-    std::string netName = cfText(netSym), valueName = cfText(valueSym);
-    uint32_t slew = dbqSlewName(valueName.c_str());
-    if (slew == 0) {
-        cfWarning(0, "Invalid Slew Type : \"%s\"", valueName.c_str());
-        return;
-    }
-    uint32_t net = cfStatementNet(netName);
-    if (net == db0Net) return;
-    cfSetSlew(net, slew);
-    cfAddConstraint(CF_KIND_SLEW, "slew %-20s %10s", netName.c_str(), valueName.c_str());
+    cfPadOptionStatement(netSym, valueSym, dbqSlewName(cfText(valueSym).c_str()), "Invalid Slew Type : \"%s\"",
+                         cfSetSlew, CF_KIND_SLEW, "slew");
 }
 
 void cfPullDownStatement(uint32_t netSym, uint32_t valueSym)
 {
-    std::string netName = cfText(netSym), valueName = cfText(valueSym);
-    uint32_t value;
-    if (cfSameText(valueName, "TRUE")) value = CF_PULLDOWN_ON;
-    else if (cfSameText(valueName, "FALSE")) value = CF_PULLDOWN_OFF;
-    else {
-        cfWarning(0, CF_MSG_BAD_PULLDOWN, valueName.c_str());
-        return;
-    }
-    uint32_t net = cfStatementNet(netName);
-    if (net == db0Net) return;
-    cfSetPullDown(net, value);
-    cfAddConstraint(CF_KIND_PULLDOWN, "pulldown %-20s %10s", netName.c_str(), valueName.c_str());
+    std::string valueName = cfText(valueSym);
+    uint32_t value = cfSameText(valueName, "TRUE") ? CF_PULLDOWN_ON : cfSameText(valueName, "FALSE") ? CF_PULLDOWN_OFF : 0;
+    cfPadOptionStatement(netSym, valueSym, value, CF_MSG_BAD_PULLDOWN, cfSetPullDown, CF_KIND_PULLDOWN, "pulldown");
 }
 
 void cfUnusedIOStatement(uint32_t valueSym)
