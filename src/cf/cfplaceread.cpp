@@ -292,60 +292,58 @@ static void cfAddNamesLine(uint32_t kind, const std::string &names)
 
 static void cfSetNetFlag(uint32_t net, uint16_t bit) { dbsNetFlags(net, (uint16_t)(dbgNetFlags(net) | bit)); }
 
-void cfDontBufferStatement(void)
+/*
+** A list statement: each name in turn, an unknown one refused (the utility
+** warning, or level 1 where the statement says), a known one offered to
+** the statement, which accepts it or not; the accepted names make the line.
+*/
+static void cfNamesStatement(uint32_t kind, bool utilityWarning, bool (*accept)(uint32_t net, const std::string &name))
 {
     std::string line;
     for (uint32_t sym : cfNames) {
         std::string name = cfText(sym);
-        uint32_t net = dbqNetName(name.c_str());
+        uint32_t net = utilityWarning ? dbqNetName(name.c_str()) : cfStatementNet(name);
         if (net == db0Net) {
-            cfNoSuchNet(name);
+            if (utilityWarning) cfNoSuchNet(name);
             continue;
         }
-        cfSetNetFlag(net, CF_NET_DONT_BUFFER);
-        line += name + " ";
+        if (accept(net, name)) line += name + " ";
     }
-    cfAddNamesLine(CF_KIND_DONT_BUFFER, line);
+    cfAddNamesLine(kind, line);
+}
+
+void cfDontBufferStatement(void)
+{
+    cfNamesStatement(CF_KIND_DONT_BUFFER, true, [](uint32_t net, const std::string &) {
+        cfSetNetFlag(net, CF_NET_DONT_BUFFER);
+        return true;
+    });
 }
 
 void cfUseNetworkStatement(void)
 {
-    std::string line;
-    bool optimized = cfToolHasRun(DB_TOOL_LOGIC_OPTIMIZER);
-    for (uint32_t sym : cfNames) {
-        std::string name = cfText(sym);
-        uint32_t net = dbqNetName(name.c_str());
-        if (net == db0Net) {
-            cfNoSuchNet(name);
-            continue;
-        }
+    cfNamesStatement(CF_KIND_USE_NETWORK, true, [](uint32_t net, const std::string &name) {
         if (!dbtPartIsSerdes(dbPart) || !dbtNetDrivenBySerdesClkOut(net)) {
             utWarning("Add GCLK Buffer Option is Available only for Serdes Clock Outputs.The constraint will be "
                       "ignored.");
-            continue;
+            return false;
         }
-        if (optimized && !(dbgNetFlags(net) & CF_NET_GCLK_BUFFER)) {
+        if (cfToolHasRun(DB_TOOL_LOGIC_OPTIMIZER) && !(dbgNetFlags(net) & CF_NET_GCLK_BUFFER)) {
             utWarning("Global clock buffer can not be inserted on Net <%s> after Logic-optimization has been run.",
                       name.c_str());
-            continue;
+            return false;
         }
         cfSetNetFlag(net, CF_NET_GCLK_BUFFER);
-        line += name + " ";
-    }
-    cfAddNamesLine(CF_KIND_USE_NETWORK, line);
+        return true;
+    });
 }
 
 void cfDontUseNetworkStatement(void)
 {
-    std::string line;
-    for (uint32_t sym : cfNames) {
-        std::string name = cfText(sym);
-        uint32_t net = cfStatementNet(name);
-        if (net == db0Net) continue;
+    cfNamesStatement(CF_KIND_DONT_USE_NETWORK, false, [](uint32_t net, const std::string &) {
         cfSetNetFlag(net, CF_NET_DONT_USE_NETWORK);
-        line += name + " ";
-    }
-    cfAddNamesLine(CF_KIND_DONT_USE_NETWORK, line);
+        return true;
+    });
 }
 
 void cfFanoutLimitStatement(uint16_t limit)
