@@ -134,6 +134,27 @@ TEST_F(ConstraintLanguage, ATokenBeyondTheBufferEndsTheProgramAndTheNextReadStar
     EXPECT_EQ(stored().back(), "3|partname p");
 }
 
+TEST_F(ConstraintLanguage, PushedBackCharactersComeFirstAndAreBounded)
+{
+    testWriteFile("p.zcf", "ab");
+    cfReleaseScan();
+    cfTopFile = cfFile = utFopen("p.zcf", "r");
+    cfFileName = dbBuildString("p.zcf");
+    cfLineNumber = 1;
+    cfUnput('\n');
+    cfUnput('x');
+    EXPECT_EQ(cfLineNumber, 0);
+    EXPECT_EQ(cfInput(), 'x');
+    EXPECT_EQ(cfInput(), '\n');
+    EXPECT_EQ(cfLineNumber, 1);
+    EXPECT_EQ(cfInput(), 'a');
+    for (int i = 0; i < 1024; i++) cfUnput('y');
+    EXPECT_UT_EXIT(cfUnput('y'), "cflex: Push-back buffer overflow");
+    cfReleaseScan();
+    utFclose(cfTopFile);
+    cfFile = cfTopFile = UT_NO_FILE;
+}
+
 TEST_F(ConstraintLanguage, StatementFormsAcceptedAndRefused)
 {
     struct Case {
