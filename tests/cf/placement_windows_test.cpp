@@ -105,6 +105,33 @@ TEST_F(PlacementWindows, WindowsInEitherCornerOrderShareOneAndTouchingOnesOverla
     EXPECT_FALSE(cfCellInOverlappedArea(dbqCellName(a.c_str())));
 }
 
+TEST_F(PlacementWindows, TheChecksTheReaderDoesNotMake)
+{
+    const std::string &a = logic[0], &b = logic[1], &c = logic[2];
+    ASSERT_TRUE(read("window_in_placer m1 " + a + " " + b + "\nwindow_in_placer m2 " + b + " " + c + "\n"));
+    uint32_t sa = dbBuildSym(a.c_str()), sb = dbBuildSym(b.c_str());
+    testClearMessages();
+    /* equal to the first window, touching the second */
+    EXPECT_TRUE(cfWindowOverlapsExisting(sa, sb));
+    EXPECT_EQ(testLastMessage(), "File w.zcf, approximately at line 3:Window(" + a + " " + b +
+                                     ")specified in constraint file is overlapping with window(" + b + " " + c +
+                                     "). Please correct it.");
+    EXPECT_FALSE(cfWindowMakesThreeOverlap(sa, sa));
+    EXPECT_TRUE(cfWindowMakesThreeOverlap(sb, sb));
+    EXPECT_EQ(testLastMessage(), "File w.zcf, approximately at line 3:Window(" + b + " " + b +
+                                     ")specified in constraint file makethree windows overlapping, the other two are "
+                                     "window(" + a + " " + b + ") and window(" + b + "," + c + ").Window(" + b + " " +
+                                     b + ") will be ignor.");
+    uint32_t w1 = dbMainBlock.WindFirst, w2 = dbnWind_(w1);
+    EXPECT_TRUE(cfCellInWindow(dbqCellName(a.c_str()), w1));
+    EXPECT_FALSE(cfCellInWindow(dbqCellName(c.c_str()), w1));
+    EXPECT_TRUE(cfAreaInWindow(dbMainBlock.OverLappedAreaFirst, w2));
+    cfLogModuleWindows();
+    EXPECT_NE(testReadCrLfText(utLogFileName).find("cf:window based placer mod name m2 window " +
+                                                   std::to_string(w2) + "(" + b + " " + c + ")"),
+              std::string::npos);
+}
+
 TEST_F(PlacementWindows, RefusedWindowsAndModules)
 {
     const std::string &a = logic[0], &b = logic[1];
