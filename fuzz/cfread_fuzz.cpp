@@ -9,7 +9,7 @@
 ** errors unwind into the reader's own frame; exits come back through the
 ** throwing exit callback.  After a read no include file may be left open.
 **
-** Seeds: a file with one statement of each kind, and pieces of it.
+** Seeds: a file with one statement of each kind, its head and its tail.
 */
 #include <cstdint>
 #include <cstdlib>
