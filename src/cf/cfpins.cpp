@@ -24,6 +24,12 @@ static const uint32_t cfPadMportTypes[] = {457, 481, 472, 242, 507, 235};
 
 static std::string cfText(uint32_t sym) { return sym == db0Sym ? std::string() : std::string(dbSymText(sym)); }
 
+uint16_t cfDesignPin(const char *name)
+{
+    if (dbDesign == db0Design || dbgDesignPack(dbDesign) == db0Pack) return db0Pin;
+    return dbqPinName(name);
+}
+
 bool cfToolHasRun(uint32_t toolType)
 {
     uint16_t tool = dbqToolOfType(toolType);
@@ -144,7 +150,7 @@ void cfPlacePadRange(uint16_t list, const char *firstCell, const char *lastCell)
         char pinName[32];
         utSnprintf(pinName, sizeof pinName, "IO%ld", number);
         number += step;
-        uint16_t pin = dbqPinName(pinName);
+        uint16_t pin = cfDesignPin(pinName);
         uint16_t cell = pin == db0Pin ? db0Cell : dbfPinICell(pin);
         uint32_t term = dbfNetTerm(net);
         bool pad = false;

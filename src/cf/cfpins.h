@@ -44,6 +44,12 @@ void cfSetPullDown(uint32_t net, uint32_t value);
 void cfSetPadStandard(uint32_t net, uint32_t standard);
 void cfSetBankStandard(uint32_t bank, uint32_t standard);
 
+/*
+** The pin of the design's package of the name (exact); none when the
+** design has no package, where the lookup would end the program.
+*/
+uint16_t cfDesignPin(const char *name);
+
 /* A tool of the type has run (its Version is not 0); false without one. */
 bool cfToolHasRun(uint32_t toolType);
 

@@ -82,7 +82,7 @@ static void cfPlaceOnPin(int inst, uint32_t netSym, uint16_t pin)
 void cfPlaceStatement(int inst, uint32_t net, uint32_t pinSym)
 {
     std::string pinName = cfText(pinSym);
-    uint16_t pin = dbqPinName(pinName.c_str());
+    uint16_t pin = cfDesignPin(pinName.c_str());
     if (pin == db0Pin) {
         cfWarning(0, "Invalid Pin %s", pinName.c_str());
         return;
@@ -99,7 +99,7 @@ void cfPlaceNumberStatement(int inst, uint32_t net, double number)
     if (pack != db0Pack && !dbgPackIsGrid(pack) && io >= 0) {
         char name[32];
         utSnprintf(name, sizeof name, "IO%d", io);
-        pin = dbqPinName(name);
+        pin = cfDesignPin(name);
     }
     if (pin == db0Pin) {
         cfWarning(0, "Invalid Pin %d", io);
@@ -534,7 +534,7 @@ static const char *cfZebAreaOptionWord(int option)
 static bool cfZebAreaCorner(uint32_t areaType, const char *name, uint16_t *cell)
 {
     if (areaType == DB_MCELL_BIDIR || areaType == DB_MCELL_PLL || areaType == DB_MCELL_PLL2) {
-        uint16_t pin = dbqPinName(name);
+        uint16_t pin = cfDesignPin(name);
         *cell = pin == db0Pin ? db0Cell : dbfPinICell(pin);
         bool ok;
         if (areaType == DB_MCELL_BIDIR)

@@ -69,6 +69,9 @@ TEST_F(PlacementStatements, APinByNumberIsTheIONamedPinOnlyWithoutGridNames)
     EXPECT_EQ(shownBy("place b IO99"), (std::vector<std::string>{"Invalid Pin IO99"}));
     EXPECT_EQ(shownBy("place -inst pb IO12"), (std::vector<std::string>{}));
     EXPECT_EQ(stored().back(), "44|place -inst pb                         IO12");
+    /* a design without a package has no pins (rather than ending the program) */
+    dbsDesignPack(dbDesign, db0Pack);
+    EXPECT_EQ(shownBy("place b IO12"), (std::vector<std::string>{"Invalid Pin IO12"}));
 }
 
 TEST_F(PlacementStatements, ThePinPlacementRule)
