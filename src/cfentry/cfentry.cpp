@@ -9,20 +9,27 @@
 **     at the close; the file's date goes to the shared constraint-file date
 **     text.  0 when written, 1 when the file could not be written (the old
 **     file stays as it was).
-**   cfLoadConstraintFile, scLoadScriptFile: the constraint-file reader and
-**     the script module are not in this library yet; each logs that it read
-**     nothing.
+**   cfLoadConstraintFile: with the flag set, reads the constraint file of
+**     the chip file loaded last ("<name>.zcf" by the naming rule), when
+**     there is one, and keeps its date in the shared constraint-file date
+**     text; a read error is reported by the reader and leaves what was read
+**     before it.
+**   scLoadScriptFile: the script module is not in this library yet; it
+**     logs that it read nothing.
 */
 #include <string>
 
 #include "cf/cfpartpack.h"
 #include "cf/cfread.h"
+#include "cf/cfreader.h"
 #include "cf/cfstore.h"
+#include "db/cfnames.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 #include "dmcf/dmcf.h"
 #include "dmsc/dmsc.h"
 #include "fw/fwmisc.h"
+#include "ls/lsload.h"
 
 int16_t cfWriteConstraintFile(const char *fileName)
 {
@@ -41,9 +48,18 @@ int16_t cfWriteConstraintFile(const char *fileName)
     return 0;
 }
 
-void cfLoadConstraintFile(int)
+void cfLoadConstraintFile(int flag)
 {
-    utLogMessage("cfLoadConstraintFile: no constraint-file reader in this program\n");
+    if (!flag) return;
+    std::string design = lsLoadFileName();
+    if (design.empty()) return;
+    char name[UT_TEXT_SIZE];
+    cfConstraintFileName(design.c_str(), name, sizeof name);
+    uint16_t probe = utFopen(name, "r");
+    if (probe == UT_NO_FILE) return;
+    utFclose(probe);
+    cfReadConstraintFile(name);
+    utSnprintf(cfConstraintFileDate, sizeof cfConstraintFileDate, "%s", fwFileDate(name));
 }
 
 void scLoadScriptFile(void)

@@ -1,0 +1,143 @@
+/*
+** The reader's timing statements: net lists, clocks, IO timing,
+** point-to-point delays, multicycle counts and listed paths.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cf/cfexpand.h"
+#include "cf/cfreader.h"
+#include "cfreaderfixture.h"
+
+namespace {
+
+class TimingStatements : public ReaderDesign {
+protected:
+    void SetUp() override
+    {
+        ReaderDesign::SetUp();
+        for (uint32_t net : {f.clk, f.gclk, f.clkpad}) dbiNetClock(net, dbcClock());
+    }
+    void TearDown() override
+    {
+        cfSetPathSwitch(false);
+        ReaderDesign::TearDown();
+    }
+    /* The warnings shown by a read, without their position. */
+    static std::vector<std::string> shownBy(const std::string &text)
+    {
+        testClearMessages();
+        EXPECT_TRUE(read(text)) << text;
+        std::vector<std::string> texts;
+        for (const std::string &w : warnings()) texts.push_back(tail(w));
+        return texts;
+    }
+};
+
+TEST_F(TimingStatements, DefineClockChecksInOrder)
+{
+    struct Case {
+        const char *text;
+        const char *shown; /* "" none */
+    };
+    const Case cases[] = {
+        {"define_clock clk -period 10.0 -clktoout 10.5",
+         "Clock-to-out delay constraint cannot be greater than the period. Clock Ignored."},
+        {"define_clock clk -period 10.0 -setup 10.5", "Setup time cannot be greater than period. Clock ignored"},
+        {"define_clock gclk -period 0.0", "Clock period must be positive. Clock Ignored."},
+        {"define_clock in2 -period 5.0", "Invalid Clock : in2"},
+        {"define_clock VCC -period 5.0", "Net VCC not found "},
+        {"define_clock clk -period 10.0 -setup 10.0 -clktoout 10.0", ""},
+        /* a second definition is only logged */
+        {"define_clock clk -period 12.0", ""},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> shown = shownBy(c.text);
+        if (*c.shown) EXPECT_EQ(shown, (std::vector<std::string>{c.shown})) << c.text;
+        else EXPECT_TRUE(shown.empty()) << c.text << ": " << (shown.empty() ? "" : shown[0]);
+    }
+    uint16_t clock = dbfNetClock(f.clk);
+    ASSERT_NE(dboBaseClkClock(clock), db0BaseClk);
+    EXPECT_EQ(dbgBaseClkPeriod(dboBaseClkClock(clock)), 10.0f);
+    EXPECT_EQ(dbgClockSetup(clock), 10.0f);
+    EXPECT_NE(logText().find("Clock clk has already been defined - Constraint Ignored"), std::string::npos);
+    EXPECT_EQ(stored(), (std::vector<std::string>{
+                            "20|define_clock clk -period 10.0 -setup 10.0 -clktoout 10.0"}));
+}
+
+TEST_F(TimingStatements, NetListsRefuseSuppliesRepeatsAndUnknownNames)
+{
+    EXPECT_EQ(shownBy("define_clock clk VCC clk nosuch -period 10.0"),
+              (std::vector<std::string>{"Net VCC was not found ", "Net clk was repeated ", "Net nosuch was not found "}));
+    EXPECT_EQ(shownBy("define_clock nosuch gclk -period 10.0"), (std::vector<std::string>{"Net nosuch not found "}));
+    EXPECT_EQ(dboBaseClkClock(dbfNetClock(f.gclk)), db0BaseClk);
+    EXPECT_NE(dboBaseClkClock(dbfNetClock(f.clk)), db0BaseClk);
+}
+
+TEST_F(TimingStatements, ARepeatedIOTimingKeepsItsFirstValue)
+{
+    /* q is launched by the register clocked from clk */
+    EXPECT_EQ(shownBy("define_clock clk -period 10.0\n"
+                      "set_clk_to_out_delay 2.0 -clock clk q\n"
+                      "set_clk_to_out_delay 3.0 -clock clk q\n"),
+              std::vector<std::string>{});
+    uint32_t record = cfFindIOTiming(f.q, CF_IO_CLK_TO_OUT, f.clk);
+    ASSERT_NE(record, db0FreqConst);
+    EXPECT_EQ(dbgFreqConstValue(record), 2.0f);
+    EXPECT_EQ(dbgNetUseDeparture(f.q), 1);
+    EXPECT_EQ(stored()[1], "17|set_clk_to_out_delay 2.000000 -clock clk q");
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_EQ(shownBy("set_setup_time 1.0 -clock in2 in1 set_arrival_time 1.0 -clock clk d"),
+              (std::vector<std::string>{"Invalid reference clock : in2. Constraint ignored.",
+                                        "Arrival time for clock\nclk is not a valid reference for input d"}));
+}
+
+TEST_F(TimingStatements, PointToPointTakesTheLastNameWritten)
+{
+    ASSERT_TRUE(read("set_point_to_point_delay 5.0 -from in2 in1 -to d\n"));
+    uint16_t record = cfFindPinToPinConst(f.in1, f.d);
+    ASSERT_NE(record, db0PinToPinConst);
+    EXPECT_EQ(dbgPinToPinConstValue(record), 5.0f);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"15|set_point_to_point_delay 5.000000 -from in1 -to d"}));
+    /* a pair not joined through logic gives nothing */
+    ASSERT_TRUE(read("set_point_to_point_delay 5.0 -from d -to in1\n"));
+    EXPECT_EQ(cfFindPinToPinConst(f.d, f.in1), db0PinToPinConst);
+}
+
+TEST_F(TimingStatements, AMulticycleCountOfZeroIsRefused)
+{
+    EXPECT_EQ(shownBy("set_multicycle_path 0 -from in1 -to q"),
+              (std::vector<std::string>{"Multicycle path count must be at least 1. Constraint ignored."}));
+    EXPECT_EQ(dbMainBlock.MulticyclePathConstFirst, db0MulticyclePathConst);
+    EXPECT_TRUE(shownBy("set_multicycle_path 2 -from in1 -to q").empty());
+    EXPECT_NE(dbMainBlock.MulticyclePathConstFirst, db0MulticyclePathConst);
+}
+
+TEST_F(TimingStatements, ListedPathsNeedThePathSwitch)
+{
+    ASSERT_TRUE(read("path 3.5 in1 d\nset_false_path in1 gclk\n"));
+    EXPECT_EQ(dbMainBlock.PathFirst, db0Path);
+    EXPECT_TRUE(stored().empty());
+
+    cfSetPathSwitch(true);
+    ASSERT_TRUE(read("path 3.5 in1 $zebpathstart d\npath 2.0 in1 nosuch\nset_false_path in1 gclk\n"));
+    uint16_t path = dbMainBlock.PathFirst;
+    ASSERT_NE(path, db0Path);
+    EXPECT_EQ(dbnPath_(path), db0Path); /* the path ending at an unknown net is gone */
+    EXPECT_EQ(dbgPathConstraint(path), 3.5f);
+    uint16_t second = dbnPathPane(dbfPathPane(path));
+    EXPECT_EQ(dboNetPane(second), f.d);
+    EXPECT_EQ(dbgPaneZebStart(second), 1);
+    EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_PATH_ANALYZER)), 9400);
+    EXPECT_NE(dbMainBlock.FalsePathFirst, db0FalsePath);
+    std::vector<std::string> lines = stored();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("39|path 3.500000 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("in1 $zebpathstart d"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("46|set_false_path"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("in1 gclk"), std::string::npos) << lines[1];
+}
+
+} // namespace
