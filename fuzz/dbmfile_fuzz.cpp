@@ -7,12 +7,18 @@
 **      registration, dbmLoadTool);
 **   1  a module file read by a program that holds the dictionary (skip by
 **      the length in memory, then the data block);
-**   2  a dictionary file alone (dictionary only).
-** Before each input the program is put back into a known state: the toy
-** dictionary (compiled from a small schema, tests/dd/dbmfixture.h) loaded
-** from its file and the toy module registered and empty.
+**   2  a dictionary file alone (dictionary only);
+**   3  a file of module Netlist loaded with its dictionary part (nmLoad);
+**   4  the same read by a program that holds the build's dictionary.
+** Before each input the program is put back into a known state: on roads 0
+** to 2 the toy dictionary (compiled from a small schema, tests/dd/
+** dbmfixture.h) loaded from its file and the toy module registered and
+** empty; on roads 3 and 4 the build's dictionary (dbddr.bin) loaded and
+** module Netlist started.
 ** After a load that passed, records are created, linked and released, so
-** that whatever the file put into the record lists is walked.
+** that whatever the file put into the record lists is walked; the netlist's
+** owner lists are walked too, each of them bound to end within its member
+** class's records (what the reader let through must hold).
 **
 ** Errors unwind to the protected block around each input; utExit is turned
 ** into an exception by the exit callback.  A reader that is refused must
@@ -20,7 +26,8 @@
 **
 ** When the corpus folder named on the command line is empty, the driver
 ** writes its seeds there first: the toy dictionary file and a toy module
-** file with records, free lists and pools, on each road.
+** file with records, free lists and pools, on each road, and a netlist file
+** saved as the netlist records' tests save theirs.
 */
 #include <cstdint>
 #include <cstdio>
@@ -40,9 +47,11 @@
 #include "dd/ddrutil.h"
 #include "dd/ddstore.h"
 #include "dd/edtdraw.h"
+#include "nmtwocells.h"
 
 static std::string fuzzFolder;
-static std::string fuzzInput, fuzzDictionary, fuzzModule;
+static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist;
+static const char *const fuzzBuildDictionary = FENNIC_DATA_DIR "/dbddr.bin";
 
 /* Releases every array of the toy modules through their own pointers. */
 static void fuzzDropModules(void)
@@ -67,17 +76,57 @@ static void fuzzDropModules(void)
 
 static uint32_t fuzzRegisterToy(void) { return registerMain(); }
 
-/* The known state: the toy dictionary loaded from its file, Toy registered. */
-static bool fuzzBaseline(void)
+/* Loads a dictionary file, module Netlist's storage released first. */
+static void fuzzLoadDictionary(const char *file)
+{
+    nmStop();
+    uint16_t f = utFopenRead(file);
+    if (f == UT_NO_FILE) utError("no dictionary");
+    dbmLoadDictionary(f, 0);
+    utFclose(f);
+}
+
+/* The build's dictionary is in memory as its file gave it (no input since
+   read another dictionary part). */
+static bool fuzzBuildDictionaryHeld = false;
+
+/* The known state of a road: the toy dictionary loaded from its file and Toy
+   registered, or the build's dictionary loaded and module Netlist started
+   afresh (the dictionary is read again only when another replaced it). */
+static bool fuzzBaseline(bool netlist)
 {
     fuzzDropModules();
-    return UT_PROTECT([] {
-        uint16_t f = utFopenRead(fuzzDictionary.c_str());
-        if (f == UT_NO_FILE) utError("no dictionary");
-        dbmLoadDictionary(f, 0);
-        utFclose(f);
-        fuzzRegisterToy();
+    bool held = fuzzBuildDictionaryHeld;
+    fuzzBuildDictionaryHeld = false;
+    bool ok = UT_PROTECT([&] {
+        if (!netlist || !held) fuzzLoadDictionary(netlist ? fuzzBuildDictionary : fuzzDictionary.c_str());
+        if (netlist) nmStart();
+        else fuzzRegisterToy();
     });
+    fuzzBuildDictionaryHeld = ok && netlist;
+    return ok;
+}
+
+/* A netlist file saved as the netlist records' tests save theirs. */
+static void fuzzBuildNetlist(void)
+{
+    bool ok = fuzzBaseline(true) && UT_PROTECT([] {
+        NmTwoCells net;
+        uint32_t s = nmNewSym(4);
+        nmsCellSym(net.top, s);
+        nmsSymIdent(s, nmNewIdent(2));
+        nmsSymfAlias(s, nmNewAlias(1));
+        nmNewPropList(3, 2, 1);
+        nmNewString(5);
+        nmFreeSym(nmNewSym(3));
+        nmFreePort(nmNewPort());
+        if (!nmSave(fuzzNetlist.c_str())) utError("no netlist file");
+        nmStop();
+    });
+    if (!ok) {
+        fprintf(stderr, "dbmfile_fuzz: cannot build the netlist file\n");
+        exit(1);
+    }
 }
 
 /* Builds the toy dictionary and module files once. */
@@ -109,11 +158,11 @@ static void fuzzBuildFiles(void)
 /* Seeds: the toy module file and dictionary file on each road. */
 static void fuzzSeedToy(const char *corpus)
 {
-    std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule);
+    std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule), netlist = fuzzRead(fuzzNetlist);
     struct {
         char road;
         const std::string *bytes;
-    } seeds[] = {{0, &module}, {1, &module}, {2, &dict}, {0, &dict}};
+    } seeds[] = {{0, &module}, {1, &module}, {2, &dict}, {0, &dict}, {3, &netlist}, {4, &netlist}};
     std::vector<std::pair<std::string, std::string>> files;
     int n = 0;
     for (auto &s : seeds) files.push_back({"seed" + std::to_string(n++), std::string(1, s.road) + *s.bytes});
@@ -127,8 +176,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzInput = fuzzFolder + "/input.bin";
     fuzzDictionary = fuzzFolder + "/toy.bin";
     fuzzModule = fuzzFolder + "/toy.dev";
+    fuzzNetlist = fuzzFolder + "/netlist.nm";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
+    fuzzBuildNetlist();
     fuzzBuildFiles();
     fuzzSeedToy(corpus);
     return 0;
@@ -149,13 +200,80 @@ static void fuzzExercise(void)
     ddStoreCompactPool(&toyBox, 0);
 }
 
+/* Aborts unless the id is none or below the class's Used. */
+static void fuzzNetlistId(uint32_t id, uint32_t used)
+{
+    if (id != NM_NONE && id >= used) {
+        fprintf(stderr, "dbmfile_fuzz: netlist id %u of %u let through\n", id, used);
+        abort();
+    }
+}
+
+/* Walks an owner list from first along next: it must end within its member class's records. */
+static void fuzzNetlistList(uint32_t first, uint32_t (*next)(uint32_t), uint32_t used)
+{
+    uint32_t steps = 0;
+    for (uint32_t m = first; m != NM_NONE; m = next(m)) {
+        fuzzNetlistId(m, used);
+        if (++steps > used) abort();
+    }
+}
+
+/* Walks the netlist's owner lists and texts, then creates, links, frees and compacts. */
+static void fuzzExerciseNetlist(void)
+{
+    const nmNetlistBlockType &b = nmNetlistBlock;
+    uint32_t steps = 0;
+    for (uint32_t c = b.CellFirst; c != NM_NONE && steps++ <= b.CellUsed; c = nmnCell_(c)) {
+        fuzzNetlistId(c, b.CellUsed);
+        fuzzNetlistList(nmfCellInst(c), nmnCellInst, b.InstUsed);
+        fuzzNetlistList(nmfCellDefInst(c), nmnCellDefInst, b.InstUsed);
+        fuzzNetlistList(nmfCellNet(c), nmnCellNet, b.NetUsed);
+        fuzzNetlistList(nmfCellPort(c), nmnCellPort, b.PortUsed);
+        fuzzNetlistList(nmfCellProp(c), nmnCellProp, b.PropUsed);
+        fuzzNetlistList(nmfCellHeaderProp(c), nmnCellHeaderProp, b.PropUsed);
+        fuzzNetlistId(nmgCellSym(c), b.SymUsed);
+    }
+    steps = 0;
+    for (uint32_t p = b.PortFirst; p != NM_NONE && steps++ <= b.PortUsed; p = nmnPort_(p)) {
+        fuzzNetlistList(nmfPortInstPort(p), nmnPortInstPort, b.PortUsed);
+        fuzzNetlistList(nmfPortProp(p), nmnPortProp, b.PropUsed);
+        fuzzNetlistId(nmoNetPort(p), b.NetUsed);
+    }
+    steps = 0;
+    for (uint32_t s = b.SymFirst; s != NM_NONE && steps++ <= b.SymUsed; s = nmnSym_(s)) {
+        volatile char sink = 0;
+        for (uint32_t i = 0; i < nmgSymsName_(s); i++) sink = sink + nmgSymName(s, i);
+        fuzzNetlistId(nmgSymfAlias(s), b.AliasUsed);
+    }
+    /* new records over the loaded ones: appends walk the loaded lists, creates compact the pools */
+    uint32_t cell = b.CellFirst != NM_NONE ? b.CellFirst : nmNewCell();
+    uint32_t inst = nmNewInst(), port = nmNewPort();
+    nmAppendCellInst(cell, inst);
+    nmAppendInstPort(inst, port);
+    nmAttachCellPort(cell, nmNewPort());
+    nmDestroyInst(inst);
+    for (int i = 0; i < 3; i++) nmFreeSym(nmNewSym(40));
+    nmNewPropList(30, 20, 10);
+    nmAllocStringValues(50);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1) return 0;
-    if (!fuzzBaseline()) abort();   /* the known state must always come back */
+    int road = data[0] % 5;
+    bool netlist = road >= 3;
+    if (!fuzzBaseline(netlist)) abort();   /* the known state must always come back */
     if (!fuzzWrite(fuzzInput, data + 1, size - 1)) return 0;
-    int road = data[0] % 3;
     try {
+        if (netlist) {
+            /* a dictionary part read from the input replaces the build's */
+            if (road == 3) fuzzBuildDictionaryHeld = false;
+            bool loaded = UT_PROTECT([&] { nmLoad(fuzzInput.c_str(), road == 3, false); });
+            if (loaded) UT_PROTECT([] { fuzzExerciseNetlist(); });
+            if (utSetjmpDepth != 0) abort();
+            return 0;
+        }
         bool loaded = UT_PROTECT([&] {
             dbmLoadModule(fuzzInput.c_str(), fuzzRegisterToy, road != 1, road == 2);
         });

@@ -33,7 +33,8 @@
 **     block with its default image.
 **   The generic destroy: members of cascade relations destroyed through
 **     their dbd<M>, members of the others orphaned (owner none), the record
-**     taken out of the owner lists it knows its owner in, then released
+**     taken out of the owner lists it knows its owner in (an owner field
+**     two lists share read once, so that it leaves both), then released
 **     (classes with a list).  A record is destroyed once: a freed id still
 **     reads as existing (below Used), so callers must not destroy it again.
 **   An extension class (extends, its owner's module named by "uses") has
@@ -300,10 +301,12 @@ struct Gen {
     /* Operation names: the short verbs (dbc, dbd, dbi, dba, dbr) or, with
        "verbs long", New, Destroy, Attach, Append, Detach and Set. */
     std::string vNew(const std::string &C) const { return p + (s.longVerbs ? "New" : "c") + C; }
-    /* the short form's plural "s" is not doubled after a class name that ends in one (EndPoints) */
+    /* the short form's plural "s" (kept by "verbs long plural") is not doubled
+       after a class name that ends in one (EndPoints) */
     std::string vFreeAll(const std::string &C) const
     {
-        return p + "FreeAll" + C + (s.longVerbs || (!C.empty() && C.back() == 's') ? "" : "s");
+        bool plural = !s.longVerbs || s.pluralFreeAll;
+        return p + "FreeAll" + C + (!plural || (!C.empty() && C.back() == 's') ? "" : "s");
     }
     std::string vDestroy(const std::string &C) const { return p + (s.longVerbs ? "Destroy" : "d") + C; }
     std::string vGeneric(const std::string &C) const { return p + (s.longVerbs ? "DestroyGeneric" : "dGeneric") + C; }
@@ -506,7 +509,7 @@ std::string Gen::header()
         }
         /* operations */
         std::string args;
-        for (size_t i = 0; i < c.poolsMade.size(); i++)
+        for (size_t i = 0; i < c.createPools.size(); i++)
             args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
         if (ext)
             for (size_t i = c.ownerCreateArgs.size(); i-- > 0;)
@@ -680,9 +683,9 @@ std::string Gen::source()
         bool ext = extension(c);
         std::string args, counts;
         std::vector<std::string> byPos(c.pools.size());
-        for (size_t i = 0; i < c.poolsMade.size(); i++) {
+        for (size_t i = 0; i < c.createPools.size(); i++) {
             args += (i ? ", uint32_t " : "uint32_t ") + c.createArgs[i];
-            byPos[static_cast<size_t>(poolPos(c, c.poolsMade[i]))] = c.createArgs[i];
+            byPos[static_cast<size_t>(poolPos(c, c.createPools[i]))] = c.createArgs[i];
         }
         for (size_t i = 0; i < byPos.size(); i++) counts += (i ? ", " : "") + byPos[i];
         if (!ext) {
@@ -773,15 +776,31 @@ std::string Gen::source()
                 o << "    ddStoreOrphanMembers(" << rv << ", id);\n";
             }
         }
+        /* the owner lists the record knows its owner in; an owner field that
+           two lists share is read once, before the first removal clears it,
+           so that the record leaves both lists */
+        std::vector<const Rel *> known;
+        std::map<std::string, int> shared;
         for (int ri : c.memberRels) {
             const Rel &r = s.rels[static_cast<size_t>(ri)];
             if (!ownRel(r) || r.dir != RelDir::Both || r.type == RelType::Array) continue;
-            const Class &ow = cls(r.owner);
-            std::string back = "o" + r.ownerRole + ow.name;
-            if (fieldIndex(c, back) < 0) continue;
-            o << "    if (" << p << "t" << ow.name << "Exists(" << arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, back))])
-              << "[id])) ddStoreRemove(&" << relVar(r) << ", " << arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, back))])
-              << "[id], id);\n";
+            if (fieldIndex(c, "o" + r.ownerRole + cls(r.owner).name) < 0) continue;
+            known.push_back(&r);
+            shared["o" + r.ownerRole + cls(r.owner).name]++;
+        }
+        std::set<std::string> read;
+        for (const Rel *r : known) {
+            const Class &ow = cls(r->owner);
+            std::string back = "o" + r->ownerRole + ow.name;
+            const Field &bf = c.fields[static_cast<size_t>(fieldIndex(c, back))];
+            std::string owner = arrayVar(c, bf) + "[id]";
+            if (shared[back] > 1) {
+                if (read.insert(back).second)
+                    o << "    const " << fieldType(c, bf) << " " << back << " = " << owner << ";\n";
+                owner = back;
+            }
+            o << "    if (" << p << "t" << ow.name << "Exists(" << owner << ")) ddStoreRemove(&" << relVar(*r) << ", "
+              << owner << ", id);\n";
         }
         if (list) o << "    ddStoreFree(" << cv << ", id);\n";
         o << "}\n";

@@ -82,6 +82,27 @@ TEST(Dbgen, SmallSchemaGivesCodeThatCompilesWarningFree)
     EXPECT_EQ(c.rc, 0) << c.out;
 }
 
+TEST(Dbgen, LongPluralVerbsAndCreateArgumentsNamingTheirPools)
+{
+    write(tmp("plural.schema"), "module P prefix pp stamp 7\nverbs long plural\n"
+                                "class Box id16\n  create width:W height:H\n  prop H char array\n"
+                                "  prop W char array\n  has many Item tail\n"
+                                "class Item id16\n  in Box\n");
+    RunResult g = run(std::string(DBGEN_PATH) + " " + tmp("plural.schema") + " " + dir());
+    ASSERT_EQ(g.rc, 0) << g.out;
+    std::ifstream h(tmp("ppp.h")), cpp(tmp("ppp.cpp"));
+    std::string header((std::istreambuf_iterator<char>(h)), std::istreambuf_iterator<char>());
+    std::string source((std::istreambuf_iterator<char>(cpp)), std::istreambuf_iterator<char>());
+    for (const char *name : {"void ppFreeAllItems(void);", "void ppFreeAllBoxs(void);", "ppNewItem(void)",
+                             "ppAppendBoxItem(", "ppDestroyBox(", "uint16_t ppNewBox(uint32_t width, uint32_t height);"})
+        EXPECT_NE(header.find(name), std::string::npos) << name;
+    /* the counts stand in pool order (W's pool first), whatever the argument order */
+    EXPECT_NE(source.find("const uint32_t counts[] = {width, height};"), std::string::npos);
+    RunResult c = run(std::string(CXX_PATH) + " -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I" + SRC_DIR + " -I" +
+                      dir() + " " + tmp("ppp.cpp"));
+    EXPECT_EQ(c.rc, 0) << c.out;
+}
+
 TEST(Dbgen, WrongSchemaFailsNamingTheClass)
 {
     struct Case {

@@ -107,6 +107,16 @@ TEST(SchemaDerive, PoolsRegisterInReverseAndCreateArgumentsFollowMaking)
     EXPECT_EQ(s.pools[static_cast<size_t>(d.poolsMade[0])].name, "PsArray");
     EXPECT_EQ(s.pools[static_cast<size_t>(d.pools[0])].size, 8);
     EXPECT_EQ(names(d), "sQ_ fxQ_ sP_ fxP_");
+    EXPECT_EQ(d.createPools, d.poolsMade);
+    /* arguments that name their value arrays count those, in the order they stand */
+    ASSERT_TRUE(parseSchemaText("module M prefix m stamp 1\nverbs long plural\nclass D id32\n  create q:Q p:P\n"
+                                "  prop P char array\n  prop Q double array\n",
+                                "m.schema", s, errors));
+    const Class &e = s.classes[0];
+    ASSERT_EQ(e.createPools.size(), 2u);
+    EXPECT_EQ(s.pools[static_cast<size_t>(e.createPools[0])].name, "QsArray");
+    EXPECT_EQ(s.pools[static_cast<size_t>(e.createPools[1])].name, "PsArray");
+    EXPECT_TRUE(s.longVerbs && s.pluralFreeAll);
 }
 
 TEST(SchemaBlock, EntriesPadHeadsAndAddPoolWords)
@@ -233,6 +243,13 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
         {"handget on a value array", "class A id16\n  create n\n  prop T char array handget\n",
          "m.schema:4: class A: property T: handget needs a plain value"},
         {"uses without prefix", "uses Main\n", "m.schema:2: uses needs <Module> prefix <p>"},
+        {"create naming a missing array", "class A id16\n  create n:U\n  prop T char array\n",
+         "m.schema:3: class A: create argument n names no value array \"U\" of the class"},
+        {"create naming some arrays", "class A id16\n  create n:T m\n  prop T char array\n  prop U char array\n",
+         "m.schema:3: class A: create names the value array of every argument or of none"},
+        {"create counting a pool twice", "class A id16\n  create n:T m:T\n  prop T char array\n  prop U char array\n",
+         "m.schema:3: class A: create arguments n and m count the same pool"},
+        {"verbs of another kind", "verbs short plural\n", "m.schema:2: verbs needs long, long plural or short"},
         {"uses twice", "uses Main prefix db\nuses Main prefix dc\n", "m.schema:3: uses Main twice (line 2)"},
     };
     for (const BadCase &c : cases) {

@@ -259,11 +259,13 @@ void statement(Reader &r, const std::vector<std::string> &w)
         return;
     }
     if (k == "verbs") {
-        if (w.size() != 2 || (w[1] != "long" && w[1] != "short")) {
-            r.error("verbs needs long or short");
+        bool plural = w.size() == 3 && w[1] == "long" && w[2] == "plural";
+        if ((w.size() != 2 && !plural) || (w[1] != "long" && w[1] != "short")) {
+            r.error("verbs needs long, long plural or short");
             return;
         }
         s.longVerbs = w[1] == "long";
+        s.pluralFreeAll = plural;
         return;
     }
     if (k == "typedef") {
@@ -419,11 +421,15 @@ void statement(Reader &r, const std::vector<std::string> &w)
         }
         c.createLine = r.line;
         for (size_t i = 1; i < w.size(); i++) {
-            if (!isName(w[i])) {
+            /* <arg> or <arg>:<Prop>, the count of the pool that value array <Prop> makes */
+            size_t colon = w[i].find(':');
+            std::string arg = w[i].substr(0, colon), bind = colon == std::string::npos ? "" : w[i].substr(colon + 1);
+            if (!isName(arg) || (colon != std::string::npos && !isName(bind))) {
                 r.error("bad create argument \"" + w[i] + "\"");
                 return;
             }
-            c.createArgs.push_back(w[i]);
+            c.createArgs.push_back(arg);
+            c.createBinds.push_back(bind);
         }
     } else
         r.error("unknown statement \"" + k + "\"");
@@ -859,6 +865,34 @@ void derive(Reader &r)
                 r.error(c.createLine ? c.createLine : c.line, cls,
                         "create takes one count per pool: " + std::to_string(c.poolsMade.size()) +
                             " pool(s), " + std::to_string(c.createArgs.size()) + " argument(s)");
+        }
+        /* The pool of each create argument: in the order the pools are made,
+           or, when the arguments name their value arrays, the one named. */
+        c.createPools = c.poolsMade;
+        bool bound = false;
+        for (const std::string &b : c.createBinds) bound = bound || !b.empty();
+        for (const std::string &b : c.createBinds)
+            if (bound && b.empty()) {
+                r.error(c.createLine, cls, "create names the value array of every argument or of none");
+                bound = false;
+            }
+        if (bound && c.createArgs.size() == c.poolsMade.size()) {
+            for (size_t i = 0; i < c.createBinds.size(); i++) {
+                int found = -1;
+                for (int pl : c.poolsMade) {
+                    const Pool &pool = s.pools[static_cast<size_t>(pl)];
+                    if (pool.prop >= 0 && s.props[static_cast<size_t>(pool.prop)].name == c.createBinds[i])
+                        found = pl;
+                }
+                if (found < 0)
+                    r.error(c.createLine, cls, "create argument " + c.createArgs[i] + " names no value array \"" +
+                                                   c.createBinds[i] + "\" of the class");
+                for (size_t j = 0; j < i; j++)
+                    if (found >= 0 && c.createPools[j] == found)
+                        r.error(c.createLine, cls, "create arguments " + c.createArgs[j] + " and " + c.createArgs[i] +
+                                                       " count the same pool");
+                c.createPools[i] = found;
+            }
         }
     }
 }

@@ -60,9 +60,14 @@
 **   ref <Owner> [ownerrole <Q>]
 **       A plain reference to an <Owner> record: a "has one" relation, dir up,
 **       declared from the member's side.
-**   create <arg>...
+**   create <arg>[:<Prop>]...
 **       The create operation takes one pool count per pool of the class, in
-**       the order the pools are made; the names are the arguments'.
+**       the order the pools are made; the names are the arguments'.  When
+**       every argument names a value array (<arg>:<Prop>), each counts the
+**       pool of that property, in the order the arguments stand.
+**   verbs long|short  or  verbs long plural
+**       Names of the operations; "long plural" keeps the short form's
+**       <p>FreeAll<C>s beside the other long names.
 **
 ** Order: classes stand in declaration order (the module's header block
 ** follows it; the class chain and registration take them in reverse).
@@ -210,11 +215,13 @@ struct Class {
     std::vector<int> memberRels; /* relations where this class is the member, chain order */
     std::vector<int> ownerRels;  /* relations where this class is the owner, chain order */
     std::vector<std::string> createArgs;
+    std::vector<std::string> createBinds; /* per argument: the value array it counts ("" unbound) */
     int createLine = 0;
     /* Derived */
     std::vector<Field> fields; /* registered order */
     std::vector<int> pools;    /* registered order (the header block's order) */
-    std::vector<int> poolsMade; /* creation order (the create's argument order) */
+    std::vector<int> poolsMade; /* creation order */
+    std::vector<int> createPools; /* the pool of each create argument, in argument order */
 };
 
 inline bool isExternal(const Class &c)
@@ -232,6 +239,7 @@ struct Schema {
     int defaultSize = 100;
     int defaultGrowth = 50;
     bool longVerbs = false; /* "verbs long": New/Destroy/Attach/Append/Detach names */
+    bool pluralFreeAll = false; /* "verbs long plural": the free-all keeps the short form's <p>FreeAll<C>s */
     std::vector<Typedef> typedefs;
     std::vector<Enum> enums;
     std::vector<Class> classes; /* declaration order, extern classes among them */
