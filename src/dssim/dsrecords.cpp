@@ -33,8 +33,10 @@ void dsStart(void)
 
 void dsStop(void)
 {
+    bool wasOpen = dsDelaySimBlock.Init != 0;
     dsDelaySimBlock.Init = 0;
-    if (!dsRegistered()) return;
+    /* a stopped module has nothing left to release */
+    if (!wasOpen || !dsRegistered()) return;
     dsReleaseLinks();
     dddbmFreeTool_(dsDelaySimTool, UT_HERE);
 }

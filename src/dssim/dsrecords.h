@@ -54,8 +54,9 @@
 **   dsStart: starts the utility layer when needed, stops a running
 **     module, copies the default image over the state block, marks the
 **     module open and registers it.
-**   dsStop: marks the module closed; when registered, the storage of
-**     every class released (the links' lists on the routes emptied).
+**   dsStop: marks the module closed; when it was open and registered,
+**     the storage of every class released (the links' lists on the routes
+**     emptied); stopping a stopped module does nothing.
 **   dsIsOpen: the open flag.
 */
 uint32_t dsRegisterClasses(void);

@@ -223,3 +223,41 @@ TEST_F(DelaySimRuns, FamilyOneClockNetFromAPllGetsZeroLoadDelays)
     EXPECT_EQ(dbPort_RiseDelay[load], 0.0f);
     EXPECT_EQ(dbPort_FallDelay[load], 0.0f);
 }
+
+TEST_F(DelaySimRuns, LinksCarryingTooMuchCurrentAreMarkedCritical)
+{
+    /* the part's attribute comes before the sequencer's option */
+    dbSetOptFloatVal(tool(DB_TOOL_SEQUENCER), "CriticalLinkValue", 0.01);
+    dsRunDelaySimNet(f.in1);
+    EXPECT_EQ(dsCriticalLinkValue, 0.5);
+    /* the drop across a link is its resistance times the largest current through its edge */
+    dsStart();
+    initModels();
+    uint32_t link = dsfRouteChild1Link(f.rH1[1]);
+    while (link != DS_NONE && dsgLinkDbLink(link) != f.xIn1Pin) link = dsnRouteChild1Link(link);
+    ASSERT_NE(link, DS_NONE);
+    chain({1.0, 1.0}, {0.1});
+    dsiResLink(0, link);
+    dssResMaxCurrent(0, 20.0);
+    struct {
+        double value;
+        uint8_t critical;
+    } cases[] = {{0.5, 1}, {0.8, 0}};
+    for (const auto &c : cases) {
+        dbsLinkCritical(f.xIn1Pin, 0);
+        dsCriticalLinkValue = c.value;
+        dsMarkCriticalLinks();
+        EXPECT_EQ(dbgLinkCritical(f.xIn1Pin), c.critical) << c.value << " against " << dsgLinkRes(link) * 20.0;
+    }
+}
+
+TEST_F(DelaySimRuns, DebugBitLogsTheTreeAndEveryStep)
+{
+    ASSERT_TRUE(utSetLogFile("ds.log"));
+    dbSetOptIntVal(tool(DB_TOOL_DELAY_MODELER), "Debug", 0x1);
+    dsRunDelaySimNet(f.in1);
+    std::string log = testReadFile(testFolder() + "/ds.log");
+    for (const char *line : {"Net in1, 4 nodes\r\n", "R1 0 1 400.000000\r\n", "C3 3 GND 0.070000PF 0.010000PF\r\n",
+                             "time(ns) dCap L1_2.A1(C3)   \r\n", "0.000000 0.000000 0.000000 \r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(0, 600);
+}
