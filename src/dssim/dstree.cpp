@@ -31,12 +31,24 @@ static void dsMarkRouteInTree(uint32_t route)
     dsTreeRoutes[route] = 1;
 }
 
-/* The route's links: its first list, then its second list. */
+uint32_t dsFirstRouteLink(uint32_t route)
+{
+    uint32_t link = dsfRouteChild1Link(route);
+    return link != DS_NONE ? link : dsfRouteChild2Link(route);
+}
+
+uint32_t dsNextRouteLink(uint32_t route, uint32_t link)
+{
+    if (dsoParent1RouteChild1Link(link) != route) return dsnRouteChild2Link(link);
+    uint32_t next = dsnRouteChild1Link(link);
+    return next != DS_NONE ? next : dsfRouteChild2Link(route);
+}
+
+/* The route's links in the order of the two lists. */
 static std::vector<uint32_t> dsRouteLinks(uint32_t route)
 {
     std::vector<uint32_t> links;
-    for (uint32_t l = dsfRouteChild1Link(route); l != DS_NONE; l = dsnRouteChild1Link(l)) links.push_back(l);
-    for (uint32_t l = dsfRouteChild2Link(route); l != DS_NONE; l = dsnRouteChild2Link(l)) links.push_back(l);
+    for (uint32_t l = dsFirstRouteLink(route); l != DS_NONE; l = dsNextRouteLink(route, l)) links.push_back(l);
     return links;
 }
 

@@ -74,7 +74,12 @@ int32_t getOrlendClockTap(uint32_t route);
 **     for a clock route its clock tap.
 **   dsRouteIsVClock: the route lies on a VCLOCK or VCLOCK2 wire, or on a
 **     VDCLOCK wire without a port.
+**   dsFirstRouteLink, dsNextRouteLink: the route's links, its first list
+**     (links whose first route it is), then its second list; none at the
+**     end.
 */
+uint32_t dsFirstRouteLink(uint32_t route);
+uint32_t dsNextRouteLink(uint32_t route, uint32_t link);
 uint32_t dsLinkOtherRoute(uint32_t link, uint32_t route);
 bool dsLinkIsCollinear(uint32_t route, uint32_t other);
 int32_t dsLinkPosition(uint32_t route, uint32_t link);

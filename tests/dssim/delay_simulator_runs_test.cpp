@@ -185,6 +185,14 @@ TEST_F(DelaySimRuns, FanoutStatisticsCountNetsUpTo99Loads)
               "fanout = 5 nets = 1 fanouts = 5 nets = 50.00% fanouts = 83.33% avgRDelay =  0.00 avgFDelay =  0.00\n"
               "\nNets found with more than 99 fanout\n"
               "These nets have not been taken into account for the statistics\n");
+    /* with no net of 5 to 99 loads left in the statistics, their averages are 0, not a division by 0 */
+    dbsNetClock(dbqNetName("five"), 1);
+    dsWriteFanoutStats();
+    std::string text = testReadCrLfText(testFolder() + "/fixt.fan");
+    EXPECT_NE(text.find("name = five                             type = 1 fanout = 5 "), std::string::npos);
+    EXPECT_NE(text.find("High fanout nets = 0 fanouts = 0 avgRDelay =  0.00 avgFDelay =  0.00\n"), std::string::npos)
+        << text;
+    dbsNetClock(dbqNetName("five"), 0);
     /* a run writes the file with Debug bit 0x10 */
     std::remove((testFolder() + "/fixt.fan").c_str());
     dbSetOptIntVal(tool(DB_TOOL_DELAY_MODELER), "Debug", 0x10);

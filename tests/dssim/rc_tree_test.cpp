@@ -147,3 +147,42 @@ TEST_F(RcTree, ParallelDriversScaleTheFirstTwoNodes)
     EXPECT_EQ(dsgResValue(0), 0.2);
     EXPECT_EQ(dsgResValue(1), 0.3);
 }
+
+TEST_F(RcTree, ClockRouteTapsAtTheColumnOfItsNetworksMux)
+{
+    /* clk driven by the clock pad CLK0 behind two clock networks; the route on V1 track 0 starts at 0 */
+    initModels();
+    uint16_t pad = dbqCellName("CLK0");
+    ASSERT_NE(pad, db0Cell);
+    uint32_t ic = portOn("CLK0", "IP", f.wV1[0], f.clk);
+    dbsMportDirection(dboMportPort(ic), 2); /* the pad drives the net */
+    dbsNetClock(f.clk, 1);
+    uint16_t mux = dbqCellName("L2_1");
+    dbsCelloChan(mux, dsRouteChan(f.rV1[1]));
+    auto network = [&](uint16_t left, uint16_t right, uint16_t top) {
+        uint32_t cnd = dbcCNDesc();
+        dbsCNDescBoundIndexLeft(cnd, left);
+        dbsCNDescBoundIndexRight(cnd, right);
+        dbsCNDescBoundIndexTop(cnd, top);
+        dbsCNDescoMuxCell(cnd, mux);
+        dbiCellCNDesc(pad, cnd);
+    };
+    uint16_t v = dbgChanNumber(dsRouteChan(f.rV1[0]));
+    network(v, v, 0);          /* holds: the route starts at the bottom */
+    network(v + 1, v + 2, 0);  /* made last, asked first: another column */
+    dssRouteStartIndex(f.rV1[0], 0);
+    EXPECT_EQ(getOrlendClockTap(f.rV1[0]), (int32_t)dbgChanNumber(dboChanCell(mux)));
+    /* a route above the bottom needs a top network: none holds */
+    dssRouteStartIndex(f.rV1[0], 2);
+    std::string text = "<no exit>";
+    try {
+        getOrlendClockTap(f.rV1[0]);
+    } catch (const TestExit &e) {
+        text = e.text;
+    }
+    EXPECT_EQ(text.substr(text.size() - 20), "dbtCNDescExists(cnd)");
+    /* a logic cell drives no clock network */
+    dbrNetPort(f.clk, ic);
+    portOn("L1_1", "AZ", f.wV1[0], f.clk);
+    EXPECT_UT_ERROR(getOrlendClockTap(f.rV1[0]), "getOrlendClockTap: clock net driven by unknown cell type.");
+}
