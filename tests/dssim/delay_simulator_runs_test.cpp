@@ -269,3 +269,18 @@ TEST_F(DelaySimRuns, DebugBitLogsTheTreeAndEveryStep)
                              "time(ns) dCap L1_2.A1(C3)   \r\n", "0.000000 0.000000 0.000000 \r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(0, 600);
 }
+
+TEST_F(DelaySimRuns, ErrorInsideTheRunClearsTheDelaysAndStopsTheModule)
+{
+    /* H1's bundle of more positions than a route holds: in1's load route cannot be built */
+    std::vector<DsParcom> many(130, DsParcom{0.1, 0.01, 0.0});
+    giveParcoms(bundOf(f.wH1[1]), 0, many, "long");
+    dbsPortRiseDelay(loadD, 3.0f);
+    dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 9400);
+    dsRunDelaySim();
+    EXPECT_EQ(testLastMessage(), "buildRouteModelNonLinear: the long mbund has 130 parasitic components, more than "
+                                 "the 128 positions a route can hold");
+    EXPECT_EQ(dbPort_RiseDelay[loadD], 0.0f);
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), 0u);
+    EXPECT_FALSE(dsIsOpen());
+}
