@@ -3,6 +3,7 @@
 */
 #include "dc/dcproviders.h"
 
+#include "dssim/dsrecords.h"
 #include "eu/euwrap.h"
 #include "te/teread.h"
 #include "vr/vrdirections.h"
@@ -12,4 +13,5 @@ void dcInstallProviders(void)
     teInstallLoaderHooks();
     vrInstallLoaderHooks();
     euInstallLoaderHooks();
+    dsInstallLoaderHooks();
 }

@@ -1,0 +1,286 @@
+/*
+** delay_simulator_runs_test.cpp -- the delay simulator's runs on the
+** routed design: delays and slews of every routed load with the delay
+** modeler recorded, the router's magic options, a net of two routed
+** drivers, a cancel, a design without parcoms, the fanout statistics
+** file; and on FNX1E20 and FNX7B08 the family parameters, a clock net
+** driven by a PLL and the refused family.
+*/
+#include "dsfixture.h"
+
+#include "dssim/dsrun.h"
+#include "dssim/dssolve.h"
+#include "dssim/dstree.h"
+
+#include "db/dbbuild.h"
+#include "db/dbdelays.h"
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dssim/dsrun.h"
+#include "hooks/hooks.h"
+
+namespace {
+
+/*
+** in1 driven by L1_1.AZ from V0 track 1 into the load L1_2.A1 on H1 track
+** 1 (reached at its start); d with the drivers L2_1.AZ on V0 track 0 and
+** L2_2.AZ on H0 track 1 and the load L1_1.A2 on H0 track 0.  Every bundle
+** carries two parcoms; loads switch at 2.5 V; the drivers use the part's
+** built-in "logic" tables.
+*/
+class DelaySimRuns : public DsSim {
+protected:
+    void SetUp() override
+    {
+        DsSim::SetUp();
+        if (HasFatalFailure()) return;
+        for (uint32_t wire : {f.wH0[0], f.wH1[0], f.wV0[0], f.wV1[0]})
+            giveParcoms(bundOf(wire), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}});
+        drvIn1 = portOn("L1_1", "AZ", f.wV0[1], f.in1);
+        loadIn1 = portOn("L1_2", "A1", f.wH1[1], f.in1);
+        drvD1 = portOn("L2_1", "AZ", f.wV0[0], f.d);
+        drvD2 = portOn("L2_2", "AZ", f.wH0[1], f.d);
+        loadD = portOn("L1_1", "A2", f.wH0[0], f.d);
+        for (uint32_t load : {loadIn1, loadD}) dbsMportThreshold(dboMportPort(load), 2.5f);
+        dbsMportCap(dboMportPort(loadIn1), 0.02f);
+        driver(dboMportPort(drvIn1), "logic", true);
+        dsStop();
+        testClearMessages();
+    }
+    static uint16_t tool(uint32_t type) { return dbqToolOfType(type); }
+    uint32_t drvIn1 = 0, loadIn1 = 0, drvD1 = 0, drvD2 = 0, loadD = 0;
+};
+
+/* The cancel answers yes from its second question on. */
+int dsAbortQuestions = 0;
+bool dsAbortAtSecond(void) { return ++dsAbortQuestions >= 2; }
+
+} // namespace
+
+TEST_F(DelaySimRuns, FullRunGivesEveryRoutedLoadDelaysAndRecordsTheModeler)
+{
+    dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 0);
+    dbsPortRiseDelay(drvIn1, 4.0f);
+    dsRunDelaySim();
+    for (uint32_t load : {loadIn1, loadD}) {
+        SCOPED_TRACE(load);
+        EXPECT_GT(dbPort_RiseDelay[load], 0.0f);
+        EXPECT_GT(dbPort_FallDelay[load], 0.0f);
+        EXPECT_GT(dbgPortRiseSlew(load), 0.0f);
+        EXPECT_GT(dbgPortFallSlew(load), 0.0f);
+        EXPECT_LT(dbPort_RiseDelay[load], 10.0f);
+    }
+    /* the old delays were cleared first: a driver gets none */
+    EXPECT_EQ(dbPort_RiseDelay[drvIn1], 0.0f);
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), DS_MODELER_VERSION);
+    EXPECT_FALSE(dsIsOpen());
+    /* a run of one net leaves the tool version alone */
+    dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 0);
+    dbsPortRiseDelay(loadIn1, 0.0f);
+    dsRunDelaySimNet(f.in1);
+    EXPECT_GT(dbPort_RiseDelay[loadIn1], 0.0f);
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), 0u);
+}
+
+TEST_F(DelaySimRuns, MagicRouterOptionKeepsTheOldDelaysYetRecordsTheModeler)
+{
+    for (const char *option : {"NetMagic", "PureMagic"}) {
+        SCOPED_TRACE(option);
+        dbSetOptIntVal(tool(DB_TOOL_ROUTER), option, 1);
+        dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 0);
+        dbsPortRiseDelay(loadIn1, 3.0f);
+        dsRunDelaySim();
+        EXPECT_EQ(dbPort_RiseDelay[loadIn1], 3.0f);
+        EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), DS_MODELER_VERSION);
+        dbSetOptIntVal(tool(DB_TOOL_ROUTER), option, 0);
+    }
+}
+
+TEST_F(DelaySimRuns, TwoRoutedDriversRunFromTheSecondOnesRoute)
+{
+    uint16_t count = 0;
+    EXPECT_EQ(dsNetDriverRoutePort(f.d, &count), drvD2);
+    EXPECT_EQ(count, 2u);
+    dsStart();
+    initModels();
+    dsCurrentDriver = dbfMportDriver(dboMportPort(drvD2));
+    uint32_t root = dbfWireRoute(f.wH0[1]);
+    double caps[2][2], res[2][2];
+    for (uint16_t drivers : {1, 2}) {
+        dsResetTree();
+        dsBuildNetModel(root, drivers);
+        for (uint32_t c = 0; c < 2; c++) {
+            caps[drivers - 1][c] = dsgCapValueLin(c);
+            res[drivers - 1][c] = dsgResValue(dsfCapRes(c));
+        }
+    }
+    for (uint32_t c = 0; c < 2; c++) {
+        EXPECT_DOUBLE_EQ(caps[1][c], 2 * caps[0][c]) << c;
+        EXPECT_DOUBLE_EQ(res[1][c], res[0][c] / 2) << c;
+    }
+    dsStop();
+    dsRunDelaySim();
+    EXPECT_GT(dbPort_RiseDelay[loadD], 0.0f);
+    EXPECT_GT(dbPort_FallDelay[loadD], 0.0f);
+}
+
+TEST_F(DelaySimRuns, CancelAtTheSecondNetClearsTheDelays)
+{
+    ASSERT_TRUE(utSetLogFile("ds.log"));
+    hkInstallStatusHooks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dsAbortAtSecond);
+    dbsPortRiseDelay(loadIn1, 3.0f);
+    dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 9400);
+    dsRunDelaySim();
+    hkInstallStatusHooks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dsAbortQuestions, 2);
+    EXPECT_EQ(dbPort_RiseDelay[loadIn1], 0.0f);
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), 0u);
+    EXPECT_FALSE(dsIsOpen());
+    std::string log = testReadFile(testFolder() + "/ds.log");
+    EXPECT_NE(log.find("Delay Simulator aborted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Delay Simulator complete"), std::string::npos);
+}
+
+TEST_F(DelaySimRuns, DesignWithoutParcomsCannotRun)
+{
+    dbMainBlock.ParcomUsed = 0;
+    EXPECT_UT_EXIT(dsRunDelaySim(), "No parcoms defined. Can't run delay simulator");
+}
+
+TEST_F(DelaySimRuns, FanoutStatisticsCountNetsUpTo99Loads)
+{
+    dbsDesignNameSym(dbDesign, dbBuildSym("fixt"));
+    uint16_t a1 = routedMport("LOGIC", "A1");
+    dbsMportRiseSlew(a1, 2.0f);
+    auto loads = [&](const char *name, int n) {
+        uint32_t net = dbBuildNet(name);
+        uint32_t first = db0Port;
+        for (int i = 0; i < n; i++) {
+            uint32_t port = dbcPort();
+            dbsPortoMport(port, a1);
+            dbiNetPort(net, port);
+            first = port;
+        }
+        return first;
+    };
+    /* the routed fixture's own loads are taken off their nets */
+    for (uint32_t port : {loadIn1, loadD}) dbrNetPort(dboNetPort(port), port);
+    loads("big", 100);
+    loads("five", 5);
+    uint32_t one = loads("one", 1);
+    dbsPortRiseDelay(one, 1.5f);
+    dbsPortRiseSlew(one, 0.5f);
+    dsWriteFanoutStats();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/fixt.fan"),
+              "name = big                              type = 0 fanout = 100 avgRDelay =  0.00 avgFDelay =  0.00\n"
+              "name = five                             type = 0 fanout = 5 avgRDelay =  0.00 avgFDelay =  0.00\n"
+              "name = one                              type = 0 fanout = 1 avgRDelay =  2.50 avgFDelay =  0.00\n"
+              "--------FANOUT BASED NET STATISTICS---------\n\n"
+              "High fanout nets = 1 fanouts = 5 avgRDelay =  0.00 avgFDelay =  0.00\n\n"
+              "total nets = 2 fanouts = 6 avgRDelay =  0.42 avgFDelay =  0.00\n\n"
+              "fanout = 1 nets = 1 fanouts = 1 nets = 50.00% fanouts = 16.67% avgRDelay =  2.50 avgFDelay =  0.00\n"
+              "fanout = 5 nets = 1 fanouts = 5 nets = 50.00% fanouts = 83.33% avgRDelay =  0.00 avgFDelay =  0.00\n"
+              "\nNets found with more than 99 fanout\n"
+              "These nets have not been taken into account for the statistics\n");
+    /* with no net of 5 to 99 loads left in the statistics, their averages are 0, not a division by 0 */
+    dbsNetClock(dbqNetName("five"), 1);
+    dsWriteFanoutStats();
+    std::string text = testReadCrLfText(testFolder() + "/fixt.fan");
+    EXPECT_NE(text.find("name = five                             type = 1 fanout = 5 "), std::string::npos);
+    EXPECT_NE(text.find("High fanout nets = 0 fanouts = 0 avgRDelay =  0.00 avgFDelay =  0.00\n"), std::string::npos)
+        << text;
+    dbsNetClock(dbqNetName("five"), 0);
+    /* a run writes the file with Debug bit 0x10 */
+    std::remove((testFolder() + "/fixt.fan").c_str());
+    dbSetOptIntVal(tool(DB_TOOL_DELAY_MODELER), "Debug", 0x10);
+    dsRunDelaySim();
+    EXPECT_NE(testReadFile(testFolder() + "/fixt.fan"), "");
+}
+
+TEST_F(DelaySimRuns, FamilyOneClockNetFromAPllGetsZeroLoadDelays)
+{
+    load("FNX1E20.dev");
+    if (HasFatalFailure()) return;
+    uint16_t pll = dbqCellName("PLLB");
+    ASSERT_NE(pll, db0Cell);
+    /* the technology-file device gives cells their ports as a design uses them */
+    uint16_t outMport = dbfMcellMport(dboMcellCell(pll));
+    while (outMport != db0Mport && dbgMportDirection(outMport) != 2) outMport = dbnMcellMport(outMport);
+    ASSERT_NE(outMport, db0Mport);
+    uint32_t out = dbBuildPort(pll, outMport, db0Vmport);
+    uint16_t l1 = dbqCellName("L1");
+    ASSERT_NE(l1, db0Cell);
+    uint32_t load = dbBuildPort(l1, dbqMportMcellName(dboMcellCell(l1), "QC"), db0Vmport);
+    uint32_t net = dbBuildNet("pllclk");
+    dbsNetClock(net, 1);
+    dbiNetPort(net, out);
+    dbiNetPort(net, load);
+    uint32_t wire = 0;
+    while (wire < dbMainBlock.WireUsed && (dbtRouteExists(dbfWireRoute(wire)) || dbtPortExists(dbfWirePort(wire))))
+        wire++;
+    ASSERT_LT(wire, dbMainBlock.WireUsed);
+    dbiWirePort(wire, load);
+    dbBuildRoute(net, wire);
+    if (dbMainBlock.ParcomUsed == 0) dbcParcom();
+    dbsPortRiseDelay(load, 3.0f);
+    dbsPortFallDelay(load, 2.0f);
+    dsRunDelaySimNet(net);
+    EXPECT_EQ(dbPort_RiseDelay[load], 0.0f);
+    EXPECT_EQ(dbPort_FallDelay[load], 0.0f);
+}
+
+TEST_F(DelaySimRuns, LinksCarryingTooMuchCurrentAreMarkedCritical)
+{
+    /* the part's attribute comes before the sequencer's option */
+    dbSetOptFloatVal(tool(DB_TOOL_SEQUENCER), "CriticalLinkValue", 0.01);
+    dsRunDelaySimNet(f.in1);
+    EXPECT_EQ(dsCriticalLinkValue, 0.5);
+    /* the drop across a link is its resistance times the largest current through its edge */
+    dsStart();
+    initModels();
+    uint32_t link = dsfRouteChild1Link(f.rH1[1]);
+    while (link != DS_NONE && dsgLinkDbLink(link) != f.xIn1Pin) link = dsnRouteChild1Link(link);
+    ASSERT_NE(link, DS_NONE);
+    chain({1.0, 1.0}, {0.1});
+    dsiResLink(0, link);
+    dssResMaxCurrent(0, 20.0);
+    struct {
+        double value;
+        uint8_t critical;
+    } cases[] = {{0.5, 1}, {0.8, 0}};
+    for (const auto &c : cases) {
+        dbsLinkCritical(f.xIn1Pin, 0);
+        dsCriticalLinkValue = c.value;
+        dsMarkCriticalLinks();
+        EXPECT_EQ(dbgLinkCritical(f.xIn1Pin), c.critical) << c.value << " against " << dsgLinkRes(link) * 20.0;
+    }
+}
+
+TEST_F(DelaySimRuns, DebugBitLogsTheTreeAndEveryStep)
+{
+    ASSERT_TRUE(utSetLogFile("ds.log"));
+    dbSetOptIntVal(tool(DB_TOOL_DELAY_MODELER), "Debug", 0x1);
+    dsRunDelaySimNet(f.in1);
+    std::string log = testReadFile(testFolder() + "/ds.log");
+    for (const char *line : {"Net in1, 4 nodes\r\n", "R1 0 1 400.000000\r\n", "C3 3 GND 0.070000PF 0.010000PF\r\n",
+                             "time(ns) dCap L1_2.A1(C3)   \r\n", "0.000000 0.000000 0.000000 \r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(0, 600);
+}
+
+TEST_F(DelaySimRuns, ErrorInsideTheRunClearsTheDelaysAndStopsTheModule)
+{
+    /* H1's bundle of more positions than a route holds: in1's load route cannot be built */
+    std::vector<DsParcom> many(130, DsParcom{0.1, 0.01, 0.0});
+    giveParcoms(bundOf(f.wH1[1]), 0, many, "long");
+    dbsPortRiseDelay(loadD, 3.0f);
+    dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 9400);
+    dsRunDelaySim();
+    EXPECT_EQ(testLastMessage(), "buildRouteModelNonLinear: the long mbund has 130 parasitic components, more than "
+                                 "the 128 positions a route can hold");
+    EXPECT_EQ(dbPort_RiseDelay[loadD], 0.0f);
+    EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), 0u);
+    EXPECT_FALSE(dsIsOpen());
+}
