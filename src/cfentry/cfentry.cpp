@@ -9,9 +9,12 @@
 **     at the close; the file's date goes to the shared constraint-file date
 **     text.  0 when written, 1 when the file could not be written (the old
 **     file stays as it was).
-**   cfLoadConstraintFile, scLoadScriptFile: the constraint-file reader and
-**     the script module are not in this library yet; each logs that it read
-**     nothing.
+**   cfLoadConstraintFile: the constraint-file reader is not in this
+**     library yet; it logs that it read nothing.
+**   scLoadScriptFile: reads the design's script file <design>.jsc into
+**     scripts, the script module started first when it is not; a missing
+**     file reads nothing, and a read that fails (its message shown) leaves
+**     no script of it.
 */
 #include <string>
 
@@ -23,6 +26,8 @@
 #include "dmcf/dmcf.h"
 #include "dmsc/dmsc.h"
 #include "fw/fwmisc.h"
+#include "sc/scddr.h"
+#include "sc/scfile.h"
 
 int16_t cfWriteConstraintFile(const char *fileName)
 {
@@ -48,5 +53,6 @@ void cfLoadConstraintFile(int)
 
 void scLoadScriptFile(void)
 {
-    utLogMessage("scLoadScriptFile: no script reader in this program\n");
+    if (!scIsOpen()) scStart();
+    scReadScriptFile();
 }
