@@ -156,3 +156,28 @@ TEST_F(PathReportText, ReportFileNumbersEveryPathAndWritesTheChosenOnes)
     EXPECT_UT_ERROR(paSavePaths("nofolder/top.pth"),
                     "PA2013: Error opening path analyzer file nofolder/top.pth for writing.");
 }
+
+TEST_F(PathReportText, BlockGroupLinesByTheirPlaceInThePath)
+{
+    uint32_t x = dbBuildNet("x"), y = dbBuildNet("y");
+    for (uint32_t n : {a, c}) dbsNetConnectsFirm(n, 1);
+    dbBuildZebNet(a, "za");
+    dbBuildZebNet(c, "zc");
+    /* the path starts inside the block (x does not meet it) and the group runs to its end */
+    uint32_t inside = path(x, c, {timed(x, b, 1.0f), timed(b, c, 0.75f)});
+    uint32_t run = paNewZebElem(pafPathElem(inside));
+    paAppendZebElem(run, pagPathLastElem(inside));
+    EXPECT_EQ(text(paFormatZebElem, run), "    1.75 (FO=0) zc(ZEB) ... c -- c");
+    /* a group in the middle of the path, entered at a and left at c */
+    uint32_t through = path(x, y, {timed(x, a, 0.5f), timed(a, b, 1.0f), timed(b, c, 2.0f), timed(c, y, 0.5f)});
+    uint32_t second = panPathElem(pafPathElem(through));
+    uint32_t middle = paNewZebElem(second);
+    paAppendZebElem(middle, panPathElem(second));
+    EXPECT_EQ(text(paFormatZebElem, middle), "    3.00 (FO=0) a ... za(ZEB) -- zc(ZEB) ... c");
+    /* a group at the path's end, entered at a */
+    uint32_t tail = path(x, c, {timed(x, a, 0.5f), timed(a, b, 1.0f), timed(b, c, 2.0f)});
+    uint32_t last = paNewZebElem(panPathElem(pafPathElem(tail)));
+    paAppendZebElem(last, pagPathLastElem(tail));
+    EXPECT_EQ(text(paFormatZebElem, last), "    3.00 (FO=0) a ... za(ZEB)");
+    EXPECT_UT_EXIT(text(paFormatZebElem, PA_NONE), "ZEB Elem 4294967295 does not exist");
+}
