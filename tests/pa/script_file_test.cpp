@@ -100,6 +100,8 @@ TEST_F(ScriptFile, CommandTextsOfTheLanguage)
         {"SavePaths out.txt\nAddClockStartNet c1", {"SavePaths \"out.txt\"", "AddClockStartNet \"c1\""}, nullptr},
         {"# a comment\n\tRun # after\n+ - [ ]\r\nRUN", {"Run", "Run"}, nullptr},
         {"Run\n\nMaxPaths x", {}, "SC0200: Syntax error at approximately line 3"},
+        {"MaxPaths 2147483647", {"MaxPaths 2147483647"}, nullptr},
+        {"Run\nMaxPaths 2147483648", {}, "SC0200: Syntax error at approximately line 2"},
         {"Run\nAddStartNet \"open", {}, "SC0200: Line 2: Unterminated string \"open"},
     };
     for (const char *comment : {"", "with a comment"}) {
