@@ -14,8 +14,10 @@
 **     there is one, and keeps its date in the shared constraint-file date
 **     text; a read error is reported by the reader and leaves what was read
 **     before it.
-**   scLoadScriptFile: the script module is not in this library yet; it
-**     logs that it read nothing.
+**   scLoadScriptFile: reads the design's script file <design>.jsc into
+**     scripts, the script module started first when it is not; a missing
+**     file reads nothing, and a read that fails (its message shown) leaves
+**     no script of it.
 */
 #include <string>
 
@@ -30,6 +32,8 @@
 #include "dmsc/dmsc.h"
 #include "fw/fwmisc.h"
 #include "ls/lsload.h"
+#include "sc/scddr.h"
+#include "sc/scfile.h"
 
 int16_t cfWriteConstraintFile(const char *fileName)
 {
@@ -64,5 +68,6 @@ void cfLoadConstraintFile(int flag)
 
 void scLoadScriptFile(void)
 {
-    utLogMessage("scLoadScriptFile: no script reader in this program\n");
+    if (!scIsOpen()) scStart();
+    scReadScriptFile();
 }
