@@ -1,0 +1,73 @@
+/*
+** fnfixture.h -- the fragment netlister's tests: the chip database started
+** on the built data folder with module FragNetlister, optionally a device
+** loaded, a fragment netlist set up with the netlist nets of every design
+** net, and small design builders.
+*/
+#ifndef TESTS_FN_FNFIXTURE_H
+#define TESTS_FN_FNFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/dbbuild.h"
+#include "db/dbclasses.h"
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "fn/fnddr.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+#include "testsupport.h"
+
+class FnFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        ASSERT_EQ(dbStart(), 0);
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        fnCloseNetlist();
+        dbStop();
+    }
+
+public:
+    /* The device of the binary file in the data folder, indexed. */
+    static void loadDevice(const char *device)
+    {
+        std::string path = std::string(FENNIC_DATA_DIR) + "/" + device;
+        ASSERT_TRUE(dbLoadBinary(path.c_str(), false, false)) << path;
+        dbBuildIndexedArrays();
+        dbBuildCellNameTable();
+    }
+    /* A new netlist made current and set up, with the top block and the
+       netlist nets of every design net (VCC and GND its constants). */
+    static uint16_t setUpNetlist(void)
+    {
+        uint16_t netlist = dbcNetlist();
+        fnSetNetlist(netlist);
+        fnInitNetlist(netlist);
+        buildDesignNLNets();
+        return netlist;
+    }
+    /* The netlist nets of the design nets that have none yet. */
+    static void buildDesignNLNets(void)
+    {
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+            if (fngNetfNLNet(n) == fn0NLNet) fnBuildNetNLNet(n);
+        uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+        if (vcc != db0Net) dbsNetlistNetVcc(fnNetlist, fngNetfNLNet(vcc));
+        if (gnd != db0Net) dbsNetlistNetGnd(fnNetlist, fngNetfNLNet(gnd));
+    }
+    static std::string symText(uint32_t sym) { return dbSymText(sym); }
+};
+
+#endif /* TESTS_FN_FNFIXTURE_H */
