@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "db/dbbuild.h"
 #include "db/dbclasses.h"
+#include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
@@ -68,6 +70,39 @@ public:
         if (gnd != db0Net) dbsNetlistNetGnd(fnNetlist, fngNetfNLNet(gnd));
     }
     static std::string symText(uint32_t sym) { return dbSymText(sym); }
+
+    /* The device's master port of the name on the master cell of the name. */
+    static uint16_t mport(const char *mcell, const char *name)
+    {
+        uint16_t m = dbqMportMcellName(dbqMcellName(mcell), name);
+        EXPECT_NE(m, db0Mport) << mcell << "." << name;
+        return m;
+    }
+    /* A gate of a new gate type on the master cell, one terminal per pin
+       (each suggesting the master port of its name). */
+    static uint16_t gate(const char *name, const char *mcell, std::initializer_list<const char *> pins)
+    {
+        uint16_t mgate = dbBuildMgate((std::string(name) + "_type").c_str(), dbqMcellName(mcell));
+        for (const char *pin : pins) dbBuildSugg(dbBuildMterm(pin, mgate, db0Net), mport(mcell, pin));
+        uint16_t g = dbBuildGate(name, mgate);
+        dbsGateUsed(g, 1);
+        return g;
+    }
+    /* The gate's terminal on the pin of its master cell. */
+    static uint32_t term(uint16_t g, const char *pin)
+    {
+        uint16_t mc = dboMcellMgate(dboMgateGate(g));
+        return dbqTermGateMport(g, dbqMportMcellName(mc, pin));
+    }
+    /* The gate's terminal on the pin joined to the net. */
+    static void connect(uint16_t g, const char *pin, uint32_t net)
+    {
+        uint32_t t = term(g, pin);
+        ASSERT_NE(t, db0Term) << pin;
+        dbiNetTerm(net, t);
+    }
+    static uint32_t vcc(void) { return dbgDesignNetVcc(dbDesign); }
+    static uint32_t gnd(void) { return dbgDesignNetGnd(dbDesign); }
 };
 
 #endif /* TESTS_FN_FNFIXTURE_H */
