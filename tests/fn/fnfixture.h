@@ -23,6 +23,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "fn/fnddr.h"
+#include "fn/fnfrag.h"
 #include "fn/fnlib.h"
 #include "fn/fnops.h"
 #include "testsupport.h"
@@ -57,6 +58,9 @@ public:
         uint16_t netlist = dbcNetlist();
         fnSetNetlist(netlist);
         fnInitNetlist(netlist);
+        fnTopBlock = dbcNLBlock();
+        dbsNLBlockNameSym(fnTopBlock, dbBuildSym("top"));
+        dbiNetlistNLBlock(netlist, fnTopBlock);
         buildDesignNLNets();
         return netlist;
     }
