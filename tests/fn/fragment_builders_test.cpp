@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "db/dbelem.h"
+#include "db/dbquery.h"
+#include "ls/lsload.h"
 #include "wt/wtcellmodel.h"
 
 namespace {
@@ -378,5 +381,33 @@ TEST_F(FragmentBuilders, RandomLogicGatesEvaluateAsTheCellModelSays)
                 EXPECT_EQ(eval.value(nl(o.second), input), w) << o.first << " vector " << v;
             }
         }
+    }
+}
+
+TEST_F(FragmentBuilders, LoadedDesignInTheMapperLibraryEvaluatesAsDrawn)
+{
+    ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/fn/fnx7m04_logic.chp").c_str()), 5)
+        << testLastMessage();
+    setUpNetlist();
+    uint16_t logic = dbqMcellName("LOGIC");
+    for (uint16_t g = dbfUsedGate(); g != db0Gate; g = dbnUsedGate(g))
+        if (dboMcellMgate(dboMgateGate(g)) == logic) buildFragLogic(g);
+    FnEvaluator eval(fnTopBlock);
+    std::vector<uint32_t> observed = eval.observedNets();
+    ASSERT_EQ(observed.size(), 1u);
+    uint32_t a = nl(dbqNetName("a")), b = nl(dbqNetName("b")), c = nl(dbqNetName("c")), o = nl(dbqNetName("o"));
+    for (unsigned v = 0; v < 8; v++) {
+        SCOPED_TRACE(v);
+        eval.nextVector();
+        bool va = v & 1, vb = (v >> 1) & 1, vc = (v >> 2) & 1;
+        auto input = [&](uint32_t net) {
+            if (net == a) return va;
+            if (net == b) return vb;
+            if (net == c) return vc;
+            return false; /* the clock and the flip-flop's output */
+        };
+        bool want = va ? (vb ? vc : vb) : (vb ? va : vc);
+        EXPECT_EQ(eval.value(o, input), want);
+        EXPECT_EQ(eval.value(observed[0], input), want);
     }
 }
