@@ -82,7 +82,7 @@ uint32_t fnNewNet(void)
 {
     uint32_t net = dbcNet();
     fnSizeNetLinks();
-    fnsNetfNLNet(net, FN_NONE);
+    if (net < fnFragNetlisterBlock.NetAllocated) fnsNetfNLNet(net, FN_NONE);
     return net;
 }
 
@@ -90,7 +90,7 @@ uint32_t fnNewNLNet(void)
 {
     uint32_t nlNet = dbcNLNet();
     fnSizeNLNetLinks();
-    fnsNLNetoNet(nlNet, FN_NONE);
+    if (nlNet < fnFragNetlisterBlock.NLNetAllocated) fnsNLNetoNet(nlNet, FN_NONE);
     return nlNet;
 }
 

@@ -78,7 +78,8 @@ bool fnLoad(const char *fileName, bool withDictionary, bool registerOnly);
 /*
 ** Creates and destroys with the links kept valid.
 **   fnNewNet, fnNewNLNet: a record with the chip database's defaults (the
-**     class's next unused id first, as dbcNet and dbcNLNet), its link none.
+**     class's next unused id first, as dbcNet and dbcNLNet), its link none
+**     (a stopped module has no link storage: the record alone).
 **   fnDestroyNet, fnDestroyNLNet: the other end of the link cleared, then
 **     the chip database's destroy.
 **   fnResetNetLinks, fnResetNLNetLinks: the link array sized to its owner

@@ -394,8 +394,13 @@ int fnRamModeRow(uint32_t m0, uint32_t m1)
     return b0 + 2 * b1;
 }
 
-uint32_t fnRamModeType(int row)
+/* The fragment type of a RAM of master cell mcell with nets m0 and m1 on
+   its mode pins; who names the caller in the messages. */
+uint32_t fnRamModeType(uint16_t mcell, uint32_t m0, uint32_t m1, const char *who, const char *kind)
 {
+    if (mcell == FN_NONE16 || dbgMcellType(mcell) != 10) utExit("%s: Valid only for ram %s", who, kind);
+    int row = fnRamModeRow(m0, m1);
+    if (row < 0) utExit("%s: Unknown mode", who);
     return fnRamModeTable[row][dbgCurrentFamilyType() == 1 ? 1 : 0];
 }
 } // namespace
@@ -403,23 +408,20 @@ uint32_t fnRamModeType(int row)
 uint32_t fngMFragTypeRamCell(uint16_t cell)
 {
     uint16_t mcell = dbtCellExists(cell) ? dboMcellCell(cell) : FN_NONE16;
-    if (mcell == FN_NONE16 || dbgMcellType(mcell) != 10) utExit("fngMFragTypeRamCell: Valid only for ram cells");
-    int row = fnRamModeRow(dbqNetCellMportType(cell, FN_MPORT_MODE0), dbqNetCellMportType(cell, FN_MPORT_MODE1));
-    if (row < 0) utExit("fngMFragTypeRamCell: Unknown mode");
-    return fnRamModeType(row);
+    bool ram = mcell != FN_NONE16 && dbgMcellType(mcell) == 10;
+    uint32_t m0 = ram ? dbqNetCellMportType(cell, FN_MPORT_MODE0) : FN_NONE;
+    uint32_t m1 = ram ? dbqNetCellMportType(cell, FN_MPORT_MODE1) : FN_NONE;
+    return fnRamModeType(mcell, m0, m1, "fngMFragTypeRamCell", "cells");
 }
 
 uint32_t fngMFragTypeRamGate(uint16_t gate)
 {
     uint16_t mgate = dbtGateExists(gate) ? dboMgateGate(gate) : FN_NONE16;
     uint16_t mcell = mgate == FN_NONE16 ? FN_NONE16 : dboMcellMgate(mgate);
-    if (mcell == FN_NONE16 || dbgMcellType(mcell) != 10) utExit("fngMFragTypeRamGate: Valid only for ram gates");
     auto modeNet = [&](uint32_t type) {
-        uint16_t mport = dbIndexedMports[type];
-        uint32_t term = mport == FN_NONE16 ? FN_NONE : dbqTermGateMport(gate, mport);
+        uint16_t mport = dbIndexedMports ? dbIndexedMports[type] : FN_NONE16;
+        uint32_t term = mport == FN_NONE16 || mgate == FN_NONE16 ? FN_NONE : dbqTermGateMport(gate, mport);
         return term == FN_NONE ? FN_NONE : dboNetTerm(term);
     };
-    int row = fnRamModeRow(modeNet(FN_MPORT_MODE0), modeNet(FN_MPORT_MODE1));
-    if (row < 0) utExit("fngMFragTypeRamGate: Unknown mode");
-    return fnRamModeType(row);
+    return fnRamModeType(mcell, modeNet(FN_MPORT_MODE0), modeNet(FN_MPORT_MODE1), "fngMFragTypeRamGate", "gates");
 }

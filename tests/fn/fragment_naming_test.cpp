@@ -46,6 +46,12 @@ TEST_F(FragmentNaming, NamesOffGiveEmptyNetsAndUnnamedInstances)
     EXPECT_EQ(dbgNLInstGate(inst), u1);
     EXPECT_EQ(dbgNLInstType(inst), 1u);
     EXPECT_EQ(fnNameCount, 0u);
+    /* a netlist without the library has no block to make the instance of */
+    uint16_t bare = dbcNetlist();
+    fnSetNetlist(bare);
+    EXPECT_UT_EXIT(fnBuildFragPrePacking(fnTopBlock, FN_FRAG_LQ, u1),
+                   "fnBuildFrag: no primitive block for FRAG_LQ in netlist " + std::to_string(bare));
+    fnSetNetlist(netlist);
     /* a renamed net takes the name unchanged */
     fnRenameNLNet(a, "x");
     EXPECT_EQ(netName(a), "x");

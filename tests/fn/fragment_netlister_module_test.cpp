@@ -75,6 +75,11 @@ TEST_F(FragNetlisterModule, CreatesAndDestroysKeepBothEndsOfALink)
     fnsNLNetoNet(nl2, net);
     fnDestroyNet(net);
     EXPECT_EQ(fngNLNetoNet(nl2), fn0Net);
+    /* a stopped module keeps no links: the creates make the records alone */
+    fnStop();
+    EXPECT_TRUE(dbtNetExists(fnNewNet()));
+    EXPECT_TRUE(dbtNLNetExists(fnNewNLNet()));
+    fnStart();
     /* many creates grow both classes; the new links start at none */
     uint32_t last = fn0Net;
     for (int i = 0; i < 300; i++) last = fnNewNet();
@@ -135,6 +140,22 @@ TEST_F(FragNetlisterModule, SetUpBuildsThePrimitiveLibraryOnce)
     EXPECT_EQ(fngNetfNLNet(net), fn0NLNet);
     EXPECT_EQ(fngNLNetoNet(nl), fn0Net);
     EXPECT_EQ(blockNames(netlist).size(), 28u);
+}
+
+TEST_F(FragNetlisterModule, SetUpAgainFreesTheEarlierNameTables)
+{
+    auto liveTables = [] {
+        int n = 0;
+        for (uint32_t h = dbMainBlock.HtblFirst; h != db0Htbl; h = dbnHtbl_(h)) n++;
+        return n;
+    };
+    int before = liveTables();
+    uint16_t netlist = dbcNetlist();
+    fnInitNetlist(netlist);
+    fnInitNetlist(netlist);
+    EXPECT_EQ(liveTables(), before + 2);
+    fnCloseNetlist();
+    EXPECT_EQ(liveTables(), before);
 }
 
 TEST_F(FragNetlisterModule, SavedLinksLoadBackAndRegisteringOnlyReadsNone)
