@@ -9,12 +9,17 @@
 **      the length in memory, then the data block);
 **   2  a dictionary file alone (dictionary only);
 **   3  a file of module Netlist loaded with its dictionary part (nmLoad);
-**   4  the same read by a program that holds the build's dictionary.
+**   4  the same read by a program that holds the build's dictionary;
+**   5  a FragNetlister module file loaded with its dictionary part;
+**   6  the same read by a program that holds the dictionary;
+**   7  the same registered only (no record read).
 ** Before each input the program is put back into a known state: on roads 0
 ** to 2 the toy dictionary (compiled from a small schema, tests/dd/
 ** dbmfixture.h) loaded from its file and the toy module registered and
 ** empty; on roads 3 and 4 the build's dictionary (dbddr.bin) loaded and
-** module Netlist started.
+** module Netlist started.  Roads 5 to 7 start the chip database on the
+** build's dictionary with a few nets and netlist nets and module
+** FragNetlister started, and stop it all after the input.
 ** After a load that passed, records are created, linked and released, so
 ** that whatever the file put into the record lists is walked; the netlist's
 ** owner lists are walked too, each of them bound to end within its member
@@ -26,8 +31,10 @@
 **
 ** When the corpus folder named on the command line is empty, the driver
 ** writes its seeds there first: the toy dictionary file and a toy module
-** file with records, free lists and pools, on each road, and a netlist file
-** saved as the netlist records' tests save theirs.
+** file with records, free lists and pools, on each road, a netlist file
+** saved as the netlist records' tests save theirs (roads 3 and 4), and a
+** FragNetlister file as the tests save one (links both ways, a net without
+** its netlist net) on roads 5 to 7.
 */
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +47,9 @@
 
 #include "dbmfixture.h"
 #include "fuzzsupport.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "fn/fnddr.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddmem.h"
@@ -50,8 +60,9 @@
 #include "nmtwocells.h"
 
 static std::string fuzzFolder;
-static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist;
+static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist, fuzzFnModule;
 static const char *const fuzzBuildDictionary = FENNIC_DATA_DIR "/dbddr.bin";
+static const std::string fuzzChipDictionary = std::string(FENNIC_DATA_DIR) + "/dbddr.bin";
 
 /* Releases every array of the toy modules through their own pointers. */
 static void fuzzDropModules(void)
@@ -159,14 +170,70 @@ static void fuzzBuildFiles(void)
 static void fuzzSeedToy(const char *corpus)
 {
     std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule), netlist = fuzzRead(fuzzNetlist);
+    std::string fnModule = fuzzRead(fuzzFnModule);
     struct {
         char road;
         const std::string *bytes;
-    } seeds[] = {{0, &module}, {1, &module}, {2, &dict}, {0, &dict}, {3, &netlist}, {4, &netlist}};
+    } seeds[] = {{0, &module}, {1, &module}, {2, &dict},     {0, &dict},     {3, &netlist},
+                 {4, &netlist}, {5, &fnModule}, {6, &fnModule}, {7, &fnModule}};
     std::vector<std::pair<std::string, std::string>> files;
     int n = 0;
     for (auto &s : seeds) files.push_back({"seed" + std::to_string(n++), std::string(1, s.road) + *s.bytes});
     fuzzSeed(corpus, files);
+}
+
+/* The chip database on the build's dictionary with module FragNetlister
+   started: three nets, two netlist nets, links both ways but for one net. */
+static bool fuzzFnBaseline(void)
+{
+    fuzzDropModules();
+    return UT_PROTECT([] {
+        if (!dbInit(fuzzChipDictionary.c_str())) utError("no dictionary");
+        fnStart();
+        uint32_t a = fnNewNet();
+        uint32_t b = fnNewNet();
+        fnNewNet();
+        uint32_t x = fnNewNLNet();
+        uint32_t y = fnNewNLNet();
+        fnsNetfNLNet(a, y);
+        fnsNLNetoNet(y, a);
+        fnsNetfNLNet(b, x);
+        fnsNLNetoNet(x, b);
+    });
+}
+
+/* Everything the chip database and the module hold released, so that the
+   toy roads start from their own dictionary again. */
+static void fuzzFnRelease(void)
+{
+    UT_PROTECT([] { fnStop(); });
+    UT_PROTECT([] { dbStop(); });
+}
+
+/* The FragNetlister file of the seeds, saved as the tests save one. */
+static void fuzzBuildFnFile(void)
+{
+    bool ok = fuzzFnBaseline() && UT_PROTECT([] {
+        if (!fnSave(fuzzFnModule.c_str())) utError("cannot save");
+    });
+    fuzzFnRelease();
+    if (!ok) {
+        fprintf(stderr, "dbmfile_fuzz: cannot build the FragNetlister file\n");
+        exit(1);
+    }
+}
+
+/* Uses the links a load left: new records, resets, destroys. */
+static void fuzzExerciseFn(void)
+{
+    uint32_t net = fnNewNet();
+    uint32_t nl = fnNewNLNet();
+    fnsNetfNLNet(net, nl);
+    fnsNLNetoNet(nl, net);
+    fnDestroyNLNet(nl);
+    fnDestroyNet(0);
+    fnResetNetLinks();
+    fnResetNLNetLinks();
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -177,10 +244,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzDictionary = fuzzFolder + "/toy.bin";
     fuzzModule = fuzzFolder + "/toy.dev";
     fuzzNetlist = fuzzFolder + "/netlist.nm";
+    fuzzFnModule = fuzzFolder + "/links.fn";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
     fuzzBuildNetlist();
     fuzzBuildFiles();
+    fuzzBuildFnFile();
     fuzzSeedToy(corpus);
     return 0;
 }
@@ -261,7 +330,25 @@ static void fuzzExerciseNetlist(void)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1) return 0;
-    int road = data[0] % 5;
+    int road = data[0] % 8;
+    if (road >= 5) {
+        /* the chip database's start replaces whatever dictionary was held */
+        fuzzBuildDictionaryHeld = false;
+        if (!fuzzFnBaseline()) abort();
+        try {
+            if (fuzzWrite(fuzzInput, data + 1, size - 1)) {
+                bool loaded = UT_PROTECT([&] {
+                    fnLoad(fuzzInput.c_str(), road == 5, road == 7);
+                });
+                if (loaded) UT_PROTECT([] { fuzzExerciseFn(); });
+            }
+        } catch (const FuzzExit &) {
+            /* an exit: the chip database is released below all the same */
+        }
+        fuzzFnRelease();
+        if (utSetjmpDepth != 0) abort();
+        return 0;
+    }
     bool netlist = road >= 3;
     if (!fuzzBaseline(netlist)) abort();   /* the known state must always come back */
     if (!fuzzWrite(fuzzInput, data + 1, size - 1)) return 0;

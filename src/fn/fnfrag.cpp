@@ -1,0 +1,378 @@
+/*
+** fnfrag.cpp -- the shared fragment-building steps, logic-cell and RAM
+** fragments (fnfrag.h).
+*/
+#include "fn/fnfrag.h"
+
+#include <cstdio>
+
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dbpredicates.h"
+#include "db/dbregister.h"
+#include "dd/ddrutil.h"
+#include "fn/fnddr.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+
+uint16_t fnTopBlock = 0xFFFFu;
+
+/*
+** Chip-database master-port types of the logic cell and the RAM cell that
+** the builders join (fixed by the device's master-port table).
+*/
+enum : uint32_t {
+    FN_L_QZ = 393, FN_L_QS = 394, FN_L_OZ = 395, FN_L_AZ = 396, FN_L_A1 = 397,
+    FN_L_B1 = 403, FN_L_B2 = 404, FN_L_C1 = 405, FN_L_C2 = 406,
+    FN_L_D1 = 407, FN_L_D2 = 408, FN_L_E1 = 409, FN_L_E2 = 410,
+    FN_L_F1 = 411, FN_L_FZ = 417, FN_L_NZ = 418, FN_L_QC = 419, FN_L_QR = 420,
+    FN_L_MS = 421, FN_L_NS = 422, FN_L_OS = 423, FN_L_O1 = 424, FN_L_QD = 425,
+    FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
+    FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433,
+    FN_L_Q2D = 385, FN_L_PP = 391, FN_L_PS = 392,
+    FN_R_RD0 = 249, FN_R_WD0 = 267, FN_R_RA0 = 285, FN_R_WA0 = 295,
+    FN_R_RCLK = 305, FN_R_WCLK = 306, FN_R_RE = 307, FN_R_WE = 308, FN_R_ASYNCRD = 315,
+};
+
+/* --- reading the element's connections ------------------------------- */
+
+fnConn fnqConnection(uint16_t gate, uint32_t mtype)
+{
+    uint16_t mport = fnIndexedMport(mtype);
+    uint32_t term = mport == FN_NONE16 ? FN_NONE : dbqTermGateMport(gate, mport);
+    if (term == FN_NONE) return {false, FN_NONE};
+    return {true, dboNetTerm(term)};
+}
+
+static uint32_t fnTieOff(uint32_t mtype)
+{
+    uint16_t mport = fnIndexedMport(mtype);
+    return mport == FN_NONE16 ? FN_NONE : dboUNetMport(mport);
+}
+
+/* The terminal's net, the tie-off when the gate has no terminal. */
+static uint32_t fnEffectiveNet(uint16_t gate, uint32_t mtype)
+{
+    fnConn c = fnqConnection(gate, mtype);
+    return c.present ? c.net : fnTieOff(mtype);
+}
+
+static bool fnIsRealNet(uint32_t net)
+{
+    return net != FN_NONE && net != fnDesignVcc() && net != fnDesignGnd();
+}
+
+static uint32_t fnNetNLNet(uint32_t net)
+{
+    return net == FN_NONE || net >= fnFragNetlisterBlock.NetAllocated ? FN_NONE : fngNetfNLNet(net);
+}
+
+static uint32_t fnNetlistVcc(void)
+{
+    return dbtNetlistExists(fnNetlist) ? dbgNetlistNetVcc(fnNetlist) : FN_NONE;
+}
+
+static uint32_t fnNetlistGnd(void)
+{
+    return dbtNetlistExists(fnNetlist) ? dbgNetlistNetGnd(fnNetlist) : FN_NONE;
+}
+
+/* The fold's constant as a netlist net. */
+static uint32_t fnFoldNLNet(fnFold fold)
+{
+    return fnNetNLNet(fold == FN_FOLD_VCC ? fnDesignVcc() : fnDesignGnd());
+}
+
+/* Build-or-skip: whether the fragment driving outType must be built. */
+static bool fnMustBuild(uint16_t gate, fnFold fold, uint32_t outType)
+{
+    return fold == FN_FOLD_OPEN || fnIsRealNet(fnqConnection(gate, outType).net);
+}
+
+static uint32_t fnFrag(uint32_t mfragType, uint16_t gate)
+{
+    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
+}
+
+static uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
+{
+    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+}
+
+/* --- shared steps ------------------------------------------------------ */
+
+uint32_t getMportNLNet(uint16_t gate, uint32_t mtype)
+{
+    fnConn c = fnqConnection(gate, mtype);
+    return c.present ? fnNetNLNet(c.net) : FN_NONE;
+}
+
+uint32_t buildBufFrag(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType, uint32_t inNLNet)
+{
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, inType, inst, FN_BUF_A, inNLNet);
+    return fnPort(gate, outType, inst, FN_BUF_Z);
+}
+
+/*
+** The mini-mux kinds: select, high input (chosen by a high select), low
+** input, output; whether the low input is joined on the given net (both
+** given) or on its own connection (one given); whether a tied select
+** bypasses the mux.
+*/
+namespace {
+struct fnMiniMuxKind {
+    uint32_t mfragType, sel, high, low, out;
+    bool bothGiven, bypass;
+};
+const fnMiniMuxKind fnMiniMuxKinds[] = {
+    {FN_FRAG_LOS, FN_L_OP, FN_L_AI, FN_L_OS, FN_L_OC, false, true},
+    {FN_FRAG_LMS, FN_L_MP, FN_L_FI, FN_L_MS, FN_L_MC, false, true},
+    {FN_FRAG_LNS, FN_L_NP, FN_L_FI, FN_L_NS, FN_L_NC, false, true},
+    {FN_FRAG_LPS, FN_L_PP, FN_L_PS, FN_L_O1, FN_L_Q2D, true, true},
+    {FN_FRAG_BOE_MUX, 448, 453, 442, 445, true, true},      /* ESEL: IE, OEFFZ -> OEMUXZ */
+    {FN_FRAG_BOUT_MUX, 468, 466, 441, 444, true, true},     /* OSEL: OQI, OUTFFZ -> OUTMUXZ */
+    {FN_FRAG_BIN_MUX, 454, 439, 438, 443, true, true},      /* ISEL: INPUTZ, VREFZ -> INMUXZ */
+    {FN_FRAG_IOCONTROL_MUX, 236, 234, 235, 233, true, false}, /* IS: I, IP -> MUXZ */
+    {FN_FRAG_HSCK_MUX, 199, 197, 200, 198, true, false},    /* IS: IC, IP -> IZ */
+    {FN_FRAG_PLL_MUX, 195, 193, 196, 194, false, true},     /* IS: IC, IP -> IZ */
+};
+
+const fnMiniMuxKind *fnFindMiniMux(uint32_t mfragType)
+{
+    for (const fnMiniMuxKind &k : fnMiniMuxKinds)
+        if (k.mfragType == mfragType) return &k;
+    return nullptr;
+}
+} // namespace
+
+uint32_t getMfragSelMportType(uint32_t mfragType)
+{
+    const fnMiniMuxKind *k = fnFindMiniMux(mfragType);
+    if (!k) utExit("getMfragSelMportType: Unknown mini mux fragment");
+    return k->sel;
+}
+
+bool miniMuxByPassed(uint16_t gate, uint32_t selType, uint32_t *selNet)
+{
+    if (fnIndexedMport(selType) == FN_NONE16) utExit("miniMuxByPassed: Unknown sel mport");
+    fnConn c = fnqConnection(gate, selType);
+    if (!c.present) return false;
+    *selNet = c.net;
+    return c.net == fnDesignVcc() || c.net == fnDesignGnd();
+}
+
+uint32_t buildMiniMuxFrag(uint16_t gate, uint32_t mfragType, uint32_t highNLNet, uint32_t lowNLNet)
+{
+    const fnMiniMuxKind *k = fnFindMiniMux(mfragType);
+    if (!k) utExit("buildMiniMuxFrag: Unknown mini mux fragment");
+    uint32_t selNet = FN_NONE;
+    if (k->bypass && miniMuxByPassed(gate, k->sel, &selNet)) return selNet == fnDesignVcc() ? highNLNet : lowNLNet;
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, k->low, inst, FN_MUX2_A, k->bothGiven ? lowNLNet : FN_NONE);
+    fnPort(gate, 0, inst, FN_MUX2_B, fnNetlistGnd());
+    fnPort(gate, k->high, inst, FN_MUX2_C, highNLNet);
+    fnPort(gate, 0, inst, FN_MUX2_D, fnNetlistGnd());
+    fnPort(gate, k->sel, inst, FN_MUX2_S);
+    return fnPort(gate, k->out, inst, FN_MUX2_Z);
+}
+
+/* --- constant folding -------------------------------------------------- */
+
+fnFold foldAndFrag(uint16_t gate, const uint32_t inTypes[6], uint32_t outType)
+{
+    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
+    uint32_t def = fnqAndDefaultNet(inTypes[0], inTypes[1], inTypes[2], inTypes[3], inTypes[4], inTypes[5]);
+    uint32_t other = def == vcc ? gnd : vcc;
+    for (int i = 0; i < 6; i++) {
+        uint32_t eff = fnEffectiveNet(gate, inTypes[i]);
+        uint32_t contribution;
+        if (fnIsRealNet(eff))
+            contribution = fnqConnection(gate, outType).net;
+        else
+            contribution = eff == fnTieOff(inTypes[i]) ? def : other;
+        if (contribution == FN_NONE || fnIsRealNet(contribution)) return FN_FOLD_OPEN;
+        if (contribution == gnd) return FN_FOLD_GND;
+    }
+    return FN_FOLD_VCC;
+}
+
+/* One half of a MUX2 (X and not Y) from the netlist nets of X and Y. */
+static fnFold fnFoldHalf(uint32_t x, uint32_t y)
+{
+    uint32_t nvcc = fnNetlistVcc(), ngnd = fnNetlistGnd();
+    auto isVcc = [&](uint32_t n) { return n != FN_NONE && n == nvcc; };
+    auto isGnd = [&](uint32_t n) { return n != FN_NONE && n == ngnd; };
+    if (isVcc(x) && isGnd(y)) return FN_FOLD_VCC;
+    if (isGnd(x) || isVcc(y)) return FN_FOLD_GND;
+    return FN_FOLD_OPEN;
+}
+
+/* The value a netlist net stands for, when it is a netlist constant. */
+static fnFold fnNLNetValue(uint32_t nlNet)
+{
+    if (nlNet == FN_NONE) return FN_FOLD_OPEN;
+    if (nlNet == fnNetlistVcc()) return FN_FOLD_VCC;
+    if (nlNet == fnNetlistGnd()) return FN_FOLD_GND;
+    return FN_FOLD_OPEN;
+}
+
+fnFold foldMux2Frag(uint16_t gate, const uint32_t inTypes[4], uint32_t selNLNet)
+{
+    uint32_t nl[4];
+    for (int i = 0; i < 4; i++) {
+        fnConn c = fnqConnection(gate, inTypes[i]);
+        nl[i] = fnNetNLNet(c.present && c.net != FN_NONE ? c.net : fnTieOff(inTypes[i]));
+    }
+    fnFold upper = fnFoldHalf(nl[0], nl[1]), lower = fnFoldHalf(nl[2], nl[3]);
+    if (upper == FN_FOLD_GND && lower == FN_FOLD_GND) return FN_FOLD_GND;
+    if (upper == FN_FOLD_VCC && lower == FN_FOLD_VCC) return FN_FOLD_VCC;
+    fnFold sel = fnNLNetValue(selNLNet);
+    if (sel == FN_FOLD_GND) return upper;
+    if (sel == FN_FOLD_VCC) return lower;
+    return FN_FOLD_OPEN;
+}
+
+fnFold foldMux3Frag(uint16_t gate, const uint32_t inTypes[4], uint32_t sNLNet, uint32_t tNLNet, uint32_t eNLNet)
+{
+    fnFold x = foldMux2Frag(gate, inTypes, sNLNet);
+    fnFold e = fnNLNetValue(eNLNet);
+    if (x == FN_FOLD_GND && e == FN_FOLD_GND) return FN_FOLD_GND;
+    if (x == FN_FOLD_VCC && e == FN_FOLD_VCC) return FN_FOLD_VCC;
+    fnFold t = fnNLNetValue(tNLNet);
+    if (t == FN_FOLD_GND) return x;
+    if (t == FN_FOLD_VCC) return e;
+    return FN_FOLD_OPEN;
+}
+
+/* --- logic cells ------------------------------------------------------- */
+
+bool fnSplitLogicCell(void)
+{
+    return dbgCurrentFamilyType() == 6 || dbtPartIsT3Family(dbPart) || dbtPartSupportsFirmZeb(dbPart);
+}
+
+uint32_t buildFragAnd(uint16_t gate, uint32_t mfragType, const uint32_t inTypes[6], uint32_t outType,
+                      uint32_t internalType, uint32_t bufMfragType)
+{
+    fnFold fold = foldAndFrag(gate, inTypes, outType);
+    if (!fnMustBuild(gate, fold, outType)) return fnFoldNLNet(fold);
+    uint32_t inst = fnFrag(mfragType, gate);
+    for (uint32_t i = 0; i < 6; i++) fnPort(gate, inTypes[i], inst, FN_AND6_A + i);
+    if (!fnSplitLogicCell()) return fnPort(gate, outType, inst, FN_AND6_Z);
+    uint32_t internal = fnPort(gate, internalType, inst, FN_AND6_Z);
+    if (fnIsRealNet(fnqConnection(gate, outType).net))
+        buildBufFrag(gate, bufMfragType, internalType, outType, internal);
+    return internal;
+}
+
+uint32_t buildFragNMux(uint16_t gate, uint32_t nselNLNet)
+{
+    static const uint32_t data[4] = {FN_L_D1, FN_L_D2, FN_L_E1, FN_L_E2};
+    fnFold fold = foldMux2Frag(gate, data, nselNLNet);
+    if (!fnMustBuild(gate, fold, FN_L_NZ)) return fnFoldNLNet(fold);
+    uint32_t inst = fnFrag(FN_FRAG_LN, gate);
+    for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX2_A + i);
+    if (!fnSplitLogicCell()) {
+        fnPort(gate, FN_L_NS, inst, FN_MUX2_S, nselNLNet);
+        return fnPort(gate, FN_L_NZ, inst, FN_MUX2_Z);
+    }
+    fnPort(gate, FN_L_NC, inst, FN_MUX2_S, nselNLNet);
+    uint32_t o1 = fnPort(gate, FN_L_O1, inst, FN_MUX2_Z);
+    if (fnIsRealNet(fnqConnection(gate, FN_L_NZ).net)) buildBufFrag(gate, FN_FRAG_NB, FN_L_O1, FN_L_NZ, o1);
+    return o1;
+}
+
+uint32_t buildFragOMux(uint16_t gate, uint32_t tNLNet, uint32_t sNLNet, uint32_t eNLNet)
+{
+    static const uint32_t data[4] = {FN_L_B1, FN_L_B2, FN_L_C1, FN_L_C2};
+    fnFold fold = foldMux3Frag(gate, data, sNLNet, tNLNet, eNLNet);
+    if (!fnMustBuild(gate, fold, FN_L_OZ)) return fnFoldNLNet(fold);
+    uint32_t inst = fnFrag(FN_FRAG_LO, gate);
+    for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX3_A + i);
+    bool split = fnSplitLogicCell();
+    fnPort(gate, split ? FN_L_MC : FN_L_MS, inst, FN_MUX3_S, sNLNet);
+    fnPort(gate, split ? FN_L_OC : FN_L_OS, inst, FN_MUX3_T, tNLNet);
+    fnPort(gate, FN_L_O1, inst, FN_MUX3_A + 4, eNLNet);
+    if (!split) return fnPort(gate, FN_L_OZ, inst, FN_MUX3_Z);
+    uint32_t qd = fnPort(gate, FN_L_QD, inst, FN_MUX3_Z);
+    if (fnIsRealNet(fnqConnection(gate, FN_L_OZ).net)) buildBufFrag(gate, FN_FRAG_OB, FN_L_QD, FN_L_OZ, qd);
+    return qd;
+}
+
+void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dNLNet)
+{
+    if (!fnIsRealNet(fnqConnection(gate, FN_L_QZ).net)) return;
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, FN_L_QD, inst, FN_FF_D, dNLNet);
+    fnPort(gate, FN_L_QC, inst, FN_FF_C);
+    fnPort(gate, FN_L_QS, inst, FN_FF_S);
+    fnPort(gate, FN_L_QR, inst, FN_FF_R);
+    fnPort(gate, FN_L_QZ, inst, FN_FF_Q);
+}
+
+void buildFragLogic(uint16_t gate)
+{
+    static const uint32_t aInputs[6] = {FN_L_A1, FN_L_A1 + 1, FN_L_A1 + 2, FN_L_A1 + 3, FN_L_A1 + 4, FN_L_A1 + 5};
+    static const uint32_t fInputs[6] = {FN_L_F1, FN_L_F1 + 1, FN_L_F1 + 2, FN_L_F1 + 3, FN_L_F1 + 4, FN_L_F1 + 5};
+    uint32_t a = buildFragAnd(gate, FN_FRAG_LA, aInputs, FN_L_AZ, FN_L_AI, FN_FRAG_AB);
+    uint32_t f = buildFragAnd(gate, FN_FRAG_LF, fInputs, FN_L_FZ, FN_L_FI, FN_FRAG_FB);
+    bool split = fnSplitLogicCell();
+    uint32_t nsel = split ? buildMiniMuxFrag(gate, FN_FRAG_LNS, f, getMportNLNet(gate, FN_L_NS)) : f;
+    uint32_t n = buildFragNMux(gate, nsel);
+    uint32_t o;
+    if (!split) {
+        o = buildFragOMux(gate, a, f, n);
+    } else {
+        uint32_t m = buildMiniMuxFrag(gate, FN_FRAG_LMS, f, getMportNLNet(gate, FN_L_MS));
+        uint32_t t = buildMiniMuxFrag(gate, FN_FRAG_LOS, a, getMportNLNet(gate, FN_L_OS));
+        o = buildFragOMux(gate, t, m, n);
+    }
+    buildFragLogicFF(gate, FN_FRAG_LQ, o);
+}
+
+/* --- RAM blocks -------------------------------------------------------- */
+
+namespace {
+/* Cell data pins of each first-family mode and its address width. */
+struct fnRamMap {
+    uint32_t mfragType, primType;
+    int dataBits;
+    uint32_t dataPins[18];
+    int addressBits;
+};
+const fnRamMap fnRamMaps[] = {
+    {FN_FRAG_R64X18, FN_PRIM_R64X18, 18, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 6},
+    {FN_FRAG_R128X9, FN_PRIM_R128X9, 9, {0, 2, 4, 6, 9, 11, 13, 15, 17}, 7},
+    {FN_FRAG_R256X4, FN_PRIM_R256X4, 4, {0, 4, 9, 13}, 8},
+    {FN_FRAG_R512X2, FN_PRIM_R512X2, 2, {0, 9}, 9},
+};
+} // namespace
+
+void buildFragRam(uint16_t gate)
+{
+    if (!dbgGateUsed(gate)) return;
+    uint32_t type = fngMFragTypeRamGate(gate);
+    const fnRamMap *map = nullptr;
+    for (const fnRamMap &m : fnRamMaps)
+        if (m.mfragType == type) map = &m;
+    if (!map) return;
+    uint32_t inst = fnFrag(type, gate);
+    auto join = [&](uint32_t mtype, const char *prefix, int bit) {
+        char name[24];
+        if (bit < 0)
+            std::snprintf(name, sizeof name, "%s", prefix);
+        else
+            std::snprintf(name, sizeof name, "%s%d", prefix, bit);
+        fnPort(gate, mtype, inst, fnqPrimMNLPortType(map->primType, name));
+    };
+    for (int i = 0; i < map->dataBits; i++) join(FN_R_RD0 + map->dataPins[i], "RD", i);
+    join(FN_R_ASYNCRD, "ASYNCRD", -1);
+    for (int i = 0; i < map->dataBits; i++) join(FN_R_WD0 + map->dataPins[i], "WD", i);
+    for (int i = 0; i < map->addressBits; i++) join(FN_R_RA0 + i, "RA", i);
+    for (int i = 0; i < map->addressBits; i++) join(FN_R_WA0 + i, "WA", i);
+    join(FN_R_RCLK, "RCLK", -1);
+    join(FN_R_WCLK, "WCLK", -1);
+    join(FN_R_RE, "RE", -1);
+    join(FN_R_WE, "WE", -1);
+}

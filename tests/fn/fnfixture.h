@@ -1,0 +1,112 @@
+/*
+** fnfixture.h -- the fragment netlister's tests: the chip database started
+** on the built data folder with module FragNetlister, optionally a device
+** loaded, a fragment netlist set up with the netlist nets of every design
+** net, and small design builders.
+*/
+#ifndef TESTS_FN_FNFIXTURE_H
+#define TESTS_FN_FNFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "db/dbbuild.h"
+#include "db/dbclasses.h"
+#include "db/dbbuilddesign.h"
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "fn/fnddr.h"
+#include "fn/fnfrag.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+#include "testsupport.h"
+
+class FnFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        ASSERT_EQ(dbStart(), 0);
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        fnCloseNetlist();
+        dbStop();
+    }
+
+public:
+    /* The device of the binary file in the data folder, indexed. */
+    static void loadDevice(const char *device)
+    {
+        std::string path = std::string(FENNIC_DATA_DIR) + "/" + device;
+        ASSERT_TRUE(dbLoadBinary(path.c_str(), false, false)) << path;
+        dbBuildIndexedArrays();
+        dbBuildCellNameTable();
+    }
+    /* A new netlist made current and set up, with the top block and the
+       netlist nets of every design net (VCC and GND its constants). */
+    static uint16_t setUpNetlist(void)
+    {
+        uint16_t netlist = dbcNetlist();
+        fnSetNetlist(netlist);
+        fnInitNetlist(netlist);
+        fnTopBlock = dbcNLBlock();
+        dbsNLBlockNameSym(fnTopBlock, dbBuildSym("top"));
+        dbiNetlistNLBlock(netlist, fnTopBlock);
+        buildDesignNLNets();
+        return netlist;
+    }
+    /* The netlist nets of the design nets that have none yet. */
+    static void buildDesignNLNets(void)
+    {
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+            if (fngNetfNLNet(n) == fn0NLNet) fnBuildNetNLNet(n);
+        uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+        if (vcc != db0Net) dbsNetlistNetVcc(fnNetlist, fngNetfNLNet(vcc));
+        if (gnd != db0Net) dbsNetlistNetGnd(fnNetlist, fngNetfNLNet(gnd));
+    }
+    static std::string symText(uint32_t sym) { return dbSymText(sym); }
+
+    /* The device's master port of the name on the master cell of the name. */
+    static uint16_t mport(const char *mcell, const char *name)
+    {
+        uint16_t m = dbqMportMcellName(dbqMcellName(mcell), name);
+        EXPECT_NE(m, db0Mport) << mcell << "." << name;
+        return m;
+    }
+    /* A gate of a new gate type on the master cell, one terminal per pin
+       (each suggesting the master port of its name). */
+    static uint16_t gate(const char *name, const char *mcell, std::initializer_list<const char *> pins)
+    {
+        uint16_t mgate = dbBuildMgate((std::string(name) + "_type").c_str(), dbqMcellName(mcell));
+        for (const char *pin : pins) dbBuildSugg(dbBuildMterm(pin, mgate, db0Net), mport(mcell, pin));
+        uint16_t g = dbBuildGate(name, mgate);
+        dbsGateUsed(g, 1);
+        return g;
+    }
+    /* The gate's terminal on the pin of its master cell. */
+    static uint32_t term(uint16_t g, const char *pin)
+    {
+        uint16_t mc = dboMcellMgate(dboMgateGate(g));
+        return dbqTermGateMport(g, dbqMportMcellName(mc, pin));
+    }
+    /* The gate's terminal on the pin joined to the net. */
+    static void connect(uint16_t g, const char *pin, uint32_t net)
+    {
+        uint32_t t = term(g, pin);
+        ASSERT_NE(t, db0Term) << pin;
+        dbiNetTerm(net, t);
+    }
+    static uint32_t vcc(void) { return dbgDesignNetVcc(dbDesign); }
+    static uint32_t gnd(void) { return dbgDesignNetGnd(dbDesign); }
+};
+
+#endif /* TESTS_FN_FNFIXTURE_H */
