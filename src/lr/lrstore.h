@@ -34,6 +34,42 @@ extern uint32_t lrZeroSym;  /* symbol of constant 0, named "0" */
 extern uint32_t lrOneSym;   /* symbol of constant 1, named "1" */
 
 /*
+** Fragment usage bits of ports, blocks, cells and covers (Block Usage):
+** the four logic fragments together are 99; 128 and 256 are pad and pad
+** register, 512 RAM, 1024 MULVANE, 2048 PLL, 4096 other special cells.
+*/
+#define LR_A 1   /* A fragment (the A gate) */
+#define LR_F 2   /* F fragment */
+#define LR_Q 8   /* flip-flop */
+#define LR_Q2 16 /* second flip-flop */
+#define LR_O 32  /* O fragment */
+#define LR_N 64  /* N fragment */
+
+/* Root kinds of a net (Net Root): 1 a root, 2 made while a tree is taken
+   apart, 4 made by covering; any of them makes the net a tree boundary. */
+#define LR_ROOT_NONE 0u /* not a root */
+#define LR_ROOT_ANY 7u  /* any root kind */
+
+/*
+** Flag predicates.  Net Flags: 0x02 may be covered and re-mapped, 0x08
+** carried in negative phase, 0x10 the phase another input of the cover
+** being built takes the net in, 0x100 phase forced.  Port Flags: 0x02
+** input, 0x04 output (a port may be both).  Block Flags: 0x02 fixed,
+** 0x10 part of a firm embedded block; Block DontTouch: 0x08 the F1 input
+** is on a clock net, 0x80 frozen.
+*/
+inline bool lrtNetCanTechMap(uint32_t net) { return (lrgNetFlags(net) & 0x02) != 0; }
+inline bool lrtNetInverted(uint32_t net) { return (lrgNetFlags(net) & 0x08) != 0; }
+inline bool lrtNetInvOnOtherIn(uint32_t net) { return (lrgNetFlags(net) & 0x10) != 0; }
+inline bool lrtNetPhaseForced(uint32_t net) { return (lrgNetFlags(net) & 0x100) != 0; }
+inline bool lrtPortIsInput(uint32_t port) { return (lrgPortFlags(port) & 0x02) != 0; }
+inline bool lrtPortIsOutput(uint32_t port) { return (lrgPortFlags(port) & 0x04) != 0; }
+inline bool lrtBlockFixed(uint32_t block) { return (lrgBlockFlags(block) & 0x02) != 0; }
+inline bool lrtBlockFirmZeb(uint32_t block) { return (lrgBlockFlags(block) & 0x10) != 0; }
+inline bool lrtBlockDontTouchF1(uint32_t block) { return (lrgBlockDontTouch(block) & 0x08) != 0; }
+inline bool lrtBlockDontTouchFrozen(uint32_t block) { return (lrgBlockDontTouch(block) & 0x80) != 0; }
+
+/*
 ** Port queue (first in, first out).  lrInsertPortQueuePort puts a port at
 ** the head and leaves the tail alone; lrAppendPortQueuePort puts it at the
 ** tail, finding the tail by walking from the head when lPort is none (as
