@@ -327,6 +327,7 @@ struct Gen {
     std::string rootVar() const { return s.unregistered ? p + "PT_" : p + s.module + "Block"; }
     std::string rootType() const { return rootVar() + "Type"; }
     std::string unregStruct();
+    std::string counterWords(const Class &c);
     std::string header();
     std::string source();
     std::string blockStruct();
@@ -341,6 +342,18 @@ std::string fmt(const char *f, ...)
     vsnprintf(buf, sizeof buf, f, ap);
     va_end(ap);
     return buf;
+}
+
+/* A class's counters in its state or header block: Used (not for an
+   extension), Allocated, then Used and Allocated of each pool. */
+std::string Gen::counterWords(const Class &c)
+{
+    std::ostringstream o;
+    if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
+    o << "    uint32_t " << c.name << "Allocated = 0;\n";
+    for (int pl : c.pools)
+        o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl) << "sAllocated = 0;\n";
+    return o.str();
 }
 
 std::string Gen::blockStruct()
@@ -371,11 +384,7 @@ std::string Gen::blockStruct()
             asserts << "static_assert(offsetof(" << mod << "BlockType, " << c.name
                     << "Allocated) == " << e.offset + (extension(c) ? 0 : 4) << ");\n";
         }
-        if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
-        o << "    uint32_t " << c.name << "Allocated = 0;\n";
-        for (int pl : c.pools)
-            o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl)
-              << "sAllocated = 0;\n";
+        o << counterWords(c);
     }
     o << "};\n";
     o << "static_assert(sizeof(" << mod << "BlockType) == " << total << ");\n";
@@ -403,11 +412,7 @@ std::string Gen::unregStruct()
             o << "    " << idType(c) << " " << c.name << "Free = " << n << ", " << c.name << "First = " << n << ", "
               << c.name << "Last = " << n << ";\n";
         }
-        if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
-        o << "    uint32_t " << c.name << "Allocated = 0;\n";
-        for (int pl : c.pools)
-            o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl)
-              << "sAllocated = 0;\n";
+        o << counterWords(c);
     }
     o << "};\n";
     return o.str();
