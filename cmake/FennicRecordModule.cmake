@@ -10,7 +10,8 @@
 # names a variable that receives the two generated files.  The schema joins
 # the dictionary file named by DICTIONARY (default dbddr, the program's
 # dbddr.bin): fennic_dictionary_file(<name> <out>) writes one file from
-# every schema that joined it, in the order they joined.
+# every schema that joined it, in the order they joined.  An unregistered
+# module (a transient store) joins none.
 function(fennic_record_module module)
   cmake_parse_arguments(RM "" "SCHEMA;OUTPUT_DIR;STAMP;SOURCES;DICTIONARY" "" ${ARGN})
   if(NOT RM_SCHEMA OR NOT RM_OUTPUT_DIR)
@@ -38,7 +39,10 @@ function(fennic_record_module module)
     DEPENDS dbgen ${RM_SCHEMA}
     COMMENT "Generating the records of module ${module}"
     VERBATIM)
-  set_property(GLOBAL APPEND PROPERTY FENNIC_DICTIONARY_${RM_DICTIONARY} ${RM_SCHEMA})
+  # a transient store ("module <Name> prefix <p> unregistered") stays out of every dictionary
+  if(NOT module_line MATCHES "[ \t]unregistered([ \t#]|$)")
+    set_property(GLOBAL APPEND PROPERTY FENNIC_DICTIONARY_${RM_DICTIONARY} ${RM_SCHEMA})
+  endif()
   if(RM_SOURCES)
     set(${RM_SOURCES} ${outputs} PARENT_SCOPE)
   endif()

@@ -300,20 +300,37 @@ struct Gen {
     }
     /* Operation names: the short verbs (dbc, dbd, dbi, dba, dbr) or, with
        "verbs long", New, Destroy, Attach, Append, Detach and Set. */
-    std::string vNew(const std::string &C) const { return p + (s.longVerbs ? "New" : "c") + C; }
-    /* the short form's plural "s" (kept by "verbs long plural") is not doubled
-       after a class name that ends in one (EndPoints) */
+    std::string vNew(const std::string &C) const
+    {
+        return p + (s.storeVerbs ? "Create" : s.longVerbs ? "New" : "c") + C;
+    }
+    /* the short form's plural "s" (kept by "verbs long plural" and "verbs
+       store") is not doubled after a class name that ends in one (EndPoints) */
     std::string vFreeAll(const std::string &C) const
     {
+        if (s.storeVerbs) return p + "FreeAll" + C + "s";
         bool plural = !s.longVerbs || s.pluralFreeAll;
         return p + "FreeAll" + C + (!plural || (!C.empty() && C.back() == 's') ? "" : "s");
     }
-    std::string vDestroy(const std::string &C) const { return p + (s.longVerbs ? "Destroy" : "d") + C; }
-    std::string vGeneric(const std::string &C) const { return p + (s.longVerbs ? "DestroyGeneric" : "dGeneric") + C; }
-    std::string vIns(const std::string &n) const { return p + (s.longVerbs ? "Attach" : "i") + n; }
-    std::string vSlot(const std::string &n) const { return p + (s.longVerbs ? "Set" : "i") + n; }
+    bool named() const { return s.longVerbs || s.storeVerbs; }
+    std::string vDestroy(const std::string &C) const { return p + (named() ? "Destroy" : "d") + C; }
+    std::string vGeneric(const std::string &C) const { return p + (named() ? "DestroyGeneric" : "dGeneric") + C; }
+    std::string vIns(const std::string &n) const
+    {
+        return p + (s.storeVerbs ? "Insert" : s.longVerbs ? "Attach" : "i") + n;
+    }
+    std::string vSlot(const std::string &n) const { return p + (named() ? "Set" : "i") + n; }
     std::string vApp(const std::string &n) const { return p + (s.longVerbs ? "Append" : "a") + n; }
-    std::string vRem(const std::string &n) const { return p + (s.longVerbs ? "Detach" : "r") + n; }
+    std::string vRem(const std::string &n) const
+    {
+        return p + (s.storeVerbs ? "Remove" : s.longVerbs ? "Detach" : "r") + n;
+    }
+    std::string vRealloc(const std::string &C) const { return p + "Realloc" + C + "s"; }
+    /* The store's root: the module block of a registered module, <p>PT_ of a transient store. */
+    std::string rootVar() const { return s.unregistered ? p + "PT_" : p + s.module + "Block"; }
+    std::string rootType() const { return rootVar() + "Type"; }
+    std::string unregStruct();
+    std::string counterWords(const Class &c);
     std::string header();
     std::string source();
     std::string blockStruct();
@@ -328,6 +345,18 @@ std::string fmt(const char *f, ...)
     vsnprintf(buf, sizeof buf, f, ap);
     va_end(ap);
     return buf;
+}
+
+/* A class's counters in its state or header block: Used (not for an
+   extension), Allocated, then Used and Allocated of each pool. */
+std::string Gen::counterWords(const Class &c)
+{
+    std::ostringstream o;
+    if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
+    o << "    uint32_t " << c.name << "Allocated = 0;\n";
+    for (int pl : c.pools)
+        o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl) << "sAllocated = 0;\n";
+    return o.str();
 }
 
 std::string Gen::blockStruct()
@@ -358,11 +387,7 @@ std::string Gen::blockStruct()
             asserts << "static_assert(offsetof(" << mod << "BlockType, " << c.name
                     << "Allocated) == " << e.offset + (extension(c) ? 0 : 4) << ");\n";
         }
-        if (!extension(c)) o << "    uint32_t " << c.name << "Used = 0;\n";
-        o << "    uint32_t " << c.name << "Allocated = 0;\n";
-        for (int pl : c.pools)
-            o << "    uint32_t " << c.name << poolElem(pl) << "sUsed = 0, " << c.name << poolElem(pl)
-              << "sAllocated = 0;\n";
+        o << counterWords(c);
     }
     o << "};\n";
     o << "static_assert(sizeof(" << mod << "BlockType) == " << total << ");\n";
@@ -370,6 +395,29 @@ std::string Gen::blockStruct()
     if (s.blockSize && s.blockSize != total)
         errors.push_back(s.file + ":" + std::to_string(s.moduleLine) + ": module block is " +
                          std::to_string(total) + " bytes, the schema says " + std::to_string(s.blockSize));
+    return o.str();
+}
+
+/* The state block of a transient store: the started flag, then per class in
+   declaration order its free-list head, first and last, Used, Allocated and
+   each pool's Used and Allocated (an extension: Allocated only). */
+std::string Gen::unregStruct()
+{
+    std::ostringstream o;
+    o << "/*\n** The store's state block, one entry per class in declaration order.  Its\n"
+      << "** default (the members' initialisers) is the default copy: not started,\n"
+      << "** every head none, every count 0.\n*/\n";
+    o << "struct " << rootType() << " {\n    uint8_t Started = 0; /* 1 while the store is started */\n";
+    for (const Class &c : s.classes) {
+        if (isExternal(c)) continue;
+        if (c.list && !extension(c)) {
+            std::string n = noneText(c);
+            o << "    " << idType(c) << " " << c.name << "Free = " << n << ", " << c.name << "First = " << n << ", "
+              << c.name << "Last = " << n << ";\n";
+        }
+        o << counterWords(c);
+    }
+    o << "};\n";
     return o.str();
 }
 
@@ -395,7 +443,7 @@ std::string Gen::header()
         o << "#include \"" << h << ".h\"\n";
     }
     o << "\n";
-    o << fmt("#define %s 0x%08Xu\n", stampMacro().c_str(), s.stamp);
+    if (!s.unregistered) o << fmt("#define %s 0x%08Xu\n", stampMacro().c_str(), s.stamp);
     for (const Typedef &t : s.typedefs) {
         int w = t.size ? t.size : t.regSize ? t.regSize : 4;
         o << commentLine(t.line) << "typedef " << uintType(w) << " " << t.name << ";\n";
@@ -405,17 +453,30 @@ std::string Gen::header()
         for (const EnumItem &it : e.items)
             o << "constexpr uint32_t " << p << e.name << it.name << " = " << it.value << "u;\n";
     }
-    o << "\n" << blockStruct() << "\n";
-    o << "extern " << mod << "BlockType " << mod << "Block;\n";
-    o << "extern const " << mod << "BlockType " << mod << "DefaultBlock;\n";
-    o << "/* The module's tool in the dictionary, none until registered. */\n";
-    o << "extern uint32_t " << mod << "Tool;\n\n";
-    o << "/* Registration: binds the module block, every class, field and pool; returns the tool. */\n";
-    o << "uint32_t " << p << "Register" << s.module << "(void);\n\n";
-    o << "/* The classes, in registration order (the reverse of the declaration order). */\n";
+    if (s.unregistered) {
+        o << "\n" << unregStruct() << "\n";
+        o << "extern " << rootType() << " " << rootVar() << ";\n";
+        o << "extern const " << rootType() << " " << rootVar() << "Default;\n\n";
+        o << "/* Start of the store: the utility layer started when it is not, a started\n"
+          << "   store released first, the default state copied in, the started flag set.\n"
+          << "   Release of all: the flag cleared, every array and pool of every class\n"
+          << "   released; no record may be created until the next start. */\n";
+        o << "void " << p << "StartRecords(void);\n";
+        o << "void " << p << "FreeAll(void);\n\n";
+        o << "/* The classes, in declaration order (the order of the state block). */\n";
+    } else {
+        o << "\n" << blockStruct() << "\n";
+        o << "extern " << mod << "BlockType " << mod << "Block;\n";
+        o << "extern const " << mod << "BlockType " << mod << "DefaultBlock;\n";
+        o << "/* The module's tool in the dictionary, none until registered. */\n";
+        o << "extern uint32_t " << mod << "Tool;\n\n";
+        o << "/* Registration: binds the module block, every class, field and pool; returns the tool. */\n";
+        o << "uint32_t " << p << "Register" << s.module << "(void);\n\n";
+        o << "/* The classes, in registration order (the reverse of the declaration order). */\n";
+    }
     o << "extern ddStoreClass *const " << mod << "Classes[];\n";
     o << "extern const uint16_t " << mod << "ClassCount;\n\n";
-    if (hasExtensions())
+    if (hasExtensions() && !s.unregistered)
         o << "/* Sizes every extension array of the module to its owner's Allocated.  The\n"
           << "   registration runs it, and each owner's store runs the same sizing whenever\n"
           << "   the owner's capacity changes (growth, release of all, a module-file load). */\n"
@@ -426,6 +487,8 @@ std::string Gen::header()
         std::string I = idType(c), C = c.name;
         o << "/* " << C << " */\n" << commentLine(c.line);
         bool ext = extension(c);
+        if (ext && s.unregistered && !c.pools.empty())
+            fault(c, "an extension in an unregistered module keeps no pool");
         if (ext) {
             std::string q = ownerPrefix(c);
             o << "/* An extension of " << c.extends << "'s " << C << ": its ids are " << q << C
@@ -444,7 +507,7 @@ std::string Gen::header()
             o << "inline bool " << p << "t" << C << "Exists(" << I << " id) { return " << ownerPrefix(c) << "t" << C
               << "Exists(id); }\n";
         else
-            o << "inline bool " << p << "t" << C << "Exists(" << I << " id) { return id < " << mod << "Block." << C
+            o << "inline bool " << p << "t" << C << "Exists(" << I << " id) { return id < " << rootVar() << "." << C
               << "Used; }\n";
         for (const Field &f : c.fields) {
             std::string T = fieldType(c, f), a = arrayVar(c, f);
@@ -528,14 +591,20 @@ std::string Gen::header()
             o << "void " << p << "Init" << C << "Ext(void);\n";
         }
         if (c.list && !ext) {
-            claim(c, vNew(C) + "FreeFirst");
-            o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
+            if (!s.storeVerbs) {
+                claim(c, vNew(C) + "FreeFirst");
+                o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
+            }
             claim(c, p + "Free" + C);
             o << "void " << p << "Free" << C << "(" << I << " id);\n";
         }
         if (!ext) {
             claim(c, vFreeAll(C));
             o << "void " << vFreeAll(C) << "(void);\n";
+        }
+        if (!ext && s.storeVerbs) {
+            claim(c, vRealloc(C));
+            o << "void " << vRealloc(C) << "(void);\n";
         }
         for (int pl : c.pools) {
             claim(c, p + "Alloc" + C + poolElem(pl) + "s");
@@ -553,7 +622,7 @@ std::string Gen::header()
             claim(c, vIns(n));
             claim(c, vRem(n));
             o << "void " << vIns(n) << "(" << I << " owner, " << M << " member);\n";
-            if (r.type == RelType::Many && r.tail) {
+            if (r.type == RelType::Many && r.tail && !s.storeVerbs) {
                 claim(c, vApp(n));
                 o << "void " << vApp(n) << "(" << I << " owner, " << M << " member);\n";
             }
@@ -576,11 +645,18 @@ std::string Gen::source()
     std::string here = "\"" + baseName() + "\", __LINE__";
     o << "/* " << baseName() << ".cpp -- records of module " << s.module
       << ", generated by dbgen from " << schemaName << ". Do not edit. */\n";
-    o << "#include \"" << baseName() << ".h\"\n\n#include <vector>\n\n#include \"dd/dddbm.h\"\n\n";
+    o << "#include \"" << baseName() << ".h\"\n\n#include <vector>\n\n#include \"dd/dddbm.h\"\n";
+    if (s.unregistered) o << "#include \"dd/ddrutil.h\"\n";
+    o << "\n";
     o << "#define NF DD_STORE_NO_FIELD\n\n";
-    o << "const " << mod << "BlockType " << mod << "DefaultBlock{};\n";
-    o << mod << "BlockType " << mod << "Block{};\n";
-    o << "uint32_t " << mod << "Tool = 0xFFFFFFFFu;\n\n";
+    if (s.unregistered) {
+        o << "const " << rootType() << " " << rootVar() << "Default{};\n";
+        o << rootType() << " " << rootVar() << "{};\n\n";
+    } else {
+        o << "const " << mod << "BlockType " << mod << "DefaultBlock{};\n";
+        o << mod << "BlockType " << mod << "Block{};\n";
+        o << "uint32_t " << mod << "Tool = 0xFFFFFFFFu;\n\n";
+    }
     o << "/* Members of an owner list, read before any of them changes (ids checked by the store). */\n";
     o << "[[maybe_unused]] static std::vector<uint32_t> " << p << "Members(const ddStoreRel *rel, uint32_t owner)\n{\n";
     o << "    std::vector<uint32_t> ids;\n    const ddStoreClass *m = rel->member;\n";
@@ -629,16 +705,16 @@ std::string Gen::source()
                 std::string E = poolElem(pl);
                 o << "    {\"" << E << "\", " << pool.size << ", " << (pool.ids ? 1 : 0) << ", "
                   << idx(c, pool.startField) << ", " << idx(c, pool.countField) << ", (void **)&" << poolVar(pl)
-                  << ", &" << mod << "Block." << C << E << "sUsed, &" << mod << "Block." << C << E
+                  << ", &" << rootVar() << "." << C << E << "sUsed, &" << rootVar() << "." << C << E
                   << "sAllocated},\n";
             }
             o << "};\n";
         }
         bool ext = extension(c), list = c.list && !ext;
-        std::string b = "&" + mod + "Block." + C;
-        o << "ddStoreClass " << clsVar(c) << " = {\n    .store = \"" << p << "\", .storeName = \"" << mod
-          << "Block\", .name = \"" << C << "\", .idSize = " << idBytes(c) << ", .hasList = " << (list ? 1 : 0)
-          << ", .registered = 1, .extension = " << (ext ? 1 : 0) << ",\n";
+        std::string b = "&" + rootVar() + "." + C;
+        o << "ddStoreClass " << clsVar(c) << " = {\n    .store = \"" << p << "\", .storeName = \"" << rootVar()
+          << "\", .name = \"" << C << "\", .idSize = " << idBytes(c) << ", .hasList = " << (list ? 1 : 0)
+          << ", .registered = " << (s.unregistered ? 0 : 1) << ", .extension = " << (ext ? 1 : 0) << ",\n";
         if (list)
             o << "    .freeHead = " << b << "Free, .first = " << b << "First, .last = " << b << "Last,\n";
         else
@@ -649,7 +725,10 @@ std::string Gen::source()
         o << "    .next = " << (list ? idx(c, "n" + C + "_") : "NF") << ", .prev = "
           << (list ? idx(c, "p" + C + "_") : "NF") << ", .fields = " << (c.fields.empty() ? std::string("nullptr") : p + C + "Fields") << ", .fieldCount = "
           << c.fields.size() << ",\n    .pools = " << (c.pools.empty() ? "nullptr" : p + C + "Pools")
-          << ", .poolCount = " << c.pools.size() << ", .dbmObj = 0xFFFF};\n\n";
+          << ", .poolCount = " << c.pools.size() << ", .dbmObj = 0xFFFF";
+        /* a transient store grows each class by the schema's size and growth */
+        if (s.unregistered) o << ", .size = " << c.initialSize << ", .grow = " << c.growth;
+        o << "};\n\n";
     }
     /* relation descriptors */
     for (const Rel &r : s.rels) {
@@ -689,13 +768,20 @@ std::string Gen::source()
         }
         for (size_t i = 0; i < byPos.size(); i++) counts += (i ? ", " : "") + byPos[i];
         if (!ext) {
+            /* the store form's create takes a released id first */
+            std::string make = s.storeVerbs && c.list ? "ddStoreCreateFreeFirst(" : "ddStoreCreate(";
             o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ")\n{\n";
+            if (s.unregistered)
+                o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)
+                  << ": record store not started\");\n";
             if (c.pools.empty())
-                o << "    return (" << I << ")ddStoreCreate(" << cv << ", nullptr, " << here << ");\n}\n";
+                o << "    return (" << I << ")" << make << cv << ", nullptr, " << here << ");\n}\n";
             else
-                o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")ddStoreCreate("
+                o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")" << make
                   << cv << ", counts, " << here << ");\n}\n";
         }
+        if (!ext && s.storeVerbs)
+            o << "void " << vRealloc(C) << "(void) { ddStoreGrow(" << cv << ", " << here << "); }\n";
         if (ext && s.longVerbs) {
             /* the owner's create (a released id first), then this module's part */
             std::string q = ownerPrefix(c), ownerArgs, newArgs = args;
@@ -732,8 +818,11 @@ std::string Gen::source()
             o << ") ddStoreFieldDefault(" << cv << ", f, id);\n}\n";
         }
         bool list = c.list && !ext;
-        if (list) {
+        if (list && !s.storeVerbs) {
             o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ")\n{\n";
+            if (s.unregistered)
+                o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)
+                  << "FreeFirst: record store not started\");\n";
             if (c.pools.empty())
                 o << "    return (" << I << ")ddStoreCreateFreeFirst(" << cv << ", nullptr, " << here << ");\n}\n";
             else
@@ -756,7 +845,7 @@ std::string Gen::source()
             }
             o << "void " << vIns(n) << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
               << ", owner, member); }\n";
-            if (r.type == RelType::Many && r.tail)
+            if (r.type == RelType::Many && r.tail && !s.storeVerbs)
                 o << "void " << vApp(n) << "(" << I << " owner, " << M << " member) { ddStoreAppend(" << rv
                   << ", owner, member); }\n";
             o << "void " << vRem(n) << "(" << I << " owner, " << M << " member) { ddStoreRemove(" << rv
@@ -765,6 +854,20 @@ std::string Gen::source()
         /* generic destroy */
         o << "void " << vGeneric(C) << "(" << I << " id)\n{\n";
         o << "    if (!" << p << "t" << C << "Exists(id)) return;\n";
+        /* A transient store reads the owner ids first: leaving the first of
+           several lists that share one owner field clears that field, and the
+           record must still leave the others. */
+        std::set<std::string> ownerCopies;
+        if (s.unregistered)
+            for (int ri : c.memberRels) {
+                const Rel &r = s.rels[static_cast<size_t>(ri)];
+                if (!ownRel(r) || r.dir != RelDir::Both || r.type == RelType::Array) continue;
+                std::string back = "o" + r.ownerRole + cls(r.owner).name;
+                int fi = fieldIndex(c, back);
+                if (fi < 0 || !ownerCopies.insert(back).second) continue;
+                o << "    const " << idType(cls(r.owner)) << " " << back << " = "
+                  << arrayVar(c, c.fields[static_cast<size_t>(fi)]) << "[id];\n";
+            }
         for (int ri : c.ownerRels) {
             const Rel &r = s.rels[static_cast<size_t>(ri)];
             if (!ownRel(r) || r.dir == RelDir::Up) continue;
@@ -794,7 +897,9 @@ std::string Gen::source()
             std::string back = "o" + r->ownerRole + ow.name;
             const Field &bf = c.fields[static_cast<size_t>(fieldIndex(c, back))];
             std::string owner = arrayVar(c, bf) + "[id]";
-            if (shared[back] > 1) {
+            if (ownerCopies.count(back)) {
+                owner = back; /* read at the start */
+            } else if (shared[back] > 1) {
                 if (read.insert(back).second)
                     o << "    const " << fieldType(c, bf) << " " << back << " = " << owner << ";\n";
                 owner = back;
@@ -807,6 +912,32 @@ std::string Gen::source()
         if (!c.handDestroy)
             o << "void " << vDestroy(C) << "(" << I << " id) { " << vGeneric(C) << "(id); }\n";
         o << "\n";
+    }
+    if (s.unregistered) {
+        /* a transient store: its classes in table order, its start and its release of all */
+        std::vector<const Class *> table;
+        for (const Class &c : s.classes)
+            if (!isExternal(c)) table.push_back(&c);
+        o << "ddStoreClass *const " << mod << "Classes[] = {\n";
+        for (const Class *c : table) o << "    &" << clsVar(*c) << ",\n";
+        o << "};\nconst uint16_t " << mod << "ClassCount = " << table.size() << ";\n\n";
+        o << "void " << p << "StartRecords(void)\n{\n";
+        o << "    if (!utStarted) utStart();\n";
+        o << "    if (" << rootVar() << ".Started) " << p << "FreeAll();\n";
+        o << "    " << rootVar() << " = " << rootVar() << "Default;\n";
+        for (const Class *c : table)
+            if (extension(*c)) {
+                o << "    ddStoreAddExtension(&" << ownerClsVar(*c) << ", &" << clsVar(*c) << ");\n";
+                o << "    ddStoreSizeExtension(&" << clsVar(*c) << ", " << here << ");\n";
+            }
+        o << "    " << rootVar() << ".Started = 1;\n}\n\n";
+        o << "void " << p << "FreeAll(void)\n{\n";
+        o << "    " << rootVar() << ".Started = 0;\n";
+        o << "    for (uint16_t i = 0; i < " << mod << "ClassCount; i++) {\n";
+        o << "        if (" << mod << "Classes[i]->extension) ddStoreDropExtension(" << mod << "Classes[i], " << here
+          << ");\n";
+        o << "        else ddStoreFreeAll(" << mod << "Classes[i], " << here << ");\n    }\n}\n";
+        return o.str();
     }
     /* registration */
     std::vector<const Class *> reg;

@@ -141,7 +141,7 @@ void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line)
         return;
     }
     uint32_t a = *cls->allocated;
-    ddStoreResize(cls, a == 0 ? DD_STORE_FIRST_SIZE : (uint64_t)a + (uint64_t)a * 50 / 100 + 1);
+    ddStoreResize(cls, a == 0 ? cls->size : (uint64_t)a + (uint64_t)a * cls->grow / 100 + 1);
 }
 
 void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line)
@@ -170,11 +170,45 @@ void ddStoreAddExtension(ddStoreClass *owner, ddStoreClass *ext)
     owner->extensions = ext;
 }
 
-/* The extension's module has bound it in the registry as it stands now. */
+/* The extension's arrays follow its owner now: a registered one once its
+   module has bound it in the registry as it stands, an unregistered one
+   once linked. */
 static bool ddStoreBound(const ddStoreClass *cls)
 {
+    if (!cls->registered) return cls->extensionOf != nullptr;
     return cls->dbmObj != DBM_NONE16 && cls->dbmObj < dbmRoot_.ObjsUsed &&
            dbmRoot_.Objs[cls->dbmObj].Allocated == cls->allocated;
+}
+
+/* Releases every field array of an unregistered class ("Free <store>.<class>_<field>"). */
+static void ddStoreFreeArrays(ddStoreClass *cls, const char *file, uint16_t line)
+{
+    for (uint16_t i = 0; i < cls->fieldCount; i++) {
+        ddStoreField *f = &cls->fields[i];
+        if (*f->storage && !utFree(*f->storage, file, line))
+            utExit("Free %s.%s_%s", cls->storeName, cls->name, f->name);
+        *f->storage = nullptr;
+    }
+}
+
+/* An unregistered extension's arrays sized to count by the store itself. */
+static void ddStoreSizeOwnArrays(ddStoreClass *ext, uint32_t count, const char *file, uint16_t line)
+{
+    uint32_t old = *ext->allocated;
+    if (count == 0) {
+        ddStoreFreeArrays(ext, file, line);
+        *ext->allocated = 0;
+        return;
+    }
+    for (uint16_t i = 0; i < ext->fieldCount; i++) {
+        ddStoreField *f = &ext->fields[i];
+        void *p = *f->storage ? utRealloc(*f->storage, count, f->size, file, line)
+                              : utCalloc(count, f->size, file, line);
+        if (!p) utExit("Out of memory for %ss", ext->name);
+        *f->storage = p;
+    }
+    *ext->allocated = count;
+    for (uint32_t id = old; id < count; id++) ddStoreDefaults(ext, id);
 }
 
 void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
@@ -184,6 +218,10 @@ void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
     uint32_t count = *owner->allocated, old = *ext->allocated;
     bool arrays = ext->fieldCount == 0 || *ext->fields[0].storage;
     if (count == old && (arrays || count == 0)) return;
+    if (!ext->registered) {
+        ddStoreSizeOwnArrays(ext, count, file, line);
+        return;
+    }
     if (count == 0) {
         dddbmFreeObj_(ext->dbmObj, file, line);
         return;
@@ -191,6 +229,24 @@ void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
     if (!arrays) old = 0;
     dddbmReallocObj_(ext->dbmObj, count, file, line);
     for (uint32_t id = old; id < count; id++) ddStoreDefaults(ext, id);
+}
+
+void ddStoreDropExtension(ddStoreClass *ext, const char *file, uint16_t line)
+{
+    ddStoreClass *owner = ext->extensionOf;
+    if (owner) {
+        for (ddStoreClass **at = &owner->extensions; *at; at = &(*at)->nextExtension)
+            if (*at == ext) {
+                *at = ext->nextExtension;
+                break;
+            }
+    }
+    ext->extensionOf = nullptr;
+    ext->nextExtension = nullptr;
+    if (!ext->registered) {
+        ddStoreFreeArrays(ext, file, line);
+        *ext->allocated = 0;
+    }
 }
 
 void ddStoreSizeExtensions(ddStoreClass *owner, const char *file, uint16_t line)
@@ -340,12 +396,7 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
         if (cls->dbmObj != DBM_NONE16 && cls->dbmObj < dbmRoot_.ObjsUsed)
             dddbmFreeObj_(cls->dbmObj, file, line);
     } else {
-        for (uint16_t i = 0; i < cls->fieldCount; i++) {
-            ddStoreField *f = &cls->fields[i];
-            if (*f->storage && !utFree(*f->storage, file, line))
-                utExit("Free %s.%s_%s", cls->storeName, cls->name, f->name);
-            *f->storage = nullptr;
-        }
+        ddStoreFreeArrays(cls, file, line);
         for (uint16_t i = 0; i < cls->poolCount; i++) {
             ddStorePool *pl = &cls->pools[i];
             if (*pl->storage && !utFree(*pl->storage, file, line))

@@ -20,7 +20,8 @@
 ** Two variants: a registered class (of a module registered with the data
 ** dictionary, dddbm.h) grows and releases its field arrays through the
 ** dictionary's storage operations; a class of an unregistered store does so
-** itself (42 slots, then half plus one).
+** itself (its first size, 42 unless the class says otherwise, then its
+** growth percentage plus one: 42, 64, 97, ... at the default 50).
 **
 ** Stable (other modules build on it): the descriptor structs and their
 ** fields, DD_STORE_* constants, every function declared here.  New fields
@@ -114,6 +115,9 @@ struct ddStoreClass {
     ddStoreClass *extensionOf = nullptr;   /* extension: the class it adds fields to */
     ddStoreClass *extensions = nullptr;    /* first extension of this class */
     ddStoreClass *nextExtension = nullptr; /* extension: next extension of the same class */
+    /* growth of an unregistered class: first capacity, then + grow % + 1 */
+    uint32_t size = DD_STORE_FIRST_SIZE;   /* first capacity */
+    uint32_t grow = 50;                    /* percentage added by each later growth */
 };
 
 /*
@@ -155,7 +159,8 @@ bool ddStoreExists(const ddStoreClass *cls, uint32_t id);
 **     list of all records and is pushed on the free list; its fields stay.
 **   ddStoreFreeAll: every array and pool released, counters 0, heads none.
 **   ddStoreGrow: one growth step of the class (registered: through the
-**     dictionary; unregistered: 42, then half plus one).
+**     dictionary; unregistered: size, then grow percent of the capacity
+**     plus one, fractions dropped).
 **   ddStoreReserve: the class's capacity made at least count (extension
 **     classes take the capacity of the class they extend).
 ** Limits: registered classes raise "DBM0250: Exceeded maximum possible size
@@ -230,15 +235,21 @@ void ddStoreOrphanMembers(const ddStoreRel *rel, uint32_t owner);
 **     (growth, release of all, a module-file load) sizes ext too, and a
 **     create of an owner record gives ext's fields their defaults.
 **   ddStoreSizeExtension: ext's arrays sized to its owner's Allocated
-**     through the dictionary (an explicit count; freed when the owner has
-**     none); the new elements get their defaults.  Nothing is done while
-**     ext's module is not registered: its registration sizes it.
+**     (freed when the owner has none); the new elements get their
+**     defaults.  A registered ext is sized through the dictionary (an
+**     explicit count), and nothing is done while its module is not
+**     registered: its registration sizes it.  An unregistered ext (of a
+**     transient store) sizes its own arrays once linked.
+**   ddStoreDropExtension: unlinks ext from its owner and releases its
+**     arrays (the release of a transient store that extends a class);
+**     the owner's records and counts stay as they are.
 **   ddStoreSizeExtensions: ddStoreSizeExtension on every extension of owner.
 **   ddStoreLoaded: after a module data block replaced cls's arrays: cls's
 **     extensions, or cls itself when it is one, sized to the owner.
 */
 void ddStoreAddExtension(ddStoreClass *owner, ddStoreClass *ext);
 void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line);
+void ddStoreDropExtension(ddStoreClass *ext, const char *file, uint16_t line);
 void ddStoreSizeExtensions(ddStoreClass *owner, const char *file, uint16_t line);
 void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line);
 

@@ -13,6 +13,7 @@
 #include "dd/dddbmls.h"
 #include "testsupport.h"
 #include "tmmain.h"
+#include "tsscratch.h"
 #include "ttprobe.h"
 
 namespace {
@@ -102,6 +103,33 @@ TEST_F(RecordModules, ExtensionIdsAndCapacityFollowTheOwner)
     EXPECT_EQ(tmcNet(), 0u);
     EXPECT_EQ(ttProbeBlock.NetAllocated, 4u);
     EXPECT_EQ(ttgNetLoad(0), 7u);
+}
+
+TEST_F(RecordModules, TransientStoreSizesItsExtensionItselfAndGrowsItsOwnClasses)
+{
+    tmcNet();
+    tsStartRecords();
+    EXPECT_EQ(tsPT_.Started, 1u);
+    EXPECT_EQ(tsPT_.NetAllocated, 4u) << "the start sizes the extension to its owner";
+    EXPECT_EQ(tsgNetMark(0), 3u);
+    for (int i = 0; i < 4; i++) tmcNet();
+    EXPECT_EQ(tsPT_.NetAllocated, 7u) << "the owner's growth sizes the extension";
+    EXPECT_EQ(tsgNetMark(4), 3u);
+    tssNetMark(4, 9);
+    /* an own class grows by its size and percentage: 2, then 5 % plus one */
+    const uint32_t capacities[] = {2, 2, 3, 4};
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(tscNote(3), i);
+        EXPECT_EQ(tsPT_.NoteAllocated, capacities[i]);
+    }
+    tsFreeAll();
+    EXPECT_EQ(tsPT_.NetAllocated, 0u);
+    EXPECT_EQ(tsNet_Mark, nullptr);
+    EXPECT_EQ(tmMainBlock.NetUsed, 5u) << "the owner's records stay";
+    for (int i = 0; i < 3; i++) tmcNet();
+    EXPECT_EQ(tmMainBlock.NetAllocated, 11u);
+    EXPECT_EQ(tsPT_.NetAllocated, 0u) << "a released store no longer follows the owner";
+    EXPECT_UT_EXIT(tscNote(1), "ts: tscNote: record store not started");
 }
 
 TEST_F(RecordModules, OwnClassesParallelClassAndReferencesIntoMain)

@@ -222,6 +222,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
                        v < 1000000) {
                 s.blockSize = static_cast<int>(v);
                 i++;
+            } else if (w[i] == "unregistered") {
+                s.unregistered = true;
             } else {
                 r.error("bad module option \"" + w[i] + "\"");
                 return;
@@ -232,7 +234,9 @@ void statement(Reader &r, const std::vector<std::string> &w)
             stamped = stamped || w[i] == "stamp";
         if (s.prefix.empty())
             r.error("module " + s.module + " has no prefix");
-        if (!stamped)
+        if (s.unregistered && (stamped || s.blockSize))
+            r.error("module " + s.module + " is unregistered: it has no stamp and no header block");
+        else if (!stamped && !s.unregistered)
             r.error("module " + s.module + " has no stamp");
         return;
     }
@@ -260,12 +264,13 @@ void statement(Reader &r, const std::vector<std::string> &w)
     }
     if (k == "verbs") {
         bool plural = w.size() == 3 && w[1] == "long" && w[2] == "plural";
-        if ((w.size() != 2 && !plural) || (w[1] != "long" && w[1] != "short")) {
-            r.error("verbs needs long, long plural or short");
+        if ((w.size() != 2 && !plural) || (w[1] != "long" && w[1] != "short" && w[1] != "store")) {
+            r.error("verbs needs long, long plural, short or store");
             return;
         }
         s.longVerbs = w[1] == "long";
         s.pluralFreeAll = plural;
+        s.storeVerbs = w[1] == "store";
         return;
     }
     if (k == "typedef") {

@@ -12,8 +12,15 @@
 ** after a statement is kept, by line, for the generated code):
 **
 **   module <Name> prefix <p> stamp <n> [block <bytes>]
+**   module <Name> prefix <p> unregistered
 **       First statement.  <n> is decimal or 0x hexadecimal; block gives the
 **       expected size of the module's header block (checked when given).
+**       unregistered: a transient store (root <p>PT_), not registered with
+**       the data dictionary, never saved; it has no stamp.
+**   verbs short|long|store
+**       Names of the operations (short: <p>c<C> ...; long: <p>New<C> ...;
+**       store: <p>Create<C>, <p>Free<C>, <p>Destroy<C>, <p>Realloc<C>s,
+**       <p>Insert/<p>Remove<O><R><M>, <p>FreeAll<C>s).
 **   default [size <n>] [grow <percent>]
 **       Initial size and growth percentage of classes that give none.
 **   typedef <Name> <bytes>        a named value type of that width
@@ -240,6 +247,8 @@ struct Schema {
     int defaultGrowth = 50;
     bool longVerbs = false; /* "verbs long": New/Destroy/Attach/Append/Detach names */
     bool pluralFreeAll = false; /* "verbs long plural": the free-all keeps the short form's <p>FreeAll<C>s */
+    bool storeVerbs = false; /* "verbs store": Create/Free/Destroy/Insert/Remove/Realloc names */
+    bool unregistered = false; /* a transient store: not in the dictionary, never saved */
     std::vector<Typedef> typedefs;
     std::vector<Enum> enums;
     std::vector<Class> classes; /* declaration order, extern classes among them */
