@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbsym.h"
@@ -48,6 +49,7 @@ protected:
         uint32_t head = scCreateScript(SC_SCRIPT_PATH_ANALYZER, "test", "");
         uint32_t s = scParseScriptText(head, text);
         EXPECT_NE(s, SC_NONE) << text << ": " << testLastMessage();
+        scDeleteScript(head);
         return s;
     }
     /* The four selection flags of a net: StartSet, StopSet,
@@ -226,4 +228,91 @@ TEST_F(PathAnalyzerCommands, ChoiceEndsAtTheFirstPathOutsideTheBound)
     /* a slot that holds no path */
     pasPathListPaths(paCurrentPathList, 4);
     EXPECT_UT_EXIT(puChoosePaths(), "PU1014: Path not exist");
+}
+
+TEST_F(PathAnalyzerCommands, AScriptRunEndToEnd)
+{
+    /* starts: pads and registers but b; stops: registers; longest paths of at least 0.4 */
+    uint32_t s = script("AddStartType Pads FFs\nAddStopType FFs\nSubStartNet \"B\"\nShowConstrained FALSE\n"
+                        "Delay 0.4\nRun\nSavePaths \"paths.txt\"");
+    puRunScript(s);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a -- r2 chosen", "r1 -- r2 chosen"}));
+    EXPECT_EQ(pugOptionsRun(PU_OPTIONS), 1);
+    /* the statuses of the run, in order, in the log */
+    std::string log = testReadCrLfText(utLogFileName);
+    size_t begin = log.find("Path analyzer begin..."), init = log.find("Path analyzer initialized"),
+           complete = log.find("Path analyzer complete");
+    EXPECT_NE(begin, std::string::npos) << log;
+    EXPECT_LT(begin, init);
+    EXPECT_LT(init, complete);
+    EXPECT_NE(complete, std::string::npos);
+    /* the report holds the chosen paths (its heading carries the date) */
+    std::string report = testReadCrLfText("paths.txt");
+    size_t body = report.find("Path#");
+    ASSERT_NE(body, std::string::npos) << report;
+    EXPECT_EQ(report.substr(body), "Path#\tDelay\tDelay Path\tConstraint\n\n"
+                                   "-1-\t 1.22 \ta -- r2\t\n"
+                                   "\t\t    0.79RF  a -- z\n"
+                                   "\t\t    0.22FF (FO=1) z -- y\n"
+                                   "\t\t    0.21FF (FO=1) y -- r2 (Incl.Tsu)\n"
+                                   "-2-\t 0.87 \tr1 -- r2\t\n"
+                                   "\t\t    0.66FF (FO=2) r1 -- y (Incl.Tco)\n"
+                                   "\t\t    0.21FF (FO=1) y -- r2 (Incl.Tsu)\n");
+}
+
+TEST_F(PathAnalyzerCommands, EveryPathAnalyzerScriptRunsFromItsOwnDefaults)
+{
+    /* the first script would keep every path unchosen; the second starts afresh */
+    script("ShowConstrained FALSE\nFindMax FALSE\nDelay 0.0\nAddStartType Pads\nAddStopType FFs\nRun");
+    scCreateScript(SC_SCRIPT_PATH_ANALYZER_DEF, "defaults", "");
+    script("AddStartType Pads\nAddStopType FFs\nRun\nSavePaths \"all.txt\"");
+    EXPECT_EQ(puRunScripts(), 2u);
+    EXPECT_FALSE(puIsOpen());
+    std::string report = testReadCrLfText("all.txt");
+    for (const char *path : {"a -- r2", "b -- r2", "b -- r1", "a -- r1"})
+        EXPECT_NE(report.find(std::string("\t") + path + "\t"), std::string::npos) << path << "\n" << report;
+}
+
+TEST_F(PathAnalyzerCommands, ClockRederivations)
+{
+    using Fn = bool (*)(uint32_t);
+    struct Case {
+        Fn fn;
+        bool starts;
+        uint32_t mode;
+        std::vector<int> r1r2; /* the side's flag of r1 and r2 after */
+    };
+    /* r1 is clocked by ck1, r2 by ck2 (register blocks with their ports on the nets) */
+    uint16_t logic = dboMcellCell(dbqCellName("L1_1"));
+    uint16_t qz = routedMport("LOGIC", "QZ"), qc = routedMport("LOGIC", "QC");
+    for (auto [q, clock] : {std::pair{t.r1, t.ck1}, std::pair{t.r2, t.ck2}}) {
+        uint16_t block = dbBuildBlock(logic, 0);
+        dbiNetBort(q, dbBuildBort(block, qz));
+        dbiNetBort(clock, dbBuildBort(block, qc));
+    }
+    /* ck1 qualifies; r2 set beforehand */
+    const Case cases[] = {
+        {puRestrictStartsByClock, true, 1, {1, 0}}, {puRestrictStartsByClock, true, 0, {0, 0}},
+        {puRestrictStartsByClock, true, 2, {0, 1}}, {puRederiveStartsByClock, true, 1, {0, 1}},
+        {puRederiveStartsByClock, true, 0, {1, 0}}, {puRestrictStopsByClock, false, 1, {1, 0}},
+        {puRestrictStopsByClock, false, 0, {0, 0}}, {puRederiveStopsByClock, false, 2, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        for (bool constraint : {false, true}) {
+            puInit();
+            pusOptionsClockTypesConstraint(PU_OPTIONS, constraint);
+            if (c.starts) {
+                pusNetStartClockTypesSet(t.ck1, 1);
+                pusNetStartSet(t.r2, 1);
+            } else {
+                pusNetStopClockTypesSet(t.ck1, 1);
+                pusNetStopSet(t.r2, 1);
+            }
+            EXPECT_EQ(c.fn(c.mode), constraint);
+            auto flag = [&](uint32_t n) { return (int)(c.starts ? pugNetStartSet(n) : pugNetStopSet(n)); };
+            std::vector<int> expected = constraint ? c.r1r2 : std::vector<int>{0, 1};
+            EXPECT_EQ((std::vector<int>{flag(t.r1), flag(t.r2)}), expected)
+                << "mode " << c.mode << " starts " << c.starts << " constraint " << constraint;
+        }
+    }
 }
