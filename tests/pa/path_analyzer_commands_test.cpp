@@ -14,6 +14,7 @@
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbsym.h"
+#include "db/dbpredicates.h"
 #include "db/dbtables.h"
 #include "pa/paends.h"
 #include "pa/palist.h"
@@ -314,5 +315,31 @@ TEST_F(PathAnalyzerCommands, ClockRederivations)
             EXPECT_EQ((std::vector<int>{flag(t.r1), flag(t.r2)}), expected)
                 << "mode " << c.mode << " starts " << c.starts << " constraint " << constraint;
         }
+    }
+}
+
+TEST_F(PathAnalyzerCommands, KindSelections)
+{
+    /* r1 also reads as RAM data: the RAM kind is ignored on a part without RAM */
+    dbsNetEndType(t.r1, dbgNetEndType(t.r1) | FW_END_RAM_READ);
+    ASSERT_FALSE(dbtPartIsRam(dbPart));
+    struct Case {
+        const char *text;
+        uint32_t TimingFixture::*net;
+        std::vector<int> flags; /* StartSet, StopSet, StartClockTypesSet, StopClockTypesSet */
+    };
+    const Case cases[] = {
+        {"AddStartType Pads", &TimingFixture::a, {1, 0, 0, 0}},
+        {"AddStopType Pads", &TimingFixture::a, {0, 0, 0, 0}},
+        {"AddStartType FFs\nAddStopType FFs", &TimingFixture::r2, {1, 1, 0, 0}},
+        {"AddStartType FFs Pads\nSubStartType FFs", &TimingFixture::r1, {0, 0, 0, 0}},
+        {"AddStartType FFs Pads\nSubStartType FFs", &TimingFixture::b, {1, 0, 0, 0}},
+        {"AddStartType FFs\nSubStartType RAMs", &TimingFixture::r1, {1, 0, 0, 0}},
+        {"AddStartType RAMs", &TimingFixture::r1, {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        puInit();
+        puExecScript(script(c.text));
+        EXPECT_EQ(flags(t.*c.net), c.flags) << c.text << " on " << name(t.*c.net);
     }
 }
