@@ -85,6 +85,7 @@ void puRunScript(uint32_t script)
 uint32_t puExecScript(uint32_t script)
 {
     uint32_t last = script;
+    if (!sctScriptExists(script)) return last;
     for (uint32_t c = scfScriptCommand(script); c != SC_NONE; c = scnScriptCommand(c)) {
         puExecCommand(c);
         last = c;

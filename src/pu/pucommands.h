@@ -34,7 +34,7 @@
 **     Clock is 1 or 3 and on every ZebNet of such a net; then the
 **     commands in order.
 **   puExecScript: the commands in order without puInit; the last command
-**     executed, or the script itself when it has none.
+**     executed, or the script itself when it has none (or is no script).
 **   puExecCommand: one command.  Its checks: a code that names no command
 **     "PU1031: Invalid command: %s" (exit, the keyword or the number); no
 **     operand "PU1022: Command '%s' has no operand." (exit); an operand of

@@ -124,6 +124,7 @@ TEST_F(PathAnalyzerCommands, SettingsCommands)
     /* a script without commands gives itself back */
     uint32_t empty = scCreateScript(SC_SCRIPT_PATH_ANALYZER, "empty", "");
     EXPECT_EQ(puExecScript(empty), empty);
+    EXPECT_EQ(puExecScript(SC_NONE), SC_NONE);
 }
 
 TEST_F(PathAnalyzerCommands, OperandChecksAndUnknownCommands)
