@@ -20,41 +20,9 @@
 #include "fw/fwrundc.h"
 #include "pa/paddr.h"
 #include "pa/paends.h"
+#include "pu/pucommands.h"
 #include "pu/puddr.h"
-
-/* ---- walks ---- */
-
-/* Every net of the design in list order (bounded by the records in use). */
-template <class Visit>
-static void puEachNet(Visit visit)
-{
-    uint32_t steps = 0;
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net && steps++ < dbMainBlock.NetUsed; n = dbnNet_(n)) visit(n);
-}
-
-template <class Visit>
-static void puEachZebNet(Visit visit)
-{
-    uint32_t steps = 0;
-    for (uint32_t z = dbMainBlock.ZebNetFirst; z != db0ZebNet && steps++ < dbMainBlock.ZebNetUsed; z = dbnZebNet_(z))
-        visit(z);
-}
-
-static bool puInsideFirm(uint32_t net)
-{
-    return dbgNetFirmZeb(net) && !dbgNetConnectsFirm(net);
-}
-
-static bool puIsSupply(uint32_t net)
-{
-    if (!dbtDesignExists(dbDesign)) return false;
-    return net == dbgDesignNetVcc(dbDesign) || net == dbgDesignNetGnd(dbDesign);
-}
-
-static bool puHardBlockPart(void)
-{
-    return dbtPartExists(dbPart) && (dbtPartIsSerdes(dbPart) || dbtPartIsMips(dbPart));
-}
+#include "pu/puwalk.h"
 
 /* ---- life ---- */
 
@@ -156,25 +124,13 @@ static bool puPassesFilters(uint32_t net, uint32_t mask, bool starts)
     if (puInsideFirm(net)) return false;
     if (mask == padMask && dbIsUserFirmZeb() && (type & (starts ? FW_END_FIRM_INPUT : FW_END_FIRM_OUTPUT)))
         return false;
-    if (mask == padMask && puHardBlockPart() && (type & (starts ? FW_END_HARD_PAD_IN : FW_END_HARD_PAD_OUT)))
+    if (mask == padMask && puPartHasHardBlock(dbPart) && (type & (starts ? FW_END_HARD_PAD_IN : FW_END_HARD_PAD_OUT)))
         return false;
     if ((type & mask) == 0) return false;
     if (starts && mask == FW_END_FLIP_FLOP && (type & FW_END_OUTPUT_PAD)) return false;
     if (mask == FW_END_RAM_READ && puRamRejected(net)) return false;
     if (mask == FW_END_MULVANE_OUT && puMulvaneRejected(net)) return false;
     return true;
-}
-
-/* Some net flagged as a qualifying clock of the side clocks the net. */
-static bool puClockedByFlagged(uint32_t net, bool starts)
-{
-    bool found = false;
-    puEachNet([&](uint32_t clock) {
-        if (found) return;
-        uint8_t flagged = starts ? pugNetStartClockTypesSet(clock) : pugNetStopClockTypesSet(clock);
-        if (flagged && dbtNetClockedBy(net, clock)) found = true;
-    });
-    return found;
 }
 
 static void puSelectNets(uint32_t mask, uint8_t value, bool starts)
