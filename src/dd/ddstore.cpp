@@ -266,10 +266,13 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
 
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
 {
-    for (uint16_t i = 0; i < cls->fieldCount; i++) {
-        ddStoreField *f = &cls->fields[i];
-        if (!(f->flags & DD_STORE_NO_DEFAULT) && *f->storage)
-            ddStoreStore(*f->storage, f->size, id, f->deflt);
+    /* the descriptors are read through locals: the byte stores below may
+       alias anything, so the compiler would read them again every field */
+    const ddStoreField *f = cls->fields, *end = f + cls->fieldCount;
+    for (; f != end; f++) {
+        if (f->flags & DD_STORE_NO_DEFAULT) continue;
+        void *array = *f->storage;
+        if (array) ddStoreStore(array, f->size, id, f->deflt);
     }
 }
 
@@ -285,8 +288,8 @@ static void ddStoreCheckState(ddStoreClass *cls)
 {
     if (*cls->used > *cls->allocated) utError("DBM0260: Corrupt record list of %s", cls->name);
     if (*cls->allocated)
-        for (uint16_t i = 0; i < cls->fieldCount; i++)
-            if (!*cls->fields[i].storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+        for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
+            if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
     if (cls->hasList) {
         ddStoreCheckId(cls, ddStoreGetState(cls->freeHead, cls->idSize));
         ddStoreCheckId(cls, ddStoreGetState(cls->first, cls->idSize));
@@ -308,21 +311,31 @@ static uint32_t ddStoreTakeFree(ddStoreClass *cls)
 static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poolCounts,
                              const char *file, uint16_t line);
 
+/* A new record at Used, or at the free-list head once the arrays are full; the state is checked already. */
+static uint32_t ddStoreCreateChecked(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                                     uint16_t line);
+
 uint32_t ddStoreCreateFreeFirst(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
                                 uint16_t line)
 {
     ddStoreCheckState(cls);
     if (!cls->hasList || ddStoreGetState(cls->freeHead, cls->idSize) == ddStoreNone(cls->idSize))
-        return ddStoreCreate(cls, poolCounts, file, line);
+        return ddStoreCreateChecked(cls, poolCounts, file, line);
     return ddStoreSetUp(cls, ddStoreTakeFree(cls), poolCounts, file, line);
 }
 
 uint32_t ddStoreCreate(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
                        uint16_t line)
 {
+    ddStoreCheckState(cls);
+    return ddStoreCreateChecked(cls, poolCounts, file, line);
+}
+
+static uint32_t ddStoreCreateChecked(ddStoreClass *cls, const uint32_t *poolCounts, const char *file,
+                                     uint16_t line)
+{
     uint32_t none = ddStoreNone(cls->idSize);
     uint32_t id;
-    ddStoreCheckState(cls);
     if (cls->hasList) {
         if (*cls->used < *cls->allocated) {
             id = *cls->used;
@@ -431,10 +444,11 @@ static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
     }
     uint32_t none = ddStoreNone(list->idSize);
     uint32_t id = ddStoreGetState(list->first, list->idSize);
+    const ddStoreField &next = list->fields[list->next];
     for (uint32_t steps = 0; id != none; steps++) {
         if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
         visit(id);
-        id = ddStoreId(list, list->next, id);
+        id = (uint32_t)ddStoreLoad(*next.storage, next.size, id);
     }
 }
 
@@ -450,8 +464,11 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
        in visiting order, else through a copy. */
     bool inOrder = true;
     uint64_t end = 0;
+    /* the segment words of every record, looked up once */
+    const ddStoreField &startField = cls->fields[pl->start], &countField = cls->fields[pl->count];
+    void *starts = *startField.storage, *counts = *countField.storage;
     ddStoreVisitRecords(cls, [&](uint32_t id) {
-        uint64_t s = ddStoreGet(cls, pl->start, id), c = ddStoreGet(cls, pl->count, id);
+        uint64_t s = ddStoreLoad(starts, startField.size, id), c = ddStoreLoad(counts, countField.size, id);
         if (c == 0) return;
         if (!data || s + c > oldUsed) return;
         if (s < end) inOrder = false;
@@ -466,13 +483,13 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
     const uint8_t *from = copy ? copy : data;
     uint32_t dest = 0;
     ddStoreVisitRecords(cls, [&](uint32_t id) {
-        uint64_t s = ddStoreGet(cls, pl->start, id), c = ddStoreGet(cls, pl->count, id);
+        uint64_t s = ddStoreLoad(starts, startField.size, id), c = ddStoreLoad(counts, countField.size, id);
         if (c != 0 && (!data || s + c > oldUsed || dest + c > oldUsed)) {
-            ddStoreSet(cls, pl->count, id, 0);
+            ddStoreStore(counts, countField.size, id, 0);
             c = 0;
         }
         if (c && s != dest) memmove(data + (size_t)dest * size, from + (size_t)s * size, (size_t)c * size);
-        ddStoreSet(cls, pl->start, id, dest);
+        ddStoreStore(starts, startField.size, id, dest);
         dest += (uint32_t)c;
     });
     if (copy) utFree(copy, UT_HERE);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dbmfixture.h"
@@ -344,6 +345,40 @@ TEST_F(Store, DamagedListsAreRefusedNotFollowed)
     /* taking 4 from the head checks its next */
     EXPECT_UT_ERROR(newNote(), "DBM0260: Corrupt record list of Note");
     EXPECT_EQ(ts.noteFree, 4u);
+}
+
+TEST_F(Store, DamagedStateIsRefusedByBothCreateFormsBeforeAnythingChanges)
+{
+    struct Case {
+        const char *what;
+        void (*damage)(void);
+    } cases[] = {
+        {"Used past Allocated", [] { ts.noteUsed = ts.noteAllocated + 1; }},
+        {"a field array missing", [] { noteVal = nullptr; }},
+        {"the last record past Used", [] { ts.noteLast = 50; }},
+    };
+    for (const Case &c : cases)
+        for (bool freeFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (freeFirst ? ", free first" : ""));
+            for (int i = 0; i < 42; i++) newNote(3);
+            ddStoreFree(&note, 7);
+            TsRoot before = ts;
+            uint16_t *val = noteVal;
+            char *texts = noteTexts;
+            c.damage();
+            TsRoot damaged = ts;
+            uint32_t chars = 2;
+            if (freeFirst) {
+                EXPECT_UT_ERROR(ddStoreCreateFreeFirst(&note, &chars, UT_HERE), "DBM0260: Corrupt record list of Note");
+            } else {
+                EXPECT_UT_ERROR(ddStoreCreate(&note, &chars, UT_HERE), "DBM0260: Corrupt record list of Note");
+            }
+            EXPECT_EQ(memcmp(&ts, &damaged, sizeof ts), 0) << "nothing taken, grown or linked";
+            ts = before;
+            noteVal = val;
+            noteTexts = texts;
+            ddStoreFreeAll(&note, UT_HERE);
+        }
 }
 
 /*
