@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ad/adclock.h"
 #include "ad/adddr.h"
 #include "ad/admisc.h"
 #include "db/dbcellcfg.h"
@@ -81,6 +82,9 @@ static std::vector<uint32_t> adAllTrails(void)
 void adInitConstraints(void)
 {
     utStatus("Initializing AD with constraints ...");
+    adDeleteVirtualClock();
+    adFreeDerivedBaseClocks();
+    adFreeDerivedClocks();
     adFreeAllADPath();
     for (uint32_t t : adAllTrails()) adDestroyTrail(t);
     std::vector<uint32_t> objs;
@@ -91,10 +95,16 @@ void adInitConstraints(void)
     adClearADNetVisited();
     adBreakLoops();
     adPruneTrails();
+    adSetupConstraints();
 }
 
 void adFreeGraph(void)
 {
+    if (!adHasUserClocks) {
+        adDeleteVirtualClock();
+        adFreeDerivedBaseClocks();
+    }
+    adFreeDerivedClocks();
     std::vector<uint32_t> blocks, nets;
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) blocks.push_back(b);
     for (uint32_t b : blocks) adDestroyADBlock(b);
@@ -106,6 +116,9 @@ void adFreeGraph(void)
 void adClose(void)
 {
     utStatus("AD Close...");
+    if (!adHasUserClocks) adDeleteVirtualClock();
+    adFreeDerivedBaseClocks();
+    adFreeDerivedClocks();
     adStop();
 }
 
