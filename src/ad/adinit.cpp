@@ -100,10 +100,10 @@ void adInitConstraints(void)
 
 void adFreeGraph(void)
 {
-    if (!adHasUserClocks) {
-        adDeleteVirtualClock();
-        adFreeDerivedBaseClocks();
-    }
+    /* the virtual clock goes whenever it exists: with "IgnoreTimeConstraints"
+       a design with user clocks has one too */
+    adDeleteVirtualClock();
+    if (!adHasUserClocks) adFreeDerivedBaseClocks();
     adFreeDerivedClocks();
     std::vector<uint32_t> blocks, nets;
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) blocks.push_back(b);
@@ -116,7 +116,7 @@ void adFreeGraph(void)
 void adClose(void)
 {
     utStatus("AD Close...");
-    if (!adHasUserClocks) adDeleteVirtualClock();
+    adDeleteVirtualClock();
     adFreeDerivedBaseClocks();
     adFreeDerivedClocks();
     adStop();
