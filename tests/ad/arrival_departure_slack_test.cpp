@@ -10,10 +10,15 @@
 #include "adgraphfixture.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "ad/adclock.h"
+#include "ad/adreport.h"
 #include "ad/adslack.h"
 #include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
 #include "dd/ddrutil.h"
 
 namespace {
@@ -211,4 +216,44 @@ TEST_F(ArrivalDepartureSlack, IniKeyDebugAloneDumpsTheTimeObjects)
     EXPECT_NE(text.find("*****"), std::string::npos);
     EXPECT_NE(text.find("timeobj "), std::string::npos);
     EXPECT_NE(text.find("Stop Point"), std::string::npos);
+}
+
+TEST_F(ArrivalDepartureSlack, CriticalPathsAreAppendedToTheArrivalAndDepartureFiles)
+{
+    build();
+    userClock(10.0f);
+    adInitConstraints();
+    adTimingDrivenCalc();
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(testFolder());
+    std::string design = dbSymText(dbgDesignNameSym(dbDesign));
+    adWriteCriticalPaths(25.0);
+    std::string arr = testReadFile(design + ".arr"), dep = testReadFile(design + ".dep");
+    adWriteCriticalPaths(85.0);
+    std::string arr2 = testReadFile(design + ".arr"), dep2 = testReadFile(design + ".dep");
+    std::filesystem::current_path(here);
+    /* K 1.0 and every logic arc of delay 0.0 here: the path R1.QZ -> G -> R2.QD
+       is its two net delays long, 3.0 against the period 10.0 */
+    ASSERT_EQ(adKFactor(), 1.0f);
+    const std::string arrText = "critical path for clock clk\r\n"
+                                "Worst Arrival 3.000000\r\n"
+                                "Temp 25.000000\r\n"
+                                "Net d\tSlack 10\r\n"
+                                "Net d\tSlack 7\r\n"
+                                "Net q\tSlack 7\r\n"
+                                "Net q\tSlack 7\r\n"
+                                "Net internal\tSlack 10\r\n";
+    const std::string depText = "critical path for clock clk\r\n"
+                                "Worst Departure 3.000000\r\n"
+                                "Temp 25.000000\r\n"
+                                "Net q\tSlack 7\r\n"
+                                "Net q\tSlack 7\r\n"
+                                "Net d\tSlack 7\r\n"
+                                "Net d\tSlack 10\r\n";
+    EXPECT_EQ(arr, arrText);
+    EXPECT_EQ(dep, depText);
+    /* a second report appends a second set */
+    auto again = [](std::string text) { return text.replace(text.find("Temp 25"), 7, "Temp 85"); };
+    EXPECT_EQ(arr2, arrText + again(arrText));
+    EXPECT_EQ(dep2, depText + again(depText));
 }
