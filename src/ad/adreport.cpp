@@ -19,27 +19,41 @@
 #include "db/dbtrails.h"
 #include "dd/ddrutil.h"
 
+/*
+** The worst neighbour of the port for the clock: over the trails entering
+** it (arrival side) or leaving it (departure side) whose other port has the
+** clock's object, the largest of that port's arrival (departure) plus the
+** trail's delay; only a strictly larger value replaces the best, which
+** starts at 0.0.  *best holds the value, the result the neighbour or none.
+*/
+static uint32_t adWorstNeighbour(uint32_t port, uint16_t clock, bool arrival, float *best)
+{
+    uint32_t chosen = AD_NONE;
+    *best = 0.0f;
+    uint32_t t = arrival ? adfADPortPreTrail(port) : adfADPortPostTrail(port);
+    for (; t != AD_NONE; t = arrival ? adnADPortPreTrail(t) : adnADPortPostTrail(t)) {
+        uint32_t other = arrival ? adoPreADPortPostTrail(t) : adoPostADPortPreTrail(t);
+        if (!adHasClockObj(other, clock)) continue;
+        float v = (arrival ? adGetArrival(other, clock) : adGetDeparture(other, clock)) + adgTrailDelay(t);
+        if (v > *best) {
+            *best = v;
+            chosen = other;
+        }
+    }
+    return chosen;
+}
+
 float adGetArrivalTotal(uint32_t port, uint16_t clock)
 {
-    float best = 0.0f;
-    for (uint32_t t = adfADPortPreTrail(port); t != AD_NONE; t = adnADPortPreTrail(t)) {
-        uint32_t s = adoPreADPortPostTrail(t);
-        if (!adHasClockObj(s, clock)) continue;
-        float v = adGetArrival(s, clock) + adgTrailDelay(t);
-        if (v > best) best = v;
-    }
+    float best;
+    adWorstNeighbour(port, clock, true, &best);
     return best + (adgADPortUseDeparture(port) ? adGetDeparture(port, clock) : 0.0f);
 }
 
 float adGetDepartureTotal(uint32_t port, uint16_t clock)
 {
-    float best = 0.0f;
-    for (uint32_t t = adfADPortPostTrail(port); t != AD_NONE; t = adnADPortPostTrail(t)) {
-        uint32_t e = adoPostADPortPreTrail(t);
-        if (!adHasClockObj(e, clock)) continue;
-        float v = adGetDeparture(e, clock) + adgTrailDelay(t);
-        if (v > best) best = v;
-    }
+    float best;
+    adWorstNeighbour(port, clock, false, &best);
     return best + (adgADPortUseArrival(port) ? adGetArrival(port, clock) : 0.0f);
 }
 
@@ -48,44 +62,27 @@ static void adPathLine(uint32_t port, uint16_t file)
     utFprintf(file, "Net %s\tSlack %g\n", adNetName(adGetPortNet(port)), (double)adgADPortSlack(port));
 }
 
-void adListArrivalPath(uint32_t port, uint16_t clock, uint16_t file)
+/* The worst path through the port, ending at a start (arrival side) or
+   stop point (departure side), then the port's own line. */
+static void adListPath(uint32_t port, uint16_t clock, uint16_t file, bool arrival)
 {
-    uint32_t chosen = AD_NONE;
-    float best = 0.0f;
-    for (uint32_t t = adfADPortPreTrail(port); t != AD_NONE; t = adnADPortPreTrail(t)) {
-        uint32_t s = adoPreADPortPostTrail(t);
-        if (!adHasClockObj(s, clock)) continue;
-        float v = adGetArrival(s, clock) + adgTrailDelay(t);
-        if (v > best) {
-            best = v;
-            chosen = s;
-        }
-    }
+    float best;
+    uint32_t chosen = adWorstNeighbour(port, clock, arrival, &best);
     if (chosen != AD_NONE) {
-        if (adgADPortIsStartPoint(chosen)) adPathLine(chosen, file);
-        else adListArrivalPath(chosen, clock, file);
+        if (arrival ? adgADPortIsStartPoint(chosen) : adgADPortIsStopPoint(chosen)) adPathLine(chosen, file);
+        else adListPath(chosen, clock, file, arrival);
     }
     adPathLine(port, file);
 }
 
+void adListArrivalPath(uint32_t port, uint16_t clock, uint16_t file)
+{
+    adListPath(port, clock, file, true);
+}
+
 void adListDeparturePath(uint32_t port, uint16_t clock, uint16_t file)
 {
-    uint32_t chosen = AD_NONE;
-    float best = 0.0f;
-    for (uint32_t t = adfADPortPostTrail(port); t != AD_NONE; t = adnADPortPostTrail(t)) {
-        uint32_t e = adoPostADPortPreTrail(t);
-        if (!adHasClockObj(e, clock)) continue;
-        float v = adGetDeparture(e, clock) + adgTrailDelay(t);
-        if (v > best) {
-            best = v;
-            chosen = e;
-        }
-    }
-    if (chosen != AD_NONE) {
-        if (adgADPortIsStopPoint(chosen)) adPathLine(chosen, file);
-        else adListDeparturePath(chosen, clock, file);
-    }
-    adPathLine(port, file);
+    adListPath(port, clock, file, false);
 }
 
 static const char *adClockName(uint16_t clock)
