@@ -9,6 +9,7 @@
 #include "ad/adddr.h"
 #include "ad/adinit.h"
 #include "ad/admisc.h"
+#include "ad/admulti.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -219,6 +220,10 @@ static void adUserClockSetup(void)
     if (adMultiCycleEnabled && adPlacerMode) adDerivedBaseClocks();
     adPropagateForward(true);
     adPropagateBackward();
+    if (adMultiCycleEnabled && adPlacerMode) {
+        adApplyMultiCycle();
+        adDropSingleCycleObjs();
+    }
     for (uint32_t f = dbMainBlock.FreqConstFirst; f != AD_NONE; f = dbnFreqConst_(f)) {
         uint32_t net = dboNetFreqConst(f), clkNet = dboClockNetFreqConst(f);
         if (!dbtNetExists(net) || !dbtNetExists(clkNet)) continue;
@@ -252,6 +257,7 @@ static void adUnconstrainedSetup(void)
         }
     }
     adPropagateBackward();
+    if (adMultiCycleEnabled && adPlacerMode) adApplyMultiCycle();
 }
 
 float adGetClockToQTrailDelay(uint32_t port, bool hardWired)

@@ -80,6 +80,38 @@ protected:
     {
         return block({{"QD", AD_DIR_IN, d}, {"QC", AD_DIR_IN, c}, {"QZ", AD_DIR_OUT, q}});
     }
+    /* The master port of the name on the first master cell of the type. */
+    static uint16_t mcellMport(uint32_t mcellType, const char *name)
+    {
+        for (uint16_t mc = dbMainBlock.McellFirst; mc != db0Mcell; mc = dbnMcell_(mc))
+            if (dbgMcellType(mc) == mcellType) return dbqMportMcellName(mc, name);
+        return db0Mport;
+    }
+    /* A clock pad CK.IP -> CK.IC (arc 0.3 unless the device has one), IC
+       driving the net; its two ports. */
+    static std::vector<uint32_t> clockPad(uint32_t net)
+    {
+        uint16_t ipm = mcellMport(DB_MCELL_CLOCK, "IP"), icm = mcellMport(DB_MCELL_CLOCK, "IC");
+        EXPECT_NE(ipm, db0Mport);
+        EXPECT_NE(icm, db0Mport);
+        if (dbqTrailStartStop(ipm, icm) == db0Trail) dbBuildTrail(ipm, icm, 2, 0.3f, 0.3f);
+        uint32_t pad = adNewADBlock(AD_NONE16, 0);
+        uint32_t ip = adNewADPort(pad, ipm, AD_DIR_IN), ic = adNewADPort(pad, icm, AD_DIR_OUT);
+        adAttachADNetADPort(net, ic);
+        return {ip, ic};
+    }
+    /* A user clock on the chip-database net with a base clock of the period. */
+    static uint16_t userClock(uint32_t dbnet, float period)
+    {
+        uint16_t c = dbcClock();
+        dbiNetClock(dbnet, c);
+        uint16_t base = dbcBaseClk();
+        dbsBaseClkPeriod(base, period);
+        dbsClockoBaseClk(c, base);
+        dbsClockBaseMultiple(c, 1);
+        dbsClockUserDefined(c, 1);
+        return c;
+    }
     /* The trail from one port to another; none. */
     static uint32_t arc(uint32_t from, uint32_t to)
     {

@@ -29,27 +29,15 @@ protected:
     uint32_t ip = AD_NONE, ic = AD_NONE;
     std::vector<uint32_t> r1, r2, g;
 
-    static uint16_t clockMport(const char *name)
-    {
-        for (uint16_t mc = dbMainBlock.McellFirst; mc != db0Mcell; mc = dbnMcell_(mc))
-            if (dbgMcellType(mc) == DB_MCELL_CLOCK) return dbqMportMcellName(mc, name);
-        return db0Mport;
-    }
-
     /* The design in the optimizer's order: nets, then blocks and ports. */
     void build()
     {
-        uint16_t ipm = clockMport("IP"), icm = clockMport("IC");
-        ASSERT_NE(ipm, db0Mport);
-        ASSERT_NE(icm, db0Mport);
-        if (dbqTrailStartStop(ipm, icm) == db0Trail) dbBuildTrail(ipm, icm, 2, 0.3f, 0.3f);
         ckNet = adBuildNet(r.clk);
         q1 = adBuildNet(r.d);
         x = adBuildNet(r.q);
-        uint32_t pad = adNewADBlock(AD_NONE16, DB_MCELL_CLOCK);
-        ip = adNewADPort(pad, ipm, AD_DIR_IN);
-        ic = adNewADPort(pad, icm, AD_DIR_OUT);
-        adAttachADNetADPort(ckNet, ic);
+        auto pad = clockPad(ckNet);
+        ip = pad[0];
+        ic = pad[1];
         r1 = reg(AD_NONE, ckNet, q1);
         g = block({{"A2", AD_DIR_IN, q1}, {"AZ", AD_DIR_OUT, x}});
         r2 = reg(x, ckNet, AD_NONE);
@@ -57,18 +45,7 @@ protected:
         adsADPortNetDelay(r2[0], 2.0f);
     }
 
-    /* A user clock on ck with a base clock of the period. */
-    uint16_t userClock(float period)
-    {
-        uint16_t c = dbcClock();
-        dbiNetClock(r.clk, c);
-        uint16_t base = dbcBaseClk();
-        dbsBaseClkPeriod(base, period);
-        dbsClockoBaseClk(c, base);
-        dbsClockBaseMultiple(c, 1);
-        dbsClockUserDefined(c, 1);
-        return c;
-    }
+    uint16_t userClock(float period) { return AdGraphTest::userClock(r.clk, period); }
 };
 
 } // namespace

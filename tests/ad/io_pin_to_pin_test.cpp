@@ -19,20 +19,11 @@ protected:
     std::vector<uint32_t> g, rr;
     uint16_t clock = db0Clock;
 
-    static uint16_t mportOf(uint32_t mcellType, const char *name)
-    {
-        for (uint16_t mc = dbMainBlock.McellFirst; mc != db0Mcell; mc = dbnMcell_(mc))
-            if (dbgMcellType(mc) == mcellType) return dbqMportMcellName(mc, name);
-        return db0Mport;
-    }
-
     void build(float setup)
     {
-        uint16_t ipm = mportOf(DB_MCELL_BIDIR, "IP"), izm = mportOf(DB_MCELL_BIDIR, "IZ");
-        uint16_t cipm = mportOf(DB_MCELL_CLOCK, "IP"), cicm = mportOf(DB_MCELL_CLOCK, "IC");
-        for (uint16_t m : {ipm, izm, cipm, cicm}) ASSERT_NE(m, db0Mport);
+        uint16_t ipm = mcellMport(DB_MCELL_BIDIR, "IP"), izm = mcellMport(DB_MCELL_BIDIR, "IZ");
+        for (uint16_t m : {ipm, izm}) ASSERT_NE(m, db0Mport);
         if (dbqTrailStartStop(ipm, izm) == db0Trail) dbBuildTrail(ipm, izm, 2, 0.2f, 0.2f);
-        if (dbqTrailStartStop(cipm, cicm) == db0Trail) dbBuildTrail(cipm, cicm, 2, 0.3f, 0.3f);
         padNet = adBuildNet(r.in1);
         a = adBuildNet(r.in2);
         x = adBuildNet(r.q);
@@ -43,19 +34,11 @@ protected:
         padOut = adNewADPort(padBlock, izm, AD_DIR_OUT);
         adAttachADNetADPort(padNet, pad);
         adAttachADNetADPort(a, padOut);
-        uint32_t clockPad = adNewADBlock(AD_NONE16, 0);
-        adNewADPort(clockPad, cipm, AD_DIR_IN);
-        adAttachADNetADPort(ck, adNewADPort(clockPad, cicm, AD_DIR_OUT));
+        clockPad(ck);
         g = block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, x}});
         rr = reg(x, ck, AD_NONE);
         if (setup < 0.0f) return;
-        clock = dbcClock();
-        dbiNetClock(r.clk, clock);
-        uint16_t base = dbcBaseClk();
-        dbsBaseClkPeriod(base, 10.0f);
-        dbsClockoBaseClk(clock, base);
-        dbsClockBaseMultiple(clock, 1);
-        dbsClockUserDefined(clock, 1);
+        clock = userClock(r.clk, 10.0f);
         dbsClockSetup(clock, setup);
     }
 };
