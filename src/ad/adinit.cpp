@@ -1,0 +1,412 @@
+/*
+** adinit.cpp -- the module's life for its caller and the timing graph
+** (adinit.h).
+*/
+#include "ad/adinit.h"
+
+#include <vector>
+
+#include "ad/adclock.h"
+#include "ad/adddr.h"
+#include "ad/admisc.h"
+#include "db/dbcellcfg.h"
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
+#include "db/dboptions.h"
+#include "db/dbpredicates.h"
+#include "db/dbquery.h"
+#include "db/dbregister.h"
+#include "db/dbtrails.h"
+#include "dd/ddrutil.h"
+
+uint16_t adDebug = 0;
+bool adPlacerMode = false;
+bool adIgnoreTimeConstraints = false;
+uint16_t adVirtualClock = AD_NONE16;
+bool adHasUserClocks = false;
+bool adHasConstraints = false;
+bool adMultiCycleEnabled = false;
+
+static bool adDebugOn(void)
+{
+    return (adDebug & 1) != 0;
+}
+
+void adInit(uint16_t debugFlags, bool placerMode)
+{
+    adDebug = debugFlags;
+    adPlacerMode = placerMode;
+    adIgnoreTimeConstraints = dbqOptBoolVal(AD_TOOL_SYSTEM, "IgnoreTimeConstraints") != 0;
+    adVirtualClock = AD_NONE16;
+    adStart();
+    adInitMportExt();
+    adInitNetExt();
+    adInitCellExt();
+    adInitClockExt();
+    for (uint32_t n = 0; n < dbMainBlock.NetUsed; n++) adsNetfADNet(n, AD_NONE);
+    for (uint32_t c = 0; c < dbMainBlock.ClockUsed; c++) {
+        adsClockMaxArrival((uint16_t)c, 0.0f);
+        adsClockMaxDeparture((uint16_t)c, 0.0f);
+        adsClockCycle((uint16_t)c, 0);
+        adsClockMultiCycle((uint16_t)c, 0);
+    }
+    for (uint16_t c = dbMainBlock.ClockFirst; c != AD_NONE16; c = dbnClock_(c)) {
+        adsClockOrigClock(c, AD_NONE16);
+        adsClockMultiCycle(c, 0);
+    }
+}
+
+uint32_t adBuildNet(uint32_t dbnet)
+{
+    uint32_t net = adNewADNetFreeFirst();
+    adsADNetoNet(net, dbtNetExists(dbnet) ? dbnet : AD_NONE);
+    if (dbtNetExists(dbnet)) {
+        if (dbnet >= adArrivalDepartureBlock.NetAllocated) adInitNetExt();
+        adsNetfADNet(dbnet, net);
+        if (adDebugOn()) utStatus("adBuildNet: build adnet corresp. to dbNet %s", adNetName(dbnet));
+    }
+    return net;
+}
+
+/* Every record of a class, in all-records order, taken before a walk that
+   may destroy some of them. */
+static std::vector<uint32_t> adAllTrails(void)
+{
+    std::vector<uint32_t> v;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) v.push_back(t);
+    return v;
+}
+
+void adInitConstraints(void)
+{
+    utStatus("Initializing AD with constraints ...");
+    adDeleteVirtualClock();
+    adFreeDerivedBaseClocks();
+    adFreeDerivedClocks();
+    adFreeAllADPath();
+    for (uint32_t t : adAllTrails()) adDestroyTrail(t);
+    std::vector<uint32_t> objs;
+    for (uint32_t o = adArrivalDepartureBlock.TimeObjFirst; o != AD_NONE; o = adnTimeObj_(o)) objs.push_back(o);
+    for (uint32_t o : objs) adDestroyTimeObj(o);
+    adSetStartStopPoints();
+    adBuildTrails();
+    adClearADNetVisited();
+    adBreakLoops();
+    adPruneTrails();
+    adSetupConstraints();
+}
+
+void adFreeGraph(void)
+{
+    /* the virtual clock goes whenever it exists: with "IgnoreTimeConstraints"
+       a design with user clocks has one too */
+    adDeleteVirtualClock();
+    if (!adHasUserClocks) adFreeDerivedBaseClocks();
+    adFreeDerivedClocks();
+    std::vector<uint32_t> blocks, nets;
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) blocks.push_back(b);
+    for (uint32_t b : blocks) adDestroyADBlock(b);
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) nets.push_back(n);
+    for (uint32_t n : nets) adDestroyADNet(n);
+    adFreeAllADPath();
+}
+
+void adClose(void)
+{
+    utStatus("AD Close...");
+    adDeleteVirtualClock();
+    adFreeDerivedBaseClocks();
+    adFreeDerivedClocks();
+    adStop();
+}
+
+void adSetStartStopPoints(void)
+{
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        uint32_t type = adPortType(p);
+        uint16_t mport = adgADPortoMport(p);
+        if (type == DB_MPORT_BIDIR_IP) {
+            uint32_t dir = adgADPortDirection(p);
+            if (dir == AD_DIR_IN || dir == AD_DIR_BOTH) adsADPortIsStartPoint(p, 1);
+            if (dir == AD_DIR_OUT || dir == AD_DIR_BOTH) adsADPortIsStopPoint(p, 1);
+        } else if (type == DB_MPORT_CLOCK_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_HWCLOCK_IP ||
+                   type == DB_MPORT_IOCONTROL_IP || (dbtMportExists(mport) && dbtMportIsMipsClkOut(mport))) {
+            adsADPortIsStartPoint(p, 1);
+        } else if (adIsRegisterOutput(p) ||
+                   (dbtIsRamRdMportType((int32_t)type) && !adIsRamAsyncRead(p)) ||
+                   (dbtIsMulvaneOutMportType((int32_t)type) && !dbtNLPortExists(adgADPortNLPort(p)) &&
+                    adIsMulvaneRegistered(adoADBlockADPort(p)))) {
+            adsADPortIsStartPoint(p, 1);
+            adsADPortIsStopPoint(p, 1);
+        }
+    }
+}
+
+static bool adIsSupplyNet(uint32_t dbnet)
+{
+    return dbtNetExists(dbnet) && (dbnet == adVccNet() || dbnet == adGndNet());
+}
+
+void adBuildTrails(void)
+{
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n))
+        if (!adIsSupplyNet(adgADNetoNet(n))) adBuildNetTrails(n);
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBuildBlockTrails(b);
+}
+
+void adBuildNetTrails(uint32_t net)
+{
+    for (uint32_t d = adfADNetADPort(net); d != AD_NONE; d = adnADNetADPort(d)) {
+        if (adgADPortDirection(d) != AD_DIR_OUT && adgADPortDirection(d) != AD_DIR_BOTH) continue;
+        for (uint32_t l = adfADNetADPort(net); l != AD_NONE; l = adnADNetADPort(l)) {
+            if (l == d || (adgADPortDirection(l) != AD_DIR_IN && adgADPortDirection(l) != AD_DIR_BOTH)) continue;
+            uint32_t t = adNewTrail(d, l, adgADPortNetDelay(l));
+            adAttachADNetTrail(net, t);
+            if (adDebugOn())
+                utStatus("Built ADNet trail %d between iPort = %d (mporttype = %d) and oPort = %d (mport type = %d) \n"
+                         "   delay = %f iADNet = %s(%d), oADNet = %s\n \n",
+                         (int)t, (int)l, (int)adPortType(l), (int)d, (int)adPortType(d),
+                         (double)adgADPortNetDelay(l), adNetName(adGetPortNet(l)), (int)net,
+                         adNetName(adGetPortNet(d)));
+        }
+    }
+}
+
+/* Average of a chip-database trail's maximum rising and falling delays. */
+static float adTrailDelay(uint32_t trail)
+{
+    if (!dbtTrailExists(trail)) return 0.0f;
+    return dbAvgDelay((float)dbgTrailMaxDelay(trail, true), (float)dbgTrailMaxDelay(trail, false));
+}
+
+void adBuildBlockTrails(uint32_t block)
+{
+    bool family1 = dbgCurrentFamilyType() == 1;
+    uint32_t type = adgADBlockType(block);
+    uint16_t cell = adgADBlockoCell(block);
+    uint32_t modeGrp = AD_NONE;
+    if (family1 && (type == DB_MCELL_MULVANE || type == DB_MCELL_BIDIR || type == DB_MCELL_RAM))
+        modeGrp = dbtCellExists(cell) ? dbqCellModeGrp(cell) : adGetBlockModeGrp(block);
+    for (uint32_t o = adfADBlockADPort(block); o != AD_NONE; o = adnADBlockADPort(o)) {
+        if (adgADPortDirection(o) != AD_DIR_OUT && adgADPortDirection(o) != AD_DIR_BOTH) continue;
+        for (uint32_t i = adfADBlockADPort(block); i != AD_NONE; i = adnADBlockADPort(i)) {
+            if (adgADPortDirection(i) != AD_DIR_IN && adgADPortDirection(i) != AD_DIR_BOTH) continue;
+            if (adIsSupplyNet(adGetPortNet(i))) continue;
+            uint16_t from = adgADPortoMport(i), to = adgADPortoMport(o);
+            uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
+            if (!dbtTrailExists(dbtrail)) continue;
+            float delay = adTrailDelay(dbtrail);
+            if (adPortType(o) == DB_MPORT_BIDIR_IP && adIsOselGrounded(block)) {
+                float padDelay = 0.0f;
+                if (adGetBidirPadDelay(i, o, modeGrp, &padDelay)) {
+                    if (adDebug != 0)
+                        utStatus("Adjusted Delay between Net %s and %s %f %f", adNetName(adGetPortNet(i)),
+                                 adNetName(adGetPortNet(o)), (double)delay, (double)padDelay);
+                    delay = padDelay;
+                }
+            }
+            uint32_t t = adNewTrail(i, o, delay);
+            if (adDebugOn())
+                utStatus("Block %d: trail %d between iPort = %d(mporttype = %d)and oPort = %d (mport type = %d) \n"
+                         " delay = %f iNet = %s(%d), oNet = %s(%d)\n \n",
+                         (int)block, (int)t, (int)i, (int)adPortType(i), (int)o, (int)adPortType(o), (double)delay,
+                         adNetName(adGetPortNet(i)), (int)adoADNetADPort(i), adNetName(adGetPortNet(o)),
+                         (int)adoADNetADPort(o));
+        }
+    }
+}
+
+/* Value of a mode port of a cell-less block: 1 on VCC, 0 on GND, 2 else. */
+static uint32_t adModePortValue(uint32_t block, uint32_t mportType)
+{
+    uint32_t dbnet = adGetBlockMportNet(block, mportType);
+    utAssertTrue(dbtNetExists(dbnet));
+    if (dbnet == adVccNet()) return 1;
+    if (dbnet == adGndNet()) return 0;
+    return 2;
+}
+
+uint32_t adGetBlockModeGrp(uint32_t block)
+{
+    uint32_t type = adgADBlockType(block), vector;
+    if (type == DB_MCELL_BIDIR) {
+        vector = adModePortValue(block, DB_MPORT_BIDIR_SLEWRATE) + 2 * adModePortValue(block, DB_MPORT_BIDIR_ESEL) +
+                 4 * adModePortValue(block, DB_MPORT_BIDIR_OSEL) + 8 * adModePortValue(block, DB_MPORT_BIDIR_ISEL);
+    } else if (type == DB_MCELL_RAM) {
+        vector = adModePortValue(block, DB_MPORT_RAM_ASYNCRD);
+    } else if (type == DB_MCELL_MULVANE) {
+        uint32_t s1 = adModePortValue(block, DB_MPORT_MULVANE_S1), s2 = adModePortValue(block, DB_MPORT_MULVANE_S2),
+                 s3 = adModePortValue(block, DB_MPORT_MULVANE_S3);
+        vector = (s1 == 2 || s2 == 2 || s3 == 2) ? 8 : s3 + 2 * s2 + 4 * s1;
+    } else {
+        return AD_NONE;
+    }
+    for (uint16_t m = dbMainBlock.McellFirst; m != AD_NONE16; m = dbnMcell_(m))
+        if (dbgMcellType(m) == type) return dbqModeGrpMcellVectorVal(m, (uint8_t)vector);
+    return AD_NONE;
+}
+
+bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, float *delay)
+{
+    uint16_t stopMport = adgADPortoMport(padPort);
+    /* the assertion keeps the name of the pad IP type */
+    const uint32_t MPBIP = DB_MPORT_BIDIR_IP;
+    utAssertTrue(dbgMportType(stopMport) == MPBIP);
+    uint32_t block = adoADBlockADPort(padPort), inType = adPortType(inPort);
+    uint16_t from = adgADPortoMport(inPort);
+    bool applies = false;
+    float best = 0.0f;
+    auto candidate = [&](uint32_t toType) {
+        uint16_t mcell = dboMcellMport(stopMport), to = AD_NONE16;
+        for (uint16_t m = dbfMcellMport(mcell); m != AD_NONE16; m = dbnMcellMport(m))
+            if (dbgMportType(m) == toType) to = m;
+        float d = to == AD_NONE16 ? 0.0f : adTrailDelay(dbqTrailMportsModeGrp(from, to, AD_NONE16, modeGrp));
+        if (!applies || d > best) best = d;
+        applies = true;
+    };
+    if (adIsOselGrounded(block) &&
+        (inType == DB_MPORT_BIDIR_HWCLK || inType == DB_MPORT_BIDIR_IQC || inType == DB_MPORT_BIDIR_OQI))
+        candidate(DB_MPORT_BIDIR_OUTFFZ);
+    if (adIsEselGrounded(block) && (inType == DB_MPORT_BIDIR_EQE || inType == DB_MPORT_BIDIR_HWCLK ||
+                                    inType == DB_MPORT_BIDIR_IE || inType == DB_MPORT_BIDIR_IQC))
+        candidate(DB_MPORT_BIDIR_OEFFZ);
+    *delay = best;
+    return applies;
+}
+
+/*
+** Loop walk backward from a port: every trail entering it leads to a port
+** S; a non-start S on a net of the current walk path closes a loop there,
+** else S's net is walked once.  Cutting makes S a start and stop point;
+** reporting writes the net instead.
+*/
+static void adLoopWalk(uint32_t port, bool cut)
+{
+    for (uint32_t t = adfADPortPreTrail(port); t != AD_NONE; t = adnADPortPreTrail(t)) {
+        uint32_t s = adoPreADPortPostTrail(t);
+        if (adgADPortIsStartPoint(s)) continue;
+        uint32_t n = adoADNetADPort(s);
+        if (!adtADNetExists(n)) continue;
+        if (adgADNetMarked(n)) {
+            if (cut) {
+                adsADPortIsStartPoint(s, 1);
+                adsADPortIsStopPoint(s, 1);
+            } else {
+                utLogDebug("Loop detected at Net %s", adNetName(adgADNetoNet(n)));
+            }
+        } else if (!adgADNetVisited(n)) {
+            adsADNetVisited(n, 1);
+            adsADNetMarked(n, 1);
+            for (uint32_t d = adfADNetADPort(n); d != AD_NONE; d = adnADNetADPort(d))
+                if (adgADPortDirection(d) == AD_DIR_OUT && !adgADPortIsStartPoint(d)) adLoopWalk(d, cut);
+            adsADNetMarked(n, 0);
+        }
+    }
+}
+
+static void adLoopWalks(bool cut)
+{
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        uint32_t dir = adgADPortDirection(p);
+        if (adgADPortIsStopPoint(p) && (dir == AD_DIR_OUT || dir == AD_DIR_BOTH)) adLoopWalk(p, cut);
+    }
+}
+
+void adBreakLoops(void)
+{
+    adLoopWalks(true);
+}
+
+void adReportLoops(void)
+{
+    adLoopWalks(false);
+}
+
+/* Marks every trail reached from the port, backward or forward, stopping
+   at start points (backward) or stop points (forward). */
+static void adMarkTrails(uint32_t port, bool backward)
+{
+    std::vector<uint32_t> stack{port};
+    while (!stack.empty()) {
+        uint32_t p = stack.back();
+        stack.pop_back();
+        uint32_t t = backward ? adfADPortPreTrail(p) : adfADPortPostTrail(p);
+        for (; t != AD_NONE; t = backward ? adnADPortPreTrail(t) : adnADPortPostTrail(t)) {
+            if (adgTrailVisited(t)) continue;
+            adsTrailVisited(t, 1);
+            if (adDebugOn()) utStatus("trail %d visited \n", (int)t);
+            uint32_t next = backward ? adoPreADPortPostTrail(t) : adoPostADPortPreTrail(t);
+            if (!(backward ? adgADPortIsStartPoint(next) : adgADPortIsStopPoint(next))) stack.push_back(next);
+        }
+    }
+}
+
+static void adDestroyUnmarkedTrails(void)
+{
+    for (uint32_t t : adAllTrails()) {
+        if (adgTrailVisited(t)) continue;
+        if (adDebugOn())
+            utLogDebug("Unmarked trail %d between ports %d and %d will bedeleted ", (int)t,
+                       (int)adoPreADPortPostTrail(t), (int)adoPostADPortPreTrail(t));
+        adDestroyTrail(t);
+    }
+}
+
+void adPruneTrails(void)
+{
+    for (int pass = 0; pass < 2; pass++) {
+        bool backward = pass == 0;
+        adClearTrailVisited();
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+            if (backward ? adgADPortIsStopPoint(p) : adgADPortIsStartPoint(p)) adMarkTrails(p, backward);
+        adDestroyUnmarkedTrails();
+    }
+}
+
+void adSetNetTrailDelays(uint32_t net)
+{
+    for (uint32_t t = adfADNetTrail(net); t != AD_NONE; t = adnADNetTrail(t)) {
+        float delay = adgADPortNetDelay(adoPostADPortPreTrail(t));
+        utAssertTrue(delay >= 0.0f);
+        adsTrailDelay(t, delay);
+    }
+}
+
+void adSetPortDirections(void)
+{
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        uint16_t m = adgADPortoMport(p);
+        if (!dbtMportExists(m)) continue;
+        if (dbgMportType(m) != DB_MPORT_BIDIR_IP) {
+            adsADPortDirection(p, dbgMportDirection(m));
+            continue;
+        }
+        uint32_t block = adoADBlockADPort(p), ie = AD_NONE;
+        for (uint32_t q = adfADBlockADPort(block); q != AD_NONE; q = adnADBlockADPort(q))
+            if (adPortType(q) == DB_MPORT_BIDIR_IE) ie = q;
+        uint32_t dir = AD_DIR_OUT;
+        if (ie != AD_NONE) {
+            uint32_t net = adGetPortNet(ie);
+            dir = net == adGndNet() && dbtNetExists(net) ? AD_DIR_IN
+                  : net == adVccNet() && dbtNetExists(net) ? AD_DIR_OUT : AD_DIR_BOTH;
+        }
+        adsADPortDirection(p, dir);
+    }
+}
+
+void adClearADNetVisited(void)
+{
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adsADNetVisited(n, 0);
+}
+
+void adClearADPortVisited(void)
+{
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) adsADPortVisited(p, 0);
+}
+
+void adClearTrailVisited(void)
+{
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) adsTrailVisited(t, 0);
+}

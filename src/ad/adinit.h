@@ -1,0 +1,78 @@
+/*
+** adinit.h -- the arrival/departure module for its caller: its settings,
+** opening and closing, and the timing graph built from the caller's nets,
+** blocks and ports (start and stop points, net and block arcs with their
+** delays from the chip database's timing trails, loop cutting, pruning).
+**
+** Calling order of the logic optimizer: adInit; adBuildNet per net;
+** adNewADBlock, adNewADPort and adAttachADNetADPort per block; per pass
+** NetDelay of every load port, adInitConstraints, the calculation; at the
+** end adFreeGraph and adClose.
+*/
+#ifndef AD_ADINIT_H
+#define AD_ADINIT_H
+
+#include <cstdint>
+
+/* Settings of the module (reset by adInit). */
+extern uint16_t adDebug;                  /* debug flags; bit 0 the debug and status lines */
+extern bool adPlacerMode;                 /* placer mode: quiet calculation, multiple clocks, multi-cycle */
+extern bool adIgnoreTimeConstraints;      /* option "IgnoreTimeConstraints" of tool 15 */
+extern uint16_t adVirtualClock;           /* clock the module made for an unconstrained design */
+extern bool adHasUserClocks;              /* some clock of the design is user-defined */
+extern bool adHasConstraints;             /* some user clock or pin-to-pin constraint exists */
+extern bool adMultiCycleEnabled;          /* ini key "MultiCycle" of "placer" */
+
+#define AD_TOOL_SYSTEM 15 /* tool type holding "IgnoreTimeConstraints" */
+
+/*
+** Module life for the caller.
+**   adInit: the settings stored, the module started and its chip-database
+**     fields sized and cleared.
+**   adBuildNet: a new ADNet standing for the net (none allowed).
+**   adInitConstraints: the previous arcs, time objects and paths dropped,
+**     the graph rebuilt from the ports as they stand.
+**   adFreeGraph: every block, net and path destroyed; the module stays open.
+**   adClose: "AD Close...", the module stopped.
+*/
+void adInit(uint16_t debugFlags, bool placerMode);
+uint32_t adBuildNet(uint32_t dbnet);
+void adInitConstraints(void);
+void adFreeGraph(void);
+void adClose(void);
+
+/*
+** Graph steps (adInitConstraints runs them in this order).
+**   adSetStartStopPoints: flags set by mport type, never cleared.
+**   adBuildTrails: net arcs of every ADNet not on VCC or GND, then block
+**     arcs of every ADBlock.
+**   adBreakLoops: a combinational loop cut at the first port met again.
+**   adPruneTrails: every arc on no start-to-stop path destroyed.
+**   adReportLoops: "Loop detected at Net %s" where adBreakLoops would cut.
+*/
+void adSetStartStopPoints(void);
+void adBuildTrails(void);
+void adBuildNetTrails(uint32_t net);
+void adBuildBlockTrails(uint32_t block);
+void adBreakLoops(void);
+void adReportLoops(void);
+void adPruneTrails(void);
+
+/*
+** Further steps.
+**   adGetBlockModeGrp: the mode group a cell-less block's own ports choose.
+**   adGetBidirPadDelay: whether the registered-pad delay applies between
+**     the input port and the pad port, and that delay.
+**   adSetNetTrailDelays: every arc of the net takes NetDelay of its load.
+**   adSetPortDirections: directions from the master ports (the pad's
+**     from its IE net).
+*/
+uint32_t adGetBlockModeGrp(uint32_t block);
+bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, float *delay);
+void adSetNetTrailDelays(uint32_t net);
+void adSetPortDirections(void);
+void adClearADNetVisited(void);
+void adClearADPortVisited(void);
+void adClearTrailVisited(void);
+
+#endif /* AD_ADINIT_H */
