@@ -20,6 +20,9 @@
 
 #include "trtimingreport.h"
 
+/* Slot count of an info array, fixed at its creation. */
+inline uint32_t trsInfoArrayPathInfo(uint32_t array) { return trInfoArray_sPathInfo_[array]; }
+
 /* Module start and end. */
 void trInitRecords(void);       /* every class empty, the store started (a started store released first) */
 void trInitNetExtension(void);  /* the Net extension to the chip database's Net capacity */
