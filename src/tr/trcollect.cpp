@@ -216,6 +216,19 @@ static void trMarkStop(uint32_t net)
     paMarkPathStop(net);
 }
 
+/* The net as start and/or stop, counted. */
+static void trMarkEnds(uint32_t net, uint8_t start, uint8_t stop, uint16_t *starts, uint16_t *stops)
+{
+    if (start) {
+        trMarkStart(net);
+        (*starts)++;
+    }
+    if (stop) {
+        trMarkStop(net);
+        (*stops)++;
+    }
+}
+
 /* A net that is both an output pad's and a flip-flop's end is no start. */
 static bool trMayStart(uint32_t net)
 {
@@ -227,15 +240,7 @@ uint16_t trMarkRegisterOutputNets(uint8_t start, uint8_t stop)
 {
     uint16_t starts = 0, stops = 0;
     puEachNet([&](uint32_t n) {
-        if (!trIsRegisterOutputNet(n)) return;
-        if (start) {
-            trMarkStart(n);
-            starts++;
-        }
-        if (stop) {
-            trMarkStop(n);
-            stops++;
-        }
+        if (trIsRegisterOutputNet(n)) trMarkEnds(n, start, stop, &starts, &stops);
     });
     return stop ? stops : starts;
 }
@@ -270,15 +275,7 @@ uint16_t trMarkClockFFNets(uint16_t clock, uint8_t start, uint8_t stop)
         /* a net feeding an embedded block's clock input stands for the block's
            ports; without the block's clock input port it names nothing */
         if (dbgNetEndType(net) & TR_END_ZEB_CLOCK_IN) return;
-        if (!trIsRegisterOutputNet(net)) return;
-        if (start) {
-            trMarkStart(net);
-            starts++;
-        }
-        if (stop) {
-            trMarkStop(net);
-            stops++;
-        }
+        if (trIsRegisterOutputNet(net)) trMarkEnds(net, start, stop, &starts, &stops);
     });
     return stop ? stops : starts;
 }

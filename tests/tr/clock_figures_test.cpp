@@ -4,6 +4,7 @@
 ** period search's path budget and the choice between equal periods.
 */
 #include "pa/timingfixture.h"
+#include "trtest.h"
 #include "pa/pamarks.h"
 #include "pu/puddr.h"
 #include "pu/puselect.h"
@@ -59,20 +60,6 @@ protected:
         return array;
     }
 
-    /* A one-element path from start to stop with the delay. */
-    static uint32_t path(uint32_t start, uint32_t stop, float delay)
-    {
-        const uint32_t trail = pacTrail();
-        paiNetPostTrail(start, trail);
-        paiNetPreTrail(stop, trail);
-        const uint32_t p = pacPath();
-        const uint32_t e = pacElem();
-        pasElemoTrail(e, trail);
-        paiPathElem(p, e);
-        pasPathLastElem(p, e);
-        pasPathDelay(p, delay);
-        return p;
-    }
 };
 
 TEST_F(TrFiguresTest, ClockWithoutClockNetworkPathsGivesZeroFromEveryFigure)
@@ -122,8 +109,8 @@ TEST_F(TrFiguresTest, FirstOfEqualPeriodsStays)
     const uint32_t startArray = infos({t.a, t.r1}, 1.0f);
     const uint32_t endArray = infos({t.x, t.y}, 0.5f);
     const uint32_t list = pacPathList(2);
-    paiPathListPath(list, 0, path(t.r1, t.x, 3.0f));
-    paiPathListPath(list, 1, path(t.a, t.y, 3.0f));
+    paiPathListPath(list, 0, trTestPath(t.r1, t.x, 3.0f));
+    paiPathListPath(list, 1, trTestPath(t.a, t.y, 3.0f));
     pasPathListPaths(list, 2);
     paCurrentPathList = list;
     for (uint32_t n : {t.r1, t.a}) pusNetStartSet(n, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pa/timingfixture.h"
+#include "trtest.h"
 #include "tr/trcollect.h"
 
 namespace {
@@ -23,20 +24,6 @@ protected:
         TimingRunTest::TearDown();
     }
 
-    /* A one-element path from start to stop. */
-    static uint32_t path(uint32_t start, uint32_t stop, float delay = 1.0f)
-    {
-        const uint32_t trail = pacTrail();
-        paiNetPostTrail(start, trail);
-        paiNetPreTrail(stop, trail);
-        const uint32_t p = pacPath();
-        const uint32_t e = pacElem();
-        pasElemoTrail(e, trail);
-        paiPathElem(p, e);
-        pasPathLastElem(p, e);
-        pasPathDelay(p, delay);
-        return p;
-    }
 
     static std::vector<uint32_t> nets(uint32_t array, bool start)
     {
@@ -52,10 +39,10 @@ protected:
 TEST_F(TrPathInfoTest, InsertionKeepsStartNetOrderWithEqualKeysTogether)
 {
     const uint32_t array = trNewInfoArray(4);
-    for (uint32_t start : {5u, 3u, 5u, 9u}) trInsertPathInfo(array, path(start, 1), TR_KEY_START);
+    for (uint32_t start : {5u, 3u, 5u, 9u}) trInsertPathInfo(array, trTestPath(start, 1), TR_KEY_START);
     EXPECT_EQ(nets(array, true), (std::vector<uint32_t>{3, 5, 5, 9}));
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(trPathInfo_oInfoArray[trxInfoArrayPathInfo(array, i)], array);
-    EXPECT_EQ(trInsertPathInfo(tr0InfoArray, path(1, 2), TR_KEY_START), tr0PathInfo);
+    EXPECT_EQ(trInsertPathInfo(tr0InfoArray, trTestPath(1, 2), TR_KEY_START), tr0PathInfo);
 }
 
 TEST_F(TrPathInfoTest, SearchByStopNetFindsOnlyPresentNets)
@@ -71,7 +58,7 @@ TEST_F(TrPathInfoTest, SearchByStopNetFindsOnlyPresentNets)
     };
     for (const Case &c : cases) {
         const uint32_t array = trNewInfoArray((uint32_t)c.stops.size());
-        for (uint32_t stop : c.stops) trInsertPathInfo(array, path(1, stop), TR_KEY_STOP);
+        for (uint32_t stop : c.stops) trInsertPathInfo(array, trTestPath(1, stop), TR_KEY_STOP);
         for (uint32_t net : c.found) {
             const uint32_t info = trFindPathInfo(array, tr0Net, net, TR_KEY_STOP);
             ASSERT_NE(info, tr0PathInfo) << net;
