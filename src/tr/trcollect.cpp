@@ -394,40 +394,36 @@ void trCollectClockNetworkPaths(uint16_t clock)
     }
 }
 
+/* The max-pass search of the kind into a new array of the list's size,
+   keyed by start net (atStart) or stop net: the paths that pass the filter,
+   (at a setup end) do not end at a set/reset input, (overflow) are the
+   worst at their keyed net and are in the selection.  None for an empty
+   list. */
+static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
+{
+    const bool overflow = trFindPaths(1, (uint32_t)dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), kind);
+    const uint32_t list = paCurrentPathList;
+    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
+    if (paths == 0) return tr0InfoArray;
+    const uint32_t array = trNewInfoArray(paths);
+    for (uint32_t i = 0; i < paths; i++) {
+        const uint32_t path = paxPathListPath(list, i);
+        if (!trPathPassesFilter(path) || (setup && paPathEndsAtSetReset(path))) continue;
+        const uint32_t net = atStart ? trPathStartNet(path) : trPathStopNet(path);
+        if (overflow && !paIsWorstPathAtNet(net, atStart ? 1 : 0, path)) continue;
+        if (trPathInSelection(path)) trInsertPathInfo(array, path, atStart ? TR_KEY_START : TR_KEY_STOP);
+    }
+    return array;
+}
+
 void trCollectSetupPaths(uint16_t clock)
 {
     trMarkSetupEnds(clock);
-    const bool overflow = trFindPaths(1, (uint32_t)dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), 2);
-    const uint32_t list = paCurrentPathList;
-    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    if (paths == 0) {
-        trSetupInfos = tr0InfoArray;
-        return;
-    }
-    trSetupInfos = trNewInfoArray(paths);
-    for (uint32_t i = 0; i < paths; i++) {
-        const uint32_t path = paxPathListPath(list, i);
-        if (!trPathPassesFilter(path) || paPathEndsAtSetReset(path)) continue;
-        if (overflow && !paIsWorstPathAtNet(trPathStopNet(path), 0, path)) continue;
-        if (trPathInSelection(path)) trInsertPathInfo(trSetupInfos, path, TR_KEY_STOP);
-    }
+    trSetupInfos = trCollectAtEnds(2, false, true);
 }
 
 void trCollectClockToOutPaths(uint16_t clock)
 {
     trMarkClockToOutEnds(clock);
-    const bool overflow = trFindPaths(1, (uint32_t)dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), 1);
-    const uint32_t list = paCurrentPathList;
-    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    if (paths == 0) {
-        trClockToOutInfos = tr0InfoArray;
-        return;
-    }
-    trClockToOutInfos = trNewInfoArray(paths);
-    for (uint32_t i = 0; i < paths; i++) {
-        const uint32_t path = paxPathListPath(list, i);
-        if (!trPathPassesFilter(path)) continue;
-        if (overflow && !paIsWorstPathAtNet(trPathStartNet(path), 1, path)) continue;
-        if (trPathInSelection(path)) trInsertPathInfo(trClockToOutInfos, path, TR_KEY_START);
-    }
+    trClockToOutInfos = trCollectAtEnds(1, true, false);
 }
