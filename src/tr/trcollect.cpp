@@ -5,6 +5,9 @@
 #include "tr/trcollect.h"
 
 #include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dbpath.h"
+#include "db/dbstart.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "db/dbpredicates.h"
@@ -273,11 +276,77 @@ uint16_t trMarkClockFFNets(uint16_t clock, uint8_t start, uint8_t stop)
         const uint32_t net = dbgDrivenFFOutput(ff);
         if (!dbtNetExists(net)) return;
         /* a net feeding an embedded block's clock input stands for the block's
-           ports; without the block's clock input port it names nothing */
-        if (dbgNetEndType(net) & TR_END_ZEB_CLOCK_IN) return;
+           ports clocked there */
+        if (dbgNetEndType(net) & TR_END_ZEB_CLOCK_IN) {
+            const uint16_t marked = trMarkZebClockInNets(net, start);
+            if (start) starts += marked;
+            else stops += marked;
+            return;
+        }
         if (trIsRegisterOutputNet(net)) trMarkEnds(net, start, stop, &starts, &stops);
     });
     return stop ? stops : starts;
+}
+
+uint16_t trFirstCellOf(uint16_t mcell)
+{
+    uint32_t steps = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell && steps++ < dbMainBlock.CellUsed; c = dbnCell_(c))
+        if (dboMcellCell(c) == mcell) return c;
+    return db0Cell;
+}
+
+/* Block parts: SERDES or processor blocks, whose ports are path ends. */
+static bool trIsBlockPart(void) { return dbtPartIsSerdes(dbPart) || dbtPartIsMips(dbPart); }
+
+uint16_t trMarkZebPortsClockedBy(uint16_t clockMport, uint8_t start)
+{
+    if (!dbtMportExists(clockMport)) return 0;
+    const uint16_t cell = trFirstCellOf(dboMcellMport(clockMport));
+    if (cell == db0Cell) return 0;
+    uint16_t count = 0;
+    uint32_t steps = 0;
+    for (uint32_t p = dbfCellPort(cell); p != db0Port && steps++ < dbMainBlock.PortUsed; p = dbnCellPort(p)) {
+        const uint16_t m = dboMportPort(p);
+        const uint32_t net = dboNetPort(p);
+        if (!dbtMportExists(m) || !dbtNetExists(net) || dbgMportClockingMport(m) != clockMport) continue;
+        if (net == dboUNetMport(m)) continue;
+        const uint32_t type = dbgMportType(m);
+        if (start && (type == TR_MPORT_ZEB_DATA_OUT || type == TR_MPORT_ZEB_CTRL_OUT)) trMarkStart(net);
+        else if (!start && (type == TR_MPORT_ZEB_DATA_IN || type == TR_MPORT_ZEB_CTRL_IN)) trMarkStop(net);
+        else continue;
+        count++;
+    }
+    return count;
+}
+
+uint16_t trMarkZebClockInNets(uint32_t net, uint8_t start)
+{
+    if (net == tr0Net) return 0;
+    TR_ASSERT(trIsBlockPart(), "dbtPartIsSerdes(dbPart) || dbtPartIsMips(dbPart)");
+    const uint32_t nlNet = dbqNLNetNetlistNet(dbgPathNetlist(), net);
+    if (nlNet == db0NLNet) return 0;
+    uint32_t steps = 0;
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort && steps++ < dbMainBlock.NLPortUsed; p = dbnNLNetNLPort(p)) {
+        const uint16_t m = dbgNLPortMport(p);
+        if (dbtMportExists(m) && dbgMportType(m) == TR_MPORT_ZEB_CLK_IN) return trMarkZebPortsClockedBy(m, start);
+    }
+    /* without the block's clock input port the net names no block ports */
+    return 0;
+}
+
+uint16_t trMarkZebClockNets(uint16_t clock, uint8_t start)
+{
+    if (!trIsBlockPart()) return 0;
+    const uint32_t clockNet = dboNetClock(clock);
+    if (!dbtNetExists(clockNet)) return 0;
+    uint32_t steps = 0;
+    for (uint32_t p = dbfNetPort(clockNet); p != db0Port && steps++ < dbMainBlock.PortUsed; p = dbnNetPort(p)) {
+        const uint16_t m = dboMportPort(p);
+        if (dbtMportExists(m) && dbgMportType(m) == TR_MPORT_ZEB_CLK_OUT)
+            return trMarkZebPortsClockedBy(dbgMportClockingMport(m), start);
+    }
+    return 0;
 }
 
 void trMarkZebNetEnds(void)
@@ -301,6 +370,10 @@ uint16_t trMarkClockFFsFromInfos(uint16_t clock, uint8_t start, uint8_t stop)
         if (start && trMayStart(ffNet)) trMarkStart(ffNet);
         if (stop && !paNetHasStop(ffNet)) trMarkStop(ffNet);
         count++;
+    }
+    if (trIsBlockPart()) {
+        if (start) count += trMarkZebClockNets(clock, 1);
+        if (stop) count += trMarkZebClockNets(clock, 0);
     }
     return count;
 }
@@ -419,11 +492,13 @@ static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
 void trCollectSetupPaths(uint16_t clock)
 {
     trMarkSetupEnds(clock);
+    if (trIsBlockPart()) trMarkZebClockNets(clock, 0);
     trSetupInfos = trCollectAtEnds(2, false, true);
 }
 
 void trCollectClockToOutPaths(uint16_t clock)
 {
     trMarkClockToOutEnds(clock);
+    if (trIsBlockPart()) trMarkZebClockNets(clock, 1);
     trClockToOutInfos = trCollectAtEnds(1, true, false);
 }

@@ -29,6 +29,15 @@
 #define TR_END_ZEB_PORT_OUT 0x80000u /* an embedded-block port end (output side) */
 #define TR_END_ZEB_CLOCK_IN 0x100000u /* feeds an embedded-block clock input */
 
+/* Embedded-block master-port types (Mport Type). */
+#define TR_MPORT_ZEB_DATA_OUT 2u /* zebxxdataout */
+#define TR_MPORT_ZEB_DATA_IN 3u  /* zebxxdatain */
+#define TR_MPORT_ZEB_CTRL_OUT 4u /* zebxxctrlout */
+#define TR_MPORT_ZEB_CTRL_IN 5u  /* zebxxctrlin */
+#define TR_MPORT_ZEB_CLK_OUT 6u  /* zebxxclkout */
+#define TR_MPORT_ZEB_CLK_IN 7u   /* zebxxclkin */
+#define TR_MPORT_ZEB_BIDIR 8u    /* zebxxbidir */
+
 /* Module state. */
 extern uint32_t trSetupInfos;      /* setup paths of the last setup collection, or none */
 extern uint32_t trClockToOutInfos; /* clock-to-out paths of the last collection, or none */
@@ -51,12 +60,17 @@ uint32_t trInsertPathInfo(uint32_t array, uint32_t path, uint32_t key); /* a new
 uint32_t trFindPathInfo(uint32_t array, uint32_t startNet, uint32_t stopNet, uint32_t key);
 bool trPathInfoMatches(uint32_t startNet, uint32_t stopNet, uint32_t info, uint32_t key);
 
+uint16_t trFirstCellOf(uint16_t mcell); /* the design's first cell on the master cell, or none */
+
 /* Marking of path ends (each returns the ends it counted). */
 bool trIsRegisterOutputNet(uint32_t net);     /* bit 8 set, or the end type exactly 16 or 4096 */
 uint16_t trMarkRegisterOutputNets(uint8_t start, uint8_t stop);
 uint16_t trMarkRegisterOutputStops(void);
 uint16_t trMarkClockFFNets(uint16_t clock, uint8_t start, uint8_t stop);
 void trMarkZebNetEnds(void);
+uint16_t trMarkZebPortsClockedBy(uint16_t clockMport, uint8_t start); /* block ports clocked by the mport */
+uint16_t trMarkZebClockInNets(uint32_t net, uint8_t start);  /* the block ports behind a block clock input */
+uint16_t trMarkZebClockNets(uint16_t clock, uint8_t start);   /* the block ports of a block-driven clock */
 uint16_t trMarkClockFFsFromInfos(uint16_t clock, uint8_t start, uint8_t stop);
 void trMarkClockNetworkEnds(uint16_t clock);
 void trMarkSetupEnds(uint16_t clock);

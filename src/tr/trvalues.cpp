@@ -21,12 +21,6 @@
 
 #define TR_ASSERT(cond, text) ((cond) ? (void)0 : utAssert("tr", (uint16_t)__LINE__, text))
 
-#define TR_MPORT_ZEB_DATA_OUT 2u /* zebxxdataout */
-#define TR_MPORT_ZEB_DATA_IN 3u  /* zebxxdatain */
-#define TR_MPORT_ZEB_CTRL_OUT 4u /* zebxxctrlout */
-#define TR_MPORT_ZEB_CTRL_IN 5u  /* zebxxctrlin */
-#define TR_MPORT_ZEB_CLK_OUT 6u  /* zebxxclkout */
-#define TR_MPORT_ZEB_BIDIR 8u    /* zebxxbidir */
 
 static const char *trNetName(uint32_t net) { return dbSymText(dbgNetNameSym(net)); }
 
@@ -42,15 +36,6 @@ static float trTrailSmall(uint32_t trail)
 {
     const float f = dbgRootDelayFactor(dbRoot);
     return std::min(dbgTrailRRmax(trail) * f, dbgTrailFFmin(trail) * f);
-}
-
-/* The first cell of the design on the master cell. */
-static uint16_t trFirstCellOf(uint16_t mcell)
-{
-    uint32_t steps = 0;
-    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell && steps++ < dbMainBlock.CellUsed; c = dbnCell_(c))
-        if (dboMcellCell(c) == mcell) return c;
-    return db0Cell;
 }
 
 bool trZebClockInsertion(uint16_t clock, float *late, float *early, bool withoutReturn, uint16_t *clockMport,
