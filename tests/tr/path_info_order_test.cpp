@@ -43,6 +43,10 @@ TEST_F(TrPathInfoTest, InsertionKeepsStartNetOrderWithEqualKeysTogether)
     EXPECT_EQ(nets(array, true), (std::vector<uint32_t>{3, 5, 5, 9}));
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(trPathInfo_oInfoArray[trxInfoArrayPathInfo(array, i)], array);
     EXPECT_EQ(trInsertPathInfo(tr0InfoArray, trTestPath(1, 2), TR_KEY_START), tr0PathInfo);
+    /* a full array takes no further info and keeps its slots */
+    EXPECT_EQ(trInsertPathInfo(array, trTestPath(1, 2), TR_KEY_START), tr0PathInfo);
+    EXPECT_EQ(trgInfoArrayEndInfo(array), 4u);
+    EXPECT_EQ(nets(array, true), (std::vector<uint32_t>{3, 5, 5, 9}));
 }
 
 TEST_F(TrPathInfoTest, SearchByStopNetFindsOnlyPresentNets)
