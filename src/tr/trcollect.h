@@ -1,0 +1,87 @@
+/*
+** trcollect.h -- the timing report's path collection: start and stop
+** marking by end type and clock, the path search with the settings' delay
+** bound, and the sorted path-info arrays of the collected paths.
+**
+** An InfoArray keeps its slots 0 to EndInfo - 1 sorted by its key, the
+** record id of a net as an unsigned number: key 1 by start net, key 2 by
+** stop net, key 3 by start net then stop net, key 0 unordered.  The setup
+** array (paths from input pads to one clock's flip-flops, keyed by stop
+** net) and the clock-to-out array (from its flip-flops to output pads,
+** keyed by start net) are module state, none after trStart; the clock
+** network's arrays live in the clock's fMaxInfoArray and fMinInfoArray.
+*/
+#ifndef TR_TRCOLLECT_H
+#define TR_TRCOLLECT_H
+
+#include <cstdint>
+
+#include "tr/trstore.h"
+
+/* Keys of a path-info array. */
+#define TR_KEY_NONE 0u       /* unordered */
+#define TR_KEY_START 1u      /* by start net */
+#define TR_KEY_STOP 2u       /* by stop net */
+#define TR_KEY_START_STOP 3u /* by start net, then stop net */
+
+/* End-type bits read here beside the post-load run's FW_END_* bits. */
+#define TR_END_ZEB_PORT_IN 0x40000u  /* an embedded-block port end (input side) */
+#define TR_END_ZEB_PORT_OUT 0x80000u /* an embedded-block port end (output side) */
+#define TR_END_ZEB_CLOCK_IN 0x100000u /* feeds an embedded-block clock input */
+
+/* Embedded-block master-port types (Mport Type). */
+#define TR_MPORT_ZEB_DATA_OUT 2u /* zebxxdataout */
+#define TR_MPORT_ZEB_DATA_IN 3u  /* zebxxdatain */
+#define TR_MPORT_ZEB_CTRL_OUT 4u /* zebxxctrlout */
+#define TR_MPORT_ZEB_CTRL_IN 5u  /* zebxxctrlin */
+#define TR_MPORT_ZEB_CLK_OUT 6u  /* zebxxclkout */
+#define TR_MPORT_ZEB_CLK_IN 7u   /* zebxxclkin */
+#define TR_MPORT_ZEB_BIDIR 8u    /* zebxxbidir */
+
+/* Module state. */
+extern uint32_t trSetupInfos;      /* setup paths of the last setup collection, or none */
+extern uint32_t trClockToOutInfos; /* clock-to-out paths of the last collection, or none */
+extern bool trLogTimingFFs;        /* "LogTimingFFs" of section "Debug": debug lines of the figures */
+
+/* Start and end of a report's use. */
+bool trStart(void);            /* the store started, both arrays none, the debug flag read; returns it */
+void trClose(void);            /* every record of the store released */
+void trResetStartStop(void);   /* every path end deleted, StartSet and StopSet cleared */
+
+/* The search and its paths. */
+bool trFindPaths(uint8_t maxPass, uint32_t count, uint32_t kind); /* the search; its overflow flag */
+uint32_t trPathStartNet(uint32_t path);        /* pre-net of the first element's trail, or none */
+uint32_t trPathStopNet(uint32_t path);         /* post-net of the last element's trail, or none */
+bool trPathInSelection(uint32_t path);         /* start net in StartSet and stop net in StopSet */
+
+/* Path-info arrays. */
+uint32_t trNewInfoArray(uint32_t slots);                                /* empty, every slot none */
+uint32_t trInsertPathInfo(uint32_t array, uint32_t path, uint32_t key); /* a new info in key order */
+uint32_t trFindPathInfo(uint32_t array, uint32_t startNet, uint32_t stopNet, uint32_t key);
+bool trPathInfoMatches(uint32_t startNet, uint32_t stopNet, uint32_t info, uint32_t key);
+
+uint16_t trFirstCellOf(uint16_t mcell); /* the design's first cell on the master cell, or none */
+
+/* Marking of path ends (each returns the ends it counted). */
+bool trIsRegisterOutputNet(uint32_t net);     /* bit 8 set, or the end type exactly 16 or 4096 */
+uint16_t trMarkRegisterOutputNets(uint8_t start, uint8_t stop);
+uint16_t trMarkRegisterOutputStops(void);
+uint16_t trMarkClockFFNets(uint16_t clock, uint8_t start, uint8_t stop);
+void trMarkZebNetEnds(void);
+uint16_t trMarkZebPortsClockedBy(uint16_t clockMport, uint8_t start); /* block ports clocked by the mport */
+uint16_t trMarkZebClockInNets(uint32_t net, uint8_t start);  /* the block ports behind a block clock input */
+uint16_t trMarkZebClockNets(uint16_t clock, uint8_t start);   /* the block ports of a block-driven clock */
+uint16_t trMarkClockFFsFromInfos(uint16_t clock, uint8_t start, uint8_t stop);
+void trMarkClockNetworkEnds(uint16_t clock);
+void trMarkSetupEnds(uint16_t clock);
+void trMarkClockToOutEnds(uint16_t clock);
+uint16_t trMarkPeriodEnds(uint16_t clock);
+uint16_t trMarkClockSkewEnds(uint16_t clock);
+uint16_t trMarkDomainFFNets(uint16_t clock, uint8_t start, uint8_t stop);
+
+/* Collectors of one clock. */
+void trCollectClockNetworkPaths(uint16_t clock);
+void trCollectSetupPaths(uint16_t clock);
+void trCollectClockToOutPaths(uint16_t clock);
+
+#endif
