@@ -135,17 +135,29 @@ static void fwWriteSections(uint16_t file, bool timing)
     fwReportEnd(file);
 }
 
+/* Ends a report on every way out: a file still open is dropped (the old
+   report stays whole), the busy period begun is ended. */
+struct fwReportGuard {
+    bool waiting = false;
+    ~fwReportGuard()
+    {
+        if (fwReportFile != FW_REPORT_NO_FILE) utFdiscard(fwReportFile);
+        fwReportFile = FW_REPORT_NO_FILE;
+        if (waiting) hkEndWait();
+    }
+};
+
 void fwWriteReport(bool openEditor)
 {
     if (!dbtDesignExists(dbDesign)) return;
     char name[FW_REPORT_NAME_CHARS];
     snprintf(name, sizeof name, "%s.rpt", fwSym(dbgDesignNameSym(dbDesign)));
-    bool waiting = false;
+    fwReportGuard guard;
     UT_PROTECT([&] {
         fwReportFile = utFopenReplace(name, "w");
         if (fwReportFile == UT_NO_FILE) utError("FW0022: Error opening report file %s.", name);
         hkBeginWait();
-        waiting = true;
+        guard.waiting = true;
         ShowATVG = utIniGetBool("Debug", "ShowATVG", false) ? 1 : 0;
         bool timing = !puIsOpen();
         if (!timing) utWarning("Report file does not contain timing information since\nthe path analyzer is still open.");
@@ -161,12 +173,6 @@ void fwWriteReport(bool openEditor)
             utLaunch(line.c_str(), nullptr);
         }
     });
-    /* an error inside a section leaves the old report whole and ends the busy period */
-    if (fwReportFile != FW_REPORT_NO_FILE) {
-        utFdiscard(fwReportFile);
-        fwReportFile = FW_REPORT_NO_FILE;
-    }
-    if (waiting) hkEndWait();
 }
 
 static void fwWriteReportOfFlag(uint8_t flag) { fwWriteReport(flag != 0); }
