@@ -121,6 +121,7 @@ void fwReportDesignInfo(uint16_t file)
 static void fwWriteSections(uint16_t file, bool timing)
 {
     fwReportDesignInfo(file);
+    fwReportUtilization(file);
     if (timing && fwToolHasRun(DB_TOOL_DELAY_MODELER) && dbqOptBoolVal(DB_TOOL_SYSTEM, "TimingReport"))
         fwReportTiming(file);
     fwReportToolsRun(file);

@@ -47,6 +47,14 @@ char *getOptAsStringValue(uint16_t option, char *buffer);
 void fwReportRunTime(uint16_t file, double seconds);
 
 /*
+** Utilization: cells by kind, fragments, flip-flops, routing and links;
+** on family type 1 the clock-network tables end it.
+*/
+void fwReportUtilization(uint16_t file);
+void fwReportFragments(uint16_t a, uint16_t f, uint16_t o, uint16_t n, uint16_t file);
+void fwReportClockNetworks(uint16_t file);
+
+/*
 ** The timing part (its results, constraints, path exceptions and
 ** point-to-point delays), written when the delay modeler has run, the
 ** path analyzer is closed and the system option TimingReport is set.
