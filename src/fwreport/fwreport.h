@@ -55,6 +55,13 @@ void fwReportFragments(uint16_t a, uint16_t f, uint16_t o, uint16_t n, uint16_t 
 void fwReportClockNetworks(uint16_t file);
 
 /*
+** The IO bank table (family type 1): standard, VCCIO and VREF of every
+** bank, then its bonded pins.  A standard without voltages ends the
+** program with "Unknown IO Standard".
+*/
+void fwReportIOBanks(uint16_t file);
+
+/*
 ** The timing part (its results, constraints, path exceptions and
 ** point-to-point delays), written when the delay modeler has run, the
 ** path analyzer is closed and the system option TimingReport is set.
