@@ -129,7 +129,11 @@ static void fwWriteSections(uint16_t file, bool timing)
         fwReportLine(file, true, true, "Pin Table");
         utFputs("Display Pin Info option is FALSE.\nPin information will not be displayed.\n\n", file);
     }
-    if (!dbqOptBoolVal(DB_TOOL_SYSTEM, "ReportDeletedNets")) {
+    if (ShowATVG) fwReportATVG(file);
+    if (dbqOptBoolVal(DB_TOOL_SYSTEM, "ReportDeletedNets")) {
+        if (fwToolHasRun(DB_TOOL_LOGIC_OPTIMIZER)) fwReportRemovedNets(file);
+        if (dbgCurrentFamilyType() == KX_ZEB) fwReportZebConfigBits(file);
+    } else {
         fwReportLine(file, true, true, "Nets Removed by Technology Mapper");
         utFputs("Removed Nets option is FALSE.\nRemoved Nets information will not be displayed.\n\n", file);
     }

@@ -62,6 +62,15 @@ void fwReportClockNetworks(uint16_t file);
 void fwReportIOBanks(uint16_t file);
 
 /*
+** Closing sections: the test-vector figures (with ShowATVG), the nets the
+** technology mapper removed (ports gone, terms kept) and the embedded
+** block's visible sequencer options.
+*/
+void fwReportATVG(uint16_t file);
+void fwReportRemovedNets(uint16_t file);
+void fwReportZebConfigBits(uint16_t file);
+
+/*
 ** The timing part (its results, constraints, path exceptions and
 ** point-to-point delays), written when the delay modeler has run, the
 ** path analyzer is closed and the system option TimingReport is set.
