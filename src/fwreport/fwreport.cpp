@@ -129,6 +129,9 @@ static void fwWriteSections(uint16_t file, bool timing)
         fwReportLine(file, true, true, "Pin Table");
         utFputs("Display Pin Info option is FALSE.\nPin information will not be displayed.\n\n", file);
     }
+    fwReportFixedFFs(file);
+    fwReportFixedRams(file);
+    fwReportFixedVmbs(file);
     if (ShowATVG) fwReportATVG(file);
     if (dbqOptBoolVal(DB_TOOL_SYSTEM, "ReportDeletedNets")) {
         if (fwToolHasRun(DB_TOOL_LOGIC_OPTIMIZER)) fwReportRemovedNets(file);

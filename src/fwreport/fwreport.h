@@ -62,6 +62,18 @@ void fwReportClockNetworks(uint16_t file);
 void fwReportIOBanks(uint16_t file);
 
 /*
+** Fixed placements: flip-flops of logic cells, RAM and VMB cells whose
+** placement the user fixed, "None" when there are none.  The two net
+** finders give the net of a RAM gate's read data and of a VMB gate's
+** output (none when no such term has a net).
+*/
+void fwReportFixedFFs(uint16_t file);
+void fwReportFixedRams(uint16_t file);
+void fwReportFixedVmbs(uint16_t file);
+uint32_t fwRamGateReadNet(uint16_t gate);
+uint32_t fwVmbGateOutputNet(uint16_t gate);
+
+/*
 ** Closing sections: the test-vector figures (with ShowATVG), the nets the
 ** technology mapper removed (ports gone, terms kept) and the embedded
 ** block's visible sequencer options.
