@@ -267,9 +267,9 @@ void CdcIccJtagPadDlg::OnOK(void)
 CdcEditorDlg::CdcEditorDlg(dcDlgView *view) : view_(view)
 {
     char value[DC_READER_AREA];
-    utIniGetString(DC_TOOLS_SECTION, DC_TEXT_READER_KEY, DC_TEXT_READER_DEFAULT, value, sizeof value);
+    utIniGetString(FW_TOOLS_SECTION, FW_TEXT_EDITOR_KEY, FW_TEXT_EDITOR_DEFAULT, value, sizeof value);
     TextEditor = value;
-    utIniGetString(DC_TOOLS_SECTION, DC_PDF_READER_KEY, DC_PDF_READER_DEFAULT, value, sizeof value);
+    utIniGetString(FW_TOOLS_SECTION, DC_PDF_READER_KEY, DC_PDF_READER_DEFAULT, value, sizeof value);
     PdfEditor = value;
 }
 
@@ -300,8 +300,8 @@ void CdcEditorDlg::OnBrowse(void)
 void CdcEditorDlg::OnOK(void)
 {
     if (!DoDataExchange(true)) return;
-    utIniSetString(DC_TOOLS_SECTION, DC_TEXT_READER_KEY, TextEditor.c_str());
-    utIniSetString(DC_TOOLS_SECTION, DC_PDF_READER_KEY, PdfEditor.c_str());
+    utIniSetString(FW_TOOLS_SECTION, FW_TEXT_EDITOR_KEY, TextEditor.c_str());
+    utIniSetString(FW_TOOLS_SECTION, DC_PDF_READER_KEY, PdfEditor.c_str());
     view_->EndDialog(DC_IDOK);
 }
 

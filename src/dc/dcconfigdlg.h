@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fw/fweditor.h"
+
 /* Results of a dialog and its standard buttons. */
 #define DC_IDOK 1     /* OK */
 #define DC_IDCANCEL 2 /* Cancel */
@@ -81,10 +83,7 @@
 
 /* Readers: section, keys, defaults, and the browser's texts (each filter
    label carries its pattern, as Qt's file dialog reads the labels). */
-#define DC_TOOLS_SECTION "Tools"
-#define DC_TEXT_READER_KEY "TextEditor"
 #define DC_PDF_READER_KEY "PdfEditor"
-#define DC_TEXT_READER_DEFAULT "xdg-open" /* the desktop's program for a text file */
 #define DC_PDF_READER_DEFAULT "ACROREAD.exe"
 #define DC_BROWSE_TEXT_TITLE "Set Path for Text File Browser"
 #define DC_BROWSE_PDF_TITLE "Set Path for PDF File Browser"

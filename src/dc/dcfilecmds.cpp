@@ -2,6 +2,7 @@
 ** dcfilecmds.cpp -- the file commands without widgets (dcfilecmds.h).
 */
 #include "dc/dcfilecmds.h"
+#include "fw/fweditor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +111,7 @@ bool DesignFileExists(bool isLof, const char *extension)
 bool OpenInEditor(bool isLof, const char *extension)
 {
     char editor[UT_TEXT_SIZE];
-    utIniGetString(DC_TOOLS_SECTION, DC_TEXT_READER_KEY, DC_TEXT_READER_DEFAULT, editor, sizeof editor);
+    utIniGetString(FW_TOOLS_SECTION, FW_TEXT_EDITOR_KEY, FW_TEXT_EDITOR_DEFAULT, editor, sizeof editor);
     /* the name as it lies on the disk: the device log is written in upper case */
     std::string file = dcDesignFile(isLof, extension), found = plFindExisting(file.c_str());
     std::string command = std::string(editor) + " \"" + (found.empty() ? file : found) + "\"";
@@ -292,7 +293,7 @@ std::string dcUserGuidePath(void)
 bool OpenUserGuide(void)
 {
     char reader[UT_TEXT_SIZE];
-    utIniGetString("Tools", "PdfEditor", "ACROREAD.EXE", reader, sizeof reader);
+    utIniGetString(FW_TOOLS_SECTION, "PdfEditor", "ACROREAD.EXE", reader, sizeof reader);
     std::string command = std::string(reader) + " \"" + dcUserGuidePath() + "\"";
     return UT_PROTECT([&] { utLaunch(command.c_str(), nullptr); });
 }

@@ -5,6 +5,7 @@
 
 #include "dssim/dsrecords.h"
 #include "eu/euwrap.h"
+#include "fwreport/fwreport.h"
 #include "te/teread.h"
 #include "vr/vrdirections.h"
 
@@ -14,4 +15,5 @@ void dcInstallProviders(void)
     vrInstallLoaderHooks();
     euInstallLoaderHooks();
     dsInstallLoaderHooks();
+    fwInstallReports();
 }
