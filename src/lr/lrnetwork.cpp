@@ -5,6 +5,7 @@
 #include "lr/lrnetwork.h"
 
 #include "cf/cfblocks.h"
+#include "dd/ddrutil.h"
 #include "lr/lrstore.h"
 
 uint32_t lrDebugMask = 0;
@@ -49,4 +50,87 @@ uint32_t lrNewSym(uint32_t net)
     lrsSymId(sym, lrSymCounter++);
     if (lrtNetExists(net)) lrInsertNetSym(net, sym);
     return sym;
+}
+
+uint32_t lrNewOp(uint32_t type, uint8_t inv)
+{
+    uint32_t op = lrCreateOp();
+    lrsOpType(op, type);
+    lrsOpInv(op, inv);
+    return op;
+}
+
+uint32_t lrNewLitOp(uint32_t sym, uint8_t inv)
+{
+    utAssertTrue(lrtSymExists(sym));
+    uint32_t op = lrNewOp(LR_OP_LIT, inv);
+    lrsOpoSym(op, sym);
+    return op;
+}
+
+void lrAppendOpOp(uint32_t op, uint32_t child)
+{
+    uint32_t last = lrfOpOp(op);
+    if (!lrtOpExists(last)) {
+        lrInsertOpOp(op, child);
+        return;
+    }
+    for (uint32_t steps = 0; lrtOpExists(lrnOpOp(last)) && steps < lrPT_.OpUsed; steps++) last = lrnOpOp(last);
+    lrOp_nOpOp[last] = child;
+    lrOp_nOpOp[child] = lr0Op;
+}
+
+/* Depth first over the tree: every node counts, a literal on a symbol not
+   yet marked gets the equation's literal; the marks are cleared after. */
+static void lrCollectEquLits(uint32_t equ)
+{
+    uint16_t numOps = 0;
+    std::vector<uint32_t> stack;
+    if (lrtOpExists(lrfEquOp(equ))) stack.push_back(lrfEquOp(equ));
+    while (!stack.empty() && numOps <= lrPT_.OpUsed) {
+        uint32_t op = stack.back();
+        stack.pop_back();
+        numOps++;
+        if (lrgOpType(op) == LR_OP_LIT) {
+            uint32_t sym = lroSymOp(op);
+            if (lrtSymExists(sym) && !lrgSymVisited(sym)) {
+                uint32_t lit = lrCreateLit();
+                lrsLitInv(lit, lrgOpInv(op));
+                lrsLitoSym(lit, sym);
+                lrInsertEquLit(equ, lit);
+                lrsSymVisited(sym, 1);
+            }
+        }
+        std::vector<uint32_t> children;
+        for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children.size() < lrPT_.OpUsed; c = lrnOpOp(c))
+            children.push_back(c);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    uint16_t numLits = 0;
+    for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit)) {
+        uint32_t sym = lroSymLit(lit);
+        lrsSymVisited(sym, 0);
+        if (sym != lrZeroSym && sym != lrOneSym) numLits++;
+    }
+    lrsEquNumOps(equ, numOps);
+    lrsEquNumLits(equ, numLits);
+}
+
+uint32_t lrNewEqu(uint32_t sym, uint32_t op)
+{
+    uint32_t equ = lrCreateEqu();
+    lrsEquoSym(equ, sym);
+    if (lrtOpExists(op)) lrInsertEquOp(equ, op);
+    lrCollectEquLits(equ);
+    return equ;
+}
+
+void lrRecollectEquLits(uint32_t equ)
+{
+    while (lrtLitExists(lrfEquLit(equ))) {
+        uint32_t lit = lrfEquLit(equ);
+        lrRemoveEquLit(equ, lit);
+        lrFreeLit(lit);
+    }
+    lrCollectEquLits(equ);
 }

@@ -50,6 +50,27 @@ void lrCloseConv(void);
 uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix);
 uint32_t lrNewSym(uint32_t net);
 
+/*
+** Operators and equations.  Operator types: 0 literal, 1 OR, 2 XOR, 3 AND.
+**   lrNewOp: an operator of the type and inversion, no children, no owner.
+**   lrNewLitOp: a literal operator on the symbol (a symbol of none ends the
+**     program through the assertion report "lrtSymExists(sym)").
+**   lrNewEqu: the equation of the symbol over the tree op: one literal per
+**     distinct symbol (the first occurrence's inversion), NumOps the nodes,
+**     NumLits the literals on symbols other than the two constants.
+**   lrRecollectEquLits: release the literals and collect them again.
+**   lrAppendOpOp: put a child last among the operator's children.
+*/
+#define LR_OP_LIT 0 /* literal: refers to a symbol */
+#define LR_OP_OR 1  /* OR of the children */
+#define LR_OP_XOR 2 /* XOR of the children */
+#define LR_OP_AND 3 /* AND of the children */
+uint32_t lrNewOp(uint32_t type, uint8_t inv);
+uint32_t lrNewLitOp(uint32_t sym, uint8_t inv);
+uint32_t lrNewEqu(uint32_t sym, uint32_t op);
+void lrRecollectEquLits(uint32_t equ);
+void lrAppendOpOp(uint32_t op, uint32_t child);
+
 /* Running number of the next symbol, over the whole process. */
 extern uint32_t lrSymCounter;
 
