@@ -16,7 +16,7 @@
 
 uint8_t lrBoolDebug = 0;
 
-static std::vector<uint32_t> lrChildren(uint32_t op)
+std::vector<uint32_t> lrOpChildren(uint32_t op)
 {
     std::vector<uint32_t> children;
     for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children.size() < lrPT_.OpUsed; c = lrnOpOp(c))
@@ -80,7 +80,7 @@ uint32_t stripConstants(uint32_t op)
 {
     uint32_t node = lrNewOp(lrgOpType(op), lrgOpInv(op));
     if (lrgOpType(op) == LR_OP_LIT) lrsOpoSym(node, lroSymOp(op));
-    for (uint32_t child : lrChildren(op)) {
+    for (uint32_t child : lrOpChildren(op)) {
         uint32_t r = stripConstants(child);
         bool one = lrgOpType(r) == LR_OP_LIT && lroSymOp(r) == lrOneSym;
         bool zero = lrgOpType(r) == LR_OP_LIT && lroSymOp(r) == lrZeroSym;
@@ -119,9 +119,9 @@ static void lrDeMorgan(uint32_t op)
     if (lrgOpType(op) == LR_OP_OR) {
         lrsOpType(op, LR_OP_AND);
         lrsOpInv(op, (uint8_t)!lrgOpInv(op));
-        for (uint32_t c : lrChildren(op)) lrsOpInv(c, (uint8_t)!lrgOpInv(c));
+        for (uint32_t c : lrOpChildren(op)) lrsOpInv(c, (uint8_t)!lrgOpInv(c));
     }
-    for (uint32_t c : lrChildren(op)) lrDeMorgan(c);
+    for (uint32_t c : lrOpChildren(op)) lrDeMorgan(c);
 }
 
 /* Replace node (the first child of parent when prev is none, else prev's
@@ -159,7 +159,7 @@ static uint32_t lrExpandWalk(uint32_t equ, uint32_t parent, uint32_t prev, uint3
     else expand = mode == 0 && (lrgOpInv(node) != 0) != (lrgSymPhaseCount(lroSymOp(node)) < 0);
     uint32_t standing = expand ? lrSpliceXorOne(equ, parent, prev, node) : node;
     uint32_t p = lr0Op;
-    for (uint32_t c : lrChildren(node)) p = lrExpandWalk(equ, node, p, c, mode, sym);
+    for (uint32_t c : lrOpChildren(node)) p = lrExpandWalk(equ, node, p, c, mode, sym);
     return standing;
 }
 
@@ -170,7 +170,7 @@ static void lrPhaseVote(uint32_t op)
         lrsSymPhaseCount(sym, (int16_t)(lrgSymPhaseCount(sym) + (lrgOpInv(op) ? -1 : 1)));
         if (lrBoolDebug) utLogDebug("%s ~%d", lrGetSymName(sym), lrgSymPhaseCount(sym));
     }
-    for (uint32_t c : lrChildren(op)) lrPhaseVote(c);
+    for (uint32_t c : lrOpChildren(op)) lrPhaseVote(c);
 }
 
 static uint32_t lrExpand(uint32_t equ, int mode)
@@ -199,7 +199,7 @@ static uint32_t lrProductTerm(std::initializer_list<uint32_t> terms)
 {
     uint32_t term = lrNewOp(LR_OP_AND, 0);
     for (uint32_t t : terms)
-        for (uint32_t l : lrChildren(t)) lrAppendOpOp(term, lrNewLitOp(lroSymOp(l), lrgOpInv(l)));
+        for (uint32_t l : lrOpChildren(t)) lrAppendOpOp(term, lrNewLitOp(lroSymOp(l), lrgOpInv(l)));
     return term;
 }
 
@@ -215,7 +215,7 @@ std::vector<uint32_t> flattenEqu(uint32_t op)
         break;
     }
     case LR_OP_XOR:
-        for (uint32_t c : lrChildren(op)) {
+        for (uint32_t c : lrOpChildren(op)) {
             std::vector<uint32_t> part = flattenEqu(c);
             terms.insert(terms.end(), part.begin(), part.end());
             if (lrBoolDebug) utLogDebug("num xor of term %d", (int)terms.size());
@@ -223,7 +223,7 @@ std::vector<uint32_t> flattenEqu(uint32_t op)
         break;
     case LR_OP_AND: {
         bool started = false;
-        for (uint32_t c : lrChildren(op)) {
+        for (uint32_t c : lrOpChildren(op)) {
             std::vector<uint32_t> part = flattenEqu(c);
             if (lrBoolDebug) {
                 lrDumpTermList(part);
@@ -284,7 +284,7 @@ static bool lrLitBefore(uint32_t a, uint32_t b)
 uint32_t simplifyTerm(uint32_t term)
 {
     uint32_t n = 0;
-    for (uint32_t l : lrChildren(term)) {
+    for (uint32_t l : lrOpChildren(term)) {
         uint32_t sym = lroSymOp(l);
         if (sym == lrZeroSym || sym == lrOneSym || lrgSymVisited(sym)) continue;
         lrConvPut(lrConvLits, n++, l, "lr: simplifyTerm: addition overflow");
@@ -334,7 +334,7 @@ std::vector<uint32_t> sortTerms(const std::vector<uint32_t> &terms)
 
 static bool lrTermHasZero(uint32_t term)
 {
-    for (uint32_t l : lrChildren(term)) {
+    for (uint32_t l : lrOpChildren(term)) {
         if (lrgOpType(l) != LR_OP_LIT) continue;
         if ((lroSymOp(l) == lrZeroSym && !lrgOpInv(l)) || (lroSymOp(l) == lrOneSym && lrgOpInv(l))) return true;
     }
@@ -344,7 +344,7 @@ static bool lrTermHasZero(uint32_t term)
 uint32_t lrSimplifyTerms(uint32_t equ)
 {
     std::vector<uint32_t> simple;
-    for (uint32_t t : lrChildren(lrfEquOp(equ)))
+    for (uint32_t t : lrOpChildren(lrfEquOp(equ)))
         if (!lrTermHasZero(t)) simple.push_back(simplifyTerm(t));
     if (simple.empty()) {
         uint32_t zero = lrNewOp(LR_OP_AND, 0);
@@ -403,7 +403,7 @@ uint32_t lrCopyOps(uint32_t op)
 {
     uint32_t copy = lrNewOp(lrgOpType(op), lrgOpInv(op));
     if (lrgOpType(op) == LR_OP_LIT) lrsOpoSym(copy, lroSymOp(op));
-    for (uint32_t c : lrChildren(op)) lrAppendOpOp(copy, lrCopyOps(c));
+    for (uint32_t c : lrOpChildren(op)) lrAppendOpOp(copy, lrCopyOps(c));
     return copy;
 }
 

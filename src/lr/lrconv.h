@@ -85,10 +85,12 @@ uint32_t lrSimplifyEqu(uint32_t equ);
 **   lrCopyEqu: a new equation of the symbol over a copy of the root.
 **   lrCountOpList: the nodes of a sibling list; lrCountOpChildren: the
 **     children of a node.
+**   lrOpChildren: the children of a node, in order.
 */
 uint32_t lrCopyOps(uint32_t op);
 uint32_t lrCopyEqu(uint32_t equ);
 uint32_t lrCountOpList(uint32_t first);
 uint32_t lrCountOpChildren(uint32_t op);
+std::vector<uint32_t> lrOpChildren(uint32_t op);
 
 #endif /* LR_LRCONV_H */

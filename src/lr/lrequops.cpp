@@ -9,14 +9,6 @@
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
 
-static std::vector<uint32_t> lrKids(uint32_t op)
-{
-    std::vector<uint32_t> children;
-    for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children.size() < lrPT_.OpUsed; c = lrnOpOp(c))
-        children.push_back(c);
-    return children;
-}
-
 /* Copy of e's tree with a copy of f's tree (its root complemented under an
    inverted literal) for each literal of f's symbol. */
 static uint32_t lrSubstOps(uint32_t op, uint32_t f)
@@ -28,7 +20,7 @@ static uint32_t lrSubstOps(uint32_t op, uint32_t f)
     }
     uint32_t copy = lrNewOp(lrgOpType(op), lrgOpInv(op));
     if (lrgOpType(op) == LR_OP_LIT) lrsOpoSym(copy, lroSymOp(op));
-    for (uint32_t c : lrKids(op)) lrAppendOpOp(copy, lrSubstOps(c, f));
+    for (uint32_t c : lrOpChildren(op)) lrAppendOpOp(copy, lrSubstOps(c, f));
     return copy;
 }
 
@@ -48,7 +40,7 @@ static uint32_t lrFinishEqu(uint32_t equ)
 /* A term holding a 0 factor or a symbol in both phases. */
 static bool lrTermIsVoid(uint32_t term)
 {
-    std::vector<uint32_t> kids = lrKids(term);
+    std::vector<uint32_t> kids = lrOpChildren(term);
     for (size_t i = 0; i < kids.size(); i++) {
         uint32_t s = lroSymOp(kids[i]);
         if ((s == lrZeroSym && !lrgOpInv(kids[i])) || (s == lrOneSym && lrgOpInv(kids[i]))) return true;
@@ -66,7 +58,7 @@ uint32_t lrExpandEqu(uint32_t e, uint32_t f)
     lrDestroyEqu(subst);
     std::vector<uint32_t> kept;
     if (lrtEquExists(flat))
-        for (uint32_t t : lrKids(lrfEquOp(flat)))
+        for (uint32_t t : lrOpChildren(lrfEquOp(flat)))
             if (!lrTermIsVoid(t)) kept.push_back(simplifyTerm(t));
     uint32_t rebuilt = lrNewTermsEqu(e, kept);
     if (lrtEquExists(flat)) lrDestroyEqu(flat);
@@ -84,13 +76,13 @@ uint32_t lrCollapseEqu(uint32_t e, uint32_t f)
 static void lrReplaceSym(uint32_t op, uint32_t sym, uint32_t by)
 {
     if (lrgOpType(op) == LR_OP_LIT && lroSymOp(op) == sym) lrsOpoSym(op, by);
-    for (uint32_t c : lrKids(op)) lrReplaceSym(c, sym, by);
+    for (uint32_t c : lrOpChildren(op)) lrReplaceSym(c, sym, by);
 }
 
 static uint32_t lrCofactor(uint32_t equ, uint32_t sym, uint32_t by)
 {
     uint32_t copy = lrCopyEqu(equ);
-    for (uint32_t c : lrKids(lrfEquOp(copy))) lrReplaceSym(c, sym, by);
+    for (uint32_t c : lrOpChildren(lrfEquOp(copy))) lrReplaceSym(c, sym, by);
     uint32_t result = lrSimplifyTerms(copy);
     lrDestroyEqu(copy);
     return result;
@@ -127,12 +119,12 @@ static uint32_t lrSelTerms(uint32_t equ, uint32_t sel, bool withoutOnly)
 {
     lrMarkSel(sel, 1);
     std::vector<uint32_t> list;
-    for (uint32_t t : lrKids(lrfEquOp(equ))) {
+    for (uint32_t t : lrOpChildren(lrfEquOp(equ))) {
         bool holds = false;
-        for (uint32_t l : lrKids(t)) holds = holds || lrgSymVisited(lroSymOp(l));
+        for (uint32_t l : lrOpChildren(t)) holds = holds || lrgSymVisited(lroSymOp(l));
         if (withoutOnly && holds) continue;
         uint32_t term = lrNewOp(LR_OP_AND, 0);
-        for (uint32_t l : lrKids(t))
+        for (uint32_t l : lrOpChildren(t))
             if (!lrgSymVisited(lroSymOp(l))) lrInsertOpOp(term, lrNewLitOp(lroSymOp(l), lrgOpInv(l)));
         if (!lrtOpExists(lrfOpOp(term))) lrInsertOpOp(term, lrNewLitOp(lrOneSym, 0));
         list.insert(list.begin(), term);
@@ -208,7 +200,7 @@ uint32_t lrApplyNetInversions(uint32_t equ)
 static void lrFlipSymLits(uint32_t op, uint32_t sym)
 {
     if (lrgOpType(op) == LR_OP_LIT && lroSymOp(op) == sym) lrsOpInv(op, (uint8_t)!lrgOpInv(op));
-    for (uint32_t c : lrKids(op)) lrFlipSymLits(c, sym);
+    for (uint32_t c : lrOpChildren(op)) lrFlipSymLits(c, sym);
 }
 
 void lrInvertLit(uint32_t lit)
@@ -220,7 +212,7 @@ void lrInvertLit(uint32_t lit)
 
 int lrCompareEqus(uint32_t a, uint32_t b)
 {
-    std::vector<uint32_t> ta = lrKids(lrfEquOp(a)), tb = lrKids(lrfEquOp(b));
+    std::vector<uint32_t> ta = lrOpChildren(lrfEquOp(a)), tb = lrOpChildren(lrfEquOp(b));
     for (size_t i = 0; i < ta.size() && i < tb.size(); i++) {
         int c = lrCompareTerms(ta[i], tb[i]);
         if (c != 0) return c < 0 ? -1 : 1;
@@ -232,7 +224,7 @@ static bool lrSameOps(uint32_t a, uint32_t b)
 {
     if (lrgOpType(a) != lrgOpType(b) || lrgOpInv(a) != lrgOpInv(b)) return false;
     if (lrgOpType(a) == LR_OP_LIT && lroSymOp(a) != lroSymOp(b)) return false;
-    std::vector<uint32_t> ka = lrKids(a), kb = lrKids(b);
+    std::vector<uint32_t> ka = lrOpChildren(a), kb = lrOpChildren(b);
     if (ka.size() != kb.size()) return false;
     for (size_t i = 0; i < ka.size(); i++)
         if (!lrSameOps(ka[i], kb[i])) return false;

@@ -11,19 +11,7 @@
 #include "lrtest.h"
 #include "testsupport.h"
 
-class LrHashTable : public LrStoreTest {
-protected:
-    void SetUp() override
-    {
-        LrStoreTest::SetUp();
-        lrStartHashKey();
-    }
-    void TearDown() override
-    {
-        lrFreeHashKey();
-        LrStoreTest::TearDown();
-    }
-};
+using LrHashTable = LrHashKeyTest;
 
 static void lrTestKeyInt(uint32_t v)
 {

@@ -15,18 +15,8 @@
 #include "lrtest.h"
 #include "testsupport.h"
 
-class LrIntMaps : public LrStoreTest {
+class LrIntMaps : public LrHashKeyTest {
 protected:
-    void SetUp() override
-    {
-        LrStoreTest::SetUp();
-        lrStartHashKey();
-    }
-    void TearDown() override
-    {
-        lrFreeHashKey();
-        LrStoreTest::TearDown();
-    }
     /* The data words of a map's walk, in walk order. */
     static std::vector<uint32_t> walk(uint16_t map)
     {
