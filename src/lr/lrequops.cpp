@@ -156,20 +156,13 @@ uint32_t lrComplementEqu(uint32_t equ)
     return result;
 }
 
-static uint32_t lrEquLitOf(uint32_t equ, uint32_t sym)
-{
-    for (uint32_t l = lrfEquLit(equ); lrtLitExists(l); l = lrnEquLit(l))
-        if (lroSymLit(l) == sym) return l;
-    return lr0Lit;
-}
-
 uint32_t lrAlignLiteralPhases(uint32_t r, uint32_t e)
 {
     uint32_t current = lrCopyEqu(e);
     for (uint32_t l = lrfEquLit(e); lrtLitExists(l); l = lrnEquLit(l)) {
         uint32_t sym = lroSymLit(l);
         if (sym == lrZeroSym || sym == lrOneSym) continue;
-        uint32_t rl = lrEquLitOf(r, sym);
+        uint32_t rl = lrqLitEquSym(r, sym);
         if (!lrtLitExists(rl) || lrgLitInv(rl) == lrgLitInv(l)) continue;
         uint32_t flipped = lrFlipSymPolarity(current, sym);
         lrDestroyEqu(current);
@@ -191,7 +184,7 @@ uint32_t lrApplyNetInversions(uint32_t equ)
     uint32_t result = lrSymNetInverted(lroSymEqu(equ)) ? lrComplementEqu(equ) : lrCopyEqu(equ);
     for (uint32_t l = lrfEquLit(equ); lrtLitExists(l); l = lrnEquLit(l)) {
         if (!lrSymNetInverted(lroSymLit(l))) continue;
-        uint32_t nl = lrEquLitOf(result, lroSymLit(l));
+        uint32_t nl = lrqLitEquSym(result, lroSymLit(l));
         if (lrtLitExists(nl)) lrInvertLit(nl);
     }
     return result;

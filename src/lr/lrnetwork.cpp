@@ -134,3 +134,52 @@ void lrRecollectEquLits(uint32_t equ)
     }
     lrCollectEquLits(equ);
 }
+
+uint16_t lrNewCell(uint32_t type)
+{
+    uint16_t cell = lrCreateCell();
+    lrsCellType(cell, type);
+    lrsCellFixed(cell, 0);
+    lrsCellUsingUnbonded(cell, 0);
+    lrsCellUsage(cell, 0);
+    lrsCellDbCell(cell, 0xFFFFu);
+    return cell;
+}
+
+uint32_t lrNewNode(void)
+{
+    uint32_t node = lrCreateNode();
+    lrsNodeBufferPort(node, lr0Port);
+    return node;
+}
+
+void lrFreeOpTree(uint32_t op)
+{
+    lrDestroyOp(op);
+}
+
+uint32_t lrqPortBlockType(uint32_t block, uint32_t type)
+{
+    uint32_t steps = 0;
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p) && steps++ < lrPT_.PortUsed; p = lrnBlockInPort(p))
+        if (lrgPortType(p) == type) return p;
+    steps = 0;
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p) && steps++ < lrPT_.PortUsed; p = lrnBlockOutPort(p))
+        if (lrgPortType(p) == type) return p;
+    return lr0Port;
+}
+
+uint32_t lrqLitEquSym(uint32_t equ, uint32_t sym)
+{
+    for (uint32_t l = lrfEquLit(equ); lrtLitExists(l); l = lrnEquLit(l))
+        if (lroSymLit(l) == sym) return l;
+    return lr0Lit;
+}
+
+uint32_t lrqSelEquSym(uint32_t equ, uint32_t sym)
+{
+    for (uint32_t sel = lrfEquSel(equ); lrtSelExists(sel); sel = lrnEquSel(sel))
+        for (uint32_t l = lrfSelLit(sel); lrtLitExists(l); l = lrnSelLit(l))
+            if (lroSymLit(l) == sym) return sel;
+    return lr0Sel;
+}

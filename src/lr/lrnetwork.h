@@ -71,6 +71,25 @@ uint32_t lrNewEqu(uint32_t sym, uint32_t op);
 void lrRecollectEquLits(uint32_t equ);
 void lrAppendOpOp(uint32_t op, uint32_t child);
 
+/*
+** Further constructors and lookups.
+**   lrNewCell: a cell of the master-cell type, not fixed, no unbonded site,
+**     usage 0, no chip-database cell, no blocks.
+**   lrNewNode: a Node record with no buffer port.
+**   lrFreeOpTree: release an operator tree, children first.
+**   lrqPortBlockType: the block's first input port of the type, else its
+**     first output port of it, else none.
+**   lrqLitEquSym: the equation's first literal on the symbol, else none.
+**   lrqSelEquSym: the equation's first select term with a literal on the
+**     symbol, else none.
+*/
+uint16_t lrNewCell(uint32_t type);
+uint32_t lrNewNode(void);
+void lrFreeOpTree(uint32_t op);
+uint32_t lrqPortBlockType(uint32_t block, uint32_t type);
+uint32_t lrqLitEquSym(uint32_t equ, uint32_t sym);
+uint32_t lrqSelEquSym(uint32_t equ, uint32_t sym);
+
 /* Running number of the next symbol, over the whole process. */
 extern uint32_t lrSymCounter;
 

@@ -88,3 +88,37 @@ TEST_F(LrEquOps, CompareAndSame)
     EXPECT_EQ(lrCompareEqus(ab, ad), -1);
     EXPECT_FALSE(lrSameEqu(ab, ad));
 }
+
+TEST_F(LrEquOps, LookupsOfLiteralsSelectTermsAndPorts)
+{
+    uint32_t e = lrNewEqu(sym("x"), op(LR_OP_AND, 0, {lit(a), lit(b, 1)}));
+    EXPECT_EQ(lrgLitInv(lrqLitEquSym(e, b)), 1u);
+    EXPECT_EQ(lrqLitEquSym(e, d), lr0Lit);
+    uint32_t sel = lrCreateSel();
+    uint32_t l = lrCreateLit();
+    lrsLitoSym(l, b);
+    lrInsertSelLit(sel, l);
+    lrInsertEquSel(e, sel);
+    EXPECT_EQ(lrqSelEquSym(e, b), sel);
+    EXPECT_EQ(lrqSelEquSym(e, a), lr0Sel);
+
+    /* an input port of the type comes before an output port of it */
+    uint32_t block = lrCreateBlock();
+    auto port = [block](uint32_t type, bool input) {
+        uint32_t p = lrCreatePort();
+        lrsPortType(p, type);
+        if (input) lrInsertBlockInPort(block, p);
+        else lrInsertBlockOutPort(block, p);
+        return p;
+    };
+    uint32_t out = port(7, false);
+    EXPECT_EQ(lrqPortBlockType(block, 7), out);
+    uint32_t in = port(7, true);
+    EXPECT_EQ(lrqPortBlockType(block, 7), in);
+    EXPECT_EQ(lrqPortBlockType(block, 8), lr0Port);
+
+    uint16_t cell = lrNewCell(1);
+    EXPECT_EQ(lrgCellType(cell), 1u);
+    EXPECT_EQ(lrgCellDbCell(cell), 0xFFFFu);
+    EXPECT_EQ(lrgNodeBufferPort(lrNewNode()), lr0Port);
+}
