@@ -16,3 +16,9 @@ int16_t dmSeqLinkResistance(void)
     utLogMessage("Fennic in dmSeqLinkResistance\n");
     return 0;
 }
+
+bool lrIsDbNetDrivenByBuffer(uint32_t)
+{
+    utLogMessage("Fennic in lrIsDbNetDrivenByBuffer\n");
+    return true;
+}

@@ -1,7 +1,8 @@
 /*
-** dmentries.h -- design-tool entries the sequencer calls that have no real
-** counterpart in the programmer: each appends a line naming itself to the
-** log (utLogMessage, no prefix) and returns a fixed value.
+** dmentries.h -- design-tool entries the sequencer and the verifier call
+** that have no real counterpart in the programmer: each appends a line
+** naming itself to the log (utLogMessage, no prefix) and returns a fixed
+** value.
 */
 #ifndef DM_DMENTRIES_H
 #define DM_DMENTRIES_H
@@ -17,5 +18,12 @@
 */
 int16_t dmCriticalLink(uint16_t step);
 int16_t dmSeqLinkResistance(void);
+
+/*
+** Buffer query of the verifier.
+**   lrIsDbNetDrivenByBuffer: logs "Fennic in lrIsDbNetDrivenByBuffer",
+**     true for every net.
+*/
+bool lrIsDbNetDrivenByBuffer(uint32_t net);
 
 #endif /* DM_DMENTRIES_H */

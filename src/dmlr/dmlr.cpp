@@ -24,9 +24,3 @@ void lrBuildNetEqus(int)
 {
     utLogMessage("Fennic in lrBuildNetEqus\n");
 }
-
-bool lrIsDbNetDrivenByBuffer(uint32_t)
-{
-    utLogMessage("Fennic in lrIsDbNetDrivenByBuffer\n");
-    return true;
-}

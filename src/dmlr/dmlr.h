@@ -8,19 +8,14 @@
 #ifndef DMLR_DMLR_H
 #define DMLR_DMLR_H
 
-#include <cstdint>
-
 /*
 ** Optimizer start, end and block building.
 **   lrInit, lrClose, lrBuilBlocksFromGates, lrBuildNetEqus: log "Fennic in
 **     <name>".
-**   lrIsDbNetDrivenByBuffer: logs "Fennic in lrIsDbNetDrivenByBuffer",
-**     true for every net.
 */
 void lrInit(void);
 void lrClose(void);
 void lrBuilBlocksFromGates(int flag);
 void lrBuildNetEqus(int flag);
-bool lrIsDbNetDrivenByBuffer(uint32_t net);
 
 #endif /* DMLR_DMLR_H */

@@ -20,6 +20,7 @@
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "dm/dmentries.h"
 #include "dmlr/dmlr.h"
 #include "vr/vrports.h"
 #include "vr/vrterms.h"

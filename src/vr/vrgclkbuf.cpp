@@ -20,6 +20,7 @@
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "dm/dmentries.h"
 #include "dmlr/dmlr.h"
 #include "vr/vrbuffers.h"
 #include "vr/vrclocknets.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lr/lrhtbl.h"
 #include "lr/lrstore.h"
 
 /* The live records of a class, in the order of its list of all records. */
@@ -36,6 +37,21 @@ class LrStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { lrStartRecords(); }
     void TearDown() override { lrFreeAll(); }
+};
+
+/* The same with the current hash key started. */
+class LrHashKeyTest : public LrStoreTest {
+protected:
+    void SetUp() override
+    {
+        LrStoreTest::SetUp();
+        lrStartHashKey();
+    }
+    void TearDown() override
+    {
+        lrFreeHashKey();
+        LrStoreTest::TearDown();
+    }
 };
 
 #endif /* TESTS_LR_LRTEST_H */

@@ -1,0 +1,96 @@
+/*
+** lrnetwork.h -- the optimizer network's module words and its first
+** constructors.
+**
+** The module words hold for one run, from the optimizer's start (lrInit) to
+** its end (lrClose): the debug mask, the table from chip-database nets to
+** optimizer nets, the placement grid of cells by column and row, the buffer
+** of the net-name builder and the converter's work arrays.  The
+** constructors take a record from the store (free list first) and set the
+** fields they are about.
+*/
+#ifndef LR_LRNETWORK_H
+#define LR_LRNETWORK_H
+
+#include <cstdint>
+#include <vector>
+
+/* Module words of a run. */
+#define LR_GRID_NONE 0xFFFFu                 /* grid position without a logic cell */
+extern uint32_t lrDebugMask;                /* debug bits, 0 unless set at the start */
+extern uint16_t lrNetLookup;                /* table: chip-database net id -> optimizer net */
+extern std::vector<uint16_t> lrGrid;        /* cell per (column, row), row-major */
+extern uint16_t lrGridLastRow;              /* last row of the grid */
+extern uint16_t lrGridLastCol;              /* last column of the grid */
+extern std::vector<char> lrNameBuf;         /* buffer of the net-name builder */
+
+/* Converter work arrays: term and literal nodes, 42 entries at the start,
+   growing by half their size when full. */
+#define LR_CONV_START 42 /* entries of each work array after lrInitConv */
+extern std::vector<uint32_t> lrConvTerms;   /* term nodes of sortTerms */
+extern std::vector<uint32_t> lrConvLits;    /* literal nodes of simplifyTerm */
+
+/*
+** Converter start and end.
+**   lrInitConv: allocate both work arrays with 42 entries.
+**   lrCloseConv: release them.
+*/
+void lrInitConv(void);
+void lrCloseConv(void);
+
+/*
+** Constructors.
+**   lrNewNet: a net of the chip-database net (may be none), its own basis
+**     when basisFrom is none, else the basis of basisFrom; the suffix kind as
+**     given, priority 0, no timing net, no hash entry, flag 8 clear, fanout
+**     limit the constraint file's (cfGlobalFanoutLimit).
+**   lrNewSym: a symbol with the next running Id, bound to the net (the
+**     net's symbol) unless the net is none.
+*/
+uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix);
+uint32_t lrNewSym(uint32_t net);
+
+/*
+** Operators and equations.  Operator types: 0 literal, 1 OR, 2 XOR, 3 AND.
+**   lrNewOp: an operator of the type and inversion, no children, no owner.
+**   lrNewLitOp: a literal operator on the symbol (a symbol of none ends the
+**     program through the assertion report "lrtSymExists(sym)").
+**   lrNewEqu: the equation of the symbol over the tree op: one literal per
+**     distinct symbol (the first occurrence's inversion), NumOps the nodes,
+**     NumLits the literals on symbols other than the two constants.
+**   lrRecollectEquLits: release the literals and collect them again.
+**   lrAppendOpOp: put a child last among the operator's children.
+*/
+#define LR_OP_LIT 0 /* literal: refers to a symbol */
+#define LR_OP_OR 1  /* OR of the children */
+#define LR_OP_XOR 2 /* XOR of the children */
+#define LR_OP_AND 3 /* AND of the children */
+uint32_t lrNewOp(uint32_t type, uint8_t inv);
+uint32_t lrNewLitOp(uint32_t sym, uint8_t inv);
+uint32_t lrNewEqu(uint32_t sym, uint32_t op);
+void lrRecollectEquLits(uint32_t equ);
+void lrAppendOpOp(uint32_t op, uint32_t child);
+
+/*
+** Further constructors and lookups.
+**   lrNewCell: a cell of the master-cell type, not fixed, no unbonded site,
+**     usage 0, no chip-database cell, no blocks.
+**   lrNewNode: a Node record with no buffer port.
+**   lrFreeOpTree: release an operator tree, children first.
+**   lrqPortBlockType: the block's first input port of the type, else its
+**     first output port of it, else none.
+**   lrqLitEquSym: the equation's first literal on the symbol, else none.
+**   lrqSelEquSym: the equation's first select term with a literal on the
+**     symbol, else none.
+*/
+uint16_t lrNewCell(uint32_t type);
+uint32_t lrNewNode(void);
+void lrFreeOpTree(uint32_t op);
+uint32_t lrqPortBlockType(uint32_t block, uint32_t type);
+uint32_t lrqLitEquSym(uint32_t equ, uint32_t sym);
+uint32_t lrqSelEquSym(uint32_t equ, uint32_t sym);
+
+/* Running number of the next symbol, over the whole process. */
+extern uint32_t lrSymCounter;
+
+#endif /* LR_LRNETWORK_H */

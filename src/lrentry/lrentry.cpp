@@ -1,0 +1,87 @@
+/*
+** lrentry.cpp -- the logic optimizer's run entries (the signatures of
+** dmlr/dmlr.h), in place of the programmer's stand-ins.
+**
+** lrInit starts a run: the record store, the converter, the current hash
+** key, the net lookup table, the constant nets with their symbols, the
+** placement grid, the net-name buffer and the debug mask (ini section
+** "logic optimizer", key "DebugMask", default 0).  The constant nets stand
+** on the design's GND and VCC nets and are entered in the net lookup; with
+** no design loaded they have no chip-database net.  lrClose releases all of
+** it and leaves the store unstarted.
+*/
+#include "dmlr/dmlr.h"
+
+#include "db/dbregister.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "lr/lrhtbl.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrstore.h"
+
+#define LR_INI_SECTION "logic optimizer" /* ini section of the optimizer's settings */
+#define LR_INI_DEBUG_MASK "DebugMask"   /* key of the debug mask */
+#define LR_NAME_BUF_START 256           /* net-name buffer size at the start */
+#define LR_SUFFIX_NONE 1                /* name-suffix kind: no suffix */
+
+/* A constant net with its symbol, on the chip-database net when there is
+   one (entered in the net lookup). */
+static uint32_t lrNewConstantNet(uint32_t dbNet, uint32_t *sym)
+{
+    uint32_t net = lrNewNet(dbNet, lr0Net, LR_SUFFIX_NONE);
+    *sym = lrNewSym(net);
+    if (dbNet != db0Net) {
+        lrHashStart();
+        lrHashAddInt(dbNet);
+        lrHtblInsert(lrNetLookup, net);
+        lrsHtblNumEntries(lrNetLookup, lrgHtblNumEntries(lrNetLookup) + 1);
+    }
+    return net;
+}
+
+void lrInit(void)
+{
+    lrStartRecords();
+    lrInitConv();
+    lrStartHashKey();
+    lrDebugMask = (uint32_t)utIniGetInt(LR_INI_SECTION, LR_INI_DEBUG_MASK, 0);
+    lrNetLookup = lrNewHtbl();
+    bool design = dbtDesignExists(dbDesign);
+    lrGndNet = lrNewConstantNet(design ? dbgDesignNetGnd(dbDesign) : db0Net, &lrZeroSym);
+    lrVccNet = lrNewConstantNet(design ? dbgDesignNetVcc(dbDesign) : db0Net, &lrOneSym);
+    lrGridLastRow = 0;
+    lrGridLastCol = 0;
+    lrGrid.assign(1, LR_GRID_NONE);
+    lrNameBuf.assign(LR_NAME_BUF_START, '\0');
+}
+
+void lrClose(void)
+{
+    lrFreeAll();
+    lrCloseConv();
+    lrFreeHashKey();
+    lrGndNet = lr0Net;
+    lrVccNet = lr0Net;
+    lrZeroSym = lr0Sym;
+    lrOneSym = lr0Sym;
+    lrNetLookup = lr0Htbl;
+    lrDebugMask = 0;
+    std::vector<uint16_t>().swap(lrGrid);
+    lrGridLastRow = 0;
+    lrGridLastCol = 0;
+    std::vector<char>().swap(lrNameBuf);
+}
+
+/* The network is not yet built from the design's gates: these leave the
+   network as lrInit made it, and say so in the log rather than pass for a
+   built network. */
+void lrBuilBlocksFromGates(int)
+{
+    utLogMessage("lrBuilBlocksFromGates: the network is not built from the design's gates; it holds the "
+                 "constant nets only\n");
+}
+
+void lrBuildNetEqus(int)
+{
+    utLogMessage("lrBuildNetEqus: the network holds no equations of the design's nets\n");
+}
