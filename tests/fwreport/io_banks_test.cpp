@@ -29,7 +29,8 @@ TEST_F(IOBanks, StandardsVoltagesAndPins)
     ASSERT_NE(io2, db0Cell);
     uint16_t pin = dbcPin();
     dbsPinNameSym(pin, dbBuildSym("P7"));
-    dbiPackPin(dbgDesignPack(dbDesign), pin);
+    uint16_t pack = dbgDesignPack(dbDesign);
+    if (pack != db0Pack) dbiPackPin(pack, pin); /* a design without a package has no pin list */
     dbiPinICell(pin, io1);
     if (dboPinICell(io2) != db0Pin) dbrPinICell(dboPinICell(io2), io2);
     dbiIOBankCell(b1, io2);
