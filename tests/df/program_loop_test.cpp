@@ -341,6 +341,7 @@ TEST_F(ProgramLoop, APieceTheHostGaveUpOnIsDroppedAndTheNextRunStartsClean)
         EXPECT_TRUE(run(2));
         EXPECT_TRUE(warnings().empty()) << warnings()[0];
         gsProgrammer p = gsGetProgrammer(sim, 0);
+        ASSERT_FALSE(p.antifuses.empty()) << "the second run programmed nothing";
         EXPECT_EQ(p.antifuses[0].count(itemShift(1)), 1u);
         EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PROG_PASSED);
     }
