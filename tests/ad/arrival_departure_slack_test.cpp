@@ -201,17 +201,7 @@ TEST_F(ArrivalDepartureSlack, CriticalPathsAreAppendedToTheArrivalAndDepartureFi
     userClock(10.0f);
     adInitConstraints();
     adTimingDrivenCalc();
-    std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(testFolder());
-    std::string design = dbSymText(dbgDesignNameSym(dbDesign));
-    /* the reports of an earlier test in the folder go first */
-    std::filesystem::remove(design + ".arr");
-    std::filesystem::remove(design + ".dep");
-    adWriteCriticalPaths(25.0);
-    std::string arr = testReadFile(design + ".arr"), dep = testReadFile(design + ".dep");
-    adWriteCriticalPaths(85.0);
-    std::string arr2 = testReadFile(design + ".arr"), dep2 = testReadFile(design + ".dep");
-    std::filesystem::current_path(here);
+    Reports rep = reportTwice(25.0, 85.0);
     /* K 1.0 and every logic arc of delay 0.0 here: the path R1.QZ -> G -> R2.QD
        is its two net delays long, 3.0 against the period 10.0 */
     ASSERT_EQ(adKFactor(), 1.0f);
@@ -230,12 +220,12 @@ TEST_F(ArrivalDepartureSlack, CriticalPathsAreAppendedToTheArrivalAndDepartureFi
                                 "Net q\tSlack 7\r\n"
                                 "Net d\tSlack 7\r\n"
                                 "Net d\tSlack 10\r\n";
-    EXPECT_EQ(arr, arrText);
-    EXPECT_EQ(dep, depText);
+    EXPECT_EQ(rep.arr, arrText);
+    EXPECT_EQ(rep.dep, depText);
     /* a second report appends a second set */
     auto again = [](std::string text) { return text.replace(text.find("Temp 25"), 7, "Temp 85"); };
-    EXPECT_EQ(arr2, arrText + again(arrText));
-    EXPECT_EQ(dep2, depText + again(depText));
+    EXPECT_EQ(rep.arr2, arrText + again(arrText));
+    EXPECT_EQ(rep.dep2, depText + again(depText));
 }
 
 TEST_F(ArrivalDepartureSlack, EqualSlackOffersKeepTheFirst)

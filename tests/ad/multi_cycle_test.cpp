@@ -41,20 +41,10 @@ protected:
         utIniSetBool("placer", "MultiCycle", false);
         AdGraphTest::TearDown();
     }
-    /* A one-net group of the side. */
-    static uint16_t group(uint32_t net, uint8_t side)
-    {
-        uint16_t gn = dbcGroupedNet();
-        dbsGroupedNetFlags(gn, side);
-        uint32_t member = dbcGNet();
-        dbsGNetoNet(member, net);
-        dbiGroupedNetGNet(gn, member);
-        return gn;
-    }
     void constrain(uint16_t cycles, uint32_t to = AD_NONE)
     {
-        cfNewMulticyclePathConst(group(r.d, CF_SIDE_FROM), AD_NONE16, group(to == AD_NONE ? r.in1 : to, CF_SIDE_TO),
-                                 cycles);
+        uint32_t stop = to == AD_NONE ? r.in1 : to;
+        cfNewMulticyclePathConst(netGroup(r.d, CF_SIDE_FROM), AD_NONE16, netGroup(stop, CF_SIDE_TO), cycles);
     }
 };
 

@@ -14,15 +14,12 @@
 */
 #include "adgraphfixture.h"
 
-#include <filesystem>
 #include <string>
 
 #include "ad/adclock.h"
 #include "ad/admulti.h"
-#include "ad/adreport.h"
 #include "ad/adslack.h"
 #include "cf/cfpaths.h"
-#include "db/dbsym.h"
 #include "dd/ddrutil.h"
 
 namespace {
@@ -44,15 +41,6 @@ protected:
         dbsTrailFRmax(t, v);
         dbsTrailFFmax(t, v);
         dbsTrailRFmax(t, v);
-    }
-    static uint16_t group(uint32_t net, uint8_t side)
-    {
-        uint16_t gn = dbcGroupedNet();
-        dbsGroupedNetFlags(gn, side);
-        uint32_t member = dbcGNet();
-        dbsGNetoNet(member, net);
-        dbiGroupedNetGNet(gn, member);
-        return gn;
     }
 
     void SetUp() override
@@ -100,7 +88,7 @@ protected:
         dbsPinToPinConstoSourceNet(p2p, r.in1);
         dbsPinToPinConstoDestNet(p2p, r.q);
         dbsPinToPinConstValue(p2p, 4.0f);
-        cfNewMulticyclePathConst(group(r.d, CF_SIDE_FROM), AD_NONE16, group(r.gclk, CF_SIDE_TO), 2);
+        cfNewMulticyclePathConst(netGroup(r.d, CF_SIDE_FROM), AD_NONE16, netGroup(r.gclk, CF_SIDE_TO), 2);
     }
     void TearDown() override
     {
@@ -219,17 +207,7 @@ TEST_F(OptimizerTimingPass, EveryObjectAndPortIsAsWorkedByHand)
     ** The reports: per clock the stop point of the largest arrival total and
     ** the start point of the largest departure total, both clocks on "clk".
     */
-    std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(testFolder());
-    std::string design = dbSymText(dbgDesignNameSym(dbDesign));
-    /* the reports of an earlier test in the folder go first */
-    std::filesystem::remove(design + ".arr");
-    std::filesystem::remove(design + ".dep");
-    adWriteCriticalPaths(25.0);
-    std::string arr = testReadFile(design + ".arr"), dep = testReadFile(design + ".dep");
-    adWriteCriticalPaths(85.0);
-    std::string arr2 = testReadFile(design + ".arr"), dep2 = testReadFile(design + ".dep");
-    std::filesystem::current_path(here);
+    Reports rep = reportTwice(25.0, 85.0);
     const std::string arrText = "critical path for clock clk\r\n"
                                 "Worst Arrival 10.000000\r\n"
                                 "Temp 25.000000\r\n"
@@ -264,16 +242,16 @@ TEST_F(OptimizerTimingPass, EveryObjectAndPortIsAsWorkedByHand)
                                 "Net q\tSlack 0\r\n"
                                 "Net d\tSlack 16.25\r\n"
                                 "Net d\tSlack 16.25\r\n";
-    EXPECT_EQ(arr, arrText);
-    EXPECT_EQ(dep, depText);
+    EXPECT_EQ(rep.arr, arrText);
+    EXPECT_EQ(rep.dep, depText);
     /* a second report appends a second set */
     auto again = [](std::string text) {
         for (size_t at = text.find("Temp 25"); at != std::string::npos; at = text.find("Temp 25", at))
             text.replace(at, 7, "Temp 85");
         return text;
     };
-    EXPECT_EQ(arr2, arrText + again(arrText));
-    EXPECT_EQ(dep2, depText + again(depText));
+    EXPECT_EQ(rep.arr2, arrText + again(arrText));
+    EXPECT_EQ(rep.dep2, depText + again(depText));
 
     adFreeGraph();
     adClose();
