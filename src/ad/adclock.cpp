@@ -4,6 +4,8 @@
 */
 #include "ad/adclock.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "ad/adddr.h"
@@ -48,10 +50,39 @@ uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
     return obj;
 }
 
+/*
+** Ports the clock walks have marked since the marks were last cleared.  A
+** spread clears every mark before each walk; as the walks mark ports only
+** through adMarkWalked, clearing those it lists clears them all, at the
+** cost of what the walks marked instead of every port of the design for
+** every register.  adStartWalks clears every mark and the list.
+*/
+static std::vector<uint32_t> adWalked;
+
+static void adStartWalks(void)
+{
+    adClearADPortVisited();
+    adWalked.clear();
+}
+
+static void adMarkWalked(uint32_t port)
+{
+    if (adgADPortVisited(port)) return;
+    adsADPortVisited(port, 1);
+    adWalked.push_back(port);
+}
+
+static void adClearWalked(void)
+{
+    for (uint32_t p : adWalked)
+        if (adtADPortExists(p)) adsADPortVisited(p, 0);
+    adWalked.clear();
+}
+
 /* Marks the port visited and gives it the clock's object when missing. */
 static void adGiveClock(uint32_t port, uint16_t clock)
 {
-    adsADPortVisited(port, 1);
+    adMarkWalked(port);
     if (adHasClockObj(port, clock)) return;
     uint32_t obj = adNewTimeObj(clock, AD_NONE16);
     adAttachADPortTimeObj(port, obj);
@@ -148,51 +179,59 @@ static void adNewVirtualClock(void)
 static void adPropagateForward(bool userMode)
 {
     bool everyClock = adMultiCycleEnabled && adPlacerMode;
+    adStartWalks();
     for (uint16_t c : adClocks()) {
         bool user = dbgClockUserDefined(c) != 0;
         if (!(everyClock || user == userMode)) continue;
         uint32_t dbnet = dboNetClock(c);
         uint32_t adNet = dbtNetExists(dbnet) ? adgNetfADNet(dbnet) : AD_NONE;
         utAssertTrue(adtADNetExists(adNet));
-        adClearADPortVisited();
+        adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)c, adNetName(dbnet));
         toports(c, adNet, true);
     }
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         if (!adIsSequentialOutput(p) || !adHasAnyClockObj(p)) continue;
-        adsADPortVisited(p, 1);
+        adMarkWalked(p);
         uint32_t w = adGetRegisterClockPort(p);
         if (w == AD_NONE) continue;
         for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o)) {
             uint16_t r2 = adgTimeObjRefClock(o);
             if (r2 == AD_NONE16) continue;
-            adClearADPortVisited();
+            adClearWalked();
             if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)r2, adNetName(adGetPortNet(p)));
-            adClearADPortVisited();
+            adClearWalked();
             toports(r2, adoADNetADPort(p), true);
         }
     }
 }
 
 /* Copies the clocks of the register's clock port onto the port and spreads
-   each backward from its net. */
+   each backward from its net.  A walk starts with every mark cleared and
+   gives objects only where missing, so the same clock walked back from
+   the same net again adds nothing: each (clock, net) is walked once per
+   backward propagation (every register shares its clock net). */
+static std::set<std::pair<uint16_t, uint32_t>> adWalkedBack;
+
 static void adCopyClocksBackward(uint32_t port, uint32_t w)
 {
     for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) attachUnique(port, adgTimeObjRefClock(o), AD_NONE16);
-    adsADPortVisited(port, 1);
+    adMarkWalked(port);
     std::vector<uint16_t> clocks;
     for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) clocks.push_back(adgTimeObjRefClock(o));
     for (uint16_t r : clocks) {
-        adClearADPortVisited();
+        adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Backwards from Net %s", (int)r, adNetName(adGetPortNet(port)));
-        toports(r, adoADNetADPort(port), false);
+        if (adWalkedBack.insert({r, adoADNetADPort(port)}).second) toports(r, adoADNetADPort(port), false);
     }
 }
 
 static void adPropagateBackward(void)
 {
+    adStartWalks();
+    adWalkedBack.clear();
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         int32_t type = (int32_t)adPortType(p);
         if (!adIsSequentialOutput(p)) {
@@ -234,7 +273,7 @@ static void adUserClockSetup(void)
         bool given = false;
         for (uint32_t p = adfADNetADPort(adNet); p != AD_NONE; p = adnADNetADPort(p)) given |= adgADPortUseDeparture(p) != 0;
         if (given && r != AD_NONE16) {
-            adClearADPortVisited();
+            adStartWalks();
             toports(r, adNet, false);
         }
     }
@@ -250,9 +289,10 @@ static void adUnconstrainedSetup(void)
         adPropagateForward(false);
     } else {
         adNewVirtualClock();
+        adStartWalks();
         for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
             if (adPortType(p) != DB_MPORT_CLOCK_IC || !adtADNetExists(adoADNetADPort(p))) continue;
-            adClearADPortVisited();
+            adClearWalked();
             toports(adVirtualClock, adoADNetADPort(p), true);
         }
     }

@@ -86,10 +86,14 @@ void adInitConstraints(void)
     adFreeDerivedBaseClocks();
     adFreeDerivedClocks();
     adFreeAllADPath();
-    for (uint32_t t : adAllTrails()) adDestroyTrail(t);
+    /* newest first: a record attaches at the head of its lists, so each
+       one destroyed is at the head of every list it leaves (a clock net's
+       long trail list is not walked once per trail) */
+    std::vector<uint32_t> trails = adAllTrails();
+    for (auto t = trails.rbegin(); t != trails.rend(); ++t) adDestroyTrail(*t);
     std::vector<uint32_t> objs;
     for (uint32_t o = adArrivalDepartureBlock.TimeObjFirst; o != AD_NONE; o = adnTimeObj_(o)) objs.push_back(o);
-    for (uint32_t o : objs) adDestroyTimeObj(o);
+    for (auto o = objs.rbegin(); o != objs.rend(); ++o) adDestroyTimeObj(*o);
     adSetStartStopPoints();
     adBuildTrails();
     adClearADNetVisited();
@@ -107,7 +111,8 @@ void adFreeGraph(void)
     adFreeDerivedClocks();
     std::vector<uint32_t> blocks, nets;
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) blocks.push_back(b);
-    for (uint32_t b : blocks) adDestroyADBlock(b);
+    /* newest first, as in adInitConstraints */
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) adDestroyADBlock(*b);
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) nets.push_back(n);
     for (uint32_t n : nets) adDestroyADNet(n);
     adFreeAllADPath();

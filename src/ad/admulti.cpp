@@ -29,21 +29,40 @@ uint16_t adGetDerivedClock(uint16_t clock, uint16_t cycles)
     return d;
 }
 
-/* Marks the ports on the paths from x to the target; whether it was reached. */
-static bool adMarkPaths(uint32_t x, uint32_t target)
+/*
+** The ports on the paths from x to the target: every port after x is
+** walked once; a port met again counts as reaching the target when its
+** first walk did, so that a port whose only way on is through a port
+** already walked stays on the path (reconverging logic).  state: 0 not
+** walked, 1 on the walk, 2 reaches the target, 3 does not.
+*/
+static bool adMarkFrom(uint32_t x, uint32_t target, std::vector<uint8_t> &state)
 {
-    adsADPortVisited(x, 1);
+    state[x] = 1;
     bool reached = false;
     for (uint32_t t = adfADPortPostTrail(x); t != AD_NONE; t = adnADPortPostTrail(t)) {
         uint32_t e = adoPostADPortPreTrail(t);
         if (e == target) {
-            adsADPortVisited(e, 1);
+            state[e] = 2;
             reached = true;
-        } else if (!adgADPortIsStopPoint(e) && !adgADPortVisited(e)) {
-            if (adMarkPaths(e, target)) reached = true;
-            else adsADPortVisited(e, 0);
+        } else if (!adgADPortIsStopPoint(e)) {
+            if (state[e] == 0) adMarkFrom(e, target, state);
+            if (state[e] == 2) reached = true;
         }
     }
+    state[x] = reached ? 2 : 3;
+    return reached;
+}
+
+/* Marks x, the ports on the paths from x to the target and the target
+   (the callers clear the marks first); whether the target was reached. */
+static bool adMarkPaths(uint32_t x, uint32_t target)
+{
+    std::vector<uint8_t> state(adArrivalDepartureBlock.ADPortUsed, 0);
+    bool reached = adMarkFrom(x, target, state);
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        if (state[p] == 2) adsADPortVisited(p, 1);
+    adsADPortVisited(x, 1);
     return reached;
 }
 

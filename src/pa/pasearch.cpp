@@ -19,6 +19,7 @@ bool paBoundMayMove = false;
 bool paListFull = false;
 bool paFalsePathsPresent = false;
 bool paMulticyclePresent = false;
+uint64_t paSearchSteps = 0;
 
 namespace {
 
@@ -408,6 +409,7 @@ void paRemovePathsEndingAt(uint32_t net)
 
 void paTrailStepForward(uint32_t trail, float *rise, float *fall)
 {
+    paSearchSteps++;
     float d[4];
     paTrailDelays(trail, d);
     float r = *rise, f = *fall;
@@ -417,6 +419,7 @@ void paTrailStepForward(uint32_t trail, float *rise, float *fall)
 
 void paTrailStepBack(uint32_t trail, float *rise, float *fall)
 {
+    paSearchSteps++;
     float d[4];
     paTrailDelays(trail, d);
     float rr = paAdd(d[0], *rise), rf = paAdd(d[1], *fall);

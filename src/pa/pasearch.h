@@ -24,6 +24,8 @@
 **   paListFull: the list reached twice the wanted paths during a sweep.
 **   paFalsePathsPresent, paMulticyclePresent: the chip database holds
 **     false paths or false-path constraints, multicycle constraints.
+**   paSearchSteps: steps through a trail (either direction) since the
+**     program started, the measure of a search's work.
 */
 extern uint32_t paCurrentEnd;
 extern bool paArrivalChanged;
@@ -31,6 +33,7 @@ extern bool paBoundMayMove;
 extern bool paListFull;
 extern bool paFalsePathsPresent;
 extern bool paMulticyclePresent;
+extern uint64_t paSearchSteps;
 
 /*
 ** The two steps through a trail with the pass's four delays; PAUNDEF

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "ad/adddr.h"
 #include "ad/adinit.h"
 #include "ad/admisc.h"
+#include "ad/adreport.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dbfixture.h"
+#include "db/dbsym.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "db/routedfixture.h"
@@ -118,6 +121,39 @@ protected:
         for (uint32_t t = adfADPortPostTrail(from); t != AD_NONE; t = adnADPortPostTrail(t))
             if (adoPostADPortPreTrail(t) == to) return t;
         return AD_NONE;
+    }
+    /* A one-net group of the side (from or to) for a multi-cycle constraint. */
+    static uint16_t netGroup(uint32_t net, uint8_t side)
+    {
+        uint16_t gn = dbcGroupedNet();
+        dbsGroupedNetFlags(gn, side);
+        uint32_t member = dbcGNet();
+        dbsGNetoNet(member, net);
+        dbiGroupedNetGNet(gn, member);
+        return gn;
+    }
+    /* The ".arr" and ".dep" texts after a critical-path report with the
+       value t, and after a second with t2, written in the test folder (the
+       files of an earlier test there removed first). */
+    struct Reports {
+        std::string arr, dep, arr2, dep2;
+    };
+    static Reports reportTwice(double t, double t2)
+    {
+        Reports out;
+        std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(testFolder());
+        std::string design = dbSymText(dbgDesignNameSym(dbDesign));
+        std::filesystem::remove(design + ".arr");
+        std::filesystem::remove(design + ".dep");
+        adWriteCriticalPaths(t);
+        out.arr = testReadFile(design + ".arr");
+        out.dep = testReadFile(design + ".dep");
+        adWriteCriticalPaths(t2);
+        out.arr2 = testReadFile(design + ".arr");
+        out.dep2 = testReadFile(design + ".dep");
+        std::filesystem::current_path(here);
+        return out;
     }
     static uint32_t trailCount(void)
     {

@@ -201,14 +201,7 @@ TEST_F(ArrivalDepartureSlack, CriticalPathsAreAppendedToTheArrivalAndDepartureFi
     userClock(10.0f);
     adInitConstraints();
     adTimingDrivenCalc();
-    std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(testFolder());
-    std::string design = dbSymText(dbgDesignNameSym(dbDesign));
-    adWriteCriticalPaths(25.0);
-    std::string arr = testReadFile(design + ".arr"), dep = testReadFile(design + ".dep");
-    adWriteCriticalPaths(85.0);
-    std::string arr2 = testReadFile(design + ".arr"), dep2 = testReadFile(design + ".dep");
-    std::filesystem::current_path(here);
+    Reports rep = reportTwice(25.0, 85.0);
     /* K 1.0 and every logic arc of delay 0.0 here: the path R1.QZ -> G -> R2.QD
        is its two net delays long, 3.0 against the period 10.0 */
     ASSERT_EQ(adKFactor(), 1.0f);
@@ -227,10 +220,45 @@ TEST_F(ArrivalDepartureSlack, CriticalPathsAreAppendedToTheArrivalAndDepartureFi
                                 "Net q\tSlack 7\r\n"
                                 "Net d\tSlack 7\r\n"
                                 "Net d\tSlack 10\r\n";
-    EXPECT_EQ(arr, arrText);
-    EXPECT_EQ(dep, depText);
+    EXPECT_EQ(rep.arr, arrText);
+    EXPECT_EQ(rep.dep, depText);
     /* a second report appends a second set */
     auto again = [](std::string text) { return text.replace(text.find("Temp 25"), 7, "Temp 85"); };
-    EXPECT_EQ(arr2, arrText + again(arrText));
-    EXPECT_EQ(dep2, depText + again(depText));
+    EXPECT_EQ(rep.arr2, arrText + again(arrText));
+    EXPECT_EQ(rep.dep2, depText + again(depText));
+}
+
+TEST_F(ArrivalDepartureSlack, EqualSlackOffersKeepTheFirst)
+{
+    /* G.A2 offers the clock's slack (period 10.0, longest path L) and a
+       constraint's (value 8.0) of the same size: the first object in the
+       port's list sets Critical, s / L or s / 8 */
+    build();
+    uint16_t ck = userClock(10.0f);
+    uint16_t k = dbcPinToPinConst();
+    dbsPinToPinConstValue(k, 8.0f);
+    adInitConstraints();
+    adTimingDrivenCalc();
+    ASSERT_EQ(adKFactor(), 1.0f);
+    uint32_t clockObj = adGetTimeObj(g[0], ck, AD_NONE16);
+    ASSERT_NE(clockObj, AD_NONE);
+    float s = 10.0f - (adgTimeObjArrival(clockObj) + adgTimeObjDeparture(clockObj));
+    float longest = adgClockMaxArrival(ck);
+    uint32_t p2pObj = attachUnique(g[0], AD_NONE16, k);
+    adsTimeObjDeparture(p2pObj, 8.0f - s);
+    struct Order {
+        const char *first;
+        uint32_t moved; /* detached and attached again, so that it comes first */
+        float critical;
+    } orders[] = {{"constraint first", AD_NONE, s / 8.0f}, {"clock first", clockObj, s / longest}};
+    ASSERT_NE(s / 8.0f, s / longest);
+    for (const Order &o : orders) {
+        if (o.moved != AD_NONE) {
+            adDetachADPortTimeObj(g[0], o.moved);
+            adAttachADPortTimeObj(g[0], o.moved);
+        }
+        adComputeSlacks();
+        EXPECT_FLOAT_EQ(adgADPortSlack(g[0]), s) << o.first;
+        EXPECT_FLOAT_EQ(adgADPortCritical(g[0]), o.critical) << o.first;
+    }
 }

@@ -1,12 +1,15 @@
 /*
 ** io_pin_to_pin_test.cpp -- given pad times from a user clock's setup
 ** time and the objects of a pin-to-pin constraint, on a pad feeding a
-** register through logic:
+** register through logic; the departures of an output pad (below):
 **
 **   pad net in1 -> IO.IP -> IO.IZ -> a -> G.A1 -> G.AZ -> x -> R.QD
 **   clock pad CK.IP -> CK.IC -> ck -> R.QC
 */
 #include "adgraphfixture.h"
+
+#include <cstring>
+#include <string>
 
 #include "ad/adclock.h"
 #include "ad/adslack.h"
@@ -93,4 +96,85 @@ TEST_F(IoPinToPin, UnreachableDestinationLeavesObjectsOnTheSourcePortsOnly)
     EXPECT_EQ(adgADPortIgnore(g[0]), 0);
     EXPECT_FLOAT_EQ(adGetP2PArrival(g[1], k), adGetP2PArrival(g[0], k) + adgTrailDelay(arc(g[0], g[1])));
     EXPECT_FLOAT_EQ(adgADPortSlack(g[0]), 5.0f / kf - (adGetP2PArrival(g[0], k) + adGetP2PDeparture(g[0], k)));
+}
+
+namespace {
+
+/*
+** An output pad fed by a register: R.QZ -> x -> OUT.I1 -> OUT.IP (output,
+** on in1), R clocked from the clock pad on clk (period 10.0).  The pad
+** block is a bidirectional IO cell whose select ports lie on GND, OSEL on
+** GND or VCC.
+*/
+class OutputPad : public AdGraphTest {
+protected:
+    uint32_t padIp = AD_NONE;
+    uint16_t clock = db0Clock;
+
+    void build(bool oselGrounded)
+    {
+        uint16_t ipm = mcellMport(DB_MCELL_BIDIR, "IP"), i1m = mcellMport(DB_MCELL_BIDIR, "I1");
+        ASSERT_NE(ipm, db0Mport);
+        ASSERT_NE(i1m, db0Mport);
+        if (dbqTrailStartStop(i1m, ipm) == db0Trail) dbBuildTrail(i1m, ipm, 2, 0.2f, 0.2f);
+        uint32_t vcc = adBuildNet(r.vcc), gnd = adBuildNet(r.gnd), ck = adBuildNet(r.clk), x = adBuildNet(r.d),
+                 out = adBuildNet(r.in1);
+        clockPad(ck);
+        reg(AD_NONE, ck, x);
+        uint32_t pad = adNewADBlock(AD_NONE16, DB_MCELL_BIDIR);
+        uint32_t in = adNewADPort(pad, i1m, AD_DIR_IN);
+        adAttachADNetADPort(x, in);
+        padIp = adNewADPort(pad, ipm, AD_DIR_OUT);
+        adAttachADNetADPort(out, padIp);
+        for (const char *sel : {"SLEWRATE", "ESEL", "ISEL", "OSEL"}) {
+            uint16_t m = mcellMport(DB_MCELL_BIDIR, sel);
+            ASSERT_NE(m, db0Mport) << sel;
+            uint32_t port = adNewADPort(pad, m, AD_DIR_IN);
+            adAttachADNetADPort(strcmp(sel, "OSEL") == 0 && !oselGrounded ? vcc : gnd, port);
+        }
+        clock = userClock(r.clk, 10.0f);
+    }
+};
+
+/* How the departure is given: the clock's clock-to-out, or a frequency
+   constraint of the type on the pad's net; all of value 3.0. */
+struct PadDeparture {
+    const char *how;
+    uint32_t freqType; /* 0: the clock's ClkToOut */
+    float ungrounded;  /* departure less A with OSEL on VCC */
+};
+
+} // namespace
+
+TEST_F(OutputPad, GroundedOselGivesNoDeparture)
+{
+    const PadDeparture cases[] = {
+        {"clock-to-out of the clock", 0, 10.0f - 3.0f},
+        {"departure time", 1, 3.0f},
+        {"clock-to-out delay", 3, 10.0f - 3.0f},
+    };
+    for (const PadDeparture &c : cases) {
+        for (bool grounded : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (grounded ? ", OSEL on GND" : ", OSEL on VCC"));
+            TearDown();
+            SetUp();
+            build(grounded);
+            if (HasFatalFailure()) return;
+            if (c.freqType == 0) {
+                dbsClockClkToOut(clock, 3.0f);
+            } else {
+                uint32_t f = dbcFreqConst();
+                dbsFreqConstType(f, c.freqType);
+                dbsFreqConstValue(f, 3.0f);
+                dbsFreqConstoNet(f, r.in1);
+                dbsFreqConstoClockNet(f, r.clk);
+            }
+            adInitConstraints();
+            ASSERT_EQ(adKFactor(), 1.0f);
+            ASSERT_EQ(adIsOselGrounded(adoADBlockADPort(padIp)), grounded);
+            ASSERT_TRUE(adHasClockObj(padIp, clock));
+            EXPECT_EQ(adgADPortUseDeparture(padIp), grounded ? 0 : 1);
+            EXPECT_FLOAT_EQ(adGetDeparture(padIp, clock), grounded ? 0.0f : adPadAdjustment() + c.ungrounded);
+        }
+    }
 }
