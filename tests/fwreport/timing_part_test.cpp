@@ -190,6 +190,9 @@ TEST_F(TimingPart, ValueRowsMarkMissesOfUpperAndLowerBounds)
 TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
 {
     addClocks();
+    /* b's path to r1 a good deal slower than a's: the wildcard row is b's */
+    for (TimingPortDelay &d : timingDelays())
+        if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
     readConstraints("define_clock ck1 -period 10.0 -setup 3.0\n"
                     "set_setup_time 5.0 -clock ck1 a\n"
                     "set_setup_time 4.0 -clock ck1 ?\n");
@@ -199,9 +202,9 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
     const std::string expected =
         tableHeader +
         "  N/A            10.0 ns        N/A            N/A            Period                 ck1\n"
-        "  0.3 ns          3.0 ns        2.7 ns                        Global Setup           ck1\n"
+        "  0.6 ns          3.0 ns        2.4 ns                        Global Setup           ck1\n"
         " -0.4 ns          5.0 ns        5.4 ns                        Setup Time             a -- ck1\n"
-        " -0.4 ns          4.0 ns        4.4 ns                        Setup Time             ? -- ck1\n"
+        "  0.6 ns          4.0 ns        3.4 ns                        Setup Time             ? -- ck1\n"
         "\n\n";
     EXPECT_EQ(constraintTable(), expected);
     EXPECT_FALSE(dbgFreqConstReported(otherClock));
