@@ -25,8 +25,6 @@
 #include "pu/puwalk.h"
 #include "tr/trcollect.h"
 
-#define FW_ASSERT(cond, text) ((cond) ? (void)0 : utAssert(UT_FILE, (uint16_t)__LINE__, text))
-
 /* FreqConst types. */
 #define FW_FREQ_DEPARTURE 1u  /* departure time, output side */
 #define FW_FREQ_SETUP 2u      /* setup time, input side */
@@ -89,14 +87,6 @@ void fwPrintNoResultRow(float bound, const char *type, const char *path)
 
 /* ---- clocks ---- */
 
-template <class Visit>
-static void fwEachClockOfList(Visit visit)
-{
-    uint32_t steps = 0;
-    for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock && steps++ < dbMainBlock.ClockUsed; c = dbnClock_(c))
-        visit(c);
-}
-
 /* The clock's period: its multiple of its base clock's, -1.0 without a base clock. */
 static float fwConstraintClockPeriod(uint16_t clock)
 {
@@ -107,7 +97,7 @@ static float fwConstraintClockPeriod(uint16_t clock)
 
 void fwReportClockConstraints(void)
 {
-    fwEachClockOfList([](uint16_t clock) {
+    fwEachClock([](uint16_t clock) {
         if (!dbgClockUserDefined(clock)) return;
         fwWriteConstraintHeader();
         fwReportClockGlobals(clock);
@@ -261,7 +251,7 @@ bool fwReportFreqConst(uint32_t c)
 {
     const uint16_t group = dboGroupedNetFreqConst(c);
     const uint32_t net = dboNetFreqConst(c);
-    const bool hasGroup = group != db0GroupedNet && dbtGroupedNetExists(group);
+    const bool hasGroup = fwHasGroup(group);
     const bool hasNet = net != db0Net && dbtNetExists(net);
     FW_ASSERT(hasGroup || hasNet, "0");
     FW_ASSERT(!(hasGroup && hasNet), "!(dbtGroupedNetExists(oGroupedNet) && dbtNetExists(oNet))");

@@ -42,19 +42,6 @@ static void fwEachMulticycle(Visit visit)
         visit(c);
 }
 
-/* Every member net of the group in member order. */
-template <class Visit>
-static void fwEachGroupNet(uint16_t group, Visit visit)
-{
-    if (group == db0GroupedNet || !dbtGroupedNetExists(group)) return;
-    uint32_t steps = 0;
-    for (uint32_t g = dbfGroupedNetGNet(group); g != db0GNet && steps++ < dbMainBlock.GNetUsed;
-         g = dbnGroupedNetGNet(g))
-        visit(dboNetGNet(g));
-}
-
-static bool fwHasGroup(uint16_t group) { return group != db0GroupedNet && dbtGroupedNetExists(group); }
-
 void fwGroupText(uint16_t group, std::string &buffer)
 {
     if (!fwHasGroup(group)) return;

@@ -23,8 +23,6 @@
 #include "pu/puwalk.h"
 #include "tr/trcollect.h"
 
-#define FW_ASSERT(cond, text) ((cond) ? (void)0 : utAssert(UT_FILE, (uint16_t)__LINE__, text))
-
 template <class Visit>
 static void fwEachPinToPin(Visit visit)
 {
@@ -48,12 +46,10 @@ static void fwEachListedPath(Visit visit)
     }
 }
 
-static bool fwHasGroupOf(uint16_t group) { return group != db0GroupedNet && dbtGroupedNetExists(group); }
-
 static bool fwIsPlainPinToPin(uint16_t c)
 {
-    return !dbgPinToPinConstInferred(c) && !fwHasGroupOf(dboSourceGroupedNetPinToPinConst(c)) &&
-           !fwHasGroupOf(dboDestGroupedNetPinToPinConst(c)) && fwIsPlainNet(dboSourceNetPinToPinConst(c)) &&
+    return !dbgPinToPinConstInferred(c) && !fwHasGroup(dboSourceGroupedNetPinToPinConst(c)) &&
+           !fwHasGroup(dboDestGroupedNetPinToPinConst(c)) && fwIsPlainNet(dboSourceNetPinToPinConst(c)) &&
            fwIsPlainNet(dboDestNetPinToPinConst(c));
 }
 
@@ -72,14 +68,9 @@ static bool fwIsStop(uint32_t net) { return dbtNetExists(net) && pugNetStopSet(n
 
 void fwMarkGroupEnds(uint16_t group, bool asStart)
 {
-    if (!fwHasGroupOf(group)) return;
-    uint32_t steps = 0;
-    for (uint32_t g = dbfGroupedNetGNet(group); g != db0GNet && steps++ < dbMainBlock.GNetUsed;
-         g = dbnGroupedNetGNet(g)) {
-        const uint32_t net = dboNetGNet(g);
-        if (!dbtNetExists(net)) continue;
-        asStart ? fwMarkStart(net) : fwMarkStop(net);
-    }
+    fwEachGroupNet(group, [&](uint32_t net) {
+        if (dbtNetExists(net)) asStart ? fwMarkStart(net) : fwMarkStop(net);
+    });
 }
 
 void fwReportPointToPoint(void)
@@ -104,11 +95,11 @@ void fwReportPinToPinSingly(bool groupsOnly)
         if (groupsOnly && fwIsPlainNet(source) && fwIsPlainNet(dest)) return;
         trResetStartStop();
         const uint16_t sourceGroup = dboSourceGroupedNetPinToPinConst(c), destGroup = dboDestGroupedNetPinToPinConst(c);
-        if (fwHasGroupOf(sourceGroup))
+        if (fwHasGroup(sourceGroup))
             fwMarkGroupEnds(sourceGroup, true);
         else if (fwIsPlainNet(source))
             fwMarkStart(source);
-        if (fwHasGroupOf(destGroup))
+        if (fwHasGroup(destGroup))
             fwMarkGroupEnds(destGroup, false);
         else if (fwIsPlainNet(dest))
             fwMarkStop(dest);
@@ -188,7 +179,7 @@ bool fwReportPinToPinConstraint(uint32_t path, uint32_t startNet, uint32_t stopN
 static std::string fwParentSideText(uint32_t net, uint16_t group)
 {
     if (net != db0Net && dbtNetExists(net)) return fwPinNetText(net);
-    return fwHasGroupOf(group) ? dbSymText(dbgGroupedNetNameSym(group)) : "";
+    return fwHasGroup(group) ? dbSymText(dbgGroupedNetNameSym(group)) : "";
 }
 
 void fwPrintPinToPinRow(uint16_t c, uint32_t startNet, uint32_t stopNet, float bound, float result, float slack,
@@ -224,8 +215,8 @@ bool fwAllPinToPinReported(void)
 {
     bool all = true;
     fwEachPinToPin([&](uint16_t c) {
-        if (dbgPinToPinConstInferred(c) || fwHasGroupOf(dboSourceGroupedNetPinToPinConst(c)) ||
-            fwHasGroupOf(dboDestGroupedNetPinToPinConst(c)))
+        if (dbgPinToPinConstInferred(c) || fwHasGroup(dboSourceGroupedNetPinToPinConst(c)) ||
+            fwHasGroup(dboDestGroupedNetPinToPinConst(c)))
             return;
         if (!dbgPinToPinConstReported(c)) all = false;
     });

@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <string>
 
+#include "db/dbclasses.h"
+#include "dd/ddrutil.h"
+
 /* Limits of the searches behind the constraint rows. */
 #define FW_PAD_PATH_BUDGET 5000u   /* most paths of one pad-constraint pass */
 #define FW_PAIR_PATH_BUDGET 200u   /* most paths of a point-to-point or exception pass */
@@ -133,5 +136,31 @@ bool fwIsPlainNet(uint32_t net);       /* exists and is neither VCC nor GND */
 bool fwIsBlockPart(void);              /* a SERDES or processor part */
 void fwMarkStart(uint32_t net);        /* StartSet and a path-start end */
 void fwMarkStop(uint32_t net);         /* StopSet and a path-stop end */
+
+/* An assertion of the part: the condition's text ends the run. */
+#define FW_ASSERT(cond, text) ((cond) ? (void)0 : utAssert(UT_FILE, (uint16_t)__LINE__, text))
+
+/* A group of nets that is there. */
+inline bool fwHasGroup(uint16_t group) { return group != db0GroupedNet && dbtGroupedNetExists(group); }
+
+/* Every clock of the chip database in list order. */
+template <class Visit>
+inline void fwEachClock(Visit visit)
+{
+    uint32_t steps = 0;
+    for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock && steps++ < dbMainBlock.ClockUsed; c = dbnClock_(c))
+        visit(c);
+}
+
+/* Every member net of a group in member order (nothing for no group). */
+template <class Visit>
+inline void fwEachGroupNet(uint16_t group, Visit visit)
+{
+    if (!fwHasGroup(group)) return;
+    uint32_t steps = 0;
+    for (uint32_t g = dbfGroupedNetGNet(group); g != db0GNet && steps++ < dbMainBlock.GNetUsed;
+         g = dbnGroupedNetGNet(g))
+        visit(dboNetGNet(g));
+}
 
 #endif

@@ -54,15 +54,6 @@ void fwMarkStop(uint32_t net)
     paMarkPathStop(net);
 }
 
-/* Every clock of the chip database in list order. */
-template <class Visit>
-static void fwEachClock(Visit visit)
-{
-    uint32_t steps = 0;
-    for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock && steps++ < dbMainBlock.ClockUsed; c = dbnClock_(c))
-        visit(c);
-}
-
 /* The first clocks of the list, as many as the matrix holds. */
 static uint32_t fwMatrixClocks(uint16_t clocks[FW_MAX_CLOCK_DOMAINS])
 {
@@ -176,7 +167,7 @@ void fwReportLongestPadToPad(void)
         if (!trPathInSelection(path) || fwPathThroughBidirPad(path)) continue;
         fwWriteTimingTitle(FW_TITLE_PAD_TO_PAD);
         const float delay = fwKFactor() * pagPathDelay(path);
-        if (!(delay >= 0)) utAssert(UT_FILE, (uint16_t)__LINE__, "max_path >= 0");
+        FW_ASSERT(delay >= 0, "max_path >= 0");
         utFprintf(fwReportFile, "Longest Pad to Pad: %3.1f ns (%s -- %s)\n\n", (double)delay,
                   fwNetName(trPathStartNet(path)), fwNetName(trPathStopNet(path)));
         return;
