@@ -199,6 +199,8 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
     /* clock B is not user-defined; ck2 reaches no flip-flop of clock A */
     const uint32_t otherClock = cfNewIOTiming(CF_IO_SETUP, 2.0f, t.ck2, t.b, db0GroupedNet, 0);
     const uint32_t unreachable = cfNewIOTiming(CF_IO_SETUP, 4.0f, t.ck1, t.ck2, db0GroupedNet, 0);
+    /* a supply net is never a path end: no row, and the report goes on */
+    const uint32_t supply = cfNewIOTiming(CF_IO_SETUP, 4.0f, t.ck1, t.routed.vcc, db0GroupedNet, 0);
     const std::string expected =
         tableHeader +
         "  N/A            10.0 ns        N/A            N/A            Period                 ck1\n"
@@ -209,6 +211,21 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
     EXPECT_EQ(constraintTable(), expected);
     EXPECT_FALSE(dbgFreqConstReported(otherClock));
     EXPECT_FALSE(dbgFreqConstReported(unreachable));
+    EXPECT_FALSE(dbgFreqConstReported(supply));
+}
+
+TEST_F(TimingPart, ClockGlobalsWithoutResultsOrBaseClock)
+{
+    addClocks();
+    dbsClockUserDefined(clockA, 1);
+    /* without a base clock there is no period to hold the result against */
+    dbsClockMaxPeriod(clockA, 5.0f);
+    dbsClockSetup(clockA, 2.0f);
+    dbsClockClkToOut(clockA, 3.0f);
+    dbsClockMaxClkToOut(clockA, 3.5f);
+    EXPECT_EQ(written([] { fwReportClockGlobals(dbMainBlock.ClockFirst); }),
+              "  N/A             2.0 ns        N/A            N/A            Global Setup           ck1\n"
+              "  3.5 ns          3.0 ns       -0.5 ns          **            Global Clock To Out    ck1\n");
 }
 
 TEST_F(TimingPart, RegisteredOutputPadGetsItsSetupRow)
@@ -259,6 +276,23 @@ TEST_F(TimingPart, PointToPointFalseAndMulticyclePaths)
         "2     b to r2       , 3 Clock Periods\n"
         "\n\n";
     EXPECT_EQ(constraintTable(), expected);
+}
+
+TEST_F(TimingPart, ExplicitPairInsideAGroupConstraintGetsItsOwnRow)
+{
+    addClocks();
+    readConstraints("set_point_to_point_delay 2.0 -from a -to r1\n");
+    /* the explicit a -> r1 wins over the group's pair: no inferred record */
+    const uint16_t from = cfNewGroupedNet(dbBuildSym("G1")), to = cfNewGroupedNet(dbBuildSym("G2"));
+    cfAddGNet(from, t.a);
+    cfAddGNet(to, t.r1);
+    const uint16_t group = cfNewPinToPinConst(db0PinToPinConst, db0Net, db0Net, from, to, 0.3f, 0);
+    cfExpandPinToPinConst(group, false);
+    EXPECT_EQ(constraintTable(),
+              tableHeader +
+                  "  0.4 ns          2.0 ns        1.6 ns                        Point to Point         a -- r1\n"
+                  "\n\n");
+    EXPECT_FALSE(dbgPinToPinConstReported(group));
 }
 
 } // namespace
