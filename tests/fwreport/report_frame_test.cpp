@@ -128,12 +128,14 @@ TEST_F(ReportFrame, TimingPartOnlyWhenTheDelayModelerRanAndTheSwitchIsOn)
     for (const Case &c : cases) {
         dbsToolVersion(dbqToolOfType(DB_TOOL_DELAY_MODELER), c.delayModeler);
         switches(c.timing, false, false);
-        size_t before = testReadCrLfText(utLogFileName).size();
         fwWriteReport(false);
-        std::string logged = testReadCrLfText(utLogFileName).substr(before);
-        EXPECT_EQ(logged.find("Fennic in fwReportTiming") != std::string::npos, c.reached)
+        const std::string text = report();
+        /* the timing part always ends its results with the clock matrix */
+        EXPECT_EQ(text.find("Inter Clock Domain Delay Matrix") != std::string::npos, c.reached)
             << c.delayModeler << " " << c.timing;
-        EXPECT_EQ(report().find("iming"), std::string::npos) << "no timing text, no notice";
+        if (!c.reached) {
+            EXPECT_EQ(text.find("iming"), std::string::npos) << "no timing text, no notice";
+        }
     }
 }
 
