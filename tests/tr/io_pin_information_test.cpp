@@ -12,6 +12,7 @@
 #include "db/dbquery.h"
 #include "pa/pamarks.h"
 #include "db/dbtables.h"
+#include "pa/pamarks.h"
 #include "pu/puddr.h"
 #include "pu/puselect.h"
 #include "tr/trclocks.h"
@@ -104,6 +105,118 @@ TEST_F(TrIoFamily1Test, RegisteredPadRowAndUnregisteredPadRecord)
     EXPECT_STREQ(dbSymText(trgIoPinSignal(pin)), "ina");
     EXPECT_STREQ(dbSymText(trgIoPinFfUse(pin)), "NOT USED");
     EXPECT_EQ(trgIoPinCell(pin), dbqCellName("IO1"));
+}
+
+} // namespace
+
+namespace {
+
+/* The FNX6A10 fixture with clocks on ck1 and ck2, IO1 and IO2 used as input
+   pads (their IZ on the pad net) and the analysis started. */
+class TrIoCoreTest : public TimingTest {
+protected:
+    uint16_t io1 = db0Cell, io2 = db0Cell;
+    void SetUp() override
+    {
+        TimingTest::SetUp();
+        if (HasFatalFailure()) return;
+        io1 = dbqCellName("IO1");
+        io2 = dbqCellName("IO2");
+        for (uint32_t net : {t.ck1, t.ck2}) dbiNetClock(net, dbcClock());
+        puInit();
+        paRun();
+        trStart();
+    }
+    void TearDown() override
+    {
+        trClose();
+        puClose();
+        TimingTest::TearDown();
+    }
+    void useAsInput(uint16_t cell, uint32_t net)
+    {
+        const uint32_t iz = dbqCellMportPort(cell, dbqMportMcellName(dboMcellCell(cell), "IZ"));
+        ASSERT_NE(iz, db0Port);
+        dbiNetPort(net, iz);
+        dbsCellUsage(cell, 1);
+    }
+    static uint32_t count(uint32_t first, uint32_t (*next)(uint32_t), uint32_t none)
+    {
+        uint32_t n = 0;
+        for (uint32_t r = first; r != none; r = next(r)) n++;
+        return n;
+    }
+};
+
+TEST_F(TrIoCoreTest, SetupIsTheLargestPadPathLessItsClockPath)
+{
+    const uint32_t pin = trNewUnusedIoPin(io1, t.a, "N/A", TR_PAD_INPUT);
+    struct Pad {
+        uint32_t ff;
+        double delay;
+    };
+    /* r1: 2.0 - 0.5 (the clock record attached last wins over 0.1); r2:
+       no clock record; x: 0.3 - 0.5 counts for nothing below 0 */
+    for (const Pad &p : {Pad{t.r1, 2.0}, Pad{t.r2, 9.0}, Pad{t.x, 0.3}}) {
+        const uint32_t r = trCreatePad2FF();
+        trsPad2FFIpNet(r, t.a);
+        trsPad2FFFfNet(r, p.ff);
+        trsPad2FFDelay(r, p.delay);
+        trAttachIoPinPad2FF(pin, r);
+    }
+    struct Clock {
+        uint32_t clk, ff;
+        double delay;
+    };
+    for (const Clock &c : {Clock{t.ck1, t.r1, 0.1}, Clock{t.ck1, t.r1, 0.5}, Clock{t.ck1, t.x, 0.5},
+                           Clock{t.a, t.r2, 0.0}}) {
+        const uint32_t k = trCreateClk2FF();
+        trsClk2FFClkNet(k, c.clk);
+        trsClk2FFFfNet(k, c.ff);
+        trsClk2FFDelay(k, c.delay);
+        trAttachIoPinClk2FF(pin, k);
+    }
+    EXPECT_DOUBLE_EQ(trIoPinSetup(pin), 1.5);
+    /* clock-to-out: the clock record plus the register-to-pad path */
+    const uint32_t f = trCreateFF2Pad();
+    trsFF2PadOutNet(f, t.a);
+    trsFF2PadFfNet(f, t.r1);
+    trsFF2PadDelay(f, 1.25);
+    trAttachIoPinFF2Pad(pin, f);
+    EXPECT_DOUBLE_EQ(trIoPinClockToOut(pin), 1.75);
+}
+
+TEST_F(TrIoCoreTest, SearchSizeIsCappedAt10000)
+{
+    struct Case {
+        uint32_t starts, stops, count;
+    };
+    for (const Case &c : {Case{101, 101, 10000}, Case{3, 4, 12}, Case{0, 5, 0}, Case{70000, 70000, 10000},
+                          Case{100, 100, 10000}, Case{99, 100, 9900}})
+        EXPECT_EQ(trSearchCount(c.starts, c.stops), c.count) << c.starts << " x " << c.stops;
+}
+
+TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
+{
+    useAsInput(io1, t.a);
+    useAsInput(io2, t.b);
+    trNewUnusedIoPin(io1, t.a, "N/A", TR_PAD_INPUT);
+    trNewUnusedIoPin(io2, t.b, "N/A", TR_PAD_OUTPUT);
+    /* clock paths of our own: a path ending at a register gives back its
+       clock-to-out (0.4 rising), so ck2 -> r2 is 0.5 - 0.4 = 0.10 and
+       ck1 -> r1 (0.25) is none.  With the fixture's paths from a to r2
+       (1.22) and r1 (0.38) and from b to r2 (0.44) and r1 (0.40) only r2
+       has a clock path.  b's kind comes from its cell: an input pad. */
+    timingLatticeTrail(t.ck1, t.r1, 0.25f);
+    timingLatticeTrail(t.ck2, t.r2, 0.5f);
+    EXPECT_EQ(trWritten(trWriteUnusedIoPinRows),
+              "1          a                    N/A             NOT USED                1.12 ns             N/A             \n"
+              "2          b                    N/A             NOT USED                0.34 ns             N/A             \n"
+              "\n\n");
+    EXPECT_EQ(trPT_.IoPinFirst, tr0IoPin);
+    EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
+    EXPECT_EQ(trPT_.Pad2FFFirst, tr0Pad2FF);
+    EXPECT_EQ(trWritten(trWriteUnusedIoPinRows), "\n\n");
 }
 
 } // namespace
