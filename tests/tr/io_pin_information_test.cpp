@@ -5,6 +5,9 @@
 ** search sizes and the debugging dumps.
 */
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 #include "pa/timingfixture.h"
@@ -217,6 +220,98 @@ TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
     EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
     EXPECT_EQ(trPT_.Pad2FFFirst, tr0Pad2FF);
     EXPECT_EQ(trWritten(trWriteUnusedIoPinRows), "\n\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrIoCoreTest, DelayBetweenTwoNetsIsItsDelayText)
+{
+    /* r1 -> x through our trail: 2.5 ns; in ends mode 1 the text of a
+       two-net path holds no "Tco" */
+    timingLatticeTrail(t.a, t.z, 2.5f);
+    EXPECT_DOUBLE_EQ(trPathDelayBetween(t.a, t.z, 0), 2.5);
+    EXPECT_DOUBLE_EQ(trPathDelayBetween(t.a, t.z, 1), -1.0);
+    EXPECT_DOUBLE_EQ(trPathDelayBetween(t.z, t.a, 0), 0.0);
+}
+
+/* Pads without registers in the dumps: an empty pads.dat, the header of
+   setup.dat, no clk2out.dat; the records are IoPins. */
+TEST_F(TrIoCoreTest, DumpsWithoutRegisteredPads)
+{
+    useAsInput(io1, t.a);
+    trWritePadsDat();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "");
+    EXPECT_NE(trPT_.IoPinFirst, tr0IoPin);
+    EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
+    trComputeIoPinRegTimes();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/setup.dat"), "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n\n");
+    EXPECT_TRUE(testReadFile("clk2out.dat").empty());
+}
+
+/* A registered input pad on FNX1E20: its line in pads.dat, its setup.dat
+   line without paths; with the current folder gone no dump is written. */
+TEST_F(TrIoFamily1Test, DumpsOfARegisteredPad)
+{
+    registeredInput();
+    start();
+    trWritePadsDat();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "\nINPAD - pin2");
+    const uint32_t r = trPT_.IoPinRegFirst;
+    ASSERT_NE(r, tr0IoPinReg);
+    EXPECT_EQ(trgIoPinRegType(r), TR_REG_INPUT);
+    EXPECT_EQ(trgIoPinRegOutFFNet(r), iq2);
+    EXPECT_EQ(trgIoPinRegClkNet(r), f.clka);
+    trComputeIoPinRegTimes();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/setup.dat"),
+              "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n0.000000\t\t0.000000\t\t\t0.000000\n\n");
+    EXPECT_EQ(trWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPINREG); }),
+              "P2         pin2                 DEFAULT         USED                     N/A                N/A             \n");
+}
+
+TEST_F(TrIoFamily1Test, UnwritableFolderGivesWarningsAndNoDump)
+{
+    registeredInput();
+    start();
+    const std::string gone = testFolder() + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    trWritePadsDat();
+    trComputeIoPinRegTimes();
+    ASSERT_EQ(chdir(testFolder().c_str()), 0);
+    std::vector<std::string> texts;
+    for (const TestMessage &m : testMessages())
+        if (m.text.rfind("Error opening", 0) == 0) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error opening dump file pads.dat.", "Error opening dump file setup.dat."}));
+    EXPECT_NE(trPT_.IoPinRegFirst, tr0IoPinReg);
+}
+
+/* Family 7: every used pad with a pad net reads NOT AVAILABLE, no records;
+   the dump makes none either. */
+TEST(TrIoFamily7Test, RowsReadNotAvailable)
+{
+    testUseDataFolder(FENNIC_DATA_DIR);
+    std::string why;
+    ASSERT_TRUE(routedLoadDevice(FENNIC_DATA_DIR, "FNX7B08.dev", &why)) << why;
+    for (const char *name : {"IO1", "IO2"}) {
+        const uint16_t cell = dbqCellName(name);
+        const uint32_t net = dbBuildNet(name[2] == '1' ? "p1" : "p2");
+        dbiNetPort(net, dbqCellMportPort(cell, dbqMportMcellName(dboMcellCell(cell), "IP")));
+        dbsCellUsage(cell, 1);
+    }
+    trStart();
+    EXPECT_EQ(trWritten(trWriteIoPinInformation),
+              std::string(trIoTitle) + trIoHeader +
+                  "1          p1                   N/A             NOT AVAILABLE          N/A                N/A               \n"
+                  "2          p2                   N/A             NOT AVAILABLE          N/A                N/A               \n");
+    trWritePadsDat();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "");
+    EXPECT_EQ(trPT_.IoPinFirst, tr0IoPin);
+    EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
+    trClose();
+    dbStop();
 }
 
 } // namespace
