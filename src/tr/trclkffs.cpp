@@ -22,20 +22,13 @@
 #include "pa/parun.h"
 #include "pu/puselect.h"
 #include "tr/trcollect.h"
+#include "tr/triopins.h"
 
 #define TR_NO_DELAY -1000.0 /* best setup delay before any path */
 
 static const char *trNetName(uint32_t net) { return dbSymText(dbgNetNameSym(net)); }
 
 static double trKFactor(void) { return dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "KFactor"); }
-
-/* The paths of the current list, in list order. */
-template <class Visit> static void trEachListedPath(Visit visit)
-{
-    const uint32_t list = paCurrentPathList;
-    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    for (uint32_t i = 0; i < paths; i++) visit(paxPathListPath(list, i));
-}
 
 /* The path analyzer's cell of the net; none for a none net. */
 static uint16_t trNetCell(uint32_t net) { return net == tr0Net ? db0Cell : pagNetoCell(net); }
@@ -69,8 +62,7 @@ bool trFindInterfacePaths(const char *iniPath)
     puSelectStopNets(FW_END_FLIP_FLOP, 1);
     puApplyStartStop();
     trFindPaths(1, trZebMaxPath(iniPath), 0);
-    const uint32_t list = paCurrentPathList;
-    return patPathListExists(list) && pagPathListPaths(list) > 0;
+    return trListedPathCount() > 0;
 }
 
 float trClockPathDelayTo(uint32_t startNet, uint32_t stopNet, uint32_t path)

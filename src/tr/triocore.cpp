@@ -38,25 +38,13 @@ static uint32_t trIoPinNet(uint32_t pin)
 static bool trIoPinInputSide(uint32_t pin) { return trgIoPinType(pin) == TR_PAD_INPUT || trgIoPinType(pin) == TR_PAD_BIDIR; }
 static bool trIoPinOutputSide(uint32_t pin) { return trgIoPinType(pin) == TR_PAD_OUTPUT || trgIoPinType(pin) == TR_PAD_BIDIR; }
 
-static void trStartAt(uint32_t net)
-{
-    paMarkPathStart(net);
-    pusNetStartSet(net, 1);
-}
-
-static void trStopAt(uint32_t net)
-{
-    paMarkPathStop(net);
-    pusNetStopSet(net, 1);
-}
-
 /* Every register output net of the design as stop; their number. */
 static uint32_t trStopAtRegisters(void)
 {
     uint32_t stops = 0;
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
         if (trIsRegisterEnd(n)) {
-            trStopAt(n);
+            trMarkStopNet(n);
             stops++;
         }
     return stops;
@@ -66,15 +54,7 @@ static uint32_t trStopAtRegisters(void)
 static bool trSearchMarked(uint32_t starts, uint32_t stops)
 {
     trFindPaths(1, trSearchCount(starts, stops), 0);
-    const uint32_t list = paCurrentPathList;
-    return patPathListExists(list) && pagPathListPaths(list) > 0;
-}
-
-template <class Visit> static void trEachPath(Visit visit)
-{
-    const uint32_t list = paCurrentPathList;
-    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    for (uint32_t i = 0; i < paths; i++) visit(paxPathListPath(list, i));
+    return trListedPathCount() > 0;
 }
 
 uint32_t trFindIoPinByNet(uint32_t net)
@@ -124,7 +104,7 @@ bool trMarkPadInputStarts(void)
         trsIoPinType(p, (uint16_t)trIoPadKind(trgIoPinCell(p)));
         const uint32_t net = trIoPinNet(p);
         if (!trIoPinInputSide(p) || net == db0Net) continue;
-        trStartAt(net);
+        trMarkStartNet(net);
         starts++;
     }
     return trSearchMarked(starts, trStopAtRegisters());
@@ -137,7 +117,7 @@ bool trMarkClockToRegisterPaths(void)
     for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock; c = dbnClock_(c)) {
         const uint32_t net = dboNetClock(c);
         if (!dbtNetExists(net)) continue;
-        trStartAt(net);
+        trMarkStartNet(net);
         starts++;
     }
     return trSearchMarked(starts, trStopAtRegisters());
@@ -149,7 +129,7 @@ bool trMarkRegisterToPadPaths(void)
     uint32_t starts = 0;
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
         if (trIsRegisterEnd(n)) {
-            trStartAt(n);
+            trMarkStartNet(n);
             starts++;
         }
     if (starts == 0) return false;
@@ -157,7 +137,7 @@ bool trMarkRegisterToPadPaths(void)
     for (uint32_t p = trPT_.IoPinFirst; p != tr0IoPin; p = trnIoPin_(p)) {
         const uint32_t net = trIoPinNet(p);
         if (!trIoPinOutputSide(p) || net == db0Net) continue;
-        trStopAt(net);
+        trMarkStopNet(net);
         stops++;
     }
     return trSearchMarked(starts, stops);
@@ -165,7 +145,7 @@ bool trMarkRegisterToPadPaths(void)
 
 void trCollectPad2FFs(void)
 {
-    trEachPath([](uint32_t path) {
+    trEachListedPath([](uint32_t path) {
         if (!trPathInSelection(path)) return;
         const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
         const uint32_t pin = trFindIoPinByNet(start);
@@ -180,7 +160,7 @@ void trCollectPad2FFs(void)
 
 void trCollectClk2FFs(uint32_t ffNet, uint32_t ioPin)
 {
-    trEachPath([&](uint32_t path) {
+    trEachListedPath([&](uint32_t path) {
         const uint32_t start = trPathStartNet(path);
         if (trPathStopNet(path) != ffNet || !trIsClockEnd(start)) return;
         const uint32_t k = trCreateClk2FF();
@@ -204,7 +184,7 @@ void trCollectIoPinClk2FFs(uint32_t side)
 
 void trCollectFF2Pads(void)
 {
-    trEachPath([](uint32_t path) {
+    trEachListedPath([](uint32_t path) {
         if (!trPathInSelection(path)) return;
         const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
         const uint32_t pin = trFindIoPinByNet(stop);

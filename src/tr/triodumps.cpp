@@ -103,41 +103,16 @@ uint32_t trFindClockToOutIoPinReg(uint32_t path)
     return tr0IoPinReg;
 }
 
-static void trStartAt(uint32_t net)
-{
-    paMarkPathStart(net);
-    pusNetStartSet(net, 1);
-}
-
-static void trStopAt(uint32_t net)
-{
-    paMarkPathStop(net);
-    pusNetStopSet(net, 1);
-}
-
 /* The nets of the design's clocks as starts; their number. */
 static uint32_t trStartAtClocks(void)
 {
     uint32_t starts = 0;
     for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock; c = dbnClock_(c))
         if (dbtNetExists(dboNetClock(c))) {
-            trStartAt(dboNetClock(c));
+            trMarkStartNet(dboNetClock(c));
             starts++;
         }
     return starts;
-}
-
-template <class Visit> static void trEachPath(Visit visit)
-{
-    const uint32_t list = paCurrentPathList;
-    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    for (uint32_t i = 0; i < paths; i++) visit(paxPathListPath(list, i));
-}
-
-static bool trListHoldsPaths(void)
-{
-    const uint32_t list = paCurrentPathList;
-    return patPathListExists(list) && pagPathListPaths(list) > 0;
 }
 
 /* Pad to register: the input-register pads' pad nets to their register nets. */
@@ -147,12 +122,12 @@ static bool trMarkPadToRegisterPaths(void)
     uint32_t n = 0;
     for (uint32_t r = trPT_.IoPinRegFirst; r != tr0IoPinReg; r = trnIoPinReg_(r)) {
         if (!trRegInputSide(r) || trgIoPinRegOutFFNet(r) == tr0Net) continue;
-        trStartAt(trgIoPinRegIpNet(r));
-        trStopAt(trgIoPinRegOutFFNet(r));
+        trMarkStartNet(trgIoPinRegIpNet(r));
+        trMarkStopNet(trgIoPinRegOutFFNet(r));
         n++;
     }
     trFindPaths(1, trSearchCount(n, n), 0);
-    return trListHoldsPaths();
+    return trListedPathCount() > 0;
 }
 
 /* Clock to register: the clocks to the input-register pads' register nets. */
@@ -163,11 +138,11 @@ static bool trMarkClockToPadPaths(void)
     uint32_t stops = 0;
     for (uint32_t r = trPT_.IoPinRegFirst; r != tr0IoPinReg; r = trnIoPinReg_(r)) {
         if (!trRegInputSide(r) || !trNetCounts(trgIoPinRegOutFFNet(r))) continue;
-        trStopAt(trgIoPinRegOutFFNet(r));
+        trMarkStopNet(trgIoPinRegOutFFNet(r));
         stops++;
     }
     trFindPaths(0, trSearchCount(starts, stops), 0);
-    return trListHoldsPaths();
+    return trListedPathCount() > 0;
 }
 
 /* Clock to out: the clocks to the output-register pads' register nets. */
@@ -178,11 +153,11 @@ static bool trMarkClockToOutputRegisterPaths(void)
     uint32_t stops = 0;
     for (uint32_t r = trPT_.IoPinRegFirst; r != tr0IoPinReg; r = trnIoPinReg_(r)) {
         if (!trRegOutputSide(r) || trgIoPinRegOutFFNet(r) == tr0Net) continue;
-        trStopAt(trgIoPinRegOutFFNet(r));
+        trMarkStopNet(trgIoPinRegOutFFNet(r));
         stops++;
     }
     trFindPaths(1, trSearchCount(starts, stops), 0);
-    return trListHoldsPaths();
+    return trListedPathCount() > 0;
 }
 
 static void trWriteSetupDat(void)
@@ -204,7 +179,7 @@ static void trWriteClk2OutDat(void)
 {
     const uint16_t file = trOpenDump("clk2out.dat");
     if (file != UT_NO_FILE) utFputs("\n\nClk2Out Time\n\n", file);
-    trEachPath([&](uint32_t path) {
+    trEachListedPath([&](uint32_t path) {
         const uint32_t r = trFindClockToOutIoPinReg(path);
         if (r == tr0IoPinReg) return;
         trsIoPinRegClk2Out(r, trPathDelayValue(path));
@@ -220,13 +195,13 @@ static void trWriteClk2OutDat(void)
 void trComputeIoPinRegTimes(void)
 {
     if (trMarkPadToRegisterPaths()) {
-        trEachPath([](uint32_t path) {
+        trEachListedPath([](uint32_t path) {
             if (!trPathInSelection(path)) return;
             const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 0);
             if (r != tr0IoPinReg) trsIoPinRegPadToFF(r, trPathDelayValue(path));
         });
         if (trMarkClockToPadPaths()) {
-            trEachPath([](uint32_t path) {
+            trEachListedPath([](uint32_t path) {
                 if (!trPathInSelection(path)) return;
                 const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 1);
                 if (r != tr0IoPinReg) trsIoPinRegClkToFF(r, trPathDelayValue(path));

@@ -169,18 +169,25 @@ double trPathDelayValue(uint32_t path)
     return strtod(text, nullptr);
 }
 
-/* Marks the net as path start or stop with its selection flag. */
-static void trMarkStartNet(uint32_t net)
+void trMarkStartNet(uint32_t net)
 {
     paMarkPathStart(net);
     pusNetStartSet(net, 1);
 }
 
-static void trMarkStopNet(uint32_t net)
+void trMarkStopNet(uint32_t net)
 {
     paMarkPathStop(net);
     pusNetStopSet(net, 1);
 }
+
+uint32_t trListedPathCount(void)
+{
+    const uint32_t list = paCurrentPathList;
+    return patPathListExists(list) ? pagPathListPaths(list) : 0;
+}
+
+uint32_t trListedPath(uint32_t i) { return paxPathListPath(paCurrentPathList, i); }
 
 double trPathDelayBetween(uint32_t startNet, uint32_t stopNet, uint32_t mode)
 {
@@ -190,9 +197,8 @@ double trPathDelayBetween(uint32_t startNet, uint32_t stopNet, uint32_t mode)
     trMarkStartNet(startNet);
     trMarkStopNet(stopNet);
     trFindPaths(1, 1, 3);
-    const uint32_t list = paCurrentPathList;
-    if (!patPathListExists(list) || pagPathListPaths(list) == 0) return 0.0;
-    const uint32_t path = paxPathListPath(list, 0);
+    if (trListedPathCount() == 0) return 0.0;
+    const uint32_t path = trListedPath(0);
     if (!trPathMatchesEnds(path, startNet, stopNet, mode)) return -1.0;
     return trPathDelayValue(path);
 }

@@ -52,6 +52,19 @@ int32_t trIoPadKind(uint16_t cell);             /* pad kind */
 uint32_t trGetIoRegisterNet(uint16_t cell, int32_t *kind); /* register net; *kind its register kind */
 uint32_t trGetIoPadSideNet(uint16_t cell, int32_t kind);   /* IP (kinds 0, 3) or OQI (1, 2) */
 
+/* Path ends of a search: the path analyzer's end and the selection flag together. */
+void trMarkStartNet(uint32_t net);
+void trMarkStopNet(uint32_t net);
+
+/* The paths of the current path list, in list order. */
+uint32_t trListedPathCount(void);
+uint32_t trListedPath(uint32_t i);
+template <class Visit> inline void trEachListedPath(Visit visit)
+{
+    const uint32_t paths = trListedPathCount();
+    for (uint32_t i = 0; i < paths; i++) visit(trListedPath(i));
+}
+
 /* Single searches. */
 bool trPathMatchesEnds(uint32_t path, uint32_t startNet, uint32_t stopNet, uint32_t mode);
 double trPathDelayBetween(uint32_t startNet, uint32_t stopNet, uint32_t mode); /* 0 no path, -1 other ends */

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pa/timingfixture.h"
+#include "trtest.h"
 #include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "db/dbquery.h"
@@ -18,14 +19,6 @@
 #include "tr/trcollect.h"
 
 namespace {
-
-std::string trWritten(const std::function<void(uint16_t)> &writer)
-{
-    const uint16_t file = utFopen("section.txt", "w");
-    writer(file);
-    utFclose(file);
-    return testReadCrLfText(testFolder() + "/section.txt");
-}
 
 /* The cell's port of the named master port moved onto the net. */
 void trJoin(const char *cell, const char *mport, uint32_t net)
@@ -81,7 +74,7 @@ uint32_t trGlobalNetwork(void)
 TEST_F(TrClockUsageTest, GlobalNetworkByLoadType)
 {
     trGlobalNetwork();
-    EXPECT_EQ(trWritten(trWriteClockNetworkUsage), std::string(trUsageHead) + trUsageHeader +
+    EXPECT_EQ(trTestWritten(trWriteClockNetworkUsage), std::string(trUsageHead) + trUsageHeader +
                                                        "\n"
                                                        "gclk                      5               N/A            N/A                        5               Load_Types               \n"
                                                        "                                                                                                          2 - RAM_READCLOCK       \n"
@@ -106,7 +99,7 @@ TEST_F(TrClockUsageTest, ClockNetWithoutClockDriverIsNoNetwork)
 {
     /* clock-marked, but driven by a logic cell's output */
     dbsNetClock(t.r1, 1);
-    EXPECT_EQ(trWritten(trWriteClockNetworkUsage), std::string(trUsageHead) +
+    EXPECT_EQ(trTestWritten(trWriteClockNetworkUsage), std::string(trUsageHead) +
                                                        "No such clock networks exist in the design\n\n"
                                                        "\n\n");
 }

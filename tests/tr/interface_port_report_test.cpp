@@ -64,14 +64,6 @@ protected:
         paCurrentPathList = list;
     }
 
-    static std::string written(void (*writer)(uint16_t))
-    {
-        const uint16_t file = utFopen("section.txt", "w");
-        writer(file);
-        utFclose(file);
-        return testReadCrLfText(testFolder() + "/section.txt");
-    }
-
     static void torbelIni(const std::string &text)
     {
         char folder[UT_TEXT_SIZE];
@@ -110,7 +102,7 @@ TEST_F(TrPortReportTest, SetupAndClockToOutputOfTheInterfacePorts)
 
     /* PI: 1.5 x 3.0 - 1.5 x 0.5 (the clock path into r2); the path into the
        zone counts for no setup */
-    EXPECT_EQ(written(trWriteInterfaceSetup), "++++++++++++++++++++++++++++++++\n"
+    EXPECT_EQ(trTestWritten(trWriteInterfaceSetup), "++++++++++++++++++++++++++++++++\n"
                                               "| Interface Port Timing Report |\n"
                                               "++++++++++++++++++++++++++++++++\n"
                                               "\n\n"
@@ -120,7 +112,7 @@ TEST_F(TrPortReportTest, SetupAndClockToOutputOfTheInterfacePorts)
     EXPECT_EQ(testLastMessage(), "For Path " + std::to_string(missing) + " Stop Net (none) does not exists for Start Net r1");
 
     /* only r1 -> n ends in the zone: 1.5 x 2.0 */
-    EXPECT_EQ(written(trWriteInterfaceClockToOut), "\n***ClocktoOutput***\n\n"
+    EXPECT_EQ(trTestWritten(trWriteInterfaceClockToOut), "\n***ClocktoOutput***\n\n"
                                                    "Interface Port            ClockttoOutput                \n\n"
                                                    "PI                        3.000000                      \n");
 }

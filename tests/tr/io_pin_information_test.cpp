@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pa/timingfixture.h"
+#include "trtest.h"
 #include "pa/timingfixture1e20.h"
 #include "db/dbquery.h"
 #include "pa/pamarks.h"
@@ -23,14 +24,6 @@
 #include "tr/triopins.h"
 
 namespace {
-
-std::string trWritten(const std::function<void(uint16_t)> &writer)
-{
-    const uint16_t file = utFopen("section.txt", "w");
-    writer(file);
-    utFclose(file);
-    return testReadCrLfText(testFolder() + "/section.txt");
-}
 
 class TrIoFamily1Test : public ::testing::Test {
 protected:
@@ -89,7 +82,7 @@ const char *const trIoHeader = "IO Pad     SIGNAL               IOSTANDARD      
 TEST_F(TrIoFamily1Test, DesignWithoutUsedPadsHasNoHeader)
 {
     start();
-    EXPECT_EQ(trWritten(trWriteIoPinInformation), std::string(trIoTitle) + "No IO Pads exist in the design");
+    EXPECT_EQ(trTestWritten(trWriteIoPinInformation), std::string(trIoTitle) + "No IO Pads exist in the design");
 }
 
 /* IO2's register: no path reaches it, so both searches give 0 and the
@@ -99,7 +92,7 @@ TEST_F(TrIoFamily1Test, RegisteredPadRowAndUnregisteredPadRecord)
     registeredInput();
     dbsCellUsage(dbqCellName("IO1"), 1);
     start();
-    EXPECT_EQ(trWritten(trWriteIoPinInformation),
+    EXPECT_EQ(trTestWritten(trWriteIoPinInformation),
               std::string(trIoTitle) + trIoHeader +
                   "P2         pin2                 DEFAULT         USED                  0.0000 ns             N/A             \n");
     const uint32_t pin = trPT_.IoPinFirst;
@@ -212,14 +205,14 @@ TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
        has a clock path.  b's kind comes from its cell: an input pad. */
     timingLatticeTrail(t.ck1, t.r1, 0.25f);
     timingLatticeTrail(t.ck2, t.r2, 0.5f);
-    EXPECT_EQ(trWritten(trWriteUnusedIoPinRows),
+    EXPECT_EQ(trTestWritten(trWriteUnusedIoPinRows),
               "1          a                    N/A             NOT USED                1.12 ns             N/A             \n"
               "2          b                    N/A             NOT USED                0.34 ns             N/A             \n"
               "\n\n");
     EXPECT_EQ(trPT_.IoPinFirst, tr0IoPin);
     EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
     EXPECT_EQ(trPT_.Pad2FFFirst, tr0Pad2FF);
-    EXPECT_EQ(trWritten(trWriteUnusedIoPinRows), "\n\n");
+    EXPECT_EQ(trTestWritten(trWriteUnusedIoPinRows), "\n\n");
 }
 
 } // namespace
@@ -228,8 +221,8 @@ namespace {
 
 TEST_F(TrIoCoreTest, DelayBetweenTwoNetsIsItsDelayText)
 {
-    /* r1 -> x through our trail: 2.5 ns; in ends mode 1 the text of a
-       two-net path holds no "Tco" */
+    /* a -> z through a trail of our own: 2.5 ns; in ends mode 1 the text of
+       a two-net path holds no "Tco"; no path leads back from z to a */
     timingLatticeTrail(t.a, t.z, 2.5f);
     EXPECT_DOUBLE_EQ(trPathDelayBetween(t.a, t.z, 0), 2.5);
     EXPECT_DOUBLE_EQ(trPathDelayBetween(t.a, t.z, 1), -1.0);
@@ -266,7 +259,7 @@ TEST_F(TrIoFamily1Test, DumpsOfARegisteredPad)
     trComputeIoPinRegTimes();
     EXPECT_EQ(testReadCrLfText(testFolder() + "/setup.dat"),
               "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n0.000000\t\t0.000000\t\t\t0.000000\n\n");
-    EXPECT_EQ(trWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPINREG); }),
+    EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPINREG); }),
               "P2         pin2                 DEFAULT         USED                     N/A                N/A             \n");
 }
 
@@ -302,7 +295,7 @@ TEST(TrIoFamily7Test, RowsReadNotAvailable)
         dbsCellUsage(cell, 1);
     }
     trStart();
-    EXPECT_EQ(trWritten(trWriteIoPinInformation),
+    EXPECT_EQ(trTestWritten(trWriteIoPinInformation),
               std::string(trIoTitle) + trIoHeader +
                   "1          p1                   N/A             NOT AVAILABLE          N/A                N/A               \n"
                   "2          p2                   N/A             NOT AVAILABLE          N/A                N/A               \n");
