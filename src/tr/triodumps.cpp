@@ -116,7 +116,7 @@ static uint32_t trStartAtClocks(void)
 }
 
 /* Pad to register: the input-register pads' pad nets to their register nets. */
-static bool trMarkPadToRegisterPaths(void)
+bool trMarkPadToRegisterPaths(void)
 {
     trResetStartStop();
     uint32_t n = 0;
@@ -131,7 +131,7 @@ static bool trMarkPadToRegisterPaths(void)
 }
 
 /* Clock to register: the clocks to the input-register pads' register nets. */
-static bool trMarkClockToPadPaths(void)
+bool trMarkClockToPadPaths(void)
 {
     trResetStartStop();
     const uint32_t starts = trStartAtClocks();
@@ -146,7 +146,7 @@ static bool trMarkClockToPadPaths(void)
 }
 
 /* Clock to out: the clocks to the output-register pads' register nets. */
-static bool trMarkClockToOutputRegisterPaths(void)
+bool trMarkClockToOutputRegisterPaths(void)
 {
     trResetStartStop();
     const uint32_t starts = trStartAtClocks();
@@ -160,7 +160,7 @@ static bool trMarkClockToOutputRegisterPaths(void)
     return trListedPathCount() > 0;
 }
 
-static void trWriteSetupDat(void)
+void trWriteSetupDat(void)
 {
     const uint16_t file = trOpenDump("setup.dat");
     if (file != UT_NO_FILE) utFputs("\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n", file);
@@ -175,7 +175,7 @@ static void trWriteSetupDat(void)
     utFclose(file);
 }
 
-static void trWriteClk2OutDat(void)
+void trWriteClk2OutDat(void)
 {
     const uint16_t file = trOpenDump("clk2out.dat");
     if (file != UT_NO_FILE) utFputs("\n\nClk2Out Time\n\n", file);
@@ -192,21 +192,29 @@ static void trWriteClk2OutDat(void)
     utFclose(file);
 }
 
+void trCollectPadToFF(void)
+{
+    trEachListedPath([](uint32_t path) {
+        if (!trPathInSelection(path)) return;
+        const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 0);
+        if (r != tr0IoPinReg) trsIoPinRegPadToFF(r, trPathDelayValue(path));
+    });
+}
+
+void trCollectClkToFF(void)
+{
+    trEachListedPath([](uint32_t path) {
+        if (!trPathInSelection(path)) return;
+        const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 1);
+        if (r != tr0IoPinReg) trsIoPinRegClkToFF(r, trPathDelayValue(path));
+    });
+}
+
 void trComputeIoPinRegTimes(void)
 {
     if (trMarkPadToRegisterPaths()) {
-        trEachListedPath([](uint32_t path) {
-            if (!trPathInSelection(path)) return;
-            const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 0);
-            if (r != tr0IoPinReg) trsIoPinRegPadToFF(r, trPathDelayValue(path));
-        });
-        if (trMarkClockToPadPaths()) {
-            trEachListedPath([](uint32_t path) {
-                if (!trPathInSelection(path)) return;
-                const uint32_t r = trFindIoPinReg(trPathStartNet(path), trPathStopNet(path), 1);
-                if (r != tr0IoPinReg) trsIoPinRegClkToFF(r, trPathDelayValue(path));
-            });
-        }
+        trCollectPadToFF();
+        if (trMarkClockToPadPaths()) trCollectClkToFF();
     }
     trWriteSetupDat();
     if (trMarkClockToOutputRegisterPaths()) trWriteClk2OutDat();

@@ -104,5 +104,12 @@ uint32_t trNewIoPinReg(uint16_t cell, uint32_t padNet, const char *ioStdText, ui
 uint32_t trFindIoPinReg(uint32_t a, uint32_t b, uint32_t which);
 uint32_t trFindClockToOutIoPinReg(uint32_t path);
 void trComputeIoPinRegTimes(void);
+bool trMarkPadToRegisterPaths(void);          /* input-register pads' pad nets to their register nets */
+void trCollectPadToFF(void);                  /* PadToFF of the records from the listed paths */
+bool trMarkClockToPadPaths(void);             /* the clocks to the input-register pads' register nets */
+void trCollectClkToFF(void);                  /* ClkToFF of the records from the listed paths */
+void trWriteSetupDat(void);                   /* Setup of each input-register record, setup.dat */
+bool trMarkClockToOutputRegisterPaths(void);  /* the clocks to the output-register pads' register nets */
+void trWriteClk2OutDat(void);                 /* Clk2Out of the records reached, clk2out.dat */
 
 #endif
