@@ -8,11 +8,13 @@
 #include <string>
 
 #include "pa/timingfixture.h"
+#include "pa/timingfixture1e20.h"
 #include "trtest.h"
 #include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
+#include "db/dbresource.h"
 #include "db/dbsym.h"
 #include "pa/pamarks.h"
 #include "tr/trclkusage.h"
@@ -102,6 +104,69 @@ TEST_F(TrClockUsageTest, ClockNetWithoutClockDriverIsNoNetwork)
     EXPECT_EQ(trTestWritten(trWriteClockNetworkUsage), std::string(trUsageHead) +
                                                        "No such clock networks exist in the design\n\n"
                                                        "\n\n");
+}
+
+} // namespace
+
+
+namespace {
+
+class TrQuadUsageTest : public ::testing::Test {
+protected:
+    Tf1Design f{};
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        std::string why;
+        ASSERT_TRUE(tf1BuildDesign(&f, FENNIC_DATA_DIR, &why)) << why;
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) dbsNetClock(n, 0);
+        trStart();
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        trClose();
+        paClose();
+        dbStop();
+    }
+    /* A route of the net on a new high-speed clock wire of the cell's first descriptor. */
+    static void hsckRoute(const char *clockCell, uint32_t net)
+    {
+        const uint32_t d = dbfCellCNDesc(dbqCellName(clockCell));
+        ASSERT_NE(d, db0CNDesc) << clockCell;
+        const uint32_t wire = dbcWire(), route = dbcRoute();
+        dbiWireRoute(wire, route);
+        dbiNetRoute(net, route);
+        dbiCNDescHSCKWire(d, wire);
+    }
+};
+
+/*
+** hs, driven by logic, feeds the multiplexers M1 (TOP_LEFT) and M2 (a
+** descriptor off the corners: no corner name) and is routed on a
+** high-speed clock wire of both CK1's and CK2's descriptors: one network,
+** its loads those of the multiplexers' outputs g1 (L2's register clock) and
+** g2 (the RAM's read clock).
+*/
+TEST_F(TrQuadUsageTest, QuadrantNetworkReportedOnceWithItsMultiplexers)
+{
+    const uint32_t hs = dbBuildNet("hs"), g1 = dbBuildNet("g1"), g2 = dbBuildNet("g2");
+    tf1Join("L1", "OZ", hs);
+    tf1Join("M1", "IC", hs);
+    tf1Join("M2", "IC", hs);
+    tf1Join("M1", "IZ", g1);
+    tf1Join("M2", "IZ", g2);
+    tf1Join("L2", "QC", g1);
+    tf1Join("R1", "RCLK", g2);
+    BuildIndexedPorts();
+    hsckRoute("CK1", hs);
+    hsckRoute("CK2", hs);
+    EXPECT_EQ(trTestWritten(trWriteClockNetworkUsage), std::string(trUsageHead) + trUsageHeader +
+                                                           "\n"
+                                                           "hs                        L1              2              N/A                        2               Load_Types               \n"
+                                                           "                                                        TOP_LEFT   - g1                                   1 - RAM_READCLOCK       \n"
+                                                           "                                                                   - g2                                   1 - LOGIC_CLOCK         \n"
+                                                           "\n\n");
 }
 
 } // namespace
