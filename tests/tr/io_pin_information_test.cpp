@@ -219,6 +219,23 @@ TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
 
 namespace {
 
+/* IO1 as a bidirectional pad (output enabled, IE on GND): both sides are
+   searched and it gets both times. */
+TEST_F(TrIoCoreTest, BidirectionalPadGetsBothTimes)
+{
+    useAsInput(io1, t.a);
+    for (const auto &[mport, net] : {std::pair<const char *, uint32_t>{"IE", t.routed.gnd}, {"I1", t.k}, {"I2", t.p}})
+        dbiNetPort(net, dbqCellMportPort(io1, dbqMportMcellName(dboMcellCell(io1), mport)));
+    const uint32_t pin = trNewUnusedIoPin(io1, t.a, "N/A", TR_PAD_INPUT);
+    timingLatticeTrail(t.ck2, t.r2, 0.5f);
+    timingLatticeTrail(t.r2, t.a, 1.0f);
+    trComputeIoPinTimes();
+    EXPECT_EQ(trgIoPinType(pin), TR_PAD_BIDIR);
+    EXPECT_DOUBLE_EQ(trgIoPinSetup(pin), 1.22 - 0.10);
+    EXPECT_GT(trgIoPinClk2Out(pin), 1.0);
+    EXPECT_NE(trfIoPinFF2Pad(pin), tr0FF2Pad);
+}
+
 TEST_F(TrIoCoreTest, DelayBetweenTwoNetsIsItsDelayText)
 {
     /* a -> z through a trail of our own: 2.5 ns; in ends mode 1 the text of
