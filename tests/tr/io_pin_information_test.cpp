@@ -260,6 +260,25 @@ TEST_F(TrIoCoreTest, DumpsWithoutRegisteredPads)
     EXPECT_TRUE(testReadFile("clk2out.dat").empty());
 }
 
+/*
+** The clock-to-register step: a record of our own for a pad on a with its
+** register net r2 clocked by ck2 gets the pad path a -> r2 (1.22) and the
+** shortest clock path ck2 -> r2 of the min pass (our trail of 0.5 less the
+** register's falling clock-to-out 0.25), so setup.dat shows the setup 0.97.
+*/
+TEST_F(TrIoCoreTest, SetupDumpShowsTheClockToRegisterDelay)
+{
+    const uint32_t r = trCreateIoPinReg();
+    trsIoPinRegType(r, TR_REG_INPUT);
+    trsIoPinRegIpNet(r, t.a);
+    trsIoPinRegOutFFNet(r, t.r2);
+    trsIoPinRegClkNet(r, t.ck2);
+    timingLatticeTrail(t.ck2, t.r2, 0.5f);
+    trComputeIoPinRegTimes();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/setup.dat"),
+              "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n1.220000\t\t0.250000\t\t\t0.970000\n\n");
+}
+
 /* A registered input pad on FNX1E20: its line in pads.dat, its setup.dat
    line without paths; with the current folder gone no dump is written. */
 TEST_F(TrIoFamily1Test, DumpsOfARegisteredPad)
