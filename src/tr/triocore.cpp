@@ -110,9 +110,8 @@ bool trMarkPadInputStarts(void)
     return trSearchMarked(starts, trStopAtRegisters());
 }
 
-bool trMarkClockToRegisterPaths(void)
+uint32_t trMarkClockStarts(void)
 {
-    trResetStartStop();
     uint32_t starts = 0;
     for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock; c = dbnClock_(c)) {
         const uint32_t net = dboNetClock(c);
@@ -120,6 +119,13 @@ bool trMarkClockToRegisterPaths(void)
         trMarkStartNet(net);
         starts++;
     }
+    return starts;
+}
+
+bool trMarkClockToRegisterPaths(void)
+{
+    trResetStartStop();
+    const uint32_t starts = trMarkClockStarts();
     return trSearchMarked(starts, trStopAtRegisters());
 }
 

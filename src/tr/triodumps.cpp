@@ -103,18 +103,6 @@ uint32_t trFindClockToOutIoPinReg(uint32_t path)
     return tr0IoPinReg;
 }
 
-/* The nets of the design's clocks as starts; their number. */
-static uint32_t trStartAtClocks(void)
-{
-    uint32_t starts = 0;
-    for (uint16_t c = dbMainBlock.ClockFirst; c != db0Clock; c = dbnClock_(c))
-        if (dbtNetExists(dboNetClock(c))) {
-            trMarkStartNet(dboNetClock(c));
-            starts++;
-        }
-    return starts;
-}
-
 /* Pad to register: the input-register pads' pad nets to their register nets. */
 bool trMarkPadToRegisterPaths(void)
 {
@@ -134,7 +122,7 @@ bool trMarkPadToRegisterPaths(void)
 bool trMarkClockToPadPaths(void)
 {
     trResetStartStop();
-    const uint32_t starts = trStartAtClocks();
+    const uint32_t starts = trMarkClockStarts();
     uint32_t stops = 0;
     for (uint32_t r = trPT_.IoPinRegFirst; r != tr0IoPinReg; r = trnIoPinReg_(r)) {
         if (!trRegInputSide(r) || !trNetCounts(trgIoPinRegOutFFNet(r))) continue;
@@ -149,7 +137,7 @@ bool trMarkClockToPadPaths(void)
 bool trMarkClockToOutputRegisterPaths(void)
 {
     trResetStartStop();
-    const uint32_t starts = trStartAtClocks();
+    const uint32_t starts = trMarkClockStarts();
     uint32_t stops = 0;
     for (uint32_t r = trPT_.IoPinRegFirst; r != tr0IoPinReg; r = trnIoPinReg_(r)) {
         if (!trRegOutputSide(r) || trgIoPinRegOutFFNet(r) == tr0Net) continue;

@@ -55,6 +55,7 @@ uint32_t trGetIoPadSideNet(uint16_t cell, int32_t kind);   /* IP (kinds 0, 3) or
 /* Path ends of a search: the path analyzer's end and the selection flag together. */
 void trMarkStartNet(uint32_t net);
 void trMarkStopNet(uint32_t net);
+uint32_t trMarkClockStarts(void); /* the net of every clock of the design; their number */
 
 /* The paths of the current path list, in list order. */
 uint32_t trListedPathCount(void);
