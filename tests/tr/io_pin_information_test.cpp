@@ -182,6 +182,18 @@ TEST_F(TrIoCoreTest, SetupIsTheLargestPadPathLessItsClockPath)
     EXPECT_DOUBLE_EQ(trIoPinClockToOut(pin), 1.75);
 }
 
+/* A time above 0 shows "%7.4g ns ", any other N/A in seven characters;
+   other record selectors write nothing. */
+TEST_F(TrIoCoreTest, RowTimesByTheirSign)
+{
+    trNewIoPinRow(TR_PAD_BIDIR, 2.5, 0.0, io1, t.a, "N/A", "NOT USED");
+    trNewIoPinRow(TR_PAD_BIDIR, -1.0, 12.345678, io1, t.a, "N/A", "NOT USED");
+    EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPIN); }),
+              "1          a                    N/A             NOT USED                 2.5 ns             N/A             \n"
+              "1          a                    N/A             NOT USED                 N/A              12.35 ns          \n");
+    EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, 2); }), "");
+}
+
 TEST_F(TrIoCoreTest, SearchSizeIsCappedAt10000)
 {
     struct Case {
