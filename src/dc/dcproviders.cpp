@@ -7,6 +7,7 @@
 #include "eu/euwrap.h"
 #include "fwreport/fwreport.h"
 #include "te/teread.h"
+#include "tr/trclkffs.h"
 #include "vr/vrdirections.h"
 
 void dcInstallProviders(void)
@@ -16,4 +17,5 @@ void dcInstallProviders(void)
     euInstallLoaderHooks();
     dsInstallLoaderHooks();
     fwInstallReports();
+    trInstallReports();
 }

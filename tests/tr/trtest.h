@@ -1,13 +1,17 @@
 /*
 ** trtest.h -- what the timing report's tests share: hand-made paths of
-** the path analyzer between two nets.
+** the path analyzer between two nets, and what a section writes.
 */
 #ifndef TESTS_TR_TRTEST_H
 #define TESTS_TR_TRTEST_H
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "dd/ddrutil.h"
 #include "pa/paddr.h"
+#include "testsupport.h"
 
 /* A one-element path from start to stop with the delay. */
 inline uint32_t trTestPath(uint32_t start, uint32_t stop, float delay = 1.0f)
@@ -22,6 +26,15 @@ inline uint32_t trTestPath(uint32_t start, uint32_t stop, float delay = 1.0f)
     pasPathLastElem(p, e);
     pasPathDelay(p, delay);
     return p;
+}
+
+/* What the writer puts into a fresh file, each CR LF read back as LF. */
+inline std::string trTestWritten(const std::function<void(uint16_t)> &writer)
+{
+    const uint16_t file = utFopen("section.txt", "w");
+    writer(file);
+    utFclose(file);
+    return testReadCrLfText(testFolder() + "/section.txt");
 }
 
 #endif
