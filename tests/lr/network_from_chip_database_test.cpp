@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "db/dbtables.h"
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
+#include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lrdesign.h"
 #include "lrtest.h"
@@ -253,4 +255,42 @@ TEST_F(NetworkFromChipDatabase, HalfPerimeterOfTheBlocksOfANet)
         else lrInsertNetInPort(net, port);
     }
     EXPECT_EQ(lrNetHalfPerimeter(net), (5u - 2u) + (4u - 1u));
+}
+
+TEST_F(NetworkFromChipDatabase, BlockListingNamesTheMasterCellThenEachPortsNetAndMasterPort)
+{
+    load("inverter_chain.chp");
+    if (!utStarted) utStart();
+    std::string log = testFolder() + "/lrblock.log";
+    utSetLogFileName(log.c_str());
+    lrInit();
+    lrBuilBlocksFromGates(1);
+    std::remove(log.c_str());
+    lrWriteBlock(lrBuildBlockFromGate(dbGate("i1")));
+    uint32_t bare = lrNewBlock(DB_MCELL_BIDIR, 0);
+    lrNewPort(bare, 455, db0Term);
+    lrWriteBlock(bare);
+    EXPECT_EQ(testReadFile(log), "Debug: Block LOGIC\r\nDebug:    output n1 on AZ\r\nDebug:    input a on A2\r\n"
+                                 "Debug: Block BIDIR\r\nDebug:    output <unnamed net> on IZ\r\n");
+}
+
+/* L35 sits in column 5 of row 3: its OZ wire's bundle starts at vertical channel 5 in horizontal channel 3. */
+TEST_F(NetworkFromChipDatabase, RowOfACellIsHalvedOnFamiliesOneToSix)
+{
+    load("inverter_chain.chp");
+    struct Case {
+        uint32_t family;
+        uint16_t row;
+    } cases[] = {{1, 1}, {3, 1}, {6, 1}, {7, 3}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.family);
+        family(k.family);
+        uint16_t col = 0, row = 0;
+        ASSERT_TRUE(lrqDbCellColRow(dbCell("L35"), &col, &row));
+        EXPECT_EQ(col, 5u);
+        EXPECT_EQ(row, k.row);
+    }
+    uint16_t col = 7, row = 7;
+    EXPECT_FALSE(lrqDbCellColRow(dbCell("IO1"), &col, &row));
+    EXPECT_EQ(col + row, 0);
 }
