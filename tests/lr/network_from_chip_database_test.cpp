@@ -82,10 +82,10 @@ TEST_F(NetworkFromChipDatabase, EachUsedGateGivesABlockAndEachNetAnOptimizerNet)
                            "enabled_ff.chp",     "loop.chp",     "frozen_gate.chp"};
     for (const char *file : files) {
         SCOPED_TRACE(file);
-        TearDown();
-        SetUp();
+        restart(6, 9);
         load(file);
-        lrInit();
+        indexMports();
+    lrInit();
         lrBuilBlocksFromGates(1);
         std::vector<uint16_t> gates;
         for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
@@ -125,6 +125,7 @@ TEST_F(NetworkFromChipDatabase, EachUsedGateGivesABlockAndEachNetAnOptimizerNet)
 TEST_F(NetworkFromChipDatabase, FrozenIsTheMarkOrTheAttributeTrueOrOne)
 {
     load("frozen_gate.chp");
+    indexMports();
     lrInit();
     EXPECT_EQ(lrgBlockDontTouch(lrBuildBlockFromGate(dbGate("f1"))) & LR_DT_FROZEN, 0x80u);
     EXPECT_EQ(lrgBlockDontTouch(lrBuildBlockFromGate(dbGate("f2"))) & LR_DT_FROZEN, 0u);
@@ -141,6 +142,7 @@ TEST_F(NetworkFromChipDatabase, IgnorePackDropsTheDontTouchMarkButNotTheReallyDo
         {0, 1, 0, 0x40}, {1, 1, 0, 0x00}, {1, 1, 1, 0x02}, {0, 1, 1, 0x42}, {0, 0, 0, 0x00},
     };
     load("inverter_chain.chp");
+    indexMports();
     lrInit();
     uint16_t gate = dbGate("i2");
     for (const Case &k : cases) {
@@ -162,6 +164,7 @@ TEST_F(NetworkFromChipDatabase, GatePortsOnlyForConnectedRoutableMasterPorts)
     on(a, g, "A5");
     on(y, g, "AZ");
     dbsMportRoutable(mport("LOGIC", "A5", 1), 0);
+    indexMports();
     lrInit();
     lrBuilBlocksFromGates(1);
     std::vector<uint32_t> bs = blocks();
@@ -183,6 +186,7 @@ TEST_F(NetworkFromChipDatabase, PlacedBlocksTakeTheirCellsPositionAndDualDrivesM
     /* both on the A gate; the net's first driver (the last one put on it, L36's) keeps it */
     dbLogicBlock(l35, LR_A, {{"A1", a}, {"AZ", n1}});
     dbLogicBlock(l36, LR_A, {{"A2", n2}, {"AZ", n1}});
+    indexMports();
     lrInit();
     lrBuildFromDbBlocks();
     std::vector<uint32_t> bs = blocks();
@@ -211,6 +215,7 @@ TEST_F(NetworkFromChipDatabase, ThreeLogicDriversOfOneNetEndTheProgram)
     load("inverter_chain.chp");
     uint32_t n1 = dbNet("n1");
     for (const char *c : {"L11", "L12", "L13"}) dbLogicBlock(dbCell(c), LR_A, {{"AZ", n1}});
+    indexMports();
     lrInit();
     EXPECT_UT_EXIT(lrBuildFromDbBlocks(), "lr: packDualDrives: three drivers on net n1 detected");
 }
@@ -218,6 +223,7 @@ TEST_F(NetworkFromChipDatabase, ThreeLogicDriversOfOneNetEndTheProgram)
 TEST_F(NetworkFromChipDatabase, StartFindsTheStoreConstantNetsAndTheGridOfLogicCells)
 {
     load("inverter_chain.chp");
+    indexMports();
     lrInit();
     EXPECT_EQ(lrPT_.Started, 1u);
     ASSERT_TRUE(lrtNetExists(lrGndNet));
@@ -239,6 +245,7 @@ TEST_F(NetworkFromChipDatabase, StartFindsTheStoreConstantNetsAndTheGridOfLogicC
 TEST_F(NetworkFromChipDatabase, HalfPerimeterOfTheBlocksOfANet)
 {
     gate("g", "LOGIC", {{"A1", 1}, {"AZ", 2}});
+    indexMports();
     lrInit();
     uint32_t net = lrNewNet(db0Net, lr0Net, 1);
     EXPECT_EQ(lrNetHalfPerimeter(net), 0u);
@@ -263,6 +270,7 @@ TEST_F(NetworkFromChipDatabase, BlockListingNamesTheMasterCellThenEachPortsNetAn
     if (!utStarted) utStart();
     std::string log = testFolder() + "/lrblock.log";
     utSetLogFileName(log.c_str());
+    indexMports();
     lrInit();
     lrBuilBlocksFromGates(1);
     std::remove(log.c_str());
