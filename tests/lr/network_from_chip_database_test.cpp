@@ -302,3 +302,38 @@ TEST_F(NetworkFromChipDatabase, RowOfACellIsHalvedOnFamiliesOneToSix)
     EXPECT_FALSE(lrqDbCellColRow(dbCell("IO1"), &col, &row));
     EXPECT_EQ(col + row, 0);
 }
+
+/* Gates in a cell holding a fixed gate share one fixed optimizer cell; blocks of the packing get one each. */
+TEST_F(NetworkFromChipDatabase, FixedCellsOfGatesAreSharedAndOfBlocksAreOwn)
+{
+    load("inverter_chain.chp");
+    uint16_t l35 = dbCell("L35");
+    for (const char *name : {"i1", "i2"}) {
+        dbiCellGate(l35, dbGate(name));
+        dbsGateFixed(dbGate(name), 1);
+    }
+    indexMports();
+    lrInit();
+    uint32_t b1 = lrBuildBlockFromGate(dbGate("i1")), b2 = lrBuildBlockFromGate(dbGate("i2"));
+    uint32_t b3 = lrBuildBlockFromGate(dbGate("i3"));
+    ASSERT_TRUE(lrtCellExists(lroCellBlock(b1)));
+    EXPECT_EQ(lroCellBlock(b2), lroCellBlock(b1));
+    EXPECT_EQ(lrgCellDbCell(lroCellBlock(b1)), l35);
+    EXPECT_EQ(lrgCellFixed(lroCellBlock(b1)), 1u);
+    EXPECT_EQ(lrgBlockFlags(b1) & LR_BF_FIXED, 0x02u);
+    EXPECT_EQ(lrgCellUsage(lroCellBlock(b1)), LR_A);
+    EXPECT_FALSE(lrtCellExists(lroCellBlock(b3)));
+    lrClose();
+
+    dbLogicBlock(l35, LR_A, {{"A2", dbNet("a")}, {"AZ", dbNet("n1")}});
+    dbLogicBlock(l35, LR_F, {{"F2", dbNet("n1")}, {"FZ", dbNet("n2")}});
+    lrInit();
+    lrBuildFromDbBlocks();
+    std::vector<uint32_t> bs = blocks();
+    ASSERT_EQ(bs.size(), 2u);
+    EXPECT_NE(lroCellBlock(bs[0]), lroCellBlock(bs[1]));
+    for (uint32_t b : bs) {
+        EXPECT_EQ(lrgCellDbCell(lroCellBlock(b)), l35);
+        EXPECT_EQ(lrgCellUsage(lroCellBlock(b)), lrgBlockUsage(b));
+    }
+}
