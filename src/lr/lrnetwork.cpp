@@ -239,7 +239,8 @@ static bool lrtTermHasLoad(uint32_t outTerm)
     if (!dbtTermExists(outTerm)) return false;
     uint32_t net = dboNetTerm(outTerm);
     if (!dbtNetExists(net)) return false;
-    if (dbtTermExists(dbnNetTerm(dbfNetTerm(net)))) return true;
+    uint32_t first = dbfNetTerm(net);
+    if (dbtTermExists(first) && dbtTermExists(dbnNetTerm(first))) return true;
     utAssertTrue(dbfNetTerm(net) == outTerm);
     return false;
 }
