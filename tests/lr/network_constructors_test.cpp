@@ -203,3 +203,27 @@ TEST_F(NetworkConstructors, PadInputRegisterCountsAsUsedInputWhenClocked)
         EXPECT_TRUE(lrtPortIsOutput(ip));
     }
 }
+
+TEST_F(NetworkConstructors, SecondPadInputTerminalIsAnAssertion)
+{
+    struct Case {
+        uint32_t family;
+        const char *port;
+        const char *expression;
+    } cases[] = {
+        {6, "IZ", "!dbtTermExists(izTerm)"},
+        {6, "IC", "!dbtNetExists(icNet)"},
+        {1, "IZ", "!dbtTermExists(iqzTerm)"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.expression);
+        restart(k.family, 9);
+        uint16_t pad = gate("pad", "BIDIR", {{"IP", 3}, {"IE", 1}, {k.port, 1}, {k.port, 1}});
+        on(net("oe"), pad, "IE");
+        for (uint32_t t = dbfGateTerm(pad); t != db0Term; t = dbnGateTerm(t))
+            if (std::string(dbSymText(dbgMtermNameSym(dboMtermTerm(t)))) == k.port) dbiNetTerm(net("n"), t);
+        indexMports();
+        lrInit();
+        EXPECT_UT_ASSERT(lrNewPort(lrNewBlock(DB_MCELL_BIDIR, 0), 457, term(pad, "IP")), k.expression);
+    }
+}
