@@ -13,6 +13,36 @@
 
 namespace {
 
+/* Both designs end alike: no fixed cells, the removed nets switched off. */
+const char *closingSections =
+    "++++++++++++++++++++\n"
+    "| Fixed Flip Flops |\n"
+    "++++++++++++++++++++\n"
+    "None\n"
+    "\n"
+    "\n"
+    "+++++++++++++++++++\n"
+    "| Fixed RAM cells |\n"
+    "+++++++++++++++++++\n"
+    "None\n"
+    "\n"
+    "\n"
+    "+++++++++++++++++++\n"
+    "| Fixed VMB cells |\n"
+    "+++++++++++++++++++\n"
+    "None\n"
+    "\n"
+    "\n"
+    "+++++++++++++++++++++++++++++++++++++\n"
+    "| Nets Removed by Technology Mapper |\n"
+    "+++++++++++++++++++++++++++++++++++++\n"
+    "Removed Nets option is FALSE.\n"
+    "Removed Nets information will not be displayed.\n"
+    "\n"
+    "\n"
+    "\n"
+    "++++++++++  The end of report file  ++++++++++\n";
+
 class GoldenRouted : public ReportRouted {
   protected:
     void SetUp() override
@@ -63,7 +93,7 @@ TEST_F(GoldenRouted, PinTableWithoutIOBanks)
     fwWriteReport(false);
     EXPECT_TRUE(testMessages().empty()) << testMessages().front().text;
     EXPECT_EQ(withoutDates(testReadCrLfText("routed.rpt")),
-        "++++++++++++++++++++++\n"
+              std::string("++++++++++++++++++++++\n"
         "| Design Information |\n"
         "++++++++++++++++++++++\n"
         "Design:            routed\n"
@@ -114,34 +144,8 @@ TEST_F(GoldenRouted, PinTableWithoutIOBanks)
         "    9 GND                                                                                  \n"
         "   10 GND/THERM                                                                            \n"
         "\n"
-        "\n"
-        "++++++++++++++++++++\n"
-        "| Fixed Flip Flops |\n"
-        "++++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++\n"
-        "| Fixed RAM cells |\n"
-        "+++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++\n"
-        "| Fixed VMB cells |\n"
-        "+++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++++++++++++++++++++\n"
-        "| Nets Removed by Technology Mapper |\n"
-        "+++++++++++++++++++++++++++++++++++++\n"
-        "Removed Nets option is FALSE.\n"
-        "Removed Nets information will not be displayed.\n"
-        "\n"
-        "\n"
-        "\n"
-        "++++++++++  The end of report file  ++++++++++\n");
+        "\n") +
+                  closingSections);
 }
 
 using GoldenOrlend = ReportOrlend;
@@ -156,7 +160,7 @@ TEST_F(GoldenOrlend, ClockTablesBanksAndSelectDrivenPins)
     std::remove("orlend.rpt");
     EXPECT_TRUE(testMessages().empty()) << testMessages().front().text;
     EXPECT_EQ(text,
-        "++++++++++++++++++++++\n"
+              std::string("++++++++++++++++++++++\n"
         "| Design Information |\n"
         "++++++++++++++++++++++\n"
         "Design:            orlend\n"
@@ -290,34 +294,8 @@ TEST_F(GoldenOrlend, ClockTablesBanksAndSelectDrivenPins)
         "\n"
         "Please make sure that different IO banks (VCCIO pins) are connected to the desirable voltage \n"
         "according to the IO configuration standard.\n"
-        "\n"
-        "++++++++++++++++++++\n"
-        "| Fixed Flip Flops |\n"
-        "++++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++\n"
-        "| Fixed RAM cells |\n"
-        "+++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++\n"
-        "| Fixed VMB cells |\n"
-        "+++++++++++++++++++\n"
-        "None\n"
-        "\n"
-        "\n"
-        "+++++++++++++++++++++++++++++++++++++\n"
-        "| Nets Removed by Technology Mapper |\n"
-        "+++++++++++++++++++++++++++++++++++++\n"
-        "Removed Nets option is FALSE.\n"
-        "Removed Nets information will not be displayed.\n"
-        "\n"
-        "\n"
-        "\n"
-        "++++++++++  The end of report file  ++++++++++\n");
+        "\n") +
+                  closingSections);
 }
 
 } // namespace
