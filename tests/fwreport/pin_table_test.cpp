@@ -2,7 +2,8 @@
 ** pin_table_test.cpp -- rows of the pin table: the "not used" texts of
 ** BIDIR pads on either family, programming pins by name, used rows before
 ** the logic optimizer ran and of user-fixed cells, the pads of a user
-** firm-block design's blank zone, and the exits.
+** firm-block design's blank zone, bank names too short for a bank letter,
+** and the exits.
 */
 #include "orlendfixture.h"
 
@@ -165,6 +166,15 @@ TEST_F(OrlendPinRows, BlankZoneOfAUserFirmBlockDesign)
               "    9 INREF                                                                 INREF<A>  Y (ZEB)\n");
     EXPECT_EQ(row(dboPinICell(cell("IO1"))),
               "    1 IO1                          ina                           BIDIR      I/O<A>      N  \n");
+}
+
+TEST_F(OrlendPinRows, ABankNameWithoutASixthCharacterGivesNoBankText)
+{
+    makeOptimized();
+    dbsIOBankNameSym(dboIOBankCell(cell("IO1")), dbBuildSym("A"));
+    EXPECT_EQ(row(dboPinICell(cell("IO1"))),
+              "    1 IO1                          ina                           BIDIR                  N  \n");
+    EXPECT_EQ(trimmed(row(dboPinICell(cell("ICA")))), "    7 NU                                                         IOCONTROL");
 }
 
 TEST_F(OrlendPinRows, SelectOnANetOtherThanASupplyEndsTheProgram)
