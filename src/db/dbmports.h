@@ -72,8 +72,11 @@ const char *dbgMportTypeName(int32_t mportType);
     X(DB_MPORT_MULVANE_S3,          DB_MCELL_MULVANE,   "S3",           156) /* S input 3 */                          \
     X(DB_MPORT_MULVANE_CLK,         DB_MCELL_MULVANE,   "CLK",          189) /* clock */                              \
     X(DB_MPORT_PLLMUX_IS,           DB_MCELL_PLLMUX,    "IS",           195) /* clock select */                       \
+    X(DB_MPORT_HSCKMUX_IZ,          DB_MCELL_HSCKMUX,   "IZ",           198) /* network output */                     \
     X(DB_MPORT_HSCKMUX_IS,          DB_MCELL_HSCKMUX,   "IS",           199) /* clock select */                       \
     X(DB_MPORT_PLLINPAD_IP,         DB_MCELL_PLLINPAD,  "IP",           201) /* pad */                                \
+    X(DB_MPORT_PLLRSTPAD_IP,        DB_MCELL_PLLRSTPAD, "IP",           203) /* pad */                                \
+    X(DB_MPORT_PLLOUTPAD_IP,        DB_MCELL_PLLOUTPAD, "IP",           206) /* pad */                                \
     X(DB_MPORT_PLL2_PLLCK,          DB_MCELL_PLL2,      "PLLCK",        208) /* clock output */                       \
     X(DB_MPORT_PLL2_PLLIN,          DB_MCELL_PLL2,      "PLLIN",        212) /* reference input */                    \
     X(DB_MPORT_PLL2_M1,             DB_MCELL_PLL2,      "M1",           213) /* first configuration port */           \

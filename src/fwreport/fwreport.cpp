@@ -22,6 +22,7 @@
 #include "eu/eutools.h"
 #include "fw/fweditor.h"
 #include "fw/fwmisc.h"
+#include "fwreport/fwpins.h"
 #include "hooks/hooks.h"
 #include "ls/lssave.h"
 #include "pu/puddr.h"
@@ -38,7 +39,7 @@ float ClockDomainMatrix[FW_MAX_CLOCK_DOMAINS][FW_MAX_CLOCK_DOMAINS];
 
 static const char *fwSym(uint32_t sym) { return sym != db0Sym ? dbSymText(sym) : ""; }
 
-static bool fwToolHasRun(uint32_t type)
+bool fwToolHasRun(uint32_t type)
 {
     uint16_t tool = dbqToolOfType(type);
     return tool != db0Tool && dbgToolVersion(tool) > 0;
@@ -125,7 +126,9 @@ static void fwWriteSections(uint16_t file, bool timing)
     if (timing && fwToolHasRun(DB_TOOL_DELAY_MODELER) && dbqOptBoolVal(DB_TOOL_SYSTEM, "TimingReport"))
         fwReportTiming(file);
     fwReportToolsRun(file);
-    if (!dbqOptBoolVal(DB_TOOL_SYSTEM, "ReportPinInfo")) {
+    if (dbqOptBoolVal(DB_TOOL_SYSTEM, "ReportPinInfo")) {
+        fwReportPinTable(file);
+    } else {
         fwReportLine(file, true, true, "Pin Table");
         utFputs("Display Pin Info option is FALSE.\nPin information will not be displayed.\n\n", file);
     }

@@ -35,6 +35,7 @@ void fwReportDesignInfo(uint16_t file);
 void fwReportEnd(uint16_t file);
 const char *fwPercentText(uint32_t used, uint32_t total);
 void fwInstallReports(void);
+bool fwToolHasRun(uint32_t type); /* the tool of the type has a Version above 0 */
 
 /*
 ** Tools run on the design: one line per tool that has run, with its

@@ -57,14 +57,6 @@ class ReportFrame : public ReportRouted {
     }
 };
 
-/* The report with its time and file-date lines checked by form and then blanked. */
-std::string withoutDates(const std::string &text)
-{
-    static const std::regex date("(Report Generated:  |CHIP Last Updated: )[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                                 "\\d{2}:\\d{2}:\\d{2} \\d{4}\n");
-    return std::regex_replace(text, date, "$1<date>\n");
-}
-
 const char *designInfoHead = "++++++++++++++++++++++\n"
                              "| Design Information |\n"
                              "++++++++++++++++++++++\n"

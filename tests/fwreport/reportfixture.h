@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "db/dbclasses.h"
@@ -21,6 +22,32 @@
 #include "db/routedfixture.h"
 #include "dd/ddrutil.h"
 #include "testsupport.h"
+
+/* What the writer puts into a fresh file. */
+inline std::string reportWritten(const std::function<void(uint16_t)> &writer)
+{
+    const char *name = "section.txt";
+    uint16_t file = utFopen(name, "w");
+    EXPECT_NE(file, UT_NO_FILE);
+    try {
+        writer(file);
+    } catch (...) {
+        utFdiscard(file);
+        throw;
+    }
+    utFclose(file);
+    std::string text = testReadCrLfText(name);
+    std::remove(name);
+    return text;
+}
+
+/* The report with its time and file-date lines checked by form and then blanked. */
+inline std::string withoutDates(const std::string &text)
+{
+    static const std::regex date("(Report Generated:  |CHIP Last Updated: )[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
+                                 "\\d{2}:\\d{2}:\\d{2} \\d{4}\n");
+    return std::regex_replace(text, date, "$1<date>\n");
+}
 
 class ReportRouted : public ::testing::Test {
   protected:
@@ -68,22 +95,7 @@ class ReportRouted : public ::testing::Test {
         return o;
     }
     /* What the writer puts into a fresh file. */
-    static std::string written(const std::function<void(uint16_t)> &writer)
-    {
-        const char *name = "section.txt";
-        uint16_t file = utFopen(name, "w");
-        EXPECT_NE(file, UT_NO_FILE);
-        try {
-            writer(file);
-        } catch (...) {
-            utFdiscard(file);
-            throw;
-        }
-        utFclose(file);
-        std::string text = testReadCrLfText(name);
-        std::remove(name);
-        return text;
-    }
+    static std::string written(const std::function<void(uint16_t)> &writer) { return reportWritten(writer); }
 };
 
 #endif
