@@ -46,8 +46,7 @@ void trWritePathLine(uint32_t number, uint32_t path, uint16_t file)
         utFprintf(file, "\t\t\t%s\n", paFormatElem(e, elem, sizeof elem));
 }
 
-/* The header of a path table. */
-static void trWritePathHeader(uint16_t file)
+void trWritePathHeader(uint16_t file)
 {
     fwReportLine(file, false, false, "%-8s %-10s %-72s", "Path#", "Delay", "Delay Path");
     utFprintf(file, "%s\n", std::string(60, '+').c_str());

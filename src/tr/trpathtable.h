@@ -29,6 +29,8 @@
 
 uint32_t trDefaultMaxPaths(void); /* TR_DEFAULT_MAX_PATHS */
 
+/* The header line of a path table with the rule below it. */
+void trWritePathHeader(uint16_t file);
 /* One path: number, delay and ends, then one line per element. */
 void trWritePathLine(uint32_t number, uint32_t path, uint16_t file);
 /* The selected paths of the current list, at most maxPaths; whether any was printed. */
