@@ -94,13 +94,18 @@ TEST_F(TrCrossings, ClockSets)
     EXPECT_EQ(trPT_.PathNetFirst, tr0PathNet);
     EXPECT_EQ(trPT_.ClkNetFirst, tr0ClkNet);
 
-    /* the RAM's read clock from CLK0 gives CLK0's pad; its write clock on GND none */
+    /* the RAM's read clock from CLK0 gives CLK0's pad; its write clock unconnected none */
     clocks();
     dbiNetPort(ckz, routedPort("RAM0", "RCLK", nullptr));
     const uint32_t read = trCreatePathNet(), write = trCreatePathNet();
     trAddRamClockNets(dbqCellName("RAM0"), read, write);
     ASSERT_EQ(size(read), 1u);
     EXPECT_EQ(trgClkNetNet(trfPathNetClkNet(read)), t.ck1);
+    EXPECT_EQ(size(write), 0u);
+
+    /* a write clock on a net without a driving cell (the pad net ck2) adds nothing */
+    dbiNetPort(t.ck2, routedPort("RAM0", "WCLK", nullptr));
+    trAddRamClockNets(dbqCellName("RAM0"), read, write);
     EXPECT_EQ(size(write), 0u);
 }
 
