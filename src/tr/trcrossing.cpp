@@ -22,8 +22,7 @@
 #include "tr/trcollect.h"
 #include "tr/trpathtable.h"
 
-#define TR_DIR_INPUT 1u  /* Mport.Direction of an input */
-#define TR_DIR_OUTPUT 2u /* of an output */
+#define TR_DIR_INPUT 1u /* Mport.Direction of an input */
 
 uint32_t trPathEndElem(uint32_t path, bool first)
 {
@@ -81,39 +80,21 @@ void trAddUniqueClkNet(uint32_t net, uint32_t pathNet)
     if (!present) trPushClkNet(net, pathNet);
 }
 
-static bool trNetMarkedClock(uint32_t net)
-{
-    const uint8_t mark = dbgNetClock(net);
-    return mark == 1 || mark == 3;
-}
-
-static bool trNetVisited(uint32_t net) { return (pagNetFlags(net) & PA_NET_VISITED) != 0; }
-
 void trCollectClockNetsBehindLogic(uint32_t net, uint32_t pathNet)
 {
     if (net == db0Net || !dbtNetExists(net) || pugNetStopSet(net)) return;
     if (!trNetVisited(net)) paMarkNetVisited(net);
-    uint32_t driver = db0Bort;
-    uint32_t steps = 0;
-    for (uint32_t b = dbfNetBort(net); b != db0Bort && steps++ < dbMainBlock.BortUsed; b = dbnNetBort(b)) {
-        const uint16_t m = dboMportBort(b);
-        if (m != db0Mport && dbgMportDirection(m) == TR_DIR_OUTPUT) {
-            driver = b;
-            break;
-        }
-    }
-    if (driver == db0Bort) return;
-    const uint16_t block = dboBlockBort(driver);
+    const uint16_t block = trNetDrivingBlock(net);
     if (block == db0Block) return;
     const uint16_t cell = dboCellBlock(block);
     const bool logic = cell != db0Cell && dbqCellMcellType(cell) == DB_MCELL_LOGIC;
-    steps = 0;
+    uint32_t steps = 0;
     for (uint32_t b = dbfBlockBort(block); b != db0Bort && steps++ < dbMainBlock.BortUsed; b = dbnBlockBort(b)) {
         const uint16_t mport = dboMportBort(b);
         const uint32_t m = dboNetBort(b);
         if (mport == db0Mport || dbgMportDirection(mport) != TR_DIR_INPUT) continue;
         if (!trNetCounts(m) || pugNetStopSet(m) || trNetVisited(m)) continue;
-        if (!trNetMarkedClock(m)) {
+        if (!trNetCarriesClock(m)) {
             if (logic) trCollectClockNetsBehindLogic(m, pathNet);
             continue;
         }
@@ -125,7 +106,7 @@ void trCollectClockNetsBehindLogic(uint32_t net, uint32_t pathNet)
 uint32_t trAddCellClockNets(uint16_t cell, uint32_t pathNet)
 {
     uint32_t n = trGetInputClockNetOfCell(cell);
-    if (trNetCounts(n) && dbgNetEndType(n) != TR_CLOCK_NET_END && trNetMarkedClock(n)) n = trClockSourceNet(n);
+    if (trNetCounts(n) && dbgNetEndType(n) != TR_CLOCK_NET_END && trNetCarriesClock(n)) n = trClockSourceNet(n);
     if (trIsClockNet(n)) {
         trPushClkNet(n, pathNet);
     } else if (n != db0Net && dbtNetExists(n)) {

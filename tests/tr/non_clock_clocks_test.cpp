@@ -11,6 +11,7 @@
 #include "db/dbbuilddesign.h"
 #include "dd/ddrutil.h"
 #include "pa/timingfixture1e20.h"
+#include "trsection.h"
 #include "testsupport.h"
 #include "tr/trnonclock.h"
 
@@ -57,16 +58,7 @@ protected:
         BuildIndexedPorts();
     }
 
-    static std::string written()
-    {
-        const char *name = "section.txt";
-        const uint16_t file = utFopenReplace(name, "w");
-        trWriteFFsClockedByNonClockCells(file);
-        utFclose(file);
-        std::string text = testReadCrLfText(name);
-        std::remove(name);
-        return text;
-    }
+    static std::string written() { return trTestWritten(trWriteFFsClockedByNonClockCells); }
 };
 
 const std::string title = "++++++++++++++++++++++++++++++++++++++++++\n"

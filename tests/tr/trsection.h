@@ -12,10 +12,30 @@
 #include <string>
 
 #include "pa/timingfixture.h"
+#include "dd/ddrutil.h"
 #include "pu/puddr.h"
 #include "pu/puselect.h"
 #include "testsupport.h"
 #include "tr/trcollect.h"
+
+/* What the writer puts into a report file opened as the reports open
+   theirs, newlines read back as LF. */
+inline std::string trTestWritten(const std::function<void(uint16_t)> &writer)
+{
+    const char *name = "section.txt";
+    const uint16_t file = utFopenReplace(name, "w");
+    EXPECT_NE(file, UT_NO_FILE);
+    try {
+        writer(file);
+    } catch (...) {
+        utFdiscard(file);
+        throw;
+    }
+    utFclose(file);
+    std::string text = testReadCrLfText(name);
+    std::remove(name);
+    return text;
+}
 
 class TrSectionTest : public TimingTest {
 protected:
@@ -35,6 +55,8 @@ protected:
         TimingTest::TearDown();
     }
 
+    static std::string written(const std::function<void(uint16_t)> &writer) { return trTestWritten(writer); }
+
     /* A clock on the net driving the flip-flops with the output nets. */
     static uint16_t clock(uint32_t net, std::initializer_list<uint32_t> ffOutputs)
     {
@@ -46,24 +68,6 @@ protected:
             dbiClockDrivenFF(c, ff);
         }
         return c;
-    }
-
-    /* What the writer puts into a report file, newlines as LF. */
-    static std::string written(const std::function<void(uint16_t)> &writer)
-    {
-        const char *name = "section.txt";
-        const uint16_t file = utFopenReplace(name, "w");
-        EXPECT_NE(file, UT_NO_FILE);
-        try {
-            writer(file);
-        } catch (...) {
-            utFdiscard(file);
-            throw;
-        }
-        utFclose(file);
-        std::string text = testReadCrLfText(name);
-        std::remove(name);
-        return text;
     }
 };
 
