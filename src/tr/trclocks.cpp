@@ -164,40 +164,40 @@ uint32_t trGetClockNetOfCell(uint16_t cell)
     return trFindClockNetThroughLogic(n);
 }
 
-static bool trNetVisited(uint32_t net) { return (pagNetFlags(net) & PA_NET_VISITED) != 0; }
+bool trNetVisited(uint32_t net) { return (pagNetFlags(net) & PA_NET_VISITED) != 0; }
 
-/* Net.Clock of a net that carries a clock. */
-static bool trNetMarkedClock(uint32_t net)
+bool trNetCarriesClock(uint32_t net)
 {
     const uint8_t mark = dbgNetClock(net);
     return mark == 1 || mark == 3;
+}
+
+uint16_t trNetDrivingBlock(uint32_t net)
+{
+    if (net == db0Net || !dbtNetExists(net)) return db0Block;
+    uint32_t steps = 0;
+    for (uint32_t b = dbfNetBort(net); b != db0Bort && steps++ < dbMainBlock.BortUsed; b = dbnNetBort(b)) {
+        const uint16_t m = dboMportBort(b);
+        if (m != db0Mport && dbgMportDirection(m) == TR_DIR_OUTPUT) return dboBlockBort(b);
+    }
+    return db0Block;
 }
 
 uint32_t trFindClockNetThroughLogic(uint32_t net)
 {
     if (net == db0Net || !dbtNetExists(net)) return db0Net;
     if (!trNetVisited(net)) paMarkNetVisited(net);
-    uint32_t driver = db0Bort;
-    uint32_t steps = 0;
-    for (uint32_t b = dbfNetBort(net); b != db0Bort && steps++ < dbMainBlock.BortUsed; b = dbnNetBort(b)) {
-        const uint16_t m = dboMportBort(b);
-        if (m != db0Mport && dbgMportDirection(m) == TR_DIR_OUTPUT) {
-            driver = b;
-            break;
-        }
-    }
-    if (driver == db0Bort) return db0Net;
-    const uint16_t block = dboBlockBort(driver);
+    const uint16_t block = trNetDrivingBlock(net);
     if (block == db0Block) return db0Net;
     const bool logic = trCellType(dboCellBlock(block)) == DB_MCELL_LOGIC;
     uint32_t result = db0Net;
-    steps = 0;
+    uint32_t steps = 0;
     for (uint32_t b = dbfBlockBort(block); b != db0Bort && steps++ < dbMainBlock.BortUsed; b = dbnBlockBort(b)) {
         const uint16_t m = dboMportBort(b);
         const uint32_t n = dboNetBort(b);
         if (m == db0Mport || dbgMportDirection(m) != TR_DIR_INPUT) continue;
         if (n == db0Net || !dbtNetExists(n) || trNetVisited(n)) continue;
-        if (trNetMarkedClock(n)) {
+        if (trNetCarriesClock(n)) {
             const uint32_t port = dbqNetDriverPort(n);
             result = trClockPadInputNet(port == db0Port ? db0Cell : dboCellPort(port));
             if (result != db0Net && dbtNetExists(result) && dbgNetEndType(result) == TR_CLOCK_NET_END) return result;

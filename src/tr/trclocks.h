@@ -46,6 +46,12 @@ uint32_t trClockSourceNet(uint32_t net);          /* through an HSCK buffer to t
 uint32_t trGetClockNetOfCell(uint16_t cell);      /* the clock net behind the cell's clock input */
 uint32_t trFindClockNetThroughLogic(uint32_t net); /* the clock net behind the logic driving the net */
 
+/* The logic walks: the visited mark, the net's clock mark (Net.Clock 1 or
+   3) and the block of the net's first output block port, or none. */
+bool trNetVisited(uint32_t net);
+bool trNetCarriesClock(uint32_t net);
+uint16_t trNetDrivingBlock(uint32_t net);
+
 /* RAM clocks: the sources of the RCLK (else HWRCLK) and WCLK (else HWWCLK)
    nets; both none for another cell. */
 void trRamClockSources(uint16_t cell, uint32_t *readSource, uint32_t *writeSource);

@@ -3,7 +3,7 @@
 ** setup figure when no setup path reaches the clock's flip-flops, the
 ** period search's path budget and the choice between equal periods.
 */
-#include "pa/timingfixture.h"
+#include "trsection.h"
 #include "trtest.h"
 #include "pa/pamarks.h"
 #include "pu/puddr.h"
@@ -14,35 +14,16 @@ namespace {
 
 /* The fixture with the timing report started and its two clocks: clock A
    on ck1 clocking R1 (output r1), clock B on ck2 clocking R2 (output r2). */
-class TrFiguresTest : public TimingTest {
+class TrFiguresTest : public TrSectionTest {
 protected:
     uint16_t clockA = db0Clock, clockB = db0Clock;
 
     void SetUp() override
     {
-        TimingTest::SetUp();
+        TrSectionTest::SetUp();
         if (HasFatalFailure()) return;
-        puInit();
-        paRun();
-        trStart();
-        clockA = clock(t.ck1, t.r1);
-        clockB = clock(t.ck2, t.r2);
-    }
-    void TearDown() override
-    {
-        trClose();
-        puClose();
-        TimingTest::TearDown();
-    }
-
-    static uint16_t clock(uint32_t net, uint32_t ffOutput)
-    {
-        const uint16_t c = trCreateClock();
-        dbiNetClock(net, c);
-        const uint16_t ff = dbcDrivenFF();
-        dbsDrivenFFOutput(ff, ffOutput);
-        dbiClockDrivenFF(c, ff);
-        return c;
+        clockA = clock(t.ck1, {t.r1});
+        clockB = clock(t.ck2, {t.r2});
     }
 
     /* An array of one info per stop net, each with the delay. */
