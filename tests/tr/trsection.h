@@ -17,25 +17,7 @@
 #include "pu/puselect.h"
 #include "testsupport.h"
 #include "tr/trcollect.h"
-
-/* What the writer puts into a report file opened as the reports open
-   theirs, newlines read back as LF. */
-inline std::string trTestWritten(const std::function<void(uint16_t)> &writer)
-{
-    const char *name = "section.txt";
-    const uint16_t file = utFopenReplace(name, "w");
-    EXPECT_NE(file, UT_NO_FILE);
-    try {
-        writer(file);
-    } catch (...) {
-        utFdiscard(file);
-        throw;
-    }
-    utFclose(file);
-    std::string text = testReadCrLfText(name);
-    std::remove(name);
-    return text;
-}
+#include "trtest.h"
 
 class TrSectionTest : public TimingTest {
 protected:

@@ -6,8 +6,11 @@
 #define TESTS_TR_TRTEST_H
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "dd/ddrutil.h"
 #include "pa/paddr.h"
@@ -28,13 +31,23 @@ inline uint32_t trTestPath(uint32_t start, uint32_t stop, float delay = 1.0f)
     return p;
 }
 
-/* What the writer puts into a fresh file, each CR LF read back as LF. */
+/* What the writer puts into a report file opened as the reports open
+   theirs, newlines read back as LF. */
 inline std::string trTestWritten(const std::function<void(uint16_t)> &writer)
 {
-    const uint16_t file = utFopen("section.txt", "w");
-    writer(file);
+    const char *name = "section.txt";
+    const uint16_t file = utFopenReplace(name, "w");
+    EXPECT_NE(file, UT_NO_FILE);
+    try {
+        writer(file);
+    } catch (...) {
+        utFdiscard(file);
+        throw;
+    }
     utFclose(file);
-    return testReadCrLfText(testFolder() + "/section.txt");
+    std::string text = testReadCrLfText(name);
+    std::remove(name);
+    return text;
 }
 
 #endif
