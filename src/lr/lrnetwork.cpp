@@ -5,6 +5,11 @@
 #include "lr/lrnetwork.h"
 
 #include "cf/cfblocks.h"
+#include "db/dbmports.h"
+#include "db/dbpredicates.h"
+#include "db/dbquery.h"
+#include "db/dbregister.h"
+#include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "lr/lrstore.h"
 
@@ -182,4 +187,326 @@ uint32_t lrqSelEquSym(uint32_t equ, uint32_t sym)
         for (uint32_t l = lrfSelLit(sel); lrtLitExists(l); l = lrnSelLit(l))
             if (lroSymLit(l) == sym) return sel;
     return lr0Sel;
+}
+
+/* ------------------------------------------------------ blocks and ports */
+
+uint32_t lrNewBlock(uint32_t type, uint16_t usage)
+{
+    uint32_t block = lrCreateBlock();
+    lrsBlockDbBlock(block, 0xFFFFu);
+    lrsBlockType(block, type);
+    lrsBlockUsage(block, usage);
+    lrsBlockFlags(block, (uint8_t)(lrgBlockFlags(block) & ~0x08u));
+    lrsBlockDontTouch(block, 0);
+    lrsBlockFFOUTBlock(block, lr0Block);
+    lrsBlockFFOEBlock(block, lr0Block);
+    return block;
+}
+
+#define LR_MPORT_BIDIR_HWCSE 450 /* hard-wired clock select enable of the two-way pad */
+
+/* The indexed master port of a type, none for a type the part lacks. */
+static uint16_t lrqMportType(uint32_t type)
+{
+    if (dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE) return db0Mport;
+    return dbIndexedMports[type];
+}
+
+/* The net an unconnected input of the type is tied to, none without one. */
+static uint32_t lrqUNetType(uint32_t type)
+{
+    uint16_t mport = lrqMportType(type);
+    return mport == db0Mport ? db0Net : dboUNetMport(mport);
+}
+
+static uint32_t lrqDesignGnd(void) { return dbtDesignExists(dbDesign) ? dbgDesignNetGnd(dbDesign) : db0Net; }
+static uint32_t lrqDesignVcc(void) { return dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net; }
+
+/* The gate's first terminal whose master terminal suggests a master port
+   of the type, none when there is none. */
+static uint32_t lrqTermGateType(uint16_t gate, uint32_t type)
+{
+    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term))
+        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg))
+            if (dbgMportType(dboMportSugg(sugg)) == type) return term;
+    return db0Term;
+}
+
+/* The terminal drives something: it is on a net with another terminal. */
+static bool lrtTermHasLoad(uint32_t outTerm)
+{
+    if (!dbtTermExists(outTerm)) return false;
+    uint32_t net = dboNetTerm(outTerm);
+    if (!dbtNetExists(net)) return false;
+    if (dbtTermExists(dbnNetTerm(dbfNetTerm(net)))) return true;
+    utAssertTrue(dbfNetTerm(net) == outTerm);
+    return false;
+}
+
+/* An absent net stands for the net an unconnected input of the type is
+   tied to. */
+static uint32_t lrqNetOrUNet(uint32_t net, uint32_t type) { return dbtNetExists(net) ? net : lrqUNetType(type); }
+
+static bool lrtNetIsSupplyOrNone(uint32_t net)
+{
+    return !dbtNetExists(net) || net == lrqDesignVcc() || net == lrqDesignGnd();
+}
+
+/* The input side of a first-family pad gate is used: its input drives a
+   load, or its input register does and is clocked. */
+static bool lrtPadInputUsedOrlend(uint16_t gate)
+{
+    uint32_t iqzTerm = db0Term, iqqTerm = db0Term;
+    uint32_t iqeNet = db0Net, iqrNet = db0Net, iqcNet = db0Net, ihwclkNet = db0Net, ihwcseNet = db0Net;
+    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term)) {
+        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg)) {
+            switch (dbgMportType(dboMportSugg(sugg))) {
+            case DB_MPORT_BIDIR_IZ:
+                utAssertTrue(!dbtTermExists(iqzTerm));
+                iqzTerm = term;
+                break;
+            case DB_MPORT_BIDIR_IQQ:
+                utAssertTrue(!dbtTermExists(iqqTerm));
+                iqqTerm = term;
+                break;
+            case DB_MPORT_BIDIR_IQE:
+                utAssertTrue(!dbtNetExists(iqeNet));
+                iqeNet = dboNetTerm(term);
+                break;
+            case DB_MPORT_BIDIR_IQR:
+                utAssertTrue(!dbtNetExists(iqrNet));
+                iqrNet = dboNetTerm(term);
+                break;
+            case DB_MPORT_BIDIR_IQC:
+                utAssertTrue(!dbtNetExists(iqcNet));
+                iqcNet = dboNetTerm(term);
+                break;
+            case DB_MPORT_BIDIR_HWCLK:
+                utAssertTrue(!dbtNetExists(ihwclkNet));
+                ihwclkNet = dboNetTerm(term);
+                break;
+            case LR_MPORT_BIDIR_HWCSE:
+                utAssertTrue(!dbtNetExists(ihwcseNet));
+                ihwcseNet = dboNetTerm(term);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (lrtTermHasLoad(iqzTerm)) return true;
+    if (!lrtTermHasLoad(iqqTerm)) return false;
+    iqrNet = lrqNetOrUNet(iqrNet, DB_MPORT_BIDIR_IQR);
+    iqeNet = lrqNetOrUNet(iqeNet, DB_MPORT_BIDIR_IQE);
+    if ((dbtNetExists(iqrNet) && iqrNet == lrqDesignVcc()) || (dbtNetExists(iqeNet) && iqeNet == lrqDesignGnd()))
+        return false;
+    if (dbtNetExists(ihwcseNet) && ihwcseNet == lrqDesignGnd())
+        return !lrtNetIsSupplyOrNone(lrqNetOrUNet(ihwclkNet, DB_MPORT_BIDIR_HWCLK));
+    return !lrtNetIsSupplyOrNone(lrqNetOrUNet(iqcNet, DB_MPORT_BIDIR_IQC));
+}
+
+/* The input side of a pad gate of the other families is used. */
+static bool lrtPadInputUsed(uint16_t gate)
+{
+    uint32_t izTerm = db0Term, iqTerm = db0Term;
+    uint32_t iqeNet = db0Net, irNet = db0Net, icNet = db0Net;
+    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term)) {
+        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg)) {
+            switch (dbgMportType(dboMportSugg(sugg))) {
+            case DB_MPORT_BIDIR_IZ:
+                utAssertTrue(!dbtTermExists(izTerm));
+                izTerm = term;
+                break;
+            case DB_MPORT_BIDIR_IQ:
+                utAssertTrue(!dbtTermExists(iqTerm));
+                iqTerm = term;
+                break;
+            case DB_MPORT_BIDIR_IQE:
+                utAssertTrue(!dbtNetExists(iqeNet));
+                iqeNet = dboNetTerm(term);
+                break;
+            case DB_MPORT_BIDIR_IR:
+                utAssertTrue(!dbtNetExists(irNet));
+                irNet = dboNetTerm(term);
+                break;
+            case DB_MPORT_BIDIR_IC:
+                utAssertTrue(!dbtNetExists(icNet));
+                icNet = dboNetTerm(term);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (lrtTermHasLoad(izTerm)) return true;
+    if (!lrtTermHasLoad(iqTerm)) return false;
+    irNet = lrqNetOrUNet(irNet, DB_MPORT_BIDIR_IR);
+    icNet = lrqNetOrUNet(icNet, DB_MPORT_BIDIR_IC);
+    iqeNet = lrqNetOrUNet(iqeNet, DB_MPORT_BIDIR_IQE);
+    if (dbtNetExists(irNet) && irNet == lrqDesignVcc()) return false;
+    if (dbtNetExists(iqeNet) && iqeNet == lrqDesignGnd()) return false;
+    return !lrtNetIsSupplyOrNone(icNet);
+}
+
+/* The directions of a two-way port of a pad gate: by its output enable
+   and, where that leaves it open, by the use of its input side. */
+static void lrPadPortDirection(uint16_t gate, bool *input, bool *output)
+{
+    uint32_t gnd = lrqDesignGnd();
+    uint32_t ieTerm = lrqTermGateType(gate, DB_MPORT_BIDIR_IE);
+    uint32_t ieNet = dbtTermExists(ieTerm) ? dboNetTerm(ieTerm) : db0Net;
+    if (dbgCurrentFamilyType() == KX_ORLEND1) {
+        *output = true;
+        *input = lrtPadInputUsedOrlend(gate);
+        if (!dbtTermExists(ieTerm)) {
+            *output = false;
+            return;
+        }
+        if (!dbtNetExists(ieNet) || ieNet == gnd) {
+            *input = true;
+            *output = false;
+            return;
+        }
+        uint32_t eselTerm = lrqTermGateType(gate, DB_MPORT_BIDIR_ESEL);
+        uint32_t eqeTerm = lrqTermGateType(gate, DB_MPORT_BIDIR_EQE);
+        if (dbtTermExists(eselTerm) && dbtTermExists(eqeTerm) && dbtNetExists(dboNetTerm(eselTerm)) &&
+            dbtNetExists(dboNetTerm(eqeTerm)) && dboNetTerm(eselTerm) == gnd && dboNetTerm(eqeTerm) == gnd) {
+            *input = true;
+            *output = false;
+        }
+        return;
+    }
+    *input = false;
+    *output = true;
+    if (!dbtTermExists(ieTerm)) return;
+    if (dbtNetExists(ieNet) && ieNet == lrqDesignVcc()) return;
+    if (dbtNetExists(ieNet) && ieNet == gnd) {
+        *input = true;
+        *output = false;
+        return;
+    }
+    *input = lrtPadInputUsed(gate);
+}
+
+uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
+{
+    uint32_t port = lrCreatePort();
+    lrsPortType(port, type);
+    lrsPortDbTerm(port, dbTerm);
+    lrsPortDbPort(port, 0xFFFFFFFFu);
+    lrsPortAdPort(port, 0xFFFFFFFFu);
+    lrsPortArrival(port, 0.0f);
+    lrsPortDeparture(port, 0.0f);
+    uint16_t mport = lrqPortMport(port);
+    uint8_t direction = mport == db0Mport ? 0 : dbgMportDirection(mport);
+    bool input = direction == 1, output = direction == 2;
+    if (direction == 3) {
+        uint16_t mcell = dboMcellMport(mport);
+        uint32_t cellType = mcell == db0Mcell ? 0 : dbgMcellType(mcell);
+        bool hardPort = (dbtPartIsSerdes(dbPart) && (cellType == 30 || cellType == 29)) ||
+                        (dbtPartIsMips(dbPart) && (cellType == 30 || (mcell != db0Mcell && dbtMcellIsMips(mcell))));
+        if (hardPort) input = output = true;
+        else if (dbtTermExists(dbTerm)) lrPadPortDirection(dboGateTerm(dbTerm), &input, &output);
+    }
+    uint8_t flags = lrgPortFlags(port);
+    if (input) flags |= 0x02;
+    if (output) flags |= 0x04;
+    lrsPortFlags(port, flags);
+    if (output) lrInsertBlockOutPort(block, port);
+    if (input) lrInsertBlockInPort(block, port);
+    return port;
+}
+
+/* Hard-block port types whose master port is named by the terminal. */
+static bool lrtGenericHardPortType(uint32_t type)
+{
+    return (type >= 1 && type <= 8) || (type >= 494 && type <= 497) || (type >= 504 && type <= 506);
+}
+
+uint16_t lrqPortMport(uint32_t port)
+{
+    uint32_t type = lrgPortType(port);
+    uint32_t term = lrgPortDbTerm(port);
+    if (lrtGenericHardPortType(type) && dbtTermExists(term)) {
+        uint32_t sugg = dbfMtermSugg(dboMtermTerm(term));
+        if (!dbtSuggExists(sugg)) return db0Mport;
+        utAssertTrue(!dbtSuggExists(dbnMtermSugg(sugg)));
+        return dboMportSugg(sugg);
+    }
+    return lrqMportType(type);
+}
+
+uint32_t lrqPortCellType(uint16_t cell, uint32_t type)
+{
+    uint32_t steps = 0;
+    for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b) && steps++ < lrPT_.BlockUsed; b = lrnCellBlock(b)) {
+        uint32_t port = lrqPortBlockType(b, type);
+        if (lrtPortExists(port)) return port;
+    }
+    return lr0Port;
+}
+
+/* ------------------------------------------------- trails, maps, covers */
+
+uint32_t lrNewTrail(uint32_t fromPort, uint32_t toPort, float delay)
+{
+    utAssertTrue(delay >= 0.0f);
+    uint32_t trail = lrCreateTrail();
+    lrsTrailDelay(trail, delay);
+    lrsTrailVisited(trail, 0);
+    lrInsertPortPostTrail(fromPort, trail);
+    lrInsertPortPreTrail(toPort, trail);
+    return trail;
+}
+
+uint32_t lrqMapBlocksType(uint32_t fromBlock, uint32_t toBlock, uint32_t type)
+{
+    uint32_t steps = 0;
+    for (uint32_t m = lrfBlockInMap(toBlock); lrtMapExists(m) && steps++ < lrPT_.MapUsed; m = lrnBlockInMap(m))
+        if (lroFromBlockOutMap(m) == fromBlock && lrgMapType(m) == type) return m;
+    return lr0Map;
+}
+
+uint32_t lrNewMap(uint32_t type, uint32_t fromBlock, uint32_t toBlock, uint32_t sourcePort, uint32_t destPort)
+{
+    uint32_t map = lrqMapBlocksType(fromBlock, toBlock, type);
+    if (lrtMapExists(map)) return map;
+    utAssertTrue(lroNetPort(sourcePort) == lroNetPort(destPort));
+    map = lrCreateMap();
+    lrsMapType(map, type);
+    lrInsertBlockOutMap(fromBlock, map);
+    lrInsertBlockInMap(toBlock, map);
+    lrInsertMapSourcePort(map, sourcePort);
+    lrInsertMapDestPort(map, destPort);
+    return map;
+}
+
+uint32_t lrNewCover(uint16_t usage)
+{
+    uint32_t cover = lrCreateCover();
+    lrsCoverUsage(cover, usage);
+    lrsCoverTimeCost(cover, -1.0f);
+    return cover;
+}
+
+uint32_t lrNewCPort(uint32_t cover, uint32_t net, uint32_t type, uint8_t inv)
+{
+    uint32_t cport = lrCreateCPort();
+    lrsCPortType(cport, type);
+    lrsCPortInv(cport, inv);
+    lrsCPortoNet(cport, net);
+    uint16_t mport = lrqMportType(type);
+    if (mport != db0Mport && dbgMportDirection(mport) == 2) lrInsertCoverOutCPort(cover, cport);
+    else lrInsertCoverCPort(cover, cport);
+    return cport;
+}
+
+uint32_t lrNewCobl(uint32_t block, uint32_t cover)
+{
+    uint32_t cobl = lrCreateCobl();
+    lrInsertBlockCobl(block, cobl);
+    lrInsertCoverCobl(cover, cobl);
+    lrsCoverNumCobls(cover, (uint16_t)(lrgCoverNumCobls(cover) + 1));
+    return cobl;
 }

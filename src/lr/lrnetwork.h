@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "lr/lrstore.h"
+
 /* Module words of a run. */
 #define LR_GRID_NONE 0xFFFFu                 /* grid position without a logic cell */
 extern uint32_t lrDebugMask;                /* debug bits, 0 unless set at the start */
@@ -89,6 +91,59 @@ void lrFreeOpTree(uint32_t op);
 uint32_t lrqPortBlockType(uint32_t block, uint32_t type);
 uint32_t lrqLitEquSym(uint32_t equ, uint32_t sym);
 uint32_t lrqSelEquSym(uint32_t equ, uint32_t sym);
+
+/*
+** The net a port is on, as a load or as a driver (one field serves both
+** lists).
+*/
+inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
+
+/*
+** Blocks and ports.
+**   lrNewBlock: a block of the master-cell type with the usage; no
+**     chip-database block, flag 8 clear, don't-touch bits 0, no register
+**     blocks of a pad.
+**   lrNewPort: a port of the master-port type on the block for the
+**     chip-database terminal (may be none); no chip-database or timing
+**     port, arrival and departure 0, on no net.  Its master port's
+**     direction makes it an input (Flags 0x02, front of the block's input
+**     ports), an output (0x04, front of the output ports) or both; a
+**     two-way pad port takes the direction its pad gate is used in (IE, the
+**     input side's loads and registers, by family), and may be neither.
+**   lrqPortMport: the chip-database master port of a port: for the generic
+**     hard-block types (1 to 8, 494 to 497, 504 to 506) the one suggested
+**     by its terminal's master terminal, else the indexed master port of
+**     its type.
+**   lrqPortCellType: the first port of the type over the cell's blocks in
+**     list order (lrqPortBlockType), else none.
+*/
+uint32_t lrNewBlock(uint32_t type, uint16_t usage);
+uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm);
+uint16_t lrqPortMport(uint32_t port);
+uint32_t lrqPortCellType(uint16_t cell, uint32_t type);
+
+/*
+** Timing trails, merge maps and covers.
+**   lrNewTrail: an arc from fromPort to toPort with the delay (not below
+**     0), in front of fromPort's post trails and toPort's pre trails.
+**   lrqMapBlocksType: the first of toBlock's input maps of the type that
+**     comes from fromBlock, else none.
+**   lrNewMap: that map when there is one, else a new one in front of
+**     fromBlock's output maps and toBlock's input maps with the source and
+**     destination ports, which must be on one net.
+**   lrNewCover: a cover of the usage, time cost -1.0, no block links.
+**   lrNewCPort: a cover port of the master-port type on the net with the
+**     inversion: the cover's output port when the type's master port is an
+**     output, else in front of its input ports.
+**   lrNewCobl: a link of the block and the cover, in front of both lists;
+**     the cover's NumCobls counts it.
+*/
+uint32_t lrNewTrail(uint32_t fromPort, uint32_t toPort, float delay);
+uint32_t lrqMapBlocksType(uint32_t fromBlock, uint32_t toBlock, uint32_t type);
+uint32_t lrNewMap(uint32_t type, uint32_t fromBlock, uint32_t toBlock, uint32_t sourcePort, uint32_t destPort);
+uint32_t lrNewCover(uint16_t usage);
+uint32_t lrNewCPort(uint32_t cover, uint32_t net, uint32_t type, uint8_t inv);
+uint32_t lrNewCobl(uint32_t block, uint32_t cover);
 
 /* Running number of the next symbol, over the whole process. */
 extern uint32_t lrSymCounter;
