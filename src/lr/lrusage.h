@@ -1,0 +1,73 @@
+/*
+** lrusage.h -- fragment usages of the optimizer's ports, blocks and cells,
+** and the moves of a block's ports that change them.
+**
+** The usage of a logic block's output port is the set of fragments its
+** signal passes through: AZ the A gate, FZ the F gate, NZ the N mux and
+** the F gate when the N mux's equation reads FZ, OZ the O mux and the
+** fragments of AZ, FZ and NZ that its equation reads, QZ the flip-flop and,
+** when it is clocked by a real net, the O usage; Q2Z likewise on the first
+** family's second flip-flop.  The equations are taken with the block's own
+** AZ, FZ, NZ and OZ outputs as literals of their nets (temporary ports and
+** nets stand in for the outputs the block lacks, and are gone afterwards).
+** A block's usage is the OR of its ports' fragments; its inputs of unused
+** fragments are removed; a cell's usage is the OR of its blocks'.
+*/
+#ifndef LR_LRUSAGE_H
+#define LR_LRUSAGE_H
+
+#include <cstdint>
+
+/* The block's AZ, FZ, NZ, OZ and Q2Z output ports (none where the block
+   has none and none was made), and the temporaries made for the rest. */
+struct lrTempOutputs {
+    uint32_t az = 0xFFFFFFFFu;
+    uint32_t fz = 0xFFFFFFFFu;
+    uint32_t nz = 0xFFFFFFFFu;
+    uint32_t oz = 0xFFFFFFFFu;
+    uint32_t q2z = 0xFFFFFFFFu;
+    uint32_t temps[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}; /* made here */
+    int numTemps = 0;
+};
+
+/*
+** Usages.
+**   buildTempOutputs: the block's output ports by type (Port Flags 0x80 on
+**     the real ones, Net Flags 0x400 on their nets), with a temporary port
+**     on a new net with a symbol for each of AZ, FZ, NZ, OZ (and Q2Z on
+**     family type 1) it lacks; an output port of another type than these
+**     and QZ ends the program.
+**   lrSetLogicOutPortUsages / lrSetOrlendLogicOutPortUsages: the usages of
+**     a logic block's output ports (other families / family type 1).
+**   lrSetBlockUsage: the block's usage from its ports; inputs of fragments
+**     it does not use removed (flip-flop controls kept while a flip-flop or
+**     pad register is used).
+**   lrSetBlockPortUsages: the output-port usages of a logic block, then
+**     lrSetBlockUsage of any block.
+**   lrUpdateUsages: lrSetBlockPortUsages of every block, then every cell's
+**     usage from its blocks.
+*/
+lrTempOutputs buildTempOutputs(uint32_t block);
+void lrSetLogicOutPortUsages(uint32_t block);
+void lrSetOrlendLogicOutPortUsages(uint32_t block);
+void lrSetBlockUsage(uint32_t block);
+void lrSetBlockPortUsages(uint32_t block);
+void lrUpdateUsages(void);
+
+/*
+** AND-gate moves.
+**   translateAndPortType: the A-gate type of the port's position (AZ, A1 to
+**     A6) for usage LR_A, else the F-gate type (FZ, F1 to F6); a port of
+**     another type ends the program.
+**   lrChangeBlockUsage: every input, then every output port translated,
+**     then the block's usage set.
+**   lrMoveBlockPorts: every port of source moved to the front of dest's
+**     lists; a duplicated flip-flop control input (QC, QR, QS, CLKSEL,
+**     DCLK, RST) is destroyed, any other duplicated type is an assertion
+**     failure.
+*/
+uint32_t translateAndPortType(uint32_t port, uint16_t usage);
+void lrChangeBlockUsage(uint32_t block, uint16_t usage);
+void lrMoveBlockPorts(uint32_t source, uint32_t dest);
+
+#endif /* LR_LRUSAGE_H */
