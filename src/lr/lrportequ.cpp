@@ -170,7 +170,10 @@ uint32_t lrBuildOutPortEqu(uint32_t port, bool flatten)
 void lrResetNetEqu(uint32_t net, bool flatten)
 {
     uint32_t old = lrfNetEqu(net);
-    if (lrtEquExists(old)) lrDestroyEqu(old);
+    if (lrtEquExists(old)) {
+        lrRemoveNetEqu(net, old);
+        lrDestroyEqu(old);
+    }
     if (!lrtSymExists(lrfNetSym(net))) lrNewSym(net);
     uint32_t driver = lrfNetOutPort(net);
     if (!lrtPortExists(driver)) return;

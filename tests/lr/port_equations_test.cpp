@@ -185,6 +185,10 @@ TEST_F(LrPortEqu, ResetNetEquGivesTheFirstDriversEquation)
     EXPECT_LE(lrPT_.EquUsed, equs + 1);
     lrResetNetEqu(x, true);
     EXPECT_FALSE(lrtEquExists(lrfNetEqu(x)));
+    /* a net whose driver went away loses its equation */
+    lrDestroyPort(lrfNetOutPort(z0));
+    lrResetNetEqu(z0, true);
+    EXPECT_FALSE(lrtEquExists(lrfNetEqu(z0)));
     EXPECT_TRUE(lrtSymExists(lrfNetSym(x)));
 }
 
