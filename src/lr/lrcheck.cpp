@@ -219,6 +219,20 @@ uint16_t lrNumAvailBondedIos(void)
 
 uint16_t lrNumAvailNonBondedIos(void) { return (uint16_t)(lrNumAvailIos() - lrNumAvailBondedIos()); }
 
+int32_t lrNumFreePinlessIos(void)
+{
+    int32_t taken = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; dbtCellExists(c); c = dbnCell_(c)) {
+        uint16_t mcell = dboMcellCell(c);
+        if (dbtMcellExists(mcell) && dbgMcellType(mcell) == DB_MCELL_BIDIR && !dbtPinExists(dboPinICell(c)) &&
+            (dbgCellUsage(c) & 0x180u))
+            taken++;
+    }
+    int32_t free = (int32_t)lrNumAvailNonBondedIos() - taken;
+    utAssertTrue(free >= 0);
+    return free;
+}
+
 /* --------------------------------------------------------------- queries */
 
 uint16_t lrNetNumLoads(uint32_t net)
@@ -261,6 +275,15 @@ uint32_t lrqDbPortTerm(uint32_t dbPort)
     uint32_t tpm = dbfPortTPM(dbPort);
     return dbtTPMExists(tpm) ? dboTermTPM(tpm) : db0Term;
 }
+
+uint32_t lrqDbTermPort(uint32_t dbTerm)
+{
+    if (!dbtTermExists(dbTerm)) return db0Port;
+    uint32_t tpm = dbfTermTPM(dbTerm);
+    return dbtTPMExists(tpm) ? dboPortTPM(tpm) : db0Port;
+}
+
+bool lrtPartIsFake(void) { return dbtPartExists(dbPart) && dbgPartIsFake(dbPart) != 0; }
 
 bool lrtBlockIsUnplacedFF(uint32_t block)
 {

@@ -68,6 +68,9 @@ uint16_t lrNumAvailLogicCells(void);
 uint16_t lrNumAvailIos(void);
 uint16_t lrNumAvailBondedIos(void);
 uint16_t lrNumAvailNonBondedIos(void);
+/* The non-bonded pads left free: lrNumAvailNonBondedIos less the BIDIR
+   cells without a pin that a pad (usage 0x80 or 0x100) takes. */
+int32_t lrNumFreePinlessIos(void);
 
 /*
 ** Queries.
@@ -80,13 +83,18 @@ uint16_t lrNumAvailNonBondedIos(void);
 **     chip-database nets, in either order.
 **   lrqDbPortTerm: the chip-database terminal of a chip-database port,
 **     through its first terminal-port link; none without one.
+**   lrqDbTermPort: the chip-database port of a chip-database terminal,
+**     through its first terminal-port link; none without one.
 **   lrtBlockIsUnplacedFF: a LOGIC block using the flip-flop in no cell.
+**   lrtPartIsFake: the current part's IsFake mark.
 */
 uint16_t lrNetNumLoads(uint32_t net);
 bool lrtNetDrivenByInputPad(uint32_t net);
 bool lrtNetDriverRoutable(uint32_t net);
 bool lrtNetsAreReplicaPair(uint32_t dbNetA, uint32_t dbNetB);
 uint32_t lrqDbPortTerm(uint32_t dbPort);
+uint32_t lrqDbTermPort(uint32_t dbTerm);
 bool lrtBlockIsUnplacedFF(uint32_t block);
+bool lrtPartIsFake(void);
 
 #endif /* LR_LRCHECK_H */

@@ -187,10 +187,14 @@ TEST_F(LrChecks, CapacitiesOfThePartOrOfTheCellsOutsideTheBlankZone)
         uint16_t c = dbBuildCell(("lc" + std::to_string(i)).c_str(), mcell("LOGIC"), db0Vmcell, 0, 0, 0);
         if (i == 0) dbsCellBlankZone(c, 1);
     }
-    dbBuildCell("io0", mcell("BIDIR"), db0Vmcell, 0, 0, 0);
+    uint16_t io = dbBuildCell("io0", mcell("BIDIR"), db0Vmcell, 0, 0, 0);
     EXPECT_EQ(lrNumAvailLogicCells(), logic + 2);
     EXPECT_EQ(lrNumAvailIos(), ios + 1);
     EXPECT_EQ(lrNumAvailBondedIos(), lrNumAvailIos() - lrNumAvailNonBondedIos());
+    /* a pin-less pad cell in use is no longer free */
+    int32_t free = lrNumFreePinlessIos();
+    dbsCellUsage(io, 0x80);
+    EXPECT_EQ(lrNumFreePinlessIos(), free - 1);
 }
 
 TEST_F(LrChecks, NetQueries)
