@@ -159,10 +159,15 @@ static void lrHtblDouble(uint16_t htbl)
     lrFreeArray(old);
 }
 
+void lrCopyBytes(uint8_t *to, const uint8_t *from, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; i++) to[i] = from[i];
+}
+
 uint32_t lrHtblInsert(uint16_t htbl, uint32_t data)
 {
     uint32_t entry = lrCreateEntry(lrHashKeyLength);
-    for (uint32_t i = 0; i < lrHashKeyLength; i++) lrsEntryKey(entry, i, lrHashKey[i]);
+    if (lrHashKeyLength > 0) lrCopyBytes(&lrEntryKeys[lrEntry_fxKey_[entry]], lrHashKey.data(), lrHashKeyLength);
     lrsEntryHashValue(entry, lrHashValue);
     lrsEntryData(entry, data);
     if (lrgHtblNumEntries(htbl) > (1u << (lrgHtblSizeExp(htbl) - 1))) lrHtblDouble(htbl);

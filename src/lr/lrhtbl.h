@@ -56,6 +56,8 @@ uint32_t lrHashAddLowerString(const char *s);
 **     its buckets, entries and tracking records.
 */
 uint16_t lrNewHtbl(void);
+/* Copies n bytes (the insert's copy of the current key into its entry). */
+void lrCopyBytes(uint8_t *to, const uint8_t *from, uint32_t n);
 void lrHtblClear(uint16_t htbl);
 uint32_t lrHtblFind(uint16_t htbl);
 uint32_t lrHtblFindData(uint16_t htbl);

@@ -41,7 +41,7 @@ const char *lrGetSymName(uint32_t sym)
 
 const char *lrGetNetName(uint32_t net)
 {
-    const char *name = lrDbNetName(lrgNetDbNet(net));
+    const char *name = lrtNetExists(net) ? lrDbNetName(lrgNetDbNet(net)) : nullptr;
     if (name != nullptr) return name;
     std::snprintf(lrNetNameBuf, sizeof lrNetNameBuf, "<unnamed net>");
     return lrNetNameBuf;
@@ -103,4 +103,27 @@ uint32_t lrDumpTermList(const std::vector<uint32_t> &terms)
 {
     for (uint32_t term : terms) lrDumpOps(term, 0);
     return (uint32_t)terms.size();
+}
+
+/* The name of the first master cell of the type, "" for a type without one. */
+static const char *lrMcellTypeName(uint32_t type)
+{
+    for (uint16_t m = dbMainBlock.McellFirst; m != db0Mcell; m = dbnMcell_(m))
+        if (dbgMcellType(m) == type && dbgMcellNameSym(m) != db0Sym) return dbSymText(dbgMcellNameSym(m));
+    return "";
+}
+
+static const char *lrMportName(uint16_t mport)
+{
+    if (mport == db0Mport || dbgMportNameSym(mport) == db0Sym) return "";
+    return dbSymText(dbgMportNameSym(mport));
+}
+
+void lrWriteBlock(uint32_t block)
+{
+    utLogDebug("Block %s", lrMcellTypeName(lrgBlockType(block)));
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
+        utLogDebug("   output %s on %s", lrGetNetName(lroNetPort(p)), lrMportName(lrqPortMport(p)));
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
+        utLogDebug("   input %s on %s", lrGetNetName(lroNetPort(p)), lrMportName(lrqPortMport(p)));
 }

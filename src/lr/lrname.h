@@ -40,4 +40,11 @@ void lrDumpEqu(uint32_t equ);
 void lrDumpOps(uint32_t op, uint16_t depth);
 uint32_t lrDumpTermList(const std::vector<uint32_t> &terms);
 
+/*
+** The block listing, as debug lines: "Block <master cell>", then
+** "   output <net> on <master port>" per output port and
+** "   input <net> on <master port>" per input port, in list order.
+*/
+void lrWriteBlock(uint32_t block);
+
 #endif /* LR_LRNAME_H */

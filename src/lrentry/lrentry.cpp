@@ -4,17 +4,20 @@
 **
 ** lrInit starts a run: the record store, the converter, the current hash
 ** key, the net lookup table, the constant nets with their symbols, the
-** placement grid, the net-name buffer and the debug mask (ini section
+** placement grid (the logic cell at each column and row), the net-name
+** buffer and the debug mask (ini section
 ** "logic optimizer", key "DebugMask", default 0).  The constant nets stand
 ** on the design's GND and VCC nets and are entered in the net lookup; with
-** no design loaded they have no chip-database net.  lrClose releases all of
-** it and leaves the store unstarted.
+** no design loaded they have no chip-database net.  lrBuilBlocksFromGates
+** makes the network of the design's gates.  lrClose releases all of it and
+** leaves the store unstarted.
 */
 #include "dmlr/dmlr.h"
 
 #include "db/dbregister.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
@@ -31,12 +34,7 @@ static uint32_t lrNewConstantNet(uint32_t dbNet, uint32_t *sym)
 {
     uint32_t net = lrNewNet(dbNet, lr0Net, LR_SUFFIX_NONE);
     *sym = lrNewSym(net);
-    if (dbNet != db0Net) {
-        lrHashStart();
-        lrHashAddInt(dbNet);
-        lrHtblInsert(lrNetLookup, net);
-        lrsHtblNumEntries(lrNetLookup, lrgHtblNumEntries(lrNetLookup) + 1);
-    }
+    if (dbNet != db0Net) lrInsertNetLookup(net);
     return net;
 }
 
@@ -50,9 +48,7 @@ void lrInit(void)
     bool design = dbtDesignExists(dbDesign);
     lrGndNet = lrNewConstantNet(design ? dbgDesignNetGnd(dbDesign) : db0Net, &lrZeroSym);
     lrVccNet = lrNewConstantNet(design ? dbgDesignNetVcc(dbDesign) : db0Net, &lrOneSym);
-    lrGridLastRow = 0;
-    lrGridLastCol = 0;
-    lrGrid.assign(1, LR_GRID_NONE);
+    lrBuildGrid();
     lrNameBuf.assign(LR_NAME_BUF_START, '\0');
 }
 
@@ -73,13 +69,14 @@ void lrClose(void)
     std::vector<char>().swap(lrNameBuf);
 }
 
-/* The network is not yet built from the design's gates: these leave the
-   network as lrInit made it, and say so in the log rather than pass for a
-   built network. */
+/* A net per chip-database net (the design's GND and VCC nets are the
+   constant nets), then a block per used gate in gate-list order. */
 void lrBuilBlocksFromGates(int)
 {
-    utLogMessage("lrBuilBlocksFromGates: the network is not built from the design's gates; it holds the "
-                 "constant nets only\n");
+    for (uint32_t dbNet = dbMainBlock.NetFirst; dbNet != db0Net; dbNet = dbnNet_(dbNet))
+        if (!lrtNetExists(lrqNetDbNet(dbNet))) lrBuildNetFromDbNet(dbNet);
+    for (uint16_t gate = dbMainBlock.GateFirst; gate != db0Gate; gate = dbnGate_(gate))
+        if (dbgGateUsed(gate)) lrBuildBlockFromGate(gate);
 }
 
 /* Every net gets the equation of its first driver (flag: flattened, the
