@@ -9,6 +9,7 @@
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "lr/lrbuild.h"
 #include "lr/lrcheck.h"
 #include "lr/lrconv.h"
 #include "lr/lrmports.h"
@@ -214,6 +215,7 @@ void lrEstimateNetDelays(void)
             } else {
                 delay = loads * slope + base;
             }
+            if (placed) delay += (float)lrNetHalfPerimeter(net) * 0.7f * 0.4f;
         }
         lrsNetDelay(net, delay);
     }

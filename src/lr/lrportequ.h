@@ -42,7 +42,8 @@ uint32_t lrNetLitOp(uint32_t net);
 ** placer has run), base = the mean fanout coefficient; a net whose first
 ** driver's master port is routable gets loads x slope + base, or
 ** slope x 0.2 x loads / drivers + base when a pad drives it (loads: the
-** distinct load blocks); any other net, and the GND and VCC nets, 0.
+** distinct load blocks), plus 0.28 per unit of the net's half-perimeter
+** once placed; any other net, and the GND and VCC nets, 0.
 */
 void lrEstimateNetDelays(void);
 

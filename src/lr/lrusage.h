@@ -1,6 +1,5 @@
 /*
-** lrusage.h -- fragment usages of the optimizer's ports, blocks and cells,
-** and the moves of a block's ports that change them.
+** lrusage.h -- fragment usages of the optimizer's ports, blocks and cells.
 **
 ** The usage of a logic block's output port is the set of fragments its
 ** signal passes through: AZ the A gate, FZ the F gate, NZ the N mux and
@@ -11,7 +10,9 @@
 ** AZ, FZ, NZ and OZ outputs as literals of their nets (temporary ports and
 ** nets stand in for the outputs the block lacks, and are gone afterwards).
 ** A block's usage is the OR of its ports' fragments; its inputs of unused
-** fragments are removed; a cell's usage is the OR of its blocks'.
+** fragments are removed; a cell's usage is the OR of its blocks'.  The
+** moves of AND gates between the A and F gates and of ports between blocks
+** are those of lrbuild.h.
 */
 #ifndef LR_LRUSAGE_H
 #define LR_LRUSAGE_H
@@ -53,21 +54,5 @@ void lrSetOrlendLogicOutPortUsages(uint32_t block);
 void lrSetBlockUsage(uint32_t block);
 void lrSetBlockPortUsages(uint32_t block);
 void lrUpdateUsages(void);
-
-/*
-** AND-gate moves.
-**   translateAndPortType: the A-gate type of the port's position (AZ, A1 to
-**     A6) for usage LR_A, else the F-gate type (FZ, F1 to F6); a port of
-**     another type ends the program.
-**   lrChangeBlockUsage: every input, then every output port translated,
-**     then the block's usage set.
-**   lrMoveBlockPorts: every port of source moved to the front of dest's
-**     lists; a duplicated flip-flop control input (QC, QR, QS, CLKSEL,
-**     DCLK, RST) is destroyed, any other duplicated type is an assertion
-**     failure.
-*/
-uint32_t translateAndPortType(uint32_t port, uint16_t usage);
-void lrChangeBlockUsage(uint32_t block, uint16_t usage);
-void lrMoveBlockPorts(uint32_t source, uint32_t dest);
 
 #endif /* LR_LRUSAGE_H */

@@ -8,6 +8,7 @@
 
 #include "db/dbbuild.h"
 #include "lr/lrmports.h"
+#include "lr/lrbuild.h"
 #include "lr/lrusage.h"
 
 namespace {

@@ -241,6 +241,14 @@ TEST_F(LrPortEqu, NetDelaysFollowTheFanout)
     EXPECT_FLOAT_EQ(lrgNetDelay(quiet), 0.0f);
     EXPECT_FLOAT_EQ(lrgNetDelay(x), 0.0f);
     EXPECT_FLOAT_EQ(lrgNetDelay(lrVccNet), 0.0f);
+    /* once placed: slope x 0.3, and 0.7 x 0.4 per unit of half-perimeter */
+    uint16_t placer = dbqToolOfType(DB_TOOL_PLACER);
+    ASSERT_TRUE(dbtToolExists(placer));
+    dbsToolVersion(placer, 1);
+    lrsBlockCol(loads[2], 3);
+    lrsBlockRow(loads[2], 2);
+    lrEstimateNetDelays();
+    EXPECT_FLOAT_EQ(lrgNetDelay(logicNet), 3 * 0.09f + 0.3f + 5 * 0.28f);
 }
 
 TEST_F(LrPortEqu, GridPositionIsTheFirstHoldingTheCell)
