@@ -10,7 +10,7 @@
 ** runs vrVerify; the counter "per_gate" is the run's time divided by the
 ** gate count, "placed" the gates on a cell after the run and "result" the
 ** run's result.  A refused design (result 1) is an error of the run.  The
-** removal of unused gates stays off: FNX6A40's pads have no enable, so no
+** removal of unused gates stays off: the design's pad gates have no enable, so no
 ** gate reaches an output, the removal would take every gate away and the
 ** verifier would refuse the empty design.
 ** The program is installed as benchdata.h says.

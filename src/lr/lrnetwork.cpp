@@ -239,7 +239,8 @@ static bool lrtTermHasLoad(uint32_t outTerm)
     if (!dbtTermExists(outTerm)) return false;
     uint32_t net = dboNetTerm(outTerm);
     if (!dbtNetExists(net)) return false;
-    if (dbtTermExists(dbnNetTerm(dbfNetTerm(net)))) return true;
+    uint32_t first = dbfNetTerm(net);
+    if (dbtTermExists(first) && dbtTermExists(dbnNetTerm(first))) return true;
     utAssertTrue(dbfNetTerm(net) == outTerm);
     return false;
 }
@@ -253,97 +254,76 @@ static bool lrtNetIsSupplyOrNone(uint32_t net)
     return !dbtNetExists(net) || net == lrqDesignVcc() || net == lrqDesignGnd();
 }
 
+/* What the input side of a pad gate is read from: per master-port type,
+   the terminal (a load test) or the net it takes, and the assertion text
+   of a second one. */
+struct lrPadInputPort {
+    uint32_t type;          /* master-port type */
+    bool term;              /* the terminal is taken, else its net */
+    const char *expression; /* assertion text of a second one */
+};
+
+/* Takes the gate's terminals or nets of the types, one each (a second one
+   is an assertion failure), by the suggestions of each terminal. */
+static void lrPadInputTake(uint16_t gate, const lrPadInputPort *ports, uint32_t n, uint32_t *taken)
+{
+    for (uint32_t k = 0; k < n; k++) taken[k] = ports[k].term ? db0Term : db0Net;
+    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term)) {
+        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg)) {
+            uint32_t type = dbgMportType(dboMportSugg(sugg));
+            for (uint32_t k = 0; k < n; k++) {
+                if (ports[k].type != type) continue;
+                bool second = ports[k].term ? dbtTermExists(taken[k]) : dbtNetExists(taken[k]);
+                if (second) utAssert(UT_FILE, (uint16_t)__LINE__, ports[k].expression);
+                taken[k] = ports[k].term ? term : dboNetTerm(term);
+            }
+        }
+    }
+}
+
 /* The input side of a first-family pad gate is used: its input drives a
    load, or its input register does and is clocked. */
 static bool lrtPadInputUsedOrlend(uint16_t gate)
 {
-    uint32_t iqzTerm = db0Term, iqqTerm = db0Term;
-    uint32_t iqeNet = db0Net, iqrNet = db0Net, iqcNet = db0Net, ihwclkNet = db0Net, ihwcseNet = db0Net;
-    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term)) {
-        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg)) {
-            switch (dbgMportType(dboMportSugg(sugg))) {
-            case DB_MPORT_BIDIR_IZ:
-                utAssertTrue(!dbtTermExists(iqzTerm));
-                iqzTerm = term;
-                break;
-            case DB_MPORT_BIDIR_IQQ:
-                utAssertTrue(!dbtTermExists(iqqTerm));
-                iqqTerm = term;
-                break;
-            case DB_MPORT_BIDIR_IQE:
-                utAssertTrue(!dbtNetExists(iqeNet));
-                iqeNet = dboNetTerm(term);
-                break;
-            case DB_MPORT_BIDIR_IQR:
-                utAssertTrue(!dbtNetExists(iqrNet));
-                iqrNet = dboNetTerm(term);
-                break;
-            case DB_MPORT_BIDIR_IQC:
-                utAssertTrue(!dbtNetExists(iqcNet));
-                iqcNet = dboNetTerm(term);
-                break;
-            case DB_MPORT_BIDIR_HWCLK:
-                utAssertTrue(!dbtNetExists(ihwclkNet));
-                ihwclkNet = dboNetTerm(term);
-                break;
-            case LR_MPORT_BIDIR_HWCSE:
-                utAssertTrue(!dbtNetExists(ihwcseNet));
-                ihwcseNet = dboNetTerm(term);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    if (lrtTermHasLoad(iqzTerm)) return true;
-    if (!lrtTermHasLoad(iqqTerm)) return false;
-    iqrNet = lrqNetOrUNet(iqrNet, DB_MPORT_BIDIR_IQR);
-    iqeNet = lrqNetOrUNet(iqeNet, DB_MPORT_BIDIR_IQE);
+    enum { IZ, IQQ, IQE, IQR, IQC, HWCLK, HWCSE, N };
+    static const lrPadInputPort ports[N] = {
+        {DB_MPORT_BIDIR_IZ, true, "!dbtTermExists(iqzTerm)"},
+        {DB_MPORT_BIDIR_IQQ, true, "!dbtTermExists(iqqTerm)"},
+        {DB_MPORT_BIDIR_IQE, false, "!dbtNetExists(iqeNet)"},
+        {DB_MPORT_BIDIR_IQR, false, "!dbtNetExists(iqrNet)"},
+        {DB_MPORT_BIDIR_IQC, false, "!dbtNetExists(iqcNet)"},
+        {DB_MPORT_BIDIR_HWCLK, false, "!dbtNetExists(ihwclkNet)"},
+        {LR_MPORT_BIDIR_HWCSE, false, "!dbtNetExists(ihwcseNet)"},
+    };
+    uint32_t taken[N];
+    lrPadInputTake(gate, ports, N, taken);
+    if (lrtTermHasLoad(taken[IZ])) return true;
+    if (!lrtTermHasLoad(taken[IQQ])) return false;
+    uint32_t iqrNet = lrqNetOrUNet(taken[IQR], DB_MPORT_BIDIR_IQR);
+    uint32_t iqeNet = lrqNetOrUNet(taken[IQE], DB_MPORT_BIDIR_IQE);
     if ((dbtNetExists(iqrNet) && iqrNet == lrqDesignVcc()) || (dbtNetExists(iqeNet) && iqeNet == lrqDesignGnd()))
         return false;
-    if (dbtNetExists(ihwcseNet) && ihwcseNet == lrqDesignGnd())
-        return !lrtNetIsSupplyOrNone(lrqNetOrUNet(ihwclkNet, DB_MPORT_BIDIR_HWCLK));
-    return !lrtNetIsSupplyOrNone(lrqNetOrUNet(iqcNet, DB_MPORT_BIDIR_IQC));
+    if (dbtNetExists(taken[HWCSE]) && taken[HWCSE] == lrqDesignGnd())
+        return !lrtNetIsSupplyOrNone(lrqNetOrUNet(taken[HWCLK], DB_MPORT_BIDIR_HWCLK));
+    return !lrtNetIsSupplyOrNone(lrqNetOrUNet(taken[IQC], DB_MPORT_BIDIR_IQC));
 }
 
 /* The input side of a pad gate of the other families is used. */
 static bool lrtPadInputUsed(uint16_t gate)
 {
-    uint32_t izTerm = db0Term, iqTerm = db0Term;
-    uint32_t iqeNet = db0Net, irNet = db0Net, icNet = db0Net;
-    for (uint32_t term = dbfGateTerm(gate); dbtTermExists(term); term = dbnGateTerm(term)) {
-        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg)) {
-            switch (dbgMportType(dboMportSugg(sugg))) {
-            case DB_MPORT_BIDIR_IZ:
-                utAssertTrue(!dbtTermExists(izTerm));
-                izTerm = term;
-                break;
-            case DB_MPORT_BIDIR_IQ:
-                utAssertTrue(!dbtTermExists(iqTerm));
-                iqTerm = term;
-                break;
-            case DB_MPORT_BIDIR_IQE:
-                utAssertTrue(!dbtNetExists(iqeNet));
-                iqeNet = dboNetTerm(term);
-                break;
-            case DB_MPORT_BIDIR_IR:
-                utAssertTrue(!dbtNetExists(irNet));
-                irNet = dboNetTerm(term);
-                break;
-            case DB_MPORT_BIDIR_IC:
-                utAssertTrue(!dbtNetExists(icNet));
-                icNet = dboNetTerm(term);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    if (lrtTermHasLoad(izTerm)) return true;
-    if (!lrtTermHasLoad(iqTerm)) return false;
-    irNet = lrqNetOrUNet(irNet, DB_MPORT_BIDIR_IR);
-    icNet = lrqNetOrUNet(icNet, DB_MPORT_BIDIR_IC);
-    iqeNet = lrqNetOrUNet(iqeNet, DB_MPORT_BIDIR_IQE);
+    enum { IZ, IQ, IQE, IR, IC, N };
+    static const lrPadInputPort ports[N] = {
+        {DB_MPORT_BIDIR_IZ, true, "!dbtTermExists(izTerm)"}, {DB_MPORT_BIDIR_IQ, true, "!dbtTermExists(iqTerm)"},
+        {DB_MPORT_BIDIR_IQE, false, "!dbtNetExists(iqeNet)"}, {DB_MPORT_BIDIR_IR, false, "!dbtNetExists(irNet)"},
+        {DB_MPORT_BIDIR_IC, false, "!dbtNetExists(icNet)"},
+    };
+    uint32_t taken[N];
+    lrPadInputTake(gate, ports, N, taken);
+    if (lrtTermHasLoad(taken[IZ])) return true;
+    if (!lrtTermHasLoad(taken[IQ])) return false;
+    uint32_t irNet = lrqNetOrUNet(taken[IR], DB_MPORT_BIDIR_IR);
+    uint32_t icNet = lrqNetOrUNet(taken[IC], DB_MPORT_BIDIR_IC);
+    uint32_t iqeNet = lrqNetOrUNet(taken[IQE], DB_MPORT_BIDIR_IQE);
     if (dbtNetExists(irNet) && irNet == lrqDesignVcc()) return false;
     if (dbtNetExists(iqeNet) && iqeNet == lrqDesignGnd()) return false;
     return !lrtNetIsSupplyOrNone(icNet);

@@ -35,6 +35,7 @@ std::vector<uint32_t> outPorts(uint32_t block)
 TEST_F(NetworkConstructors, BlocksAndPortsTakeTheirFieldsAndListsFromTheMasterPort)
 {
     uint16_t g = gate("g", "LOGIC", {{"A1", 1}, {"A2", 1}, {"AZ", 2}});
+    indexMports();
     lrInit();
     uint32_t block = lrNewBlock(DB_MCELL_LOGIC, LR_A);
     EXPECT_EQ(lrgBlockType(block), 1u);
@@ -73,6 +74,7 @@ TEST_F(NetworkConstructors, BlocksAndPortsTakeTheirFieldsAndListsFromTheMasterPo
 TEST_F(NetworkConstructors, TrailsMapsAndCoversAreLinkedAtBothEnds)
 {
     gate("g", "LOGIC", {{"A1", 1}, {"AZ", 2}, {"F1", 1}, {"FZ", 2}});
+    indexMports();
     lrInit();
     uint32_t from = lrNewBlock(DB_MCELL_LOGIC, LR_A), to = lrNewBlock(DB_MCELL_LOGIC, LR_F);
     uint32_t az = lrNewPort(from, 396, db0Term), f1 = lrNewPort(to, 411, db0Term);
@@ -149,11 +151,7 @@ TEST_F(NetworkConstructors, PadPortDirectionFollowsTheOutputEnableByFamily)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        TearDown();
-        mcells_.clear();
-        mports_.clear();
-        SetUp();
-        family(k.family);
+        restart(k.family, 9);
         uint16_t pad = k.ie == IE_ABSENT ? gate("pad", "BIDIR", {{"IP", 3}, {"IZ", 2}})
                                          : gate("pad", "BIDIR", {{"IP", 3}, {"IZ", 2}, {"IE", 1}});
         if (k.ie == IE_GND) on(gnd(), pad, "IE");
@@ -162,7 +160,8 @@ TEST_F(NetworkConstructors, PadPortDirectionFollowsTheOutputEnableByFamily)
         uint32_t din = net("din");
         on(din, pad, "IZ");
         if (k.izLoaded) on(din, gate("g", "LOGIC", {{"A1", 1}}), "A1");
-        lrInit();
+        indexMports();
+    lrInit();
         uint32_t block = lrNewBlock(DB_MCELL_BIDIR, 0);
         uint32_t ip = lrNewPort(block, 457, term(pad, "IP"));
         EXPECT_EQ(lrtPortIsInput(ip), k.input);
@@ -187,10 +186,7 @@ TEST_F(NetworkConstructors, PadInputRegisterCountsAsUsedInputWhenClocked)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        TearDown();
-        mcells_.clear();
-        mports_.clear();
-        SetUp();
+        restart(6, 9);
         uint16_t pad = gate("pad", "BIDIR", {{"IP", 3}, {"IZ", 2}, {"IE", 1}, {"IQ", 2}, {"IR", 1}, {"IQE", 1},
                                              {"IC", 1}});
         on(net("oe"), pad, "IE");
@@ -200,9 +196,34 @@ TEST_F(NetworkConstructors, PadInputRegisterCountsAsUsedInputWhenClocked)
         if (k.resetOnVcc) on(vcc(), pad, "IR");
         if (k.enableOnGnd) on(gnd(), pad, "IQE");
         on(k.clocked ? net("clk") : gnd(), pad, "IC");
-        lrInit();
+        indexMports();
+    lrInit();
         uint32_t ip = lrNewPort(lrNewBlock(DB_MCELL_BIDIR, 0), 457, term(pad, "IP"));
         EXPECT_EQ(lrtPortIsInput(ip), k.input);
         EXPECT_TRUE(lrtPortIsOutput(ip));
+    }
+}
+
+TEST_F(NetworkConstructors, SecondPadInputTerminalIsAnAssertion)
+{
+    struct Case {
+        uint32_t family;
+        const char *port;
+        const char *expression;
+    } cases[] = {
+        {6, "IZ", "!dbtTermExists(izTerm)"},
+        {6, "IC", "!dbtNetExists(icNet)"},
+        {1, "IZ", "!dbtTermExists(iqzTerm)"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.expression);
+        restart(k.family, 9);
+        uint16_t pad = gate("pad", "BIDIR", {{"IP", 3}, {"IE", 1}, {k.port, 1}, {k.port, 1}});
+        on(net("oe"), pad, "IE");
+        for (uint32_t t = dbfGateTerm(pad); t != db0Term; t = dbnGateTerm(t))
+            if (std::string(dbSymText(dbgMtermNameSym(dboMtermTerm(t)))) == k.port) dbiNetTerm(net("n"), t);
+        indexMports();
+        lrInit();
+        EXPECT_UT_ASSERT(lrNewPort(lrNewBlock(DB_MCELL_BIDIR, 0), 457, term(pad, "IP")), k.expression);
     }
 }

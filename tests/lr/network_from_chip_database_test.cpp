@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "db/dbtables.h"
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
+#include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lrdesign.h"
 #include "lrtest.h"
@@ -80,10 +82,10 @@ TEST_F(NetworkFromChipDatabase, EachUsedGateGivesABlockAndEachNetAnOptimizerNet)
                            "enabled_ff.chp",     "loop.chp",     "frozen_gate.chp"};
     for (const char *file : files) {
         SCOPED_TRACE(file);
-        TearDown();
-        SetUp();
+        restart(6, 9);
         load(file);
-        lrInit();
+        indexMports();
+    lrInit();
         lrBuilBlocksFromGates(1);
         std::vector<uint16_t> gates;
         for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
@@ -123,6 +125,7 @@ TEST_F(NetworkFromChipDatabase, EachUsedGateGivesABlockAndEachNetAnOptimizerNet)
 TEST_F(NetworkFromChipDatabase, FrozenIsTheMarkOrTheAttributeTrueOrOne)
 {
     load("frozen_gate.chp");
+    indexMports();
     lrInit();
     EXPECT_EQ(lrgBlockDontTouch(lrBuildBlockFromGate(dbGate("f1"))) & LR_DT_FROZEN, 0x80u);
     EXPECT_EQ(lrgBlockDontTouch(lrBuildBlockFromGate(dbGate("f2"))) & LR_DT_FROZEN, 0u);
@@ -139,6 +142,7 @@ TEST_F(NetworkFromChipDatabase, IgnorePackDropsTheDontTouchMarkButNotTheReallyDo
         {0, 1, 0, 0x40}, {1, 1, 0, 0x00}, {1, 1, 1, 0x02}, {0, 1, 1, 0x42}, {0, 0, 0, 0x00},
     };
     load("inverter_chain.chp");
+    indexMports();
     lrInit();
     uint16_t gate = dbGate("i2");
     for (const Case &k : cases) {
@@ -160,6 +164,7 @@ TEST_F(NetworkFromChipDatabase, GatePortsOnlyForConnectedRoutableMasterPorts)
     on(a, g, "A5");
     on(y, g, "AZ");
     dbsMportRoutable(mport("LOGIC", "A5", 1), 0);
+    indexMports();
     lrInit();
     lrBuilBlocksFromGates(1);
     std::vector<uint32_t> bs = blocks();
@@ -181,6 +186,7 @@ TEST_F(NetworkFromChipDatabase, PlacedBlocksTakeTheirCellsPositionAndDualDrivesM
     /* both on the A gate; the net's first driver (the last one put on it, L36's) keeps it */
     dbLogicBlock(l35, LR_A, {{"A1", a}, {"AZ", n1}});
     dbLogicBlock(l36, LR_A, {{"A2", n2}, {"AZ", n1}});
+    indexMports();
     lrInit();
     lrBuildFromDbBlocks();
     std::vector<uint32_t> bs = blocks();
@@ -209,6 +215,7 @@ TEST_F(NetworkFromChipDatabase, ThreeLogicDriversOfOneNetEndTheProgram)
     load("inverter_chain.chp");
     uint32_t n1 = dbNet("n1");
     for (const char *c : {"L11", "L12", "L13"}) dbLogicBlock(dbCell(c), LR_A, {{"AZ", n1}});
+    indexMports();
     lrInit();
     EXPECT_UT_EXIT(lrBuildFromDbBlocks(), "lr: packDualDrives: three drivers on net n1 detected");
 }
@@ -216,6 +223,7 @@ TEST_F(NetworkFromChipDatabase, ThreeLogicDriversOfOneNetEndTheProgram)
 TEST_F(NetworkFromChipDatabase, StartFindsTheStoreConstantNetsAndTheGridOfLogicCells)
 {
     load("inverter_chain.chp");
+    indexMports();
     lrInit();
     EXPECT_EQ(lrPT_.Started, 1u);
     ASSERT_TRUE(lrtNetExists(lrGndNet));
@@ -237,6 +245,7 @@ TEST_F(NetworkFromChipDatabase, StartFindsTheStoreConstantNetsAndTheGridOfLogicC
 TEST_F(NetworkFromChipDatabase, HalfPerimeterOfTheBlocksOfANet)
 {
     gate("g", "LOGIC", {{"A1", 1}, {"AZ", 2}});
+    indexMports();
     lrInit();
     uint32_t net = lrNewNet(db0Net, lr0Net, 1);
     EXPECT_EQ(lrNetHalfPerimeter(net), 0u);
@@ -253,4 +262,78 @@ TEST_F(NetworkFromChipDatabase, HalfPerimeterOfTheBlocksOfANet)
         else lrInsertNetInPort(net, port);
     }
     EXPECT_EQ(lrNetHalfPerimeter(net), (5u - 2u) + (4u - 1u));
+}
+
+TEST_F(NetworkFromChipDatabase, BlockListingNamesTheMasterCellThenEachPortsNetAndMasterPort)
+{
+    load("inverter_chain.chp");
+    if (!utStarted) utStart();
+    std::string log = testFolder() + "/lrblock.log";
+    utSetLogFileName(log.c_str());
+    indexMports();
+    lrInit();
+    lrBuilBlocksFromGates(1);
+    std::remove(log.c_str());
+    lrWriteBlock(lrBuildBlockFromGate(dbGate("i1")));
+    uint32_t bare = lrNewBlock(DB_MCELL_BIDIR, 0);
+    lrNewPort(bare, 455, db0Term);
+    lrWriteBlock(bare);
+    EXPECT_EQ(testReadFile(log), "Debug: Block LOGIC\r\nDebug:    output n1 on AZ\r\nDebug:    input a on A2\r\n"
+                                 "Debug: Block BIDIR\r\nDebug:    output <unnamed net> on IZ\r\n");
+}
+
+/* L35 sits in column 5 of row 3: its OZ wire's bundle starts at vertical channel 5 in horizontal channel 3. */
+TEST_F(NetworkFromChipDatabase, RowOfACellIsHalvedOnFamiliesOneToSix)
+{
+    load("inverter_chain.chp");
+    struct Case {
+        uint32_t family;
+        uint16_t row;
+    } cases[] = {{1, 1}, {3, 1}, {6, 1}, {7, 3}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.family);
+        family(k.family);
+        uint16_t col = 0, row = 0;
+        ASSERT_TRUE(lrqDbCellColRow(dbCell("L35"), &col, &row));
+        EXPECT_EQ(col, 5u);
+        EXPECT_EQ(row, k.row);
+    }
+    uint16_t col = 7, row = 7;
+    EXPECT_FALSE(lrqDbCellColRow(dbCell("IO1"), &col, &row));
+    EXPECT_EQ(col + row, 0);
+}
+
+/* Gates in a cell holding a fixed gate share one fixed optimizer cell; blocks of the packing get one each. */
+TEST_F(NetworkFromChipDatabase, FixedCellsOfGatesAreSharedAndOfBlocksAreOwn)
+{
+    load("inverter_chain.chp");
+    uint16_t l35 = dbCell("L35");
+    for (const char *name : {"i1", "i2"}) {
+        dbiCellGate(l35, dbGate(name));
+        dbsGateFixed(dbGate(name), 1);
+    }
+    indexMports();
+    lrInit();
+    uint32_t b1 = lrBuildBlockFromGate(dbGate("i1")), b2 = lrBuildBlockFromGate(dbGate("i2"));
+    uint32_t b3 = lrBuildBlockFromGate(dbGate("i3"));
+    ASSERT_TRUE(lrtCellExists(lroCellBlock(b1)));
+    EXPECT_EQ(lroCellBlock(b2), lroCellBlock(b1));
+    EXPECT_EQ(lrgCellDbCell(lroCellBlock(b1)), l35);
+    EXPECT_EQ(lrgCellFixed(lroCellBlock(b1)), 1u);
+    EXPECT_EQ(lrgBlockFlags(b1) & LR_BF_FIXED, 0x02u);
+    EXPECT_EQ(lrgCellUsage(lroCellBlock(b1)), LR_A);
+    EXPECT_FALSE(lrtCellExists(lroCellBlock(b3)));
+    lrClose();
+
+    dbLogicBlock(l35, LR_A, {{"A2", dbNet("a")}, {"AZ", dbNet("n1")}});
+    dbLogicBlock(l35, LR_F, {{"F2", dbNet("n1")}, {"FZ", dbNet("n2")}});
+    lrInit();
+    lrBuildFromDbBlocks();
+    std::vector<uint32_t> bs = blocks();
+    ASSERT_EQ(bs.size(), 2u);
+    EXPECT_NE(lroCellBlock(bs[0]), lroCellBlock(bs[1]));
+    for (uint32_t b : bs) {
+        EXPECT_EQ(lrgCellDbCell(lroCellBlock(b)), l35);
+        EXPECT_EQ(lrgCellUsage(lroCellBlock(b)), lrgBlockUsage(b));
+    }
 }
