@@ -15,7 +15,7 @@
 #include "lr/lrmports.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
-#include "lr/lrtree.h"
+#include "lr/lrtimdrv.h"
 
 #define LR_NET_COUNTED 0x400u /* Net Flags: consumed net already counted */
 
@@ -149,7 +149,7 @@ static uint16_t lrqCoverMport(uint32_t type)
 
 float portPortDelay(uint32_t inputPortType, uint32_t outputPortType)
 {
-    uint32_t trail = dbqTrailMports(lrqCoverMport(inputPortType), lrqCoverMport(outputPortType), 65535u);
+    uint32_t trail = dbqTrailStartStop(lrqCoverMport(inputPortType), lrqCoverMport(outputPortType));
     if (!dbtTrailExists(trail))
         utExit("lr: portPortDelay: no trail from port type %u to port type %u", inputPortType, outputPortType);
     double fr = (double)dbgTrailFRmin(trail) + dbgTrailFRmax(trail);

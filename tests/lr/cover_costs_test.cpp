@@ -13,7 +13,7 @@
 #include "dbmain.h"
 #include "lr/lrcover.h"
 #include "lr/lrmports.h"
-#include "lr/lrtree.h"
+#include "lr/lrtimdrv.h"
 #include "lrnettest.h"
 #include "lrtest.h"
 
@@ -324,6 +324,7 @@ TEST_F(CoverCosts, BlockCoverMirrorsTheBlock)
     uint32_t none = block(1, LR_A), two = block(1, LR_A);
     in(none, LR_PT_A1, net());
     EXPECT_LR_ASSERT(lrCreateBlockCover(none), "lrtPortExists(port)");
+    EXPECT_UT_ASSERT_HAS(lrCreateBlockCover(none), "Assertion failed in file lr\\lrcover");
     out(two, LR_PT_AZ, net());
     out(two, LR_PT_FZ, net());
     EXPECT_LR_ASSERT(lrCreateBlockCover(two), "!lrtPortExists(lrnBlockOutPort(port))");

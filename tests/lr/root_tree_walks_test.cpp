@@ -11,7 +11,7 @@
 #include "dbmain.h"
 #include "lr/lrmports.h"
 #include "lr/lrportequ.h"
-#include "lr/lrtree.h"
+#include "lr/lrtimdrv.h"
 #include "lrnettest.h"
 
 namespace {
@@ -90,7 +90,8 @@ TEST_F(RootTreeWalks, WalkingANetThatIsNoRootFails)
 {
     uint32_t n = net();
     out(block(), LR_PT_AZ, n);
-    EXPECT_LR_ASSERT(walk(n, LR_WALK_PARENTS_FIRST, 7), "LR_ROOT_NONE != (LR_ROOT_ANY & lrgNetRoot(rNet))");
+    EXPECT_UT_ASSERT_HAS(walk(n, LR_WALK_PARENTS_FIRST, 7), "Assertion failed in file lr\\lrtimdrv",
+                         "LR_ROOT_NONE != (LR_ROOT_ANY & lrgNetRoot(rNet))");
 }
 
 /* r = AZ(A1 n1, A3 l1), n1 = AZ(A1 l2): every net of the tree with a driver gets its equation. */

@@ -1,8 +1,8 @@
 /*
-** lrtree.cpp -- logic trees of root nets and the net delay estimate
-** (lrtree.h).
+** lrtimdrv.cpp -- logic trees of root nets and the net delay estimate
+** (lrtimdrv.h).
 */
-#include "lr/lrtree.h"
+#include "lr/lrtimdrv.h"
 
 #include "db/dboptions.h"
 #include "db/dbpredicates.h"

@@ -1,5 +1,5 @@
 /*
-** lrtree.h -- logic trees of root nets: the walk over a tree, the rebuild
+** lrtimdrv.h -- logic trees of root nets: the walk over a tree, the rebuild
 ** of a tree's net equations and the estimate of a net's wire delay from
 ** its load count.
 **
@@ -9,8 +9,8 @@
 ** tree's inner nets, the root nets that feed it are its leaves.  The GND
 ** and VCC nets belong to no tree.
 */
-#ifndef LR_LRTREE_H
-#define LR_LRTREE_H
+#ifndef LR_LRTIMDRV_H
+#define LR_LRTIMDRV_H
 
 #include <cstdint>
 
@@ -54,4 +54,4 @@ extern float lrNetDelayCoeff;          /* estimate added per load port */
 void lrSetNetDelayCoefficients(void);
 float lrEstimateNetDelay(uint32_t net);
 
-#endif /* LR_LRTREE_H */
+#endif /* LR_LRTIMDRV_H */
