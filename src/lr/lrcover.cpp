@@ -21,16 +21,6 @@
 
 uint32_t lrMinLevelMode = 0;
 
-static bool lrtNetConst(uint32_t net) { return net == lrGndNet || net == lrVccNet; }
-static bool lrtNetRoot(uint32_t net) { return (lrgNetRoot(net) & LR_ROOT_ANY) != LR_ROOT_NONE; }
-
-/* The block of the net's first driver port, none without one. */
-static uint32_t lrqNetDriverBlock(uint32_t net)
-{
-    uint32_t port = lrfNetOutPort(net);
-    return lrtPortExists(port) ? lroBlockOutPort(port) : lr0Block;
-}
-
 bool lrtNetNeedsCover(uint32_t net)
 {
     if (!lrtNetCanTechMap(net) || lrtNetPhaseForced(net)) return true;
@@ -118,7 +108,7 @@ float lrCoverTimeCost(uint32_t cover)
 {
     float result = LR_NO_ARRIVAL;
     uint32_t out = lrfCoverOutCPort(cover);
-    uint32_t outType = lrgCPortType(out);
+    uint32_t outType = lrtCPortExists(out) ? lrgCPortType(out) : 0xFFFFFFFFu;
     for (uint32_t c = lrfCoverCPort(cover); lrtCPortExists(c); c = lrnCoverCPort(c)) {
         uint32_t net = lroNetCPort(c);
         if (!lrtNetExists(net) || lrtNetConst(net)) continue;

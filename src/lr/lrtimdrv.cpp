@@ -19,8 +19,8 @@
 float lrNetDelayOffset = 0.0f;
 float lrNetDelayCoeff = 0.0f;
 
-static bool lrtNetConst(uint32_t net) { return net == lrGndNet || net == lrVccNet; }
-static bool lrtNetRoot(uint32_t net) { return (lrgNetRoot(net) & LR_ROOT_ANY) != LR_ROOT_NONE; }
+bool lrtNetConst(uint32_t net) { return net == lrGndNet || net == lrVccNet; }
+bool lrtNetRoot(uint32_t net) { return (lrgNetRoot(net) & LR_ROOT_ANY) != LR_ROOT_NONE; }
 static bool lrtNetVisited(uint32_t net) { return (lrgNetFlags(net) & LR_NET_VISITED) != 0; }
 static void lrSetNetVisited(uint32_t net, bool on)
 {
@@ -28,8 +28,7 @@ static void lrSetNetVisited(uint32_t net, bool on)
     lrsNetFlags(net, (uint16_t)(on ? flags | LR_NET_VISITED : flags & ~LR_NET_VISITED));
 }
 
-/* The block of the net's first driver port, none without one. */
-static uint32_t lrqNetDriverBlock(uint32_t net)
+uint32_t lrqNetDriverBlock(uint32_t net)
 {
     uint32_t port = lrfNetOutPort(net);
     return lrtPortExists(port) ? lroBlockOutPort(port) : lr0Block;

@@ -15,6 +15,15 @@
 #include <cstdint>
 
 /*
+** Net kinds.  lrtNetConst: the GND or the VCC net.  lrtNetRoot: a root of
+** any kind.  lrqNetDriverBlock: the block of the net's first driver port,
+** none without one.
+*/
+bool lrtNetConst(uint32_t net);
+bool lrtNetRoot(uint32_t net);
+uint32_t lrqNetDriverBlock(uint32_t net);
+
+/*
 ** Tree walk.
 **   lrWalkRootNet: calls back with the nets of the root's tree that the
 **     mask chooses (LR_WALK_ROOT, LR_WALK_INNER, LR_WALK_LEAVES); with
