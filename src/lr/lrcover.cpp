@@ -193,10 +193,20 @@ uint32_t lrKeepBetterCover(uint32_t candidate, uint32_t incumbent, bool sizeGoal
     return incumbent;
 }
 
+/* The cover's output port of the type on the net, whatever its master port. */
+static uint32_t lrNewOutCPort(uint32_t cover, uint32_t net, uint32_t type)
+{
+    uint32_t cport = lrCreateCPort();
+    lrsCPortType(cport, type);
+    lrsCPortoNet(cport, net);
+    lrInsertCoverOutCPort(cover, cport);
+    return cport;
+}
+
 uint32_t lrCreateConstCover(uint32_t net, uint32_t value, bool sizeGoal)
 {
     uint32_t cover = lrNewCover(LR_A);
-    lrNewCPort(cover, net, LR_PT_AZ, 0);
+    lrNewOutCPort(cover, net, LR_PT_AZ);
     if (value == 0) lrNewCPort(cover, lrGndNet, LR_PT_A1, 0);
     lrsCoverSizeCost(cover, lrCoverSizeCost(cover));
     if (!sizeGoal) lrsCoverTimeCost(cover, 0.0f);
@@ -210,10 +220,7 @@ uint32_t lrCreateBlockCover(uint32_t block)
     utAssertTrue(!lrtPortExists(lrnBlockOutPort(port)));
     uint16_t usage = lrgBlockUsage(block);
     uint32_t cover = lrNewCover(usage);
-    uint32_t outPort = lrCreateCPort();
-    lrsCPortType(outPort, lrgPortType(port));
-    lrsCPortoNet(outPort, lroNetPort(port));
-    lrInsertCoverOutCPort(cover, outPort);
+    lrNewOutCPort(cover, lroNetPort(port), lrgPortType(port));
     for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
         lrNewCPort(cover, lroNetPort(p), lrgPortType(p), 0);
     lrNewCobl(block, cover);
