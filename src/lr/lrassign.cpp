@@ -20,7 +20,13 @@
 static inline bool lrtLitInv(uint32_t lit) { return lrgLitInv(lit) != 0; }
 static inline bool lrBoolEq(bool a, bool b) { return a == b; }
 
-static uint32_t lrqLitNet(uint32_t lit) { return lroNetSym(lroSymLit(lit)); }
+/* The net of the literal's symbol, none without a literal or a net. */
+static uint32_t lrqLitNet(uint32_t lit)
+{
+    if (!lrtLitExists(lit)) return lr0Net;
+    uint32_t sym = lroSymLit(lit);
+    return lrtSymExists(sym) ? lroNetSym(sym) : lr0Net;
+}
 
 static bool lrtNetUsed(uint32_t net) { return (lrgNetFlags(net) & LR_NET_USED) != 0; }
 
@@ -67,6 +73,7 @@ bool lrPhasesDiffer(uint32_t net, bool sizeGoal) { return lrComparePhases(net, s
 bool lrCheaperPhase(uint32_t lit, bool sizeGoal)
 {
     uint32_t net = lrqLitNet(lit);
+    if (!lrtNetExists(net)) return lrtLitExists(lit) && lrtLitInv(lit);
     if (lrtNetNeedsCover(net)) return lrtNetInverted(net);
     if (lrtNetUsed(net)) return lrtNetInvOnOtherIn(net);
     return lrComparePhases(net, sizeGoal) < 0;
@@ -288,7 +295,6 @@ bool lrLitCanSelect(uint32_t lit)
 bool lrAssignSelectDrive(uint32_t cover, uint32_t lit, uint32_t selectPort, uint32_t pairPort, bool sizeGoal)
 {
     (void)sizeGoal;
-    if (!lrtLitExists(lit)) return false;
     uint32_t net = lrqLitNet(lit);
     if (!lrtNetExists(net)) return false;
     uint32_t block = lrqNetDriverBlock(net);

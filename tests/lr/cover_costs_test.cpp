@@ -14,23 +14,13 @@
 #include "lr/lrcover.h"
 #include "lr/lrmports.h"
 #include "lr/lrtimdrv.h"
-#include "lrnettest.h"
+#include "lrcovertest.h"
 #include "lrtest.h"
 
 namespace {
 
-class CoverCosts : public LrNetTest {
+class CoverCosts : public LrCoverTest {
 protected:
-    void SetUp() override
-    {
-        LrNetTest::SetUp();
-        family(KX_TARROX_2);
-    }
-    void TearDown() override
-    {
-        lrMinLevelMode = 0;
-        LrNetTest::TearDown();
-    }
     struct In {
         uint32_t type, net;
         uint8_t inv;

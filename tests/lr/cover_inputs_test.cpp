@@ -12,7 +12,7 @@
 #include "lr/lrassign.h"
 #include "lr/lrcover.h"
 #include "lr/lrmports.h"
-#include "lrnettest.h"
+#include "lrcovertest.h"
 
 namespace {
 
@@ -29,18 +29,8 @@ enum Kind {
     RootNeg,  /* a root carried inverted */
 };
 
-class CoverInputs : public LrNetTest {
+class CoverInputs : public LrCoverTest {
 protected:
-    void SetUp() override
-    {
-        LrNetTest::SetUp();
-        family(KX_TARROX_2);
-    }
-    void TearDown() override
-    {
-        lrMinLevelMode = 0;
-        LrNetTest::TearDown();
-    }
     static uint32_t phaseCover(uint16_t size, float time)
     {
         uint32_t c = lrNewCover(LR_A);
