@@ -169,6 +169,21 @@ TEST_F(CoverInputs, SelectTermGate)
     }
 }
 
+/* Marks of one cover do not reach the next: clearing the equation's nets
+   frees them, and a net then takes its cheaper phase again. */
+TEST_F(CoverInputs, UsedMarksClearedPerCover)
+{
+    std::vector<uint32_t> lits = literals({{Tie, 0}, {NegCheap, 0}});
+    uint32_t first = lrNewCover(LR_A), second = lrNewCover(LR_A);
+    EXPECT_TRUE(lrAssignSelectDrive(first, lits[1], LR_PT_MS, LR_PT_MP, true));
+    EXPECT_EQ(usedPhase(nets[1]), 0);
+    lrClearEquUsedMarks(lroEquLit(lits[0]));
+    EXPECT_EQ(usedPhase(nets[0]), 9);
+    EXPECT_EQ(usedPhase(nets[1]), 9);
+    EXPECT_TRUE(lrAssignLitGate(second, lits[1], true, true));
+    EXPECT_EQ(input(second, nets[1]), In(LR_PT_A2, 1));
+}
+
 TEST_F(CoverInputs, SingleLiteralGate)
 {
     struct Case {
