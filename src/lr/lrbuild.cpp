@@ -21,6 +21,7 @@
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
+#include "lr/lrusage.h"
 
 /* Master-port types the builds ask for by number. */
 #define LR_T_QRI 386    /* register reset, internal */
@@ -111,18 +112,6 @@ static void lrFixBlockInCell(uint32_t block, uint16_t cell)
     lrsBlockFlags(block, (uint8_t)(lrgBlockFlags(block) | LR_BF_FIXED));
 }
 
-/* The block's usage as its ports' fragments give it (the equations of a
-   logic block's outputs are not looked at). */
-static void lrSetPortFragmentUsage(uint32_t block)
-{
-    uint16_t usage = 0;
-    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
-        usage |= dbgMportTypeUsage((int32_t)lrgPortType(p));
-    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
-        usage |= dbgMportTypeUsage((int32_t)lrgPortType(p));
-    lrsBlockUsage(block, usage);
-}
-
 uint32_t lrBuildBlockFromGate(uint16_t gate)
 {
     uint16_t mcell = dboMcellMgate(dboMgateGate(gate));
@@ -165,7 +154,7 @@ uint32_t lrBuildBlockFromGate(uint16_t gate)
             else lrInsertNetInPort(net, port);
         }
     }
-    lrSetPortFragmentUsage(block);
+    lrSetBlockPortUsages(block);
 
     uint16_t dbCell = dboCellGate(gate);
     if (dbtCellExists(dbCell) && lrtDbCellHasFixedGate(dbCell)) {

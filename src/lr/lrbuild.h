@@ -47,8 +47,8 @@ uint32_t lrBuildNetFromDbNet(uint32_t dbNet);
 **     "frozen" = "true" or "1" in any case), the embedded block's input
 **     buffer and firm marks, a port per master port of each terminal unless
 **     the terminal sits on that master port's unconnected net (and, on a
-**     LOGIC gate, unless the master port is not routable), the usage of its
-**     ports' fragments, and, in a cell holding a used fixed gate, a fixed
+**     LOGIC gate, unless the master port is not routable), its port usages
+**     (lrSetBlockPortUsages), and, in a cell holding a used fixed gate, a fixed
 **     optimizer cell (a LOGIC gate joins the optimizer cell already on that
 **     cell unless it holds both flip-flops and the gate's fixed type is 0
 **     to 2).

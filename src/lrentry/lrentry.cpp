@@ -20,6 +20,7 @@
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
 #include "lr/lrnetwork.h"
+#include "lr/lrportequ.h"
 #include "lr/lrstore.h"
 
 #define LR_INI_SECTION "logic optimizer" /* ini section of the optimizer's settings */
@@ -78,7 +79,9 @@ void lrBuilBlocksFromGates(int)
         if (dbgGateUsed(gate)) lrBuildBlockFromGate(gate);
 }
 
-void lrBuildNetEqus(int)
+/* Every net gets the equation of its first driver (flag: flattened, the
+   block's own fragment outputs not taken as literals). */
+void lrBuildNetEqus(int flag)
 {
-    utLogMessage("lrBuildNetEqus: the network holds no equations of the design's nets\n");
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) lrResetNetEqu(net, flag != 0);
 }

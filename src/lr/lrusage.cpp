@@ -1,0 +1,262 @@
+/*
+** lrusage.cpp -- fragment usages of ports, blocks and cells; AND-gate
+** moves (lrusage.h).
+*/
+#include "lr/lrusage.h"
+
+#include <vector>
+
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
+#include "db/dbpredicates.h"
+#include "db/dbregister.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "lr/lrmports.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrportequ.h"
+#include "lr/lrstore.h"
+
+#define LR_PORT_MARK 0x80u  /* Port Flags: a real output of the block under work */
+#define LR_NET_MARK 0x400u  /* Net Flags: the net of a real output */
+#define LR_FF_OR_PAD 0x198u /* Q, Q2 and the two pad register bits */
+
+static bool lrtFamilyOrlend(void) { return dbgCurrentFamilyType() == KX_ORLEND1; }
+
+static bool lrtPortMarked(uint32_t port) { return lrtPortExists(port) && (lrgPortFlags(port) & LR_PORT_MARK); }
+
+static void lrSetPortMark(uint32_t port, bool on)
+{
+    uint8_t flags = lrgPortFlags(port);
+    lrsPortFlags(port, (uint8_t)(on ? flags | LR_PORT_MARK : flags & ~LR_PORT_MARK));
+}
+
+lrTempOutputs buildTempOutputs(uint32_t block)
+{
+    lrTempOutputs t;
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        switch (lrgPortType(p)) {
+        case LR_PT_Q2Z: t.q2z = p; break;
+        case LR_PT_OZ: t.oz = p; break;
+        case LR_PT_AZ: t.az = p; break;
+        case LR_PT_FZ: t.fz = p; break;
+        case LR_PT_NZ: t.nz = p; break;
+        case LR_PT_QZ: break;
+        default: utExit("lr: buildTempOutputs: unknown port type");
+        }
+        if (lrgPortType(p) != LR_PT_QZ) lrSetPortMark(p, true);
+        uint32_t net = lroNetPort(p);
+        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) | LR_NET_MARK));
+    }
+    struct {
+        uint32_t type;
+        uint32_t *slot;
+    } wanted[] = {{LR_PT_AZ, &t.az}, {LR_PT_FZ, &t.fz}, {LR_PT_NZ, &t.nz}, {LR_PT_OZ, &t.oz}, {LR_PT_Q2Z, &t.q2z}};
+    for (auto &w : wanted) {
+        if (lrtPortExists(*w.slot) || (w.type == LR_PT_Q2Z && !lrtFamilyOrlend())) continue;
+        uint32_t port = lrNewPort(block, w.type, 0xFFFFFFFFu);
+        uint32_t net = lrNewNet(0xFFFFFFFFu, lr0Net, 1);
+        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+        lrInsertNetOutPort(net, port);
+        lrNewSym(net);
+        lrSetPortMark(port, false);
+        *w.slot = port;
+        t.temps[t.numTemps++] = port;
+    }
+    return t;
+}
+
+/* The temporaries gone with their nets; the marks of the real outputs
+   cleared. */
+static void lrDropTempOutputs(uint32_t block, const lrTempOutputs &t)
+{
+    for (int i = 0; i < t.numTemps; i++) {
+        uint32_t net = lroNetPort(t.temps[i]);
+        lrDestroyPort(t.temps[i]);
+        if (lrtNetExists(net)) lrDestroyNet(net);
+    }
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        lrSetPortMark(p, false);
+        uint32_t net = lroNetPort(p);
+        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+    }
+}
+
+static uint32_t lrPortSym(uint32_t port)
+{
+    uint32_t net = lrtPortExists(port) ? lroNetPort(port) : lr0Net;
+    return lrtNetExists(net) ? lrfNetSym(net) : lr0Sym;
+}
+
+/* Whether the equation holds a literal of the port's net's symbol. */
+static bool lrtEquReadsPort(uint32_t equ, uint32_t port)
+{
+    uint32_t sym = lrPortSym(port);
+    return lrtEquExists(equ) && lrtSymExists(sym) && lrtLitExists(lrqLitEquSym(equ, sym));
+}
+
+/* The equation of the port's type over its net's symbol, with the block's
+   own outputs as literals; none for a port of none. */
+static uint32_t lrOutPortTestEqu(uint32_t block, uint32_t port)
+{
+    if (!lrtPortExists(port) || !lrtSymExists(lrPortSym(port))) return lr0Equ;
+    return lrBuildPortEqu(block, lrPortSym(port), lrgPortType(port), false);
+}
+
+static void lrSetMarkedUsage(uint32_t port, uint16_t usage)
+{
+    if (lrtPortMarked(port)) lrsPortUsage(port, usage);
+}
+
+/* Steps shared by both families: A, F, N and O usages; returns the N and
+   O usages. */
+static void lrSetGateAndMuxUsages(uint32_t block, const lrTempOutputs &t, uint16_t *nUsage, uint16_t *oUsage)
+{
+    lrSetMarkedUsage(t.az, LR_A);
+    lrSetMarkedUsage(t.fz, LR_F);
+    uint16_t n = LR_N;
+    uint32_t equ = lrOutPortTestEqu(block, t.nz);
+    if (lrtEquReadsPort(equ, t.fz)) n |= LR_F;
+    if (lrtEquExists(equ)) lrDestroyEqu(equ);
+    lrSetMarkedUsage(t.nz, n);
+    uint16_t o = LR_O;
+    equ = lrOutPortTestEqu(block, t.oz);
+    if (lrtEquReadsPort(equ, t.az)) o |= LR_A;
+    if (lrtEquReadsPort(equ, t.fz)) o |= LR_F;
+    if (lrtEquReadsPort(equ, t.nz)) o |= n;
+    if (lrtEquExists(equ)) lrDestroyEqu(equ);
+    lrSetMarkedUsage(t.oz, o);
+    *nUsage = n;
+    *oUsage = o;
+}
+
+/* The port's chip-database net is a real signal: neither the design's VCC
+   nor its GND net. */
+static bool lrtPortOnRealDbNet(uint32_t port)
+{
+    if (!lrtPortExists(port) || !lrtNetExists(lroNetPort(port))) return false;
+    uint32_t dbNet = lrgNetDbNet(lroNetPort(port));
+    if (!dbtDesignExists(dbDesign)) return true;
+    return dbNet != dbgDesignNetVcc(dbDesign) && dbNet != dbgDesignNetGnd(dbDesign);
+}
+
+void lrSetLogicOutPortUsages(uint32_t block)
+{
+    lrTempOutputs t = buildTempOutputs(block);
+    uint16_t n, o;
+    lrSetGateAndMuxUsages(block, t, &n, &o);
+    uint32_t qz = lrqPortBlockType(block, LR_PT_QZ);
+    if (lrtPortExists(qz)) {
+        uint32_t qc = lrqPortBlockType(block, LR_PT_QC);
+        lrsPortUsage(qz, (uint16_t)(lrtPortOnRealDbNet(qc) ? o | LR_Q : LR_Q));
+    }
+    lrDropTempOutputs(block, t);
+}
+
+/* The net an unconnected input of the type is tied to, none without one. */
+static uint32_t lrqTypeUNet(uint32_t type)
+{
+    if (dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE) return db0Net;
+    uint16_t mport = dbIndexedMports[type];
+    return dbtMportExists(mport) ? dboUNetMport(mport) : db0Net;
+}
+
+void lrSetOrlendLogicOutPortUsages(uint32_t block)
+{
+    lrTempOutputs t = buildTempOutputs(block);
+    uint16_t n, o;
+    lrSetGateAndMuxUsages(block, t, &n, &o);
+    uint32_t clkSel = lrqPortBlockType(block, LR_PT_CLKSEL);
+    uint32_t selNet = lrtPortExists(clkSel) && lrtNetExists(lroNetPort(clkSel)) ? lrgNetDbNet(lroNetPort(clkSel))
+                                                                                  : lrqTypeUNet(LR_PT_CLKSEL);
+    uint32_t clock;
+    if (dbtNetExists(selNet) && selNet == dbqUNetSelectMportType(LR_PT_DCLK))
+        clock = lrqPortBlockType(block, LR_PT_DCLK);
+    else if (dbtNetExists(selNet) && selNet == dbqUNetSelectMportType(LR_PT_QC))
+        clock = lrqPortBlockType(block, LR_PT_QC);
+    else
+        utExit("lr: lrSetOrlendLogicOutPortUsages: clock select line not tieHi or tieLo");
+    bool clocked = lrtPortOnRealDbNet(clock);
+    uint32_t qz = lrqPortBlockType(block, LR_PT_QZ);
+    if (lrtPortExists(qz)) lrsPortUsage(qz, (uint16_t)(clocked ? o | LR_Q : LR_Q));
+    uint16_t q2 = LR_Q2;
+    uint32_t equ = lrOutPortTestEqu(block, t.q2z);
+    if (lrtEquReadsPort(equ, t.fz)) q2 |= LR_F;
+    if (lrtEquReadsPort(equ, t.nz)) q2 |= n;
+    if (lrtEquExists(equ)) lrDestroyEqu(equ);
+    lrSetMarkedUsage(t.q2z, q2);
+    if (lrtPortMarked(t.q2z)) lrsPortUsage(t.q2z, clocked ? q2 : (uint16_t)LR_Q2);
+    lrDropTempOutputs(block, t);
+}
+
+/* Flip-flop and pad-register controls shared by the fragments of a cell. */
+static bool lrtSharedControlType(uint32_t type)
+{
+    switch (type) {
+    case LR_PT_QRI:
+    case LR_PT_QCI:
+    case LR_PT_CLKSEL:
+    case LR_PT_DCLK:
+    case LR_PT_QS:
+    case LR_PT_QC:
+    case LR_PT_QR:
+    case LR_PT_HWCLK:
+    case LR_PT_HWCSE:
+    case LR_PT_IQC:
+    case LR_PT_IQR: return true;
+    default: return false;
+    }
+}
+
+static bool lrtConstantOrNoNet(uint32_t net) { return !lrtNetExists(net) || net == lrVccNet || net == lrGndNet; }
+
+void lrSetBlockUsage(uint32_t block)
+{
+    bool logic = lrgBlockType(block) == DB_MCELL_LOGIC;
+    uint16_t outUsage = 0;
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        outUsage |= dbgMportTypeUsage((int32_t)lrgPortType(p));
+        if (logic) outUsage |= lrgPortUsage(p);
+    }
+    uint16_t inUsage = 0;
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
+        uint16_t frag = dbgMportTypeUsage((int32_t)lrgPortType(p));
+        if (lrtConstantOrNoNet(lroNetPort(p)) && !(frag & outUsage)) continue;
+        inUsage |= frag;
+    }
+    uint16_t usage = (uint16_t)(inUsage | outUsage);
+    lrsBlockUsage(block, usage);
+    std::vector<uint32_t> unused;
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
+        if (!(dbgMportTypeUsage((int32_t)lrgPortType(p)) & usage)) unused.push_back(p);
+    for (uint32_t port : unused) {
+        bool control = lrtSharedControlType(lrgPortType(port));
+        if (control && (usage & LR_FF_OR_PAD)) continue;
+        uint32_t net = lroNetPort(port);
+        if (!control && net != lrVccNet && net != lrGndNet)
+            utAssert(UT_FILE, (uint16_t)__LINE__, "lrtUNetExists(lroNetPort(port))");
+        lrDestroyPort(port);
+    }
+}
+
+void lrSetBlockPortUsages(uint32_t block)
+{
+    if (lrgBlockType(block) == DB_MCELL_LOGIC) {
+        if (lrtFamilyOrlend()) lrSetOrlendLogicOutPortUsages(block);
+        else lrSetLogicOutPortUsages(block);
+    }
+    lrSetBlockUsage(block);
+}
+
+void lrUpdateUsages(void)
+{
+    for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block))
+        lrSetBlockPortUsages(block);
+    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
+        uint16_t usage = 0;
+        for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b)) usage |= lrgBlockUsage(b);
+        lrsCellUsage(cell, usage);
+    }
+}

@@ -1,0 +1,51 @@
+/*
+** random_netlist_test.cpp -- the random bare netlists of lrgen: the same
+** seed gives the same file, and a written file loads on FNX6A40 with every
+** gate and net it names.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/dblookup.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "lrgennet.h"
+#include "ls/lsload.h"
+#include "testsupport.h"
+
+TEST(RandomNetlist, SeedFixesTheText)
+{
+    EXPECT_EQ(lrgenNetlist(20, 7), lrgenNetlist(20, 7));
+    EXPECT_NE(lrgenNetlist(20, 7), lrgenNetlist(20, 8));
+    EXPECT_NE(lrgenNetlist(20, 7).find("file FNX6A40\n"), std::string::npos);
+}
+
+TEST(RandomNetlist, WrittenFileLoadsWithItsGatesAndNets)
+{
+    struct Case {
+        uint32_t gates, seed;
+    } cases[] = {{1, 1}, {12, 3}, {80, 11}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.gates) + " gates, seed " + std::to_string(k.seed));
+        std::string path = testFolder() + "/lrgen.chp";
+        ASSERT_TRUE(lrgenWrite(path.c_str(), k.gates, k.seed));
+        testUseDataFolder(FENNIC_DATA_DIR);
+        ASSERT_EQ(dbStart(), 0);
+        ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
+        for (uint32_t g = 0; g < k.gates; g++) {
+            uint16_t gate = dbqGateName(("g" + std::to_string(g)).c_str());
+            ASSERT_TRUE(dbtGateExists(gate)) << g;
+            std::string master = dbSymText(dbgMgateNameSym(dboMgateGate(gate)));
+            EXPECT_EQ(master.rfind("LRG_", 0), 0u) << master;
+            EXPECT_TRUE(dbtNetExists(dbqNetName(("n" + std::to_string(g)).c_str()))) << g;
+        }
+        EXPECT_TRUE(dbtGateExists(dbqGateName("pi0")));
+        EXPECT_TRUE(dbtGateExists(dbqGateName("po0")));
+        EXPECT_TRUE(dbtNetExists(dbqNetName("clk")));
+        dbStop();
+    }
+}
