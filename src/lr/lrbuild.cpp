@@ -18,32 +18,11 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "lr/lrhtbl.h"
+#include "lr/lrmports.h"
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
 #include "lr/lrusage.h"
-
-/* Master-port types the builds ask for by number. */
-#define LR_T_QRI 386    /* register reset, internal */
-#define LR_T_QCI 387    /* register clock, internal */
-#define LR_T_RST 388    /* reset */
-#define LR_T_CLKSEL 389 /* clock select */
-#define LR_T_DCLK 390   /* dedicated clock */
-#define LR_T_QS 394     /* register set */
-#define LR_T_AZ 396     /* A gate output */
-#define LR_T_A1 397     /* first A gate input (A1 to A6: 397 to 402) */
-#define LR_T_A6 402     /* last A gate input */
-#define LR_T_F1 411     /* first F gate input (F1 to F6: 411 to 416) */
-#define LR_T_F6 416     /* last F gate input */
-#define LR_T_FZ 417     /* F gate output */
-#define LR_T_QC 419     /* register clock */
-#define LR_T_QR 420     /* register reset */
-#define LR_T_HWCLK 449  /* pad: hard-wired clock */
-#define LR_T_HWCSE 450  /* pad: hard-wired clock select enable */
-#define LR_T_IQC 458    /* pad: register clock */
-#define LR_T_IQR 461    /* pad: register reset */
-
-#define LR_SUFFIX_NONE 1 /* name-suffix kind: no suffix */
 
 /* ------------------------------------------------------------ net lookup */
 
@@ -191,17 +170,17 @@ bool lrtPortIsFfControl(uint32_t port, uint16_t usage)
 {
     if ((usage & 0x198u) == 0) return false;
     switch (lrgPortType(port)) {
-    case LR_T_QRI:
-    case LR_T_QCI:
-    case LR_T_CLKSEL:
-    case LR_T_DCLK:
-    case LR_T_QS:
-    case LR_T_QC:
-    case LR_T_QR:
-    case LR_T_HWCLK:
-    case LR_T_HWCSE:
-    case LR_T_IQC:
-    case LR_T_IQR:
+    case LR_PT_QRI:
+    case LR_PT_QCI:
+    case LR_PT_CLKSEL:
+    case LR_PT_DCLK:
+    case LR_PT_QS:
+    case LR_PT_QC:
+    case LR_PT_QR:
+    case LR_PT_HWCLK:
+    case LR_PT_HWCSE:
+    case LR_PT_IQC:
+    case LR_PT_IQR:
         return true;
     default:
         return false;
@@ -410,12 +389,12 @@ uint32_t translateAndPortType(uint32_t port, uint16_t usage)
 {
     uint32_t type = lrgPortType(port);
     uint32_t position = 0;
-    if (type == LR_T_AZ || type == LR_T_FZ) position = 0;
-    else if (type >= LR_T_A1 && type <= LR_T_A6) position = type - LR_T_A1 + 1;
-    else if (type >= LR_T_F1 && type <= LR_T_F6) position = type - LR_T_F1 + 1;
+    if (type == LR_PT_AZ || type == LR_PT_FZ) position = 0;
+    else if (type >= LR_PT_A1 && type <= LR_PT_A6) position = type - LR_PT_A1 + 1;
+    else if (type >= LR_PT_F1 && type <= LR_PT_F6) position = type - LR_PT_F1 + 1;
     else utExit("lr: translateAndPortType");
-    if (usage == LR_A) return position == 0 ? LR_T_AZ : LR_T_A1 + position - 1;
-    return position == 0 ? LR_T_FZ : LR_T_F1 + position - 1;
+    if (usage == LR_A) return position == 0 ? LR_PT_AZ : LR_PT_A1 + position - 1;
+    return position == 0 ? LR_PT_FZ : LR_PT_F1 + position - 1;
 }
 
 void lrChangeBlockUsage(uint32_t block, uint16_t usage)
@@ -429,8 +408,8 @@ void lrChangeBlockUsage(uint32_t block, uint16_t usage)
 
 static bool lrtSharedFfControlType(uint32_t type)
 {
-    return type == LR_T_QC || type == LR_T_QR || type == LR_T_QS || type == LR_T_CLKSEL || type == LR_T_DCLK ||
-           type == LR_T_RST;
+    return type == LR_PT_QC || type == LR_PT_QR || type == LR_PT_QS || type == LR_PT_CLKSEL || type == LR_PT_DCLK ||
+           type == LR_PT_RST;
 }
 
 void lrMoveBlockPorts(uint32_t source, uint32_t dest)

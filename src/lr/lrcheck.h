@@ -16,12 +16,7 @@
 
 #include <cstdint>
 
-/* Net suffix kinds (Net Suffix). */
-#define LR_SUFFIX_INV 0  /* "INV" */
-#define LR_SUFFIX_NONE 1 /* no suffix text */
-#define LR_SUFFIX_OPT 2  /* "OPT" */
-#define LR_SUFFIX_DUP 3  /* "DUP" */
-#define LR_SUFFIX_BUF 4  /* "BUF" */
+#include "lr/lrnetwork.h"
 
 extern uint16_t lrUniqueNameCounter; /* next counter of lrFindUniqueNetName */
 

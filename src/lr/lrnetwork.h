@@ -40,6 +40,13 @@ extern std::vector<uint32_t> lrConvLits;    /* literal nodes of simplifyTerm */
 void lrInitConv(void);
 void lrCloseConv(void);
 
+/* Net suffix kinds (Net Suffix). */
+#define LR_SUFFIX_INV 0  /* "INV" */
+#define LR_SUFFIX_NONE 1 /* no suffix text */
+#define LR_SUFFIX_OPT 2  /* "OPT" */
+#define LR_SUFFIX_DUP 3  /* "DUP" */
+#define LR_SUFFIX_BUF 4  /* "BUF" */
+
 /*
 ** Constructors.
 **   lrNewNet: a net of the chip-database net (may be none), its own basis

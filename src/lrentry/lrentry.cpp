@@ -26,8 +26,6 @@
 #define LR_INI_SECTION "logic optimizer" /* ini section of the optimizer's settings */
 #define LR_INI_DEBUG_MASK "DebugMask"   /* key of the debug mask */
 #define LR_NAME_BUF_START 256           /* net-name buffer size at the start */
-#define LR_SUFFIX_NONE 1                /* name-suffix kind: no suffix */
-
 /* A constant net with its symbol, on the chip-database net when there is
    one (entered in the net lookup). */
 static uint32_t lrNewConstantNet(uint32_t dbNet, uint32_t *sym)
