@@ -168,23 +168,7 @@ bool lrtPortIsDriver(uint32_t port)
 
 bool lrtPortIsFfControl(uint32_t port, uint16_t usage)
 {
-    if ((usage & 0x198u) == 0) return false;
-    switch (lrgPortType(port)) {
-    case LR_PT_QRI:
-    case LR_PT_QCI:
-    case LR_PT_CLKSEL:
-    case LR_PT_DCLK:
-    case LR_PT_QS:
-    case LR_PT_QC:
-    case LR_PT_QR:
-    case LR_PT_HWCLK:
-    case LR_PT_HWCSE:
-    case LR_PT_IQC:
-    case LR_PT_IQR:
-        return true;
-    default:
-        return false;
-    }
+    return (usage & 0x198u) != 0 && lrtFfControlType(lrgPortType(port));
 }
 
 bool lrtBlockSinglePort(uint32_t block, uint16_t usage)

@@ -6,6 +6,8 @@
 #ifndef LR_LRMPORTS_H
 #define LR_LRMPORTS_H
 
+#include <cstdint>
+
 /* Logic cell (master-cell type 1). */
 #define LR_PT_Q2Z 384    /* second flip-flop output */
 #define LR_PT_Q2D 385    /* second flip-flop data output */
@@ -58,5 +60,24 @@
 #define LR_PT_HWCSE 450      /* bidirectional pad: hard-wired clock select */
 #define LR_PT_IQC 458        /* bidirectional pad: register clock */
 #define LR_PT_IQR 461        /* bidirectional pad: register reset */
+
+/* Flip-flop and pad-register controls: the ports the fragments of a cell share. */
+inline bool lrtFfControlType(uint32_t type)
+{
+    switch (type) {
+    case LR_PT_QRI:
+    case LR_PT_QCI:
+    case LR_PT_CLKSEL:
+    case LR_PT_DCLK:
+    case LR_PT_QS:
+    case LR_PT_QC:
+    case LR_PT_QR:
+    case LR_PT_HWCLK:
+    case LR_PT_HWCSE:
+    case LR_PT_IQC:
+    case LR_PT_IQR: return true;
+    default: return false;
+    }
+}
 
 #endif /* LR_LRMPORTS_H */

@@ -191,25 +191,6 @@ void lrSetOrlendLogicOutPortUsages(uint32_t block)
     lrDropTempOutputs(block, t);
 }
 
-/* Flip-flop and pad-register controls shared by the fragments of a cell. */
-static bool lrtSharedControlType(uint32_t type)
-{
-    switch (type) {
-    case LR_PT_QRI:
-    case LR_PT_QCI:
-    case LR_PT_CLKSEL:
-    case LR_PT_DCLK:
-    case LR_PT_QS:
-    case LR_PT_QC:
-    case LR_PT_QR:
-    case LR_PT_HWCLK:
-    case LR_PT_HWCSE:
-    case LR_PT_IQC:
-    case LR_PT_IQR: return true;
-    default: return false;
-    }
-}
-
 static bool lrtConstantOrNoNet(uint32_t net) { return !lrtNetExists(net) || net == lrVccNet || net == lrGndNet; }
 
 void lrSetBlockUsage(uint32_t block)
@@ -232,7 +213,7 @@ void lrSetBlockUsage(uint32_t block)
     for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
         if (!(dbgMportTypeUsage((int32_t)lrgPortType(p)) & usage)) unused.push_back(p);
     for (uint32_t port : unused) {
-        bool control = lrtSharedControlType(lrgPortType(port));
+        bool control = lrtFfControlType(lrgPortType(port));
         if (control && (usage & LR_FF_OR_PAD)) continue;
         uint32_t net = lroNetPort(port);
         if (!control && net != lrVccNet && net != lrGndNet)

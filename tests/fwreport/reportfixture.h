@@ -26,19 +26,7 @@
 /* What the writer puts into a fresh file. */
 inline std::string reportWritten(const std::function<void(uint16_t)> &writer)
 {
-    const char *name = "section.txt";
-    uint16_t file = utFopen(name, "w");
-    EXPECT_NE(file, UT_NO_FILE);
-    try {
-        writer(file);
-    } catch (...) {
-        utFdiscard(file);
-        throw;
-    }
-    utFclose(file);
-    std::string text = testReadCrLfText(name);
-    std::remove(name);
-    return text;
+    return testWrittenThrough(utFopen, writer);
 }
 
 /* The report with its time and file-date lines checked by form and then blanked. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,24 @@ std::string testReadCrLfText(const std::string &path)
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return "<bare LF>";
         text += bytes[i];
     }
+    return text;
+}
+
+std::string testWrittenThrough(uint16_t (*open)(const char *, const char *),
+                               const std::function<void(uint16_t)> &writer)
+{
+    const char *name = "section.txt";
+    const uint16_t file = open(name, "w");
+    EXPECT_NE(file, UT_NO_FILE);
+    try {
+        writer(file);
+    } catch (...) {
+        utFdiscard(file);
+        throw;
+    }
+    utFclose(file);
+    std::string text = testReadCrLfText(name);
+    std::remove(name);
     return text;
 }
 

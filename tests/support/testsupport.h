@@ -11,6 +11,7 @@
 #ifndef TESTS_SUPPORT_TESTSUPPORT_H
 #define TESTS_SUPPORT_TESTSUPPORT_H
 
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -47,6 +48,11 @@ void testWriteFile(const std::string &path, const std::string &bytes);
 /* A text file as written, each CR LF read back as LF; "<bare LF>" when a
    line ends without its CR (the program's text files end lines CR LF). */
 std::string testReadCrLfText(const std::string &path);
+/* What a writer puts into "section.txt" of the test's folder, opened by
+   open ("w") as its program opens it, read back as testReadCrLfText reads
+   it; the file is removed after.  A writer that throws leaves no file. */
+std::string testWrittenThrough(uint16_t (*open)(const char *, const char *),
+                               const std::function<void(uint16_t)> &writer);
 
 /* The names in a folder, sorted ("." and ".." left out): a writer's
    temporaries show here. */

@@ -35,19 +35,7 @@ inline uint32_t trTestPath(uint32_t start, uint32_t stop, float delay = 1.0f)
    theirs, newlines read back as LF. */
 inline std::string trTestWritten(const std::function<void(uint16_t)> &writer)
 {
-    const char *name = "section.txt";
-    const uint16_t file = utFopenReplace(name, "w");
-    EXPECT_NE(file, UT_NO_FILE);
-    try {
-        writer(file);
-    } catch (...) {
-        utFdiscard(file);
-        throw;
-    }
-    utFclose(file);
-    std::string text = testReadCrLfText(name);
-    std::remove(name);
-    return text;
+    return testWrittenThrough(utFopenReplace, writer);
 }
 
 #endif
