@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1) return 0;
     if (!fuzzBaseline()) abort();   /* the known state must always come back */
     bool withDictionary = data[0] & 1;
-    std::string file = withDictionary ? std::string() : fuzzDictionaryBytes;
-    file.append((const char *)data + 1, size - 1);
-    if (!fuzzWrite(fuzzInput, file.data(), file.size())) return 0;
+    /* the input behind the build's dictionary part, or on its own */
+    size_t headSize = withDictionary ? 0 : fuzzDictionaryBytes.size();
+    if (!fuzzWrite(fuzzInput, fuzzDictionaryBytes.data(), headSize, data + 1, size - 1)) return 0;
     if (withDictionary) fuzzDictionaryHeld = false;
     try {
         bool loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });

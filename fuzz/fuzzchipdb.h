@@ -12,6 +12,7 @@
 #define FENNIC_FUZZCHIPDB_H
 
 #include "db/dbblock.h"
+#include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
@@ -31,6 +32,28 @@ inline bool fuzzChipDbBaseline(const char *dictionary, bool *held)
             return;
         }
         if (!dbInit(dictionary)) utError("no dictionary");
+        *held = true;
+    });
+}
+
+/*
+** A fresh start of the chip database (dbStart) for each input of a driver
+** whose inputs do not replace the dictionary: the first time, and after an
+** input the caller cleared *held for, dbStart itself; the other times the
+** records, globals and parts database are stopped and started again over
+** the dictionary held, which is what dbStart builds from the same file.
+*/
+inline bool fuzzChipDbStart(bool *held)
+{
+    return UT_PROTECT([&] {
+        if (*held) {
+            dbStopRecords();
+            dbMainBlock = dbMainDefaultBlock;
+            dbMainBlock.Init = 1;
+            dbStartRecords();
+            return;
+        }
+        dbStart();
         *held = true;
     });
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -26,11 +27,13 @@ struct FuzzExit {};
 inline void fuzzExit(void) { throw FuzzExit{}; }
 inline void fuzzMessage(const char *, utMessageType) {}
 
-inline bool fuzzWrite(const std::string &path, const void *data, size_t size)
+/* Writes a whole file of the given bytes, then the tail's, if any. */
+inline bool fuzzWrite(const std::string &path, const void *data, size_t size, const void *tail = nullptr,
+                      size_t tailSize = 0)
 {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = fwrite(data, 1, size, f) == size;
+    bool ok = fwrite(data, 1, size, f) == size && (tailSize == 0 || fwrite(tail, 1, tailSize, f) == tailSize);
     return fclose(f) == 0 && ok;
 }
 
@@ -46,23 +49,41 @@ inline std::string fuzzRead(const std::string &path)
     return bytes;
 }
 
+/* The scratch folder, removed with its files when the process ends. */
+inline std::string fuzzScratch;
+
+inline void fuzzRemoveScratch(void)
+{
+    std::error_code failed;
+    if (!fuzzScratch.empty()) std::filesystem::remove_all(fuzzScratch, failed);
+}
+
 /*
-** A scratch folder under /tmp for the files a driver writes, and the
-** utility layer started with its log, messages and exits turned away.
-** Returns the folder.
+** A scratch folder for the files a driver writes, and the utility layer
+** started with its log, messages and exits turned away.  Returns the
+** folder.  The folder is made in memory (/dev/shm) where the system has
+** it: most drivers write each input as a file, and on a disk file system
+** a rewritten file is flushed when it is closed, and the program's atomic
+** writes sync theirs, which took most of an input's time.  Elsewhere it
+** is made under /tmp.
 */
 inline std::string fuzzStart(void)
 {
-    char templ[] = "/tmp/fennic-fuzz-XXXXXX";
-    if (!mkdtemp(templ)) {
+    char memory[] = "/dev/shm/fennic-fuzz-XXXXXX";
+    char disk[] = "/tmp/fennic-fuzz-XXXXXX";
+    const char *folder = mkdtemp(memory);
+    if (!folder) folder = mkdtemp(disk);
+    if (!folder) {
         fprintf(stderr, "fuzz: no scratch folder\n");
         exit(1);
     }
+    fuzzScratch = folder;
+    atexit(fuzzRemoveScratch);
     utStart();
     utSetLogFileName("/dev/null");
     utSetMessageCallback(fuzzMessage);
     utSetExitCallback(fuzzExit);
-    return templ;
+    return fuzzScratch;
 }
 
 /* The first corpus folder of the command line (an argument not starting with '-'). */

@@ -5,7 +5,8 @@
 ** The driver installs the program once in its scratch folder (fenx.ini
 ** with "file KXA30" = FNX6A10, parts.dat beside it, the dictionary and
 ** device files of the build's data folder).  Each input is written as a
-** chip file and loaded into a freshly started chip database.  Exits (the
+** chip file and loaded into a freshly started chip database (its dictionary
+** read once and held while no input ends in an exit).  Exits (the
 ** scanner's buffer overflows among them) throw and end the input.  After
 ** every load, whatever its result, the loader must have released its
 ** record module and closed every error frame.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "db/dbstart.h"
+#include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
@@ -62,14 +64,19 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+/* The dictionary is in memory as dbStart read it (a load reads device files
+   against it and never replaces it). */
+static bool fuzzDictionaryHeld = false;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (!fuzzWrite(fuzzInput, data, size)) return 0;
     try {
-        if (!UT_PROTECT([] { dbStart(); })) abort(); /* the fresh database must always come */
+        if (!fuzzChipDbStart(&fuzzDictionaryHeld)) abort(); /* the fresh database must always come */
         lsLoadFile(fuzzInput.c_str());
     } catch (const FuzzExit &) {
-        /* an exit: the next input starts afresh */
+        /* an exit: the next input starts afresh, the dictionary read again */
+        fuzzDictionaryHeld = false;
     }
     if (lsStarted() || utSetjmpDepth != 0) abort();
     return 0;

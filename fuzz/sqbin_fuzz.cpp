@@ -237,9 +237,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string file = fuzzDictionaryPart;
-    file.append((const char *)data, size);
-    if (!fuzzWrite(fuzzInput, file.data(), file.size())) return 0;
+    if (!fuzzWrite(fuzzInput, fuzzDictionaryPart.data(), fuzzDictionaryPart.size(), data, size)) return 0;
     try {
         if (!UT_PROTECT([] { sqStartRecords(); })) abort();   /* the fresh module must always come */
         bool loaded = false;

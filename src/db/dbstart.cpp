@@ -49,7 +49,11 @@ int dbStart(void)
     utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', DB_DICTIONARY_FILE);
     /* a dictionary whose model or drawing part is refused registers nothing */
     if (!dbInit(path)) utError("Could not open file %s for reading", path);
+    return dbStartRecords();
+}
 
+int dbStartRecords(void)
+{
     dbHtblInitKeyBuffer();
 
     dbRoot = dbcRoot();
@@ -80,13 +84,18 @@ int dbStart(void)
 
 void dbStop(void)
 {
+    dbStopRecords();
+    dbmFreeAll();
+    ddFreeAll();
+    edtFreeAll();
+}
+
+void dbStopRecords(void)
+{
     cfDeleteConstraintTables();
     dbHtblFreeKeyBuffer();
     dbClose();
     dbResetScratchGeometry();
-    dbmFreeAll();
-    ddFreeAll();
-    edtFreeAll();
     dbFreeAll();
     dbResetGlobals();
     gdFreeAll();

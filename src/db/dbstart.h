@@ -19,10 +19,16 @@
 **     computed.  Returns 0 (a failing load of the parts database ends the
 **     program).  A missing or foreign dictionary file is an error that
 **     unwinds to the caller's frame.
-**   dbStop: constraint tables, hash key buffer, every record of module Main
-**     (dbClose), the scratch geometry, the dictionary registry, model and
-**     drawing, the index arrays (dbFreeAll), the globals, the parts
-**     database.  Safe in the stopped state.
+**   dbStartRecords: dbStart's steps after the dictionary, from the hash key
+**     buffer to the net end types, over a dictionary already loaded and
+**     module Main registered with no records; returns 0.
+**   dbStop: dbStopRecords, then the dictionary registry, model and drawing.
+**     Safe in the stopped state.
+**   dbStopRecords: constraint tables, hash key buffer, every record of
+**     module Main (dbClose), the scratch geometry, the index arrays
+**     (dbFreeAll), the globals, the parts database; the dictionary stays.
+**     A process that starts the chip database over and over on the same
+**     dictionary (a fuzz driver) pairs it with dbStartRecords.
 **   dbFreeAll: releases the index arrays that are set and nulls them; a
 **     failed release ends the program with "dbFreeAll".
 **   dbReorderDelayModelerTool: on a part of family type 7 moves the delay
@@ -42,7 +48,9 @@
 #define DB_START_DESIGN_VERSION 63       /* its Version */
 
 int dbStart(void);
+int dbStartRecords(void);
 void dbStop(void);
+void dbStopRecords(void);
 void dbFreeAll(void);
 void dbReorderDelayModelerTool(void);
 uint32_t dbSetDesignName(const char *path);

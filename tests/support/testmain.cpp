@@ -111,6 +111,22 @@ TestFileSizeLimit::TestFileSizeLimit(rlim_t bytes)
 
 TestFileSizeLimit::~TestFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
+/*
+** The host's waits.  Short ones (they pace the line, up to the 300 ms a
+** current measurement's second half takes) really wait; the programmers'
+** measuring and settling times of a second and more wait a twentieth: the
+** simulated gang answers at once, and those waits alone took most of the
+** device-operation tests' time.
+*/
+#define TEST_LONG_WAIT_MS 1000u /* a wait this long or longer is cut */
+#define TEST_LONG_WAIT_CUT 20u  /* to this part of it */
+static hkU32Func hostDelayMs;
+
+static void testDelayMs(uint32_t ms)
+{
+    hostDelayMs(ms >= TEST_LONG_WAIT_MS ? ms / TEST_LONG_WAIT_CUT : ms);
+}
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -121,6 +137,9 @@ int main(int argc, char **argv)
     setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
     utStart();
     hkInstallHostDelays();
+    hostDelayMs = hkHookTable.delayMs;
+    hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, testDelayMs,
+                        hkHookTable.delayUs);
     testInstallCallbacks();
     int rc = RUN_ALL_TESTS();
     if (chdir("/") == 0) {
