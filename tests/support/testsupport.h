@@ -4,9 +4,11 @@
 ** Every test program runs with this host: each test process works in a
 ** fresh temporary folder (its current directory, removed at the end), with
 ** the per-user profile pointed into it, the utility layer started, the
-** platform's delays in the hook table (so waits really wait), and
-** callbacks that record every message and turn utExit into the exception
-** TestExit instead of ending the process.
+** platform's delays in the hook table (waits of a second and more wait a
+** twentieth, since the simulated programmers answer at once; shorter waits,
+** which pace the line, really wait), and callbacks that record every
+** message and turn utExit into the exception TestExit instead of ending the
+** process.
 */
 #ifndef TESTS_SUPPORT_TESTSUPPORT_H
 #define TESTS_SUPPORT_TESTSUPPORT_H
