@@ -263,6 +263,7 @@ TEST_F(TrIoCoreTest, DelayBetweenTwoNetsIsItsDelayText)
 TEST_F(TrIoCoreTest, DumpsWithoutRegisteredPads)
 {
     useAsInput(io1, t.a);
+    unlink((testFolder() + "/clk2out.dat").c_str()); /* one an earlier test wrote */
     trWritePadsDat();
     EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "");
     EXPECT_NE(trPT_.IoPinFirst, tr0IoPin);
@@ -309,6 +310,37 @@ TEST_F(TrIoFamily1Test, DumpsOfARegisteredPad)
               "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n0.000000\t\t0.000000\t\t\t0.000000\n\n");
     EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPINREG); }),
               "P2         pin2                 DEFAULT         USED                     N/A                N/A             \n");
+}
+
+/*
+** Registered pads timed by the analysis.  The fixture's fragment netlist
+** has no primitive blocks, so the run records no trails of its own: the
+** two paths into IO2's register net iq2 are trails of our own, and a path
+** ending at the register gives back its clock-to-out IQC -> IQQ (max 1.0
+** rising, times the delay factor 2: 2.0; min falling 1.125).  Pad path
+** 4.5 - 2.0 = 2.50, clock path 3.3125 - 2.0 = 1.31: setup 1.19.  In
+** setup.dat the clock path is the min pass's 3.3125 - 1.125 = 2.19.  IO4's
+** output register drives the pad fb (output disabled, so no driver port):
+** its one-cell path "Tco to fb" is the IQC -> IP clock-to-out, 2.5 falling
+** times 2, both in the row and in clk2out.dat.
+*/
+TEST_F(TrIoFamily1Test, RegisteredPadsTimedBySearches)
+{
+    registeredInput();
+    dbsCellUsage(dbqCellName("IO4"), 1);
+    start();
+    timingLatticeTrail(pin2, iq2, 4.5f);
+    timingLatticeTrail(f.clka, iq2, 3.3125f);
+    EXPECT_EQ(trTestWritten(trWriteIoPinInformation),
+              std::string(trIoTitle) + trIoHeader +
+                  "P2         pin2                 DEFAULT         USED                    1.19 ns             N/A             \n"
+                  "P4         fb                   DEFAULT         USED                     N/A                  5 ns          \n");
+    trWritePadsDat();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "\nINPAD - pin2\nOUTPAD - fb");
+    trComputeIoPinRegTimes();
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/setup.dat"),
+              "\n\nPadToFF\t\tClkToFF\t\tSetupTime\n\n\n2.500000\t\t2.190000\t\t\t0.310000\n\n");
+    EXPECT_EQ(testReadCrLfText(testFolder() + "/clk2out.dat"), "\n\nClk2Out Time\n\n\n 5.00 \n\n");
 }
 
 TEST_F(TrIoFamily1Test, UnwritableFolderGivesWarningsAndNoDump)
