@@ -28,15 +28,18 @@ TEST_F(LrRip, ConstantNetsGoToGndOrVcc)
         uint16_t dontTouch;   /* of the first gate */
         bool secondOutput;    /* the first gate also drives a used FZ */
         bool ioLoad;          /* the constant net also feeds an IOCONTROL block */
+        int firm;             /* 1: the net's Flags bit 1; 2: that on a part with a user firm block */
         bool ripped;          /* the constant's load lands on the constant net */
         bool driverKept;      /* the first gate stays */
     } cases[] = {
-        {"constant 1 to VCC", lrVccNet, 0, false, false, true, false},
-        {"constant 0 to GND, carried through the next gate", lrGndNet, 0, false, false, true, false},
-        {"a second output keeps the block, only the port goes", lrVccNet, 0, true, false, true, true},
-        {"DontTouch 64 keeps the driver", lrVccNet, 64, false, false, false, true},
-        {"DontTouch 128 keeps the driver", lrGndNet, 128, false, false, false, true},
-        {"a load on an IOCONTROL block keeps the net", lrVccNet, 0, false, true, false, true},
+        {"constant 1 to VCC", lrVccNet, 0, false, false, 0, true, false},
+        {"constant 0 to GND, carried through the next gate", lrGndNet, 0, false, false, 0, true, false},
+        {"a second output keeps the block, only the port goes", lrVccNet, 0, true, false, 0, true, true},
+        {"DontTouch 64 keeps the driver", lrVccNet, 64, false, false, 0, false, true},
+        {"DontTouch 128 keeps the driver", lrGndNet, 128, false, false, 0, false, true},
+        {"a load on an IOCONTROL block keeps the net", lrVccNet, 0, false, true, 0, false, true},
+        {"Flags bit 1 alone does not protect", lrVccNet, 0, false, false, 1, true, false},
+        {"Flags bit 1 protects on a part with a user firm block", lrGndNet, 0, false, false, 2, false, true},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -50,6 +53,8 @@ TEST_F(LrRip, ConstantNetsGoToGndOrVcc)
         lrsBlockDontTouch(g1, k.dontTouch);
         if (k.secondOutput) sink(f);
         if (k.ioLoad) in(block(DB_MCELL_IOCONTROL), ioIn, c);
+        if (k.firm) lrsNetFlags(c, 1);
+        dbsPartIsFirmZeb(dbPart, k.firm == 2);
         /* y = c * x: VCC passes x, GND makes y the constant 0 as well */
         uint32_t load = in(block(DB_MCELL_LOGIC, LR_A), LR_PT_A1, c);
         in(lroBlockInPort(load), LR_PT_A3, x);
@@ -57,6 +62,7 @@ TEST_F(LrRip, ConstantNetsGoToGndOrVcc)
         uint32_t pad = sink(y);
         equations();
         lrRipLogic();
+        dbsPartIsFirmZeb(dbPart, 0);
         EXPECT_EQ(blockAlive(g1), k.driverKept);
         EXPECT_EQ(alive(c), !k.ripped);
         if (!k.ripped) continue;
@@ -109,6 +115,12 @@ TEST_F(LrRip, BuffersGoUnlessTheyAreNeeded)
         {"an embedded block's input buffer",
          [](LrRip &, uint32_t b, uint32_t, uint32_t) { lrsBlockZebIBuffer(b, 1); }, false},
         {"a DontTouch bit", [](LrRip &, uint32_t b, uint32_t, uint32_t) { lrsBlockDontTouch(b, 0x100); }, false},
+        {"the output protected on a part with a user firm block",
+         [](LrRip &, uint32_t, uint32_t, uint32_t o) {
+             lrsNetFlags(o, 1);
+             dbsPartIsFirmZeb(dbPart, 1);
+         },
+         false},
         {"the output on a clock net of class 4",
          [](LrRip &, uint32_t, uint32_t, uint32_t o) { dbsNetClock(lrgNetDbNet(o), 4); }, false},
         {"the output on a clock net of class 5",
@@ -125,6 +137,7 @@ TEST_F(LrRip, BuffersGoUnlessTheyAreNeeded)
         k.setup(*this, buf, i, o);
         equations();
         lrRipLogic();
+        dbsPartIsFirmZeb(dbPart, 0);
         EXPECT_EQ(blockAlive(buf), !k.ripped);
         if (!k.ripped) continue;
         /* the output net keeps its chip-database name: the pad now drives it */
@@ -133,6 +146,17 @@ TEST_F(LrRip, BuffersGoUnlessTheyAreNeeded)
         EXPECT_FALSE(alive(i));
         EXPECT_FALSE(lrtEquExists(lrfNetEqu(o)));
     }
+}
+
+TEST_F(LrRip, BufferOfItsOwnOutputStays)
+{
+    uint32_t o = named("o");
+    uint32_t buf = gate(LR_A, {{LR_PT_A1, o}}, {{LR_PT_AZ, o}});
+    uint32_t pad = sink(o);
+    equations();
+    lrRipLogic();
+    EXPECT_TRUE(blockAlive(buf));
+    EXPECT_EQ(lroNetInPort(pad), o);
 }
 
 TEST_F(LrRip, NamedInputNetTakesTheOutputNetsLoads)
