@@ -1,0 +1,118 @@
+/*
+** fragment_port_rewrites_test.cpp -- single-wire flip-flops paired with
+** free mux or AND blocks, N-mux blocks of one F function merged, the
+** fast AND input choice and the polarity swap of an AND input.
+*/
+#include "lrnettest.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "db/dbbuilddesign.h"
+#include "db/dbregister.h"
+#include "dbmain.h"
+#include "lr/lrmports.h"
+#include "lr/lrportequ.h"
+#include "lr/lrports.h"
+#include "lr/lrstore.h"
+
+namespace {
+
+using TypeNets = std::set<std::pair<uint32_t, uint32_t>>; /* (port type, net) */
+
+class LrPorts : public LrNetTest {
+protected:
+    static TypeNets inputs(uint32_t b)
+    {
+        TypeNets s;
+        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
+            s.insert({lrgPortType(p), lroNetPort(p)});
+        return s;
+    }
+    static std::string exitText(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
+};
+
+} // namespace
+
+TEST_F(LrPorts, SingleWireFlipFlopsPairWithFreeBlocks)
+{
+    enum Kind { MUX, ANDS, NONE };
+    struct Case {
+        const char *what;
+        uint8_t inv;       /* the data literal inverted */
+        bool constant;     /* the data is the constant 1 */
+        uint16_t ffDontTouch;
+        int nf, af;        /* free N|F and A/F blocks */
+        Kind kind;
+        int andsTaken;
+    } cases[] = {
+        {"as many A/F as N|F blocks: the mux", 0, false, 0, 1, 1, MUX, 0},
+        {"inverted data on the second inputs", 1, false, 0, 1, 0, MUX, 0},
+        {"more A/F blocks: two ANDs", 0, false, 0, 0, 2, ANDS, 2},
+        {"one A/F block left: taken alone, inverted", 1, false, 0, 0, 1, ANDS, 1},
+        {"constant data is not paired", 0, true, 0, 1, 1, NONE, 0},
+        {"a don't-touch flip-flop is not paired", 0, false, 0x100, 1, 1, NONE, 0},
+        {"no free N|F block: not paired", 0, false, 0, 0, 0, NONE, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        lrClose();
+        lrInit();
+        uint32_t d = net(), q = net(), clk = net(), x = net();
+        std::vector<uint32_t> nfs, afs;
+        for (int i = 0; i < k.nf; i++) nfs.push_back(block(1, LR_N | LR_F));
+        uint32_t ff = block(1, LR_Q);
+        lrsBlockDontTouch(ff, k.ffDontTouch);
+        in(ff, LR_PT_QC, clk);
+        in(ff, LR_PT_A1, d);
+        out(ff, LR_PT_QZ, q);
+        for (int i = 0; i < k.af; i++) {
+            afs.push_back(block(1, LR_A));
+            in(afs.back(), LR_PT_A1, x);
+        }
+        uint32_t sym = k.constant ? lrOneSym : lrfNetSym(d);
+        lrInsertNetEqu(q, lrNewEqu(lrfNetSym(q), lrNewLitOp(sym, k.inv)));
+        TypeNets before = inputs(ff);
+
+        lrPairFfsWithMuxes();
+
+        uint16_t cell = lroCellBlock(ff);
+        if (k.kind == NONE) {
+            EXPECT_FALSE(lrtCellExists(cell));
+            EXPECT_EQ(inputs(ff), before);
+            EXPECT_EQ(lrgBlockUsage(ff), LR_Q);
+            continue;
+        }
+        ASSERT_TRUE(lrtCellExists(cell));
+        uint32_t p1 = k.inv ? LR_PT_B2 : LR_PT_B1, p2 = k.inv ? LR_PT_C2 : LR_PT_C1;
+        uint32_t p3 = k.inv ? LR_PT_D2 : LR_PT_D1, p4 = k.inv ? LR_PT_E2 : LR_PT_E1;
+        if (k.kind == MUX) {
+            EXPECT_EQ(inputs(ff), (TypeNets{{LR_PT_QC, clk}, {p1, d}, {p2, d}, {LR_PT_A1, lrGndNet}}));
+            EXPECT_EQ(lrgBlockUsage(ff), 41);
+            EXPECT_EQ(lroCellBlock(nfs[0]), cell);
+            EXPECT_EQ(lrgCellUsage(cell), 41 + 66);
+        } else {
+            EXPECT_EQ(inputs(ff), (TypeNets{{LR_PT_QC, clk}, {p1, d}, {p2, d}, {p3, d}, {p4, d}}));
+            EXPECT_EQ(lrgBlockUsage(ff), 104);
+            EXPECT_EQ(lroCellBlock(afs[0]), cell);
+            EXPECT_EQ(lrgBlockUsage(afs[0]), LR_A);
+            EXPECT_EQ(inputs(afs[0]), (TypeNets{{LR_PT_A1, x}}));
+            if (k.andsTaken == 2) {
+                EXPECT_EQ(lroCellBlock(afs[1]), cell);
+                EXPECT_EQ(lrgBlockUsage(afs[1]), LR_F);
+                EXPECT_EQ(inputs(afs[1]), (TypeNets{{LR_PT_F1, x}}));
+            }
+            EXPECT_EQ(lrgCellUsage(cell), 104 + (k.andsTaken == 2 ? 3 : 1));
+        }
+    }
+}
