@@ -4,6 +4,7 @@
 ** fast AND input choice and the polarity swap of an AND input.
 */
 #include "lrnettest.h"
+#include "lrtest.h"
 
 #include <algorithm>
 #include <functional>
@@ -115,4 +116,55 @@ TEST_F(LrPorts, SingleWireFlipFlopsPairWithFreeBlocks)
             EXPECT_EQ(lrgCellUsage(cell), 104 + (k.andsTaken == 2 ? 3 : 1));
         }
     }
+}
+
+TEST_F(LrPorts, NMuxBlocksOfOneFFunctionMerge)
+{
+    /* dst first in list order, so it is the block that finds src */
+    uint32_t x = net(), a = net(), b = net(), c = net(), e = net(), s = net(), n1 = net(), n2 = net();
+    uint32_t dst = block(1, LR_N | LR_F), src = block(1, LR_N | LR_F);
+    for (uint32_t k : {dst, src}) {
+        in(k, LR_PT_F1, x);
+        in(k, LR_PT_NS, s);
+    }
+    in(dst, LR_PT_D1, b);
+    in(dst, LR_PT_E1, c);
+    uint32_t dz = out(dst, LR_PT_NZ, n2);
+    in(src, LR_PT_D1, a);
+    in(src, LR_PT_D2, b);
+    in(src, LR_PT_E1, c);
+    in(src, LR_PT_E2, e);
+    uint32_t sz = out(src, LR_PT_NZ, n1);
+    const std::vector<uint32_t> leaves = {x, a, b, c, e, s};
+    auto values = [&](uint32_t equ) {
+        std::vector<bool> v;
+        LrEvaluator ev(1);
+        for (uint32_t m = 0; m < (1u << leaves.size()); m++) {
+            for (size_t i = 0; i < leaves.size(); i++) ev.set(leaves[i], (m >> i) & 1);
+            v.push_back(ev.evalEqu(equ));
+        }
+        return v;
+    };
+    std::vector<bool> srcBefore = values(lrBuildOutPortEqu(sz, true));
+    std::vector<bool> dstBefore = values(lrBuildOutPortEqu(dz, true));
+
+    lrMergeMuxPairs();
+
+    EXPECT_FALSE(lrTestIsLive(lrClassBlock, src));
+    EXPECT_EQ(inputs(dst), (TypeNets{{LR_PT_F1, x},
+                                     {LR_PT_NS, s},
+                                     {LR_PT_D1, b},
+                                     {LR_PT_E1, c},
+                                     {LR_PT_B1, a},
+                                     {LR_PT_B2, b},
+                                     {LR_PT_C1, c},
+                                     {LR_PT_C2, e},
+                                     {LR_PT_A1, lrGndNet}}));
+    EXPECT_EQ(lrgBlockUsage(dst), 99);
+    EXPECT_EQ(lroBlockOutPort(sz), dst);
+    EXPECT_EQ(lrgPortType(sz), LR_PT_OZ);
+    EXPECT_EQ(lroNetPort(sz), n1);
+    /* both outputs keep their functions */
+    EXPECT_EQ(values(lrBuildOutPortEqu(sz, true)), srcBefore);
+    EXPECT_EQ(values(lrBuildOutPortEqu(dz, true)), dstBefore);
 }
