@@ -168,3 +168,113 @@ TEST_F(LrPorts, NMuxBlocksOfOneFFunctionMerge)
     EXPECT_EQ(values(lrBuildOutPortEqu(sz, true)), srcBefore);
     EXPECT_EQ(values(lrBuildOutPortEqu(dz, true)), dstBefore);
 }
+
+TEST_F(LrPorts, MergeIntoABlockWithFzMovesTheRoutableLoads)
+{
+    dbsMportRoutable(dbIndexedMports[LR_PT_A1], 1);
+    dbsMportRoutable(dbIndexedMports[LR_PT_QC], 0);
+    uint32_t x = net(), a = net(), b = net(), f1 = net(), f2 = net(), n1 = net(), n2 = net();
+    uint32_t dst = block(1, LR_N | LR_F), src = block(1, LR_N | LR_F);
+    uint32_t l1 = block(1, LR_A), l2 = block(1, LR_A), l3 = block(1, LR_Q);
+    for (uint32_t k : {dst, src}) in(k, LR_PT_F1, x);
+    in(dst, LR_PT_D1, b);
+    out(dst, LR_PT_NZ, n2);
+    uint32_t dstFz = out(dst, LR_PT_FZ, f1);
+    in(src, LR_PT_D1, a);
+    uint32_t srcNz = out(src, LR_PT_NZ, n1);
+    out(src, LR_PT_FZ, f2);
+    in(l1, LR_PT_A1, f1);
+    uint32_t routable = in(l2, LR_PT_A1, f2);
+    uint32_t fixed = in(l3, LR_PT_QC, f2);
+    lrResetNetEqu(f1, false);
+    lrResetNetEqu(f2, false);
+
+    lrMergeMuxPairs();
+
+    EXPECT_FALSE(lrTestIsLive(lrClassBlock, src));
+    EXPECT_FALSE(lrTestIsLive(lrClassNet, f2));
+    EXPECT_EQ(lroNetPort(routable), f1);
+    EXPECT_FALSE(lrtNetExists(lroNetPort(fixed)));
+    EXPECT_EQ(lroNetPort(dstFz), f1);
+    EXPECT_EQ(lrgPortType(srcNz), LR_PT_OZ);
+    EXPECT_EQ(lroBlockOutPort(srcNz), dst);
+    EXPECT_EQ(inputs(dst), (TypeNets{{LR_PT_F1, x}, {LR_PT_D1, b}, {LR_PT_B1, a}, {LR_PT_A1, lrGndNet}}));
+}
+
+TEST_F(LrPorts, MuxPartnerRules)
+{
+    struct Case {
+        const char *what;
+        bool srcReadsDstFz;  /* src's F gate is one input on dst's FZ net */
+        bool srcSecondF;     /* src also has an F2 input */
+        uint16_t srcDontTouch;
+        bool srcPlaced;
+        bool merged;
+    } cases[] = {
+        {"F gate reading the FZ net alone", true, false, 0, false, true},
+        {"an even F input: no partner", true, true, 0, false, false},
+        {"a don't-touch partner", true, false, 0x001, false, false},
+        {"a placed partner", true, false, 0, true, false},
+        {"different F functions", false, false, 0, false, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        lrClose();
+        lrInit();
+        uint32_t x = net(), y = net(), a = net(), f1 = net(), n1 = net(), n2 = net();
+        uint32_t dst = block(1, LR_N | LR_F), src = block(1, LR_N | LR_F);
+        in(dst, LR_PT_F1, x);
+        out(dst, LR_PT_FZ, f1);
+        out(dst, LR_PT_NZ, n2);
+        in(src, LR_PT_F1, k.srcReadsDstFz ? f1 : y);
+        if (k.srcSecondF) in(src, LR_PT_F2, y);
+        in(src, LR_PT_D1, a);
+        out(src, LR_PT_NZ, n1);
+        lrsBlockDontTouch(src, k.srcDontTouch);
+        if (k.srcPlaced) lrInsertCellBlock(lrNewCell(1), src);
+        lrResetNetEqu(f1, false);
+
+        lrMergeMuxPairs();
+
+        EXPECT_EQ(!lrTestIsLive(lrClassBlock, src), k.merged);
+        EXPECT_EQ(lrgBlockUsage(dst), k.merged ? 99 : 66);
+    }
+}
+
+TEST_F(LrPorts, ProgramEndsOnAMoveItCannotMake)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        const char *text;
+    } cases[] = {
+        {"input onto a type the block has",
+         [this] {
+             uint32_t b1 = block(1, LR_A), b2 = block(1, LR_A);
+             in(b1, LR_PT_A1, net());
+             moveInPortToBlock(in(b2, LR_PT_A3, net()), b1, LR_PT_A1);
+         },
+         "lr: moveInPortToBlock: input port already exists"},
+        {"a load moved as an output",
+         [this] { moveOutPortToBlock(in(block(1, LR_A), LR_PT_A1, net()), block(1, LR_A), LR_PT_AZ); },
+         "lr: moveOutPortToBlock: port is not a driver"},
+        {"a merge source with an A input",
+         [this] {
+             uint32_t s = block(1, LR_N | LR_F);
+             in(s, LR_PT_A1, net());
+             mergeTwoMuxes(s, block(1, LR_N | LR_F));
+         },
+         "lr: mergeTwoMuxes: bad NZ port type (1)"},
+        {"a merge source with an OZ output",
+         [this] {
+             uint32_t s = block(1, LR_N | LR_F);
+             out(s, LR_PT_OZ, net());
+             mergeTwoMuxes(s, block(1, LR_N | LR_F));
+         },
+         "lr: mergeTwoMuxes: bad NZ port type (2)"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(exitText(k.run), k.text);
+    }
+}
