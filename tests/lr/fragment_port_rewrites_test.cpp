@@ -278,3 +278,109 @@ TEST_F(LrPorts, ProgramEndsOnAMoveItCannotMake)
         EXPECT_EQ(exitText(k.run), k.text);
     }
 }
+
+namespace {
+
+class LrFastInputs : public LrPorts {
+protected:
+    void SetUp() override
+    {
+        LrPorts::SetUp();
+        dbsRootDelayFactor(dbRoot, 2.0f);
+        /* A1 and A5 tie at 4, A3 takes 2, A2 1.5, A4 1 and A6 8; F1 stops elsewhere */
+        trail(LR_PT_A1, LR_PT_AZ, 2, 2);
+        trail(LR_PT_A3, LR_PT_AZ, 1, 1);
+        trail(LR_PT_A5, LR_PT_AZ, 3, 1);
+        trail(LR_PT_A2, LR_PT_AZ, 0.75f, 0.75f);
+        trail(LR_PT_A4, LR_PT_AZ, 0.5f, 0.5f);
+        trail(LR_PT_A6, LR_PT_AZ, 4, 4);
+        trail(LR_PT_F1, LR_PT_FZ, 1, 1);
+    }
+    static void trail(uint32_t from, uint32_t to, float rise, float fall)
+    {
+        dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 2, rise, fall);
+    }
+};
+
+} // namespace
+
+TEST_F(LrFastInputs, FasterFreeTypeWins)
+{
+    struct Case {
+        uint32_t current, candidate;
+        bool candidateUsed; /* the block already has a port of the candidate type */
+        uint32_t expected;
+    } cases[] = {
+        {LR_PT_A1, LR_PT_A3, false, LR_PT_A3},
+        {LR_PT_A3, LR_PT_A1, false, LR_PT_A3},
+        {LR_PT_A1, LR_PT_A5, false, LR_PT_A1}, /* a tie keeps the current type */
+        {LR_PT_A5, LR_PT_A1, false, LR_PT_A5},
+        {LR_PT_A1, LR_PT_A3, true, LR_PT_A1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.current << " to " << k.candidate);
+        uint32_t b = block(1, LR_A);
+        in(b, k.current, net());
+        if (k.candidateUsed) in(b, k.candidate, net());
+        EXPECT_EQ(findFastPortType(b, k.current, k.candidate), k.expected);
+    }
+    EXPECT_EQ(exitText([this] { findFastPortType(block(1, LR_A), LR_PT_A1, LR_PT_F1); }),
+              "lr: findFastPortType: bad trails");
+}
+
+TEST_F(LrPorts, PolaritySwapRemapsTheMuxInputs)
+{
+    struct Case {
+        uint32_t andType, swapped;
+        std::vector<std::pair<uint32_t, uint32_t>> remap; /* every other input: before, after */
+    } cases[] = {
+        {LR_PT_A1,
+         LR_PT_A2,
+         {{LR_PT_B1, LR_PT_D1}, {LR_PT_B2, LR_PT_D2}, {LR_PT_C1, LR_PT_E1}, {LR_PT_C2, LR_PT_E2}, {LR_PT_MS, LR_PT_NS},
+          {LR_PT_MP, LR_PT_NP}, {LR_PT_OP, LR_PT_OP}, {LR_PT_F1, LR_PT_F1}}},
+        {LR_PT_A4, LR_PT_A1, {{LR_PT_D1, LR_PT_B1}, {LR_PT_E2, LR_PT_C2}, {LR_PT_NS, LR_PT_MS}, {LR_PT_NP, LR_PT_MP}}},
+        {LR_PT_F3,
+         LR_PT_F2,
+         {{LR_PT_B1, LR_PT_C1}, {LR_PT_B2, LR_PT_C2}, {LR_PT_D1, LR_PT_E1}, {LR_PT_E2, LR_PT_D2}, {LR_PT_MS, LR_PT_MS},
+          {LR_PT_NP, LR_PT_NP}, {LR_PT_A1, LR_PT_A1}}},
+        {LR_PT_F6, LR_PT_F1, {{LR_PT_C1, LR_PT_B1}, {LR_PT_C2, LR_PT_B2}, {LR_PT_E1, LR_PT_D1}, {LR_PT_D2, LR_PT_E2}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "AND input " << k.andType);
+        uint32_t b = block(1, LR_O | LR_N | LR_A | LR_F);
+        uint32_t p = in(b, k.andType, net());
+        std::vector<uint32_t> others;
+        for (const auto &r : k.remap) others.push_back(in(b, r.first, net()));
+        lrSwapAndInputPolarity(p);
+        EXPECT_EQ(lrgPortType(p), k.swapped);
+        for (size_t i = 0; i < others.size(); i++) EXPECT_EQ(lrgPortType(others[i]), k.remap[i].second) << i;
+    }
+}
+
+TEST_F(LrFastInputs, AndInputsMoveToTheFastestFreeInput)
+{
+    /* an O and N mux block with a single A input: A2 beats A1, so the
+       plain input turns to the inverted side (its muxes swapped) and
+       then takes the fastest inverted input, A4 */
+    uint32_t mux = block(1, LR_O | LR_N | LR_A);
+    uint32_t single = in(mux, LR_PT_A1, net());
+    uint32_t b1 = in(mux, LR_PT_B1, net());
+    /* with an NZ output an A input keeps its polarity: A1 to A3 */
+    uint32_t gate = block(1, LR_O | LR_N | LR_A);
+    uint32_t plain = in(gate, LR_PT_A1, net());
+    uint32_t taken = in(gate, LR_PT_A3, net());
+    out(gate, LR_PT_NZ, net());
+    /* two A inputs on a mux block: no swap, the fast choice only */
+    uint32_t two = block(1, LR_O | LR_N | LR_A);
+    uint32_t first = in(two, LR_PT_A5, net());
+    uint32_t second = in(two, LR_PT_A2, net());
+
+    lrAssignFastAndInputs();
+
+    EXPECT_EQ(lrgPortType(single), LR_PT_A4);
+    EXPECT_EQ(lrgPortType(b1), LR_PT_D1);
+    EXPECT_EQ(lrgPortType(plain), LR_PT_A1);
+    EXPECT_EQ(lrgPortType(taken), LR_PT_A3);
+    EXPECT_EQ(lrgPortType(first), LR_PT_A3);
+    EXPECT_EQ(lrgPortType(second), LR_PT_A4);
+}
