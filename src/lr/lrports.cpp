@@ -4,6 +4,7 @@
 */
 #include "lr/lrports.h"
 
+#include <utility>
 #include <vector>
 
 #include "db/dbmports.h"
@@ -143,15 +144,13 @@ static void lrPairFfWithAnds(uint32_t ff, uint32_t lit, uint32_t a, uint32_t g)
     lrsBlockUsage(ff, LR_N | LR_O | LR_Q);
     lrsCellUsage(cell, LR_N | LR_O | LR_Q);
     lrWireFfData(ff, lit, plain, inverted, 4);
-    if (lrtBlockExists(a)) {
-        lrChangeBlockUsage(a, LR_A);
-        lrInsertCellBlock(cell, a);
-        lrsCellUsage(cell, (uint16_t)(lrgCellUsage(cell) + lrgBlockUsage(a)));
-    }
-    if (lrtBlockExists(g)) {
-        lrChangeBlockUsage(g, LR_F);
-        lrInsertCellBlock(cell, g);
-        lrsCellUsage(cell, (uint16_t)(lrgCellUsage(cell) + lrgBlockUsage(g)));
+    /* the first AND block becomes the A gate, the second the F gate */
+    const std::pair<uint32_t, uint16_t> gates[] = {{a, LR_A}, {g, LR_F}};
+    for (const auto &[gate, usage] : gates) {
+        if (!lrtBlockExists(gate)) continue;
+        lrChangeBlockUsage(gate, usage);
+        lrInsertCellBlock(cell, gate);
+        lrsCellUsage(cell, (uint16_t)(lrgCellUsage(cell) + lrgBlockUsage(gate)));
     }
 }
 

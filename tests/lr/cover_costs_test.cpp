@@ -54,15 +54,6 @@ protected:
         }
         return n;
     }
-    static std::string exitText(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const TestExit &e) {
-            return e.text;
-        }
-        return "<no exit>";
-    }
     /* A generic trail between the master ports of the types, its eight
        delays 1 to 8 (FR, RF, FF, RR; min then max). */
     static void trail(uint32_t from, uint32_t to, uint16_t unate)

@@ -32,15 +32,6 @@ protected:
             s.insert({lrgPortType(p), lroNetPort(p)});
         return s;
     }
-    static std::string exitText(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const TestExit &e) {
-            return e.text;
-        }
-        return "<no exit>";
-    }
 };
 
 } // namespace

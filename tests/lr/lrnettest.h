@@ -64,6 +64,16 @@ protected:
         }
         return true;
     }
+    /* The text the call ends the program with, "<no exit>" when it returns. */
+    static std::string exitText(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
     static size_t liveNets()
     {
         size_t n = 0;
