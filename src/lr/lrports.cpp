@@ -54,6 +54,12 @@ void moveOutPortToBlock(uint32_t port, uint32_t block, uint32_t type)
     uint32_t newNet = lroNetPort(existing);
     lrDestroyPort(port);
     if (!lrtNetExists(oldNet)) return;
+    if (!lrtNetExists(newNet)) {
+        /* an existing port on no net takes over the old net, so its loads
+           stay driven */
+        lrInsertNetOutPort(oldNet, existing);
+        return;
+    }
     std::vector<uint32_t> moved;
     for (uint32_t l = lrfNetInPort(oldNet); lrtPortExists(l); l = lrnNetInPort(l)) {
         uint16_t mport = lrqPortMport(l);
@@ -61,7 +67,7 @@ void moveOutPortToBlock(uint32_t port, uint32_t block, uint32_t type)
     }
     for (uint32_t l : moved) {
         lrRemoveNetInPort(oldNet, l);
-        if (lrtNetExists(newNet)) lrInsertNetInPort(newNet, l);
+        lrInsertNetInPort(newNet, l);
     }
     lrDestroyNet(oldNet);
 }

@@ -23,7 +23,8 @@
 **   moveOutPortToBlock: the driver port leaves its block for the block and
 **     takes the type; when the block already has a port of the type, the
 **     moved port is destroyed, the routable loads of its net move onto the
-**     net of the existing port and the old net is destroyed.  A port that
+**     net of the existing port and the old net is destroyed (an existing
+**     port on no net takes the old net over instead).  A port that
 **     is no driver ends the program with "lr: moveOutPortToBlock: port is
 **     not a driver".
 */

@@ -192,6 +192,18 @@ TEST_F(LrPorts, MergeIntoABlockWithFzMovesTheRoutableLoads)
     EXPECT_EQ(inputs(dst), (TypeNets{{LR_PT_F1, x}, {LR_PT_D1, b}, {LR_PT_B1, a}, {LR_PT_A1, lrGndNet}}));
 }
 
+TEST_F(LrPorts, OutputOntoATypeOnNoNetTakesTheOldNet)
+{
+    uint32_t f = net(), src = block(1, LR_N | LR_F), dst = block(1, LR_N | LR_F);
+    uint32_t load = in(block(1, LR_A), LR_PT_A1, f);
+    uint32_t kept = out(dst, LR_PT_FZ, lr0Net);
+    uint32_t moved = out(src, LR_PT_FZ, f);
+    moveOutPortToBlock(moved, dst, LR_PT_FZ);
+    EXPECT_FALSE(lrTestIsLive(lrClassPort, moved));
+    EXPECT_EQ(lroNetPort(kept), f);
+    EXPECT_EQ(lroNetPort(load), f);
+}
+
 TEST_F(LrPorts, MuxPartnerRules)
 {
     struct Case {
