@@ -5,6 +5,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,55 @@ protected:
         std::string s = one(lrfCoverOutCPort(cover));
         for (uint32_t c = lrfCoverCPort(cover); lrtCPortExists(c); c = lrnCoverCPort(c)) s += " " + one(c);
         return s;
+    }
+    /* The cover's output under the net values (bit i of v the value of
+       nets[i]), the cell modelled from its ports: an unconnected input is
+       1, GND 0; odd gate inputs and pair inputs 1 plain, the others
+       inverting; a mux takes its second side when its select is true, the
+       select coming from the F (inner muxes) or A (O mux) gate unless its
+       own select pair is driven. */
+    bool coverValue(uint32_t cover, uint32_t v)
+    {
+        std::map<uint32_t, bool> in;
+        for (uint32_t c = lrfCoverCPort(cover); lrtCPortExists(c); c = lrnCoverCPort(c)) {
+            uint32_t n = lroNetCPort(c);
+            bool val = false;
+            for (size_t i = 0; i < nets.size(); i++)
+                if (nets[i] == n) val = (v >> i) & 1;
+            if (n == lrVccNet) val = true;
+            in[lrgCPortType(c)] = val != (lrgCPortInv(c) != 0);
+        }
+        auto port = [&](uint32_t t, bool inverting) { return in.count(t) ? in[t] != inverting : true; };
+        auto gate = [&](uint32_t first) {
+            bool g = true;
+            for (uint32_t k = 0; k < 6; k++) g = g && port(first + k, k % 2 == 1);
+            return g;
+        };
+        auto pair = [&](uint32_t first) { return port(first, false) && port(first + 1, true); };
+        auto select = [&](uint32_t s, uint32_t p, bool fallback) {
+            return in.count(s) ? in[s] && !(in.count(p) && in[p]) : fallback;
+        };
+        bool a = gate(LR_PT_A1), f = gate(LR_PT_F1);
+        bool bc = select(LR_PT_MS, LR_PT_MP, f) ? pair(LR_PT_C1) : pair(LR_PT_B1);
+        bool de = select(LR_PT_NS, LR_PT_NP, f) ? pair(LR_PT_E1) : pair(LR_PT_D1);
+        switch (lrgCPortType(lrfCoverOutCPort(cover))) {
+        case LR_PT_AZ:
+            return a;
+        case LR_PT_NZ:
+            return de;
+        default:
+            return select(LR_PT_OS, LR_PT_OP, a) ? de : bc;
+        }
+    }
+    /* Whether the cover computes the equation over every assignment. */
+    bool coverComputes(uint32_t cover, uint32_t equ)
+    {
+        LrEvaluator ev(1);
+        for (uint32_t v = 0; v < (1u << nets.size()); v++) {
+            for (size_t i = 0; i < nets.size(); i++) ev.set(nets[i], (v >> i) & 1);
+            if (ev.evalEqu(equ) != coverValue(cover, v)) return false;
+        }
+        return true;
     }
     std::vector<uint32_t> nets;
     uint32_t outNet = lr0Net;
@@ -208,6 +258,47 @@ TEST_F(CoverSearch, UnknownT2ModeStops)
         text = e.text;
     }
     EXPECT_EQ(text, "lr: createOzT2Cover: at least one sel-set must be single");
+}
+
+/* Whatever configuration the search picks, the cover computes the equation. */
+TEST_F(CoverSearch, CoversComputeTheirEquations)
+{
+    struct Case {
+        const char *name;
+        int vars;
+        std::vector<std::vector<L>> terms;
+        uint32_t output; /* port type of the cover's output, 0 none */
+    } cases[] = {
+        {"four plain literals", 4, {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, LR_PT_AZ},
+        {"mixed phases", 3, {{{0, 1}, {1, 0}, {2, 1}}}, LR_PT_AZ},
+        {"seven literals", 7, {{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}}}, LR_PT_NZ},
+        {"a term and a literal", 3, {{{0, 0}, {1, 0}}, {{2, 0}}}, LR_PT_NZ},
+        {"exclusive-or", 2, {{{0, 0}}, {{1, 0}}}, LR_PT_NZ},
+        {"mux", 3, {{{0, 0}, {1, 0}}, {{0, 0}, {2, 0}}, {{2, 0}}}, LR_PT_NZ},
+        {"three two-literal terms", 6, {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{4, 0}, {5, 0}}}, 0},
+        {"three literals", 3, {{{0, 0}}, {{1, 0}}, {{2, 0}}}, LR_PT_OZ},
+        {"a term and two literals", 4, {{{0, 0}, {1, 0}}, {{2, 0}}, {{3, 0}}}, LR_PT_OZ},
+        {"four literals", 4, {{{0, 0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}}, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (bool sizeGoal : {true}) {
+            uint32_t equ = equation(k.vars, k.terms);
+            uint32_t cover = lr0Cover;
+            try {
+                cover = lrCoverEqu(equ, sizeGoal);
+            } catch (const TestExit &e) {
+                ADD_FAILURE() << e.text;
+            }
+            if (!k.output) {
+                EXPECT_EQ(cover, lr0Cover);
+                continue;
+            }
+            ASSERT_NE(cover, lr0Cover);
+            EXPECT_EQ(lrgCPortType(lrfCoverOutCPort(cover)), k.output) << ports(cover);
+            EXPECT_TRUE(coverComputes(cover, equ)) << ports(cover);
+        }
+    }
 }
 
 } // namespace
