@@ -278,6 +278,10 @@ TEST_F(CoverSearch, CoversComputeTheirEquations)
         {"three two-literal terms", 6, {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{4, 0}, {5, 0}}}, 0},
         {"three literals", 3, {{{0, 0}}, {{1, 0}}, {{2, 0}}}, LR_PT_OZ},
         {"a term and two literals", 4, {{{0, 0}, {1, 0}}, {{2, 0}}, {{3, 0}}}, LR_PT_OZ},
+        {"inner muxes on their own selects", 7,
+         {{{4, 0}, {5, 0}}, {{6, 0}}, {{4, 0}, {6, 0}}, {{0, 0}, {4, 0}, {5, 0}}, {{0, 0}, {6, 0}},
+          {{0, 0}, {4, 0}, {6, 0}}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {3, 0}}, {{0, 0}, {1, 0}, {3, 0}}},
+         LR_PT_OZ},
         {"four literals", 4, {{{0, 0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}}, 0},
     };
     for (const Case &k : cases) {
@@ -298,6 +302,37 @@ TEST_F(CoverSearch, CoversComputeTheirEquations)
             EXPECT_EQ(lrgCPortType(lrfCoverOutCPort(cover)), k.output) << ports(cover);
             EXPECT_TRUE(coverComputes(cover, equ)) << ports(cover);
         }
+    }
+}
+
+/* a ? (b ? c : d) : (e ? g : h) needs each inner mux on its own select: only
+   the T2 search covers it, and neither the debug bit 0x40000 nor the
+   level-minimization mode lets that search run. */
+TEST_F(CoverSearch, T2SearchWhenAllowed)
+{
+    struct Case {
+        const char *name;
+        uint32_t debug, minLevel;
+        bool covered;
+    } cases[] = {
+        {"plain run", 0, 0, true},
+        {"debug bit 0x40000", 0x40000, 0, false},
+        {"level minimization", 0, 1, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        uint32_t equ = equation(7, {{{4, 0}, {5, 0}}, {{6, 0}}, {{4, 0}, {6, 0}}, {{0, 0}, {4, 0}, {5, 0}}, {{0, 0}, {6, 0}},
+                                    {{0, 0}, {4, 0}, {6, 0}}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {3, 0}}, {{0, 0}, {1, 0}, {3, 0}}});
+        lrDebugMask = k.debug;
+        lrMinLevelMode = k.minLevel;
+        uint32_t cover = lrCoverEqu(equ, true);
+        lrDebugMask = 0;
+        lrMinLevelMode = 0;
+        EXPECT_EQ(cover != lr0Cover, k.covered);
+        if (cover == lr0Cover) continue;
+        std::string p = ports(cover); /* e drives MS, b the F gate */
+        EXPECT_EQ(p, "395Y0 426G0 421e0 411b0 397a0 409c0 407d0 405f0 403g0");
+        EXPECT_TRUE(coverComputes(cover, equ)) << p;
     }
 }
 
