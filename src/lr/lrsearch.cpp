@@ -350,7 +350,7 @@ uint32_t lrCoverEqu(uint32_t equ, bool sizeGoal)
     if (!marked && S.size() == 1 && lrRootChildren(equ) == 1) return createAzCover(equ, S[0], sizeGoal);
     uint32_t cover = lr0Cover;
     if (!(dbgCurrentFamilyType() == KX_TARROX_1 && marked)) {
-        if (strcasecmp(lrGetSymName(lroSymEqu(equ)), "I_31_QO_9_") == 0) utLogDebug("Starting...");
+        if (strcasecmp(lrGetSymName(lroSymEqu(equ)), "I_31_QO_9_") == 0) utLogPrintf("Starting...\n");
         cover = lrSearchNBySel(equ, S, sizeGoal);
         if (cover != lr0Cover) return lrSearchNByLit(equ, S, cover, sizeGoal);
     }
@@ -395,17 +395,17 @@ static void lrTraceClustCover(uint32_t net, uint32_t cover, bool positive, bool 
     const char *phase = positive ? "Pos." : "Neg.";
     const char *kind = lrgNetRoot(net) ? "r-cover" : "cover";
     if (cover == lr0Cover) {
-        utLogDebug("No %s %s.\n", phase, kind);
+        utLogPrintf("No %s %s.\n", phase, kind);
         return;
     }
     std::string line;
     for (uint32_t c = lrfCoverOutCPort(cover); lrtCPortExists(c); c = lr0CPort) line += lrCPortTrace(c);
     for (uint32_t c = lrfCoverCPort(cover); lrtCPortExists(c); c = lrnCoverCPort(c)) line += lrCPortTrace(c);
     if (sizeGoal)
-        utLogDebug("%s%s %s %lu, size=%u\n", line.c_str(), phase, kind, (unsigned long)cover,
+        utLogPrintf("%s%s %s %lu, size=%u\n", line.c_str(), phase, kind, (unsigned long)cover,
                    (unsigned)lrgCoverSizeCost(cover));
     else
-        utLogDebug("%s%s %s %lu, size=%u, time=%e\n", line.c_str(), phase, kind, (unsigned long)cover,
+        utLogPrintf("%s%s %s %lu, size=%u, time=%e\n", line.c_str(), phase, kind, (unsigned long)cover,
                    (unsigned)lrgCoverSizeCost(cover), (double)lrgCoverTimeCost(cover));
 }
 

@@ -13,6 +13,7 @@
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "lr/lrmports.h"
+#include "lr/lrname.h"
 #include "lr/lrsearch.h"
 #include "lr/lrsel.h"
 #include "lrcovertest.h"
@@ -334,6 +335,33 @@ TEST_F(CoverSearch, T2SearchWhenAllowed)
         EXPECT_EQ(p, "395Y0 426G0 421e0 411b0 397a0 409c0 407d0 405f0 403g0");
         EXPECT_TRUE(coverComputes(cover, equ)) << p;
     }
+}
+
+/* Debug bit 0x1000: the covered equation, then the result on one line
+   (the input ports in the cover's order); a cover left out by the ceiling
+   writes nothing. */
+TEST_F(CoverSearch, ClusterCoverTrace)
+{
+    /* Symbol names come from a process-wide counter: read them back. */
+    auto name = [](uint32_t n) { return std::string(lrGetSymName(lrfNetSym(n))); };
+    lrDebugMask = 0x1000;
+    uint32_t equ = equation(2, {{{0, 0}, {1, 0}}});
+    std::string a = name(nets[0]), b = name(nets[1]), y = name(outNet);
+    uint32_t cover = lrCoverClust(clust(equ), true, true);
+    ASSERT_NE(cover, lr0Cover);
+    lrsEquNumLits(equ, 21);
+    lrCoverClust(clust(equ), true, true);
+    uint32_t xor4 = equation(4, {{{0, 0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}});
+    lrsNetRoot(outNet, 1);
+    EXPECT_EQ(lrCoverClust(clust(xor4), true, true), lr0Cover);
+    lrDebugMask = 0;
+    std::string log = logText();
+    std::string expected = y + " = " + a + "*" + b + "\n" +
+                           "AZ+ " + y + ",A3+ " + b + ",A1+ " + a + ",Pos. cover " + std::to_string(cover) + ", size=3\n" +
+                           name(outNet) + " = " + name(nets[0]) + ":+:" + name(nets[1]) + ":+:" + name(nets[2]) + ":+:" +
+                           name(nets[3]) + "\n" + "No Pos. r-cover.\n";
+    ASSERT_GE(log.size(), expected.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - expected.size()), expected) << log;
 }
 
 } // namespace
