@@ -153,6 +153,10 @@ TEST_F(CoverSearch, ConfigurationByEquation)
         {"four plain literals", KX_TARROX_2, 0, 4, {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, LR_PT_AZ, LR_A},
         {"one term on a net marked 0x04", KX_TARROX_2, 0x04, 2, {{{0, 0}, {1, 0}}}, LR_PT_NZ, LR_N | LR_F},
         {"a term and a literal", KX_TARROX_2, 0, 3, {{{0, 0}, {1, 0}}, {{2, 0}}}, LR_PT_NZ, LR_N | LR_F},
+        {"21 select terms", KX_TARROX_2, 0, 21,
+         {{{0, 0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}, {{4, 0}}, {{5, 0}}, {{6, 0}}, {{7, 0}}, {{8, 0}}, {{9, 0}}, {{10, 0}},
+          {{11, 0}}, {{12, 0}}, {{13, 0}}, {{14, 0}}, {{15, 0}}, {{16, 0}}, {{17, 0}}, {{18, 0}}, {{19, 0}}, {{20, 0}}},
+         0, 0},
         {"family 7, net marked 0x04", KX_TARROX_1, 0x04, 3, {{{0, 0}, {1, 0}}, {{2, 0}}}, LR_PT_OZ,
          LR_N | LR_O | LR_A | LR_F},
     };
