@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "db/dbbuilddesign.h"
 #include "db/dbnames.h"
+#include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "lr/lrmports.h"
@@ -289,9 +291,15 @@ TEST_F(CoverSearch, CoversComputeTheirEquations)
          LR_PT_OZ},
         {"four literals", 4, {{{0, 0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}}, 0},
     };
+    /* Generic trails from every cover input to every output, for the delay goal. */
+    static const uint32_t outs[] = {LR_PT_AZ, LR_PT_NZ, LR_PT_OZ};
+    for (uint32_t from = LR_PT_A1; from <= LR_PT_F6; from++)
+        for (uint32_t to : outs) dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 1, 1.0f, 1.0f);
+    for (uint32_t from : {LR_PT_MS, LR_PT_MP, LR_PT_NS, LR_PT_NP})
+        for (uint32_t to : outs) dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 1, 1.0f, 1.0f);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        for (bool sizeGoal : {true}) {
+        for (bool sizeGoal : {true, false}) {
             uint32_t equ = equation(k.vars, k.terms);
             uint32_t cover = lr0Cover;
             try {
