@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lr/lrmports.h"
 #include "lr/lrnetwork.h"
 #include "lrdesign.h"
 #include "lreval.h"
@@ -52,6 +53,16 @@ protected:
         uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
         if (lrtNetExists(n)) lrInsertNetOutPort(n, p);
         return p;
+    }
+    /* A net whose phase is free: coverable, its driver with both covers. */
+    static uint32_t freeNet()
+    {
+        uint32_t n = net(), b = block();
+        out(b, LR_PT_AZ, n);
+        lrInsertBlockPosCover(b, lrNewCover(LR_A));
+        lrInsertBlockNegCover(b, lrNewCover(LR_A));
+        lrsNetFlags(n, 0x02);
+        return n;
     }
     /* Whether the equation computes f over every assignment of the nets
        (f reads the values through the evaluator). */

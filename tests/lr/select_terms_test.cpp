@@ -17,16 +17,6 @@ namespace {
 
 class SelectTerms : public LrNetTest {
 protected:
-    /* A net whose phase is free: coverable, its driver with both covers. */
-    static uint32_t freeNet()
-    {
-        uint32_t n = net(), b = block();
-        out(b, LR_PT_AZ, n);
-        lrInsertBlockPosCover(b, lrNewCover(LR_A));
-        lrInsertBlockNegCover(b, lrNewCover(LR_A));
-        lrsNetFlags(n, 0x02);
-        return n;
-    }
     struct L {
         int var;
         uint8_t inv;
