@@ -99,6 +99,18 @@ inline void benchDropSettingsFile(void)
     benchSettingsFolder().clear();
 }
 
+/* A benchmark program's main: the runs the arguments ask for, then the
+   settings folder removed. */
+inline int benchMain(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchDropSettingsFile();
+    return 0;
+}
+
 /* Whether the run asks for the smallest sizes only. */
 inline bool benchSmallestOnly(void)
 {

@@ -84,12 +84,4 @@ static void BM_LoadChipFile(benchmark::State &state)
 static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {60000}}); }
 BENCHMARK(BM_LoadChipFile)->ArgName("gates")->Apply(gateCounts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchDropSettingsFile();
-    return 0;
-}
+int main(int argc, char **argv) { return benchMain(argc, argv); }

@@ -292,12 +292,4 @@ BENCHMARK(BM_PathAnalyzerRun)->ArgName("cells")->Apply(cellCounts)->Unit(benchma
 BENCHMARK(BM_FindPaths)->ArgNames({"cells", "maxPaths", "kind"})->Apply(searchSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimizerTimingPass)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchDropSettingsFile();
-    return 0;
-}
+int main(int argc, char **argv) { return benchMain(argc, argv); }

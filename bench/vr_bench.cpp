@@ -128,12 +128,4 @@ BENCHMARK(BM_VerifyDesign)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchDropSettingsFile();
-    return 0;
-}
+int main(int argc, char **argv) { return benchMain(argc, argv); }
