@@ -265,6 +265,37 @@ TEST_F(OptimizerTiming, StartAndEndPointsByPortType)
     }
 }
 
+/* A flip-flop output feeding a block that ends in a flip-flop and one whose output goes nowhere: the full
+   analysis estimates the net delay (slope 1.5 x 2 load blocks + base 0.5), keeps the one path and prunes the
+   branch. */
+TEST_F(OptimizerTiming, FullAnalysisTimesTheOnePathFromFlipFlopToFlipFlop)
+{
+    dbsRootFanoutRiseSlope(dbRoot, 1.0f);
+    dbsRootFanoutFallSlope(dbRoot, 1.0f);
+    dbsRootFanoutRiseCoeff(dbRoot, 0.5f);
+    dbsRootFanoutFallCoeff(dbRoot, 0.5f);
+    dbArc(LR_PT_A1, LR_PT_QZ, 2.5f, 2.5f, 0.0f, 0.0f);
+    dbArc(LR_PT_A1, LR_PT_AZ, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (uint32_t type : {LR_PT_A1, LR_PT_AZ, LR_PT_QZ}) routable(type, true);
+    uint32_t n1 = net();
+    uint32_t launch = out(block(), LR_PT_QZ, n1);
+    uint32_t ff = block(), branch = block();
+    uint32_t data = in(ff, LR_PT_A1, n1), capture = out(ff, LR_PT_QZ, net());
+    uint32_t side = in(branch, LR_PT_A1, n1);
+    out(branch, LR_PT_AZ, net());
+
+    lrAnalyzeTiming();
+    EXPECT_FLOAT_EQ(lrgNetDelay(n1), 3.5f);
+    EXPECT_EQ(trails().size(), 2u);
+    EXPECT_TRUE(hasTrail(launch, data));
+    EXPECT_TRUE(hasTrail(data, capture));
+    EXPECT_FALSE(lrtTrailExists(lrfPortPreTrail(side)));
+    EXPECT_FLOAT_EQ(lrCriticalDelay, 6.0f);
+    for (uint32_t p : {launch, data, capture}) EXPECT_FLOAT_EQ(lrgPortSlack(p), 0.0f) << p;
+    EXPECT_FLOAT_EQ(lrgPortArrival(capture), 6.0f);
+    EXPECT_FLOAT_EQ(lrgPortDeparture(launch), 6.0f);
+}
+
 /* Two inverters in a ring, the first also fed by a start point, the second also feeding an end point. */
 TEST_F(OptimizerTiming, LoopCuttingMakesTheFirstPortMeetingTheSearchPathAStartAndEndPoint)
 {
