@@ -44,9 +44,7 @@ float lrCriticalDelayCopy = 0.0f;
 #define LR_PT_FF_QZ 393u
 #define LR_PT_ASYNCRD 315u
 
-/* Lines the assertion reports of this file name. */
-#define LR_LINE_TREE_INPUT 554
-#define LR_LINE_TREE_ROOT 555
+/* Line the assertion report of a missing type-to-type arc names. */
 #define LR_LINE_TYPE_TRAIL 660
 
 #define LR_NO_CELL 0xFFFFu /* arc query without a cell */
