@@ -11,12 +11,14 @@
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbmports.h"
+#include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "dd/ddsite.h"
 #include "lr/lrcheck.h"
+#include "lr/lrmports.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
 
@@ -26,23 +28,6 @@ float lrCriticalDelayCopy = 0.0f;
 /* Net marks of loop cutting. */
 #define LR_NET_VISITED 0x400u /* searched back already */
 #define LR_NET_ON_PATH 0x40u  /* on the current search path */
-
-/* Master-cell types without block arcs: SERDES and the two processors. */
-#define LR_MC_SERDES 29u
-#define LR_MC_MIPS 34u
-#define LR_MC_MIPS2 35u
-#define LR_MC_LOGIC 1u
-
-/* Master-port types of the start and end points. */
-#define LR_PT_BIDIR_IP 457u
-#define LR_PT_INPUT_IP 472u
-#define LR_PT_CLOCK_IP 481u
-#define LR_PT_BIDIR_IQ 463u
-#define LR_PT_INPUT_IQ 478u
-#define LR_PT_CLOCK_IQ 488u
-#define LR_PT_FF_Q2Z 384u
-#define LR_PT_FF_QZ 393u
-#define LR_PT_ASYNCRD 315u
 
 /* Line the assertion report of a missing type-to-type arc names. */
 #define LR_LINE_TYPE_TRAIL 660
@@ -67,7 +52,7 @@ static uint16_t lrqIndexedMport(uint32_t type)
 /* A RAM reading asynchronously: its ASYNCRD port is on the logic-1 net. */
 static bool lrtBlockAsyncRam(uint32_t block)
 {
-    uint32_t p = lrqPortBlockType(block, LR_PT_ASYNCRD);
+    uint32_t p = lrqPortBlockType(block, DB_MPORT_RAM_ASYNCRD);
     return lrtPortExists(p) && lrtNetExists(lrVccNet) && lroNetPort(p) == lrVccNet;
 }
 
@@ -79,7 +64,7 @@ void lrMarkTimingEndPoints(void)
         bool asyncRam = lrtBlockAsyncRam(block);
         for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
             int32_t type = (int32_t)lrgPortType(p);
-            if (type == LR_PT_BIDIR_IP || type == LR_PT_INPUT_IP || type == LR_PT_CLOCK_IP) {
+            if (type == DB_MPORT_BIDIR_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP) {
                 lrSetPortFlag(p, LR_PORT_START);
             } else if ((dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type) || dbtIsRamRaMportType(type) ||
                         dbtIsRamEnMportType(type)) &&
@@ -89,10 +74,10 @@ void lrMarkTimingEndPoints(void)
         }
         for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
             int32_t type = (int32_t)lrgPortType(p);
-            if (type == LR_PT_FF_Q2Z || type == LR_PT_FF_QZ || type == LR_PT_BIDIR_IQ || type == LR_PT_INPUT_IQ ||
-                type == LR_PT_CLOCK_IQ) {
+            if (type == LR_PT_Q2Z || type == LR_PT_QZ || type == DB_MPORT_BIDIR_IQ || type == DB_MPORT_INPUT_IQ ||
+                type == DB_MPORT_CLOCK_IQ) {
                 lrSetPortFlag(p, LR_PORT_START | LR_PORT_END);
-            } else if (type == LR_PT_BIDIR_IP) {
+            } else if (type == DB_MPORT_BIDIR_IP) {
                 lrSetPortFlag(p, LR_PORT_END);
             } else if (dbtIsRamRdMportType(type) && !asyncRam) {
                 lrSetPortFlag(p, LR_PORT_START);
@@ -131,7 +116,7 @@ bool lrtPortsHaveTrail(uint32_t inPort, uint32_t outPort)
 {
     uint16_t in = lrqPortMport(inPort), out = lrqPortMport(outPort);
     if (in == db0Mport || out == db0Mport) return false;
-    if (lrgBlockType(lroBlockInPort(inPort)) == LR_MC_LOGIC && (!dbgMportRoutable(in) || !dbgMportRoutable(out)))
+    if (lrgBlockType(lroBlockInPort(inPort)) == DB_MCELL_LOGIC && (!dbgMportRoutable(in) || !dbgMportRoutable(out)))
         return false;
     return dbtTrailExists(dbqTrailMports(in, out, LR_NO_CELL));
 }
@@ -167,7 +152,7 @@ void lrBuildTrails(bool spanningTree)
     }
     for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block)) {
         uint32_t type = lrgBlockType(block);
-        if (type == LR_MC_SERDES || type == LR_MC_MIPS || type == LR_MC_MIPS2) continue;
+        if (type == DB_MCELL_SERDES || type == DB_MCELL_MIPS || type == DB_MCELL_MIPS2) continue;
         lrBuildBlockTrails(block);
     }
 }
