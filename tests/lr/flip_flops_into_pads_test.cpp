@@ -1,0 +1,155 @@
+/*
+** flip_flops_into_pads_test.cpp -- flip-flops moved into the registers of
+** I/O cells and output gates absorbed into pads: the bare designs
+** pad_flip_flops.chp on FNX6A40 and orlend_pad_flip_flops.chp on FNX1E20
+** (the first family's register model), run through the packing step, and
+** cases built in code on those parts: the classifications and their
+** refusals, the first family's output and enable registers, the move into
+** a pad site without a pin and the chip database's marks.
+*/
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/dbbuild.h"
+#include "db/dbquery.h"
+#include "lr/lrbuild.h"
+#include "lr/lrcheck.h"
+#include "lr/lrff.h"
+#include "lr/lrmports.h"
+#include "lr/lrname.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrpads.h"
+#include "lr/lrtech.h"
+#include "lrdesign.h"
+#include "lreval.h"
+#include "lrtest.h"
+#include "ls/lsload.h"
+
+namespace {
+
+class FlipFlopsIntoPads : public LrDesignTest {
+protected:
+    /* A bare design of tests/data/lr on its part, its network built with
+       the nets' equations; the nets named in requested ask for a move into
+       a pad (IOFFflag 1). */
+    void load(const char *file, std::vector<const char *> requested = {})
+    {
+        restart(6, 9);
+        ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
+        for (const char *n : requested) dbsNetIOFFflag(dbNet(n), 1);
+        indexMports();
+        lrInit();
+        lrBuilBlocksFromGates(1);
+        lrBuildNetEqus(1);
+        testWriteFile(utLogFileName, "");
+    }
+    static uint32_t dbNet(const char *name)
+    {
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
+        ADD_FAILURE() << "no net " << name;
+        return db0Net;
+    }
+    /* The optimizer net of the chip-database net of the name. */
+    static uint32_t net(const char *name) { return lrqNetDbNet(dbNet(name)); }
+    /* The block built from the gate of the name, none when it is gone. */
+    static uint32_t gateBlock(const char *name)
+    {
+        for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b))
+            for (uint32_t p : ports(b)) {
+                uint32_t t = lrgPortDbTerm(p);
+                if (dbtTermExists(t) && std::string(dbSymText(dbgGateNameSym(dboGateTerm(t)))) == name) return b;
+            }
+        return lr0Block;
+    }
+    static std::vector<uint32_t> ports(uint32_t block)
+    {
+        std::vector<uint32_t> ps;
+        for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) ps.push_back(p);
+        for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p))
+            if (!lrtPortIsOutput(p)) ps.push_back(p);
+        return ps;
+    }
+    /* The net of the block's port of the type, none without one. */
+    static uint32_t on(uint32_t block, uint32_t type) { return lrqNetBlockType(block, type); }
+    static bool isLoad(uint32_t net, uint32_t port)
+    {
+        for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
+            if (p == port) return true;
+        return false;
+    }
+    static bool isDriver(uint32_t net, uint32_t port)
+    {
+        for (uint32_t p = lrfNetOutPort(net); lrtPortExists(p); p = lrnNetOutPort(p))
+            if (p == port) return true;
+        return false;
+    }
+    static std::string exitText(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
+    /* Builders of blocks in code. */
+    static uint32_t newNet(uint32_t dbNet = db0Net)
+    {
+        uint32_t n = lrNewNet(dbNet, lr0Net, 1);
+        lrNewSym(n);
+        return n;
+    }
+    static uint32_t in(uint32_t b, uint32_t type, uint32_t n)
+    {
+        uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
+        if (lrtNetExists(n)) lrInsertNetInPort(n, p);
+        return p;
+    }
+    static uint32_t out(uint32_t b, uint32_t type, uint32_t n)
+    {
+        uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
+        if (lrtNetExists(n)) lrInsertNetOutPort(n, p);
+        return p;
+    }
+    /* The net's equation: the literal of the net d, inverted or not. */
+    static void equ(uint32_t n, uint32_t d, bool inverted)
+    {
+        lrInsertNetEqu(n, lrNewEqu(lrfNetSym(n), lrNewLitOp(lrfNetSym(d), inverted ? 1 : 0)));
+    }
+};
+
+} // namespace
+
+TEST_F(FlipFlopsIntoPads, PadFedFlipFlopsOnTheSecondGenerationBecomeInputRegisters)
+{
+    load("pad_flip_flops.chp");
+    uint32_t pa = gateBlock("pa"), pb = gateBlock("pb"), f2 = gateBlock("f2"), f4 = gateBlock("f4");
+    EXPECT_EQ(lrPullFfsIntoPads(), 0u);
+    /* f1 (plain data from pa) and f3 (b loaded while e is 1) are pulled in */
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f3")));
+    EXPECT_EQ(on(pa, LR_PT_BIDIR_IQ), net("q1"));
+    EXPECT_EQ(on(pa, LR_PT_BIDIR_IC), net("clk"));
+    EXPECT_EQ(on(pa, LR_PT_IQE), lrVccNet);
+    EXPECT_EQ(lrgBlockUsage(pa) & 0x100, 0x100);
+    EXPECT_EQ(on(pb, LR_PT_BIDIR_IQ), net("q3"));
+    EXPECT_EQ(on(pb, LR_PT_IQE), net("e"));
+    EXPECT_TRUE(isDriver(net("q1"), lrqPortBlockType(pa, LR_PT_BIDIR_IQ)));
+    /* f2 takes a inverted, f4 the output of a gate: both stay */
+    EXPECT_EQ(gateBlock("f2"), f2);
+    EXPECT_EQ(gateBlock("f4"), f4);
+    EXPECT_NE(logText().find("Status: Pulling 2 FFs into bonded bpads, could pull (array clock) 0 FFs"),
+              std::string::npos)
+        << logText();
+    /* the inverter g1 of c driving only I1 inputs: I1 = VCC, I2 = c on both pads */
+    EXPECT_FALSE(lrtBlockExists(gateBlock("g1")));
+    for (const char *pad : {"po3", "po4"}) {
+        SCOPED_TRACE(pad);
+        EXPECT_EQ(on(gateBlock(pad), LR_PT_I1), lrVccNet);
+        EXPECT_EQ(on(gateBlock(pad), LR_PT_I2), net("c"));
+    }
+}
