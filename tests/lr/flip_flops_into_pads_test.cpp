@@ -40,6 +40,10 @@ protected:
         restart(6, 9);
         ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
         for (const char *n : requested) dbsNetIOFFflag(dbNet(n), 1);
+        /* FNX1E20's logic ports are not routable; the gates' blocks take
+           only routable ones */
+        for (uint16_t m = dbfMcellMport(dbqMcellName("LOGIC")); m != db0Mport; m = dbnMcellMport(m))
+            dbsMportRoutable(m, 1);
         indexMports();
         lrInit();
         lrBuilBlocksFromGates(1);
@@ -152,4 +156,42 @@ TEST_F(FlipFlopsIntoPads, PadFedFlipFlopsOnTheSecondGenerationBecomeInputRegiste
         EXPECT_EQ(on(gateBlock(pad), LR_PT_I1), lrVccNet);
         EXPECT_EQ(on(gateBlock(pad), LR_PT_I2), net("c"));
     }
+}
+
+TEST_F(FlipFlopsIntoPads, FirstFamilyFlipFlopsGoIntoTheRegistersTheDesignAskedFor)
+{
+    load("orlend_pad_flip_flops.chp", {"q1", "q2", "q3", "q4"});
+    uint32_t pa = gateBlock("pa"), po5 = gateBlock("po5"), po6 = gateBlock("po6"), f4 = gateBlock("f4");
+    uint32_t q1 = net("q1"), na = net("na"), clk = net("clk");
+    EXPECT_EQ(lrPullFfsIntoPads(), 0u);
+    /* f1: the input register of pa, clocked through IQC (CLKSEL on VCC) */
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
+    EXPECT_EQ(on(pa, LR_PT_IQQ), q1);
+    EXPECT_EQ(on(pa, LR_PT_IQC), clk);
+    EXPECT_EQ(on(pa, LR_PT_HWCSE), lrVccNet);
+    EXPECT_EQ(on(pa, LR_PT_IQE), lrVccNet);
+    EXPECT_EQ(lrgBlockUsage(pa) & 0x100, 0x100);
+    /* f2: the output register of po5, its data na on OQI, its output net gone */
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f2")));
+    EXPECT_EQ(on(po5, LR_PT_OQI), na);
+    EXPECT_EQ(on(po5, LR_PT_OSEL), lrGndNet);
+    EXPECT_EQ(on(po5, LR_PT_IQC), clk);
+    EXPECT_EQ(lrGetNetName(on(po5, LR_PT_OUTFF)), std::string("o5_dummyOutFF"));
+    EXPECT_EQ(dbgNetEndType(lrgNetDbNet(on(po5, LR_PT_OUTFF))), 8u);
+    /* f3: the enable register of po6, its data na on IE */
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f3")));
+    EXPECT_EQ(on(po6, LR_PT_IE), na);
+    EXPECT_EQ(on(po6, LR_PT_ESEL), lrGndNet);
+    EXPECT_EQ(on(po6, LR_PT_EQE), lrVccNet);
+    EXPECT_EQ(lrGetNetName(on(po6, LR_PT_ENABLEFF)), std::string("o6_dummyEnableFF"));
+    EXPECT_EQ(lrgBlockUsage(po6) & 0x100, 0x100);
+    /* f4 takes a inverted and feeds no pad: it stays, logged and counted */
+    EXPECT_EQ(gateBlock("f4"), f4);
+    std::string log = logText();
+    EXPECT_NE(log.find("Flip-Flop can't be moved at net q4. There is no IO cell connected to that Flip-Flop.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Warning: 1 Flip-Flop(s) can't be moved.\nPlease see spd file.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Status: Pulling 3 FFs into pads by user's specification."), std::string::npos) << log;
+    EXPECT_EQ(lrFfRefusalCount, 0u);
 }
