@@ -195,3 +195,153 @@ TEST_F(FlipFlopsIntoPads, FirstFamilyFlipFlopsGoIntoTheRegistersTheDesignAskedFo
     EXPECT_NE(log.find("Status: Pulling 3 FFs into pads by user's specification."), std::string::npos) << log;
     EXPECT_EQ(lrFfRefusalCount, 0u);
 }
+
+TEST_F(FlipFlopsIntoPads, AFlipFlopMovesOnlyWithItsQzAloneItsSetUnusedAndItsClockDedicated)
+{
+    /* f1 of pad_flip_flops.chp: plain data a from the pad pa, clocked by
+       the clock pad ck (its block in CK1's cell, whose network has an HSCK
+       wire) */
+    struct Case {
+        const char *what;
+        std::function<void(uint32_t f1)> change;
+        int expected;
+    } cases[] = {
+        {"as loaded", [](uint32_t) {}, 2},
+        {"an OZ output with a load",
+         [](uint32_t f1) {
+             uint32_t n = newNet();
+             out(f1, LR_PT_OZ, n);
+             in(lrNewBlock(DB_MCELL_LOGIC, LR_A), LR_PT_A1, n);
+         },
+         1},
+        {"an OZ output, even on a net without loads", [](uint32_t f1) { out(f1, LR_PT_OZ, newNet()); }, 1},
+        {"don't-touch bit 64", [](uint32_t f1) { lrsBlockDontTouch(f1, 64); }, 1},
+        {"frozen", [](uint32_t f1) { lrsBlockDontTouch(f1, 128); }, 1},
+        {"the set input on a signal", [](uint32_t f1) { in(f1, LR_PT_QS, net("e")); }, 1},
+        {"the set input on GND", [](uint32_t f1) { in(f1, LR_PT_QS, lrGndNet); }, 2},
+        {"F1 on a clock net",
+         [](uint32_t f1) {
+             dbsNetClock(dbNet("e"), 1);
+             in(f1, LR_PT_F1, net("e"));
+         },
+         1},
+        {"no QZ net", [](uint32_t f1) { lrDestroyNet(on(f1, LR_PT_QZ)); }, 1},
+        {"the clock network without an HSCK wire",
+         [](uint32_t) {
+             uint32_t cnd = dbfCellCNDesc(cell("CK1"));
+             dbrCNDescHSCKWire(cnd, dbfCNDescHSCKWire(cnd));
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("pad_flip_flops.chp");
+        uint16_t ckCell = lrNewCell(DB_MCELL_CLOCK);
+        lrsCellDbCell(ckCell, cell("CK1"));
+        lrInsertCellBlock(ckCell, gateBlock("ck"));
+        uint32_t f1 = gateBlock("f1");
+        c.change(f1);
+        uint32_t data = lr0Net, enable = lr0Net;
+        uint8_t polarity = 9;
+        EXPECT_EQ(lrClassifyPadFf(f1, &data, &enable, true, &polarity), c.expected);
+        if (c.expected != 1) {
+            EXPECT_EQ(data, net("a"));
+            EXPECT_EQ(enable, lr0Net);
+            EXPECT_EQ(polarity, 1);
+        }
+    }
+}
+
+TEST_F(FlipFlopsIntoPads, AClockPadWithoutItsCellOrNetworkEndsTheProgram)
+{
+    load("pad_flip_flops.chp");
+    uint32_t f1 = gateBlock("f1");
+    uint16_t ckCell = lrNewCell(DB_MCELL_CLOCK);
+    lrInsertCellBlock(ckCell, gateBlock("ck"));
+    EXPECT_EQ(exitText([&] { drivenByArrayClk(f1); }), "lr: drivenByArrayClk: unassigned clock cell");
+    lrsCellDbCell(ckCell, cell("IO1"));
+    EXPECT_EQ(exitText([&] { drivenByArrayClk(f1); }), "lr: drivenByArrayClk: no descriptor for clock cell");
+    /* a clock pad block in no cell is passed over */
+    lrRemoveCellBlock(ckCell, gateBlock("ck"));
+    EXPECT_FALSE(drivenByArrayClk(f1));
+}
+
+TEST_F(FlipFlopsIntoPads, InvertedSingleWireDataMovesIntoAPinlessPadOnI1ExceptOnTheFirstFamily)
+{
+    load("pad_flip_flops.chp");
+    uint32_t f2 = gateBlock("f2"), a = net("a"), q2 = net("q2"), clk = net("clk");
+    uint32_t data = lr0Net, enable = lr0Net;
+    uint8_t polarity = 9;
+    /* not as a pad input register, but as data of a pin-less pad */
+    EXPECT_FALSE(lrtFfDataIsWire(f2, &data, true, &polarity));
+    ASSERT_TRUE(lrtFfDataIsWire(f2, &data, false, &polarity));
+    EXPECT_EQ(data, a);
+    EXPECT_EQ(polarity, 0);
+    ASSERT_TRUE(lrMoveFfToUnbondedPad(f2, data, lr0Net, polarity));
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f2")));
+    uint32_t pad = lroBlockOutPort(lrfNetOutPort(q2));
+    EXPECT_EQ(lrgBlockType(pad), (uint32_t)DB_MCELL_BIDIR);
+    EXPECT_EQ(lrgBlockUsage(pad), 384);
+    EXPECT_EQ(on(pad, LR_PT_I1), a);
+    EXPECT_EQ(on(pad, LR_PT_I2), lr0Net);
+    EXPECT_EQ(on(pad, LR_PT_BIDIR_IQ), q2);
+    EXPECT_EQ(on(pad, LR_PT_BIDIR_IC), clk);
+    EXPECT_EQ(on(pad, LR_PT_IQE), lrVccNet);
+    uint16_t site = lroCellBlock(pad);
+    EXPECT_EQ(lrgCellDbCell(site), cell("IO7")); /* the first BIDIR cell without a pin */
+    EXPECT_EQ(lrgCellUsingUnbonded(site), 1);
+    EXPECT_EQ(lrgCellUsage(site), 384);
+    EXPECT_EQ(dbgCellUsage(cell("IO7")), 384);
+    /* plain data goes on I2 */
+    uint32_t f1 = gateBlock("f1");
+    ASSERT_TRUE(lrtFfDataIsWire(f1, &data, false, &polarity));
+    EXPECT_EQ(polarity, 1);
+    ASSERT_TRUE(lrMoveFfToUnbondedPad(f1, data, net("e"), polarity));
+    pad = lroBlockOutPort(lrfNetOutPort(net("q1")));
+    EXPECT_EQ(on(pad, LR_PT_I2), a);
+    EXPECT_EQ(on(pad, LR_PT_IQE), net("e"));
+    EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), cell("IO8"));
+
+    /* the first family: an inverted literal is no single wire at all */
+    load("orlend_pad_flip_flops.chp", {"q4"});
+    uint32_t f4 = gateBlock("f4");
+    for (bool want : {true, false}) EXPECT_FALSE(lrtFfDataIsWire(f4, &data, want, &polarity));
+    EXPECT_EQ(lrClassifyOrloPadFf(f4, &data, &enable, true, &polarity), 1);
+    EXPECT_EQ(lrgNetIOFFflag(net("q4")), 1);
+}
+
+TEST_F(FlipFlopsIntoPads, ThePinlessSearchLooksAtNoMoreCellsThanThePartHasUsable)
+{
+    /* FNX6A40: 16 usable pads of which 12 bonded; IO7, IO8, IO15, IO16 have no pin */
+    struct Case {
+        uint16_t usable;                /* usable pin-less pads */
+        std::vector<const char *> taken; /* pin-less cells already holding a pad */
+        const char *expected;           /* the cell taken, nullptr for none */
+    } cases[] = {
+        {4, {}, "IO7"},
+        {4, {"IO7", "IO8", "IO15"}, "IO16"},
+        {4, {"IO7", "IO8", "IO15", "IO16"}, nullptr},
+        {2, {"IO7", "IO8"}, nullptr}, /* IO15 is free but beyond the part's two */
+        {3, {"IO7", "IO8"}, "IO15"},
+        {0, {}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.usable);
+        load("pad_flip_flops.chp");
+        ASSERT_EQ(lrNumAvailNonBondedIos(), 4);
+        dbsPartNumUsableBidirs(dbPart, (uint16_t)(lrNumAvailBondedIos() + c.usable));
+        for (const char *t : c.taken) dbsCellUsage(cell(t), t[3] == '5' ? 0x100 : 0x80);
+        uint32_t f1 = gateBlock("f1");
+        size_t blocks = lrTestLive(lrClassBlock).size(), cells = lrTestLive(lrClassCell).size();
+        bool moved = lrMoveFfToUnbondedPad(f1, net("a"), lr0Net, 1);
+        EXPECT_EQ(moved, c.expected != nullptr);
+        if (!moved) {
+            EXPECT_EQ(gateBlock("f1"), f1);
+            EXPECT_EQ(lrTestLive(lrClassBlock).size(), blocks);
+            EXPECT_EQ(lrTestLive(lrClassCell).size(), cells);
+            continue;
+        }
+        uint32_t pad = lroBlockOutPort(lrfNetOutPort(net("q1")));
+        EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), cell(c.expected));
+    }
+}
