@@ -345,3 +345,135 @@ TEST_F(FlipFlopsIntoPads, ThePinlessSearchLooksAtNoMoreCellsThanThePartHasUsable
         EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), cell(c.expected));
     }
 }
+
+TEST_F(FlipFlopsIntoPads, AnOutputRegisterWhoseNetHasOtherLoadsDrivesThemFromThePad)
+{
+    load("orlend_pad_flip_flops.chp", {"q2"});
+    uint32_t q2 = net("q2"), po5 = gateBlock("po5");
+    uint32_t other = in(lrNewBlock(DB_MCELL_LOGIC, LR_A), LR_PT_A1, q2);
+    uint32_t oqi = lrqPortBlockType(po5, LR_PT_OQI);
+    lrPullFfsIntoPads();
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f2")));
+    ASSERT_TRUE(lrtNetExists(on(po5, LR_PT_OQQ)));
+    EXPECT_EQ(on(po5, LR_PT_OQQ), q2);
+    EXPECT_TRUE(isDriver(q2, lrqPortBlockType(po5, LR_PT_OQQ)));
+    EXPECT_TRUE(isLoad(q2, other));
+    EXPECT_FALSE(isLoad(q2, oqi));
+    EXPECT_EQ(on(po5, LR_PT_OQI), net("na"));
+}
+
+TEST_F(FlipFlopsIntoPads, RecordedOutputAndEnableRegistersAreCheckedAgainstThePad)
+{
+    static const char *const notAvailable =
+        "Flip-Flop can't be moved at net %s. Destination Flip-Flop is not available.\n";
+    static const char *const clockReset =
+        "Flip-Flop can't be moved at net %s. Clock or Reset net in IO cell doesn't match with that Flip-Flop.\n";
+    static const char *const different = "Flip-Flop can't be moved at net %s. Flip-Flops with different Clock or "
+                                         "Reset can't be pulled into same IO cell\n";
+    auto text = [](const char *format, const char *name) {
+        char buf[256];
+        snprintf(buf, sizeof buf, format, name);
+        return std::string(buf);
+    };
+    /* f2 (q2) as po5's output register, f3 (q3) as its enable register */
+    struct Case {
+        const char *what;
+        bool withOut, withOe;
+        std::function<void(uint32_t po5, uint32_t f2, uint32_t f3)> change;
+        bool passes;
+        std::vector<std::string> refusals;
+        bool outKept, oeKept;
+    } cases[] = {
+        {"output and enable on one clock", true, true, [](uint32_t, uint32_t, uint32_t) {}, true, {}, true, true},
+        {"different clocks", true, true,
+         [](uint32_t, uint32_t, uint32_t f3) { addPort(f3, net("a"), LR_PT_QC); }, false,
+         {text(different, "q2"), text(different, "q3")}, true, true},
+        {"output select not direct", true, false,
+         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, LR_PT_OSEL); }, false,
+         {text(notAvailable, "q2")}, false, false},
+        {"enable select not direct, the pad's clock not the output register's", true, false,
+         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, LR_PT_ESEL); }, false,
+         {text(clockReset, "q2")}, true, false},
+        {"enable select not direct, the pad's clock that of the output register", true, false,
+         [](uint32_t po5, uint32_t, uint32_t) {
+             addPort(po5, lrGndNet, LR_PT_ESEL);
+             addPort(po5, lrVccNet, LR_PT_HWCSE);
+             addPort(po5, net("clk"), LR_PT_IQC);
+         },
+         true, {}, true, false},
+        {"the input register taken on another clock", false, true,
+         [](uint32_t po5, uint32_t, uint32_t) {
+             addPort(po5, newNet(), LR_PT_IQQ);
+             addPort(po5, lrVccNet, LR_PT_HWCSE);
+             addPort(po5, net("a"), LR_PT_IQC);
+         },
+         false, {text(clockReset, "q3")}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("orlend_pad_flip_flops.chp");
+        uint32_t po5 = gateBlock("po5"), f2 = gateBlock("f2"), f3 = gateBlock("f3");
+        if (c.withOut) lrsBlockFFOUTBlock(po5, f2);
+        if (c.withOe) lrsBlockFFOEBlock(po5, f3);
+        c.change(po5, f2, f3);
+        EXPECT_EQ(lrCheckOrloPadFfs(po5), c.passes);
+        std::string expected;
+        for (const std::string &r : c.refusals) expected += r;
+        EXPECT_EQ(logText(), expected);
+        EXPECT_EQ(lrFfRefusalCount, c.refusals.size());
+        lrFfRefusalCount = 0;
+        EXPECT_EQ(lrgBlockFFOUTBlock(po5), c.outKept ? f2 : lr0Block);
+        EXPECT_EQ(lrgBlockFFOEBlock(po5), c.oeKept ? f3 : lr0Block);
+    }
+}
+
+TEST_F(FlipFlopsIntoPads, AnEnableRegisterNeedsASingleLoadAndAFreeRegister)
+{
+    load("orlend_pad_flip_flops.chp");
+    uint32_t f2 = gateBlock("f2"), f3 = gateBlock("f3"), po6 = gateBlock("po6"), po5 = gateBlock("po5");
+    lrAssignOrloPadEnableFf(lrqPortBlockType(f3, LR_PT_QZ), f3);
+    EXPECT_EQ(lrgBlockFFOEBlock(po6), f3);
+    /* the register taken */
+    lrAssignOrloPadEnableFf(lrqPortBlockType(f3, LR_PT_QZ), f3);
+    EXPECT_EQ(lrgBlockFFOEBlock(po6), f3);
+    /* two loads */
+    in(lrNewBlock(DB_MCELL_LOGIC, LR_A), LR_PT_A1, net("q2"));
+    lrAssignOrloPadEnableFf(lrqPortBlockType(f2, LR_PT_QZ), f2);
+    EXPECT_EQ(lrgBlockFFOEBlock(po5), lr0Block);
+    /* an output register already recorded */
+    lrAssignOrloPadOutputFf(lrqPortBlockType(f2, LR_PT_QZ), f2);
+    lrAssignOrloPadOutputFf(lrqPortBlockType(f2, LR_PT_QZ), f2);
+    EXPECT_EQ(lrgBlockFFOUTBlock(po5), f2);
+    EXPECT_EQ(logText(), "Flip-Flop can't be moved at net q3. Destination Flip-Flop is not available.\n"
+                         "Flip-Flop can't be moved at net q2. net q2 has multiple fan-outs.\n"
+                         "Flip-Flop can't be moved at net q2. Destination Flip-Flop is not available.\n");
+    EXPECT_EQ(lrFfRefusalCount, 3);
+    lrFfRefusalCount = 0;
+}
+
+TEST_F(FlipFlopsIntoPads, ATakenInputRegisterAcceptsNoSecondFlipFlop)
+{
+    load("orlend_pad_flip_flops.chp", {"q1"});
+    uint32_t pa = gateBlock("pa"), f1 = gateBlock("f1"), a = net("a");
+    lrsBlockUsage(pa, (uint16_t)(lrgBlockUsage(pa) | 0x100));
+    lrPullInputFfIntoOrloPad(f1, a, lr0Net);
+    EXPECT_EQ(gateBlock("f1"), f1);
+    EXPECT_EQ(on(pa, LR_PT_IQQ), lr0Net);
+
+    load("pad_flip_flops.chp");
+    pa = gateBlock("pa");
+    f1 = gateBlock("f1");
+    lrsBlockUsage(pa, (uint16_t)(lrgBlockUsage(pa) | 0x100));
+    lrPullInputFfIntoPad(f1, net("a"), lr0Net);
+    EXPECT_EQ(gateBlock("f1"), f1);
+    EXPECT_EQ(on(pa, LR_PT_BIDIR_IQ), lr0Net);
+}
+
+TEST_F(FlipFlopsIntoPads, AClockSelectTiedToNoConstantEndsTheMove)
+{
+    load("orlend_pad_flip_flops.chp", {"q1"});
+    uint32_t f1 = gateBlock("f1");
+    addPort(f1, net("a"), LR_PT_CLKSEL);
+    EXPECT_EQ(exitText([&] { lrPullInputFfIntoOrloPad(f1, net("a"), lr0Net); }),
+              "lr: moveLogicToOrloPadPorts: clock select line not tieHi or tieLo");
+}
