@@ -22,6 +22,7 @@
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrpads.h"
+#include "lr/lrportequ.h"
 #include "lr/lrtech.h"
 #include "lrdesign.h"
 #include "lreval.h"
@@ -476,4 +477,174 @@ TEST_F(FlipFlopsIntoPads, AClockSelectTiedToNoConstantEndsTheMove)
     addPort(f1, net("a"), LR_PT_CLKSEL);
     EXPECT_EQ(exitText([&] { lrPullInputFfIntoOrloPad(f1, net("a"), lr0Net); }),
               "lr: moveLogicToOrloPadPorts: clock select line not tieHi or tieLo");
+}
+
+TEST_F(FlipFlopsIntoPads, AnEnabledFlipFlopGivesItsDataAndEnable)
+{
+    /* a flip-flop block of QZ net q whose O mux chooses by MS = e between
+       the B pair (when e is 0) and the C pair (when e is 1) */
+    struct Case {
+        const char *what;
+        uint32_t bType, cType; /* the B and C inputs: q on bType, d on cType (0: none) */
+        bool extraC2;          /* C2 on a fourth signal */
+        bool qInverted;        /* q carries the complement of its signal */
+        bool want;
+        bool found;
+        uint8_t polarity;
+    } cases[] = {
+        {"e ? d : q for a pad register", LR_PT_B1, LR_PT_C1, false, false, true, true, 9},
+        {"e ? d : q", LR_PT_B1, LR_PT_C1, false, false, false, true, 1},
+        {"e ? NOT d : q for a pad register", LR_PT_B1, LR_PT_C2, false, false, true, false, 9},
+        {"e ? NOT d : q", LR_PT_B1, LR_PT_C2, false, false, false, true, 0},
+        {"e ? d : q, q inverted", LR_PT_B1, LR_PT_C1, false, true, false, false, 9},
+        {"e ? d : NOT q", LR_PT_B2, LR_PT_C1, false, false, true, false, 9},
+        {"four literals", LR_PT_B1, LR_PT_C1, true, false, true, false, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("pad_flip_flops.chp");
+        uint32_t ff = lrNewBlock(DB_MCELL_LOGIC, LR_Q | LR_O);
+        uint32_t q = newNet(), d = net("b"), e = net("e");
+        out(ff, LR_PT_QZ, q);
+        in(ff, c.bType, q);
+        in(ff, c.cType, d);
+        in(ff, LR_PT_MS, e);
+        in(ff, LR_PT_MP, lrGndNet);
+        in(ff, LR_PT_OP, lrGndNet);
+        in(ff, LR_PT_OS, lrGndNet);
+        if (c.extraC2) in(ff, LR_PT_C2, net("a"));
+        if (c.qInverted) lrsNetFlags(q, (uint16_t)(lrgNetFlags(q) | 0x08));
+        lrResetNetEqu(q, true);
+        uint32_t data = lr0Net, enable = lr0Net;
+        uint8_t polarity = 9;
+        EXPECT_EQ(lrtFfDataIsEnableMux(ff, &data, &enable, c.want, &polarity), c.found);
+        EXPECT_EQ(data, c.found ? d : lr0Net);
+        EXPECT_EQ(enable, c.found ? e : lr0Net);
+        EXPECT_EQ(polarity, c.polarity);
+    }
+}
+
+TEST_F(FlipFlopsIntoPads, AGateOfAtMostTwoSignalsFeedingOnlyPadOutputsIsAbsorbed)
+{
+    /* the gate g on x = a and y = b, its output net driving the I1 (or I2)
+       inputs of two new output pads */
+    enum Fn { NOT_X, X, X_AND_NOT_Y, NOT_X_AND_Y, ONE, X_XOR_Y };
+    struct Case {
+        const char *what;
+        Fn fn;
+        uint32_t loadType;
+        bool alsoLogicLoad;
+        bool absorbed;
+        const char *p, *q; /* the nets on I1 and I2 ("VCC", "GND" or a design net) */
+    } cases[] = {
+        {"NOT x on I1", NOT_X, LR_PT_I1, false, true, "VCC", "a"},
+        {"x on I2", X, LR_PT_I2, false, true, "VCC", "a"},
+        {"x on I1", X, LR_PT_I1, false, true, "a", "GND"},
+        {"x AND NOT y on I1", X_AND_NOT_Y, LR_PT_I1, false, true, "a", "b"},
+        {"NOT x AND y on I1", NOT_X_AND_Y, LR_PT_I1, false, true, "b", "a"},
+        {"x AND NOT y on I2", X_AND_NOT_Y, LR_PT_I2, false, false, nullptr, nullptr},
+        {"1 on I1", ONE, LR_PT_I1, false, true, "VCC", "GND"},
+        {"1 on I2", ONE, LR_PT_I2, false, true, "GND", "VCC"},
+        {"x XOR y on I1", X_XOR_Y, LR_PT_I1, false, false, nullptr, nullptr},
+        {"NOT x on I1 and a logic input", NOT_X, LR_PT_I1, true, false, nullptr, nullptr},
+    };
+    auto named = [this](const char *n) {
+        return std::string(n) == "VCC" ? lrVccNet : std::string(n) == "GND" ? lrGndNet : net(n);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("pad_flip_flops.chp");
+        ASSERT_EQ(lrAbsorbGatesIntoPads(), 1u); /* the design's own inverter g1 */
+        uint32_t x = net("a"), y = net("b");
+        uint32_t g = lrNewBlock(DB_MCELL_LOGIC, LR_A);
+        uint32_t z = newNet();
+        out(g, LR_PT_AZ, z);
+        in(g, LR_PT_A1, x);
+        in(g, LR_PT_A3, y);
+        uint32_t sx = lrfNetSym(x), sy = lrfNetSym(y), op;
+        auto both = [](uint32_t type, uint32_t l, uint32_t r) {
+            uint32_t o = lrNewOp(type, 0);
+            lrAppendOpOp(o, l);
+            lrAppendOpOp(o, r);
+            return o;
+        };
+        switch (c.fn) {
+        case NOT_X: op = lrNewLitOp(sx, 1); break;
+        case X: op = lrNewLitOp(sx, 0); break;
+        case X_AND_NOT_Y: op = both(LR_OP_AND, lrNewLitOp(sx, 0), lrNewLitOp(sy, 1)); break;
+        case NOT_X_AND_Y: op = both(LR_OP_AND, lrNewLitOp(sx, 1), lrNewLitOp(sy, 0)); break;
+        case ONE: op = lrNewLitOp(lrOneSym, 0); break;
+        default: op = both(LR_OP_XOR, lrNewLitOp(sx, 0), lrNewLitOp(sy, 0)); break;
+        }
+        lrInsertNetEqu(z, lrNewEqu(lrfNetSym(z), op));
+        std::vector<uint32_t> pads;
+        for (int i = 0; i < 2; i++) {
+            pads.push_back(lrNewBlock(DB_MCELL_BIDIR, 0x80));
+            in(pads.back(), c.loadType, z);
+        }
+        uint32_t logic = lrNewBlock(DB_MCELL_LOGIC, LR_A);
+        if (c.alsoLogicLoad) in(logic, LR_PT_A1, z);
+        EXPECT_EQ(lrAbsorbGatesIntoPads(), c.absorbed ? 1u : 0u);
+        EXPECT_EQ(lrTestIsLive(lrClassBlock, g), !c.absorbed);
+        if (!c.absorbed) {
+            for (uint32_t pad : pads) EXPECT_EQ(on(pad, c.loadType), z);
+            continue;
+        }
+        EXPECT_FALSE(lrTestIsLive(lrClassNet, z));
+        for (uint32_t pad : pads) {
+            EXPECT_EQ(on(pad, LR_PT_I1), named(c.p));
+            EXPECT_EQ(on(pad, LR_PT_I2), named(c.q));
+        }
+    }
+}
+
+TEST_F(FlipFlopsIntoPads, WithDebugBit800FlipFlopsArePulledButNoGateIsAbsorbed)
+{
+    load("pad_flip_flops.chp");
+    setPart(3, 9); /* a third-generation family */
+    lrDebugMask = 0x800;
+    lrPullFfsIntoPads();
+    lrDebugMask = 0;
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
+    EXPECT_TRUE(lrtBlockExists(gateBlock("g1")));
+    EXPECT_EQ(on(gateBlock("po3"), LR_PT_I1), net("nc"));
+}
+
+TEST_F(FlipFlopsIntoPads, TheRequestedMovesAreMarkedOnTheChipDatabasesNets)
+{
+    load("orlend_pad_flip_flops.chp", {"q1", "q2", "q4"});
+    lrMarkDbIoFfNets();
+    /* q1 = a from a pad input, feeding po4's OQI; q2 from na, feeding po5's
+       OQI; q4 = NOT a, feeding a gate; q3 not requested */
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("a")), 2u);
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("q1")), 3u);
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("q2")), 3u);
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("na")), 0u);
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("q3")), 0u);
+    EXPECT_EQ(dbgNetIOFFflag(dbNet("q4")), 1u);
+}
+
+TEST_F(FlipFlopsIntoPads, PortsJoinNetsByTheirMasterPortsDirection)
+{
+    load("pad_flip_flops.chp");
+    uint32_t pad = lrNewBlock(DB_MCELL_BIDIR, 0x80), n = newNet(), m = newNet();
+    addPort(pad, n, LR_PT_I1);
+    uint32_t i1 = lrqPortBlockType(pad, LR_PT_I1);
+    EXPECT_TRUE(isLoad(n, i1));
+    addPort(pad, m, LR_PT_I1); /* moves */
+    EXPECT_FALSE(isLoad(n, i1));
+    EXPECT_TRUE(isLoad(m, i1));
+    EXPECT_EQ(lrqPortBlockType(pad, LR_PT_I1), i1);
+    addPort(pad, n, LR_PT_BIDIR_IQ);
+    EXPECT_TRUE(isDriver(n, lrqPortBlockType(pad, LR_PT_BIDIR_IQ)));
+    addPort(pad, lr0Net, LR_PT_BIDIR_IR); /* no net: no port */
+    EXPECT_FALSE(lrtPortExists(lrqPortBlockType(pad, LR_PT_BIDIR_IR)));
+    /* FNX6A40's pad has no output register select */
+    EXPECT_EQ(exitText([&] { addPort(pad, n, LR_PT_OSEL); }), "lr: addPort: wrong port direction");
+    uint32_t logic = lrNewBlock(DB_MCELL_LOGIC, LR_A);
+    EXPECT_EQ(exitText([&] { getIQEPortType(logic); }), "lr: getIQEPortType: Non pad block passed");
+    EXPECT_EQ(exitText([&] { getICPortType(logic); }), "lr: getICPortType: Non pad block passed");
+    EXPECT_EQ(exitText([&] { getIRPortType(logic); }), "lr: getIRPortType: Non pad block passed");
+    EXPECT_EQ(exitText([&] { getIQPortType(logic); }), "lr: getIQPortType: Non pad block passed");
+    EXPECT_EQ(getICPortType(lrNewBlock(DB_MCELL_CLOCKB, 0x80)), 241u);
 }
