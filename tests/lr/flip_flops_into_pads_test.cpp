@@ -648,3 +648,24 @@ TEST_F(FlipFlopsIntoPads, PortsJoinNetsByTheirMasterPortsDirection)
     EXPECT_EQ(exitText([&] { getIQPortType(logic); }), "lr: getIQPortType: Non pad block passed");
     EXPECT_EQ(getICPortType(lrNewBlock(DB_MCELL_CLOCKB, 0x80)), 241u);
 }
+
+TEST_F(FlipFlopsIntoPads, OnTheFirstFamilyAPinlessPadTakesTheFlipFlopAsItsOutputRegister)
+{
+    load("orlend_pad_flip_flops.chp");
+    /* FNX1E20 bonds every pad: a site without a pin made here */
+    uint16_t site = dbBuildCell("IO7", dbqMcellName("BIDIR"), db0Vmcell, 0, 0, 0);
+    dbsPartNumUsableBidirs(dbPart, (uint16_t)(lrNumAvailBondedIos() + 1));
+    uint32_t f1 = gateBlock("f1"), a = net("a"), q1 = net("q1"), clk = net("clk");
+    ASSERT_TRUE(lrMoveFfToUnbondedPad(f1, a, lr0Net, 1));
+    uint32_t pad = lroBlockOutPort(lrfNetOutPort(q1));
+    EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), site);
+    EXPECT_EQ(on(pad, LR_PT_OQQ), q1);
+    EXPECT_EQ(on(pad, LR_PT_OQI), a);
+    EXPECT_EQ(on(pad, LR_PT_IQC), clk);
+    EXPECT_EQ(on(pad, LR_PT_HWCSE), lrVccNet);
+    EXPECT_EQ(on(pad, LR_PT_IE), lrGndNet);
+    EXPECT_EQ(on(pad, LR_PT_ESEL), lrVccNet);
+    EXPECT_EQ(lrgBlockUsage(pad), 384);
+    /* the one site is taken now */
+    EXPECT_FALSE(lrMoveFfToUnbondedPad(gateBlock("f2"), net("na"), lr0Net, 1));
+}
