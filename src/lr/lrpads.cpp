@@ -33,6 +33,14 @@ static bool lrtBlockOfferedFf(uint32_t block)
     return true;
 }
 
+/* The pad whose input drives the data net has its register free: a
+   flip-flop offered to a taken register stays where it is and is not
+   counted as pulled. */
+static bool lrtDataPadRegisterFree(uint32_t dataNet)
+{
+    return !(lrgBlockUsage(lroBlockOutPort(lrfNetOutPort(dataNet))) & 0x100);
+}
+
 /* Second generation and later: input registers of bonded pads. */
 static void lrPullFfsIntoBondedPads(uint16_t *pulled, uint16_t *couldPull)
 {
@@ -47,8 +55,9 @@ static void lrPullFfsIntoBondedPads(uint16_t *pulled, uint16_t *couldPull)
             (*couldPull)++;
         } else if (how == 2) {
             if (lrDebugMask & 4) lrWriteBlock(block);
+            bool free = lrtDataPadRegisterFree(data);
             lrPullInputFfIntoPad(block, data, enable);
-            (*pulled)++;
+            if (free) (*pulled)++;
         }
     }
 }
@@ -77,10 +86,12 @@ static uint16_t lrPullFfsByUserSpec(void)
         }
         if (lrDebugMask & 4) lrWriteBlock(block);
         switch (lrgNetIOFFflag(qz)) {
-        case 2:
+        case 2: {
+            bool free = lrtDataPadRegisterFree(data);
             lrPullInputFfIntoOrloPad(block, data, enable);
-            pulled++;
+            if (free) pulled++;
             break;
+        }
         case 3: lrAssignOrloPadOutputFf(qzPort, block); break;
         case 4: lrAssignOrloPadEnableFf(qzPort, block); break;
         default: break;

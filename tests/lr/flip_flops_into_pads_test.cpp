@@ -669,3 +669,23 @@ TEST_F(FlipFlopsIntoPads, OnTheFirstFamilyAPinlessPadTakesTheFlipFlopAsItsOutput
     /* the one site is taken now */
     EXPECT_FALSE(lrMoveFfToUnbondedPad(gateBlock("f2"), net("na"), lr0Net, 1));
 }
+
+TEST_F(FlipFlopsIntoPads, ASecondFlipFlopOnTheSamePadInputStaysAndIsNotCounted)
+{
+    load("pad_flip_flops.chp");
+    /* f5: a second plain flip-flop of a, on the clock of f1 */
+    uint32_t f5 = lrNewBlock(DB_MCELL_LOGIC, LR_Q | LR_O), q5 = newNet();
+    out(f5, LR_PT_QZ, q5);
+    in(f5, LR_PT_B1, net("a"));
+    in(f5, LR_PT_QC, net("clk"));
+    for (uint32_t type : {LR_PT_MS, LR_PT_MP, LR_PT_OP, LR_PT_OS}) in(f5, type, lrGndNet);
+    in(lrNewBlock(DB_MCELL_BIDIR, 0x80), LR_PT_I1, q5);
+    lrResetNetEqu(q5, true);
+    lrPullFfsIntoPads();
+    EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
+    EXPECT_TRUE(lrTestIsLive(lrClassBlock, f5));
+    EXPECT_EQ(on(f5, LR_PT_QZ), q5);
+    EXPECT_NE(logText().find("Status: Pulling 2 FFs into bonded bpads, could pull (array clock) 0 FFs"),
+              std::string::npos)
+        << logText();
+}
