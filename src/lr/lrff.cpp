@@ -391,8 +391,7 @@ void lrAssignOrloPadEnableFf(uint32_t port, uint32_t ff)
         return;
     }
     const char *name = lrGetNetName(net);
-    std::string copy = name;
-    utLogMessage("Flip-Flop can't be moved at net %s. net %s has multiple fan-outs.\n", copy.c_str(), copy.c_str());
+    utLogMessage("Flip-Flop can't be moved at net %s. net %s has multiple fan-outs.\n", name, name);
     lrFfRefusalCount++;
 }
 

@@ -689,3 +689,22 @@ TEST_F(FlipFlopsIntoPads, ASecondFlipFlopOnTheSamePadInputStaysAndIsNotCounted)
               std::string::npos)
         << logText();
 }
+
+TEST_F(FlipFlopsIntoPads, AnOutputRegisterOfLogicKeepsTheLogicOnItsOMuxOutput)
+{
+    load("orlend_pad_flip_flops.chp", {"q2"});
+    /* f2's data becomes na AND NOT a: no single wire */
+    uint32_t f2 = gateBlock("f2"), po5 = gateBlock("po5");
+    in(f2, LR_PT_B2, net("a"));
+    lrResetNetEqu(net("q2"), true);
+    lrPullFfsIntoPads();
+    ASSERT_TRUE(lrTestIsLive(lrClassBlock, f2));
+    EXPECT_FALSE(lrtPortExists(lrqPortBlockType(f2, LR_PT_QZ)));
+    EXPECT_EQ(lrgBlockUsage(f2) & (LR_Q | LR_O), LR_O);
+    uint32_t oz = on(f2, LR_PT_OZ);
+    ASSERT_TRUE(lrtNetExists(oz));
+    EXPECT_EQ(on(po5, LR_PT_OQI), oz);
+    EXPECT_EQ(on(f2, LR_PT_B1), net("na"));
+    EXPECT_EQ(on(f2, LR_PT_B2), net("a"));
+    EXPECT_EQ(on(po5, LR_PT_OSEL), lrGndNet);
+}
