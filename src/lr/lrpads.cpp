@@ -63,7 +63,7 @@ static void lrPullFfsIntoBondedPads(uint16_t *pulled, uint16_t *couldPull)
 }
 
 /* First family: the registers the design asked for. */
-static uint16_t lrPullFfsByUserSpec(void)
+static uint16_t lrPullFfsByUserRequest(void)
 {
     uint16_t pulled = 0;
     uint32_t next = lr0Block;
@@ -123,7 +123,7 @@ uint16_t lrPullFfsIntoPads(void)
         return couldPull;
     }
     if (family == KX_ORLEND1) {
-        uint16_t pulled = lrPullFfsByUserSpec();
+        uint16_t pulled = lrPullFfsByUserRequest();
         utStatus("Pulling %d FFs into pads by user's specification.", pulled);
     }
     return 0;
