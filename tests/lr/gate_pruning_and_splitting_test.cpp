@@ -6,7 +6,10 @@
 */
 #include "lrcleanuptest.h"
 
+#include <set>
+
 #include "dbmain.h"
+#include "lr/lrportequ.h"
 #include "lr/lrtech.h"
 
 namespace {
@@ -19,6 +22,13 @@ protected:
         uint32_t p = lrqPortBlockType(b, type);
         return lrtPortExists(p) ? lroNetPort(p) : lr0Net;
     }
+    /* Whether two equations agree on every assignment of the nets. */
+    static bool same(uint32_t e0, uint32_t e1, const std::vector<uint32_t> &nets)
+    {
+        return computes(e1, nets, [&](LrEvaluator &ev) { return ev.evalEqu(e0); });
+    }
+    /* The flattened equation of the block's output of the type. */
+    static uint32_t equOf(uint32_t b, uint32_t type) { return lrBuildOutPortEqu(portOf(b, type), true); }
     static size_t liveBlocks()
     {
         size_t n = 0;
@@ -137,4 +147,157 @@ TEST_F(LrSplit, FragmentsMoveToANewBlock)
     EXPECT_EQ(lrgNetSuffix(az), 1u);
     EXPECT_TRUE(lrtNetCanTechMap(az));
     EXPECT_FALSE(lrtPortExists(lrfBlockInPort(b)));
+}
+
+TEST_F(LrSplit, UntouchableBlocksAreMarked)
+{
+    struct Case {
+        const char *what;
+        uint32_t family;
+        uint8_t clock;          /* Clock class of the net c */
+        uint32_t debug;         /* lrDebugMask */
+        std::vector<std::pair<uint32_t, int>> ins;  /* input type, net: 0 GND, 1 VCC, 2 x, 3 y, 4 c */
+        int q2z;                /* Q2Z output: -1 none, else its net as above (5 a net without loads) */
+        uint16_t bits;          /* DontTouch bits set */
+    } cases[] = {
+        {"OP on a real signal", KX_TARROX_2, 0, 0, {{LR_PT_OP, 2}, {LR_PT_OS, 3}}, -1, 0x001},
+        {"MP on a real signal", KX_TARROX_2, 0, 0, {{LR_PT_MP, 3}}, -1, 0x001},
+        {"NP on a real signal", KX_TARROX_2, 0, 0, {{LR_PT_NP, 2}}, -1, 0x001},
+        {"OP, MP and NP on constants", KX_TARROX_2, 0, 0, {{LR_PT_OP, 0}, {LR_PT_MP, 1}, {LR_PT_NP, 0}}, -1, 0},
+        {"F1 on a clock", KX_TARROX_2, 4, 0, {{LR_PT_F1, 4}}, -1, 0x008},
+        {"A2 on a clock, family 1", KX_ORLEND1, 3, 0, {{LR_PT_A2, 4}}, -1, 0x010},
+        {"A2 on a clock, family 6", KX_TARROX_2, 3, 0, {{LR_PT_A2, 4}}, -1, 0},
+        {"a data pair of two signals, debug bit", KX_TARROX_2, 0, 0x2000, {{LR_PT_D1, 2}, {LR_PT_D2, 3}}, -1, 0x020},
+        {"a data pair of two signals, no debug bit", KX_TARROX_2, 0, 0, {{LR_PT_D1, 2}, {LR_PT_D2, 3}}, -1, 0},
+        {"a data pair with a constant", KX_TARROX_2, 0, 0x2000, {{LR_PT_C1, 2}, {LR_PT_C2, 1}}, -1, 0},
+        {"Q2Z on a real net", KX_ORLEND1, 0, 0, {}, 2, 0x100},
+        {"Q2Z on GND", KX_ORLEND1, 0, 0, {}, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        lrClose();
+        lrInit();
+        family(k.family);
+        lrDebugMask = k.debug;
+        uint32_t c = named("c");
+        dbsNetClock(lrgNetDbNet(c), k.clock);
+        uint32_t nets[] = {lrGndNet, lrVccNet, named("x"), named("y"), c};
+        uint32_t b = block(DB_MCELL_LOGIC, LR_O);
+        lrsBlockDontTouch(b, 0x40);
+        for (auto [type, n] : k.ins) in(b, type, nets[n]);
+        if (k.q2z >= 0) out(b, LR_PT_Q2Z, nets[k.q2z]);
+        lrMarkDontTouchBlocks();
+        EXPECT_EQ(lrgBlockDontTouch(b), 0x40 | k.bits) << "bits are added to those the block has";
+        lrDebugMask = 0;
+    }
+}
+
+TEST_F(LrSplit, GatesOfAtMostOneInputArePruned)
+{
+    /* The F step runs on every block using a mux, F or not: a block
+       without F input gets the constant selects too. */
+    struct Case {
+        const char *what;
+        uint16_t usage;
+        std::vector<std::pair<uint32_t, int>> ins;   /* input type, net: 0 x, 1 p, 2 q, 3 r, 4 s */
+        std::vector<uint32_t> outs;                 /* output types, each on a net of its own */
+        uint16_t usageAfter;
+        std::vector<std::pair<uint32_t, int>> after;  /* inputs afterwards: type, net (-1 GND) */
+    } cases[] = {
+        {"an A gate without input, O used", LR_A | LR_O, {{LR_PT_B1, 1}, {LR_PT_D1, 2}}, {LR_PT_OZ}, LR_O,
+         {{LR_PT_OP, -1}, {LR_PT_MP, -1}, {LR_PT_B1, 1}, {LR_PT_D1, 2}}},
+        {"one plain A input becomes OS", LR_A | LR_O, {{LR_PT_A3, 0}, {LR_PT_B1, 1}, {LR_PT_D1, 2}}, {LR_PT_OZ}, LR_O,
+         {{LR_PT_OP, -1}, {LR_PT_OS, 0}, {LR_PT_MP, -1}, {LR_PT_B1, 1}, {LR_PT_D1, 2}}},
+        {"one inverting A input without NZ: the halves swap", LR_A | LR_O, {{LR_PT_A2, 0}, {LR_PT_B1, 1}, {LR_PT_D1, 2}},
+         {LR_PT_OZ}, LR_O, {{LR_PT_OP, -1}, {LR_PT_OS, 0}, {LR_PT_MP, -1}, {LR_PT_D1, 1}, {LR_PT_B1, 2}}},
+        {"one inverting A input with NZ keeps its A gate", LR_A | LR_O | LR_N,
+         {{LR_PT_A2, 0}, {LR_PT_B1, 1}, {LR_PT_D1, 2}}, {LR_PT_OZ, LR_PT_NZ}, LR_A | LR_O | LR_N,
+         {{LR_PT_A2, 0}, {LR_PT_MP, -1}, {LR_PT_NP, -1}, {LR_PT_B1, 1}, {LR_PT_D1, 2}}},
+        {"two A inputs stay", LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_A3, 3}, {LR_PT_B1, 1}}, {LR_PT_OZ}, LR_A | LR_O,
+         {{LR_PT_A1, 0}, {LR_PT_A3, 3}, {LR_PT_MP, -1}, {LR_PT_B1, 1}}},
+        {"an AZ output keeps the A gate", LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_B1, 1}}, {LR_PT_OZ, LR_PT_AZ},
+         LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_MP, -1}, {LR_PT_B1, 1}}},
+        {"an OS input keeps the A gate", LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_OS, 3}, {LR_PT_B1, 1}}, {LR_PT_OZ},
+         LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_OS, 3}, {LR_PT_MP, -1}, {LR_PT_B1, 1}}},
+        {"one F input feeding both muxes", LR_A | LR_F | LR_O | LR_N,
+         {{LR_PT_A1, 1}, {LR_PT_A3, 3}, {LR_PT_F1, 0}, {LR_PT_B1, 1}, {LR_PT_C1, 2}, {LR_PT_D1, 3}, {LR_PT_E1, 4}},
+         {LR_PT_OZ, LR_PT_NZ}, LR_A | LR_O | LR_N,
+         {{LR_PT_A1, 1}, {LR_PT_A3, 3}, {LR_PT_NS, 0}, {LR_PT_MS, 0}, {LR_PT_MP, -1}, {LR_PT_NP, -1}, {LR_PT_B1, 1},
+          {LR_PT_C1, 2}, {LR_PT_D1, 3}, {LR_PT_E1, 4}}},
+        {"one inverting F input feeding the N mux only", LR_F | LR_N, {{LR_PT_F4, 0}, {LR_PT_D1, 3}, {LR_PT_E1, 4}},
+         {LR_PT_NZ}, LR_N, {{LR_PT_NS, 0}, {LR_PT_NP, -1}, {LR_PT_E1, 3}, {LR_PT_D1, 4}}},
+        {"an F gate without input", LR_F | LR_O, {{LR_PT_B1, 1}, {LR_PT_C1, 2}}, {LR_PT_OZ}, LR_O,
+         {{LR_PT_OP, -1}, {LR_PT_MP, -1}, {LR_PT_B1, 1}, {LR_PT_C1, 2}}},
+        {"an F input read by no mux: only the constant selects", LR_F | LR_N, {{LR_PT_F1, 0}, {LR_PT_D1, 3}, {LR_PT_E1, 3}},
+         {LR_PT_NZ}, LR_N, {{LR_PT_NP, -1}, {LR_PT_D1, 3}, {LR_PT_E1, 3}}},
+        {"two F inputs stay", LR_F | LR_N, {{LR_PT_F1, 0}, {LR_PT_F3, 1}, {LR_PT_D1, 3}}, {LR_PT_NZ}, LR_F | LR_N,
+         {{LR_PT_F1, 0}, {LR_PT_F3, 1}, {LR_PT_D1, 3}}},
+        {"an NS input keeps the F gate", LR_F | LR_N, {{LR_PT_F1, 0}, {LR_PT_NS, 1}, {LR_PT_D1, 3}}, {LR_PT_NZ},
+         LR_F | LR_N, {{LR_PT_F1, 0}, {LR_PT_NS, 1}, {LR_PT_D1, 3}}},
+        {"both gates of one input each", LR_A | LR_F | LR_O, {{LR_PT_A1, 3}, {LR_PT_F1, 0}, {LR_PT_B1, 1}, {LR_PT_C1, 2}},
+         {LR_PT_OZ}, LR_O, {{LR_PT_MS, 0}, {LR_PT_MP, -1}, {LR_PT_OP, -1}, {LR_PT_OS, 3}, {LR_PT_B1, 1}, {LR_PT_C1, 2}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        lrClose();
+        lrInit();
+        uint32_t nets[] = {named("x"), named("p"), named("q"), named("r"), named("s")};
+        uint32_t b = block(DB_MCELL_LOGIC, k.usage);
+        for (auto [type, n] : k.ins) in(b, type, nets[n]);
+        std::vector<uint32_t> outNets, before;
+        for (uint32_t type : k.outs) {
+            uint32_t o = named("o");
+            outNets.push_back(o);
+            out(b, type, o);
+            sink(o);
+            lrInsertNetEqu(o, lrBuildOutPortEqu(portOf(b, type), true));
+            before.push_back(equOf(b, type));
+        }
+        lrPruneGates();
+        EXPECT_EQ(lrgBlockUsage(b), k.usageAfter);
+        std::multiset<std::pair<uint32_t, uint32_t>> want, got;
+        for (auto [type, n] : k.after) want.insert({type, n < 0 ? lrGndNet : nets[n]});
+        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p)) got.insert({lrgPortType(p), lroNetPort(p)});
+        EXPECT_EQ(got, want);
+        std::vector<uint32_t> all(std::begin(nets), std::end(nets));
+        for (size_t i = 0; i < k.outs.size(); i++) {
+            EXPECT_TRUE(same(before[i], lrfNetEqu(outNets[i]), all)) << "the output keeps its function";
+            EXPECT_TRUE(same(before[i], equOf(b, k.outs[i]), all));
+        }
+    }
+}
+
+TEST_F(LrSplit, PruningSkipsClockedGatesAndOtherBlocks)
+{
+    family(KX_ORLEND1);
+    uint32_t c = named("c"), p = named("p"), q = named("q");
+    dbsNetClock(lrgNetDbNet(c), 1);
+    uint32_t f1 = gate(LR_F | LR_N, {{LR_PT_F1, c}, {LR_PT_D1, p}, {LR_PT_E1, q}}, {{LR_PT_NZ, named("n")}});
+    uint32_t a2 = gate(LR_A | LR_O, {{LR_PT_A2, c}, {LR_PT_B1, p}}, {{LR_PT_OZ, named("o")}});
+    uint32_t pad = block(DB_MCELL_CLOCK, LR_O);
+    in(pad, LR_PT_B1, p);
+    lrPruneGates();
+    EXPECT_EQ(lrgBlockUsage(f1), LR_F | LR_N);
+    EXPECT_TRUE(lrtPortExists(portOf(f1, LR_PT_F1)));
+    EXPECT_EQ(lrgBlockUsage(a2), LR_A | LR_O);
+    EXPECT_TRUE(lrtPortExists(portOf(a2, LR_PT_A2)));
+    EXPECT_FALSE(lrtPortExists(portOf(pad, LR_PT_OP)));
+}
+
+TEST_F(LrSplit, RemoveGateInputs)
+{
+    uint32_t x = named("x"), y = named("y");
+    uint32_t b = gate(LR_A | LR_F | LR_O,
+                      {{LR_PT_A1, x}, {LR_PT_A6, y}, {LR_PT_F2, x}, {LR_PT_F5, y}, {LR_PT_B1, x}, {LR_PT_OS, y}}, {});
+    removeInPortsOfUsage(b, LR_A);
+    EXPECT_FALSE(lrtPortExists(portOf(b, LR_PT_A1)));
+    EXPECT_FALSE(lrtPortExists(portOf(b, LR_PT_A6)));
+    EXPECT_TRUE(lrtPortExists(portOf(b, LR_PT_F2)));
+    removeInPortsOfUsage(b, LR_F);
+    EXPECT_FALSE(lrtPortExists(portOf(b, LR_PT_F2)));
+    EXPECT_FALSE(lrtPortExists(portOf(b, LR_PT_F5)));
+    EXPECT_TRUE(lrtPortExists(portOf(b, LR_PT_B1)));
+    EXPECT_TRUE(lrtPortExists(portOf(b, LR_PT_OS)));
+    for (uint16_t frag : {(uint16_t)LR_O, (uint16_t)LR_N, (uint16_t)LR_Q, (uint16_t)(LR_A | LR_F)})
+        EXPECT_EQ(exitText([&] { removeInPortsOfUsage(b, frag); }), "lr: removeInPortsOfUsage: wrong fragment");
 }
