@@ -23,6 +23,7 @@
 #include "lr/lrrip.h"
 #include "lr/lrstore.h"
 #include "lr/lrtimdrv.h"
+#include "lr/lrtree.h"
 #include "lr/lrusage.h"
 
 #define LR_NO_TERM 0xFFFFFFFFu /* a port without chip-database terminal */
@@ -137,7 +138,7 @@ uint32_t lrSplitBlockFragments(uint32_t block, uint16_t mask, uint32_t outType, 
         lrInsertNetOutPort(net, port);
         lrSetNetFlag(net, LR_NF_CAN_MAP);
         lrNewSym(net);
-        (void)count;
+        if (count) lrNumCoverableNets++;
     }
     lrsBlockUsage(nb, usage);
     return nb;

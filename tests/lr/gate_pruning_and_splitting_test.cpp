@@ -11,6 +11,7 @@
 #include "dbmain.h"
 #include "lr/lrportequ.h"
 #include "lr/lrtech.h"
+#include "lr/lrtree.h"
 
 namespace {
 
@@ -126,7 +127,9 @@ TEST_F(LrSplit, FragmentsMoveToANewBlock)
     EXPECT_FALSE(lrtBlockExists(lrSplitBlockFragments(b, LR_O | LR_N, LR_PT_OZ, false, false)))
         << "no fragment of the mask: no block";
     size_t before = liveBlocks();
-    uint32_t f = lrSplitBlockFragments(b, LR_F, LR_PT_FZ, true, false);
+    lrNumCoverableNets = 5;
+    uint32_t f = lrSplitBlockFragments(b, LR_F, LR_PT_FZ, true, true);
+    EXPECT_EQ(lrNumCoverableNets, 5u) << "no new net, nothing counted";
     ASSERT_TRUE(lrtBlockExists(f));
     EXPECT_EQ(liveBlocks(), before + 1);
     EXPECT_EQ(lrgBlockUsage(f), LR_F);
@@ -139,8 +142,10 @@ TEST_F(LrSplit, FragmentsMoveToANewBlock)
     EXPECT_EQ(lrgNetRoot(y), 2u);
     EXPECT_EQ(lrgNetRoot(x), 0u);
     EXPECT_EQ(lrgNetRoot(z), 0u);
-    /* the A part: a new AZ output on a new net */
-    uint32_t a = lrSplitBlockFragments(b, LR_A, LR_PT_AZ, false, false);
+    /* the A part: a new AZ output on a new net, counted in count mode */
+    lrNumCoverableNets = 5;
+    uint32_t a = lrSplitBlockFragments(b, LR_A, LR_PT_AZ, false, true);
+    EXPECT_EQ(lrNumCoverableNets, 6u);
     ASSERT_TRUE(lrtBlockExists(a));
     uint32_t az = netOf(a, LR_PT_AZ);
     ASSERT_TRUE(lrtNetExists(az));
@@ -300,4 +305,96 @@ TEST_F(LrSplit, RemoveGateInputs)
     EXPECT_TRUE(lrtPortExists(portOf(b, LR_PT_OS)));
     for (uint16_t frag : {(uint16_t)LR_O, (uint16_t)LR_N, (uint16_t)LR_Q, (uint16_t)(LR_A | LR_F)})
         EXPECT_EQ(exitText([&] { removeInPortsOfUsage(b, frag); }), "lr: removeInPortsOfUsage: wrong fragment");
+}
+
+TEST_F(LrSplit, WhatRemainsOfASplitBlock)
+{
+    enum { NONE, FF, MUX, A, F };
+    struct Case {
+        const char *what;
+        uint16_t usage;
+        std::vector<std::pair<uint32_t, int>> ins;  /* input type, net: -1 GND, else x, y, p, q */
+        std::vector<uint32_t> outs;
+        int result;                 /* the block returned */
+        uint32_t muxOut;            /* the mux block's output type */
+        bool f1, a1;                /* the mux block reads the gate blocks */
+    } cases[] = {
+        {"A, F and O without flip-flop", LR_A | LR_F | LR_O, {{LR_PT_A1, 0}, {LR_PT_F1, 1}, {LR_PT_B1, 2}}, {LR_PT_OZ},
+         MUX, LR_PT_OZ, true, true},
+        {"F and N: the mux block drives NZ", LR_F | LR_N, {{LR_PT_F1, 1}, {LR_PT_D1, 2}}, {LR_PT_NZ}, MUX, LR_PT_NZ,
+         true, false},
+        {"a flip-flop gives its mux block an OZ", LR_N | LR_Q, {{LR_PT_D1, 2}, {LR_PT_QC, 3}}, {LR_PT_QZ}, FF,
+         LR_PT_OZ, false, false},
+        {"the A gate alone", LR_A, {{LR_PT_A1, 0}}, {LR_PT_AZ}, A, 0, false, false},
+        {"the F gate alone", LR_F, {{LR_PT_F3, 1}}, {LR_PT_FZ}, F, 0, false, false},
+        {"two gates, no mux", LR_A | LR_F, {{LR_PT_A1, 0}, {LR_PT_F1, 1}}, {LR_PT_AZ, LR_PT_FZ}, NONE, 0, false,
+         false},
+        {"NP and MP on GND: the F gate is not read", LR_F | LR_O | LR_N,
+         {{LR_PT_F1, 1}, {LR_PT_NP, -1}, {LR_PT_MP, -1}, {LR_PT_B1, 2}}, {LR_PT_OZ, LR_PT_FZ}, MUX, LR_PT_OZ, false,
+         false},
+        {"NP alone on GND: the F gate is read", LR_F | LR_O | LR_N, {{LR_PT_F1, 1}, {LR_PT_NP, -1}, {LR_PT_B1, 2}},
+         {LR_PT_OZ}, MUX, LR_PT_OZ, true, false},
+        {"OP on GND: the A gate is not read", LR_A | LR_O, {{LR_PT_A1, 0}, {LR_PT_OP, -1}, {LR_PT_B1, 2}},
+         {LR_PT_OZ, LR_PT_AZ}, MUX, LR_PT_OZ, false, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        lrClose();
+        lrInit();
+        uint32_t nets[] = {named("x"), named("y"), named("p"), named("q")};
+        uint32_t b = block(DB_MCELL_LOGIC, k.usage);
+        for (auto [type, n] : k.ins) in(b, type, n < 0 ? lrGndNet : nets[n]);
+        for (uint32_t type : k.outs) out(b, type, named("o"));
+        uint32_t r = lrSplitLogicBlock(b, false, false);
+        auto owner = [&](int n) { return lroBlockInPort(lrfNetInPort(nets[n])); };
+        uint32_t m = k.muxOut ? (k.usage & LR_Q ? lroBlockInPort(lrfNetInPort(nets[2])) : owner(2)) : lr0Block;
+        switch (k.result) {
+        case NONE: EXPECT_FALSE(lrtBlockExists(r)); break;
+        case FF: EXPECT_EQ(r, b); break;
+        case MUX: EXPECT_EQ(r, m); break;
+        case A: EXPECT_EQ(r, owner(0)); break;
+        case F: EXPECT_EQ(r, owner(1)); break;
+        }
+        if (!k.muxOut) continue;
+        EXPECT_TRUE(lrtPortExists(portOf(m, k.muxOut)));
+        EXPECT_EQ(lrtPortExists(portOf(m, LR_PT_F1)), k.f1);
+        EXPECT_EQ(lrtPortExists(portOf(m, LR_PT_A1)), k.a1);
+        if (k.f1) {
+            EXPECT_EQ(netOf(m, LR_PT_F1), netOf(owner(1), LR_PT_FZ));
+        }
+        if (k.a1) {
+            EXPECT_EQ(netOf(m, LR_PT_A1), netOf(owner(0), LR_PT_AZ));
+        }
+        EXPECT_EQ((lrgBlockUsage(m) & LR_F) != 0, k.f1);
+        EXPECT_EQ((lrgBlockUsage(m) & LR_A) != 0, k.a1);
+    }
+}
+
+TEST_F(LrSplit, SplittingPassLeavesProtectedAndNewBlocks)
+{
+    uint32_t x = named("x"), y = named("y"), p = named("p"), q = named("q"), clk = named("clk");
+    dbsNetClock(lrgNetDbNet(clk), 4);
+    uint32_t b = gate(LR_A | LR_F | LR_O | LR_Q, {{LR_PT_A1, x}, {LR_PT_F1, y}, {LR_PT_B1, p}, {LR_PT_C1, q}, {LR_PT_QC, clk}},
+                      {{LR_PT_QZ, named("o1")}});
+    uint32_t onClock = gate(LR_F | LR_N, {{LR_PT_F1, clk}, {LR_PT_F3, x}, {LR_PT_D1, p}}, {{LR_PT_NZ, named("o2")}});
+    uint32_t zeb = gate(LR_A | LR_O, {{LR_PT_A1, x}, {LR_PT_A3, y}, {LR_PT_B1, p}}, {{LR_PT_OZ, named("o3")}});
+    lrsBlockZebIBuffer(zeb, 1);
+    uint32_t frozen = gate(LR_A | LR_O, {{LR_PT_A1, x}, {LR_PT_A3, y}, {LR_PT_B1, p}}, {{LR_PT_OZ, named("o4")}});
+    lrsBlockDontTouch(frozen, 0x80);
+    uint32_t marked = named("m");
+    lrsNetFlags(marked, 0x04);
+    lrMarkDontTouchBlocks();
+    EXPECT_EQ(lrgBlockDontTouch(onClock), 0x08);
+    size_t before = liveBlocks();
+    lrSplitLogicBlocks();
+    EXPECT_EQ(liveBlocks(), before + 3) << "the four-fragment block makes three blocks, which are not split again";
+    EXPECT_EQ(lrgNetFlags(marked) & 4, 0);
+    for (uint32_t kept : {onClock, zeb, frozen}) {
+        ASSERT_TRUE(lrtBlockExists(kept));
+        EXPECT_TRUE(lrtPortExists(lrfBlockOutPort(kept)));
+    }
+    EXPECT_EQ(lrgBlockUsage(onClock), LR_F | LR_N);
+    EXPECT_EQ(netOf(onClock, LR_PT_F1), clk);
+    EXPECT_EQ(lrgBlockUsage(b) & LR_A, 0) << "the port usages are worked out again";
+    EXPECT_TRUE(lrgBlockUsage(b) & LR_Q);
 }
