@@ -51,7 +51,8 @@ inline bool lrtPortDepartureFixed(uint32_t port) { return (lrgPortFlags(port) & 
 **   lrBuildNetTrails: one arc from each driver of the net to each load,
 **     with the net's Delay.
 **   lrNetTreeArcs: the arcs of the net along its buffering spanning tree,
-**     from its driver to each load.
+**     from its driver to each load; for now the net's plain arcs
+**     (lrBuildNetTrails), until the buffering's tree is built here.
 **   lrBuildBlockTrails: for each output o and each other input i not on a
 **     constant net, an arc i -> o of lrPortTypeTrailDelay when the pair has
 **     a chip-database arc (lrtPortsHaveTrail).

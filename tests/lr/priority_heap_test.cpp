@@ -110,6 +110,27 @@ TEST_F(LrHeapTest, TheFortyThirdInsertGrowsTheStorageKeepingPositions)
     for (size_t i = 1; i < costs.size(); i++) EXPECT_GE(costs[i - 1], costs[i]);
 }
 
+/* Two heaps growing in turn share the storage pool: the released slices are reclaimed while both keep their
+   entries. */
+TEST_F(LrHeapTest, HeapsGrowingInTurnKeepTheirEntries)
+{
+    uint16_t other = lrNewHeap();
+    for (int32_t i = 0; i < 300; i++) {
+        lrHeapInsert(heap, (i * 37) % 101, 0);
+        lrHeapInsert(other, -((i * 53) % 89), 1);
+    }
+    expectHeapOrder();
+    std::vector<int32_t> costs = popAll();
+    ASSERT_EQ(costs.size(), 300u);
+    for (size_t i = 1; i < costs.size(); i++) EXPECT_GE(costs[i - 1], costs[i]);
+    heap = other;
+    expectHeapOrder();
+    for (uint32_t k = 0; k < lrgHeapTail(other); k++) EXPECT_EQ(lrgHentryData(at(k)), 1u);
+    costs = popAll();
+    ASSERT_EQ(costs.size(), 300u);
+    for (size_t i = 1; i < costs.size(); i++) EXPECT_GE(costs[i - 1], costs[i]);
+}
+
 TEST_F(LrHeapTest, RemoveRestoresTheOrderAndReleasesTheEntry)
 {
     struct Case {
