@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "db/dboptions.h"
 #include "db/dbregister.h"
+#include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
@@ -502,4 +504,55 @@ TEST_F(BlockMerging, BlockPortRemovals)
     lrDestroyBlockPorts(b);
     EXPECT_FALSE(lrtPortExists(lrfBlockInPort(b)));
     EXPECT_FALSE(lrtPortExists(lrfBlockOutPort(b)));
+}
+
+/* The whole pass on a small network fed by pads: a one-gate block merged
+   into its load's A gate (or, with t2Level, left alone and the load's A
+   gate split out onto its O select), an N-only block moved into the
+   flip-flop it feeds; no maps or timing arcs are left and every net keeps
+   its function. */
+TEST_F(BlockMerging, WholePass)
+{
+    for (int32_t t2Level : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "t2Level " << t2Level);
+        lrClose();
+        lrInit();
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "t2Level", t2Level);
+        uint32_t x1 = net(), x2 = net(), y = net(), a = net(), c = net(), s = net(), clk = net();
+        for (uint32_t n : {x1, x2, y, a, c, s, clk}) source(n);
+        uint32_t n = net(), o1 = net(), m = net(), q = net(), g = lrGndNet;
+        uint32_t d = gate(LR_A, {{LR_PT_A1, x1}, {LR_PT_A2, x2}}, {{LR_PT_AZ, n}});
+        uint32_t l1 = gate(LR_A | LR_O | LR_N,
+                           {{LR_PT_A1, n}, {LR_PT_B1, y}, {LR_PT_MP, g}, {LR_PT_MS, g}, {LR_PT_D1, y}, {LR_PT_E1, g}},
+                           {{LR_PT_OZ, o1}});
+        gate(LR_N, {{LR_PT_D1, a}, {LR_PT_E2, c}, {LR_PT_NS, s}}, {{LR_PT_NZ, m}});
+        uint32_t ff = gate(LR_Q | LR_O,
+                           {{LR_PT_B1, m}, {LR_PT_MS, g}, {LR_PT_MP, g}, {LR_PT_OS, g}, {LR_PT_OP, g}, {LR_PT_QC, clk}},
+                           {{LR_PT_QZ, q}});
+        for (uint32_t k : {o1, q, n}) sink(k);
+        std::vector<uint32_t> nets = {n, o1, m, q}, ins = {x1, x2, y, a, c, s};
+        std::vector<bool> before = values(nets, ins);
+
+        lrPack();
+
+        EXPECT_EQ(lrPackT2Level, t2Level);
+        /* the N-only block is gone: its inputs are the flip-flop's */
+        EXPECT_EQ(lroBlockInPort(lrfNetInPort(a)), ff);
+        EXPECT_EQ(lroBlockOutPort(lrfNetOutPort(m)), ff);
+        EXPECT_EQ(lrgBlockUsage(ff), LR_Q | LR_O);
+        if (t2Level == 0) {
+            EXPECT_FALSE(blockAlive(d));
+            EXPECT_EQ(lroBlockOutPort(lrfNetOutPort(n)), l1);
+        } else {
+            EXPECT_TRUE(blockAlive(d));
+            EXPECT_EQ(lrgBlockUsage(l1), LR_O | LR_N);
+            uint32_t os = lroNetPort(lrqPortBlockType(l1, LR_PT_OS));
+            EXPECT_EQ(lrgBlockUsage(lroBlockOutPort(lrfNetOutPort(os))), LR_A);
+            EXPECT_EQ(lroNetPort(lrqPortBlockType(l1, LR_PT_OP)), lrGndNet);
+        }
+        EXPECT_FALSE(lrtMapExists(lrPT_.MapFirst));
+        EXPECT_FALSE(lrtTrailExists(lrPT_.TrailFirst));
+        for (uint32_t k : nets) EXPECT_TRUE(lrtEquExists(lrfNetEqu(k)));
+        EXPECT_EQ(values(nets, ins), before);
+    }
 }
