@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbbuild.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -555,4 +556,46 @@ TEST_F(BlockMerging, WholePass)
         for (uint32_t k : nets) EXPECT_TRUE(lrtEquExists(lrfNetEqu(k)));
         EXPECT_EQ(values(nets, ins), before);
     }
+}
+
+/* In a firm embedded-block design, a fixed logic block whose cell lies in
+   the blank zone is neither offered nor packed; each condition matters. */
+TEST_F(BlockMerging, BlankZoneBlocksStayAsTheyAre)
+{
+    uint16_t dbCell = dbBuildCell("lc0", mcell("LOGIC"), db0Vmcell, 0, 0, 0);
+    enum { NONE, NO_DESIGN_MODE, NOT_IN_CELL, NOT_FIXED, NO_DB_CELL, OUTSIDE_ZONE };
+    for (int missing : {NONE, NO_DESIGN_MODE, NOT_IN_CELL, NOT_FIXED, NO_DB_CELL, OUTSIDE_ZONE}) {
+        SCOPED_TRACE(testing::Message() << "condition missing: " << missing);
+        lrClose();
+        lrInit();
+        dbsPartIsFirmZeb(dbPart, 1);
+        dbsRootDesignMode(dbRoot, missing != NO_DESIGN_MODE);
+        dbsCellBlankZone(dbCell, missing != OUTSIDE_ZONE);
+        uint32_t n = net(), x = net();
+        uint32_t d = gate(LR_A, {{LR_PT_A1, x}}, {{LR_PT_AZ, n}});
+        uint32_t load = gate(LR_A | LR_O, {{LR_PT_A1, n}, {LR_PT_B1, net()}}, {{LR_PT_OZ, net()}});
+        uint16_t cell = lrNewCell(DB_MCELL_LOGIC);
+        if (missing != NO_DB_CELL) lrsCellDbCell(cell, dbCell);
+        for (uint32_t b : {d, load}) {
+            if (missing != NOT_IN_CELL) lrInsertCellBlock(cell, b);
+            if (missing != NOT_FIXED) lrsBlockFlags(b, 0x02);
+        }
+        bool blank = missing == NONE;
+        EXPECT_EQ(lrtBlankZoneBlock(d), blank);
+        lrFindPackCandidates(d);
+        EXPECT_EQ(mapsFrom(d).empty(), blank);
+        /* a blank-zone load is not packed by the maps it has */
+        lrNewMap(LR_MAP_AGATE, d, load, lrfBlockOutPort(d), lrqPortBlockType(load, LR_PT_A1));
+        EXPECT_EQ(lrPackBlock(load, LR_PACK_PASS2), !blank);
+        dbsPartIsFirmZeb(dbPart, 0);
+        dbsRootDesignMode(dbRoot, 0);
+        dbsCellBlankZone(dbCell, 0);
+    }
+    /* a block using the second flip-flop is not packed either */
+    uint32_t n = net();
+    uint32_t d = gate(LR_A, {{LR_PT_A1, net()}}, {{LR_PT_AZ, n}});
+    uint32_t q2 = gate(LR_A | LR_Q2, {{LR_PT_A1, n}}, {{LR_PT_Q2Z, lrGndNet}});
+    lrFindPackCandidates(d);
+    ASSERT_EQ(mapsFrom(d).count({LR_MAP_AGATE, q2}), 1u);
+    EXPECT_FALSE(lrPackBlock(q2, LR_PACK_PASS2));
 }
