@@ -308,6 +308,13 @@ void lrMergeIntoFf(uint32_t map)
     uint32_t ff = lroToBlockInMap(map);
     if (!lrPackBlock(from, LR_PACK_PASS3)) lrPackBlock(from, LR_PACK_PASS2);
     if (!lrtPortExists(lrqPortBlockType(from, LR_PT_OZ))) routeOutputToOz(from, lrfMapSourcePort(map));
+    /* the flip-flop's other maps lose the logic inputs removed here, which
+       their own merges must not destroy a second time */
+    for (uint32_t m = lrfBlockInMap(ff); lrtMapExists(m); m = lrnBlockInMap(m)) {
+        uint32_t dest = lrfMapDestPort(m);
+        if (lrtPortExists(dest) && (dbgMportTypeUsage((int32_t)lrgPortType(dest)) & LR_LOGIC_FRAGMENTS))
+            lrForgetMapDestPort(m);
+    }
     lrRemoveInPortsByUsageMask(ff, LR_LOGIC_FRAGMENTS);
     lrForgetMapDestPort(map);
     lrMergeByMap(map);

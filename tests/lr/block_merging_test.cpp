@@ -599,3 +599,39 @@ TEST_F(BlockMerging, BlankZoneBlocksStayAsTheyAre)
     ASSERT_EQ(mapsFrom(d).count({LR_MAP_AGATE, q2}), 1u);
     EXPECT_FALSE(lrPackBlock(q2, LR_PACK_PASS2));
 }
+
+/* A flip-flop storing one driver's net whose A gate only buffers a second
+   driver's net takes both: the first into its O mux, the second as its A
+   gate, the A input removed once. */
+TEST_F(BlockMerging, FlipFlopTakesItsLogicAndThenAGate)
+{
+    uint32_t a = net(), c = net(), s = net(), x = net(), dn = net(), e = net(), q = net(), clk = net();
+    uint32_t d = gate(LR_N, {{LR_PT_D1, a}, {LR_PT_E2, c}, {LR_PT_NS, s}}, {{LR_PT_NZ, dn}});
+    uint32_t g = gate(LR_A, {{LR_PT_A3, x}}, {{LR_PT_AZ, e}});
+    /* q = e ? dn : dn */
+    uint32_t ff = gate(LR_Q | LR_A | LR_O | LR_N, {{LR_PT_A1, e}, {LR_PT_C1, dn}, {LR_PT_E1, dn}, {LR_PT_QC, clk}},
+                       {{LR_PT_QZ, q}});
+    in(block(DB_MCELL_ZEBXOUT), padIn, e);
+    std::vector<uint32_t> nets = {dn, e, q}, ins = {a, c, s, x};
+    std::vector<bool> before = values(nets, ins);
+    candidates();
+    ASSERT_EQ(mapsFrom(d), (std::multiset<std::pair<uint32_t, uint32_t>>{{LR_MAP_FF, ff}}));
+    ASSERT_EQ(mapsFrom(g), (std::multiset<std::pair<uint32_t, uint32_t>>{{LR_MAP_AGATE, ff}}));
+
+    EXPECT_TRUE(lrPackBlock(ff, LR_PACK_PASS2));
+
+    EXPECT_EQ(ports(ff), (std::set<std::pair<uint32_t, uint32_t>>{{LR_PT_A3, x},
+                                                                  {LR_PT_B1, a},
+                                                                  {LR_PT_C2, c},
+                                                                  {LR_PT_MS, s},
+                                                                  {LR_PT_OP, lrGndNet},
+                                                                  {LR_PT_OS, lrGndNet},
+                                                                  {LR_PT_QC, clk},
+                                                                  {LR_PT_AZ, e},
+                                                                  {LR_PT_OZ, dn},
+                                                                  {LR_PT_QZ, q}}));
+    EXPECT_EQ(values(nets, ins), before);
+    /* the store is sound: new ports take released records one by one */
+    std::set<uint32_t> fresh;
+    for (int i = 0; i < 8; i++) EXPECT_TRUE(fresh.insert(lrNewPort(ff, LR_PT_F1, 0xFFFFFFFFu)).second);
+}
