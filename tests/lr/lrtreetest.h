@@ -44,15 +44,20 @@ protected:
         lrResetNetEqu(outNet, false);
         return outNet;
     }
-    /* Generic trails of one unit from every gate, pair and select input
-       to the AZ, FZ, NZ and OZ outputs, for the delay goal. */
-    static void trails()
+    /* Generic trails from every gate, pair and select input to the AZ,
+       FZ, NZ and OZ outputs, for the delay goal: the A gate's inputs take
+       aDelay, the others delay. */
+    static void trails(float aDelay = 1.0f, float delay = 1.0f)
     {
         static const uint32_t outs[] = {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ};
+        auto trail = [](uint32_t from, uint32_t to, float d) {
+            uint32_t t = dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 1, d, d);
+            dbsTrailFRmin(t, d), dbsTrailFRmax(t, d), dbsTrailRFmin(t, d), dbsTrailRFmax(t, d);
+        };
         for (uint32_t from = LR_PT_A1; from <= LR_PT_F6; from++)
-            for (uint32_t to : outs) dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 1, 1.0f, 1.0f);
+            for (uint32_t to : outs) trail(from, to, from <= LR_PT_A6 ? aDelay : delay);
         for (uint32_t from : {LR_PT_MS, LR_PT_MP, LR_PT_NS, LR_PT_NP, LR_PT_OS, LR_PT_OP})
-            for (uint32_t to : outs) dbBuildTrail(dbIndexedMports[from], dbIndexedMports[to], 1, 1.0f, 1.0f);
+            for (uint32_t to : outs) trail(from, to, delay);
     }
     static uint32_t driver(uint32_t n) { return lrqNetDriverBlock(n); }
     /* A net at the edge of a tree: no driver, a root of forced phase. */

@@ -154,24 +154,34 @@ TEST_F(TreeCovering, RootsAndCoverableNets)
 }
 
 /* n1 = n3 * a, n2 = n1 * b, n3 = n2 * c: the walk entering the ring at n1
-   closes it there. */
+   (the first of its nets) closes it there.  When n2 also feeds a block
+   outside the ring, it is a root and the walk starts there: the ring is
+   closed at n2 and n1 stays inside the tree. */
 TEST_F(TreeCovering, RingIsCutWhereTheWalkClosesIt)
 {
-    uint32_t n1 = net(), n2 = net(), n3 = net();
-    gate(LR_PT_AZ, {{LR_PT_A1, n3}, {LR_PT_A3, free()}}, n1);
-    gate(LR_PT_AZ, {{LR_PT_A1, n1}, {LR_PT_A3, free()}}, n2);
-    gate(LR_PT_AZ, {{LR_PT_A1, n2}, {LR_PT_A3, free()}}, n3);
-    lrTreeCover(true);
-    EXPECT_EQ(lrgNetRoot(n1), 1u);
-    EXPECT_TRUE(forced(n1));
-    EXPECT_TRUE(coverable(n1));
-    for (uint32_t n : {n2, n3}) {
-        EXPECT_EQ(lrgNetRoot(n), 0u);
-        EXPECT_FALSE(forced(n));
+    for (bool n2Root : {false, true}) {
+        SCOPED_TRACE(n2Root);
+        uint32_t n1 = net(), n2 = net(), n3 = net();
+        gate(LR_PT_AZ, {{LR_PT_A1, n3}, {LR_PT_A3, free()}}, n1);
+        gate(LR_PT_AZ, {{LR_PT_A1, n1}, {LR_PT_A3, free()}}, n2);
+        gate(LR_PT_AZ, {{LR_PT_A1, n2}, {LR_PT_A3, free()}}, n3);
+        if (n2Root) gate(LR_PT_AZ, {{LR_PT_A1, n2}});
+        lrTreeCover(true);
+        uint32_t cut = n2Root ? n2 : n1;
+        EXPECT_EQ(lrgNetRoot(cut), 1u);
+        EXPECT_TRUE(forced(cut));
+        EXPECT_TRUE(coverable(cut));
+        for (uint32_t n : {n1, n2, n3}) {
+            if (n == cut) continue;
+            EXPECT_EQ(lrgNetRoot(n), 0u);
+            EXPECT_FALSE(forced(n));
+        }
+        for (uint32_t n : {n1, n2, n3}) EXPECT_TRUE(covered(driver(n)));
+        EXPECT_EQ(lrNumCoveredBlocks, n2Root ? 4u : 3u);
+        EXPECT_EQ(findVisitedSym(), lr0Sym);
+        lrClose();
+        lrInit();
     }
-    for (uint32_t n : {n1, n2, n3}) EXPECT_TRUE(covered(driver(n)));
-    EXPECT_EQ(lrNumCoveredBlocks, 3u);
-    EXPECT_EQ(findVisitedSym(), lr0Sym);
 }
 
 TEST_F(TreeCovering, VisitedSymbolIsRefused)
@@ -315,7 +325,8 @@ TEST_F(TreeCovering, BlockKeepsItsMirrorCover)
     EXPECT_EQ(blocks, 1u);
 }
 
-/* The phase of a root: the cheaper cover, else the loads' select terms
+/* The phase of a root: the cheaper cover (in size, or in time for the
+   delay goal, with the A gate slower than the rest), else the loads' select terms
    (more than three phase-fixed literals read against their nets' phase
    decide for positive, more than three read in it for negative, the first
    load that decides wins), else positive. */
@@ -328,9 +339,13 @@ TEST_F(TreeCovering, RootPhaseChoice)
         Fn fn;
         std::vector<Load> loads; /* in the root's load order */
         bool negative;
+        bool sizeGoal = true;
     } cases[] = {
-        {"and: positive is cheaper", AND, {}, false},
-        {"or: negative is cheaper", OR, {}, true},
+        {"and: positive is smaller", AND, {}, false},
+        {"or: negative is smaller", OR, {}, true},
+        {"and, delay: negative is earlier", AND, {}, true, false},
+        {"or, delay: positive is earlier", OR, {}, false, false},
+        {"delay tie, four read in phase", XOR, {SAME}, true, false},
         {"tie, no load", XOR, {}, false},
         {"tie, load without a select term", XOR, {NONE}, false},
         {"tie, three read in phase", XOR, {UNDECIDED}, false},
@@ -339,6 +354,7 @@ TEST_F(TreeCovering, RootPhaseChoice)
         {"tie, undecided then in phase", XOR, {UNDECIDED, SAME}, true},
         {"tie, against then in phase", XOR, {DIFFERENT, SAME}, false},
     };
+    trails(9.0f, 1.0f);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         uint32_t a = leaf(), b = leaf();
@@ -370,11 +386,22 @@ TEST_F(TreeCovering, RootPhaseChoice)
             oneSel(lrfNetEqu(z));
         }
         uint32_t r = driver(y);
-        lrCoverRootTree(r, true, true);
+        lrCoverRootTree(r, k.sizeGoal, true);
         ASSERT_TRUE(lrtCoverExists(lrfBlockNegCover(r)));
-        uint16_t ps = lrgCoverSizeCost(lrfBlockPosCover(r)), ns = lrgCoverSizeCost(lrfBlockNegCover(r));
-        if (k.fn == XOR) ASSERT_EQ(ps, ns);
-        else ASSERT_EQ(ps < ns, !k.negative);
+        uint32_t pc = lrfBlockPosCover(r), nc = lrfBlockNegCover(r);
+        uint16_t ps = lrgCoverSizeCost(pc), ns = lrgCoverSizeCost(nc);
+        float pt = lrgCoverTimeCost(pc), nt = lrgCoverTimeCost(nc);
+        if (k.fn == XOR) {
+            ASSERT_EQ(ps, ns);
+            if (!k.sizeGoal) {
+                ASSERT_EQ(pt, nt);
+            }
+        } else if (k.sizeGoal) {
+            ASSERT_EQ(ps < ns, !k.negative);
+        } else {
+            ASSERT_EQ(pt < nt, !k.negative);
+            ASSERT_EQ(ps < ns, k.negative); /* the size alone would choose the other phase */
+        }
         EXPECT_TRUE(forced(y));
         EXPECT_EQ(inverted(y), k.negative);
         EXPECT_TRUE(coverComputes(carriedCover(y), y, {a, b}, k.negative));
@@ -414,6 +441,7 @@ TEST_F(TreeCovering, FeedingTreesFirstAndProgress)
     uint32_t m = gate(LR_PT_AZ, {{LR_PT_A1, f}, {LR_PT_A3, c}});
     uint32_t k = gate(LR_PT_AZ, {{LR_PT_A2, f}, {LR_PT_A3, d}});
     gate(LR_PT_NZ, {{LR_PT_F1, m}, {LR_PT_D1, k}, {LR_PT_E1, c}}, y);
+    size_t logStart = logText().size();
     lrDebugMask = 0x1000;
     lrTreeCover(true);
     lrDebugMask = 0;
@@ -422,7 +450,7 @@ TEST_F(TreeCovering, FeedingTreesFirstAndProgress)
     EXPECT_EQ(lrgNetRoot(k), 0u);
     EXPECT_EQ(lrNumCoverableNets, 4u);
     EXPECT_EQ(positions, (std::vector<uint32_t>{23, 42, 61, 80}));
-    std::string log = logText();
+    std::string log = logText().substr(logStart);
     auto at = [&](uint32_t n, const char *kind) {
         return log.find("Best positive " + std::string(kind) + " " + std::to_string(lrfBlockPosCover(driver(n))) + ",");
     };
