@@ -21,17 +21,8 @@
 
 namespace {
 
-using TypeNets = std::set<std::pair<uint32_t, uint32_t>>; /* (port type, net) */
-
 class AndToMux : public LrNetTest {
 protected:
-    static TypeNets inputs(uint32_t b)
-    {
-        TypeNets s;
-        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
-            s.insert({lrgPortType(p), lroNetPort(p)});
-        return s;
-    }
     /* An A-gate block of the usage over the literals (nets[i], inverted
        when inv[i]), its AZ output on a net with its equation. */
     uint32_t andBlock(uint16_t usage, const std::vector<bool> &inv)

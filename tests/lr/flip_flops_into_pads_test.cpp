@@ -25,13 +25,14 @@
 #include "lr/lrportequ.h"
 #include "lr/lrtech.h"
 #include "lrdesign.h"
+#include "lrnettest.h"
 #include "lreval.h"
 #include "lrtest.h"
 #include "ls/lsload.h"
 
 namespace {
 
-class FlipFlopsIntoPads : public LrDesignTest {
+class FlipFlopsIntoPads : public LrDesignTest, protected LrBuilders {
 protected:
     /* A bare design of tests/data/lr on its part, its network built with
        the nets' equations; the nets named in requested ask for a move into
@@ -92,34 +93,7 @@ protected:
             if (p == port) return true;
         return false;
     }
-    static std::string exitText(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const TestExit &e) {
-            return e.text;
-        }
-        return "<no exit>";
-    }
-    /* Builders of blocks in code. */
-    static uint32_t newNet(uint32_t dbNet = db0Net)
-    {
-        uint32_t n = lrNewNet(dbNet, lr0Net, 1);
-        lrNewSym(n);
-        return n;
-    }
-    static uint32_t in(uint32_t b, uint32_t type, uint32_t n)
-    {
-        uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
-        if (lrtNetExists(n)) lrInsertNetInPort(n, p);
-        return p;
-    }
-    static uint32_t out(uint32_t b, uint32_t type, uint32_t n)
-    {
-        uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
-        if (lrtNetExists(n)) lrInsertNetOutPort(n, p);
-        return p;
-    }
+    static uint32_t newNet(uint32_t dbNet = db0Net) { return LrBuilders::net(dbNet); }
     /* The net's equation: the literal of the net d, inverted or not. */
     static void equ(uint32_t n, uint32_t d, bool inverted)
     {

@@ -21,18 +21,7 @@
 
 namespace {
 
-using TypeNets = std::set<std::pair<uint32_t, uint32_t>>; /* (port type, net) */
-
-class LrPorts : public LrNetTest {
-protected:
-    static TypeNets inputs(uint32_t b)
-    {
-        TypeNets s;
-        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
-            s.insert({lrgPortType(p), lroNetPort(p)});
-        return s;
-    }
-};
+class LrPorts : public LrNetTest {};
 
 } // namespace
 

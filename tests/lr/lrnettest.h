@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,9 @@
 #include "lrdesign.h"
 #include "lreval.h"
 
-class LrNetTest : public LrDesignTest {
-protected:
-    /* The design of LrDesignTest with the logic cell's master ports (and
-       the clock pad's IC output), indexed, and an optimizer run on it. */
-    void SetUp() override
-    {
-        LrDesignTest::SetUp();
-        static const char *const outputs[] = {"AZ", "FZ", "NZ", "OZ", "QZ", "Q2Z", "Q2D"};
-        static const char *const inputs[] = {"A1", "A2", "A3", "A4", "A5", "A6", "F1", "F2", "F3", "F4", "F5", "F6",
-                                             "B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "MS", "MP", "NS", "NP",
-                                             "OS", "OP", "PP", "PS", "QC", "QR", "QS", "CLKSEL", "DCLK", "RST"};
-        for (const char *n : outputs) mport("LOGIC", n, 2);
-        for (const char *n : inputs) mport("LOGIC", n, 1);
-        mport("CLOCK", "IC", 2);
-        indexMports();
-        lrInit();
-    }
-    /* Builders. */
+/* Builders of blocks, ports and nets by master-port type, and the exit
+   text of a call: for every fixture that makes optimizer records in code. */
+struct LrBuilders {
     static uint32_t block(uint32_t type = 1, uint16_t usage = 0) { return lrNewBlock(type, usage); }
     static uint32_t net(uint32_t dbNet = 0xFFFFFFFFu)
     {
@@ -53,6 +39,48 @@ protected:
         uint32_t p = lrNewPort(b, type, 0xFFFFFFFFu);
         if (lrtNetExists(n)) lrInsertNetOutPort(n, p);
         return p;
+    }
+    /* A block's inputs as (port type, net) pairs. */
+    using TypeNets = std::set<std::pair<uint32_t, uint32_t>>;
+    static TypeNets inputs(uint32_t b)
+    {
+        TypeNets s;
+        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
+            s.insert({lrgPortType(p), lroNetPort(p)});
+        return s;
+    }
+    /* The text the call ends the program with, "<no exit>" when it returns. */
+    static std::string exitText(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
+};
+
+class LrNetTest : public LrDesignTest, protected LrBuilders {
+protected:
+    using LrBuilders::block;
+    using LrBuilders::in;
+    using LrBuilders::net;
+    using LrBuilders::out;
+    /* The design of LrDesignTest with the logic cell's master ports (and
+       the clock pad's IC output), indexed, and an optimizer run on it. */
+    void SetUp() override
+    {
+        LrDesignTest::SetUp();
+        static const char *const outputs[] = {"AZ", "FZ", "NZ", "OZ", "QZ", "Q2Z", "Q2D"};
+        static const char *const inputs[] = {"A1", "A2", "A3", "A4", "A5", "A6", "F1", "F2", "F3", "F4", "F5", "F6",
+                                             "B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "MS", "MP", "NS", "NP",
+                                             "OS", "OP", "PP", "PS", "QC", "QR", "QS", "CLKSEL", "DCLK", "RST"};
+        for (const char *n : outputs) mport("LOGIC", n, 2);
+        for (const char *n : inputs) mport("LOGIC", n, 1);
+        mport("CLOCK", "IC", 2);
+        indexMports();
+        lrInit();
     }
     /* A net whose phase is free: coverable, its driver with both covers. */
     static uint32_t freeNet()
@@ -74,16 +102,6 @@ protected:
             if (ev.evalEqu(equ) != f(ev)) return false;
         }
         return true;
-    }
-    /* The text the call ends the program with, "<no exit>" when it returns. */
-    static std::string exitText(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const TestExit &e) {
-            return e.text;
-        }
-        return "<no exit>";
     }
     static size_t liveNets()
     {
