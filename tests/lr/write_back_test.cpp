@@ -21,6 +21,9 @@
 #include "lr/lrcheck.h"
 #include "lr/lrdrive.h"
 #include "lr/lrmports.h"
+#include "lr/lrpk.h"
+#include "lr/lrtech.h"
+#include "lr/lrusage.h"
 #include "lr/lrwrite.h"
 #include "lrdesign.h"
 #include "lrgennet.h"
@@ -153,6 +156,42 @@ TEST_F(WriteBack, WritesBlocksPortsTerminalLinksUsagesAndOptions)
             EXPECT_EQ(dboCellPort(dboPortTPM(tpm)), dboCellGate(g)) << name;
             EXPECT_EQ(dboNetPort(dboPortTPM(tpm)), net) << name;
         }
+    }
+}
+
+/* The bare designs mapped and packed as the optimizer's flow does, then written back. */
+TEST_F(WriteBack, MappedAndPackedDesignsWriteBackIntoTheirCells)
+{
+    const char *files[] = {"inverter_chain.chp", "and_tree.chp", "mux.chp", "xor_parity.chp", "enabled_ff.chp"};
+    for (const char *file : files) {
+        SCOPED_TRACE(file);
+        restart(6, 9);
+        start(file);
+        lrBuildNetEqus(1);
+        lrTechMap(false);
+        lrPack();
+        lrStripUnusedOutputs();
+        lrUpdateUsages();
+        lrDuplicationPending = true;
+        lrBuildNetEqus(1);
+        lrWriteBack(1, false);
+        EXPECT_EQ(version(), 9400);
+        std::map<uint16_t, uint16_t> usage;
+        for (uint16_t b : dbBlocks()) {
+            usage[dboCellBlock(b)] |= dbgBlockUsage(b);
+            for (uint32_t bort = dbfBlockBort(b); dbtBortExists(bort); bort = dbnBlockBort(bort)) {
+                uint32_t net = dboNetBort(bort);
+                ASSERT_TRUE(dbtNetExists(net));
+                EXPECT_EQ(listed(dbfNetBort(net), dbnNetBort, bort), net != vcc() && net != gnd());
+            }
+        }
+        int logicCells = 0;
+        for (auto [cell, u] : usage) {
+            EXPECT_EQ(dbgCellUsage(cell), u);
+            logicCells += dbgMcellType(dboMcellCell(cell)) == 1;
+        }
+        EXPECT_EQ(opt("Utilization"), logicCells);
+        lrClose();
     }
 }
 
