@@ -335,6 +335,10 @@ TEST_F(CellFit, IntegrationMergesTheBlocksOfFreeCells)
     EXPECT_TRUE(lrtPortExists(lrqPortBlockType(merged, LR_PT_F1)));
     EXPECT_EQ(blocksIn(single), 1u);
     EXPECT_EQ(blocksIn(held), 2u);
+    testWriteFile(utLogFileName, "");
+    utIniSetInt("logic optimizer", "PackEffort", 2);
+    lrIntegrateBlocks();
+    EXPECT_NE(testReadFile(utLogFileName).find("Start packing with effort level 2"), std::string::npos);
 }
 
 /* AND blocks become N muxes when the free A and F gates of the cells fall short of the unplaced ones. */

@@ -265,12 +265,15 @@ TEST_F(WriteBack, DesignTooLargeFailsInTheFitBeforeAnyCellIsWritten)
 {
     std::string path = testFolder() + "/large.chp";
     ASSERT_TRUE(lrgenWrite(path.c_str(), 200, 5));
+    testWriteFile(utLogFileName, "");
     start(path);
     testClearMessages();
     EXPECT_FALSE(UT_PROTECT([] { lrWriteBack(0, false); }));
     std::string text = testLastMessage();
     EXPECT_EQ(text.rfind("LR0006: Required number of logic cells: ", 0), 0u) << text;
     EXPECT_NE(text.find(" Available: 64"), std::string::npos) << text;
+    /* first the flip-flops went into the four pin-less pads */
+    EXPECT_NE(testReadFile(utLogFileName).find("Status: Pulling 4 FFs into nonbonded pads. "), std::string::npos);
     EXPECT_TRUE(dbBlocks().empty());
     for (uint16_t c = dbMainBlock.CellFirst; dbtCellExists(c); c = dbnCell_(c)) {
         /* only the pin-less pads the fit took for flip-flops are marked */
@@ -367,6 +370,25 @@ TEST_F(WriteBack, FixedCellsKeepTheirCellsAndRestoreUndoesTheWriteBack)
             EXPECT_EQ(dboNetPort(p), dboUNetMport(dboMportPort(p)));
     }
     EXPECT_EQ(version(), 0);
+}
+
+TEST_F(WriteBack, InversionMarksClearedExceptOnFirmNetsOfAUserFirmBlock)
+{
+    ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/inverter_chain.chp").c_str()), 5);
+    uint32_t firm = dbqNetName("n1"), plain = dbqNetName("n2");
+    dbsNetFirmZeb(firm, 1);
+    struct Case {
+        uint8_t isFirmZeb;
+        uint8_t firmKept;
+    } cases[] = {{0, 0}, {1, 1}};
+    for (const Case &k : cases) {
+        dbsPartIsFirmZeb(dbPart, k.isFirmZeb);
+        dbsNetInverted(firm, 1);
+        dbsNetInverted(plain, 1);
+        lrClearNetInversions();
+        EXPECT_EQ(dbgNetInverted(firm), k.firmKept);
+        EXPECT_EQ(dbgNetInverted(plain), 0);
+    }
 }
 
 TEST_F(WriteBack, SelfSelectsAreUntiedWhenTheirPartnerIsFree)
