@@ -81,9 +81,12 @@ uint16_t lrqCellForOtherBlock(uint32_t block, uint16_t skip);
 /*
 ** Making room.
 **   lrEliminateCells: empty LOGIC cells of exactly the usage into other
-**     cells until as many as the excess are gone; a cell is destroyed only
-**     when all its blocks moved (a partly emptied cell stays, with the
-**     moved blocks' usage taken out).  The excess that remains.
+**     cells until as many as the excess are gone; a cell's moves stop at
+**     its first block that finds no cell, and it is destroyed only when
+**     all its blocks moved (a partly emptied cell stays, with the moved
+**     blocks' usage taken out).  The excess that remains.  The fit runs
+**     the usages A, F, A|F, N, N|A, N|F, N|A|F in turn, and again while a
+**     round removed a cell and some excess is left.
 **   lrMoveBlockToOtherCell: the block into another cell that takes it
 **     (firm blocks and embedded-block input buffers stay); false when none.
 **   lrPullFfsIntoNonBondedPads: flip-flops into free pin-less pads while
