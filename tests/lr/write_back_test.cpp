@@ -17,6 +17,7 @@
 #include "db/dbbuilddesign.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "hooks/hooks.h"
 #include "lr/lrbuild.h"
 #include "lr/lrcheck.h"
 #include "lr/lrdrive.h"
@@ -283,6 +284,23 @@ TEST_F(WriteBack, DesignTooLargeFailsInTheFitBeforeAnyCellIsWritten)
         EXPECT_FALSE(dbtPinExists(dboPinICell(c)) && dbgCellUsage(c) != 0);
     }
     EXPECT_EQ(lrRetryWithoutGclk, 0u);
+}
+
+/* A fit that asks for a rerun leaves the version 0, writes no cell and raises no abort. */
+TEST_F(WriteBack, RerunRequestLeavesVersionZero)
+{
+    start("inverter_chain.chp");
+    dbsToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), 9400);
+    dbsPartNumUsableLCells(dbPart, 0);
+    utIniSetInt("verifier", "InsertGClkBuffers", 2);
+    dbsNetClock(dbqNetName("a"), 4);
+    utAbortFlag = 0;
+    lrWriteBack(0, false);
+    utIniSetInt("verifier", "InsertGClkBuffers", 0);
+    EXPECT_EQ(lrRetryWithoutGclk, 1u);
+    EXPECT_EQ(version(), 0);
+    EXPECT_EQ(utAbortFlag, 0);
+    EXPECT_TRUE(dbBlocks().empty());
 }
 
 TEST_F(WriteBack, CellsAreHandedOutInOrderUpToThePartsUsableLogicCells)
