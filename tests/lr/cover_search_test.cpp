@@ -79,43 +79,14 @@ protected:
         return s;
     }
     /* The cover's output under the net values (bit i of v the value of
-       nets[i]), the cell modelled from its ports: an unconnected input is
-       1, GND 0; odd gate inputs and pair inputs 1 plain, the others
-       inverting; a mux takes its second side when its select is true, the
-       select coming from the F (inner muxes) or A (O mux) gate unless its
-       own select pair is driven. */
+       nets[i]). */
     bool coverValue(uint32_t cover, uint32_t v)
     {
-        std::map<uint32_t, bool> in;
-        for (uint32_t c = lrfCoverCPort(cover); lrtCPortExists(c); c = lrnCoverCPort(c)) {
-            uint32_t n = lroNetCPort(c);
-            bool val = false;
+        return lrTestCoverValue(cover, [&](uint32_t n) {
             for (size_t i = 0; i < nets.size(); i++)
-                if (nets[i] == n) val = (v >> i) & 1;
-            if (n == lrVccNet) val = true;
-            in[lrgCPortType(c)] = val != (lrgCPortInv(c) != 0);
-        }
-        auto port = [&](uint32_t t, bool inverting) { return in.count(t) ? in[t] != inverting : true; };
-        auto gate = [&](uint32_t first) {
-            bool g = true;
-            for (uint32_t k = 0; k < 6; k++) g = g && port(first + k, k % 2 == 1);
-            return g;
-        };
-        auto pair = [&](uint32_t first) { return port(first, false) && port(first + 1, true); };
-        auto select = [&](uint32_t s, uint32_t p, bool fallback) {
-            return in.count(s) ? in[s] && !(in.count(p) && in[p]) : fallback;
-        };
-        bool a = gate(LR_PT_A1), f = gate(LR_PT_F1);
-        bool bc = select(LR_PT_MS, LR_PT_MP, f) ? pair(LR_PT_C1) : pair(LR_PT_B1);
-        bool de = select(LR_PT_NS, LR_PT_NP, f) ? pair(LR_PT_E1) : pair(LR_PT_D1);
-        switch (lrgCPortType(lrfCoverOutCPort(cover))) {
-        case LR_PT_AZ:
-            return a;
-        case LR_PT_NZ:
-            return de;
-        default:
-            return select(LR_PT_OS, LR_PT_OP, a) ? de : bc;
-        }
+                if (nets[i] == n) return ((v >> i) & 1) != 0;
+            return false;
+        });
     }
     /* Whether the cover computes the equation over every assignment. */
     bool coverComputes(uint32_t cover, uint32_t equ)
