@@ -551,7 +551,7 @@ void lrTechMap(bool speedGoal)
     lrSplitLogicBlocks();
     lrBuildNetEqus(1);
     lrRipLogic();
-    /* tree covering under the size goal */
+    lrTreeCover(true);
     lrRealizeCovers();
     lrRipUnusedBlocks();
     if (speedGoal) {

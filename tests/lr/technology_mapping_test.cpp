@@ -7,16 +7,25 @@
 */
 #include "lrcleanuptest.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
 #include "dbmain.h"
+#include "dmlr/dmlr.h"
 #include "lr/lrcover.h"
 #include "lr/lrname.h"
 #include "lr/lrtech.h"
+#include "lrgennet.h"
+#include "ls/lsload.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -187,4 +196,192 @@ TEST_F(LrTechMap, BlocksAndPortsByChipDatabaseRecords)
     EXPECT_EQ(lrqInPortBlockDbBort(b, loose), lr0Port) << "a block in no cell";
     lrsPortDbPort(pA3, 0xFFFFFFFFu);
     EXPECT_EQ(lrqInPortBlockDbBort(b, bA3), lr0Port);
+}
+
+namespace {
+
+/* A design loaded from a chip file, its network built, and the logical
+   value of every visible net (a register output's next state) over
+   vectors on the free nets.  Values follow the signals the blocks
+   compute: a literal reads the signal its net carries, and a net marked
+   inverted carries its value's complement. */
+class LrTechMapDesign : public ::testing::Test {
+protected:
+    void TearDown() override { stop(); }
+    void stop()
+    {
+        if (lrPT_.Started) lrClose();
+        if (started) dbStop();
+        started = false;
+    }
+    void build(const std::string &path)
+    {
+        stop();
+        testUseDataFolder(FENNIC_DATA_DIR);
+        ASSERT_EQ(dbStart(), 0);
+        started = true;
+        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
+        lrInit();
+        lrBuilBlocksFromGates(1);
+        lrBuildNetEqus(1);
+    }
+    static bool registerOutput(uint32_t net)
+    {
+        uint32_t d = lrfNetOutPort(net);
+        return lrtPortExists(d) && dbtIsFFOutMportType((int32_t)lrgPortType(d));
+    }
+    static bool freeNet(uint32_t net)
+    {
+        return net != lrGndNet && net != lrVccNet && (!lrtEquExists(lrfNetEqu(net)) || registerOutput(net));
+    }
+    /* The free value of a net in a vector, the same for the same chip-database net. */
+    static bool freeValue(uint32_t net, uint32_t v)
+    {
+        uint32_t h = (lrgNetDbNet(net) + 1) * 2654435761u ^ (v + 1) * 40503u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        return (h >> 13) & 1;
+    }
+    struct Signals {
+        uint32_t v;
+        std::map<uint32_t, bool> known;
+        std::set<uint32_t> busy;
+        bool carried(uint32_t net)
+        {
+            if (net == lrGndNet) return false;
+            if (net == lrVccNet) return true;
+            if (freeNet(net)) return freeValue(net, v) != lrtNetInverted(net);
+            auto it = known.find(net);
+            if (it != known.end()) return it->second;
+            if (!busy.insert(net).second) {
+                ADD_FAILURE() << "combinational loop through " << lrGetNetName(net);
+                return false;
+            }
+            bool s = equ(lrfNetEqu(net));
+            busy.erase(net);
+            return known[net] = s;
+        }
+        bool equ(uint32_t e) { return lrtOpExists(lrfEquOp(e)) && op(lrfEquOp(e)); }
+        bool op(uint32_t o)
+        {
+            bool r;
+            uint32_t type = lrgOpType(o);
+            if (type == LR_OP_LIT) {
+                uint32_t sym = lroSymOp(o);
+                r = sym == lrOneSym || (sym != lrZeroSym && carried(lroNetSym(sym)));
+            } else {
+                r = type == LR_OP_AND;
+                for (uint32_t c = lrfOpOp(o); lrtOpExists(c); c = lrnOpOp(c)) {
+                    bool cv = op(c);
+                    r = type == LR_OP_AND ? r && cv : type == LR_OP_OR ? r || cv : r != cv;
+                }
+            }
+            return r != (lrgOpInv(o) != 0);
+        }
+        /* the net's value; a register output's next state */
+        bool value(uint32_t net)
+        {
+            bool s = registerOutput(net) ? equ(lrfNetEqu(net)) : carried(net);
+            return s != lrtNetInverted(net);
+        }
+    };
+    /* Values of the visible nets by chip-database net, per vector. */
+    static std::map<uint32_t, std::vector<bool>> values(uint32_t vectors)
+    {
+        std::map<uint32_t, std::vector<bool>> out;
+        for (uint32_t v = 0; v < vectors; v++) {
+            Signals s{v, {}, {}};
+            for (uint32_t n : LrEvaluator::visibleNets())
+                if (lrtEquExists(lrfNetEqu(n)) || !freeNet(n)) out[lrgNetDbNet(n)].push_back(s.value(n));
+        }
+        return out;
+    }
+    /* Maps the design and checks it; the logic blocks that were touchable. */
+    void mapAndCheck(const std::string &what, bool speedGoal = false, bool functions = true)
+    {
+        SCOPED_TRACE(what);
+        std::map<uint32_t, std::vector<bool>> before;
+        if (functions) before = values(32);
+        lrTechMap(speedGoal);
+        for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) {
+            if (lrgBlockType(b) != DB_MCELL_LOGIC || (lrgBlockDontTouch(b) & 0x1FF)) continue;
+            uint16_t usage = lrgBlockUsage(b);
+            EXPECT_EQ(usage & ~(LR_A | LR_F | LR_O | LR_N | LR_Q | LR_Q2), 0) << "block " << b;
+            std::set<uint32_t> types;
+            for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
+                EXPECT_TRUE(types.insert(lrgPortType(p)).second) << "block " << b << " has two ports of one type";
+            size_t outs = 0;
+            for (uint32_t p = lrfBlockOutPort(b); lrtPortExists(p); p = lrnBlockOutPort(p), outs++)
+                EXPECT_TRUE(types.insert(lrgPortType(p)).second) << "block " << b << " has two ports of one type";
+            if (usage & (LR_Q | LR_Q2)) continue;
+            /* a block built from a cover: one output, every port on a fragment it uses */
+            EXPECT_EQ(outs, 1u) << "block " << b;
+            for (uint32_t t : types)
+                EXPECT_NE(dbgMportTypeUsage((int32_t)t) & usage, 0) << "block " << b << " port type " << t;
+        }
+        if (!functions) return;
+        std::map<uint32_t, std::vector<bool>> after = values(32);
+        for (auto &[dbNet, row] : before) {
+            auto it = after.find(dbNet);
+            if (it == after.end()) continue; /* stripped: nothing reads it */
+            EXPECT_EQ(it->second, row) << dbSymText(dbgNetNameSym(dbNet));
+        }
+        EXPECT_GT(after.size(), 0u);
+        size_t inverted = 0;
+        for (uint32_t n = lrPT_.NetFirst; lrtNetExists(n); n = lrnNet_(n)) inverted += lrtNetInverted(n);
+        mappedInverted += inverted;
+    }
+    size_t mappedInverted = 0; /* nets carried inverted after the mappings so far */
+    bool started = false;
+};
+
+} // namespace
+
+TEST_F(LrTechMapDesign, FixturesKeepTheirFunctions)
+{
+    for (const char *file : {"inverter_chain.chp", "and_tree.chp", "mux.chp", "xor_parity.chp", "enabled_ff.chp",
+                             "frozen_gate.chp"}) {
+        build(std::string(FENNIC_TEST_DATA) + "/lr/" + file);
+        mapAndCheck(file);
+    }
+    /* a combinational loop has no function to compare: the mapping ends */
+    build(std::string(FENNIC_TEST_DATA) + "/lr/loop.chp");
+    mapAndCheck("loop.chp", false, false);
+}
+
+TEST_F(LrTechMapDesign, GeneratedDesignsKeepTheirFunctions)
+{
+    struct Case {
+        uint32_t gates, seed;
+        bool speedGoal;
+    } cases[] = {{12, 1, false}, {40, 2, false}, {120, 5, false}, {200, 9, false}, {120, 5, true}};
+    for (const Case &k : cases) {
+        std::string path = testFolder() + "/map.chp";
+        ASSERT_TRUE(lrgenWrite(path.c_str(), k.gates, k.seed));
+        build(path);
+        mapAndCheck(std::to_string(k.gates) + " gates, seed " + std::to_string(k.seed) + (k.speedGoal ? ", speed" : ""),
+                    k.speedGoal);
+    }
+    EXPECT_GT(mappedInverted, 0u) << "some roots are carried inverted, and their loads read them so";
+}
+
+/* Pruning runs on frozen blocks too (they are neither split nor covered),
+   and not at all on family type 7. */
+TEST_F(LrTechMap, NoPruningOnFamilySeven)
+{
+    for (uint32_t fam : {(uint32_t)KX_TARROX_2, (uint32_t)KX_TARROX_1}) {
+        SCOPED_TRACE(fam);
+        lrClose();
+        lrInit();
+        family(fam);
+        uint32_t p = named("p"), q = named("q"), o = named("o");
+        source(p);
+        source(q);
+        uint32_t b = gate(LR_A | LR_O, {{LR_PT_B1, p}, {LR_PT_D1, q}}, {{LR_PT_OZ, o}});
+        lrsBlockDontTouch(b, 0x80);
+        sink(o);
+        lrTechMap(false);
+        ASSERT_EQ(driver(o), b);
+        EXPECT_EQ(lrtPortExists(lrqPortBlockType(b, LR_PT_OP)), fam != KX_TARROX_1);
+    }
 }
