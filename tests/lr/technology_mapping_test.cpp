@@ -320,6 +320,7 @@ protected:
                 EXPECT_NE(dbgMportTypeUsage((int32_t)t) & usage, 0) << "block " << b << " port type " << t;
         }
         if (!functions) return;
+        lrBuildNetEqus(1); /* the functions of the blocks as they stand */
         std::map<uint32_t, std::vector<bool>> after = values(32);
         for (auto &[dbNet, row] : before) {
             auto it = after.find(dbNet);
