@@ -36,11 +36,12 @@ protected:
         uint32_t p = lrfNetOutPort(n);
         return lrtPortExists(p) ? lroBlockOutPort(p) : lr0Block;
     }
-    /* The block's input ports as "type:net" words in type order. */
+    /* The block's input ports as (type, net) pairs. */
     static std::multiset<std::pair<uint32_t, uint32_t>> inputs(uint32_t b)
     {
         std::multiset<std::pair<uint32_t, uint32_t>> s;
-        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p)) s.insert({lrgPortType(p), lroNetPort(p)});
+        for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
+            s.insert({lrgPortType(p), lroNetPort(p)});
         return s;
     }
     /* A root in a forced phase, coverable. */
