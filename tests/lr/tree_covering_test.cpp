@@ -190,6 +190,7 @@ TEST_F(TreeCovering, VisitedSymbolIsRefused)
     lrsSymVisited(lrfNetSym(n), 1);
     EXPECT_EQ(findVisitedSym(), lrfNetSym(n));
     EXPECT_LR_ASSERT(lrTreeCover(true), "!lrtSymExists(findVisitedSym())");
+    EXPECT_EQ(exitText([] { lrTreeCover(true); }).rfind("Assertion failed in file lr\\lrtree on line ", 0), 0u);
 }
 
 /* x is read inverted by two ports of the block, w by one, the GND net by
