@@ -174,6 +174,9 @@ TEST_F(FanoutBuffering, SettingsSwitchOffLimitAndDebugTheBuffering)
             EXPECT_EQ(testLastMessage(), k.warning);
         }
     }
+    utIniSetBool("logic optimizer", "buffer", true);
+    utIniSetInt("logic optimizer", "bufferFanoutLimit", 10);
+    utIniSetInt("logic optimizer", "lrBufferDebug", 0);
 }
 
 /* A net over its limit driven by an AND gate is copied until every copy is within the limit: each copy has the
