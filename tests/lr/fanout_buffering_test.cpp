@@ -297,3 +297,47 @@ TEST_F(FanoutBuffering, FlipFlopsOfACellOnDifferentControlsAreSeparatedOrAligned
         EXPECT_EQ(lroNetPort(qc), c1);
     }
 }
+
+TEST_F(FanoutBuffering, EligibleNetsForBuffering)
+{
+    struct Case {
+        const char *what;
+        uint8_t clock, flags, firm, connects;
+        bool firmPart, eligible;
+    } cases[] = {
+        {"plain", 0, 0, 0, 0, false, true},
+        {"class 2", 2, 0, 0, 0, false, true},
+        {"class 1", 1, 0, 0, 0, false, false},
+        {"class 3", 3, 0, 0, 0, false, false},
+        {"class 4", 4, 0, 0, 0, false, false},
+        {"not to buffer", 0, 0x02, 0, 0, false, false},
+        {"duplicate mark", 0, 0x04, 0, 0, false, true},
+        {"firm", 0, 0, 1, 0, true, false},
+        {"firm connecting the firm block", 0, 0, 1, 1, true, true},
+        {"firm without a firm part", 0, 0, 1, 0, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        dbsPartIsFirmZeb(dbPart, k.firmPart ? 1 : 0);
+        uint32_t dbn = dbBuildNet(k.what);
+        dbsNetClock(dbn, k.clock);
+        dbsNetFlags(dbn, k.flags);
+        dbsNetFirmZeb(dbn, k.firm);
+        dbsNetConnectsFirm(dbn, k.connects);
+        EXPECT_EQ(lrtNetBufferable(net(dbn)), k.eligible);
+    }
+    dbsPartIsFirmZeb(dbPart, 0);
+    EXPECT_TRUE(lrtNetBufferable(net()));
+    EXPECT_FALSE(lrtNetBufferable(lrGndNet));
+    EXPECT_FALSE(lrtNetBufferable(lrVccNet));
+}
+
+TEST_F(FanoutBuffering, ReportNamesTheNetsOverTheirOwnLimit)
+{
+    uint32_t over = loaded("over", 12), at = loaded("at", 12);
+    lrsNetFanoutLimit(over, 11);
+    lrsNetFanoutLimit(at, 12);
+    testWriteFile(utLogFileName, "");
+    lrReportHighFanoutNets();
+    EXPECT_EQ(logText(), "fanout of net over = 12 limit = 11\n");
+}
