@@ -500,3 +500,17 @@ TEST_F(FunctionalCheckNet, ANetWithoutReferenceEquationDiffers)
     EXPECT_EQ(exitText([&] { checkNet(y); }), "lr: checkNet: incorrect function implemented on net <unnamed net>");
     EXPECT_FALSE(lrtNetEquUnchanged(y));
 }
+
+/* The enabled flip-flop's block reading its data from en: q is wrong, unless its block's clock is on GND. */
+TEST_F(FunctionalCheck, AnUnclockedFlipFlopsOutputIsNotChecked)
+{
+    for (bool clocked : {true, false}) {
+        SCOPED_TRACE(clocked);
+        restart(6, 9);
+        load("enabled_ff.chp");
+        mirror();
+        move(bort("f1", "C1"), dbNet("en"));
+        if (!clocked) move(bort("f1", "QC"), gnd());
+        EXPECT_EQ(check(), clocked ? "lr: checkNet: incorrect function implemented on net q" : "");
+    }
+}
