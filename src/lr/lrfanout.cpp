@@ -214,7 +214,7 @@ static void lrMoveLoadsToBuffer(uint32_t net, uint32_t bufNet, int32_t L, int32_
     for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
         if (!(lrgPortFlags(p) & LR_PF_ON_BUFFER)) m++;
     int32_t count;
-    if (L * L < n) count = m < L ? m : L;
+    if ((int64_t)L * L < n) count = m < L ? m : L;
     else {
         count = (n - (L - k) + k - 1) / k;
         if (count > m - (L - k)) count = m - (L - k);
@@ -234,6 +234,7 @@ static void lrMoveLoadsToBuffer(uint32_t net, uint32_t bufNet, int32_t L, int32_
 bool lrBufferNet(uint32_t net, uint16_t limit)
 {
     int32_t L = limit, n = lrNetNumLoads(net);
+    if (L < 1) return false;
     int32_t k = n / L, rest = n % L;
     if ((k > L && rest != 0) || (k <= L && k + rest > L)) k++;
     bool progress = true;

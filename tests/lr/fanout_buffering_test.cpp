@@ -63,6 +63,8 @@ TEST_F(FanoutBuffering, BuffersNeededAndTheLoadsEachTakes)
         {105, 10, 64, true, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 5}, 11, 11},
         /* no site: no logic cell and none available */
         {25, 10, 0, false, {}, 25, 0},
+        /* a limit of 0 buffers nothing */
+        {25, 0, 64, false, {}, 25, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.loads);
