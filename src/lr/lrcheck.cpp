@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "db/dblookup.h"
 #include "db/dbnames.h"
@@ -15,6 +16,7 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "lr/lrmports.h"
+#include "lr/lrmuxand.h"
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
@@ -177,6 +179,56 @@ void lrMoveNzToOz(uint32_t block)
         lrsBlockUsage(block, (uint16_t)(usage | LR_O | LR_A));
     } else {
         utExit("lr: lrMoveNzToOz: unknown family type");
+    }
+}
+
+/* A port of the flip-flops (controls, data, outputs): no N-mux port. */
+static bool lrtFlipFlopPortType(uint32_t type)
+{
+    return lrtFfControlType(type) || (dbgMportTypeUsage((int32_t)type) & (LR_Q | LR_Q2)) != 0;
+}
+
+/* lrMoveNzToOz of a flip-flop block: the flip-flops' ports, which have no
+   O-mux counterpart, are set aside around the move and keep their types
+   and their order. */
+static void lrMoveFfBlockNzToOz(uint32_t block)
+{
+    std::vector<uint32_t> ins, outs;
+    for (uint32_t p = lrfBlockInPort(block), next; lrtPortExists(p); p = next) {
+        next = lrnBlockInPort(p);
+        if (!lrtFlipFlopPortType(lrgPortType(p))) continue;
+        lrRemoveBlockInPort(block, p);
+        ins.push_back(p);
+    }
+    for (uint32_t p = lrfBlockOutPort(block), next; lrtPortExists(p); p = next) {
+        next = lrnBlockOutPort(p);
+        if (!lrtFlipFlopPortType(lrgPortType(p))) continue;
+        lrRemoveBlockOutPort(block, p);
+        outs.push_back(p);
+    }
+    lrMoveNzToOz(block);
+    for (auto p = ins.rbegin(); p != ins.rend(); ++p) lrInsertBlockInPort(block, *p);
+    for (auto p = outs.rbegin(); p != outs.rend(); ++p) lrInsertBlockOutPort(block, *p);
+}
+
+void lrMoveFfNzToOz(void)
+{
+    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
+        uint16_t usage = lrgCellUsage(cell);
+        if (lrgCellType(cell) != DB_MCELL_LOGIC || !(usage & LR_Q) || !(usage & LR_N) || (usage & (LR_A | LR_F)))
+            continue;
+        bool moved = false;
+        for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b)) {
+            uint16_t blockUsage = lrgBlockUsage(b);
+            if (!(blockUsage & LR_Q) || !(blockUsage & LR_N) || lrtBlockDontTouchFrozen(b)) continue;
+            if (!lrtBlockCanMoveNzToOz(b, (uint16_t)(blockUsage & ~(LR_Q | LR_Q2)))) continue;
+            lrMoveFfBlockNzToOz(b);
+            moved = true;
+        }
+        if (!moved) continue;
+        uint16_t cellUsage = 0;
+        for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b)) cellUsage |= lrgBlockUsage(b);
+        lrsCellUsage(cell, cellUsage);
     }
 }
 

@@ -54,6 +54,16 @@ uint32_t translateNzTypeToOz(uint32_t type);
 uint32_t translateOzTypeToNz(uint32_t type);
 
 /*
+** lrMoveFfNzToOz: in every logic cell holding the flip-flop and the N mux
+** but neither gate, the flip-flop block's N-mux logic moved onto the O mux
+** (lrMoveNzToOz) when the block is not frozen and its O mux is free for it
+** (lrtBlockCanMoveNzToOz, on the block's usage without the flip-flops);
+** the flip-flops' own ports (clock and other controls, data, outputs)
+** keep their types.  The cell's usage becomes the OR of its blocks' again.
+*/
+void lrMoveFfNzToOz(void);
+
+/*
 ** Capacities of the part: its own values, or on a part with a firm
 ** embedded block the chip database's cells outside the blank zone (LOGIC
 ** cells; BIDIR cells; BIDIR cells with a pin).  Non-bonded pads are the

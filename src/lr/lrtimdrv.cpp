@@ -119,3 +119,5 @@ float lrEstimateNetDelay(uint32_t net)
     for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p)) loads++;
     return (float)loads * lrNetDelayCoeff + lrNetDelayOffset;
 }
+
+bool lrTimingDrivenMapping(void) { return false; }

@@ -63,4 +63,13 @@ extern float lrNetDelayCoeff;          /* estimate added per load port */
 void lrSetNetDelayCoefficients(void);
 float lrEstimateNetDelay(uint32_t net);
 
+/*
+** Timing-driven re-covering.  lrTimingDrivenMapping: the loop that times
+** the mapped network and covers its most critical trees again for speed;
+** true when all constraints were met.  For now no tree is covered again:
+** the size cover stands and the result is false (the constraints are not
+** shown to be met).
+*/
+bool lrTimingDrivenMapping(void);
+
 #endif /* LR_LRTIMDRV_H */

@@ -1,0 +1,436 @@
+/*
+** lrpath.cpp -- the optimizer's timing graph: start and end points, net
+** and block arcs, loop cutting, pruning, and arrival, departure and slack
+** over the arcs.
+*/
+#include "lr/lrpath.h"
+
+#include <cmath>
+#include <vector>
+
+#include "db/dbindex.h"
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "dd/ddsite.h"
+#include "lr/lrcheck.h"
+#include "lr/lrmports.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrportequ.h"
+
+float lrCriticalDelay = 0.0f;
+float lrCriticalDelayCopy = 0.0f;
+
+/* Net marks of loop cutting. */
+#define LR_NET_VISITED 0x400u /* searched back already */
+#define LR_NET_ON_PATH 0x40u  /* on the current search path */
+
+/* Line the assertion report of a missing type-to-type arc names. */
+#define LR_LINE_TYPE_TRAIL 660
+
+#define LR_NO_CELL 0xFFFFu /* arc query without a cell */
+
+static bool lrtConstantNet(uint32_t net) { return net == lrGndNet || net == lrVccNet; }
+
+static void lrSetPortFlag(uint32_t port, uint8_t flag) { lrsPortFlags(port, (uint8_t)(lrgPortFlags(port) | flag)); }
+
+/* The indexed master port of a type, none when the part has none. */
+static uint16_t lrqIndexedMport(uint32_t type)
+{
+    if (dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE) return db0Mport;
+    return dbIndexedMports[type];
+}
+
+/* ----------------------------------------------------------------------
+** Start and end points
+*/
+
+/* A RAM reading asynchronously: its ASYNCRD port is on the logic-1 net. */
+static bool lrtBlockAsyncRam(uint32_t block)
+{
+    uint32_t p = lrqPortBlockType(block, DB_MPORT_RAM_ASYNCRD);
+    return lrtPortExists(p) && lrtNetExists(lrVccNet) && lroNetPort(p) == lrVccNet;
+}
+
+void lrMarkTimingEndPoints(void)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net))
+        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~(LR_NET_VISITED | LR_NET_ON_PATH)));
+    for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block)) {
+        bool asyncRam = lrtBlockAsyncRam(block);
+        for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
+            int32_t type = (int32_t)lrgPortType(p);
+            if (type == DB_MPORT_BIDIR_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP) {
+                lrSetPortFlag(p, LR_PORT_START);
+            } else if ((dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type) || dbtIsRamRaMportType(type) ||
+                        dbtIsRamEnMportType(type)) &&
+                       !asyncRam) {
+                lrSetPortFlag(p, LR_PORT_END);
+            }
+        }
+        for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+            int32_t type = (int32_t)lrgPortType(p);
+            if (type == LR_PT_Q2Z || type == LR_PT_QZ || type == DB_MPORT_BIDIR_IQ || type == DB_MPORT_INPUT_IQ ||
+                type == DB_MPORT_CLOCK_IQ) {
+                lrSetPortFlag(p, LR_PORT_START | LR_PORT_END);
+            } else if (type == DB_MPORT_BIDIR_IP) {
+                lrSetPortFlag(p, LR_PORT_END);
+            } else if (dbtIsRamRdMportType(type) && !asyncRam) {
+                lrSetPortFlag(p, LR_PORT_START);
+            }
+        }
+    }
+}
+
+/* ----------------------------------------------------------------------
+** Arcs
+*/
+
+float lrTrailDelayAverage(uint32_t dbTrail)
+{
+    float factor = dbgRootDelayFactor(dbRoot);
+    const float delays[] = {dbgTrailRRmax(dbTrail) * factor, dbgTrailFFmax(dbTrail) * factor,
+                            dbgTrailRFmax(dbTrail) * factor, dbgTrailFRmax(dbTrail) * factor};
+    float sum = 0.0f;
+    int count = 0;
+    for (float d : delays)
+        if (d > 0.0f) {
+            sum += d;
+            count++;
+        }
+    return count == 0 ? 0.0f : sum / (float)count;
+}
+
+float lrPortTypeTrailDelay(uint32_t preType, uint32_t postType)
+{
+    uint32_t trail = dbqTrailMports(lrqIndexedMport(preType), lrqIndexedMport(postType), LR_NO_CELL);
+    if (!dbtTrailExists(trail)) utAssert(UT_FILE, LR_LINE_TYPE_TRAIL, "dbtTrailExists(trail)");
+    return lrTrailDelayAverage(trail);
+}
+
+bool lrtPortsHaveTrail(uint32_t inPort, uint32_t outPort)
+{
+    uint16_t in = lrqPortMport(inPort), out = lrqPortMport(outPort);
+    if (in == db0Mport || out == db0Mport) return false;
+    if (lrgBlockType(lroBlockInPort(inPort)) == DB_MCELL_LOGIC && (!dbgMportRoutable(in) || !dbgMportRoutable(out)))
+        return false;
+    return dbtTrailExists(dbqTrailMports(in, out, LR_NO_CELL));
+}
+
+void lrBuildNetTrails(uint32_t net)
+{
+    float delay = lrgNetDelay(net);
+    for (uint32_t d = lrfNetOutPort(net); lrtPortExists(d); d = lrnNetOutPort(d))
+        for (uint32_t l = lrfNetInPort(net); lrtPortExists(l); l = lrnNetInPort(l)) lrNewTrail(d, l, delay);
+}
+
+/*
+** The arcs of a net along its spanning tree.  Until the buffering's tree
+** is built here the net gets its plain arcs.
+*/
+void lrNetTreeArcs(uint32_t net) { lrBuildNetTrails(net); }
+
+void lrBuildBlockTrails(uint32_t block)
+{
+    for (uint32_t o = lrfBlockOutPort(block); lrtPortExists(o); o = lrnBlockOutPort(o))
+        for (uint32_t i = lrfBlockInPort(block); lrtPortExists(i); i = lrnBlockInPort(i)) {
+            if (i == o || lrtConstantNet(lroNetPort(i))) continue;
+            if (lrtPortsHaveTrail(i, o)) lrNewTrail(i, o, lrPortTypeTrailDelay(lrgPortType(i), lrgPortType(o)));
+        }
+}
+
+void lrBuildTrails(bool spanningTree)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        if (lrtConstantNet(net)) continue;
+        if (spanningTree && lrtNetDriverRoutable(net)) lrNetTreeArcs(net);
+        else lrBuildNetTrails(net);
+    }
+    for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block)) {
+        uint32_t type = lrgBlockType(block);
+        if (type == DB_MCELL_SERDES || type == DB_MCELL_MIPS || type == DB_MCELL_MIPS2) continue;
+        lrBuildBlockTrails(block);
+    }
+}
+
+void lrFreeTrails(void)
+{
+    while (lrtTrailExists(lrPT_.TrailFirst)) lrDestroyTrail(lrPT_.TrailFirst);
+}
+
+/* ----------------------------------------------------------------------
+** Loop cutting and pruning
+*/
+
+static void lrSearchBack(uint32_t port)
+{
+    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+        uint32_t q = lroPrePortPostTrail(t);
+        if (lrtPortStartPoint(q)) continue;
+        uint32_t n = lroNetPort(q);
+        if (!lrtNetExists(n)) continue;
+        uint16_t flags = lrgNetFlags(n);
+        if (flags & LR_NET_ON_PATH) {
+            lrSetPortFlag(q, LR_PORT_START | LR_PORT_END);
+        } else if (!(flags & LR_NET_VISITED)) {
+            lrsNetFlags(n, (uint16_t)(flags | LR_NET_VISITED | LR_NET_ON_PATH));
+            for (uint32_t d = lrfNetOutPort(n); lrtPortExists(d); d = lrnNetOutPort(d))
+                if (!lrtPortStartPoint(d)) lrSearchBack(d);
+            lrsNetFlags(n, (uint16_t)(lrgNetFlags(n) & ~LR_NET_ON_PATH));
+        }
+    }
+}
+
+void lrBreakTimingLoops(void)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net))
+        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~(LR_NET_VISITED | LR_NET_ON_PATH)));
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (lrtPortEndPoint(p)) lrSearchBack(p);
+}
+
+static void lrMarkTrailsBack(uint32_t port)
+{
+    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+        if (lrgTrailVisited(t)) continue;
+        lrsTrailVisited(t, 1);
+        uint32_t q = lroPrePortPostTrail(t);
+        if (!lrtPortStartPoint(q)) lrMarkTrailsBack(q);
+    }
+}
+
+static void lrMarkTrailsForward(uint32_t port)
+{
+    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        if (lrgTrailVisited(t)) continue;
+        lrsTrailVisited(t, 1);
+        uint32_t q = lroPostPortPreTrail(t);
+        if (!lrtPortEndPoint(q)) lrMarkTrailsForward(q);
+    }
+}
+
+static void lrClearTrailMarks(void)
+{
+    for (uint32_t t = lrPT_.TrailFirst; lrtTrailExists(t); t = lrnTrail_(t)) lrsTrailVisited(t, 0);
+}
+
+static void lrDestroyUnvisitedTrails(void)
+{
+    std::vector<uint32_t> dead;
+    for (uint32_t t = lrPT_.TrailFirst; lrtTrailExists(t); t = lrnTrail_(t))
+        if (!lrgTrailVisited(t)) dead.push_back(t);
+    for (uint32_t t : dead) lrDestroyTrail(t);
+}
+
+void lrPruneTrails(void)
+{
+    lrClearTrailMarks();
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (lrtPortEndPoint(p)) lrMarkTrailsBack(p);
+    lrDestroyUnvisitedTrails();
+    lrClearTrailMarks();
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (lrtPortStartPoint(p)) lrMarkTrailsForward(p);
+    lrDestroyUnvisitedTrails();
+}
+
+void lrAnalyzeTiming(void)
+{
+    lrMarkTimingEndPoints();
+    lrEstimateNetDelays();
+    lrBuildTrails(false);
+    lrBreakTimingLoops();
+    lrPruneTrails();
+    lrFindAllDelays();
+}
+
+/* ----------------------------------------------------------------------
+** Arrival, departure and slack
+*/
+
+static bool lrtPortVisited(uint32_t port) { return (lrgPortFlags(port) & LR_PORT_VISITED) != 0; }
+
+static void lrClearPortVisits(void)
+{
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        lrsPortFlags(p, (uint8_t)(lrgPortFlags(p) & ~LR_PORT_VISITED));
+}
+
+float lrFindArrival(uint32_t port)
+{
+    lrSetPortFlag(port, LR_PORT_VISITED);
+    float arrival = 0.0f;
+    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+        uint32_t q = lroPrePortPostTrail(t);
+        float value;
+        if (!lrtPortStartPoint(q)) {
+            if (!lrtPortVisited(q)) lrFindArrival(q);
+            value = lrgPortArrival(q) + lrgTrailDelay(t);
+        } else {
+            value = lrgTrailDelay(t) + (lrtPortArrivalFixed(q) ? lrgPortArrival(q) : 0.0f);
+        }
+        if (value > arrival) arrival = value;
+    }
+    if (!lrtPortArrivalFixed(port)) lrsPortArrival(port, arrival);
+    return arrival + (lrtPortDepartureFixed(port) ? lrgPortDeparture(port) : 0.0f);
+}
+
+float lrFindDeparture(uint32_t port)
+{
+    lrSetPortFlag(port, LR_PORT_VISITED);
+    float departure = 0.0f;
+    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        uint32_t r = lroPostPortPreTrail(t);
+        float value;
+        if (!lrtPortEndPoint(r)) {
+            if (!lrtPortVisited(r)) lrFindDeparture(r);
+            value = lrgPortDeparture(r) + lrgTrailDelay(t);
+        } else {
+            value = lrgTrailDelay(t) + (lrtPortDepartureFixed(r) ? lrgPortDeparture(r) : 0.0f);
+        }
+        if (value > departure) departure = value;
+    }
+    if (!lrtPortDepartureFixed(port)) lrsPortDeparture(port, departure);
+    return departure + (lrtPortArrivalFixed(port) ? lrgPortArrival(port) : 0.0f);
+}
+
+float lrFindMaxArrPath(void)
+{
+    lrClearPortVisits();
+    float longest = 0.0f;
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (lrtPortEndPoint(p)) {
+            float a = lrFindArrival(p);
+            if (a > longest) longest = a;
+        }
+    return longest;
+}
+
+float lrFindMaxDepPath(void)
+{
+    lrClearPortVisits();
+    float longest = 0.0f;
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (lrtPortStartPoint(p)) {
+            float d = lrFindDeparture(p);
+            if (d > longest) longest = d;
+        }
+    return longest;
+}
+
+void lrLogTrails(void)
+{
+    for (uint32_t t = lrPT_.TrailFirst; lrtTrailExists(t); t = lrnTrail_(t)) {
+        uint32_t pre = lroPrePortPostTrail(t);
+        float arrival = lrgPortArrival(pre), departure = lrgPortDeparture(pre);
+        utLogDebug("Trail %u: delay %f, arrival %f, departure %f, total %f", t, (double)lrgTrailDelay(t),
+                   (double)arrival, (double)departure, (double)(arrival + departure));
+    }
+}
+
+void lrFindAllDelays(void)
+{
+    float maxArr = lrFindMaxArrPath();
+    float maxDep = lrFindMaxDepPath();
+    if (std::fabs(maxArr - maxDep) > 0.001f * maxArr) {
+        lrLogTrails();
+        utExit("lr: lrFindAllDelays: maxArrPath != maxDepPath");
+    }
+    float critical = maxArr > maxDep ? maxArr : maxDep;
+    lrCriticalDelay = critical;
+    lrCriticalDelayCopy = critical;
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        lrsPortSlack(p, critical - lrgPortArrival(p) - lrgPortDeparture(p));
+}
+
+/* ----------------------------------------------------------------------
+** Incremental updates
+*/
+
+void lrUpdateArrivalsForward(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback)
+{
+    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        uint32_t q = lroPostPortPreTrail(t);
+        if (lrtPortArrivalFixed(q)) continue;
+        float arrival = 0.0f;
+        for (uint32_t u = lrfPortPreTrail(q); lrtTrailExists(u); u = lrnPortPreTrail(u)) {
+            float value = lrgPortArrival(lroPrePortPostTrail(u)) + lrgTrailDelay(u);
+            if (value > arrival) arrival = value;
+        }
+        if (arrival == lrgPortArrival(q)) continue;
+        lrsPortArrival(q, arrival);
+        lrsPortSlack(q, lrCriticalDelay - lrgPortArrival(q) - lrgPortDeparture(q));
+        if (lrtPortIsOutput(q) && callback != nullptr) callback(a, b, lroNetPort(q));
+        if (!lrtPortEndPoint(q)) lrUpdateArrivalsForward(a, b, q, callback);
+    }
+}
+
+void lrUpdateDeparturesBackward(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback)
+{
+    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+        uint32_t q = lroPrePortPostTrail(t);
+        if (lrtPortDepartureFixed(q)) continue;
+        float departure = 0.0f;
+        for (uint32_t u = lrfPortPostTrail(q); lrtTrailExists(u); u = lrnPortPostTrail(u)) {
+            float value = lrgPortDeparture(lroPostPortPreTrail(u)) + lrgTrailDelay(u);
+            if (value > departure) departure = value;
+        }
+        if (departure == lrgPortDeparture(q)) continue;
+        lrsPortDeparture(q, departure);
+        lrsPortSlack(q, lrCriticalDelay - lrgPortArrival(q) - lrgPortDeparture(q));
+        if (lrtPortIsOutput(q) && callback != nullptr) callback(a, b, lroNetPort(q));
+        if (!lrtPortStartPoint(q)) lrUpdateDeparturesBackward(a, b, q, callback);
+    }
+}
+
+/* ----------------------------------------------------------------------
+** Dump
+*/
+
+static const char *lrSymTextOrEmpty(uint32_t sym) { return sym == db0Sym ? "" : dbSymText(sym); }
+
+/* The cell the placement grid holds at the block's position, none off the grid. */
+static uint16_t lrqGridCellBlock(uint32_t block)
+{
+    size_t at = (size_t)lrgBlockRow(block) * ((size_t)lrGridLastCol + 1) + lrgBlockCol(block);
+    return at < lrGrid.size() ? lrGrid[at] : (uint16_t)LR_GRID_NONE;
+}
+
+/* "Port <name>" with the cell's name in front when the grid has one. */
+static void lrDumpPortName(uint32_t port, uint16_t mport)
+{
+    uint16_t cell = lrqGridCellBlock(lroBlockInPort(port));
+    const char *mportName = lrSymTextOrEmpty(dbgMportNameSym(mport));
+    if (cell == LR_GRID_NONE) utLogPrintf("Port %s", mportName);
+    else utLogPrintf("Port %s.%s", lrSymTextOrEmpty(dbgCellNameSym(cell)), mportName);
+}
+
+void lrDumpTiming(void)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        if (lrtConstantNet(net)) continue;
+        uint32_t dbNet = lrgNetDbNet(net);
+        const char *name = dbtNetExists(dbNet) ? lrSymTextOrEmpty(dbgNetNameSym(dbNet)) : "";
+        utLogPrintf("Net %s ID %d\n Delay %g\n", name, (int)net, (double)lrgNetDelay(net));
+        for (uint32_t d = lrfNetOutPort(net); lrtPortExists(d); d = lrnNetOutPort(d)) {
+            uint16_t mport = lrqIndexedMport(lrgPortType(d));
+            if (mport == db0Mport) continue;
+            lrDumpPortName(d, mport);
+            utLogPrintf(" Arrival %g Departure %g Slack %g\n", (double)lrgPortArrival(d),
+                        (double)lrgPortDeparture(d), (double)lrgPortSlack(d));
+        }
+        for (uint32_t l = lrfNetInPort(net); lrtPortExists(l); l = lrnNetInPort(l)) {
+            uint16_t mport = lrqIndexedMport(lrgPortType(l));
+            if (mport == db0Mport) continue;
+            uint32_t first = lrfPortPreTrail(l);
+            float delay = lrtTrailExists(first) ? lrgTrailDelay(first) : 0.0f;
+            lrDumpPortName(l, mport);
+            utLogPrintf(" Delay %g Arrival %g Departure %g Slack %g\n", (double)delay, (double)lrgPortArrival(l),
+                        (double)lrgPortDeparture(l), (double)lrgPortSlack(l));
+        }
+    }
+}
