@@ -13,14 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "cf/cfblocks.h"
 #include "db/dbbuilddesign.h"
+#include "db/dboptions.h"
+#include "db/dbelem.h"
 #include "db/dblookup.h"
 #include "lr/lrbuild.h"
+#include "lr/lrcheck.h"
+#include "lr/lrdrive.h"
 #include "lr/lrcollapse.h"
 #include "lr/lrconv.h"
 #include "lr/lrequops.h"
 #include "lr/lrfunc.h"
 #include "lr/lrportequ.h"
+#include "lr/lrwrite.h"
+#include "lrgennet.h"
 #include "lrnettest.h"
 #include "lrtest.h"
 #include "ls/lsload.h"
@@ -87,9 +94,10 @@ protected:
         else dbsBortoNet(b, db0Net);
         place(b, net);
     }
-    /* The chip-database blocks of the used gates as the write-back leaves them: a pad gate's in its cell, each
-       logic gate's in the next logic cell from L11 on, with a block port per master port that each connected
-       terminal suggests, on the terminal's net and in its list. */
+    /* The chip-database blocks of the used logic gates as the write-back leaves them: each gate's in the next
+       logic cell from L11 on, with a block port per master port that each connected terminal suggests, on the
+       terminal's net and in its list.  The pads get none: no pad port of FNX6A40 lies on a wire, so a pad
+       block would have no position in the block network (and a pad's output has no function to compare). */
     void mirror()
     {
         blocks_.clear();
@@ -98,12 +106,9 @@ protected:
             if (dbgMcellType(dboMcellCell(c)) == DB_MCELL_LOGIC) logic.push_back(c);
         size_t next = 0;
         for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
-            if (!dbgGateUsed(g)) continue;
-            uint16_t cell = dboCellGate(g);
-            if (!dbtCellExists(cell)) {
-                cell = logic.at(next++);
-                dbiCellGate(cell, g);
-            }
+            if (!dbgGateUsed(g) || dbgMcellType(dboMcellMgate(dboMgateGate(g))) != DB_MCELL_LOGIC) continue;
+            uint16_t cell = logic.at(next++);
+            dbiCellGate(cell, g);
             uint16_t block = dbBuildBlock(dboMcellCell(cell), 0);
             dbiCellBlock(cell, block);
             uint16_t usage = 0;
@@ -512,5 +517,124 @@ TEST_F(FunctionalCheck, AnUnclockedFlipFlopsOutputIsNotChecked)
         move(bort("f1", "C1"), dbNet("en"));
         if (!clocked) move(bort("f1", "QC"), gnd());
         EXPECT_EQ(check(), clocked ? "lr: checkNet: incorrect function implemented on net q" : "");
+    }
+}
+
+namespace {
+
+/* The check after a real write-back of the gates' network (no mapping). */
+class FunctionalCheckWrittenBack : public FunctionalCheck {
+protected:
+    void SetUp() override
+    {
+        FunctionalCheck::SetUp();
+        lrUniqueNameCounter = 0;
+        cfNetDuplication = 0;
+        lrDuplicationPending = false;
+    }
+    void TearDown() override
+    {
+        utIniSetInt("logic optimizer", "bufferFanoutLimit", 10);
+        cfNetDuplication = 0;
+        lrDuplicationPending = false;
+        FunctionalCheck::TearDown();
+    }
+    static void writeBack()
+    {
+        lrInit();
+        lrBuilBlocksFromGates(1);
+        lrBuildNetEqus(1);
+        try {
+            EXPECT_TRUE(UT_PROTECT([] { lrWriteBack(0, false); })) << testLastMessage();
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << e.text;
+        }
+        EXPECT_EQ(dbgToolVersion(dbqToolOfType(2)), 9400);
+        lrClose();
+        /* no pad port of FNX6A40 lies on a wire, so a pad block has no position for the block network: the
+           pads' blocks go (their nets' functions do not change, a pad's output having none) */
+        std::vector<uint16_t> pads;
+        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
+            if (dbgMcellType(dboMcellBlock(b)) != DB_MCELL_LOGIC) pads.push_back(b);
+        for (uint16_t b : pads) dbdBlock(b);
+    }
+    void loadDesign(const std::string &file)
+    {
+        if (file.rfind("lrgen", 0) == 0) {
+            std::string path = testFolder() + "/" + file + ".chp";
+            ASSERT_TRUE(lrgenWrite(path.c_str(), 30, (uint32_t)std::stoul(file.substr(5))));
+            ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
+            indexMports();
+        } else {
+            load(file.c_str());
+        }
+    }
+    /* The net of a logic gate's output with the most loads. */
+    static uint32_t busiestLogicNet()
+    {
+        uint32_t best = db0Net;
+        int most = 0;
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
+            if (n == vcc() || n == gnd()) continue;
+            int loads = 0;
+            bool logic = false;
+            for (uint32_t t = dbfNetTerm(n); dbtTermExists(t); t = dbnNetTerm(t)) {
+                bool out = dbgTermDirection(t) == 2;
+                if (out && dbgMcellType(dboMcellMgate(dboMgateGate(dboGateTerm(t)))) == DB_MCELL_LOGIC) {
+                    for (uint32_t s = dbfMtermSugg(dboMtermTerm(t)); s != db0Sugg; s = dbnMtermSugg(s))
+                        if (dbgMportType(dboMportSugg(s)) == LR_PT_AZ || dbgMportType(dboMportSugg(s)) == LR_PT_FZ ||
+                            dbgMportType(dboMportSugg(s)) == LR_PT_NZ)
+                            logic = true;
+                }
+                if (!out) loads++;
+            }
+            if (logic && loads > most) {
+                most = loads;
+                best = n;
+            }
+        }
+        return best;
+    }
+};
+
+} // namespace
+
+TEST_F(FunctionalCheckWrittenBack, WrittenBackDesignsPassAndTheEvaluatorAgrees)
+{
+    const char *files[] = {"inverter_chain.chp", "and_tree.chp", "mux.chp",  "xor_parity.chp", "enabled_ff.chp",
+                           "loop.chp",           "frozen_gate.chp", "lrgen1", "lrgen2"};
+    for (int limit : {10, 2}) {
+        for (const char *file : files) {
+            SCOPED_TRACE(std::string(file) + " limit " + std::to_string(limit));
+            restart(6, 9);
+            utIniSetInt("logic optimizer", "bufferFanoutLimit", limit);
+            loadDesign(file);
+            writeBack();
+            if (std::string(file) != "loop.chp") {
+                EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+            }
+            EXPECT_EQ(check(), "");
+        }
+    }
+}
+
+/* The constraint file asks to duplicate the busiest net of a random design: its copies take loads, and the
+   pairs the write-back records let the check compare their loads against the original logic. */
+TEST_F(FunctionalCheckWrittenBack, DuplicatedNetsPassThroughTheirPairs)
+{
+    for (const char *file : {"lrgen1", "lrgen2"}) {
+        SCOPED_TRACE(file);
+        restart(6, 9);
+        loadDesign(file);
+        uint32_t busy = busiestLogicNet();
+        ASSERT_TRUE(dbtNetExists(busy));
+        dbsNetFlags(busy, (uint16_t)(dbgNetFlags(busy) | 0x800));
+        dbsNetFanoutLimit(busy, 1);
+        cfNetDuplication = 1;
+        lrDuplicationPending = true;
+        writeBack();
+        ASSERT_TRUE(dbtDNPExists(dbMainBlock.DNPFirst)) << "no duplicate made";
+        EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        EXPECT_EQ(check(), "");
     }
 }
