@@ -603,6 +603,7 @@ TEST_F(FunctionalCheckWrittenBack, WrittenBackDesignsPassAndTheEvaluatorAgrees)
 {
     const char *files[] = {"inverter_chain.chp", "and_tree.chp", "mux.chp",  "xor_parity.chp", "enabled_ff.chp",
                            "loop.chp",           "frozen_gate.chp", "lrgen1", "lrgen2"};
+    int bufferNets = 0;
     for (int limit : {10, 2}) {
         for (const char *file : files) {
             SCOPED_TRACE(std::string(file) + " limit " + std::to_string(limit));
@@ -610,12 +611,15 @@ TEST_F(FunctionalCheckWrittenBack, WrittenBackDesignsPassAndTheEvaluatorAgrees)
             utIniSetInt("logic optimizer", "bufferFanoutLimit", limit);
             loadDesign(file);
             writeBack();
+            for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+                if (std::string(dbSymText(dbgNetNameSym(n))).find("_LRBUF") != std::string::npos) bufferNets++;
             if (std::string(file) != "loop.chp") {
                 EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
             }
             EXPECT_EQ(check(), "");
         }
     }
+    EXPECT_GT(bufferNets, 0) << "no fanout buffer at limit 2";
 }
 
 /* The constraint file asks to duplicate the busiest net of a random design: its copies take loads, and the
