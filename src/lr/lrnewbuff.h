@@ -51,9 +51,9 @@ void lrFreeDistMatrix(void);
 
 /*
 ** Options of the buffering tool (tool type 20) of the chip database:
-** lrqBufToolInt and lrqBufToolBool read one by key (0 or false when the
-** tool or the option is missing); lrSetBufToolVersion writes the tool's
-** Version.
+** lrqBufToolInt and lrqBufToolBool read one by key (a missing option ends
+** the program, as the chip database's option queries do);
+** lrSetBufToolVersion writes the tool's Version.
 */
 int32_t lrqBufToolInt(const char *key);
 bool lrqBufToolBool(const char *key);
