@@ -78,6 +78,8 @@ void lrReleaseScheme(uint32_t scheme);
 **     logic columns and rows, out of the blank zone, with one of its A, F,
 **     N, O fragments free.
 **   lrqGridCell: the grid's cell at the position, LR_GRID_NONE outside.
+**   lrtSchemeImproves: the change from before to after gains more than
+**     the improvement factor x before (a gain of exactly that is refused).
 */
 float lrNetDelayEstimate(uint32_t net);
 float lrNetCost(uint32_t net);
@@ -90,6 +92,7 @@ uint16_t lrHiDriveThreshold(void);
 float lrBufferingMargin(void);
 bool lrtBufferSiteFree(uint16_t col, uint16_t row);
 uint16_t lrqGridCell(uint16_t col, uint16_t row);
+bool lrtSchemeImproves(float before, float after);
 
 /*
 ** Delay model and part measures.
