@@ -17,14 +17,17 @@
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
 #include "hooks/hooks.h"
+#include "lr/lrbntwk.h"
 #include "lr/lrcheck.h"
 #include "lr/lrcollapse.h"
 #include "lr/lrcover.h"
 #include "lr/lrf1buf.h"
 #include "lr/lrfunc.h"
 #include "lr/lrkxr.h"
+#include "lr/lrlevel.h"
 #include "lr/lrmapslots.h"
 #include "lr/lrmports.h"
+#include "lr/lrnewbuff.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrpads.h"
 #include "lr/lrpk.h"
@@ -103,7 +106,7 @@ bool lrLogicOptimizer(void)
     int32_t genDbNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenDbNetwork", 0);
     int32_t genLrNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenLrNetwork", 0);
     int32_t optAll = utIniGetInt(LR_INI_SECTION_LR, "OptAll", 0);
-    uint32_t optEffort = (uint32_t)utIniGetInt(LR_INI_SECTION_LR, "OptEffort", 0);
+    lrOptEffort = (uint32_t)utIniGetInt(LR_INI_SECTION_LR, "OptEffort", 0);
     int32_t logicOpt = utIniGetInt(LR_INI_SECTION_LR, "logicOpt", 0);
     lrMinLevelMode = 0;
     lrEquUnchangedOverride = 0;
@@ -138,7 +141,19 @@ bool lrLogicOptimizer(void)
         }
         (void)genLrNetwork;
         (void)postTechOpt;
-        if (t2Level >= 1 && optAll != 0) optEffort = LR_OPT_EFFORT_ALL;
+        if (t2Level >= 1) {
+            if (optAll != 0) lrOptEffort = LR_OPT_EFFORT_ALL;
+            if (lrOptEffort >= 1) {
+                utStatus("Start Logic Level Minimization");
+                uint32_t network = lrBuildBNetwork();
+                lrSaveNetMarks();
+                lrMinimizeLogicLevels(network);
+                lrRestoreNetMarks();
+                lrDeleteBNetwork(network);
+                lrBuildNetEqus(1);
+                utStatus("Logic Level Minimization complete");
+            }
+        }
         hkSetProgressPos(offset + 80);
         if (lrDebugMask & LR_DEBUG_NO_AND_SWAP) utLogDebug("Turning off AND gate swapping");
         hkStatusText("Packing...");
@@ -271,4 +286,19 @@ void lrRestore(void)
         lrMapperSlots.pkRestore();
     else
         lrRestoreDb();
+}
+
+bool lrInsertBuffers(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrInsertBuffers: unknown family type.");
+    if (family == KX_TARROX_1) return true;
+    return lrAutoBuffer();
+}
+
+void lrInsertBuffersUndo(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrInsertBuffersUndo: unknown family type.");
+    if (family != KX_TARROX_1) lrRemoveInsertedBuffers();
 }

@@ -204,7 +204,11 @@ static void lrSetBlockCriticality(uint32_t block, uint32_t rootAdPort)
         lrSetNetVisited(net, true);
         uint32_t driver = lrqNetDriverBlock(net);
         if (!lrtNetRoot(net) && lrtBlockExists(driver)) lrSetBlockCriticality(driver, rootAdPort);
-        lrsNetEquivArr(net, lrNetCriticality(net, rootAdPort));
+        /* the cover costs read the value as the arrival of a leaf root, and
+           a time cost below 0 is refused there: a net that is not critical
+           arrives at 0 */
+        float criticality = lrNetCriticality(net, rootAdPort);
+        lrsNetEquivArr(net, criticality < 0.0f ? 0.0f : criticality);
     }
 }
 

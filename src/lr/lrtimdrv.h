@@ -88,7 +88,8 @@ float lrEstimateNetDelay(uint32_t net);
 **     root the covering made.
 **   lrSetTreeCriticality: EquivArr of every net under the root: the worst
 **     arrival plus departure less the constraint between the net and the
-**     root (-100000.0 without timing data).
+**     root, never below 0 (the cover costs read it as the arrival of a
+**     leaf root and refuse a negative time); 0 without timing data.
 */
 #define LR_TD_NO_CANDIDATE 0 /* no candidate root left */
 #define LR_TD_SATISFIED 1    /* all constraints met */
