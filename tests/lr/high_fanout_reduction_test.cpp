@@ -145,6 +145,16 @@ TEST_F(HighFanoutReduction, NoCopyBelowTheLimitOrOfAGateWithATwoWayTerminal)
         EXPECT_EQ(lrReplicateHighFanoutNets(), 0);
         EXPECT_FALSE(gateExists("ff_KXRGate1"));
         EXPECT_EQ(lrNetNumLoads(opt(q)), 4);
+        /* the test of the free O mux moved it onto the N mux, and that
+           stays although no copy followed */
+        uint32_t b = blockOf(ff);
+        EXPECT_EQ(lrtPortExists(lrqPortBlockType(b, LR_PT_D1)), c.twoWay);
+        EXPECT_EQ(lrtPortExists(lrqPortBlockType(b, LR_PT_B1)), !c.twoWay);
+        if (c.twoWay) {
+            EXPECT_EQ(netOf(b, LR_PT_D1), opt("d"));
+            EXPECT_EQ(netOf(b, LR_PT_OS), lrVccNet);
+            EXPECT_EQ(netOf(b, LR_PT_OP), lrGndNet);
+        }
     }
 }
 
