@@ -303,3 +303,20 @@ TEST_F(HighFanoutReduction, AnErrorInTheStepFoldsTheCopiesBackAndRemovesTheBuffe
     EXPECT_TRUE(lrtBlockExists(blockOf(dbqGateName("dn"))));
     EXPECT_EQ(lrfNetOutPort(opt(n)), lrfBlockOutPort(blockOf(dbqGateName("dn"))));
 }
+
+TEST_F(HighFanoutReduction, TheNetDumpAndTheSuggestionLookup)
+{
+    uint32_t a = dbNet("a"), z = dbNet("z");
+    uint16_t g = logic("g", {{"A1", 1, a}, {"AZ", 2, z}});
+    build();
+    uint32_t zNet = opt(z);
+    lrInsertNetEqu(zNet, lrNewEqu(lrfNetSym(zNet), lrNewLitOp(lrfNetSym(opt(a)), 0)));
+    testWriteFile(utLogFileName, "");
+    lrDumpNetEqus();
+    std::string expected = "Net " + std::to_string(zNet) + " ::Block " + std::to_string(blockOf(g)) + "\nz = a\n";
+    EXPECT_EQ(logText(), expected);
+
+    uint16_t mterm = dboMtermTerm(term(g, "AZ"));
+    EXPECT_EQ(lrqMtermSuggMportName(mterm, "AZ"), mport("LOGIC", "AZ", 2));
+    EXPECT_EQ(lrqMtermSuggMportName(mterm, "FZ"), db0Mport);
+}
