@@ -109,16 +109,17 @@ TEST_F(DataLogicDrawIn, DriversThatDoNotFitStayOutside)
         const char *name;
         uint32_t driverType;
         std::vector<std::pair<uint32_t, uint32_t>> inputs;
-        bool secondOutput, ffHasFz, dontTouch;
+        bool secondOutput, ffHasFz, dontTouch, noDriver;
     } cases[] = {
-        {"AND of one input", LR_PT_AZ, {{LR_PT_A1, x}}, false, false, false},
+        {"net without driver", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}}, false, false, false, true},
+        {"AND of one input", LR_PT_AZ, {{LR_PT_A1, x}}, false, false, false, false},
         {"AND of four inputs", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}, {LR_PT_A3, z}, {LR_PT_A4, w}}, false, false,
-         false},
-        {"AND of three plain inputs", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A3, y}, {LR_PT_A5, z}}, false, false, false},
-        {"driver of two outputs", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}}, true, false, false},
-        {"don't-touch driver", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}}, false, false, true},
-        {"N mux into a block with FZ", LR_PT_NZ, {{LR_PT_D1, x}}, false, true, false},
-        {"O mux chosen by a signal", LR_PT_OZ, {{LR_PT_B1, x}, {LR_PT_OP, y}}, false, false, false},
+         false, false},
+        {"AND of three plain inputs", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A3, y}, {LR_PT_A5, z}}, false, false, false, false},
+        {"driver of two outputs", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}}, true, false, false, false},
+        {"don't-touch driver", LR_PT_AZ, {{LR_PT_A1, x}, {LR_PT_A2, y}}, false, false, true, false},
+        {"N mux into a block with FZ", LR_PT_NZ, {{LR_PT_D1, x}}, false, true, false, false},
+        {"O mux chosen by a signal", LR_PT_OZ, {{LR_PT_B1, x}, {LR_PT_OP, y}}, false, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,10 +127,11 @@ TEST_F(DataLogicDrawIn, DriversThatDoNotFitStayOutside)
         if (c.secondOutput) out(k, LR_PT_FZ, net());
         if (c.ffHasFz) out(ff, LR_PT_FZ, net());
         if (c.dontTouch) lrsBlockDontTouch(k, 0x40);
-        lrDrawInFfData(ff);
+        if (c.noDriver) lrRemoveNetOutPort(n, d);
+        EXPECT_EQ(exitText([&] { lrDrawInFfData(ff); }), "<no exit>");
         EXPECT_TRUE(lrTestIsLive(lrClassBlock, k));
         EXPECT_EQ(lroNetPort(p), n);
-        EXPECT_EQ(lrfNetOutPort(n), d);
+        EXPECT_EQ(lrfNetOutPort(n), c.noDriver ? lr0Port : d);
         EXPECT_EQ(inputs(), (std::map<uint32_t, uint32_t>{{LR_PT_D1, n}}));
     }
 }

@@ -170,10 +170,13 @@ TEST_F(HighFanoutReduction, AnExistingCopyIsMergedIntoTheFreeMuxOutputAndFoldsBa
     on(s, copy, "NS");
     loads(o, 2, "l");
     loads(dup, 3, "k");
+    logic("lone", {{"A1", 1, x}, {"AZ", 2, db0Net}}); /* its block has no output: no copy to look for */
     build();
     uint32_t b = blockOf(m), r = blockOf(copy);
     EXPECT_EQ(lrqReplicaPort(b), lrfBlockOutPort(r));
-    ASSERT_EQ(lrMergeReplicas(), 1);
+    uint16_t folds = 0;
+    ASSERT_EQ(exitText([&] { folds = lrMergeReplicas(); }), "<no exit>");
+    ASSERT_EQ(folds, 1);
     /* the copy now drives its net from the block's O mux, which passes the
        N mux */
     EXPECT_FALSE(lrTestIsLive(lrClassBlock, r));
