@@ -29,7 +29,12 @@ protected:
         uint16_t src = logic("src", {{"A1", 1, a}, {"AZ", 2, d}});
         dbsGateDontTouch(src, 1);
         std::vector<Pin> pins = {{"QZ", 2, q}, {"QC", 1, clk}, {"B1", 1, d}};
-        if (twoWay) pins.push_back({"QD", 3, db0Net});
+        if (twoWay) {
+            pins.push_back({"QD", 3, db0Net});
+            /* C1 tied low where the device ties it: no port, a constant of the gate */
+            dbsMportoUNet(mport("LOGIC", "C1", 1), gnd());
+            pins.push_back({"C1", 1, gnd()});
+        }
         ff = logic("ff", pins);
         loads(q, numLoads, "l");
         build();
@@ -154,6 +159,9 @@ TEST_F(HighFanoutReduction, NoCopyBelowTheLimitOrOfAGateWithATwoWayTerminal)
             EXPECT_EQ(netOf(b, LR_PT_D1), opt("d"));
             EXPECT_EQ(netOf(b, LR_PT_OS), lrVccNet);
             EXPECT_EQ(netOf(b, LR_PT_OP), lrGndNet);
+            /* the gate's constant C1 becomes the N mux's E1 */
+            EXPECT_EQ(netOf(b, LR_PT_E1), lrGndNet);
+            EXPECT_EQ(lrgPortDbTerm(lrqPortBlockType(b, LR_PT_E1)), term(ff, "C1"));
         }
     }
 }
