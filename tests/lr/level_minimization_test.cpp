@@ -211,6 +211,30 @@ TEST_F(LevelMinimization, ClockPassAloneShortensTheClockedPath)
     EXPECT_EQ(lrClockMap, lr0Htbl);
 }
 
+TEST_F(LevelMinimization, ClockPassLimitSharedByAllClocks)
+{
+    /* two registers of two clocks at depths 9 and 8: the limit 9 - 6 = 3
+       passes is spent by the first clock's two and the second clock's one */
+    std::vector<uint32_t> frees;
+    uint32_t regs[2];
+    for (int k = 0; k < 2; k++) {
+        uint32_t data = chain(k == 0 ? 8 : 7, frees);
+        uint32_t dq = dbBuildNet(k == 0 ? "q1" : "q2");
+        regs[k] = block(DB_MCELL_LOGIC, LR_Q);
+        in(regs[k], LR_PT_C1, data);
+        out(regs[k], LR_PT_QZ, net(dq));
+        clock(7.9f, true, dq);
+    }
+    uint32_t network = lrBuildBNetwork();
+    ASSERT_EQ(poDepth(regs[0]), 9);
+    ASSERT_EQ(poDepth(regs[1]), 8);
+    utIniSetInt("logic optimizer", "PreOptClkDataPath", 1);
+    utIniSetInt("logic optimizer", "OptClockedDataPathOnly", 1);
+    lrMinimizeLogicLevels(network);
+    EXPECT_EQ(poDepth(regs[0]), 3);
+    EXPECT_EQ(poDepth(regs[1]), 5);
+}
+
 TEST_F(LevelMinimization, InversionMarksSavedAndRestored)
 {
     uint32_t a = net(), b = net(), c = net();
