@@ -193,7 +193,8 @@ TEST_F(LevelMinimization, ClockPassAloneShortensTheClockedPath)
     uint32_t ff = block(DB_MCELL_LOGIC, LR_Q);
     in(ff, LR_PT_C1, data);
     out(ff, LR_PT_QZ, net(dq));
-    clock(7.9f, true, dq);
+    uint16_t clk = clock(7.9f, true, dq);
+    dbsClockoNet(clk, dbBuildNet("clk"));
     uint32_t plain = chain(8, plainFrees);
     uint32_t po = sink(plain);
     std::vector<bool> before = truth(data, ffFrees);
@@ -202,7 +203,17 @@ TEST_F(LevelMinimization, ClockPassAloneShortensTheClockedPath)
     ASSERT_EQ(poDepth(ff), 5);
     utIniSetInt("logic optimizer", "PreOptClkDataPath", 1);
     utIniSetInt("logic optimizer", "OptClockedDataPathOnly", 1);
+    utIniSetInt("logic optimizer", "OptClkDataPath", 1);
+    utIniSetInt("logic optimizer", "OptLevelMessage", 3);
+    utIniSetInt("logic optimizer", "ADTMessage", 1);
     lrMinimizeLogicLevels(network);
+    std::string log = logText();
+    EXPECT_NE(log.find("\tMinimize data path: Clock(Ref#: " + std::to_string(clk) + "), net_name: clk\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\nAfter logic level minimization\n\tMaximum Level of Design is: 9\n"), std::string::npos);
+    EXPECT_EQ(log.find("collapsing"), std::string::npos);
+    EXPECT_EQ(log.find("ADT_Message"), std::string::npos);
     EXPECT_LE(poDepth(ff), 3);
     EXPECT_EQ(poDepth(po), 9);
     EXPECT_EQ(driver(plain), plainDriver);
