@@ -152,17 +152,26 @@ TEST_F(LevelMinimization, ShallowNetworkLeftAlone)
     EXPECT_EQ(lrgBNetworkNumLevel(network), 5);
 }
 
-TEST_F(LevelMinimization, EffortNineTargetsOneLevel)
+TEST_F(LevelMinimization, EveryEffortKeepsTheFunctions)
 {
-    std::vector<uint32_t> frees;
-    uint32_t end = chain(4, frees);
-    sink(end);
-    std::vector<bool> before = truth(end, frees);
-    uint32_t network = lrBuildBNetwork();
-    lrOptEffort = 9;
-    lrMinimizeLogicLevels(network);
-    EXPECT_LT(lrgBNetworkNumLevel(network), 5);
-    EXPECT_EQ(truth(end, frees), before);
+    /* two outputs of depths 9 and 7; effort 2 adds the per-level passes,
+       6 those along all paths, 9 the clock pass and the target 1 */
+    for (uint32_t effort : {0u, 2u, 6u, 9u}) {
+        std::vector<uint32_t> frees1, frees2;
+        uint32_t end1 = chain(8, frees1), end2 = chain(6, frees2);
+        uint32_t po1 = sink(end1), po2 = sink(end2);
+        std::vector<bool> before1 = truth(end1, frees1), before2 = truth(end2, frees2);
+        uint32_t network = lrBuildBNetwork();
+        lrOptEffort = effort;
+        lrMinimizeLogicLevels(network);
+        EXPECT_EQ(truth(end1, frees1), before1) << effort;
+        EXPECT_EQ(truth(end2, frees2), before2) << effort;
+        int32_t target = effort >= 9 ? 4 : 6;
+        EXPECT_LE(poDepth(po1), target) << effort;
+        EXPECT_LE(poDepth(po2), effort >= 2 ? target : 7) << effort;
+        EXPECT_EQ(lrMinLevelMode, 0u);
+        lrDeleteBNetwork(network);
+    }
 }
 
 TEST_F(LevelMinimization, ClockTargetsFromThePeriod)
