@@ -12,6 +12,7 @@
 #include "hooks/hooks.h"
 #include "lr/lrbypass.h"
 #include "lr/lrnewbuff.h"
+#include "lr/lrpath.h"
 #include "lrbuftest.h"
 #include "lrnettest.h"
 
@@ -126,4 +127,38 @@ TEST_F(AutomaticBuffering, SixtyFourSinksTakeTheSmallNetSchemeAndSixtyFiveTheLar
         else EXPECT_GT(bufferBlocks(), 0u);
     }
     utIniSetFloat("auto buffer", "ImprFactorPre", 0.07);
+}
+
+TEST_F(AutomaticBuffering, NetOfTwoThousandFiftySixSinkBlocksKeepsItsPlainArcsUnderTheTreeMethod)
+{
+    /* the network in optimizer records: one driver and 2056 sink blocks spread over the grid */
+    lrInit();
+    lrSetBufferingBounds();
+    uint32_t net = lrNewNet(n1, lr0Net, 1);
+    lrNewSym(net);
+    uint32_t driver = lrNewBlock(1, LR_A);
+    lrsBlockCol(driver, 1);
+    lrsBlockRow(driver, 1);
+    lrInsertNetOutPort(net, lrNewPort(driver, LR_PT_AZ, db0Term));
+    for (uint32_t i = 0; i < LR_MAX_DEGREE; i++) {
+        uint32_t b = lrNewBlock(1, LR_A);
+        lrsBlockCol(b, (uint16_t)(1 + i % 8));
+        lrsBlockRow(b, (uint16_t)(1 + (i / 8) % 4));
+        lrInsertNetInPort(net, lrNewPort(b, LR_PT_A1, db0Term));
+    }
+    lrsNetDelay(net, 0.5f);
+    lrBuildTrails(true);
+    uint32_t arcs = 0;
+    for (uint32_t t = lrfPortPostTrail(lrfNetOutPort(net)); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        arcs++;
+        EXPECT_EQ(lrgTrailDelay(t), 0.5f);
+    }
+    EXPECT_EQ(arcs, LR_MAX_DEGREE);
+    lrFreeTrails();
+    /* the spanning-tree pass takes the net from its heap and inserts nothing */
+    EXPECT_EQ(lrBufferNetsByTree(true), 0u);
+    EXPECT_EQ(logText().find("; Error"), std::string::npos) << logText();
+    EXPECT_EQ(lrNetNumSinks(net), LR_MAX_DEGREE);
+    EXPECT_FALSE(lrtTrailExists(lrPT_.TrailFirst));
+    EXPECT_EQ(lrDistSize, 0u);
 }
