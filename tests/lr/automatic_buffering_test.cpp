@@ -162,3 +162,29 @@ TEST_F(AutomaticBuffering, NetOfTwoThousandFiftySixSinkBlocksKeepsItsPlainArcsUn
     EXPECT_FALSE(lrtTrailExists(lrPT_.TrailFirst));
     EXPECT_EQ(lrDistSize, 0u);
 }
+
+TEST_F(AutomaticBuffering, PlacementRunRemovesTheOldBuffersFirstAndWritesNoVersion)
+{
+    loads({"L23", "L25", "L27", "L43", "L45", "L47", "L63", "L65", "L67", "L83", "L85", "L87"});
+    ASSERT_TRUE(lrAutoBuffer());
+    size_t before = bufferBlocks();
+    ASSERT_GT(before, 0u);
+    dbsToolVersion(bufferTool(), 5);
+    utIniSetBool("logic optimizer", "removeBuffer", true);
+    testClearMessages();
+    bool ok = lrPlacementBuffer();
+    utIniSetBool("logic optimizer", "removeBuffer", false);
+    ASSERT_TRUE(ok);
+    std::string log = logText();
+    EXPECT_NE(log.find("Status: Buffer removeal complete: removed " + std::to_string(before) + " buffers."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Status: placement buffering starts."), std::string::npos);
+    EXPECT_NE(log.find("Status: Placement buffering complete -- " + std::to_string(bufferBlocks()) +
+                       " buffers inserted."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Fixing bypass muxes", log.find("placement buffering starts.")), std::string::npos);
+    EXPECT_EQ(dbgToolVersion(bufferTool()), 5u);
+    EXPECT_UT_EXIT((checkNetPortMappings(), utExit("<passed>")), "<passed>");
+}
