@@ -201,6 +201,16 @@ TEST_F(BufferInsertion, TrailsRunThroughTheBufferToTheMovedSinks)
     lrSetNetTrailDelays(net);
     for (uint32_t t = lrfPortPostTrail(driver); lrtTrailExists(t); t = lrnPortPostTrail(t))
         EXPECT_EQ(lrgTrailDelay(t), 0.9f);
+    /* the other rewiring: the driver straight to the buffer net's loads, the buffer's own arcs gone */
+    lrRewireBufferTrails(net, buffer, bufNet);
+    EXPECT_FALSE(lrtTrailExists(lrfPortPostTrail(bufIn)));
+    reached.clear();
+    for (uint32_t t = lrfPortPostTrail(driver); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        reached.push_back(lroPostPortPreTrail(t));
+        EXPECT_EQ(lrgTrailDelay(t), 0.9f);
+        EXPECT_EQ(lroNetPort(lroPostPortPreTrail(t)), bufNet);
+    }
+    EXPECT_EQ(reached.size(), 2u);
 }
 
 TEST_F(BufferInsertion, PortCountsAndChipDatabasePortsCheckTheirLists)
@@ -321,6 +331,9 @@ TEST_F(BufferInsertion, RekeyedNetsStayInTheHeapWhileTheyHaveEnoughSinks)
     lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_NO_BUFFER));
     lrHeapInsertNet(net, heap);
     EXPECT_EQ(lrgHeapTail(heap), 1u);
+    /* the heap dump: one line per entry and an empty line */
+    lrLogNetHeap(heap);
+    EXPECT_NE(logText().find("Net n1 Cost 14\n\n"), std::string::npos) << logText();
 }
 
 TEST_F(BufferInsertion, SharedRegisterControlsMoveByCellPositionAndTheirCellPortOnce)
