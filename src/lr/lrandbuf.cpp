@@ -245,6 +245,7 @@ uint16_t lrRemoveAndBuffers(bool split)
         uint32_t t;
         if (drawnIn) {
             t = lrNewNet(dbF1Net, lr0Net, LR_SUFFIX_NONE);
+            lrsNetBasisNet(t, lr0Net);
             lrInsertNetLookup(t);
             lrsNetPriority(t, dbgNetPrior(dbF1Net));
             uint16_t flags = lrgNetFlags(t);

@@ -204,6 +204,7 @@ uint32_t lrNewReplicaNet(uint32_t net, const char *suffix)
     }
     uint32_t copyDb = dbBuildNet(name);
     uint32_t copy = lrNewNet(copyDb, net, lrgNetSuffix(net));
+    lrsNetBasisNet(copy, net);
     lrInsertNetLookup(copy);
     lrNewSym(copy);
     if (dbtNetExists(dbNet)) dbsNetFlags(copyDb, dbgNetFlags(dbNet));
@@ -378,9 +379,9 @@ void lrReduceHighFanout(void)
     int32_t replication = utIniGetInt("logic optimizer", "LogicReplication", 0);
     int32_t andBuffers = utIniGetInt("logic optimizer", "InsertAND_BUFF2_3", 0);
     int32_t fragSim = utIniGetInt("Debug", "RunFragSim", 0);
+    if (dbgCurrentFamilyType() != KX_ORLEND1 || (replication == 0 && andBuffers == 0)) return;
     const char *goal = dbqOptStringVal(DB_TOOL_LOGIC_OPTIMIZER, "Goal");
     if (goal == nullptr) goal = "";
-    if (dbgCurrentFamilyType() != KX_ORLEND1 || (replication == 0 && andBuffers == 0)) return;
     bool speed = utStricmp(goal, "Speed") == 0;
 
     bool completed = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {

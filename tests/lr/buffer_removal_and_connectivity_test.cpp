@@ -129,6 +129,16 @@ TEST_F(BufferRemoval, NetFiltersDegreeAndBoundaryTimes)
     }
     /* n1: one driver and two loads */
     EXPECT_EQ(lrMaxNetDegree(), 3u);
+    /* the mean departure of the loads, and the fanout dump of the nets of 16 loads or more */
+    lrsPortDeparture(lrfNetInPort(net), 1.0f);
+    lrsPortDeparture(lrnNetInPort(lrfNetInPort(net)), 2.0f);
+    EXPECT_FLOAT_EQ(lrNetAvgLoadDeparture(net), 1.5f);
+    lrLogNetFanouts();
+    EXPECT_EQ(logText().find("Fanout  "), std::string::npos);
+    for (int i = 0; i < 14; i++) lrInsertNetInPort(net, lrNewPort(lrNewBlock(1, LR_A), LR_PT_A1, db0Term));
+    lrLogNetFanouts();
+    EXPECT_NE(logText().find("Fanout of Nets\nFanout  16, Net n1, Type 0\n"), std::string::npos) << logText();
+    for (int i = 0; i < 14; i++) lrRemoveNetInPort(net, lrfNetInPort(net));
     /* a pad input on a net with a constraint arrival and departure */
     uint32_t a = dbNet("a");
     dbsNetUseArrival(a, 1);

@@ -182,3 +182,19 @@ TEST_F(BypassMuxRepair, WrongPortTypesEndTheProgram)
     EXPECT_EQ(afCorrespondingMport(LR_PT_A4), (uint32_t)LR_PT_F4);
     EXPECT_EQ(afCorrespondingMport(LR_PT_FZ), (uint32_t)LR_PT_AZ);
 }
+
+TEST_F(BypassMuxRepair, SwappedCellWithBothGatesKeepsBothInItsUsage)
+{
+    /* L28's A gate drives the N select's net n1, its F gate drives q */
+    uint16_t cell = dbCell("L28");
+    uint32_t n1 = dbNet("n1"), q = dbBuildNet("q");
+    place(cell, LR_A, {{"A1", dbNet("a")}, {"AZ", n1}});
+    place(cell, LR_F, {{"F1", dbNet("n2")}, {"FZ", q}});
+    place(cell, LR_N, {{"NS", n1}, {"NP", gnd()}, {"NZ", dbBuildNet("m")}});
+    uint32_t swaps = 0;
+    EXPECT_EQ(lrFixAllBypassMuxes(&swaps), 1u);
+    EXPECT_EQ(swaps, 1u);
+    EXPECT_EQ(dboNetPort(cellPort(cell, "AZ")), q);
+    EXPECT_EQ(dboNetPort(cellPort(cell, "F1")), dbNet("a"));
+    EXPECT_EQ(dbgCellUsage(cell) & (LR_A | LR_F), LR_A | LR_F);
+}

@@ -2,7 +2,8 @@
 ** clock_buffer_absorption_test.cpp -- a clock pad's F1BUFF buffer taken
 ** out on the first family: each single-gate load takes the clock on its
 ** A2 or F1 input (gates swapped or same-polarity inputs exchanged to keep
-** its function), and the buffer goes only when every load moved.
+** its function), and the buffer goes only when every load moved; the same
+** on a bare design of FNX1E20 (tests/data/lr/f1buff_clock.chp).
 */
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "db/dbbuilddesign.h"
+#include "db/dblookup.h"
+#include "lr/lrbuild.h"
+#include "ls/lsload.h"
 #include "lr/lrf1buf.h"
 #include "lr/lrff.h"
 #include "lr/lrstore.h"
@@ -131,4 +135,49 @@ TEST_F(ClockBufferAbsorption, SwappingAGateOfOtherPortsEndsTheProgram)
     EXPECT_EQ(lrgPortType(lrfBlockInPort(b)), (uint32_t)LR_PT_F1);
     in(b, LR_PT_QC, net());
     EXPECT_EQ(exitText([&] { lrSwapGates(b); }), "lr: lrSwapGates: wrong port type");
+}
+
+namespace {
+class ClockBufferOnChipFile : public LrDesignTest {
+protected:
+    static uint32_t netOf(uint32_t b, uint32_t type) { return lroNetPort(lrqPortBlockType(b, type)); }
+};
+} // namespace
+
+TEST_F(ClockBufferOnChipFile, TheBufferOfAClockPadIsAbsorbed)
+{
+    ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/f1buff_clock.chp").c_str()), 5) << testLastMessage();
+    /* FNX1E20's logic ports are not routable; the gates' blocks take only
+       routable ones */
+    for (uint16_t m = dbfMcellMport(dbqMcellName("LOGIC")); m != db0Mport; m = dbnMcellMport(m))
+        dbsMportRoutable(m, 1);
+    /* an unconnected clock select selects QC, as the buffer-free AND gates'
+       usages are set again after their tie is dropped */
+    dbsMportoUNet(dbqMportMcellName(dbqMcellName("LOGIC"), "CLKSEL"), dbgDesignNetVcc(dbDesign));
+    uint32_t clkDb = dbqNetName("clk");
+    dbsNetClock(clkDb, 1);
+    indexMports();
+    lrInit();
+    lrBuilBlocksFromGates(1);
+    uint32_t clk = lrqNetDbNet(clkDb), bclk = lrqNetDbNet(dbqNetName("bclk"));
+    auto blockOf = [](const char *gate) {
+        uint16_t g = dbqGateName(gate);
+        for (uint32_t b : lrTestLive(lrClassBlock))
+            for (uint32_t p = lrfBlockOutPort(b); lrtPortExists(p); p = lrnBlockOutPort(p))
+                if (dboGateTerm(lrgPortDbTerm(p)) == g) return b;
+        return lr0Block;
+    };
+    uint32_t buf = blockOf("buf"), g1 = blockOf("g1"), g2 = blockOf("g2");
+    ASSERT_TRUE(lrtBlockExists(buf));
+    lrAbsorbF1Buffers();
+    EXPECT_FALSE(lrTestIsLive(lrClassBlock, buf));
+    EXPECT_FALSE(lrTestIsLive(lrClassNet, bclk));
+    EXPECT_EQ(netOf(g1, LR_PT_A2), clk);
+    EXPECT_EQ(netOf(g1, LR_PT_A1), lrqNetDbNet(dbqNetName("x")));
+    EXPECT_EQ(lrgPortType(lrfBlockOutPort(g2)), (uint32_t)LR_PT_FZ);
+    EXPECT_EQ(netOf(g2, LR_PT_F1), clk);
+    EXPECT_EQ(netOf(g2, LR_PT_F3), lrqNetDbNet(dbqNetName("y")));
+    size_t clockLoads = 0;
+    for (uint32_t p = lrfNetInPort(clk); lrtPortExists(p); p = lrnNetInPort(p)) clockLoads++;
+    EXPECT_EQ(clockLoads, 2u);
 }

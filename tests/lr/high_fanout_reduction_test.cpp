@@ -29,7 +29,12 @@ protected:
         uint16_t src = logic("src", {{"A1", 1, a}, {"AZ", 2, d}});
         dbsGateDontTouch(src, 1);
         std::vector<Pin> pins = {{"QZ", 2, q}, {"QC", 1, clk}, {"B1", 1, d}};
-        if (twoWay) pins.push_back({"QD", 3, db0Net});
+        if (twoWay) {
+            pins.push_back({"QD", 3, db0Net});
+            /* C1 tied low where the device ties it: no port, a constant of the gate */
+            dbsMportoUNet(mport("LOGIC", "C1", 1), gnd());
+            pins.push_back({"C1", 1, gnd()});
+        }
         ff = logic("ff", pins);
         loads(q, numLoads, "l");
         build();
@@ -145,6 +150,19 @@ TEST_F(HighFanoutReduction, NoCopyBelowTheLimitOrOfAGateWithATwoWayTerminal)
         EXPECT_EQ(lrReplicateHighFanoutNets(), 0);
         EXPECT_FALSE(gateExists("ff_KXRGate1"));
         EXPECT_EQ(lrNetNumLoads(opt(q)), 4);
+        /* the test of the free O mux moved it onto the N mux, and that
+           stays although no copy followed */
+        uint32_t b = blockOf(ff);
+        EXPECT_EQ(lrtPortExists(lrqPortBlockType(b, LR_PT_D1)), c.twoWay);
+        EXPECT_EQ(lrtPortExists(lrqPortBlockType(b, LR_PT_B1)), !c.twoWay);
+        if (c.twoWay) {
+            EXPECT_EQ(netOf(b, LR_PT_D1), opt("d"));
+            EXPECT_EQ(netOf(b, LR_PT_OS), lrVccNet);
+            EXPECT_EQ(netOf(b, LR_PT_OP), lrGndNet);
+            /* the gate's constant C1 becomes the N mux's E1 */
+            EXPECT_EQ(netOf(b, LR_PT_E1), lrGndNet);
+            EXPECT_EQ(lrgPortDbTerm(lrqPortBlockType(b, LR_PT_E1)), term(ff, "C1"));
+        }
     }
 }
 
@@ -160,10 +178,13 @@ TEST_F(HighFanoutReduction, AnExistingCopyIsMergedIntoTheFreeMuxOutputAndFoldsBa
     on(s, copy, "NS");
     loads(o, 2, "l");
     loads(dup, 3, "k");
+    logic("lone", {{"A1", 1, x}, {"AZ", 2, db0Net}}); /* its block has no output: no copy to look for */
     build();
     uint32_t b = blockOf(m), r = blockOf(copy);
     EXPECT_EQ(lrqReplicaPort(b), lrfBlockOutPort(r));
-    ASSERT_EQ(lrMergeReplicas(), 1);
+    uint16_t folds = 0;
+    ASSERT_EQ(exitText([&] { folds = lrMergeReplicas(); }), "<no exit>");
+    ASSERT_EQ(folds, 1);
     /* the copy now drives its net from the block's O mux, which passes the
        N mux */
     EXPECT_FALSE(lrTestIsLive(lrClassBlock, r));
@@ -292,4 +313,21 @@ TEST_F(HighFanoutReduction, AnErrorInTheStepFoldsTheCopiesBackAndRemovesTheBuffe
     /* the buffer's driver is a block of its gate again */
     EXPECT_TRUE(lrtBlockExists(blockOf(dbqGateName("dn"))));
     EXPECT_EQ(lrfNetOutPort(opt(n)), lrfBlockOutPort(blockOf(dbqGateName("dn"))));
+}
+
+TEST_F(HighFanoutReduction, TheNetDumpAndTheSuggestionLookup)
+{
+    uint32_t a = dbNet("a"), z = dbNet("z");
+    uint16_t g = logic("g", {{"A1", 1, a}, {"AZ", 2, z}});
+    build();
+    uint32_t zNet = opt(z);
+    lrInsertNetEqu(zNet, lrNewEqu(lrfNetSym(zNet), lrNewLitOp(lrfNetSym(opt(a)), 0)));
+    testWriteFile(utLogFileName, "");
+    lrDumpNetEqus();
+    std::string expected = "Net " + std::to_string(zNet) + " ::Block " + std::to_string(blockOf(g)) + "\nz = a\n";
+    EXPECT_EQ(logText(), expected);
+
+    uint16_t mterm = dboMtermTerm(term(g, "AZ"));
+    EXPECT_EQ(lrqMtermSuggMportName(mterm, "AZ"), mport("LOGIC", "AZ", 2));
+    EXPECT_EQ(lrqMtermSuggMportName(mterm, "FZ"), db0Mport);
 }
