@@ -158,8 +158,8 @@ static bool lrtMSideReceiver(uint32_t r)
     if (lrgBlockType(r) != MCLOGIC || lrtHasPort(r, LR_PT_NZ) || lrtHasPort(r, LR_PT_AZ) || lrtBlockF1OnClock(r))
         return false;
     uint32_t op = lrqInPort(r, LR_PT_OP), os = lrqInPort(r, LR_PT_OS);
-    if (lrtPortExists(op) && lroNetPort(op) == lrGndNet)
-        return !lrtPortExists(os) || lroNetPort(os) == lrGndNet;
+    /* OP on GND selects by OS, and an absent OS reads as 1: the D/E side */
+    if (lrtPortExists(op) && lroNetPort(op) == lrGndNet) return lrtPortExists(os) && lroNetPort(os) == lrGndNet;
     if (!lrtPortExists(op) || lroNetPort(op) == lrVccNet) return lrtAGateConstant(r, false);
     return false;
 }
@@ -274,8 +274,12 @@ static void lrMergeNCascade(uint32_t b, uint32_t r, uint32_t k, int strategy, co
     const uint32_t *pos = lrNcPositions[strategy];
     if (k == 1) {
         int position = (flags & 1) ? 0 : (flags & 2) ? 1 : (flags & 4) ? 2 : 3;
-        if (position < 2) lrMoveInputs(r, w, {{pos[2], LR_PT_E1}, {pos[3], LR_PT_E2}});
-        else lrMoveInputs(r, w, {{pos[0], LR_PT_C1}, {pos[1], LR_PT_C2}});
+        /* the receiver's other pair takes the other side of w's O mux; that
+           side's mux is selected by the N block's F gate, so the pair goes
+           to both of its pairs (the carrying over of the partner table) */
+        int other = position < 2 ? 2 : 0;
+        lrCarryOver(r, pos[other], w);
+        lrCarryOver(r, pos[other + 1], w);
         lrMoveNInputs(b, w, position);
         lrMoveIn(b, LR_PT_NP, w, position < 2 ? LR_PT_MP : LR_PT_NP);
         lrNCascadeSingle[position]++;
