@@ -298,11 +298,14 @@ void lrCompressBlock(uint32_t b)
     bool shared = false;
     for (uint32_t p = lrfNetInPort(fNet); lrtPortExists(p); p = lrnNetInPort(p))
         if (lroBlockInPort(p) != b) shared = true;
+    uint32_t bNet = lroNetPort(lrfBlockOutPort(b));
     if (shared) {
         f = lrCopyFaninFor(b, f, fNet);
         fNet = lroNetPort(lrfBlockOutPort(f));
+        /* the block now reads the copy: its equation is read again from its
+           ports, so that the collapse below substitutes the copy's */
+        lrResetNetEqu(bNet, false);
     }
-    uint32_t bNet = lroNetPort(lrfBlockOutPort(b));
     uint32_t bEqu = lrfNetEqu(bNet), fEqu = lrfNetEqu(fNet);
     utLogPrintf("Frist block equ ");
     lrWriteEqu(bEqu);
