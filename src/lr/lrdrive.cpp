@@ -28,10 +28,13 @@
 #include "lr/lrmapslots.h"
 #include "lr/lrmports.h"
 #include "lr/lrnewbuff.h"
+#include "lr/lrncascade.h"
 #include "lr/lrnetwork.h"
+#include "lr/lrntwk.h"
 #include "lr/lrpads.h"
 #include "lr/lrpk.h"
 #include "lr/lrports.h"
+#include "lr/lrpostopt.h"
 #include "lr/lrq2ff.h"
 #include "lr/lrstore.h"
 #include "lr/lrtech.h"
@@ -119,7 +122,7 @@ bool lrLogicOptimizer(void)
     auto flow = [&] {
         bool family1 = dbgCurrentFamilyType() == KX_ORLEND1;
         lrBuilBlocksFromGates(1);
-        (void)genDbNetwork;
+        if (genDbNetwork == 2) lrBuildDbNetwork();
         lrReduceHighFanout();
         hkProgressText("Initializing logic optimizer...");
         hkSetProgressRange(100);
@@ -139,8 +142,11 @@ bool lrLogicOptimizer(void)
             lrTechMap(speed);
             lrCheckNetwork();
         }
-        (void)genLrNetwork;
-        (void)postTechOpt;
+        if (genLrNetwork == 2) lrBuildMNetwork();
+        if (postTechOpt == 2) {
+            utLogPrintf("Running Post Technology Optimization ...\n");
+            lrPostTechOpt();
+        }
         if (t2Level >= 1) {
             if (optAll != 0) lrOptEffort = LR_OPT_EFFORT_ALL;
             if (lrOptEffort >= 1) {
@@ -169,7 +175,7 @@ bool lrLogicOptimizer(void)
         if (family1) lrBalanceQ2Ffs();
         lrUpdateUsages();
         hkSetProgressPos(offset + 87);
-        (void)logicOpt;
+        if (logicOpt >= 2) lrOptimizeNCascades();
         lrDuplicationPending = true;
         lrBuildNetEqus(1);
         lrWriteBack(lrMappingLevel, speed);
