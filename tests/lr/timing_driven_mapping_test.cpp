@@ -205,3 +205,31 @@ TEST_F(TimingDriven, ATreeThatNoLongerFitsEndsTheLoop)
     EXPECT_TRUE(logged("Status: Timing driven tech-mapper: cannot fit"));
     EXPECT_FALSE(adIsOpen());
 }
+
+/* After a tree is covered again the mirror holds a timing block for each block and no timing port of a
+   block that covering destroyed. */
+TEST_F(TimingDriven, ARecoveredTreeLeavesNoTimingRecordOfADestroyedBlock)
+{
+    mapped(120, 0.5f);
+    lrSetNetDelayCoefficients();
+    adInit(0, false);
+    lrBuildAdNetlist();
+    lrCritSlack crit;
+    for (int pass = 0; pass < 3; pass++) {
+        SCOPED_TRACE(pass);
+        uint32_t root = lrFindCriticalRootNet(&crit);
+        ASSERT_TRUE(lrtNetExists(root));
+        lrRecoverCriticalTree(root, false);
+        uint32_t adBlocks = 0;
+        for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlocks++;
+        EXPECT_EQ(adBlocks, lrTestLive(lrClassBlock).size());
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+            uint32_t port = lrqPortAdPort(p);
+            ASSERT_TRUE(lrtPortExists(port)) << "timing port " << p << " of no port";
+            EXPECT_TRUE(lrTestIsLive(lrClassPort, port));
+        }
+        expectMirrored();
+    }
+    lrFreeAdNetlist();
+    adClose();
+}
