@@ -233,3 +233,33 @@ TEST_F(TimingDriven, ARecoveredTreeLeavesNoTimingRecordOfADestroyedBlock)
     lrFreeAdNetlist();
     adClose();
 }
+
+/* The pad port of a bidirectional pad block gets one timing port, its direction from the lists it is on. */
+TEST_F(TimingDriven, APadPortGetsOneTimingPortOfItsDirection)
+{
+    mapped(120, 0.0f);
+    adInit(0, false);
+    lrBuildAdNetlist();
+    struct Case {
+        bool in, out;
+        uint32_t direction;
+    } cases[] = {{true, false, AD_DIR_IN}, {false, true, AD_DIR_OUT}, {true, true, AD_DIR_BOTH}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.direction);
+        uint32_t b = lrNewBlock(2, 0);
+        uint32_t ip = lrNewPort(b, LR_PT_IP, 0xFFFFFFFFu);
+        if (lrtPortIsInput(ip)) lrRemoveBlockInPort(b, ip);
+        if (lrtPortIsOutput(ip)) lrRemoveBlockOutPort(b, ip);
+        lrsPortFlags(ip, (uint8_t)((lrgPortFlags(ip) & ~0x06u) | (k.in ? 0x02u : 0u) | (k.out ? 0x04u : 0u)));
+        if (k.in) lrInsertBlockInPort(b, ip);
+        if (k.out) lrInsertBlockOutPort(b, ip);
+        uint32_t adBlock = lrBuildAdBlock(b);
+        std::vector<uint32_t> ports;
+        for (uint32_t p = adfADBlockADPort(adBlock); p != AD_NONE; p = adnADBlockADPort(p)) ports.push_back(p);
+        ASSERT_EQ(ports.size(), 1u);
+        EXPECT_EQ(adgADPortDirection(ports[0]), k.direction);
+        EXPECT_EQ(lrqPortAdPort(ports[0]), ip);
+    }
+    lrFreeAdNetlist();
+    adClose();
+}
