@@ -358,6 +358,8 @@ TEST_F(BufferingSchemes, DriverCellSchemeMovesTheHeavyNonCriticalLoadsOntoTheDri
     EXPECT_EQ(lrDriverCellScheme(net, lr0Heap, true), 0u);
     EXPECT_EQ(sinks(net), before);
     lrsPortType(driver, LR_PT_AZ);
+    lrsNetDelay(net, 1.0f);
+    lrBuildNetTrails(net);
     ASSERT_EQ(lrDriverCellScheme(net, lr0Heap, true), 1u);
     uint32_t block = lroBlockOutPort(driver);
     uint32_t out = portOf(block, LR_PT_OZ);
@@ -368,5 +370,16 @@ TEST_F(BufferingSchemes, DriverCellSchemeMovesTheHeavyNonCriticalLoadsOntoTheDri
     EXPECT_EQ(lrNetNumSinks(bufNet) + lrNetNumSinks(net), (uint16_t)before.size());
     EXPECT_EQ(dbgCellUsage(cell) & (LR_O | LR_N), LR_O | LR_N);
     EXPECT_EQ(bufferBlocks(), 0u); /* no block was added */
+    /* the moved sinks are reached from the new output only, with the new net's delay */
+    for (uint32_t s : sinks(bufNet)) {
+        size_t arcs = 0;
+        for (uint32_t t = lrfPortPreTrail(s); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+            arcs++;
+            EXPECT_EQ(lroPrePortPostTrail(t), out);
+            EXPECT_FLOAT_EQ(lrgTrailDelay(t), lrgNetDelay(bufNet));
+        }
+        EXPECT_EQ(arcs, 1u);
+    }
+    for (uint32_t s : sinks(net)) EXPECT_TRUE(lrtTrailExists(lrfPortPreTrail(s)));
     checkNetPortMappings();
 }
