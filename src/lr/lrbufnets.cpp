@@ -18,15 +18,12 @@
 #include "db/dbtrails.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
-#include "dmlr/dmlr.h"
 #include "hooks/hooks.h"
-#include "lr/lrbufscheme.h"
 #include "lr/lrbuild.h"
 #include "lr/lrbypass.h"
 #include "lr/lrcheck.h"
 #include "lr/lrheap.h"
 #include "lr/lrinsbuf.h"
-#include "lr/lrmstbuf.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrpath.h"
 
@@ -47,7 +44,6 @@ int32_t lrLargeFanoutMin = 0;
 std::vector<uint16_t> lrDistMatrix;
 uint16_t lrDistSize = 0;
 
-#define LR_OPT_INI_SECTION "logic optimizer" /* ini section of the optimizer's settings */
 #define LR_NET_DB_NO_BUFFER 0x02u            /* chip-database net Flags: left alone */
 #define LR_PRIOR_NO_BUFFER 9u                /* chip-database net priority left alone */
 #define LR_MPT_BIDIR_IP 457u                 /* pad input of an IO cell */
@@ -374,7 +370,8 @@ void lrDeleteInsertedBuffers(void)
         for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net))
             while (dbfNetPort(net) != db0Port) dbrNetPort(net, dbfNetPort(net));
         for (uint32_t p = dbMainBlock.PortFirst; p != db0Port; p = dbnPort_(p)) dbsPortoNet(p, lrqPortUNet(p));
-        for (uint32_t b = dbMainBlock.BortFirst; b != db0Bort; b = dbnBort_(b)) setNetPortRelationsFromCorrespondingBort(b);
+        for (uint32_t b = dbMainBlock.BortFirst; b != db0Bort; b = dbnBort_(b))
+            setNetPortRelationsFromCorrespondingBort(b);
     }
     uint32_t gnd = lrDbGnd(), vcc = lrDbVcc();
     uint32_t net = dbMainBlock.NetFirst;

@@ -46,6 +46,7 @@ void lrComputeBufferTiming(bool spanningTree)
     }
     lrBuildTrails(spanningTree);
     lrBreakTimingLoops();
+    lrPruneTrails();
     lrFindAllDelays();
 }
 

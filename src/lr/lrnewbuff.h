@@ -89,8 +89,10 @@ void lrRemoveInsertedBuffers(void);
 **     truncated toward zero.
 **   lrMaxNetDegree: the largest sinks + drivers over the nets (GND and VCC
 **     left out) whose first driver's master port is routable.
-**   lrComputeBufferTiming: net delays, trails (spanning-tree arcs with the
-**     flag) and all arrivals and departures.
+**   lrComputeBufferTiming: start and end points, net delays, trails
+**     (spanning-tree arcs with the flag), loops cut and the arcs on no
+**     start-to-end path pruned, as the full analysis does, then all
+**     arrivals and departures.
 **   lrSetBoundaryTimes: clears every port's times and fixed flags, then the
 **     pad inputs take the constraint arrival and departure of their nets.
 **   lrSetBufferingBounds: the device bounds and the delay-model constants.

@@ -201,6 +201,16 @@ TEST_F(BufferInsertion, TrailsRunThroughTheBufferToTheMovedSinks)
     lrSetNetTrailDelays(net);
     for (uint32_t t = lrfPortPostTrail(driver); lrtTrailExists(t); t = lrnPortPostTrail(t))
         EXPECT_EQ(lrgTrailDelay(t), 0.9f);
+    /* the other rewiring: the driver straight to the buffer net's loads, the buffer's own arcs gone */
+    lrRewireBufferTrails(net, buffer, bufNet);
+    EXPECT_FALSE(lrtTrailExists(lrfPortPostTrail(bufIn)));
+    reached.clear();
+    for (uint32_t t = lrfPortPostTrail(driver); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
+        reached.push_back(lroPostPortPreTrail(t));
+        EXPECT_EQ(lrgTrailDelay(t), 0.9f);
+        EXPECT_EQ(lroNetPort(lroPostPortPreTrail(t)), bufNet);
+    }
+    EXPECT_EQ(reached.size(), 2u);
 }
 
 TEST_F(BufferInsertion, PortCountsAndChipDatabasePortsCheckTheirLists)
@@ -321,4 +331,32 @@ TEST_F(BufferInsertion, RekeyedNetsStayInTheHeapWhileTheyHaveEnoughSinks)
     lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_NO_BUFFER));
     lrHeapInsertNet(net, heap);
     EXPECT_EQ(lrgHeapTail(heap), 1u);
+    /* the heap dump: one line per entry and an empty line */
+    lrLogNetHeap(heap);
+    EXPECT_NE(logText().find("Net n1 Cost 14\n\n"), std::string::npos) << logText();
+}
+
+TEST_F(BufferInsertion, SharedRegisterControlsMoveByCellPositionAndTheirCellPortOnce)
+{
+    /* family 1: L37 holds two register blocks whose QC share the cell's one QC port (no fragment there) */
+    lrClose();
+    family(1);
+    uint16_t cell = dbCell("L37");
+    uint16_t q1 = place(cell, LR_Q, {{"QC", n1}, {"QZ", dbBuildNet("q")}});
+    uint16_t q2 = place(cell, LR_Q, {{"QC", n1}});
+    start();
+    net = lrqNetDbNet(n1);
+    uint32_t bufNet = lr0Net, buffer = lr0Block;
+    lrInsertBuffer(net, dbCell("L24"), &bufNet, &buffer, true);
+    uint32_t qc1 = portOf(blockOf(q1), LR_PT_QC), qc2 = portOf(blockOf(q2), LR_PT_QC);
+    lrMoveSinksToBuffer(qc1, net, bufNet, true, buffer, true);
+    EXPECT_EQ(lroNetPort(qc1), bufNet);
+    EXPECT_EQ(lroNetPort(qc2), bufNet);
+    uint32_t dbBuf = lrgNetDbNet(bufNet);
+    EXPECT_EQ(dboNetPort(cellPort(cell, "QC")), dbBuf);
+    EXPECT_EQ(dboNetBort(dbqBortBlockMport(q1, mportOf(cell, "QC"))), dbBuf);
+    EXPECT_EQ(dboNetBort(dbqBortBlockMport(q2, mportOf(cell, "QC"))), dbBuf);
+    /* the A-gate loads of the net stay */
+    EXPECT_EQ(lrNetNumSinks(net), 4u);
+    family(6);
 }
