@@ -244,3 +244,46 @@ TEST_F(SpanningTreeBuffering, NetOf2056SinkBlocksGetsNoTreeAndTheLargeNetSchemeL
     EXPECT_EQ(sinks(big), before);
     EXPECT_EQ(dbgCellUsage(freeCell) & (LR_F | LR_N | LR_O), 0u);
 }
+
+TEST_F(SpanningTreeBuffering, MergeAdvancesTheListOfTheLargestDepartureAndWithoutOneTheFirstThatCan)
+{
+    start();
+    lrDriveRes = 0.0;
+    struct Soln {
+        double cap, dep;
+    };
+    /* the root's two children with their solutions; the merged ones after pruning */
+    auto merged = [](const std::vector<Soln> &first, const std::vector<Soln> &second, bool exhaustive) {
+        uint32_t root = lrCreateVertex();
+        for (const std::vector<Soln> *solns : {&second, &first}) {
+            uint32_t child = lrCreateVertex();
+            lrInsertVertexPostVertex(root, child);
+            for (const Soln &s : *solns) {
+                uint32_t id = lrCreateSoln();
+                lrsSolnCdown(id, s.cap);
+                lrsSolnDeparture(id, s.dep);
+                lrsSolnBuffer(id, 0);
+                lrInsertVertexSolnSorted(child, id, false);
+            }
+        }
+        if (exhaustive) lrMergeAllCombinations(root);
+        else lrMergeSolutions(root);
+        std::vector<std::pair<double, double>> out;
+        for (uint32_t s = lrfVertexSoln(root); lrtSolnExists(s); s = lrnVertexSoln(s)) {
+            out.emplace_back(lrgSolnCdown(s), lrgSolnDeparture(s));
+            size_t children = 0;
+            for (uint32_t c = lrfSolnChildSoln(s); lrtChildSolnExists(c); c = lrnSolnChildSoln(c)) {
+                children++;
+                EXPECT_EQ(lroPreVertexPostVertex(lroVertexSoln(lroParentSolnChildSoln(c))), root);
+            }
+            EXPECT_EQ(children, 2u);
+        }
+        return out;
+    };
+    const std::vector<std::pair<double, double>> expected = {{2.0, 5.0}, {4.0, 4.0}, {5.0, 3.0}};
+    EXPECT_EQ(merged({{1.0, 4.0}, {2.0, 3.0}}, {{1.0, 5.0}, {3.0, 1.0}}, false), expected);
+    EXPECT_EQ(merged({{1.0, 4.0}, {2.0, 3.0}}, {{1.0, 5.0}, {3.0, 1.0}}, true), expected);
+    /* every departure 0: the first list with a next solution advances until none has one */
+    const std::vector<std::pair<double, double>> zero = {{2.0, 0.0}};
+    EXPECT_EQ(merged({{1.0, 0.0}, {2.0, 0.0}}, {{1.0, 0.0}, {3.0, 0.0}}, false), zero);
+}
