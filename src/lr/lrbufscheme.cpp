@@ -1403,7 +1403,7 @@ uint16_t lrGeometricSplit(uint32_t net, uint16_t heap)
         if (lrPlaceBinBuffer(net, bin, heap)) count++;
     lrsNetDelay(net, lrEstimateOneNetDelay(net));
     lrSetNetTrailDelays(net);
-    if (count > 0) lrUpdateTimingAroundNet(net, heap, lrRekeyNetInHeap);
+    if (count > 0) lrUpdateTimingAroundNet(net, heap, lrtHeapExists(heap) ? lrRekeyNetInHeap : nullptr);
     lrDropNetBins(net);
     return count;
 }

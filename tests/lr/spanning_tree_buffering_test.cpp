@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "db/dbregister.h"
@@ -151,7 +152,9 @@ TEST_F(SpanningTreeBuffering, BestRootDepartureOfExactly095OfTheDriversInsertsAn
         lrsPortDeparture(nearPort, 19.0f);
         lrsPortDeparture(farPort, 10.0f);
         lrsPortDeparture(lrfNetOutPort(net), c.driverDeparture);
+        lrBufDebug = 1;
         EXPECT_EQ(lrSpanningTreeBuffer(net, lr0Heap, true), c.buffers);
+        lrBufDebug = 0;
         if (c.buffers == 0) {
             EXPECT_EQ(lroNetPort(nearPort), net);
             EXPECT_EQ(lroNetPort(farPort), net);
@@ -165,6 +168,11 @@ TEST_F(SpanningTreeBuffering, BestRootDepartureOfExactly095OfTheDriversInsertsAn
             EXPECT_LE(std::abs((int)lrgBlockCol(buffer) - 3), 1);
             EXPECT_LE(std::abs((int)lrgBlockRow(buffer) - 1), 1);
             checkNetPortMappings();
+            /* the root's load 2 (both sinks), the best solution's the buffer's input 0.5 */
+            std::string log = logText();
+            EXPECT_NE(log.find("Initial Solution at Net n1 Departure 20 Cap 2\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Solutions at Net n1\nDeparture 19 Cap 0.5\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Best Solution at Net n1 Departure 19 Cap 0.5 \n"), std::string::npos) << log;
         }
         lrClose();
     }
