@@ -3,6 +3,9 @@
 */
 #include "pa/pasearch.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -129,6 +132,44 @@ float paLargestStopArrival(float value)
 /* ---------------------------------------------------------------- loops */
 
 /*
+** The walk's stack: the net at each depth, the depth of each net while it
+** is on the stack, and the lowest depth from which every net up to the top
+** carries flag 2.  A closed loop is the run of the stack from its pre net
+** to the top (each net's SavedTrail leads to the net below it on the
+** stack), so the nets marked already at its top need no second visit: a
+** ring of registers otherwise walks most of the stack again for each loop
+** it closes.
+*/
+std::vector<uint32_t> paLoopStack;
+std::vector<uint32_t> paLoopDepth;
+uint32_t paLoopMarkedFrom = 0;
+
+/* The loop from the top of the stack down to pre (on the stack) marked. */
+void paMarkStackLoop(uint32_t net, uint32_t pre)
+{
+    uint32_t top = (uint32_t)paLoopStack.size() - 1;
+    uint32_t low = pre < paLoopDepth.size() ? paLoopDepth[pre] : UINT32_MAX;
+    if (low <= top && paLoopStack[low] == pre && paLoopStack[top] == net) {
+        for (uint32_t i = low + 1; i < paLoopMarkedFrom && i <= top; i++) paSet(paLoopStack[i], PA_NET_LOOP);
+        paSet(pre, PA_NET_LOOP);
+        if (low < paLoopMarkedFrom) paLoopMarkedFrom = low;
+        return;
+    }
+    /* a pre net flagged on the stack without being on this walk's stack:
+       along SavedTrail as far as it leads */
+    uint32_t n = net, walked = 0;
+    while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
+        paSet(n, PA_NET_LOOP);
+        uint32_t saved = pagNetSavedTrail(n);
+        if (!patTrailExists(saved)) break;
+        n = paoPostNetPreTrail(saved);
+    }
+    paSet(pre, PA_NET_LOOP);
+    paLoopMarkedFrom = (uint32_t)paLoopStack.size();
+    while (paLoopMarkedFrom > 0 && paHas(paLoopStack[paLoopMarkedFrom - 1], PA_NET_LOOP)) paLoopMarkedFrom--;
+}
+
+/*
 ** The walk back from an end over the trails, each net once.  Marking: a
 ** pre net on the stack closes a loop, whose nets get flag 2.  Listing
 ** (FindLoopsOnly): every pre net's SavedTrail is set before the test, and
@@ -139,6 +180,12 @@ void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
     if (paHas(net, PA_NET_VISITED) || depth > dbMainBlock.NetUsed) return;
     paMarkNetVisited(net);
     paSet(net, PA_NET_ON_STACK);
+    paLoopStack.resize(depth);
+    paLoopStack.push_back(net);
+    if (paLoopDepth.size() <= net) paLoopDepth.resize((size_t)net + 1);
+    paLoopDepth[net] = depth;
+    if (paLoopMarkedFrom > depth) paLoopMarkedFrom = depth;
+    if (!paHas(net, PA_NET_LOOP)) paLoopMarkedFrom = depth + 1;
     uint32_t steps = 0;
     for (uint32_t t = pafNetPreTrail(net); t != PA_NONE && steps++ <= paTrailBound(); t = panNetPreTrail(t)) {
         uint32_t pre = paoPreNetPostTrail(t);
@@ -153,16 +200,11 @@ void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
             paSet(pre, PA_NET_LOOP);
         } else {
             /* a loop closed: from this net along SavedTrail up to pre */
-            uint32_t n = net, walked = 0;
-            while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
-                paSet(n, PA_NET_LOOP);
-                uint32_t saved = pagNetSavedTrail(n);
-                if (!patTrailExists(saved)) break;
-                n = paoPostNetPreTrail(saved);
-            }
-            paSet(pre, PA_NET_LOOP);
+            paMarkStackLoop(net, pre);
         }
     }
+    paLoopStack.resize(depth);
+    if (paLoopMarkedFrom > depth) paLoopMarkedFrom = depth;
     paClear(net, PA_NET_ON_STACK);
 }
 
