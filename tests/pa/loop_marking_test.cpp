@@ -95,10 +95,13 @@ TEST_F(LoopMarking, TheMarksTheWalksFromEveryStopLeave)
     /* the walks leave the saved trail of a net they finished pointing at the
        last net that met it, and the visited list of the last stop's walk */
     for (unsigned i : {12u, 8u, 6u, 10u, 3u}) paMarkPathStop(nets[i]);
-    paMarkLoops();
-    EXPECT_EQ(marks(), ".1 L2 L3 L10 L10 L4 L7 L8 L9 L10 L2 .6 L- L14 .12 ");
-    EXPECT_EQ(visited(), "1 7 0 8 9 5 11 6 4 10 2 3 ");
-    for (uint32_t n : nets) EXPECT_EQ(pagNetFlags(n) & PA_NET_ON_STACK, 0) << index(n);
+    /* again over the marks of the first time: the same */
+    for (int round = 0; round < 2; round++) {
+        paMarkLoops();
+        EXPECT_EQ(marks(), ".1 L2 L3 L10 L10 L4 L7 L8 L9 L10 L2 .6 L- L14 .12 ") << round;
+        EXPECT_EQ(visited(), "1 7 0 8 9 5 11 6 4 10 2 3 ") << round;
+        for (uint32_t n : nets) EXPECT_EQ(pagNetFlags(n) & PA_NET_ON_STACK, 0) << index(n);
+    }
 }
 
 TEST_F(LoopMarking, TheSearchListsThePathsAroundTheLoopsInOrder)
