@@ -732,7 +732,6 @@ void dbmIndexToolNames(uint32_t tool, dbmToolNames &names)
 {
     names.tool = tool;
     names.objs.clear();
-    names.fields.clear();
     dbmWalkToolObjs(tool, [&](uint16_t o) {
         uint32_t ident = dbmRoot_.Objs[o].NameIdent;
         if (ident < dbmRoot_.IdentsUsed) names.objs.emplace(dbmLoweredName(dbmgIdentName(ident)), o);
@@ -749,26 +748,6 @@ uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *n
     if (used) dbmRoot_.Objs[obj].Used = used;
     dbmRoot_.Objs[obj].Allocated = allocated;
     return obj;
-}
-
-uint32_t dbmRegisterFieldIn(dbmToolNames &names, const char *prefix, uint16_t obj, const char *name,
-                            void **storage, uint16_t size)
-{
-    auto known = names.fields.find(obj);
-    if (known == names.fields.end()) {
-        known = names.fields.emplace(obj, std::unordered_map<std::string, uint32_t>()).first;
-        dbmWalkObjFields(obj, [&](uint32_t f) {
-            uint32_t ident = dbmRoot_.Fields[f].NameIdent;
-            if (ident < dbmRoot_.IdentsUsed) known->second.emplace(dbmLoweredName(dbmgIdentName(ident)), f);
-            return false;
-        });
-    }
-    auto found = known->second.find(dbmLoweredName(name));
-    uint32_t field = found == known->second.end() ? DBM_NONE : found->second;
-    if (field == DBM_NONE) dbmMismatch(prefix);
-    dbmRoot_.Fields[field].Storage = storage;
-    if (size) dbmRoot_.Fields[field].Size = size;
-    return field;
 }
 
 uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, void **storage,

@@ -347,24 +347,21 @@ uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, vo
                           uint32_t *used, uint32_t *allocated);
 
 /*
-** The classes and fields of one tool by name, for a run of registrations:
-** the answers of dbmFindObj and dbmFindField (the first of the chain whose
-** name matches, letter case aside) with each chain walked once, instead of
-** once a lookup.  Valid while no chain or name of the registry changes (the
-** bindings a registration sets may).
-**   dbmRegisterObjIn, dbmRegisterFieldIn: dbmRegisterObj and
-**     dbmRegisterField over the index (the same bindings and failures).
+** The classes of one tool by name, for a run of registrations: the answers
+** of dbmFindObj (the first class of the chain whose name matches, letter
+** case aside) with the chain walked once instead of once a lookup.  Valid
+** while no chain or name of the registry changes (the bindings a
+** registration sets may).
+**   dbmRegisterObjIn: dbmRegisterObj over the index (the same bindings and
+**     failures).
 */
 struct dbmToolNames {
     uint32_t tool = 0xFFFFFFFFu;
     std::unordered_map<std::string, uint16_t> objs;
-    std::unordered_map<uint16_t, std::unordered_map<std::string, uint32_t>> fields;
 };
 void dbmIndexToolNames(uint32_t tool, dbmToolNames &names);
 uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *name, uint32_t *used,
                           uint32_t *allocated);
-uint32_t dbmRegisterFieldIn(dbmToolNames &names, const char *prefix, uint16_t obj, const char *name,
-                            void **storage, uint16_t size);
 
 /*
 ** Storage operations of registered classes (file and line: the caller's

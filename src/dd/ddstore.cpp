@@ -675,7 +675,7 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
                      uint16_t classCount)
 {
     char name[UT_TEXT_SIZE];
-    /* the registration binds, it changes no chain or name: one index of the tool's names serves every class */
+    /* the registration binds, it changes no chain or name: one index of the tool's classes serves them all */
     dbmToolNames names;
     dbmIndexToolNames(tool, names);
     for (uint16_t c = 0; c < classCount; c++) {
@@ -684,7 +684,7 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
                                         cls->allocated);
         for (uint16_t i = 0; i < cls->fieldCount; i++) {
             ddStoreField *f = &cls->fields[i];
-            uint32_t field = dbmRegisterFieldIn(names, prefix, obj, f->name, f->storage, 0);
+            uint32_t field = dbmRegisterField(prefix, obj, f->name, f->storage, 0);
             dbmField *rf = &dbmRoot_.Fields[field];
             if (rf->Size == 0) rf->Size = f->size;
             else if (rf->Size != f->size) utError("Initialization of %s failed - version mismatch", prefix);
