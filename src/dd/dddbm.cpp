@@ -739,11 +739,16 @@ void dbmIndexToolNames(uint32_t tool, dbmToolNames &names)
     });
 }
 
+uint16_t dbmFindObjIn(const dbmToolNames &names, const char *name)
+{
+    auto found = names.objs.find(dbmLoweredName(name));
+    return found == names.objs.end() ? DBM_NONE16 : found->second;
+}
+
 uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *name, uint32_t *used,
                           uint32_t *allocated)
 {
-    auto found = names.objs.find(dbmLoweredName(name));
-    uint16_t obj = found == names.objs.end() ? DBM_NONE16 : found->second;
+    uint16_t obj = dbmFindObjIn(names, name);
     if (obj == DBM_NONE16) dbmMismatch(prefix);
     if (used) dbmRoot_.Objs[obj].Used = used;
     dbmRoot_.Objs[obj].Allocated = allocated;

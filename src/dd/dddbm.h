@@ -352,6 +352,7 @@ uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, vo
 ** case aside) with the chain walked once instead of once a lookup.  Valid
 ** while no chain or name of the registry changes (the bindings a
 ** registration sets may).
+**   dbmFindObjIn: dbmFindObj over the index.
 **   dbmRegisterObjIn: dbmRegisterObj over the index (the same bindings and
 **     failures).
 */
@@ -360,6 +361,7 @@ struct dbmToolNames {
     std::unordered_map<std::string, uint16_t> objs;
 };
 void dbmIndexToolNames(uint32_t tool, dbmToolNames &names);
+uint16_t dbmFindObjIn(const dbmToolNames &names, const char *name);
 uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *name, uint32_t *used,
                           uint32_t *allocated);
 

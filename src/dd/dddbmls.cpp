@@ -641,15 +641,18 @@ static void dbmRestoreBindings(const std::vector<dbmCarried> &carried)
 {
     /* the carried entries come tool by tool and class by class, and the
        names and chains the lookups walk do not change here: the last tool
-       and class found stand for the next entry of the same names */
+       and class found stand for the next entry of the same names, and one
+       index of each tool's classes answers for its chain */
     const std::string *toolName = nullptr, *objName = nullptr;
     uint32_t tool = DBM_NONE;
     uint16_t obj = DBM_NONE16;
+    dbmToolNames names;
     for (const dbmCarried &c : carried) {
         if (!toolName || *toolName != c.tool) {
             tool = dbmFindTool(c.tool.c_str());
             toolName = &c.tool;
             objName = nullptr;
+            dbmIndexToolNames(tool, names);
         }
         if (tool == DBM_NONE || dbmRoot_.Tools[tool].Signature != c.signature) continue;
         if (c.level == 0) {
@@ -658,7 +661,7 @@ static void dbmRestoreBindings(const std::vector<dbmCarried> &carried)
             continue;
         }
         if (!objName || *objName != c.obj) {
-            obj = dbmFindObj(tool, c.obj.c_str());
+            obj = dbmFindObjIn(names, c.obj.c_str());
             objName = &c.obj;
         }
         if (obj == DBM_NONE16) continue;
