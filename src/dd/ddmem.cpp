@@ -51,8 +51,14 @@ static char *symChars;
 static uint32_t symCharRoom, symCharUsed;
 static uint32_t memTotal, memPeak;
 /* The record of each live tracked block by its pointer: a release or resize
-   finds its record at once instead of along its scope's list. */
-static std::unordered_map<const void *, uint32_t> memOf;
+   finds its record at once instead of along its scope's list.  Made on first
+   use and never destroyed, so that tracked memory may come and go in static
+   constructors and destructors too. */
+static std::unordered_map<const void *, uint32_t> &utMemIndex(void)
+{
+    static auto *index = new std::unordered_map<const void *, uint32_t>();
+    return *index;
+}
 static uint32_t pickState = 42;
 #ifdef FENNIC_MOVING_POOLS
 static bool movingRealloc = true;
@@ -284,7 +290,7 @@ static void utRegisterMem(void *pointer, uint32_t size, const char *file, uint16
     memTotal += size;
     if (memTotal > memPeak) memPeak = memTotal;
     utAttachStackMem(stackMade - 1, mem);
-    memOf[pointer] = mem;
+    utMemIndex()[pointer] = mem;
     m.guard = utNextPicket();
     ((uint8_t *)pointer)[size - 1] = m.guard;
     memLive++;
@@ -293,7 +299,7 @@ static void utRegisterMem(void *pointer, uint32_t size, const char *file, uint16
 static void utdMem(uint32_t mem)
 {
     memTotal -= mems[mem].size;
-    memOf.erase(mems[mem].pointer);
+    utMemIndex().erase(mems[mem].pointer);
     utdStackMem(mems[mem].scope, mem);
     mems[mem].next = memFree;
     memFree = mem;
@@ -304,8 +310,9 @@ static void utdMem(uint32_t mem)
 static uint32_t utFindMem(void *pointer)
 {
     if (stackMade == 0) return UT_END;
-    auto found = memOf.find(pointer);
-    if (found == memOf.end() || mems[found->second].scope != stackMade - 1) return UT_END;
+    auto &index = utMemIndex();
+    auto found = index.find(pointer);
+    if (found == index.end() || mems[found->second].scope != stackMade - 1) return UT_END;
     return found->second;
 }
 
@@ -411,7 +418,7 @@ int utFree(void *pointer, const char *file, uint16_t line)
 
 void utStartMem(void)
 {
-    memOf.clear();
+    utMemIndex().clear();
     memRoom = 100;
     memMade = 0;
     memFree = UT_END;
@@ -448,7 +455,7 @@ void utCloseMem(void)
     if (!mtFree(stacks)) utExit("utCloseMem: stacks");
     if (!mtFree(syms)) utExit("utCloseMem: syms");
     if (!mtFree(symChars)) utExit("utCloseMem: symChars");
-    memOf.clear();
+    utMemIndex().clear();
     mems = nullptr;
     stacks = nullptr;
     syms = nullptr;
