@@ -91,9 +91,9 @@ struct LrgInst {
     std::map<std::string, std::string> nets;  /* terminal -> net */
 };
 
-/* The bonded and unbonded bidirectional pad cells of FNX7M04; pads past
-   them stay unplaced. */
-const char *const lrgPadCells7[] = {"IO1", "IO2", "IO3", "IO4", "IO5", "IO6", "IO7", "IO8"};
+/* The pins of FNX7M04's bonded bidirectional pads (a pad gate is placed by
+   its pin); pads past them stay unplaced. */
+const char *const lrgPadCells7[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
 
 /* A device the netlists are drawn for: its part name and pad cells. */
 struct LrgDevice {

@@ -32,8 +32,8 @@
 /* The netlist text of that many logic gates (at least 1) from the seed. */
 std::string lrgenNetlist(uint32_t gates, uint32_t seed);
 
-/* The same netlist drawn for FNX7M04 (first family): pads on IO1 to IO8,
-   any further pad left unplaced. */
+/* The same netlist drawn for FNX7M04 (first family): pads fixed on the
+   pins P1 to P6 of its bidirectional pads, any further pad unplaced. */
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed);
 
 /* Writes the netlist to the path through the atomic writer; false when the
