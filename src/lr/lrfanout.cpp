@@ -14,6 +14,7 @@
 #include "dd/ddrutil.h"
 #include "lr/lrbuild.h"
 #include "lr/lrcheck.h"
+#include "lr/lrfit.h"
 #include "lr/lrmports.h"
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
@@ -30,37 +31,6 @@ static uint32_t lrFanoutBuffers = 0; /* buffers made by the current buffer inser
 static bool lrFanoutDebug = false;   /* lrBufferDebug of the current buffer insertion */
 
 /* ------------------------------------------------------------ cells */
-
-static bool lrtPartHasUserFirmBlock(void) { return dbtPartExists(dbPart) && dbIsUserFirmZeb(); }
-static bool lrtPartInDesignFirmMode(void) { return dbtPartExists(dbPart) && dbIsDesignFirmZeb(); }
-
-static bool lrtCellHoldsFirmBlock(uint16_t cell)
-{
-    for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b))
-        if (lrtBlockFirmZeb(b)) return true;
-    return false;
-}
-
-/* The optimizer's logic cells that count against the part's capacity: a
-   cell with a block, but not one holding a firm block of a user firm part,
-   nor, in design-firm mode, one already on a blank-zone cell whose first
-   gate the user fixed. */
-static uint16_t lrNumUsedLogicCells(void)
-{
-    uint16_t used = 0;
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (lrgCellType(cell) != DB_MCELL_LOGIC) continue;
-        uint16_t dbCell = lrgCellDbCell(cell);
-        if (lrtPartInDesignFirmMode() && dbtCellExists(dbCell) && dbgCellBlankZone(dbCell)) {
-            uint16_t gate = dbfCellGate(dbCell);
-            if (dbtGateExists(gate) && dbgGateUserFixed(gate)) continue;
-        }
-        if (!lrtBlockExists(lrfCellBlock(cell))) continue;
-        if (lrtPartHasUserFirmBlock() && lrtCellHoldsFirmBlock(cell)) continue;
-        used++;
-    }
-    return used;
-}
 
 static bool lrtLogicCellAvailable(void) { return lrNumUsedLogicCells() < lrNumAvailLogicCells(); }
 
@@ -81,37 +51,13 @@ static uint16_t lrqLogicCellLacking(uint16_t frag)
     return lr0Cell;
 }
 
-/* The first port of the type over the cell's blocks (none: no port). */
-static uint32_t lrqCellPortType(uint16_t cell, uint32_t type) { return lrqPortCellType(cell, type); }
-
-/* On family 1 a block and a cell using the two different flip-flops must
-   have the same CLKSEL, QC, QR and QS nets (both ports absent, or both on
-   one net). */
-static bool lrtFfControlsClash(uint32_t block, uint16_t cell)
-{
-    if (dbgCurrentPartValue(dbgPartFamilyType) != 1) return false;
-    uint16_t bu = lrgBlockUsage(block), cu = lrgCellUsage(cell);
-    if (!(((bu & LR_Q) && (cu & LR_Q2)) || ((bu & LR_Q2) && (cu & LR_Q)))) return false;
-    static const uint32_t controls[] = {LR_PT_CLKSEL, LR_PT_QC, LR_PT_QR, LR_PT_QS};
-    for (uint32_t type : controls) {
-        uint32_t bp = lrqPortBlockType(block, type), cp = lrqCellPortType(cell, type);
-        if (lrtPortExists(bp) != lrtPortExists(cp)) return true;
-        if (lrtPortExists(bp) && lroNetPort(bp) != lroNetPort(cp)) return true;
-    }
-    return false;
-}
-
-/* A cell for a block that is neither an A or F gate nor an N mux: the
-   first cell of its type outside the blank zone sharing no fragment with
-   it, else a new cell of its type while a logic cell is available. */
+/* A cell for a block that is neither an A or F gate nor an N mux (the
+   fit's choice for other blocks), else a new cell of its type while a
+   logic cell is available. */
 static uint16_t lrqCellForBlock(uint32_t block)
 {
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (lrgCellType(cell) != lrgBlockType(block) || !lrtCellOutsideBlankZone(cell)) continue;
-        if (lrgCellUsage(cell) & lrgBlockUsage(block)) continue;
-        if (lrtFfControlsClash(block, cell)) continue;
-        return cell;
-    }
+    uint16_t cell = lrqCellForOtherBlock(block, lr0Cell);
+    if (lrtCellExists(cell)) return cell;
     if (lrtLogicCellAvailable()) return lrNewCell(lrgBlockType(block));
     return lr0Cell;
 }
@@ -132,7 +78,7 @@ bool lrtNetBufferable(uint32_t net)
     if (dbgNetFlags(dbNet) & LR_DBNF_NO_BUFFER) return false;
     uint8_t clock = dbgNetClock(dbNet);
     if (clock != 0 && clock != 2) return false;
-    if (lrtPartHasUserFirmBlock() && dbgNetFirmZeb(dbNet) && !dbgNetConnectsFirm(dbNet)) return false;
+    if (dbIsUserFirmZeb() && dbgNetFirmZeb(dbNet) && !dbgNetConnectsFirm(dbNet)) return false;
     return true;
 }
 
@@ -214,7 +160,7 @@ static void lrMoveLoadsToBuffer(uint32_t net, uint32_t bufNet, int32_t L, int32_
     for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
         if (!(lrgPortFlags(p) & LR_PF_ON_BUFFER)) m++;
     int32_t count;
-    if (L * L < n) count = m < L ? m : L;
+    if ((int64_t)L * L < n) count = m < L ? m : L;
     else {
         count = (n - (L - k) + k - 1) / k;
         if (count > m - (L - k)) count = m - (L - k);
@@ -234,6 +180,7 @@ static void lrMoveLoadsToBuffer(uint32_t net, uint32_t bufNet, int32_t L, int32_
 bool lrBufferNet(uint32_t net, uint16_t limit)
 {
     int32_t L = limit, n = lrNetNumLoads(net);
+    if (L < 1) return false;
     int32_t k = n / L, rest = n % L;
     if ((k > L && rest != 0) || (k <= L && k + rest > L)) k++;
     bool progress = true;

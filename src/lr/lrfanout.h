@@ -32,7 +32,8 @@
 **     buffers inserted" in place of the buffering (the total line and the
 **     repair follow).
 **   lrBufferNet: buffer one net at the limit; false when a buffer found no
-**     site (the net stays over the limit).
+**     site (the net stays over the limit), and at a limit of 0, which
+**     buffers nothing.
 **   lrtNetBufferable: the net is eligible: not GND or VCC; its chip-database
 **     net, if any, not marked not-to-buffer, of clock class 0 or 2, and,
 **     with a user firm block, not firm unless it connects to the firm block.

@@ -278,7 +278,10 @@ static std::vector<uint32_t> lrGateInputs(uint32_t block, uint32_t first)
 
 static bool lrtInvertingGateType(uint32_t type, uint32_t first) { return ((type - first) & 1) != 0; }
 
-static void lrDropUsage(uint32_t block, uint16_t bits) { lrsBlockUsage(block, (uint16_t)(lrgBlockUsage(block) & ~bits)); }
+static void lrDropUsage(uint32_t block, uint16_t bits)
+{
+    lrsBlockUsage(block, (uint16_t)(lrgBlockUsage(block) & ~bits));
+}
 
 /* The A gate of no input, or of one that may become the O mux's direct
    select. */
@@ -426,8 +429,8 @@ uint32_t lrBuildCoverBlock(uint32_t cover)
     return block;
 }
 
-/* One cover: its blocks destroyed, its block built; returns the input
-   cover ports whose covers are realised next, in list order. */
+/* One cover: its input nets no longer marked reached, its blocks
+   destroyed (an inner net they drove no longer forced), its block built. */
 static void lrRealizeOneCover(uint32_t cover)
 {
     for (uint32_t cp = lrfCoverCPort(cover); lrtCPortExists(cp); cp = lrnCoverCPort(cp))
@@ -447,9 +450,10 @@ static void lrRealizeOneCover(uint32_t cover)
     lrBuildCoverBlock(cover);
 }
 
-/* Whether the input cover port leads to a cover still to realise: its net
-   not yet reached, no root, coverable.  The net is marked reached and
-   takes the phase the port reads. */
+/* The cover an input cover port leads to, still to realise: none unless
+   its net is not yet reached, no root and coverable.  The net is marked
+   reached; read inverted, it is carried inverted and its driver's negative
+   cover is the one; a driver without that cover gives none. */
 static uint32_t lrqInputCover(uint32_t cport)
 {
     uint32_t net = lroNetCPort(cport);
@@ -551,7 +555,7 @@ void lrTechMap(bool speedGoal)
     lrSplitLogicBlocks();
     lrBuildNetEqus(1);
     lrRipLogic();
-    /* tree covering under the size goal */
+    lrTreeCover(true);
     lrRealizeCovers();
     lrRipUnusedBlocks();
     if (speedGoal) {

@@ -63,6 +63,8 @@ TEST_F(FanoutBuffering, BuffersNeededAndTheLoadsEachTakes)
         {105, 10, 64, true, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 5}, 11, 11},
         /* no site: no logic cell and none available */
         {25, 10, 0, false, {}, 25, 0},
+        /* a limit of 0 buffers nothing */
+        {25, 0, 64, false, {}, 25, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.loads);
@@ -174,6 +176,9 @@ TEST_F(FanoutBuffering, SettingsSwitchOffLimitAndDebugTheBuffering)
             EXPECT_EQ(testLastMessage(), k.warning);
         }
     }
+    utIniSetBool("logic optimizer", "buffer", true);
+    utIniSetInt("logic optimizer", "bufferFanoutLimit", 10);
+    utIniSetInt("logic optimizer", "lrBufferDebug", 0);
 }
 
 /* A net over its limit driven by an AND gate is copied until every copy is within the limit: each copy has the
@@ -293,4 +298,48 @@ TEST_F(FanoutBuffering, FlipFlopsOfACellOnDifferentControlsAreSeparatedOrAligned
         EXPECT_EQ(lroNetPort(q2c) == lroNetPort(qc) && lroNetPort(q2r) == lroNetPort(qr), k.aligned);
         EXPECT_EQ(lroNetPort(qc), c1);
     }
+}
+
+TEST_F(FanoutBuffering, EligibleNetsForBuffering)
+{
+    struct Case {
+        const char *what;
+        uint8_t clock, flags, firm, connects;
+        bool firmPart, eligible;
+    } cases[] = {
+        {"plain", 0, 0, 0, 0, false, true},
+        {"class 2", 2, 0, 0, 0, false, true},
+        {"class 1", 1, 0, 0, 0, false, false},
+        {"class 3", 3, 0, 0, 0, false, false},
+        {"class 4", 4, 0, 0, 0, false, false},
+        {"not to buffer", 0, 0x02, 0, 0, false, false},
+        {"duplicate mark", 0, 0x04, 0, 0, false, true},
+        {"firm", 0, 0, 1, 0, true, false},
+        {"firm connecting the firm block", 0, 0, 1, 1, true, true},
+        {"firm without a firm part", 0, 0, 1, 0, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        dbsPartIsFirmZeb(dbPart, k.firmPart ? 1 : 0);
+        uint32_t dbn = dbBuildNet(k.what);
+        dbsNetClock(dbn, k.clock);
+        dbsNetFlags(dbn, k.flags);
+        dbsNetFirmZeb(dbn, k.firm);
+        dbsNetConnectsFirm(dbn, k.connects);
+        EXPECT_EQ(lrtNetBufferable(net(dbn)), k.eligible);
+    }
+    dbsPartIsFirmZeb(dbPart, 0);
+    EXPECT_TRUE(lrtNetBufferable(net()));
+    EXPECT_FALSE(lrtNetBufferable(lrGndNet));
+    EXPECT_FALSE(lrtNetBufferable(lrVccNet));
+}
+
+TEST_F(FanoutBuffering, ReportNamesTheNetsOverTheirOwnLimit)
+{
+    uint32_t over = loaded("over", 12), at = loaded("at", 12);
+    lrsNetFanoutLimit(over, 11);
+    lrsNetFanoutLimit(at, 12);
+    testWriteFile(utLogFileName, "");
+    lrReportHighFanoutNets();
+    EXPECT_EQ(logText(), "fanout of net over = 12 limit = 11\n");
 }

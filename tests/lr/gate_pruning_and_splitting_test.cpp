@@ -398,3 +398,20 @@ TEST_F(LrSplit, SplittingPassLeavesProtectedAndNewBlocks)
     EXPECT_EQ(lrgBlockUsage(b) & LR_A, 0) << "the port usages are worked out again";
     EXPECT_TRUE(lrgBlockUsage(b) & LR_Q);
 }
+
+/* Blocks split away (no flip-flop) free their ids for the blocks the next
+   splits make; the walk still ends at the block that was last. */
+TEST_F(LrSplit, SplittingPassOverDestroyedBlocks)
+{
+    uint32_t x = named("x"), y = named("y"), p = named("p");
+    for (int i = 0; i < 3; i++)
+        gate(LR_A | LR_F | LR_O, {{LR_PT_A1, x}, {LR_PT_A3, y}, {LR_PT_F1, y}, {LR_PT_F3, p}, {LR_PT_B1, p}},
+             {{LR_PT_OZ, named("o")}});
+    size_t before = liveBlocks();
+    lrSplitLogicBlocks();
+    EXPECT_EQ(liveBlocks(), before + 6);
+    for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) {
+        uint16_t u = lrgBlockUsage(b);
+        EXPECT_TRUE(u == LR_A || u == LR_F || (u & LR_O)) << u;
+    }
+}

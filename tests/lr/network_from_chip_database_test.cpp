@@ -298,9 +298,15 @@ TEST_F(NetworkFromChipDatabase, RowOfACellIsHalvedOnFamiliesOneToSix)
         EXPECT_EQ(col, 5u);
         EXPECT_EQ(row, k.row);
     }
+    /* A pad takes its place from its port wires as a logic cell does: the
+       second pad between two vertical channels from the channel right of it. */
     uint16_t col = 7, row = 7;
-    EXPECT_FALSE(lrqDbCellColRow(dbCell("IO1"), &col, &row));
-    EXPECT_EQ(col + row, 0);
+    ASSERT_TRUE(lrqDbCellColRow(dbCell("IO4"), &col, &row));
+    EXPECT_EQ(col, 3u);
+    EXPECT_EQ(row, 0u);
+    ASSERT_TRUE(lrqDbCellColRow(dbCell("IO9"), &col, &row));
+    EXPECT_EQ(col, 0u);
+    EXPECT_EQ(row, 9u);
 }
 
 /* Gates in a cell holding a fixed gate share one fixed optimizer cell; blocks of the packing get one each. */

@@ -1,0 +1,231 @@
+/*
+** lrfunc.cpp -- the functional check and the walks of its duplicated-net
+** pairs (lrfunc.h).
+*/
+#include "lr/lrfunc.h"
+
+#include "db/dblookup.h"
+#include "db/dbpredicates.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "dmlr/dmlr.h"
+#include "lr/lrbuild.h"
+#include "lr/lrcollapse.h"
+#include "lr/lrconv.h"
+#include "lr/lrequops.h"
+#include "lr/lrmports.h"
+#include "lr/lrname.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrstore.h"
+
+/* ------------------------------------------------------------ pairs */
+
+void lrBuildNetDnps(void)
+{
+    for (uint32_t pair = dbMainBlock.DNPFirst; dbtDNPExists(pair); pair = dbnDNP_(pair)) {
+        uint32_t dnp = lrCreateDNP();
+        lrsDNPOrigNet(dnp, lrqNetDbNet(dbgDNPOrigNet(pair)));
+        lrsDNPCopyNet(dnp, lrqNetDbNet(dbgDNPCopyNet(pair)));
+    }
+}
+
+bool lrtNetIsDnpOrig(uint32_t net)
+{
+    for (uint32_t dnp = lrPT_.DNPFirst; lrtDNPExists(dnp); dnp = lrnDNP_(dnp))
+        if (lrgDNPOrigNet(dnp) == net) return true;
+    return false;
+}
+
+bool lrtNetIsDnpCopy(uint32_t net)
+{
+    for (uint32_t dnp = lrPT_.DNPFirst; lrtDNPExists(dnp); dnp = lrnDNP_(dnp))
+        if (lrgDNPCopyNet(dnp) == net) return true;
+    return false;
+}
+
+/* ------------------------------------------------------------ flip-flops */
+
+static bool lrtOnConstantNet(uint32_t port)
+{
+    uint32_t net = lroNetPort(port);
+    return !lrtNetExists(net) || net == lrGndNet || net == lrVccNet;
+}
+
+/* The clock port type is absent, on no net or on a constant net. */
+static bool lrtClockUnused(uint32_t block, uint32_t clockType)
+{
+    uint32_t clock = lrqPortBlockType(block, clockType);
+    return !lrtPortExists(clock) || lrtOnConstantNet(clock);
+}
+
+bool isOutOfFfWithUClockOrlo(uint32_t net)
+{
+    uint32_t driver = lrfNetOutPort(net);
+    if (lrgPortType(driver) == LR_PT_Q2Z) return true;
+    if (lrgPortType(driver) != LR_PT_QZ) return false;
+    uint32_t block = lroBlockOutPort(driver);
+    uint32_t select = lrqPortBlockType(block, LR_PT_CLKSEL);
+    uint32_t selectNet = db0Net;
+    if (lrtPortExists(select)) {
+        if (lrtNetExists(lroNetPort(select))) selectNet = lrgNetDbNet(lroNetPort(select));
+    } else {
+        uint16_t mport = dbIndexedMports != nullptr ? dbIndexedMports[LR_PT_CLKSEL] : db0Mport;
+        if (dbtMportExists(mport)) selectNet = dboUNetMport(mport);
+    }
+    uint32_t clockType;
+    if (dbtNetExists(selectNet) && selectNet == dbqUNetSelectMportType(LR_PT_QC)) clockType = LR_PT_QC;
+    else if (dbtNetExists(selectNet) && selectNet == dbqUNetSelectMportType(LR_PT_DCLK)) clockType = LR_PT_DCLK;
+    else utExit("lr: isOutOfFfWithUClockOrlo: clock select line not tieHi or tieLo");
+    return lrtClockUnused(block, clockType);
+}
+
+bool lrtOutOfFfWithUClock(uint32_t net)
+{
+    uint32_t driver = lrfNetOutPort(net);
+    if (!lrtPortExists(driver)) return false;
+    if (dbgCurrentPartValue(dbgPartFamilyType) == 1) return isOutOfFfWithUClockOrlo(net);
+    if (lrgPortType(driver) != LR_PT_QZ) return false;
+    return lrtClockUnused(lroBlockOutPort(driver), LR_PT_QC);
+}
+
+static bool lrtFfOutputType(uint32_t type)
+{
+    switch (type) {
+    case 384: /* Q2Z */
+    case 393: /* QZ */
+    case 460: /* IQQ of the bidirectional pad */
+    case 463: /* IQ of the bidirectional pad */
+    case 467: /* OQQ of the bidirectional pad */
+    case 478: /* IQ of the input pad */
+    case 488: /* IQ of the clock pad */ return true;
+    default: return false;
+    }
+}
+
+bool lrtNetDrivenByFf(uint32_t net)
+{
+    if (!lrtNetExists(net)) return false;
+    uint32_t dbNet = lrgNetDbNet(net);
+    if (!dbtNetExists(dbNet)) return false;
+    for (uint32_t term = dbfNetTerm(dbNet); dbtTermExists(term); term = dbnNetTerm(term))
+        for (uint32_t sugg = dbfMtermSugg(dboMtermTerm(term)); dbtSuggExists(sugg); sugg = dbnMtermSugg(sugg))
+            if (lrtFfOutputType(dbgMportType(dboMportSugg(sugg)))) return true;
+    return false;
+}
+
+/* ------------------------------------------------------------ expansion */
+
+uint32_t lrExpandNetEqu(uint32_t equ, bool ref)
+{
+    uint32_t result = lrCopyEqu(equ);
+    for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit)) {
+        uint32_t net = lroNetSym(lroSymLit(lit));
+        if (!lrtNetExists(net) || lrtNetDrivenByFf(net)) continue;
+        uint32_t f = ref ? lrfNetOriginalEqu(net) : lrfNetEqu(net);
+        uint16_t flags = lrgNetFlags(net);
+        if ((flags & LR_NF_VISIBLE) && !lrtNetIsDnpOrig(net) && !lrtNetIsDnpCopy(net)) continue;
+        if ((flags & LR_NF_EXPANDING) || !lrtEquExists(f)) continue;
+        lrsNetFlags(net, (uint16_t)(flags | LR_NF_EXPANDING));
+        uint32_t sub = lrExpandNetEqu(f, ref);
+        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NF_EXPANDING));
+        uint32_t expanded = lrExpandEqu(result, sub);
+        lrDestroyEqu(result);
+        lrDestroyEqu(sub);
+        result = expanded;
+    }
+    return result;
+}
+
+/* ------------------------------------------------------------ the check */
+
+void checkPorts(void)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
+            if (lroNetInPort(p) != net) utExit("lr: checkPorts: bad input port");
+        for (uint32_t p = lrfNetOutPort(net); lrtPortExists(p); p = lrnNetOutPort(p))
+            if (lroNetOutPort(p) != net) utExit("lr: checkPorts: bad output port");
+    }
+}
+
+static void lrReportFunctionDifference(uint32_t net)
+{
+    if (lrDebugMask != 0) utWarning("checkNet: incorrect function implemented on net %s", lrGetNetName(net));
+    else utExit("lr: checkNet: incorrect function implemented on net %s", lrGetNetName(net));
+}
+
+void checkNet(uint32_t net)
+{
+    if (lrtOutOfFfWithUClock(net)) return;
+    if (!lrtEquExists(lrfNetOriginalEqu(net))) {
+        /* the gates gave the net no function that the new one could match */
+        lrReportFunctionDifference(net);
+        return;
+    }
+    uint32_t o = lrExpandNetEqu(lrfNetOriginalEqu(net), true);
+    uint32_t expanded = lrExpandNetEqu(lrfNetEqu(net), false);
+    uint32_t carried = lrApplyNetInversions(expanded);
+    lrDestroyEqu(expanded);
+    uint32_t n = lrAlignLiteralPhases(o, carried);
+    lrDestroyEqu(carried);
+    if (lrCompareEqus(o, n) != 0 && !lrtNetEquUnchanged(net)) {
+        utLogDebug("Old expanded equ:");
+        lrDumpEqu(o);
+        utLogPrintf("New expanded equ:\n");
+        lrDumpEqu(n);
+        utLogPrintf("Old expanded equ:\n");
+        lrWriteEqu(o);
+        utLogPrintf("New expanded equ net %d:\n", (int)net);
+        lrWriteEqu(n);
+        if (lrDebugMask & LR_DEBUG_NON_EXPANDED) {
+            utLogPrintf("Old non-expanded equ:\n");
+            lrWriteEqu(lrfNetOriginalEqu(net));
+            utLogPrintf("New non-expanded equ:\n");
+            lrWriteEqu(lrfNetEqu(net));
+        }
+        lrReportFunctionDifference(net);
+    }
+    lrDestroyEqu(o);
+    lrDestroyEqu(n);
+}
+
+/* A visible net: its chip-database net has a terminal and a block port. */
+static bool lrtDbNetVisible(uint32_t dbNet)
+{
+    return dbtNetExists(dbNet) && dbtTermExists(dbfNetTerm(dbNet)) && dbtBortExists(dbfNetBort(dbNet));
+}
+
+void lrCheckFunction(void)
+{
+    lrInit();
+    lrBuilBlocksFromGates(1);
+    /* the pairs name nets of the network, so they are taken once its nets exist */
+    lrBuildNetDnps();
+    checkPorts();
+    lrBuildNetEqus(0);
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        uint32_t equ = lrfNetEqu(net);
+        if (!lrtEquExists(equ)) continue;
+        lrRemoveNetEqu(net, equ);
+        lrInsertNetOriginalEqu(net, equ);
+    }
+    while (lrtBlockExists(lrPT_.BlockFirst)) lrDestroyBlock(lrPT_.BlockFirst);
+    lrBuildFromDbBlocks();
+    checkPorts();
+    lrBuildNetEqus(0);
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        uint16_t flags = (uint16_t)(lrgNetFlags(net) & ~(LR_NF_EXPANDING | LR_NF_VISIBLE));
+        uint32_t dbNet = lrgNetDbNet(net);
+        if (dbtNetExists(dbNet)) {
+            if (dbgNetInverted(dbNet)) flags |= 0x08;
+            else flags &= (uint16_t)~0x08u;
+            if (lrtDbNetVisible(dbNet)) flags |= LR_NF_VISIBLE;
+        }
+        lrsNetFlags(net, flags);
+    }
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net))
+        if (lrtDbNetVisible(lrgNetDbNet(net)) && lrtEquExists(lrfNetEqu(net))) checkNet(net);
+    lrClose();
+}
