@@ -147,5 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         /* an exit: the next input starts from the baseline again */
     }
     if (utSetjmpDepth != 0) abort();   /* every frame closed */
+    /* the baseline again before the input ends, so that an input frees what
+       it allocated: one that keeps more than it frees costs libFuzzer's leak
+       check, a second run of it and a scan of the whole heap */
+    if (!fuzzBaseline()) abort();
     return 0;
 }

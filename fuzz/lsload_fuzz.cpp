@@ -79,5 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzDictionaryHeld = false;
     }
     if (lsStarted() || utSetjmpDepth != 0) abort();
+    /* the records released before the input ends, so that an input frees
+       what it allocated: one that keeps more than it frees costs libFuzzer's
+       leak check, a second run of it and a scan of the whole heap */
+    if (fuzzDictionaryHeld && !UT_PROTECT([] { dbStopRecords(); })) fuzzDictionaryHeld = false;
     return 0;
 }

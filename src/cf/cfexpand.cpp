@@ -198,16 +198,16 @@ void cfExpandPinToPinConst(uint16_t record, bool warn)
         cfSideNets(dboSourceGroupedNetPinToPinConst(record), dboSourceNetPinToPinConst(record));
     std::vector<uint32_t> dests = cfSideNets(dboDestGroupedNetPinToPinConst(record), dboDestNetPinToPinConst(record));
     float value = dbgPinToPinConstValue(record);
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    for (uint32_t s : sources) {
-        for (uint32_t d : dests) {
-            if (!dbtNetReachesNet(s, d, marks)) continue;
-            uint16_t p = cfFindPinToPinConst(s, d);
-            if (p == db0PinToPinConst) cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1);
-            else if (dbgPinToPinConstValue(p) != value) cfOverwritePinToPinConst(p, record, value, s, d, warn);
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
+        for (uint32_t s : sources) {
+            for (uint32_t d : dests) {
+                if (!dbtNetReachesNet(s, d, marks)) continue;
+                uint16_t p = cfFindPinToPinConst(s, d);
+                if (p == db0PinToPinConst) cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1);
+                else if (dbgPinToPinConstValue(p) != value) cfOverwritePinToPinConst(p, record, value, s, d, warn);
+            }
         }
-    }
-    dbFreeNLNetVisitedMarks(marks);
+    });
 }
 
 void cfExpandConstraints(bool warn)
@@ -247,9 +247,9 @@ static bool cfPathConnected(uint16_t path)
     for (uint16_t pane = dbfPathPane(path); pane != db0Pane; pane = dbnPathPane(pane)) {
         uint16_t next = dbnPathPane(pane);
         if (next == db0Pane) break;
-        dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-        bool reaches = dbtNetReachesNet(dboNetPane(pane), dboNetPane(next), marks);
-        dbFreeNLNetVisitedMarks(marks);
+        bool reaches = false;
+        dbWithNLNetVisitedMarks(
+            [&](dbNLNetVisitedMarks *marks) { reaches = dbtNetReachesNet(dboNetPane(pane), dboNetPane(next), marks); });
         if (!reaches) return false;
     }
     return true;

@@ -93,29 +93,29 @@ uint16_t cfBuildPointToPointGroup(uint16_t list, bool fromSide)
 uint16_t cfBuildIOTimingGroup(uint32_t kind, uint16_t list, uint32_t clockNet)
 {
     uint16_t group = cfNewGroupedNet(dbgPortListNameSym(list));
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
-    uint16_t clock = dbfNetClock(clockNet);
-    bool outputs = kind == CF_GROUP_DEPARTURE || kind == CF_GROUP_CLK_TO_OUT;
-    uint32_t steps = 0;
-    for (uint32_t n = dbfPortListNet(list); n != db0Net && steps <= dbMainBlock.NetUsed;
-         n = dbnPortListNet(n), steps++) {
-        if (n == vcc || n == gnd) break;
-        std::string clockName = dbSymText(dbgNetNameSym(clockNet)), name = dbSymText(dbgNetNameSym(n));
-        bool pad = outputs ? dbtNetEndIsPadOutput(n) : dbtNetEndIsPadInput(n);
-        if (!pad) continue;
-        bool reached = outputs ? dbtNetFedByClock(n, clock, marks) : dbtNetFeedsClock(n, clock, marks);
-        if (!reached) {
-            utWarning(outputs ? "%s is not a valid reference clock\t in departure time constraint for output %s"
-                              : "%s is not a valid reference clock in\ndeparture time constraint for input %s",
-                      clockName.c_str(), name.c_str());
-            continue;
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
+        uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+        uint16_t clock = dbfNetClock(clockNet);
+        bool outputs = kind == CF_GROUP_DEPARTURE || kind == CF_GROUP_CLK_TO_OUT;
+        uint32_t steps = 0;
+        for (uint32_t n = dbfPortListNet(list); n != db0Net && steps <= dbMainBlock.NetUsed;
+             n = dbnPortListNet(n), steps++) {
+            if (n == vcc || n == gnd) break;
+            std::string clockName = dbSymText(dbgNetNameSym(clockNet)), name = dbSymText(dbgNetNameSym(n));
+            bool pad = outputs ? dbtNetEndIsPadOutput(n) : dbtNetEndIsPadInput(n);
+            if (!pad) continue;
+            bool reached = outputs ? dbtNetFedByClock(n, clock, marks) : dbtNetFeedsClock(n, clock, marks);
+            if (!reached) {
+                utWarning(outputs ? "%s is not a valid reference clock\t in departure time constraint for output %s"
+                                  : "%s is not a valid reference clock in\ndeparture time constraint for input %s",
+                          clockName.c_str(), name.c_str());
+                continue;
+            }
+            cfAddGNet(group, n);
+            if (outputs) dbsNetUseDeparture(n, 1);
+            else dbsNetUseArrival(n, 1);
         }
-        cfAddGNet(group, n);
-        if (outputs) dbsNetUseDeparture(n, 1);
-        else dbsNetUseArrival(n, 1);
-    }
-    dbFreeNLNetVisitedMarks(marks);
+    });
     return group;
 }
 

@@ -202,9 +202,8 @@ void cfPointToPointStatement(double value, uint16_t from, uint16_t to)
     }
     uint32_t source = cfFirstPortListNet(from), dest = cfFirstPortListNet(to);
     if (source == db0Net || dest == db0Net) return;
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    bool reaches = dbtNetReachesNet(source, dest, marks);
-    dbFreeNLNetVisitedMarks(marks);
+    bool reaches = false;
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) { reaches = dbtNetReachesNet(source, dest, marks); });
     if (!reaches) return;
     uint16_t existing = cfFindPinToPinConst(source, dest);
     if (existing == db0PinToPinConst) {
@@ -298,24 +297,24 @@ void cfIOTimingStatement(int statement, double value, uint32_t clockName, uint16
         return;
     }
     uint16_t clock = dbfNetClock(clockNet);
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    for (uint32_t net = cfFirstPortListNet(list); net != db0Net; net = cfNextPortListNet(net, list)) {
-        if (cfIsSupply(net)) break;
-        std::string name = cfNetText(net);
-        bool valid = form->output ? dbtNetFedByClock(net, clock, marks) : dbtNetFeedsClock(net, clock, marks);
-        if (!valid) {
-            cfWarning(0, form->invalid, clockNetName.c_str(), name.c_str());
-            continue;
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
+        for (uint32_t net = cfFirstPortListNet(list); net != db0Net; net = cfNextPortListNet(net, list)) {
+            if (cfIsSupply(net)) break;
+            std::string name = cfNetText(net);
+            bool valid = form->output ? dbtNetFedByClock(net, clock, marks) : dbtNetFeedsClock(net, clock, marks);
+            if (!valid) {
+                cfWarning(0, form->invalid, clockNetName.c_str(), name.c_str());
+                continue;
+            }
+            uint32_t existing = cfFindIOTiming(net, form->type, clockNet);
+            if (existing != db0FreqConst) {
+                cfOverwriteIOTiming(existing, v, form->type, net, true);
+                continue;
+            }
+            cfNewIOTiming(form->type, v, clockNet, net, db0GroupedNet, 0);
+            if (form->output) dbsNetUseDeparture(net, 1);
+            else dbsNetUseArrival(net, 1);
+            cfAddConstraint(form->kind, form->line, value, clockNetName.c_str(), name.c_str());
         }
-        uint32_t existing = cfFindIOTiming(net, form->type, clockNet);
-        if (existing != db0FreqConst) {
-            cfOverwriteIOTiming(existing, v, form->type, net, true);
-            continue;
-        }
-        cfNewIOTiming(form->type, v, clockNet, net, db0GroupedNet, 0);
-        if (form->output) dbsNetUseDeparture(net, 1);
-        else dbsNetUseArrival(net, 1);
-        cfAddConstraint(form->kind, form->line, value, clockNetName.c_str(), name.c_str());
-    }
-    dbFreeNLNetVisitedMarks(marks);
+    });
 }

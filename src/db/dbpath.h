@@ -49,6 +49,21 @@ void dbClearNLNetVisitedMarks(dbNLNetVisitedMarks *marks);
 bool dbtNLNetVisited(uint32_t nlNet, const dbNLNetVisitedMarks *marks);
 void dbSetNLNetVisited(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t value);
 
+/* The body run with marks of its own, released after it and also when an
+   error unwinds through it (a failed assertion in a search). */
+template <class Body>
+void dbWithNLNetVisitedMarks(Body &&body)
+{
+    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
+    try {
+        body(marks);
+    } catch (...) {
+        dbFreeNLNetVisitedMarks(marks);
+        throw;
+    }
+    dbFreeNLNetVisitedMarks(marks);
+}
+
 /* The netlist the searches walk (asserts that the pre-pack one exists
    when dbPathNetlist is none). */
 uint16_t dbgPathNetlist(void);

@@ -4,6 +4,7 @@
 */
 #include "dd/dddbm.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "dd/ddmem.h"
@@ -717,6 +718,41 @@ uint32_t dbmRegisterField(const char *prefix, uint16_t obj, const char *name, vo
     dbmRoot_.Fields[field].Storage = storage;
     if (size) dbmRoot_.Fields[field].Size = size;
     return field;
+}
+
+/* A name as the lookups compare it: each byte lowered as utStricmp lowers it. */
+static std::string dbmLoweredName(const char *name)
+{
+    std::string key(name);
+    for (char &c : key) c = (char)tolower((unsigned char)c);
+    return key;
+}
+
+void dbmIndexToolNames(uint32_t tool, dbmToolNames &names)
+{
+    names.tool = tool;
+    names.objs.clear();
+    dbmWalkToolObjs(tool, [&](uint16_t o) {
+        uint32_t ident = dbmRoot_.Objs[o].NameIdent;
+        if (ident < dbmRoot_.IdentsUsed) names.objs.emplace(dbmLoweredName(dbmgIdentName(ident)), o);
+        return false;
+    });
+}
+
+uint16_t dbmFindObjIn(const dbmToolNames &names, const char *name)
+{
+    auto found = names.objs.find(dbmLoweredName(name));
+    return found == names.objs.end() ? DBM_NONE16 : found->second;
+}
+
+uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *name, uint32_t *used,
+                          uint32_t *allocated)
+{
+    uint16_t obj = dbmFindObjIn(names, name);
+    if (obj == DBM_NONE16) dbmMismatch(prefix);
+    if (used) dbmRoot_.Objs[obj].Used = used;
+    dbmRoot_.Objs[obj].Allocated = allocated;
+    return obj;
 }
 
 uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, void **storage,

@@ -23,6 +23,8 @@
 #define DD_DDDBM_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "dd/ddsite.h"
 
@@ -343,6 +345,25 @@ uint32_t dbmRegisterField(const char *prefix, uint16_t obj, const char *name, vo
                           uint16_t size);
 uint32_t dbmRegisterArray(const char *prefix, uint16_t obj, const char *name, void **storage,
                           uint32_t *used, uint32_t *allocated);
+
+/*
+** The classes of one tool by name, for a run of registrations: the answers
+** of dbmFindObj (the first class of the chain whose name matches, letter
+** case aside) with the chain walked once instead of once a lookup.  Valid
+** while no chain or name of the registry changes (the bindings a
+** registration sets may).
+**   dbmFindObjIn: dbmFindObj over the index.
+**   dbmRegisterObjIn: dbmRegisterObj over the index (the same bindings and
+**     failures).
+*/
+struct dbmToolNames {
+    uint32_t tool = 0xFFFFFFFFu;
+    std::unordered_map<std::string, uint16_t> objs;
+};
+void dbmIndexToolNames(uint32_t tool, dbmToolNames &names);
+uint16_t dbmFindObjIn(const dbmToolNames &names, const char *name);
+uint16_t dbmRegisterObjIn(dbmToolNames &names, const char *prefix, const char *name, uint32_t *used,
+                          uint32_t *allocated);
 
 /*
 ** Storage operations of registered classes (file and line: the caller's

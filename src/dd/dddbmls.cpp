@@ -639,15 +639,31 @@ static void dbmCarryStorage(Rec *to, const Rec &from)
 
 static void dbmRestoreBindings(const std::vector<dbmCarried> &carried)
 {
+    /* the carried entries come tool by tool and class by class, and the
+       names and chains the lookups walk do not change here: the last tool
+       and class found stand for the next entry of the same names, and one
+       index of each tool's classes answers for its chain */
+    const std::string *toolName = nullptr, *objName = nullptr;
+    uint32_t tool = DBM_NONE;
+    uint16_t obj = DBM_NONE16;
+    dbmToolNames names;
     for (const dbmCarried &c : carried) {
-        uint32_t tool = dbmFindTool(c.tool.c_str());
+        if (!toolName || *toolName != c.tool) {
+            tool = dbmFindTool(c.tool.c_str());
+            toolName = &c.tool;
+            objName = nullptr;
+            dbmIndexToolNames(tool, names);
+        }
         if (tool == DBM_NONE || dbmRoot_.Tools[tool].Signature != c.signature) continue;
         if (c.level == 0) {
             dbmRoot_.Tools[tool].HeaderBlock = c.t.HeaderBlock;
             dbmRoot_.Tools[tool].HeaderSize = c.t.HeaderSize;
             continue;
         }
-        uint16_t obj = dbmFindObj(tool, c.obj.c_str());
+        if (!objName || *objName != c.obj) {
+            obj = dbmFindObjIn(names, c.obj.c_str());
+            objName = &c.obj;
+        }
         if (obj == DBM_NONE16) continue;
         if (c.level == 1) {
             dbmObj *o = &dbmRoot_.Objs[obj];

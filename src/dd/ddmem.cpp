@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/sysinfo.h>
+#include <unordered_map>
 
 #include "dd/ddrutil.h"
 
@@ -22,6 +23,7 @@ struct utMem {
     void *pointer;    /* start of the block (what the caller got) */
     uint8_t guard;    /* the block's guard value */
     uint32_t next;    /* next in the scope's list, or next released record */
+    uint32_t prev;    /* previous in the scope's list, UT_END for its first */
     uint16_t line;    /* caller's line at allocation */
     uint32_t file;    /* utSym record of the caller's source file */
     uint32_t size;    /* tracked size in bytes, guard byte included */
@@ -48,6 +50,15 @@ static uint32_t symRoom, symMade;
 static char *symChars;
 static uint32_t symCharRoom, symCharUsed;
 static uint32_t memTotal, memPeak;
+/* The record of each live tracked block by its pointer: a release or resize
+   finds its record at once instead of along its scope's list.  Made on first
+   use and never destroyed, so that tracked memory may come and go in static
+   constructors and destructors too. */
+static std::unordered_map<const void *, uint32_t> &utMemIndex(void)
+{
+    static auto *index = new std::unordered_map<const void *, uint32_t>();
+    return *index;
+}
 static uint32_t pickState = 42;
 #ifdef FENNIC_MOVING_POOLS
 static bool movingRealloc = true;
@@ -251,20 +262,20 @@ static void utAttachStackMem(uint32_t scope, uint32_t mem)
 {
     mems[mem].scope = scope;
     mems[mem].next = stacks[scope].first;
+    mems[mem].prev = UT_END;
+    if (stacks[scope].first != UT_END) mems[stacks[scope].first].prev = mem;
     stacks[scope].first = mem;
 }
 
+/* The record taken out of its scope's list (it is in it). */
 static void utdStackMem(uint32_t scope, uint32_t mem)
 {
-    uint32_t prev = UT_END;
-    for (uint32_t m = stacks[scope].first; m != UT_END; prev = m, m = mems[m].next) {
-        if (m != mem) continue;
-        if (prev == UT_END)
-            stacks[scope].first = mems[m].next;
-        else
-            mems[prev].next = mems[m].next;
-        return;
-    }
+    uint32_t next = mems[mem].next, prev = mems[mem].prev;
+    if (prev == UT_END)
+        stacks[scope].first = next;
+    else
+        mems[prev].next = next;
+    if (next != UT_END) mems[next].prev = prev;
 }
 
 static void utRegisterMem(void *pointer, uint32_t size, const char *file, uint16_t line)
@@ -279,6 +290,7 @@ static void utRegisterMem(void *pointer, uint32_t size, const char *file, uint16
     memTotal += size;
     if (memTotal > memPeak) memPeak = memTotal;
     utAttachStackMem(stackMade - 1, mem);
+    utMemIndex()[pointer] = mem;
     m.guard = utNextPicket();
     ((uint8_t *)pointer)[size - 1] = m.guard;
     memLive++;
@@ -287,18 +299,21 @@ static void utRegisterMem(void *pointer, uint32_t size, const char *file, uint16
 static void utdMem(uint32_t mem)
 {
     memTotal -= mems[mem].size;
+    utMemIndex().erase(mems[mem].pointer);
     utdStackMem(mems[mem].scope, mem);
     mems[mem].next = memFree;
     memFree = mem;
     memLive--;
 }
 
+/* The record of a block in the list of the innermost scope, UT_END when none. */
 static uint32_t utFindMem(void *pointer)
 {
     if (stackMade == 0) return UT_END;
-    for (uint32_t m = stacks[stackMade - 1].first; m != UT_END; m = mems[m].next)
-        if (mems[m].pointer == pointer) return m;
-    return UT_END;
+    auto &index = utMemIndex();
+    auto found = index.find(pointer);
+    if (found == index.end() || mems[found->second].scope != stackMade - 1) return UT_END;
+    return found->second;
 }
 
 static void utcStackTrace(const char *file, uint16_t line)
@@ -403,6 +418,7 @@ int utFree(void *pointer, const char *file, uint16_t line)
 
 void utStartMem(void)
 {
+    utMemIndex().clear();
     memRoom = 100;
     memMade = 0;
     memFree = UT_END;
@@ -439,6 +455,7 @@ void utCloseMem(void)
     if (!mtFree(stacks)) utExit("utCloseMem: stacks");
     if (!mtFree(syms)) utExit("utCloseMem: syms");
     if (!mtFree(symChars)) utExit("utCloseMem: symChars");
+    utMemIndex().clear();
     mems = nullptr;
     stacks = nullptr;
     syms = nullptr;

@@ -75,8 +75,10 @@ void utScanToken(utScanner *s, const char *text, uint32_t length)
     if (length > s->longest) utScanFatal(s, UT_SCAN_MSG_TOKEN);
     *s->lineNo += s->pendingLines;
     s->pendingLines = 0;
-    for (uint32_t i = 0; i < length; i++)
-        if (text[i] == '\n') s->pendingLines++;
+    /* counted in a local, so that the loop is not held to a store a byte */
+    int32_t lines = 0;
+    for (uint32_t i = 0; i < length; i++) lines += text[i] == '\n';
+    s->pendingLines += lines;
 }
 
 void utScanUnput(utScanner *s, int c)

@@ -48,27 +48,49 @@ static void ddStoreFill(void *array, uint16_t size, uint32_t from, uint32_t to, 
     memset((uint8_t *)array + (size_t)from * size, none ? 0xFF : 0, (size_t)(to - from) * size);
 }
 
-uint32_t ddStoreGetState(const void *word, uint8_t idSize)
+static inline uint32_t ddStoreHead(const void *word, uint8_t idSize)
 {
     if (!word) return ddStoreNone(idSize);
     return (uint32_t)ddStoreLoad(word, idSize, 0);
 }
 
-void ddStoreSetState(void *word, uint8_t idSize, uint32_t value)
+static inline void ddStoreSetHead(void *word, uint8_t idSize, uint32_t value)
 {
     if (word) ddStoreStore(word, idSize, 0, value);
 }
 
-uint64_t ddStoreGet(const ddStoreClass *cls, uint16_t field, uint32_t id)
+uint32_t ddStoreGetState(const void *word, uint8_t idSize)
+{
+    return ddStoreHead(word, idSize);
+}
+
+void ddStoreSetState(void *word, uint8_t idSize, uint32_t value)
+{
+    ddStoreSetHead(word, idSize, value);
+}
+
+/* The field accesses of this file, inline: a create or release makes a
+   handful of them, each no more than a load or a store. */
+static inline uint64_t ddStoreGetField(const ddStoreClass *cls, uint16_t field, uint32_t id)
 {
     const ddStoreField *f = &cls->fields[field];
     return ddStoreLoad(*f->storage, f->size, id);
 }
 
-void ddStoreSet(const ddStoreClass *cls, uint16_t field, uint32_t id, uint64_t value)
+static inline void ddStoreSetField(const ddStoreClass *cls, uint16_t field, uint32_t id, uint64_t value)
 {
     const ddStoreField *f = &cls->fields[field];
     ddStoreStore(*f->storage, f->size, id, value);
+}
+
+uint64_t ddStoreGet(const ddStoreClass *cls, uint16_t field, uint32_t id)
+{
+    return ddStoreGetField(cls, field, id);
+}
+
+void ddStoreSet(const ddStoreClass *cls, uint16_t field, uint32_t id, uint64_t value)
+{
+    ddStoreSetField(cls, field, id, value);
 }
 
 bool ddStoreExists(const ddStoreClass *cls, uint32_t id)
@@ -85,7 +107,7 @@ static void ddStoreCheckId(const ddStoreClass *cls, uint32_t id)
 
 static uint32_t ddStoreId(const ddStoreClass *cls, uint16_t field, uint32_t id)
 {
-    return (uint32_t)ddStoreGet(cls, field, id);
+    return (uint32_t)ddStoreGetField(cls, field, id);
 }
 
 /*
@@ -291,19 +313,19 @@ static void ddStoreCheckState(ddStoreClass *cls)
         for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
             if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
     if (cls->hasList) {
-        ddStoreCheckId(cls, ddStoreGetState(cls->freeHead, cls->idSize));
-        ddStoreCheckId(cls, ddStoreGetState(cls->first, cls->idSize));
-        ddStoreCheckId(cls, ddStoreGetState(cls->last, cls->idSize));
+        ddStoreCheckId(cls, ddStoreHead(cls->freeHead, cls->idSize));
+        ddStoreCheckId(cls, ddStoreHead(cls->first, cls->idSize));
+        ddStoreCheckId(cls, ddStoreHead(cls->last, cls->idSize));
     }
 }
 
 /* The free-list head taken off the list (the head must not be none). */
 static uint32_t ddStoreTakeFree(ddStoreClass *cls)
 {
-    uint32_t id = ddStoreGetState(cls->freeHead, cls->idSize);
+    uint32_t id = ddStoreHead(cls->freeHead, cls->idSize);
     uint32_t next = ddStoreId(cls, cls->next, id);
     ddStoreCheckId(cls, next);
-    ddStoreSetState(cls->freeHead, cls->idSize, next);
+    ddStoreSetHead(cls->freeHead, cls->idSize, next);
     return id;
 }
 
@@ -319,7 +341,7 @@ uint32_t ddStoreCreateFreeFirst(ddStoreClass *cls, const uint32_t *poolCounts, c
                                 uint16_t line)
 {
     ddStoreCheckState(cls);
-    if (!cls->hasList || ddStoreGetState(cls->freeHead, cls->idSize) == ddStoreNone(cls->idSize))
+    if (!cls->hasList || ddStoreHead(cls->freeHead, cls->idSize) == ddStoreNone(cls->idSize))
         return ddStoreCreateChecked(cls, poolCounts, file, line);
     return ddStoreSetUp(cls, ddStoreTakeFree(cls), poolCounts, file, line);
 }
@@ -340,7 +362,7 @@ static uint32_t ddStoreCreateChecked(ddStoreClass *cls, const uint32_t *poolCoun
         if (*cls->used < *cls->allocated) {
             id = *cls->used;
         } else {
-            uint32_t head = ddStoreGetState(cls->freeHead, cls->idSize);
+            uint32_t head = ddStoreHead(cls->freeHead, cls->idSize);
             if (head == none) {
                 ddStoreGrow(cls, file, line);
                 id = *cls->used;
@@ -363,18 +385,18 @@ static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poo
     for (uint16_t i = 0; i < cls->poolCount; i++) {
         ddStorePool *pl = &cls->pools[i];
         uint32_t n = poolCounts ? poolCounts[i] : 0;
-        ddStoreSet(cls, pl->count, id, 0);
+        ddStoreSetField(cls, pl->count, id, 0);
         uint32_t start = ddStoreAllocPool(cls, i, n, file, line);
-        ddStoreSet(cls, pl->start, id, start);
-        ddStoreSet(cls, pl->count, id, n);
+        ddStoreSetField(cls, pl->start, id, start);
+        ddStoreSetField(cls, pl->count, id, n);
     }
     if (cls->hasList) {
-        uint32_t last = ddStoreGetState(cls->last, cls->idSize);
-        ddStoreSet(cls, cls->prev, id, last);
-        if (last == none) ddStoreSetState(cls->first, cls->idSize, id);
-        else ddStoreSet(cls, cls->next, last, id);
-        ddStoreSetState(cls->last, cls->idSize, id);
-        ddStoreSet(cls, cls->next, id, none);
+        uint32_t last = ddStoreHead(cls->last, cls->idSize);
+        ddStoreSetField(cls, cls->prev, id, last);
+        if (last == none) ddStoreSetHead(cls->first, cls->idSize, id);
+        else ddStoreSetField(cls, cls->next, last, id);
+        ddStoreSetHead(cls->last, cls->idSize, id);
+        ddStoreSetField(cls, cls->next, id, none);
     }
     if (id == *cls->used) (*cls->used)++;
     /* the record's fields in other modules start from their defaults too */
@@ -393,13 +415,13 @@ void ddStoreFree(ddStoreClass *cls, uint32_t id)
     uint32_t prev = ddStoreId(cls, cls->prev, id);
     ddStoreCheckId(cls, next);
     ddStoreCheckId(cls, prev);
-    if (prev == none) ddStoreSetState(cls->first, cls->idSize, next);
-    else ddStoreSet(cls, cls->next, prev, next);
-    if (next == none) ddStoreSetState(cls->last, cls->idSize, prev);
-    else ddStoreSet(cls, cls->prev, next, prev);
-    ddStoreSet(cls, cls->prev, id, none);
-    ddStoreSet(cls, cls->next, id, ddStoreGetState(cls->freeHead, cls->idSize));
-    ddStoreSetState(cls->freeHead, cls->idSize, id);
+    if (prev == none) ddStoreSetHead(cls->first, cls->idSize, next);
+    else ddStoreSetField(cls, cls->next, prev, next);
+    if (next == none) ddStoreSetHead(cls->last, cls->idSize, prev);
+    else ddStoreSetField(cls, cls->prev, next, prev);
+    ddStoreSetField(cls, cls->prev, id, none);
+    ddStoreSetField(cls, cls->next, id, ddStoreHead(cls->freeHead, cls->idSize));
+    ddStoreSetHead(cls->freeHead, cls->idSize, id);
 }
 
 void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
@@ -421,9 +443,9 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
         *cls->used = 0;
         *cls->allocated = 0;
     }
-    ddStoreSetState(cls->freeHead, cls->idSize, none);
-    ddStoreSetState(cls->first, cls->idSize, none);
-    ddStoreSetState(cls->last, cls->idSize, none);
+    ddStoreSetHead(cls->freeHead, cls->idSize, none);
+    ddStoreSetHead(cls->first, cls->idSize, none);
+    ddStoreSetHead(cls->last, cls->idSize, none);
     ddStoreSizeExtensions(cls, file, line);
 }
 
@@ -443,7 +465,7 @@ static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
         return;
     }
     uint32_t none = ddStoreNone(list->idSize);
-    uint32_t id = ddStoreGetState(list->first, list->idSize);
+    uint32_t id = ddStoreHead(list->first, list->idSize);
     const ddStoreField &next = list->fields[list->next];
     for (uint32_t steps = 0; id != none; steps++) {
         if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
@@ -554,9 +576,9 @@ void ddStoreInsert(const ddStoreRel *rel, uint32_t owner, uint32_t member)
 {
     const ddStoreClass *m = rel->member;
     if (rel->next != DD_STORE_NO_FIELD)
-        ddStoreSet(m, rel->next, member, ddStoreGet(rel->owner, rel->first, owner));
-    ddStoreSet(rel->owner, rel->first, owner, member);
-    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, owner);
+        ddStoreSetField(m, rel->next, member, ddStoreGetField(rel->owner, rel->first, owner));
+    ddStoreSetField(rel->owner, rel->first, owner, member);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSetField(m, rel->back, member, owner);
 }
 
 void ddStoreAppend(const ddStoreRel *rel, uint32_t owner, uint32_t member)
@@ -566,13 +588,13 @@ void ddStoreAppend(const ddStoreRel *rel, uint32_t owner, uint32_t member)
     uint32_t last = rel->last != DD_STORE_NO_FIELD ? ddStoreId(rel->owner, rel->last, owner) : none;
     if (last == none) last = ddStoreWalkLast(rel, owner);
     else ddStoreCheckId(m, last);
-    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, owner);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSetField(m, rel->back, member, owner);
     if (last == none || rel->next == DD_STORE_NO_FIELD) {
-        ddStoreSet(rel->owner, rel->first, owner, member);
+        ddStoreSetField(rel->owner, rel->first, owner, member);
     } else {
-        ddStoreSet(m, rel->next, last, member);
+        ddStoreSetField(m, rel->next, last, member);
     }
-    if (rel->last != DD_STORE_NO_FIELD) ddStoreSet(rel->owner, rel->last, owner, member);
+    if (rel->last != DD_STORE_NO_FIELD) ddStoreSetField(rel->owner, rel->last, owner, member);
 }
 
 void ddStoreRemove(const ddStoreRel *rel, uint32_t owner, uint32_t member)
@@ -589,19 +611,19 @@ void ddStoreRemove(const ddStoreRel *rel, uint32_t owner, uint32_t member)
     }
     if (id == none) return;
     uint32_t next = rel->next != DD_STORE_NO_FIELD ? ddStoreId(m, rel->next, member) : none;
-    if (prev == none) ddStoreSet(rel->owner, rel->first, owner, next);
-    else ddStoreSet(m, rel->next, prev, next);
-    if (rel->last != DD_STORE_NO_FIELD && next == none) ddStoreSet(rel->owner, rel->last, owner, prev);
-    if (rel->next != DD_STORE_NO_FIELD) ddStoreSet(m, rel->next, member, none);
-    if (rel->back != DD_STORE_NO_FIELD) ddStoreSet(m, rel->back, member, ddStoreNone(rel->owner->idSize));
+    if (prev == none) ddStoreSetField(rel->owner, rel->first, owner, next);
+    else ddStoreSetField(m, rel->next, prev, next);
+    if (rel->last != DD_STORE_NO_FIELD && next == none) ddStoreSetField(rel->owner, rel->last, owner, prev);
+    if (rel->next != DD_STORE_NO_FIELD) ddStoreSetField(m, rel->next, member, none);
+    if (rel->back != DD_STORE_NO_FIELD) ddStoreSetField(m, rel->back, member, ddStoreNone(rel->owner->idSize));
 }
 
 /* The pool index of slot i of the owner's segment, after the range check. */
 static uint32_t ddStoreSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i)
 {
     const ddStorePool *pl = &rel->owner->pools[rel->pool];
-    uint64_t start = ddStoreGet(rel->owner, pl->start, owner);
-    uint64_t count = ddStoreGet(rel->owner, pl->count, owner);
+    uint64_t start = ddStoreGetField(rel->owner, pl->start, owner);
+    uint64_t count = ddStoreGetField(rel->owner, pl->count, owner);
     if (i >= count || start + i >= *pl->allocated)
         utError("DBM0261: Slot %u out of range for %s%s", (unsigned)i, rel->owner->name, pl->name);
     return (uint32_t)(start + i);
@@ -612,7 +634,7 @@ void ddStoreSetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i, uint32_t 
     const ddStorePool *pl = &rel->owner->pools[rel->pool];
     ddStoreStore(*pl->storage, pl->size, ddStoreSlot(rel, owner, i), member);
     if (rel->back != DD_STORE_NO_FIELD && member != ddStoreNone(rel->member->idSize))
-        ddStoreSet(rel->member, rel->back, member, owner);
+        ddStoreSetField(rel->member, rel->back, member, owner);
 }
 
 uint32_t ddStoreGetSlot(const ddStoreRel *rel, uint32_t owner, uint32_t i)
@@ -629,18 +651,18 @@ void ddStoreOrphanMembers(const ddStoreRel *rel, uint32_t owner)
     uint32_t ownerNone = ddStoreNone(rel->owner->idSize);
     if (rel->pool != DD_STORE_NO_FIELD) {
         const ddStorePool *pl = &rel->owner->pools[rel->pool];
-        uint64_t start = ddStoreGet(rel->owner, pl->start, owner);
-        uint64_t count = ddStoreGet(rel->owner, pl->count, owner);
+        uint64_t start = ddStoreGetField(rel->owner, pl->start, owner);
+        uint64_t count = ddStoreGetField(rel->owner, pl->count, owner);
         for (uint64_t i = 0; i < count && start + i < *pl->allocated; i++) {
             uint32_t id = (uint32_t)ddStoreLoad(*pl->storage, pl->size, (uint32_t)(start + i));
-            if (id != none && id < *m->used) ddStoreSet(m, rel->back, id, ownerNone);
+            if (id != none && id < *m->used) ddStoreSetField(m, rel->back, id, ownerNone);
         }
         return;
     }
     uint32_t id = ddStoreId(rel->owner, rel->first, owner);
     for (uint32_t steps = 0; id != none; steps++) {
         if (id >= *m->used || steps >= *m->used) utError("DBM0260: Corrupt record list of %s", m->name);
-        ddStoreSet(m, rel->back, id, ownerNone);
+        ddStoreSetField(m, rel->back, id, ownerNone);
         if (rel->next == DD_STORE_NO_FIELD) break;
         id = ddStoreId(m, rel->next, id);
     }
@@ -653,10 +675,13 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
                      uint16_t classCount)
 {
     char name[UT_TEXT_SIZE];
+    /* the registration binds, it changes no chain or name: one index of the tool's classes serves them all */
+    dbmToolNames names;
+    dbmIndexToolNames(tool, names);
     for (uint16_t c = 0; c < classCount; c++) {
         ddStoreClass *cls = classes[c];
-        uint16_t obj = dbmRegisterObj(prefix, tool, cls->name, cls->extension ? nullptr : cls->used,
-                                      cls->allocated);
+        uint16_t obj = dbmRegisterObjIn(names, prefix, cls->name, cls->extension ? nullptr : cls->used,
+                                        cls->allocated);
         for (uint16_t i = 0; i < cls->fieldCount; i++) {
             ddStoreField *f = &cls->fields[i];
             uint32_t field = dbmRegisterField(prefix, obj, f->name, f->storage, 0);

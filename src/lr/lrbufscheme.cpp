@@ -1403,7 +1403,7 @@ uint16_t lrGeometricSplit(uint32_t net, uint16_t heap)
         if (lrPlaceBinBuffer(net, bin, heap)) count++;
     lrsNetDelay(net, lrEstimateOneNetDelay(net));
     lrSetNetTrailDelays(net);
-    if (count > 0) lrUpdateTimingAroundNet(net, heap, lrRekeyNetInHeap);
+    if (count > 0) lrUpdateTimingAroundNet(net, heap, lrtHeapExists(heap) ? lrRekeyNetInHeap : nullptr);
     lrDropNetBins(net);
     return count;
 }
@@ -1545,11 +1545,17 @@ uint16_t lrImplementDriverCell(uint32_t scheme, bool write)
             lrMoveSinksToBuffer(port, net, bufNet, shared, buffer, write);
         }
         lrFinishBufferNet(scheme, bufNet);
-        /* the new output is reached through the driver block's own arcs */
-        lrBuildBlockTrails(buffer);
-        for (uint32_t o = lrfNetOutPort(bufNet); lrtPortExists(o); o = lrnNetOutPort(o))
+        /* the new output is reached through the driver block's own arcs;
+           the arcs to its other outputs exist already */
+        for (uint32_t o = lrfNetOutPort(bufNet); lrtPortExists(o); o = lrnNetOutPort(o)) {
+            for (uint32_t i = lrfBlockInPort(buffer); lrtPortExists(i); i = lrnBlockInPort(i)) {
+                uint32_t on = lroNetPort(i);
+                if (on == lrGndNet || on == lrVccNet || !lrtPortsHaveTrail(i, o)) continue;
+                lrNewTrail(i, o, lrPortTypeTrailDelay(lrgPortType(i), lrgPortType(o)));
+            }
             for (uint32_t s = lrfNetInPort(bufNet); lrtPortExists(s); s = lrnNetInPort(s))
                 lrNewTrail(o, s, lrgNetDelay(bufNet));
+        }
         count++;
     }
     if (count > 0) {

@@ -180,9 +180,9 @@ void lrCutTree(uint32_t scheme, const std::vector<uint32_t> &elements, const std
 **     false for the unbuffered part's costing.
 **   lrDepartureCutAtAverage / lrBufferedDepartureCutAtAverage: the two
 **     wrappers of mode 1 (nothing calls them).
-**   lrSplitCost: the cost of the split with side q buffered (centroid of
-**     q); lrOrientSplit costs both ways, keeps the cheaper orientation
-**     (p buffered on a tie) in TempPart0 / TempPart1 and returns its cost.
+**   lrSplitCost: the cost of the split with side q buffered (at the
+**     centroid of q).  The methods cost each split both ways and keep the
+**     cheaper orientation, p buffered on a tie.
 */
 float lrTreeCutUnbuffered(uint32_t scheme);
 float lrDepartureCutUnbuffered(uint32_t scheme);

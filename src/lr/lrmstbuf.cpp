@@ -312,6 +312,21 @@ void lrPruneListSolns(uint32_t list)
     for (uint32_t s : lrDominated(lrListSolns(list))) lrDestroySoln(s);
 }
 
+static void lrLogVertex(uint32_t vertex);
+
+/* The lists about to be merged, with debug level bit 2. */
+static void lrLogLists(uint32_t vertex, const std::vector<uint32_t> &lists)
+{
+    if (!(lrBufDebug & 2)) return;
+    lrLogVertex(vertex);
+    utLogPrintf("List of Solutions to Merge\n");
+    for (uint32_t list : lists) {
+        for (uint32_t s : lrListSolns(list)) utLogPrintf("(%g %g ", lrgSolnCdown(s), lrgSolnDeparture(s));
+        utLogPrintf(")");
+        utLogPrintf("\n");
+    }
+}
+
 /* A merged solution of the taken solutions, recorded at the vertex. */
 static void lrMergeTaken(uint32_t vertex, const std::vector<uint32_t> &taken, bool root)
 {
@@ -374,6 +389,7 @@ static void lrReleaseLists(uint32_t vertex, const std::vector<uint32_t> &lists)
 void lrMergeSolutions(uint32_t vertex)
 {
     std::vector<uint32_t> lists = lrGatherLists(vertex);
+    lrLogLists(vertex, lists);
     bool root = !lrtVertexExists(lroPreVertexPostVertex(vertex));
     std::vector<uint32_t> taken;
     for (uint32_t list : lists) taken.push_back(lrfSolnListSoln(list));
@@ -501,15 +517,6 @@ void lrComputeSolutions(uint32_t vertex)
         return;
     }
     for (uint32_t w : children) lrComputeSolutions(w);
-    if (lrBufDebug & 2) {
-        lrLogVertex(vertex);
-        utLogPrintf("List of Solutions to Merge\n");
-        for (uint32_t w : children) {
-            for (uint32_t s : lrVertexSolns(w)) utLogPrintf("(%g %g ", lrgSolnCdown(s), lrgSolnDeparture(s));
-            utLogPrintf(")");
-            utLogPrintf("\n");
-        }
-    }
     lrMergeSolutions(vertex);
     lrLogVertexSolns(vertex);
     if (lrtVertexExists(lroPreVertexPostVertex(vertex))) {

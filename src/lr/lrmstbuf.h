@@ -69,9 +69,12 @@ void lrReleaseGraph(uint32_t graph);
 **     solution); the combination ends when no list can advance.
 **   lrMergeAllCombinations: every combination of one solution per list,
 **     depth first, each merged (nothing calls it).
-**   lrInsertSortedSoln: the solution into the vertex's (or list's) list
-**     by Cdown, then Departure; after the equal ones with after set.
-**   lrPruneSolnList: drops the dominated solutions of a sorted list.
+**   lrInsertVertexSolnSorted / lrInsertListSolnSorted: the solution into
+**     the vertex's (the list's) solutions by Cdown, then Departure; after
+**     the equal ones with after set, else before them.
+**   lrPruneVertexSolns / lrPruneListSolns: drop the dominated solutions of
+**     the sorted list (a larger Cdown without a smaller Departure, or the
+**     same Cdown with a larger one); equal solutions stay.
 **   lrAddBufferSoln: the buffer option of the vertex.
 **   lrBestRootSoln: the root solution of least Departure, or none.
 **   lrImplementSoln: the buffers of the solution's subtree, from the root

@@ -9,6 +9,10 @@
 ** start points (lrbntwk.h); nodes left without a level are counted and
 ** logged as a loop.  Nothing destroys them: they stay in the store until
 ** it is released, and a net's (and a block's) node link names the newest.
+**
+** A network lists all its nodes and, apart, its start points, outputs and
+** flip-flop outputs: Network fDbNode, fPiDbNode, fPoDbNode, fFfDbNode and
+** MNetwork fMNode, fPiMNode, fPoMNode, fFfMNode, each with its count.
 */
 #ifndef LR_LRNTWK_H
 #define LR_LRNTWK_H

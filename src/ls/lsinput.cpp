@@ -4,6 +4,8 @@
 #include "ls/lsinput.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "db/dbpredicates.h"
@@ -30,6 +32,12 @@ static bool lsReadWhole(const char *path, std::vector<uint8_t> &bytes)
     uint16_t file = utFopenRead(path);
     if (file == UT_NO_FILE) return false;
     bytes.clear();
+    /* room for the size the file has now, so that the reads fill it in place
+       rather than copying the bytes again at each growth; the reads decide
+       what the file holds */
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size < UINT32_MAX) bytes.reserve((size_t)size);
     uint8_t chunk[65536];
     for (;;) {
         uint32_t n = utFread(chunk, (uint32_t)sizeof chunk, 1, file);

@@ -3,6 +3,10 @@
 */
 #include "pa/pasearch.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -129,6 +133,44 @@ float paLargestStopArrival(float value)
 /* ---------------------------------------------------------------- loops */
 
 /*
+** The walk's stack: the net at each depth, the depth of each net while it
+** is on the stack, and the lowest depth from which every net up to the top
+** carries flag 2.  A closed loop is the run of the stack from its pre net
+** to the top (each net's SavedTrail leads to the net below it on the
+** stack), so the nets marked already at its top need no second visit: a
+** ring of registers otherwise walks most of the stack again for each loop
+** it closes.
+*/
+std::vector<uint32_t> paLoopStack;
+std::vector<uint32_t> paLoopDepth;
+uint32_t paLoopMarkedFrom = 0;
+
+/* The loop from the top of the stack down to pre (on the stack) marked. */
+void paMarkStackLoop(uint32_t net, uint32_t pre)
+{
+    uint32_t top = (uint32_t)paLoopStack.size() - 1;
+    uint32_t low = pre < paLoopDepth.size() ? paLoopDepth[pre] : UINT32_MAX;
+    if (low <= top && paLoopStack[low] == pre && paLoopStack[top] == net) {
+        for (uint32_t i = low + 1; i < paLoopMarkedFrom && i <= top; i++) paSet(paLoopStack[i], PA_NET_LOOP);
+        paSet(pre, PA_NET_LOOP);
+        if (low < paLoopMarkedFrom) paLoopMarkedFrom = low;
+        return;
+    }
+    /* a pre net flagged on the stack without being on this walk's stack:
+       along SavedTrail as far as it leads */
+    uint32_t n = net, walked = 0;
+    while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
+        paSet(n, PA_NET_LOOP);
+        uint32_t saved = pagNetSavedTrail(n);
+        if (!patTrailExists(saved)) break;
+        n = paoPostNetPreTrail(saved);
+    }
+    paSet(pre, PA_NET_LOOP);
+    paLoopMarkedFrom = (uint32_t)paLoopStack.size();
+    while (paLoopMarkedFrom > 0 && paHas(paLoopStack[paLoopMarkedFrom - 1], PA_NET_LOOP)) paLoopMarkedFrom--;
+}
+
+/*
 ** The walk back from an end over the trails, each net once.  Marking: a
 ** pre net on the stack closes a loop, whose nets get flag 2.  Listing
 ** (FindLoopsOnly): every pre net's SavedTrail is set before the test, and
@@ -139,6 +181,12 @@ void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
     if (paHas(net, PA_NET_VISITED) || depth > dbMainBlock.NetUsed) return;
     paMarkNetVisited(net);
     paSet(net, PA_NET_ON_STACK);
+    paLoopStack.resize(depth);
+    paLoopStack.push_back(net);
+    if (paLoopDepth.size() <= net) paLoopDepth.resize((size_t)net + 1);
+    paLoopDepth[net] = depth;
+    if (paLoopMarkedFrom > depth) paLoopMarkedFrom = depth;
+    if (!paHas(net, PA_NET_LOOP)) paLoopMarkedFrom = depth + 1;
     uint32_t steps = 0;
     for (uint32_t t = pafNetPreTrail(net); t != PA_NONE && steps++ <= paTrailBound(); t = panNetPreTrail(t)) {
         uint32_t pre = paoPreNetPostTrail(t);
@@ -153,16 +201,11 @@ void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
             paSet(pre, PA_NET_LOOP);
         } else {
             /* a loop closed: from this net along SavedTrail up to pre */
-            uint32_t n = net, walked = 0;
-            while (n != pre && dbtNetExists(n) && walked++ <= dbMainBlock.NetUsed) {
-                paSet(n, PA_NET_LOOP);
-                uint32_t saved = pagNetSavedTrail(n);
-                if (!patTrailExists(saved)) break;
-                n = paoPostNetPreTrail(saved);
-            }
-            paSet(pre, PA_NET_LOOP);
+            paMarkStackLoop(net, pre);
         }
     }
+    paLoopStack.resize(depth);
+    if (paLoopMarkedFrom > depth) paLoopMarkedFrom = depth;
     paClear(net, PA_NET_ON_STACK);
 }
 
@@ -405,6 +448,245 @@ void paRemovePathsEndingAt(uint32_t net)
     }
 }
 
+/*
+** The walks paMarkLoops can leave out.  Each stop's walk depends only on
+** the trails (not on the walks before it): it marks nets that lie on loops
+** among the nets it reaches, and sets the SavedTrail of every net it
+** reaches but its stop, the last walk to reach a net giving its value; the
+** last walk leaves the visited list.  So a walk may be left out when
+**   - each net it would set is set again by a later walk (the nets a stop
+**     reaches are the components of strongly connected nets reachable
+**     from its own), and it is not the last walk, and
+**   - every net on a loop among the nets it reaches carries flag 2 already
+**     (whatever it would mark is marked).
+** The walks that remain run in their order, so every flag, SavedTrail and
+** the visited list end as the walk from every stop leaves them.  Trail
+** lists that a walk would cut short at its bound, ids out of range, or
+** marks left over from another walk make the plan give up: then every
+** stop is walked.
+*/
+struct paLoopPlan {
+    std::vector<uint32_t> comp;        /* per net: its component, UINT32_MAX when no stop reaches it */
+    std::vector<uint32_t> compFirst;   /* per component: its first net in members */
+    std::vector<uint32_t> members;     /* the nets of each component, component after component */
+    std::vector<uint32_t> edgeFirst;   /* per component: its first edge in edges */
+    std::vector<uint32_t> edges;       /* components one trail back from each component */
+    std::vector<uint8_t> onLoop;       /* per component: more than one net, or a trail to itself */
+    std::vector<uint32_t> unmarked;    /* per component on a loop: its nets without flag 2 */
+    std::vector<uint8_t> counted;      /* per net: its flag 2 is counted */
+    std::vector<uint8_t> done;         /* per component: every loop below it is marked */
+    std::vector<uint32_t> seen;        /* per component: the stamp of the last test that met it */
+    uint32_t stamp = 0;
+    std::vector<uint8_t> needed;       /* per stop, in order: its walk sets a value no later walk sets */
+};
+
+/* The pre nets of a net's trails as the walk meets them; false when the
+   walk would stop short of the list or meet an id out of range. */
+template <class Visit>
+bool paForEachPre(uint32_t net, Visit &&visit)
+{
+    uint32_t steps = 0, bound = paTrailBound();
+    for (uint32_t t = pafNetPreTrail(net); t != PA_NONE; t = panNetPreTrail(t)) {
+        if (steps++ > bound || !patTrailExists(t)) return false;
+        uint32_t pre = paoPreNetPostTrail(t);
+        if (!dbtNetExists(pre)) return false;
+        visit(pre);
+    }
+    return true;
+}
+
+/* The components of the nets the stops reach (Tarjan's method, without
+   recursion); a component is numbered after every component it reaches. */
+bool paLoopComponents(const std::vector<uint32_t> &ends, paLoopPlan &plan)
+{
+    const uint32_t none = UINT32_MAX, nets = dbMainBlock.NetUsed;
+    std::vector<uint32_t> index(nets, none), low(nets, 0), order;
+    std::vector<uint8_t> held(nets, 0), selfLoop(nets, 0);
+    struct Frame {
+        uint32_t net, trail, steps;
+    };
+    std::vector<Frame> frames;
+    uint32_t next = 0, comps = 0;
+    plan.comp.assign(nets, none);
+    std::vector<uint32_t> compOf;
+    const uint32_t bound = paTrailBound();
+    for (uint32_t root : ends) {
+        if (index[root] != none) continue;
+        auto enter = [&](uint32_t v) {
+            index[v] = low[v] = next++;
+            order.push_back(v);
+            held[v] = 1;
+            frames.push_back({v, pafNetPreTrail(v), 0});
+        };
+        enter(root);
+        while (!frames.empty()) {
+            Frame &f = frames.back();
+            uint32_t v = f.net;
+            if (f.trail != PA_NONE) {
+                uint32_t t = f.trail;
+                if (f.steps++ > bound || !patTrailExists(t)) return false;
+                f.trail = panNetPreTrail(t);
+                uint32_t w = paoPreNetPostTrail(t);
+                if (!dbtNetExists(w)) return false;
+                if (w == v) selfLoop[v] = 1;
+                if (index[w] == none) enter(w);
+                else if (held[w] && index[w] < low[v]) low[v] = index[w];
+                continue;
+            }
+            frames.pop_back();
+            if (low[v] == index[v]) {
+                uint32_t w;
+                do {
+                    w = order.back();
+                    order.pop_back();
+                    held[w] = 0;
+                    plan.comp[w] = comps;
+                } while (w != v);
+                comps++;
+            }
+            if (!frames.empty() && low[v] < low[frames.back().net]) low[frames.back().net] = low[v];
+        }
+    }
+    /* members and edges by component */
+    plan.compFirst.assign(comps + 1, 0);
+    for (uint32_t n = 0; n < nets; n++)
+        if (plan.comp[n] != none) plan.compFirst[plan.comp[n] + 1]++;
+    for (uint32_t c = 0; c < comps; c++) plan.compFirst[c + 1] += plan.compFirst[c];
+    plan.members.assign(plan.compFirst[comps], 0);
+    std::vector<uint32_t> fill(plan.compFirst.begin(), plan.compFirst.end() - 1);
+    for (uint32_t n = 0; n < nets; n++)
+        if (plan.comp[n] != none) plan.members[fill[plan.comp[n]]++] = n;
+    plan.onLoop.assign(comps, 0);
+    plan.edgeFirst.assign(comps + 1, 0);
+    plan.edges.clear();
+    std::vector<uint32_t> lastEdge(comps, none);
+    for (uint32_t c = 0; c < comps; c++) {
+        plan.edgeFirst[c] = (uint32_t)plan.edges.size();
+        if (plan.compFirst[c + 1] - plan.compFirst[c] > 1) plan.onLoop[c] = 1;
+        for (uint32_t i = plan.compFirst[c]; i < plan.compFirst[c + 1]; i++) {
+            uint32_t v = plan.members[i];
+            if (selfLoop[v]) plan.onLoop[c] = 1;
+            paForEachPre(v, [&](uint32_t w) {
+                uint32_t d = plan.comp[w];
+                if (d == c || lastEdge[d] == c) return;
+                lastEdge[d] = c;
+                plan.edges.push_back(d);
+            });
+        }
+    }
+    plan.edgeFirst[comps] = (uint32_t)plan.edges.size();
+    return true;
+}
+
+/* Which stops' walks set a value no later walk sets (the last one always). */
+void paLoopNeededWalks(const std::vector<uint32_t> &ends, paLoopPlan &plan)
+{
+    const uint32_t never = UINT32_MAX;
+    const uint32_t comps = (uint32_t)plan.onLoop.size(), count = (uint32_t)ends.size();
+    /* time of a stop: 0 for the last one, counting back to the first */
+    auto timeOf = [&](size_t i) { return count - 1 - (uint32_t)i; };
+    std::vector<uint32_t> firstEnd(comps, never), firstNet(comps, PA_NONE), secondNet(comps, never);
+    std::vector<uint32_t> netFirst(dbMainBlock.NetUsed, never);
+    for (size_t k = ends.size(); k-- > 0;) {
+        uint32_t r = timeOf(k), net = ends[k], c = plan.comp[net];
+        if (netFirst[net] == never) netFirst[net] = r;
+        if (firstEnd[c] == never) {
+            firstEnd[c] = r;
+            firstNet[c] = net;
+        } else if (secondNet[c] == never && net != firstNet[c]) {
+            secondNet[c] = r;
+        }
+    }
+    /* reached: the first time a stop of another component reaching it sets
+       the component's nets; full: the first time all its nets are set */
+    std::vector<uint32_t> reached(comps, never), full(comps, never), fullBelow(comps, 0);
+    for (uint32_t c = comps; c-- > 0;) {
+        uint32_t through = std::min(firstEnd[c], reached[c]);
+        for (uint32_t i = plan.edgeFirst[c]; i < plan.edgeFirst[c + 1]; i++) {
+            uint32_t d = plan.edges[i];
+            reached[d] = std::min(reached[d], through);
+        }
+        full[c] = std::min(reached[c], secondNet[c]);
+    }
+    /* fullBelow: the latest time any component one trail or more back is full */
+    for (uint32_t c = 0; c < comps; c++) {
+        uint32_t latest = full[c];
+        for (uint32_t i = plan.edgeFirst[c]; i < plan.edgeFirst[c + 1]; i++)
+            latest = std::max(latest, fullBelow[plan.edges[i]]);
+        fullBelow[c] = latest;
+    }
+    plan.needed.assign(count, 1);
+    for (size_t k = 0; k + 1 < ends.size(); k++) {
+        uint32_t r = timeOf(k), net = ends[k], c = plan.comp[net];
+        bool below = true;
+        for (uint32_t i = plan.edgeFirst[c]; i < plan.edgeFirst[c + 1] && below; i++)
+            below = fullBelow[plan.edges[i]] < r;
+        bool own = plan.compFirst[c + 1] - plan.compFirst[c] == 1 || full[c] < r || netFirst[net] < r;
+        plan.needed[k] = !(below && own);
+    }
+}
+
+bool paPlanLoopWalks(const std::vector<uint32_t> &ends, paLoopPlan &plan)
+{
+    if (ends.empty()) return false;
+    for (uint32_t net : ends)
+        if (!dbtNetExists(net)) return false;
+    /* no walk's marks left: the first walk would find none either */
+    paClearVisitedNets();
+    for (uint32_t n = 0; n < dbMainBlock.NetUsed; n++)
+        if ((pagNetFlags(n) & (PA_NET_VISITED | PA_NET_ON_STACK)) || pagNetNextVisitedNet(n) != PA_NONE) return false;
+    if (!paLoopComponents(ends, plan)) return false;
+    paLoopNeededWalks(ends, plan);
+    const uint32_t comps = (uint32_t)plan.onLoop.size();
+    plan.unmarked.assign(comps, 0);
+    plan.counted.assign(dbMainBlock.NetUsed, 0);
+    plan.done.assign(comps, 0);
+    plan.seen.assign(comps, 0);
+    for (uint32_t n = 0; n < dbMainBlock.NetUsed; n++) {
+        uint32_t c = plan.comp[n];
+        if (c == UINT32_MAX || !plan.onLoop[c]) continue;
+        if (paHas(n, PA_NET_LOOP)) plan.counted[n] = 1;
+        else plan.unmarked[c]++;
+    }
+    return true;
+}
+
+/* The flag 2 the last walk set on the nets it visited, counted. */
+void paCountLoopMarks(paLoopPlan &plan)
+{
+    uint32_t steps = 0;
+    for (uint32_t n = paVisitedNets; dbtNetExists(n) && steps++ <= dbMainBlock.NetUsed + 1; n = pagNetNextVisitedNet(n)) {
+        if (plan.counted[n] || !paHas(n, PA_NET_LOOP)) continue;
+        plan.counted[n] = 1;
+        uint32_t c = plan.comp[n];
+        if (c != UINT32_MAX && plan.onLoop[c] && plan.unmarked[c] > 0) plan.unmarked[c]--;
+    }
+}
+
+/* Every net on a loop among the components the component reaches carries flag 2. */
+bool paLoopsBelowMarked(paLoopPlan &plan, uint32_t comp)
+{
+    if (plan.done[comp]) return true;
+    plan.stamp++;
+    std::vector<uint32_t> pending{comp}, met;
+    plan.seen[comp] = plan.stamp;
+    while (!pending.empty()) {
+        uint32_t c = pending.back();
+        pending.pop_back();
+        if (plan.done[c]) continue;
+        if (plan.onLoop[c] && plan.unmarked[c] > 0) return false;
+        met.push_back(c);
+        for (uint32_t i = plan.edgeFirst[c]; i < plan.edgeFirst[c + 1]; i++) {
+            uint32_t d = plan.edges[i];
+            if (plan.seen[d] == plan.stamp) continue;
+            plan.seen[d] = plan.stamp;
+            pending.push_back(d);
+        }
+    }
+    for (uint32_t c : met) plan.done[c] = 1;
+    return true;
+}
+
 } // namespace
 
 void paTrailStepForward(uint32_t trail, float *rise, float *fall)
@@ -465,9 +747,21 @@ void paEndValues(uint32_t net, float *rise, float *fall)
 
 void paMarkLoops(void)
 {
-    for (uint32_t e = paFirstStopEnd(); e != PA_NONE; e = paNextStopEnd(e)) {
+    std::vector<uint32_t> ends;
+    for (uint32_t e = paFirstStopEnd(); e != PA_NONE; e = paNextStopEnd(e)) ends.push_back(paoNetEnd(e));
+    paLoopPlan plan;
+    if (!paPlanLoopWalks(ends, plan)) {
+        for (uint32_t net : ends) {
+            paClearVisitedNets();
+            paLoopWalk(net, 0, false);
+        }
+        return;
+    }
+    for (size_t i = 0; i < ends.size(); i++) {
+        if (!plan.needed[i] && paLoopsBelowMarked(plan, plan.comp[ends[i]])) continue;
         paClearVisitedNets();
-        paLoopWalk(paoNetEnd(e), 0, false);
+        paLoopWalk(ends[i], 0, false);
+        paCountLoopMarks(plan);
     }
 }
 

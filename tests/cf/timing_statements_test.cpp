@@ -10,6 +10,8 @@
 #include "cf/cfexpand.h"
 #include "cf/cfreader.h"
 #include "cfreaderfixture.h"
+#include "db/dbbuilddesign.h"
+#include "dd/ddmem.h"
 
 namespace {
 
@@ -104,6 +106,25 @@ TEST_F(TimingStatements, PointToPointTakesTheLastNameWritten)
     /* a pair not joined through logic gives nothing */
     ASSERT_TRUE(read("set_point_to_point_delay 5.0 -from d -to in1\n"));
     EXPECT_EQ(cfFindPinToPinConst(f.d, f.in1), db0PinToPinConst);
+}
+
+/* A net without a netlist net fails the reachability search's assertion,
+   which ends the program; where the exit path throws instead (a host that
+   goes on after it), the marks the search held are released as it unwinds. */
+TEST_F(TimingStatements, AnExitInAReachabilitySearchReleasesItsMarks)
+{
+    uint32_t lone = dbBuildNet("lone");
+    ASSERT_NE(lone, db0Net);
+    ASSERT_TRUE(read("set_point_to_point_delay 5.0 -from in1 -to d\n"));
+    uint32_t held = utMemCount();
+    testWriteFile("lone.zcf", "set_point_to_point_delay 5.0 -from lone -to d\n");
+    try {
+        cfReadConstraintFile("lone.zcf");
+        ADD_FAILURE() << "no exit";
+    } catch (const TestExit &e) {
+        EXPECT_NE(e.text.find("dbtNLNetExists(nlNet1)"), std::string::npos) << e.text;
+    }
+    EXPECT_EQ(utMemCount(), held);
 }
 
 TEST_F(TimingStatements, AMulticycleCountOfZeroIsRefused)

@@ -8,6 +8,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -358,6 +359,8 @@ TEST_F(BufferingSchemes, DriverCellSchemeMovesTheHeavyNonCriticalLoadsOntoTheDri
     EXPECT_EQ(lrDriverCellScheme(net, lr0Heap, true), 0u);
     EXPECT_EQ(sinks(net), before);
     lrsPortType(driver, LR_PT_AZ);
+    lrsNetDelay(net, 1.0f);
+    lrBuildNetTrails(net);
     ASSERT_EQ(lrDriverCellScheme(net, lr0Heap, true), 1u);
     uint32_t block = lroBlockOutPort(driver);
     uint32_t out = portOf(block, LR_PT_OZ);
@@ -368,5 +371,51 @@ TEST_F(BufferingSchemes, DriverCellSchemeMovesTheHeavyNonCriticalLoadsOntoTheDri
     EXPECT_EQ(lrNetNumSinks(bufNet) + lrNetNumSinks(net), (uint16_t)before.size());
     EXPECT_EQ(dbgCellUsage(cell) & (LR_O | LR_N), LR_O | LR_N);
     EXPECT_EQ(bufferBlocks(), 0u); /* no block was added */
+    /* the moved sinks are reached from the new output only, with the new net's delay */
+    for (uint32_t s : sinks(bufNet)) {
+        size_t arcs = 0;
+        for (uint32_t t = lrfPortPreTrail(s); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+            arcs++;
+            EXPECT_EQ(lroPrePortPostTrail(t), out);
+            EXPECT_FLOAT_EQ(lrgTrailDelay(t), lrgNetDelay(bufNet));
+        }
+        EXPECT_EQ(arcs, 1u);
+    }
+    for (uint32_t s : sinks(net)) EXPECT_TRUE(lrtTrailExists(lrfPortPreTrail(s)));
     checkNetPortMappings();
+}
+
+TEST_F(BufferingSchemes, AverageDepartureCutAndTheBestSiteAlongARow)
+{
+    place(dbCell("L21"), LR_A, {{"AZ", n1}});
+    for (const char *c : {"L43", "L45", "L47", "L48"}) place(dbCell(c), LR_A, {{"A1", n1}});
+    startBuffering();
+    for (uint32_t p : sinks(net)) {
+        uint16_t col = lrgBlockCol(lroBlockInPort(p));
+        lrsPortDeparture(p, col == 3 ? 1.0f : col == 5 ? 2.0f : col == 7 ? 10.0f : 11.0f);
+    }
+    uint32_t scheme = lrBuildScheme(net, lr0Heap);
+    /* the average 6 cuts the low pair from the high pair */
+    EXPECT_LT(lrDepartureCutAtAverage(scheme), LR_COST_START);
+    std::vector<float> side0, side1;
+    for (uint32_t e : lrPartElements(lrgSchemeTempPart0(scheme))) side0.push_back(lrgPortDeparture(lrgElementPort(e)));
+    for (uint32_t e : lrPartElements(lrgSchemeTempPart1(scheme))) side1.push_back(lrgPortDeparture(lrgElementPort(e)));
+    std::sort(side0.begin(), side0.end());
+    std::sort(side1.begin(), side1.end());
+    const std::vector<float> low = {1.0f, 2.0f}, high = {10.0f, 11.0f};
+    EXPECT_TRUE((side0 == low && side1 == high) || (side0 == high && side1 == low));
+    /* the whole net buffered: of the free sites along row 2 the one of least scheme delay, nearer the
+       driver (13.37 against 13.62 at column 6) */
+    ASSERT_TRUE(lrMakeWholeBufferedPart(scheme));
+    uint32_t part = lrfSchemeBufferedPart(scheme);
+    for (uint16_t col = 1; col <= 8; col++)
+        if (col != 2 && col != 6) dbsCellUsage(lrqGridCell(col, 2), LR_A | LR_F | LR_N | LR_O);
+    float delay = -1.0f;
+    lrFindBestRowSite(scheme, part, 2, 1, 8, &delay);
+    EXPECT_EQ(lrgPartBufferFound(part), 1u);
+    EXPECT_EQ(lrgPartBufferRow(part), 2u);
+    EXPECT_EQ(lrgPartBufferCol(part), 2u);
+    EXPECT_NEAR(delay, 13.367f, 0.001f);
+    EXPECT_EQ(lrPartNumElements(lrgSchemeUnbufferedPart(scheme)), 0u); /* the trial buffer is gone */
+    lrReleaseScheme(scheme);
 }

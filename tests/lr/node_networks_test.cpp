@@ -140,6 +140,35 @@ TEST_F(NodeNetworks, AFlipFlopOutputIsAStartPointOfBothNetworks)
     EXPECT_EQ(lrgMNetworkHasLoop(mapped), 0u);
 }
 
+TEST_F(NodeNetworks, ALaterDriverThatIsNoFlipFlopClearsOnlyTheFlipFlopMark)
+{
+    /* a terminal suggesting QZ and then AZ: the last suggestion decides */
+    uint16_t mgate = dbBuildMgate("g_type", mcell("LOGIC"));
+    dbBuildSugg(dbBuildMterm("A1", mgate, db0Net), mport("LOGIC", "A1", 1));
+    uint16_t q = dbBuildMterm("Q", mgate, db0Net);
+    dbBuildSugg(q, mport("LOGIC", "AZ", 2));
+    dbBuildSugg(q, mport("LOGIC", "QZ", 2));
+    uint32_t last = dbfMtermSugg(q);
+    while (dbtSuggExists(dbnMtermSugg(last))) last = dbnMtermSugg(last);
+    ASSERT_EQ(dbgMportType(dboMportSugg(last)), (uint32_t)LR_PT_AZ);
+    uint16_t g = dbBuildGate("g", mgate);
+    uint32_t a = net("a"), y = net("y");
+    dbsNetDirection(a, 1);
+    on(a, g, "A1");
+    on(y, g, "Q");
+    indexMports();
+    lrInit();
+    lrBuilBlocksFromGates(1);
+    uint32_t network = lrBuildDbNetwork();
+    uint32_t node = dbNodeOf("y");
+    EXPECT_EQ(lrgDbNodeIsFf(node), 0u);
+    EXPECT_EQ(lrgDbNodeIsPi(node), 1u);
+    EXPECT_EQ(lrgDbNodeIsPo(node), 1u);
+    EXPECT_EQ(lrgNetworkNumFf(network), 0u);
+    EXPECT_EQ(lrgDbNodeDbGate(node), g);
+    EXPECT_EQ(lrgDbNodeLevel(node), 0);
+}
+
 namespace {
 
 class MappedNetwork : public LrNetTest {

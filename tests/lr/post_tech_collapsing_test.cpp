@@ -54,7 +54,8 @@ protected:
 TEST_F(PostTechCollapsing, ATwoLiteralSourceCollapsesIntoAThreeLiteralTarget)
 {
     uint32_t c = leaf(), d = leaf();
-    Tree tr = tree(2, {{LR_PT_A2, c}, {LR_PT_A5, d}});
+    /* a target using one flip-flop is taken */
+    Tree tr = tree(2, {{LR_PT_A2, c}, {LR_PT_A5, d}}, LR_A | LR_Q);
     std::vector<uint32_t> frees = {tr.leaves[0], tr.leaves[1], c, d};
     auto f = [&](LrEvaluator &ev) {
         return ev.value(frees[0]) && ev.value(frees[1]) && !ev.value(c) && ev.value(d);
@@ -106,6 +107,7 @@ TEST_F(PostTechCollapsing, RefusedSourcesAndTargetsStayAsTheyAre)
          "Debug: \t@@@ srcBlock(Ref#: %d): DontTouchPackFrozen\n"},
         {"a don't-touch target", 2, 2, [](Tree &tr) { lrsBlockDontTouch(tr.target, 0x40); }, nullptr},
         {"a source using the flip-flop", 2, 2, [](Tree &tr) { lrsBlockUsage(tr.s, LR_A | LR_Q); }, nullptr},
+        {"a source driven from QZ", 2, 2, [](Tree &tr) { lrsPortType(lrfNetOutPort(tr.n), LR_PT_QZ); }, nullptr},
         {"a target with both flip-flops", 2, 2, [](Tree &tr) { lrsBlockUsage(tr.target, LR_A | LR_Q | LR_Q2); },
          nullptr},
     };

@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "db/dbregister.h"
@@ -151,7 +152,9 @@ TEST_F(SpanningTreeBuffering, BestRootDepartureOfExactly095OfTheDriversInsertsAn
         lrsPortDeparture(nearPort, 19.0f);
         lrsPortDeparture(farPort, 10.0f);
         lrsPortDeparture(lrfNetOutPort(net), c.driverDeparture);
+        lrBufDebug = 1;
         EXPECT_EQ(lrSpanningTreeBuffer(net, lr0Heap, true), c.buffers);
+        lrBufDebug = 0;
         if (c.buffers == 0) {
             EXPECT_EQ(lroNetPort(nearPort), net);
             EXPECT_EQ(lroNetPort(farPort), net);
@@ -165,6 +168,11 @@ TEST_F(SpanningTreeBuffering, BestRootDepartureOfExactly095OfTheDriversInsertsAn
             EXPECT_LE(std::abs((int)lrgBlockCol(buffer) - 3), 1);
             EXPECT_LE(std::abs((int)lrgBlockRow(buffer) - 1), 1);
             checkNetPortMappings();
+            /* the root's load 2 (both sinks), the best solution's the buffer's input 0.5 */
+            std::string log = logText();
+            EXPECT_NE(log.find("Initial Solution at Net n1 Departure 20 Cap 2\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Solutions at Net n1\nDeparture 19 Cap 0.5\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Best Solution at Net n1 Departure 19 Cap 0.5 \n"), std::string::npos) << log;
         }
         lrClose();
     }
@@ -243,4 +251,47 @@ TEST_F(SpanningTreeBuffering, NetOf2056SinkBlocksGetsNoTreeAndTheLargeNetSchemeL
     EXPECT_EQ(lrBufferNetsByHeap(true), 0u);
     EXPECT_EQ(sinks(big), before);
     EXPECT_EQ(dbgCellUsage(freeCell) & (LR_F | LR_N | LR_O), 0u);
+}
+
+TEST_F(SpanningTreeBuffering, MergeAdvancesTheListOfTheLargestDepartureAndWithoutOneTheFirstThatCan)
+{
+    start();
+    lrDriveRes = 0.0;
+    struct Soln {
+        double cap, dep;
+    };
+    /* the root's two children with their solutions; the merged ones after pruning */
+    auto merged = [](const std::vector<Soln> &first, const std::vector<Soln> &second, bool exhaustive) {
+        uint32_t root = lrCreateVertex();
+        for (const std::vector<Soln> *solns : {&second, &first}) {
+            uint32_t child = lrCreateVertex();
+            lrInsertVertexPostVertex(root, child);
+            for (const Soln &s : *solns) {
+                uint32_t id = lrCreateSoln();
+                lrsSolnCdown(id, s.cap);
+                lrsSolnDeparture(id, s.dep);
+                lrsSolnBuffer(id, 0);
+                lrInsertVertexSolnSorted(child, id, false);
+            }
+        }
+        if (exhaustive) lrMergeAllCombinations(root);
+        else lrMergeSolutions(root);
+        std::vector<std::pair<double, double>> out;
+        for (uint32_t s = lrfVertexSoln(root); lrtSolnExists(s); s = lrnVertexSoln(s)) {
+            out.emplace_back(lrgSolnCdown(s), lrgSolnDeparture(s));
+            size_t children = 0;
+            for (uint32_t c = lrfSolnChildSoln(s); lrtChildSolnExists(c); c = lrnSolnChildSoln(c)) {
+                children++;
+                EXPECT_EQ(lroPreVertexPostVertex(lroVertexSoln(lroParentSolnChildSoln(c))), root);
+            }
+            EXPECT_EQ(children, 2u);
+        }
+        return out;
+    };
+    const std::vector<std::pair<double, double>> expected = {{2.0, 5.0}, {4.0, 4.0}, {5.0, 3.0}};
+    EXPECT_EQ(merged({{1.0, 4.0}, {2.0, 3.0}}, {{1.0, 5.0}, {3.0, 1.0}}, false), expected);
+    EXPECT_EQ(merged({{1.0, 4.0}, {2.0, 3.0}}, {{1.0, 5.0}, {3.0, 1.0}}, true), expected);
+    /* every departure 0: the first list with a next solution advances until none has one */
+    const std::vector<std::pair<double, double>> zero = {{2.0, 0.0}};
+    EXPECT_EQ(merged({{1.0, 0.0}, {2.0, 0.0}}, {{1.0, 0.0}, {3.0, 0.0}}, false), zero);
 }
