@@ -7,10 +7,9 @@
 
 #include "lr/lrmapslots.h"
 
-namespace {
 
 /* Input pads a to d, HDDPADs e and r, the clock on a clock pad; AND gates
-   x = a b, y = x c', w = d, p = a, m = p r, u = q e'; the O gate o1 (A1 y,
+   x = a b, y = x c', w = d, p = a, m = p r b', u = q e'; the O gate o1 (A1 y,
    F1 w, B1 a, C1 b, D1 c, E1 d) feeding the flip-flop f1 (clock clk,
    output q); output pads on u and m. */
 PkDesign pkRichDesign(void)
@@ -24,7 +23,7 @@ PkDesign pkRichDesign(void)
     d.andGate("gy", "y", {{"A1", "x"}, {"A2", "c"}});
     d.andGate("gw", "w", {{"A1", "d"}});
     d.andGate("gp", "p", {{"A1", "a"}});
-    d.andGate("gm", "m", {{"A1", "p"}, {"A3", "r"}});
+    d.andGate("gm", "m", {{"A1", "p"}, {"A3", "r"}, {"A2", "b"}});
     d.andGate("gu", "u", {{"A1", "q"}, {"A4", "e"}});
     d.gate("o1", "LOGICO");
     d.net("o", {{"o1", "OZ"}});
@@ -37,26 +36,6 @@ PkDesign pkRichDesign(void)
     return d;
 }
 
-/* Packs the loaded design and compares, over vectors, every net and every
-   flip-flop's data input with the design before packing. */
-void expectSameFunction(void)
-{
-    std::vector<PkLogicUnit> before = pkGateUnits();
-    ASSERT_TRUE(pkMain()) << testLastMessage();
-    EXPECT_EQ(PkTest::version(), 9400);
-    std::vector<PkLogicUnit> after = pkCellUnits();
-    for (unsigned v = 0; v < 64; v++) {
-        SCOPED_TRACE(v);
-        auto input = [v](uint32_t net) { return pkVectorBit(net, v); };
-        PkValues want = pkEvaluate(before, input), got = pkEvaluate(after, input);
-        for (const auto &n : want.nets)
-            EXPECT_EQ(got.nets[n.first], n.second) << "net " << dbSymText(dbgNetNameSym(n.first));
-        EXPECT_EQ(got.flipFlopData, want.flipFlopData);
-        EXPECT_FALSE(want.flipFlopData.empty());
-    }
-}
-
-} // namespace
 
 TEST_F(PkTest, PackedCellsComputeWhatTheGatesDid)
 {

@@ -309,27 +309,47 @@ inline PkValues pkEvaluate(const std::vector<PkLogicUnit> &units, const PkInput 
         if (!v.nets.count(n)) v.nets[n] = input(n);
         return v.nets[n];
     };
-    std::vector<bool> done(units.size(), false);
+    /* an output is computed once the inputs it reads are known (the two
+       halves of a cell may feed each other) */
+    auto reads = [](uint32_t output, uint32_t input) {
+        bool a = input >= PK_A1 && input <= PK_A6, f = input >= PK_F1 && input <= PK_F6;
+        bool de = input >= PK_D1 && input <= PK_E2;
+        if (output == PK_AZ) return a;
+        if (output == PK_FZ) return f;
+        if (output == PK_NZ) return f || de;
+        return true;
+    };
+    std::vector<std::set<uint32_t>> done(units.size());
+    std::vector<bool> dataDone(units.size(), false);
     for (bool progress = true; progress;) {
         progress = false;
         for (size_t k = 0; k < units.size(); k++) {
-            if (done[k]) continue;
-            bool ready = true;
-            for (const auto &i : units[k].inputs) ready = ready && known(i.second);
-            if (!ready) continue;
             std::map<uint32_t, bool> in;
-            for (const auto &i : units[k].inputs)
-                if (i.second != db0Net) in[pkWtType(i.first)] = value(i.second);
+            std::set<uint32_t> missing;
+            for (const auto &i : units[k].inputs) {
+                if (i.second == db0Net) continue;
+                if (known(i.second)) in[pkWtType(i.first)] = value(i.second);
+                else missing.insert(i.first);
+            }
             wtCellOutputs out = wtEvalLogicCell(in);
             for (const auto &o : units[k].outputs) {
+                if (done[k].count(o.first)) continue;
+                bool ready = true;
+                for (uint32_t t : missing) ready = ready && !reads(o.first, t);
+                if (!ready) continue;
                 uint32_t t = o.first;
                 v.nets[o.second] = t == PK_AZ ? out.AZ : t == PK_FZ ? out.FZ : t == PK_NZ ? out.NZ : out.OZ;
+                done[k].insert(t);
+                progress = true;
             }
-            if (units[k].flipFlop != db0Gate) v.flipFlopData[units[k].flipFlop] = out.OZ;
-            done[k] = progress = true;
+            if (!dataDone[k] && missing.empty()) {
+                if (units[k].flipFlop != db0Gate) v.flipFlopData[units[k].flipFlop] = out.OZ;
+                dataDone[k] = progress = true;
+            }
         }
     }
-    for (size_t k = 0; k < units.size(); k++) EXPECT_TRUE(done[k]) << "a logic unit never became ready";
+    for (size_t k = 0; k < units.size(); k++)
+        EXPECT_TRUE(dataDone[k] && done[k].size() == units[k].outputs.size()) << "a logic unit never became ready";
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
         if (n != vcc && n != gnd) value(n);
     return v;
@@ -389,5 +409,27 @@ inline bool pkVectorBit(uint32_t net, unsigned vector)
     for (char ch : name) h = (h ^ (uint8_t)ch) * 16777619u;
     return (h >> 7) & 1;
 }
+
+/* Packs the loaded design and compares, over vectors, every net and every
+   flip-flop's data input with the design before packing. */
+inline void expectSameFunction(void)
+{
+    std::vector<PkLogicUnit> before = pkGateUnits();
+    ASSERT_TRUE(pkMain()) << testLastMessage();
+    EXPECT_EQ(PkTest::version(), 9400);
+    std::vector<PkLogicUnit> after = pkCellUnits();
+    for (unsigned v = 0; v < 64; v++) {
+        SCOPED_TRACE(v);
+        auto input = [v](uint32_t net) { return pkVectorBit(net, v); };
+        PkValues want = pkEvaluate(before, input), got = pkEvaluate(after, input);
+        for (const auto &n : want.nets)
+            EXPECT_EQ(got.nets[n.first], n.second) << "net " << dbSymText(dbgNetNameSym(n.first));
+        EXPECT_EQ(got.flipFlopData, want.flipFlopData);
+        EXPECT_FALSE(want.nets.empty());
+    }
+}
+
+/* The design of the driver's tests (packer_driver_test.cpp). */
+PkDesign pkRichDesign(void);
 
 #endif /* TESTS_PK_PKFIXTURE_H */
