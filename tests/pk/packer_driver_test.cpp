@@ -76,7 +76,12 @@ TEST_F(PkTest, ACancelBeforeTheFirstStepUnpacksAndFails)
     dbSetOptIntVal(tool, "Utilization", 77);
     dbsToolVersion(tool, 9400);
     hkHookTable.checkAbort = [] { return true; };
+    testWriteFile(utLogFileName, "");
     EXPECT_FALSE(pkMain());
+    std::string log = testReadFile(utLogFileName);
+    EXPECT_NE(log.find("Packer begin..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Error during packing."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Packer complete"), std::string::npos) << log;
     EXPECT_EQ(utAbortFlag, 1);
     EXPECT_EQ(dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization"), 77);
     EXPECT_EQ(countJoins(), 0u);
