@@ -17,7 +17,10 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "dd/ddsite.h"
+#include "lr/lrbufscheme.h"
 #include "lr/lrcheck.h"
+#include "lr/lrinsbuf.h"
+#include "lr/lrmstbuf.h"
 #include "lr/lrmports.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
@@ -128,11 +131,53 @@ void lrBuildNetTrails(uint32_t net)
         for (uint32_t l = lrfNetInPort(net); lrtPortExists(l); l = lrnNetInPort(l)) lrNewTrail(d, l, delay);
 }
 
+/* Lines the assertion reports of the tree arcs name. */
+#define LR_LINE_TREE_LOAD 554
+#define LR_LINE_TREE_ROOT 555
+
+/* The arcs from the root's port to the vertices below v: each vertex's
+   delay is the carried delay plus the Elmore term of its edge; children
+   are walked before their parent's arcs are made. */
+static void lrTreeVertexArcs(uint32_t vertex, double carried, uint32_t rootPort, double rootLoad)
+{
+    for (uint32_t w = lrfVertexPostVertex(vertex); lrtVertexExists(w); w = lrnVertexPostVertex(w)) {
+        uint32_t edge = lrFindEdge(vertex, w);
+        double res = lrtEdgeExists(edge) ? lrgEdgeRes(edge) : 0.0, cap = lrtEdgeExists(edge) ? lrgEdgeCap(edge) : 0.0;
+        uint32_t port = lrgVertexPort(w);
+        double delay = carried + res * (cap + lrgPortCdown(port));
+        lrTreeVertexArcs(w, delay, rootPort, rootLoad);
+        if (!lrtPortIsInput(port)) utAssert(UT_FILE, LR_LINE_TREE_LOAD, "lrtPortIsInput(port)");
+        float arc = (float)(delay + rootLoad);
+        lrNewTrail(rootPort, port, arc);
+        uint32_t net = lroNetPort(port);
+        for (uint32_t q = lrfBlockInPort(lroBlockInPort(port)); lrtPortExists(q); q = lrnBlockInPort(q))
+            if (q != port && lroNetPort(q) == net) lrNewTrail(rootPort, q, arc);
+    }
+}
+
 /*
-** The arcs of a net along its spanning tree.  Until the buffering's tree
-** is built here the net gets its plain arcs.
+** The arcs of a net along its buffering spanning tree: an Elmore delay from
+** the first driver to each load.  A net too large for a tree keeps its
+** plain arcs.
 */
-void lrNetTreeArcs(uint32_t net) { lrBuildNetTrails(net); }
+void lrNetTreeArcs(uint32_t net)
+{
+    uint32_t scheme = lrBuildScheme(net, lr0Heap);
+    uint32_t graph = lrBuildTreeGraph(scheme, lrgSchemeUnbufferedPart(scheme));
+    if (!lrtGraphExists(graph)) {
+        lrReleaseScheme(scheme);
+        lrBuildNetTrails(net);
+        return;
+    }
+    lrBuildTimingTree(graph);
+    uint32_t root = lrfGraphRootVertex(graph);
+    lrTreeDownstreamCap(root);
+    uint32_t rootPort = lrgVertexPort(root);
+    if (!lrtPortIsOutput(rootPort)) utAssert(UT_FILE, LR_LINE_TREE_ROOT, "lrtPortIsOutput(rootPort)");
+    lrTreeVertexArcs(root, 0.0, rootPort, lrgPortCdown(rootPort) * lrDriveRes);
+    lrReleaseGraph(graph);
+    lrReleaseScheme(scheme);
+}
 
 void lrBuildBlockTrails(uint32_t block)
 {

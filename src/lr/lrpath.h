@@ -51,8 +51,10 @@ inline bool lrtPortDepartureFixed(uint32_t port) { return (lrgPortFlags(port) & 
 **   lrBuildNetTrails: one arc from each driver of the net to each load,
 **     with the net's Delay.
 **   lrNetTreeArcs: the arcs of the net along its buffering spanning tree,
-**     from its driver to each load; for now the net's plain arcs
-**     (lrBuildNetTrails), until the buffering's tree is built here.
+**     from its first driver to each load (and to the other loads of the
+**     load's block on the net) with the Elmore delay along the tree plus
+**     the driver's R x the tree's downstream capacitance; a net whose tree
+**     would reach LR_MAX_DEGREE vertices gets its plain arcs.
 **   lrBuildBlockTrails: for each output o and each other input i not on a
 **     constant net, an arc i -> o of lrPortTypeTrailDelay when the pair has
 **     a chip-database arc (lrtPortsHaveTrail).

@@ -197,24 +197,34 @@ static uint32_t lrNetLoadBlocks(uint32_t net)
     return loads;
 }
 
-void lrEstimateNetDelays(void)
+/* The design has been placed: the placer's tool record has a version. */
+static bool lrtDesignPlaced(void)
+{
+    uint16_t placer = dbqToolOfType(DB_TOOL_PLACER);
+    return dbtToolExists(placer) && dbgToolVersion(placer) != 0;
+}
+
+float lrEstimateOneNetDelay(uint32_t net)
 {
     float slope = (dbgRootFanoutRiseSlope(dbRoot) + dbgRootFanoutFallSlope(dbRoot)) * 1.5f / 2.0f;
     float base = (dbgRootFanoutRiseCoeff(dbRoot) + dbgRootFanoutFallCoeff(dbRoot)) / 2.0f;
-    uint16_t placer = dbqToolOfType(DB_TOOL_PLACER);
-    bool placed = dbtToolExists(placer) && dbgToolVersion(placer) != 0;
-    if (placed) slope *= 0.3f;
+    if (lrtDesignPlaced()) slope *= 0.3f;
+    float loads = (float)lrNetLoadBlocks(net);
+    if (lrtNetDrivenByInputPad(net)) {
+        uint32_t drivers = 0;
+        for (uint32_t p = lrfNetOutPort(net); lrtPortExists(p); p = lrnNetOutPort(p)) drivers++;
+        return slope * 0.2f * loads / (float)drivers + base;
+    }
+    return loads * slope + base;
+}
+
+void lrEstimateNetDelays(void)
+{
+    bool placed = lrtDesignPlaced();
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
         float delay = 0.0f;
         if (lrtNetDriverRoutable(net)) {
-            float loads = (float)lrNetLoadBlocks(net);
-            if (lrtNetDrivenByInputPad(net)) {
-                uint32_t drivers = 0;
-                for (uint32_t p = lrfNetOutPort(net); lrtPortExists(p); p = lrnNetOutPort(p)) drivers++;
-                delay = slope * 0.2f * loads / (float)drivers + base;
-            } else {
-                delay = loads * slope + base;
-            }
+            delay = lrEstimateOneNetDelay(net);
             if (placed) delay += (float)lrNetHalfPerimeter(net) * 0.7f * 0.4f;
         }
         lrsNetDelay(net, delay);

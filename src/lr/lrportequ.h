@@ -44,8 +44,11 @@ uint32_t lrNetLitOp(uint32_t net);
 ** slope x 0.2 x loads / drivers + base when a pad drives it (loads: the
 ** distinct load blocks), plus 0.28 per unit of the net's half-perimeter
 ** once placed; any other net, and the GND and VCC nets, 0.
+** lrEstimateOneNetDelay: the estimate of one net from its distinct load
+** blocks, slope and base (without the length term).
 */
 void lrEstimateNetDelays(void);
+float lrEstimateOneNetDelay(uint32_t net);
 
 /*
 ** Placement grid.  lrqGridPosition: true with the column and row of the

@@ -4,8 +4,9 @@
 **
 ** lrInit starts a run: the record store, the converter, the current hash
 ** key, the net lookup table, the constant nets with their symbols, the
-** placement grid (the logic cell at each column and row), the net-name
-** buffer and the debug mask (ini section
+** placement grid (the logic cell at each column and row), the buffering
+** values (lrSetBufferingValues), the net-name buffer and the debug mask
+** (ini section
 ** "logic optimizer", key "DebugMask", default 0).  The constant nets stand
 ** on the design's GND and VCC nets and are entered in the net lookup; with
 ** no design loaded they have no chip-database net.  lrBuilBlocksFromGates
@@ -13,12 +14,16 @@
 ** leaves the store unstarted.
 */
 #include "dmlr/dmlr.h"
+#include "lrentry/lrentry.h"
 
 #include "db/dbregister.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "eu/eutools.h"
+#include "lr/lrdrive.h"
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
+#include "lr/lrinsbuf.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
 #include "lr/lrstore.h"
@@ -47,6 +52,7 @@ void lrInit(void)
     lrGndNet = lrNewConstantNet(design ? dbgDesignNetGnd(dbDesign) : db0Net, &lrZeroSym);
     lrVccNet = lrNewConstantNet(design ? dbgDesignNetVcc(dbDesign) : db0Net, &lrOneSym);
     lrBuildGrid();
+    lrSetBufferingValues();
     lrNameBuf.assign(LR_NAME_BUF_START, '\0');
 }
 
@@ -64,6 +70,7 @@ void lrClose(void)
     std::vector<uint16_t>().swap(lrGrid);
     lrGridLastRow = 0;
     lrGridLastCol = 0;
+    lrClearBufferingValues();
     std::vector<char>().swap(lrNameBuf);
 }
 
@@ -83,3 +90,5 @@ void lrBuildNetEqus(int flag)
 {
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) lrResetNetEqu(net, flag != 0);
 }
+
+void lrInstallOptimizer(void) { euOptimizeFn = lrOptimize; }

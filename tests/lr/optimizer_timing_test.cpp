@@ -170,7 +170,9 @@ TEST_F(OptimizerTiming, NetArcsJoinEveryDriverToEveryLoadWithTheNetDelay)
         /* constant nets get no arcs */
         out(block(), LR_PT_AZ, lrGndNet);
         in(block(), LR_PT_A1, lrGndNet);
-        routable(LR_PT_AZ, spanningTree);
+        /* a net whose first driver is not routable keeps its plain arcs under the spanning-tree flag too */
+        routable(LR_PT_AZ, false);
+        routable(LR_PT_FZ, false);
         lrBuildTrails(spanningTree);
         ASSERT_EQ(trails().size(), 6u);
         for (uint32_t d : drivers)
