@@ -85,6 +85,22 @@ TEST_F(L1Driver, TheSpeedPassRunsOnlyForTheVendorAndGoal)
     }
 }
 
+TEST_F(L1Driver, BelowLevel2NoPassRunsAndDebugDumpsTheSelects)
+{
+    uint32_t n0 = net("n0"), a = net("a"), z = net("z");
+    block("LOGIC", 1, {{"A2", vcc()}, {"AZ", n0}});
+    block("BIDIR", 128, {{"I2", n0}});
+    block("INPUT", 128, {{"IZ", a}});
+    block("LOGIC", 1, {{"A1", a}, {"AZ", z}});
+    setLevel(1);
+    dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
+    l1Reoptimize();
+    EXPECT_EQ(utAbortFlag, 0u);
+    EXPECT_EQ(blocksOfType(1).size(), 2u); /* the constant block is not absorbed */
+    std::string log = takeLog();
+    EXPECT_NE(log.find("z = a\n{a}\n"), std::string::npos) << log;
+}
+
 TEST_F(L1Driver, UtilisationCheckAtTheCellCount)
 {
     for (int count : {16, 17}) {
