@@ -177,6 +177,18 @@ TEST_F(L1Driver, LoneAndBlockMovesToTheFreeFragment)
     EXPECT_EQ(types, (std::vector<uint32_t>{L1_F2, L1_F3, L1_FZ}));
 }
 
+TEST_F(L1Driver, WriteBackStopsWhenCellsRunOut)
+{
+    for (int i = 0; i < 7; i++) block("BIDIR", 128, {{"IZ", net(("p" + std::to_string(i)).c_str())}});
+    setLevel(1);
+    EXPECT_UT_EXIT(l1Reoptimize(), "writeCell: no more cells"); /* six bonded pads */
+    l1FreeNetlist();
+    l1BuildNetlist();
+    uint32_t c = l1NewCell(5);
+    l1InsertCellBlock(c, l1NewBlock(5, 0));
+    EXPECT_UT_EXIT(l1::writeCell(c), "writeCell: unknown cell type");
+}
+
 TEST_F(L1Driver, NetNamesFromTheBasisNet)
 {
     uint32_t clk = net("CLK");
