@@ -15,6 +15,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
+#include "l1/l1.h"
 #include "lr/lrmapslots.h"
 #include "pk/pk.h"
 #include "tm/tm.h"
@@ -145,6 +146,7 @@ void tmInstallMapper(void)
 {
     lrMapperSlots.tmTechMap = tmTechMap;
     lrMapperSlots.tmRestore = tmRestore;
+    lrMapperSlots.l1Reoptimize = l1Reoptimize;
     lrMapperSlots.pkMain = pkMain;
     lrMapperSlots.pkRestore = pkRestore;
 }

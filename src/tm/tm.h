@@ -56,7 +56,8 @@ void tmTechMap(void);
 void tmRestore(void);
 bool tmProgress(uint16_t percent);
 
-/* Puts tmTechMap, tmRestore, pkMain and pkRestore into the optimizer's flow slots. */
+/* Puts tmTechMap, tmRestore, the re-optimizer's l1Reoptimize and the packer's
+   pkMain and pkRestore into the optimizer's flow slots. */
 void tmInstallMapper(void);
 
 #endif /* TM_TM_H */
