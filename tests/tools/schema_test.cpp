@@ -249,7 +249,7 @@ TEST(SchemaFaults, MessagesNameFileLineAndClass)
          "m.schema:3: class A: create names the value array of every argument or of none"},
         {"create counting a pool twice", "class A id16\n  create n:T m:T\n  prop T char array\n  prop U char array\n",
          "m.schema:3: class A: create arguments n and m count the same pool"},
-        {"verbs of another kind", "verbs short plural\n", "m.schema:2: verbs needs long, long plural, short or store"},
+        {"verbs of another kind", "verbs short plural\n", "m.schema:2: verbs needs long, long plural, short, store or store nextfirst"},
         {"uses twice", "uses Main prefix db\nuses Main prefix dc\n", "m.schema:3: uses Main twice (line 2)"},
     };
     for (const BadCase &c : cases) {
