@@ -98,6 +98,23 @@ public:
         while (n-- > 0) b = l1nBlock_(b);
         return b;
     }
+    /* The text of the fatal exit the call ends with, "<no exit>" without one. */
+    template <typename F> static std::string exitText(F call)
+    {
+        try {
+            call();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
+    /* A net driven by an input pad of its own. */
+    static uint32_t live(const char *name)
+    {
+        uint32_t n = net(name);
+        block("INPUT", 128, {{"IZ", n}});
+        return n;
+    }
     static uint32_t port(uint32_t block, uint32_t type) { return l1BlockPortOfType(block, type); }
     static uint32_t countList(uint32_t first, uint32_t (*next)(uint32_t), uint32_t none)
     {
