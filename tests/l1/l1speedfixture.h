@@ -12,6 +12,13 @@
 #include "db/dbtrails.h"
 #include "l1/l1speed.h"
 
+/* The high-fanout design of the speed pass's tests. */
+struct L1SpeedDesign {
+    int flipFlops = 12;
+    int chain = 8;
+    bool padDriven = false;
+};
+
 class L1SpeedFixture : public L1Fixture {
 protected:
     void SetUp() override
@@ -21,6 +28,33 @@ protected:
     }
 
 public:
+    /* A pad drives "a"; a lone AND block drives "hf", whose loads are the
+       flip-flops q0, q1 ... and the first of a chain of AND blocks leading
+       to one more flip-flop: the chain makes that load critical and leaves
+       the flip-flops slack. */
+    using Design = L1SpeedDesign;
+    std::vector<std::string> outputs;
+    void build(const Design &d = Design())
+    {
+        uint32_t a = net("a");
+        block("INPUT", 128, {{"IP", net("pa")}, {"IZ", a}});
+        uint32_t hf = net("hf");
+        if (d.padDriven) block("INPUT", 128, {{"IP", net("phf")}, {"IZ", hf}});
+        else block("LOGIC", 1, {{"A1", a}, {"AZ", hf}});
+        uint32_t prev = hf;
+        for (int i = 0; i < d.chain; i++) {
+            uint32_t c = net(("c" + std::to_string(i)).c_str());
+            block("LOGIC", 1, {{"A1", prev}, {"AZ", c}});
+            prev = c;
+        }
+        block("LOGIC", 107, {{"E1", prev}, {"QZ", net("qc")}});
+        outputs = {"qc"};
+        for (int i = 0; i < d.flipFlops; i++) {
+            std::string q = "q" + std::to_string(i);
+            block("LOGIC", 107, {{"E1", hf}, {"QZ", net(q.c_str())}});
+            outputs.push_back(q);
+        }
+    }
     /* The value of the optimizer net under the values of the design's
        undriven nets (by name), composed through the drivers' equations. */
     static bool netValue(uint32_t net, const std::map<std::string, bool> &in, std::map<uint32_t, bool> &memo)

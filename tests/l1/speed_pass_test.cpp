@@ -14,40 +14,6 @@ namespace {
 
 class L1SpeedPass : public L1SpeedFixture {
 protected:
-    /* A pad drives "a"; a lone AND block drives "hf", whose loads are the
-       flip-flops q0, q1 ... and the first of a chain of AND blocks leading
-       to one more flip-flop: the chain makes that load critical and leaves
-       the flip-flops slack. */
-    struct Design {
-        int flipFlops = 12;
-        int chain = 8;
-        bool padDriven = false;
-        int fillers = 0; /* lone AND blocks that use up free fragments */
-    };
-    std::vector<std::string> outputs;
-    void build(const Design &d)
-    {
-        uint32_t a = net("a");
-        block("INPUT", 128, {{"IP", net("pa")}, {"IZ", a}});
-        uint32_t hf = net("hf");
-        if (d.padDriven) block("INPUT", 128, {{"IP", net("phf")}, {"IZ", hf}});
-        else block("LOGIC", 1, {{"A1", a}, {"AZ", hf}});
-        uint32_t prev = hf;
-        for (int i = 0; i < d.chain; i++) {
-            uint32_t c = net(("c" + std::to_string(i)).c_str());
-            block("LOGIC", 1, {{"A1", prev}, {"AZ", c}});
-            prev = c;
-        }
-        block("LOGIC", 107, {{"E1", prev}, {"QZ", net("qc")}});
-        outputs = {"qc"};
-        for (int i = 0; i < d.flipFlops; i++) {
-            std::string q = "q" + std::to_string(i);
-            block("LOGIC", 107, {{"E1", hf}, {"QZ", net(q.c_str())}});
-            outputs.push_back(q);
-        }
-        for (int i = 0; i < d.fillers; i++)
-            block("LOGIC", 1, {{"A1", a}, {"AZ", net(("f" + std::to_string(i)).c_str())}});
-    }
     static void speedRun()
     {
         setLevel(2);
@@ -85,7 +51,7 @@ static std::set<uint16_t> blocksOn(const char *name)
 
 TEST_F(L1SpeedPass, CriticalNetOfManyLoadsIsBufferedAndEveryFunctionKept)
 {
-    build({});
+    build();
     auto before = composed({"a"}, outputs);
     size_t logic = blocksOfType(1).size();
     speedRun();
@@ -161,6 +127,23 @@ TEST_F(L1SpeedPass, LoadPortsBelowTheBranchingFactorAreNotScored)
     }
 }
 
+TEST_F(L1SpeedPass, WithoutAFanoutSlopeNoNetIsScored)
+{
+    build();
+    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
+        if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, 104);
+    dbsRootFanoutRiseSlope(dbRoot, 0);
+    dbsRootFanoutFallSlope(dbRoot, 0);
+    dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
+    l1BuildNetlist();
+    uint32_t blocks = l1PT_.BlockUsed;
+    l1SpeedPass();
+    EXPECT_EQ(l1FanoutSlope, 0.0f);
+    EXPECT_EQ(l1PT_.BlockUsed, blocks);
+    EXPECT_EQ(takeLog().find("EvalNet"), std::string::npos);
+    l1FreeNetlist();
+}
+
 TEST_F(L1SpeedPass, StopsWhenNoFragmentIsFree)
 {
     /* flip-flops of usage 107 take both AND fragments of their cells: with
@@ -169,7 +152,7 @@ TEST_F(L1SpeedPass, StopsWhenNoFragmentIsFree)
         SCOPED_TRACE(usage);
         dbStop();
         SetUp();
-        build({});
+        build();
         for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
             if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, usage);
         dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
@@ -191,7 +174,7 @@ TEST_F(L1SpeedPass, StopsWhenNoFragmentIsFree)
 
 TEST_F(L1SpeedPass, TimingAfterBufferingIsWhatAFullAnalysisGives)
 {
-    build({});
+    build();
     for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
         if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, 104);
     l1BuildNetlist();
