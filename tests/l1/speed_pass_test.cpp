@@ -10,6 +10,9 @@
 #include <iterator>
 #include <set>
 
+#include "lr/lrmapslots.h"
+#include "tm/tm.h"
+
 namespace {
 
 class L1SpeedPass : public L1SpeedFixture {
@@ -70,6 +73,15 @@ TEST_F(L1SpeedPass, CriticalNetOfManyLoadsIsBufferedAndEveryFunctionKept)
     uint16_t usage = dbgBlockUsage(shared[0]);
     EXPECT_TRUE(usage == 1 || usage == 2) << usage;
     EXPECT_EQ(composed({"a"}, outputs), before);
+}
+
+TEST_F(L1SpeedPass, TheMappersInstallFillsTheSpeedPassSlot)
+{
+    EXPECT_EQ(l1SpeedPassFn, nullptr);
+    tmInstallMapper();
+    EXPECT_EQ(l1SpeedPassFn, &l1SpeedPass);
+    l1SpeedPassFn = nullptr;
+    lrResetMapperSlots();
 }
 
 TEST_F(L1SpeedPass, NetsTheRunLeavesAlone)
