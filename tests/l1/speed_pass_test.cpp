@@ -75,6 +75,56 @@ TEST_F(L1SpeedPass, CriticalNetOfManyLoadsIsBufferedAndEveryFunctionKept)
     EXPECT_EQ(composed({"a"}, outputs), before);
 }
 
+TEST_F(L1SpeedPass, SingleInputSelectsTurnToTheirPlainInput)
+{
+    /* the pins of the nets s, b, c, d, e after the pass */
+    struct Case {
+        const char *what;
+        const char *sel;           /* the select's pin, on net s */
+        bool withAZ;               /* the block also has an AZ output */
+        std::vector<std::string> after;
+    } cases[] = {
+        {"an inverting A select: B with D, C with E", "A2", false, {"A1", "D1", "E1", "B1", "C1"}},
+        {"an inverting F select: B with C, D with E", "F4", false, {"F1", "C1", "B1", "E1", "D1"}},
+        {"a plain A select stays", "A3", false, {"A3", "B1", "C1", "D1", "E1"}},
+        {"an A fragment whose output is used stays", "A2", true, {"A2", "B1", "C1", "D1", "E1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dbStop();
+        SetUp();
+        const char *other = c.sel[0] == 'A' ? "F1" : "A1";
+        std::vector<std::pair<const char *, uint32_t>> pins = {
+            {c.sel, live("s")}, {other, live("t")}, {"B1", live("b")}, {"C1", live("c")},
+            {"D1", live("d")},  {"E1", live("e")},  {"OZ", net("z")}};
+        if (c.withAZ) pins.push_back({"AZ", net("y")});
+        uint16_t mc = dbqMcellName("LOGIC");
+        uint16_t blk = dbBuildBlock(mc, 99);
+        for (const auto &[pin, n] : pins) dbiNetBort(n, dbBuildBort(blk, dbqMportMcellName(mc, pin)));
+        std::vector<std::string> ins = {"s", "t", "b", "c", "d", "e"};
+        auto before = composed(ins, {"z"});
+        l1BuildNetlist();
+        l1SpeedPass();
+        uint32_t b = l1PT_.BlockLast;
+        std::vector<std::string> got;
+        for (const char *name : {"s", "b", "c", "d", "e"}) {
+            uint32_t n = dbqNetName(name);
+            for (uint32_t p = l1fBlockInPort(b); p != l10Port; p = l1nBlockInPort(p))
+                if (l1Port_oNet[p] == n) got.push_back(dbSymText(dbgMportNameSym(dbIndexedMports[l1gPortType(p)])));
+        }
+        EXPECT_EQ(got, c.after);
+        /* the multiplexer computes as before */
+        std::map<std::string, std::vector<bool>> after;
+        for (uint32_t k = 0; k < 64; k++) {
+            std::map<std::string, bool> in;
+            for (size_t i = 0; i < ins.size(); i++) in[ins[i]] = (k >> i) & 1;
+            after["z"].push_back(eval(l1fEquOp(l1GetPortEquation(port(b, L1_OZ))), in));
+        }
+        EXPECT_EQ(after, before);
+        l1FreeNetlist();
+    }
+}
+
 TEST_F(L1SpeedPass, TheMappersInstallFillsTheSpeedPassSlot)
 {
     EXPECT_EQ(l1SpeedPassFn, nullptr);

@@ -41,6 +41,19 @@ TEST_F(L1Timing, FlipFlopOutputEndsOnePathAndStartsTheNext)
     EXPECT_EQ(l1gPortSlack(a1), 28 - 4 - 19);
 }
 
+TEST_F(L1Timing, ChipTrailByItsEnds)
+{
+    uint16_t a1 = dbIndexedMports[L1_A1], az = dbIndexedMports[L1_AZ], os = dbIndexedMports[L1_OS];
+    uint32_t t = l1FindDbTrail(a1, os);
+    ASSERT_NE(t, db0Trail);
+    EXPECT_EQ(dboStartMportStartTrail(t), a1);
+    EXPECT_EQ(dboStopMportStopTrail(t), os);
+    EXPECT_EQ(l1FindDbTrail(az, a1), db0Trail);
+    /* A1 to AZ: rise 0.31, fall 0.36, in tenths */
+    EXPECT_EQ(l1TrailDelay(L1_A1, L1_AZ), 3);
+    EXPECT_EQ(l1TrailDelay(L1_E1, L1_QZ), 12);
+}
+
 TEST_F(L1Timing, TwoBlockLoopIsCutWhereTheWalkMeetsItsNet)
 {
     uint32_t n1 = net("n1"), n2 = net("n2");
