@@ -9,6 +9,8 @@
 
 #include "l1fixture.h"
 
+#include <string>
+
 #include "db/dbtrails.h"
 #include "l1/l1speed.h"
 
@@ -17,6 +19,8 @@ struct L1SpeedDesign {
     int flipFlops = 12;
     int chain = 8;
     bool padDriven = false;
+    uint16_t ffUsage = 107;  /* 104 leaves the cells' AND fragments free */
+    std::string prefix = ""; /* of every net name */
 };
 
 class L1SpeedFixture : public L1Fixture {
@@ -36,22 +40,23 @@ public:
     std::vector<std::string> outputs;
     void build(const Design &d = Design())
     {
-        uint32_t a = net("a");
-        block("INPUT", 128, {{"IP", net("pa")}, {"IZ", a}});
-        uint32_t hf = net("hf");
-        if (d.padDriven) block("INPUT", 128, {{"IP", net("phf")}, {"IZ", hf}});
+        auto name = [&](const std::string &n) { return d.prefix + n; };
+        uint32_t a = net(name("a").c_str());
+        block("INPUT", 128, {{"IP", net(name("pa").c_str())}, {"IZ", a}});
+        uint32_t hf = net(name("hf").c_str());
+        if (d.padDriven) block("INPUT", 128, {{"IP", net(name("phf").c_str())}, {"IZ", hf}});
         else block("LOGIC", 1, {{"A1", a}, {"AZ", hf}});
         uint32_t prev = hf;
         for (int i = 0; i < d.chain; i++) {
-            uint32_t c = net(("c" + std::to_string(i)).c_str());
+            uint32_t c = net(name("c" + std::to_string(i)).c_str());
             block("LOGIC", 1, {{"A1", prev}, {"AZ", c}});
             prev = c;
         }
-        block("LOGIC", 107, {{"E1", prev}, {"QZ", net("qc")}});
-        outputs = {"qc"};
+        block("LOGIC", d.ffUsage, {{"E1", prev}, {"QZ", net(name("qc").c_str())}});
+        outputs.push_back(name("qc"));
         for (int i = 0; i < d.flipFlops; i++) {
-            std::string q = "q" + std::to_string(i);
-            block("LOGIC", 107, {{"E1", hf}, {"QZ", net(q.c_str())}});
+            std::string q = name("q" + std::to_string(i));
+            block("LOGIC", d.ffUsage, {{"E1", hf}, {"QZ", net(q.c_str())}});
             outputs.push_back(q);
         }
     }

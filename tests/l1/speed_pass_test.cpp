@@ -191,9 +191,9 @@ TEST_F(L1SpeedPass, LoadPortsBelowTheBranchingFactorAreNotScored)
 
 TEST_F(L1SpeedPass, WithoutAFanoutSlopeNoNetIsScored)
 {
-    build();
-    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
-        if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, 104);
+    Design d;
+    d.ffUsage = 104;
+    build(d);
     dbsRootFanoutRiseSlope(dbRoot, 0);
     dbsRootFanoutFallSlope(dbRoot, 0);
     dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
@@ -208,37 +208,46 @@ TEST_F(L1SpeedPass, WithoutAFanoutSlopeNoNetIsScored)
 
 TEST_F(L1SpeedPass, StopsWhenNoFragmentIsFree)
 {
-    /* flip-flops of usage 107 take both AND fragments of their cells: with
-       the chain's nine lone AND blocks no fragment is left */
-    for (uint16_t usage : {107, 104}) {
-        SCOPED_TRACE(usage);
+    /* two candidates, hf and ghf; six flip-flops of usage 107 on ghf take
+       both AND fragments of their cells: 32 - 2 x 9 - 2 x 6 leaves 2 free
+       fragments, one filler AND block 1 */
+    for (bool filler : {false, true}) {
+        SCOPED_TRACE(filler);
         dbStop();
         SetUp();
-        build();
-        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
-            if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, usage);
+        Design d;
+        d.ffUsage = 104;
+        build(d);
+        d.prefix = "g";
+        d.flipFlops = 6;
+        build(d);
+        for (int i = 0; i < 6; i++)
+            block("LOGIC", 107, {{"E1", dbqNetName("ghf")}, {"QZ", net(("w" + std::to_string(i)).c_str())}});
+        if (filler) block("LOGIC", 1, {{"A1", dbqNetName("a")}, {"AZ", net("filler")}});
         dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
         l1BuildNetlist();
-        uint32_t blocks = countList(l1PT_.BlockFirst, l1nBlock_, l10Block);
+        uint32_t blocks = l1PT_.BlockUsed;
         l1SpeedPass();
         std::string log = takeLog();
-        EXPECT_NE(log.find("hf has score"), std::string::npos);
-        if (usage == 107) {
-            EXPECT_EQ(countList(l1PT_.BlockFirst, l1nBlock_, l10Block), blocks);
-            EXPECT_EQ(log.find("Buffering net"), std::string::npos);
-        } else {
-            EXPECT_EQ(countList(l1PT_.BlockFirst, l1nBlock_, l10Block), blocks + 1);
-            EXPECT_NE(log.find("Debug: Buffering net hf (23 free)"), std::string::npos) << log;
-        }
+        EXPECT_NE(log.find(" hf has score"), std::string::npos);
+        EXPECT_NE(log.find(" ghf has score"), std::string::npos);
+        size_t buffered = 0;
+        for (size_t at = log.find("Debug: Buffering net"); at != std::string::npos;
+             at = log.find("Debug: Buffering net", at + 1))
+            buffered++;
+        /* with one fragment the first buffer uses it and the pass ends */
+        EXPECT_EQ(buffered, filler ? 1u : 2u) << log;
+        EXPECT_EQ(l1PT_.BlockUsed, blocks + (filler ? 1 : 2));
+        EXPECT_NE(log.find(filler ? "(1 free)" : "(2 free)"), std::string::npos) << log;
         l1FreeNetlist();
     }
 }
 
 TEST_F(L1SpeedPass, TimingAfterBufferingIsWhatAFullAnalysisGives)
 {
-    build();
-    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
-        if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, 104);
+    Design d;
+    d.ffUsage = 104;
+    build(d);
     l1BuildNetlist();
     uint32_t before = l1MaxPathDelay = 0;
     l1SpeedPass();
