@@ -225,6 +225,25 @@ TEST_F(L1Fanout, TreeWithinTheFreeCells)
     EXPECT_EQ(l1PT_.BlockUsed, blocks);
 }
 
+TEST_F(L1Fanout, BufferingRescoresTheNetsWhoseDriversItSpeedsUp)
+{
+    build();
+    l1BuildNetlist();
+    analyse();
+    uint32_t hf = dbqNetName("hf"), c0 = dbqNetName("c0"), heap = l1NewHeap();
+    /* c0's one load block: size trunc(1 + x) = 9, critical by the whole path */
+    l1::EvalNet(heap, 8, c0);
+    ASSERT_NE(l1gNetHentry(c0), l10Hentry);
+    EXPECT_EQ(l1gHentryCost(l1gNetHentry(c0)), 9 * 109);
+    EXPECT_EQ(l1BufferNet(heap, hf, 8, 10), 1);
+    /* hf lost twelve loads: c0's driver is reached earlier and has slack */
+    uint32_t driver = l1fNetOutPort(c0);
+    EXPECT_GT(l1gPortSlack(driver), 0);
+    ASSERT_NE(l1gNetHentry(c0), l10Hentry);
+    EXPECT_EQ(l1gHeapTail(heap), 1u);
+    EXPECT_EQ(l1gHentryCost(l1gNetHentry(c0)), 9 * (109 - l1gPortSlack(driver)));
+}
+
 TEST_F(L1Fanout, NetsBufferNetLeavesAsTheyAre)
 {
     struct Case {
