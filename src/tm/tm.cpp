@@ -16,6 +16,7 @@
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "l1/l1.h"
+#include "l1/l1speed.h"
 #include "lr/lrmapslots.h"
 #include "pk/pk.h"
 #include "tm/tm.h"
@@ -149,4 +150,5 @@ void tmInstallMapper(void)
     lrMapperSlots.l1Reoptimize = l1Reoptimize;
     lrMapperSlots.pkMain = pkMain;
     lrMapperSlots.pkRestore = pkRestore;
+    l1InstallSpeedPass();
 }

@@ -57,7 +57,7 @@ void tmRestore(void);
 bool tmProgress(uint16_t percent);
 
 /* Puts tmTechMap, tmRestore, the re-optimizer's l1Reoptimize and the packer's
-   pkMain and pkRestore into the optimizer's flow slots. */
+   pkMain and pkRestore into the optimizer's flow slots, and the speed pass into the re-optimizer's. */
 void tmInstallMapper(void);
 
 #endif /* TM_TM_H */
