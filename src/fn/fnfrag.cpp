@@ -36,8 +36,22 @@ enum : uint32_t {
 
 /* --- reading the element's connections ------------------------------- */
 
+bool fnPostPackReading = false;
+
+/* The cell's port of the master port of the type, none without one. */
+static uint32_t fnCellPortOf(uint16_t cell, uint32_t mtype)
+{
+    uint16_t mport = fnIndexedMport(mtype);
+    return mport == FN_NONE16 || !dbtCellExists(cell) ? FN_NONE : dbqCellMportPort(cell, mport);
+}
+
 fnConn fnqConnection(uint16_t gate, uint32_t mtype)
 {
+    if (fnPostPackReading) {
+        /* a cell's port read directly: a missing port counts as none */
+        uint32_t port = fnCellPortOf(gate, mtype);
+        return {true, port == FN_NONE ? FN_NONE : dboNetPort(port)};
+    }
     uint16_t mport = fnIndexedMport(mtype);
     uint32_t term = mport == FN_NONE16 ? FN_NONE : dbqTermGateMport(gate, mport);
     if (term == FN_NONE) return {false, FN_NONE};
@@ -89,14 +103,27 @@ static bool fnMustBuild(uint16_t gate, fnFold fold, uint32_t outType)
     return fold == FN_FOLD_OPEN || fnIsRealNet(fnqConnection(gate, outType).net);
 }
 
+uint32_t fnBuildFragOf(uint32_t mfragType, uint16_t element)
+{
+    if (fnPostPackReading)
+        return fnBuildFragPostPacking(fnTopBlock, mfragType, fnqFragAnchorPort(element, mfragType));
+    return fnBuildFragPrePacking(fnTopBlock, mfragType, element);
+}
+
+uint32_t fnBuildPortOf(uint16_t element, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet)
+{
+    if (fnPostPackReading) return fnBuildNLPortPostPacking(element, mtype, inst, ntype, nlNet);
+    return fnBuildNLPortPrePacking(element, mtype, inst, ntype, nlNet);
+}
+
 static uint32_t fnFrag(uint32_t mfragType, uint16_t gate)
 {
-    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
+    return fnBuildFragOf(mfragType, gate);
 }
 
 static uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
 {
-    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+    return fnBuildPortOf(gate, mtype, inst, ntype, nlNet);
 }
 
 /* --- shared steps ------------------------------------------------------ */
@@ -167,7 +194,13 @@ uint32_t buildMiniMuxFrag(uint16_t gate, uint32_t mfragType, uint32_t highNLNet,
     const fnMiniMuxKind *k = fnFindMiniMux(mfragType);
     if (!k) utExit("buildMiniMuxFrag: Unknown mini mux fragment");
     uint32_t selNet = FN_NONE;
-    if (k->bypass && miniMuxByPassed(gate, k->sel, &selNet)) return selNet == fnDesignVcc() ? highNLNet : lowNLNet;
+    if (k->bypass && miniMuxByPassed(gate, k->sel, &selNet)) {
+        uint32_t chosen = selNet == fnDesignVcc() ? highNLNet : lowNLNet;
+        if (!fnPostPackReading) return chosen;
+        /* after packing only a chosen input that stands for a constant */
+        uint32_t design = chosen == FN_NONE || chosen >= fnFragNetlisterBlock.NLNetAllocated ? FN_NONE : fngNLNetoNet(chosen);
+        if (design != FN_NONE && (design == fnDesignVcc() || design == fnDesignGnd())) return chosen;
+    }
     uint32_t inst = fnFrag(mfragType, gate);
     fnPort(gate, k->low, inst, FN_MUX2_A, k->bothGiven ? lowNLNet : FN_NONE);
     fnPort(gate, 0, inst, FN_MUX2_B, fnNetlistGnd());
@@ -186,6 +219,7 @@ fnFold foldAndFrag(uint16_t gate, const uint32_t inTypes[6], uint32_t outType)
     uint32_t other = def == vcc ? gnd : vcc;
     for (int i = 0; i < 6; i++) {
         uint32_t eff = fnEffectiveNet(gate, inTypes[i]);
+        if (fnPostPackReading && fnCellPortOf(gate, inTypes[i]) == FN_NONE) eff = fnTieOff(inTypes[i]);
         uint32_t contribution;
         if (fnIsRealNet(eff))
             contribution = fnqConnection(gate, outType).net;
@@ -222,7 +256,10 @@ fnFold foldMux2Frag(uint16_t gate, const uint32_t inTypes[4], uint32_t selNLNet)
     uint32_t nl[4];
     for (int i = 0; i < 4; i++) {
         fnConn c = fnqConnection(gate, inTypes[i]);
-        nl[i] = fnNetNLNet(c.present && c.net != FN_NONE ? c.net : fnTieOff(inTypes[i]));
+        if (fnPostPackReading)
+            nl[i] = fnNetNLNet(c.net);
+        else
+            nl[i] = fnNetNLNet(c.present && c.net != FN_NONE ? c.net : fnTieOff(inTypes[i]));
     }
     fnFold upper = fnFoldHalf(nl[0], nl[1]), lower = fnFoldHalf(nl[2], nl[3]);
     if (upper == FN_FOLD_GND && lower == FN_FOLD_GND) return FN_FOLD_GND;
@@ -351,8 +388,8 @@ const fnRamMap fnRamMaps[] = {
 
 void buildFragRam(uint16_t gate)
 {
-    if (!dbgGateUsed(gate)) return;
-    uint32_t type = fngMFragTypeRamGate(gate);
+    if (!fnPostPackReading && !dbgGateUsed(gate)) return;
+    uint32_t type = fnPostPackReading ? fngMFragTypeRamCell(gate) : fngMFragTypeRamGate(gate);
     const fnRamMap *map = nullptr;
     for (const fnRamMap &m : fnRamMaps)
         if (m.mfragType == type) map = &m;

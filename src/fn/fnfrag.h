@@ -39,6 +39,26 @@ struct fnConn {
 };
 fnConn fnqConnection(uint16_t gate, uint32_t mtype);
 
+/*
+** The post-packing reading: while fnPostPackReading is set the element is
+** a used Cell, its connection on a master port the net of its port
+** (Port.oNet; none without port or net, and then no tie-off stands in but
+** in the AND folding), fragments are made by fnBuildFragPostPacking with
+** the anchor port of their type (fnqFragAnchorPort) and ports by
+** fnBuildNLPortPostPacking; a tied mini-mux select bypasses only when the
+** chosen input stands for a constant.
+**   fnBuildFragOf, fnBuildPortOf: the instance and port builders of the
+**     current reading.
+**   fnqFragAnchorPort: the cell's anchor port for a fragment type.
+**   getValidMuxPort: the anchor of a logic cell's mini-mux
+**     ("getValidMuxPort: Unknown fragment type").
+*/
+extern bool fnPostPackReading;
+uint32_t fnBuildFragOf(uint32_t mfragType, uint16_t element);
+uint32_t fnBuildPortOf(uint16_t element, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet);
+uint32_t fnqFragAnchorPort(uint16_t cell, uint32_t mfragType);
+uint32_t getValidMuxPort(uint16_t cell, uint32_t mfragType);
+
 /* Results of the folding rules. */
 enum fnFold : uint8_t {
     FN_FOLD_OPEN = 0, /* not constant */
