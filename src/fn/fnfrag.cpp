@@ -30,6 +30,8 @@ enum : uint32_t {
     FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
     FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433,
     FN_L_Q2D = 385, FN_L_PP = 391, FN_L_PS = 392,
+    FN_L_Q2Z = 384, FN_L_QCI = 387, FN_L_CLKSEL = 389, FN_L_DCLK = 390,
+    FN_R_HWRCENB = 311, FN_R_HWWCENB = 312, FN_R_HWRCLK = 313, FN_R_HWWCLK = 314,
     FN_R_RD0 = 249, FN_R_WD0 = 267, FN_R_RA0 = 285, FN_R_WA0 = 295,
     FN_R_RCLK = 305, FN_R_WCLK = 306, FN_R_RE = 307, FN_R_WE = 308, FN_R_ASYNCRD = 315,
 };
@@ -37,6 +39,7 @@ enum : uint32_t {
 /* --- reading the element's connections ------------------------------- */
 
 bool fnPostPackReading = false;
+bool fnLaterFamilies = false;
 
 /* The cell's port of the master port of the type, none without one. */
 static uint32_t fnCellPortOf(uint16_t cell, uint32_t mtype)
@@ -289,6 +292,17 @@ bool fnSplitLogicCell(void)
     return dbgCurrentFamilyType() == 6 || dbtPartIsT3Family(dbPart) || dbtPartSupportsFirmZeb(dbPart);
 }
 
+/* The later families always split A, F and N; the O mux also on family 1. */
+static bool fnSplitAFN(void)
+{
+    return fnLaterFamilies || fnSplitLogicCell();
+}
+
+static bool fnSplitO(void)
+{
+    return fnSplitLogicCell() || (fnLaterFamilies && dbgCurrentFamilyType() == 1);
+}
+
 uint32_t buildFragAnd(uint16_t gate, uint32_t mfragType, const uint32_t inTypes[6], uint32_t outType,
                       uint32_t internalType, uint32_t bufMfragType)
 {
@@ -296,7 +310,7 @@ uint32_t buildFragAnd(uint16_t gate, uint32_t mfragType, const uint32_t inTypes[
     if (!fnMustBuild(gate, fold, outType)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(mfragType, gate);
     for (uint32_t i = 0; i < 6; i++) fnPort(gate, inTypes[i], inst, FN_AND6_A + i);
-    if (!fnSplitLogicCell()) return fnPort(gate, outType, inst, FN_AND6_Z);
+    if (!fnSplitAFN()) return fnPort(gate, outType, inst, FN_AND6_Z);
     uint32_t internal = fnPort(gate, internalType, inst, FN_AND6_Z);
     if (fnIsRealNet(fnqConnection(gate, outType).net))
         buildBufFrag(gate, bufMfragType, internalType, outType, internal);
@@ -310,7 +324,7 @@ uint32_t buildFragNMux(uint16_t gate, uint32_t nselNLNet)
     if (!fnMustBuild(gate, fold, FN_L_NZ)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(FN_FRAG_LN, gate);
     for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX2_A + i);
-    if (!fnSplitLogicCell()) {
+    if (!fnSplitAFN()) {
         fnPort(gate, FN_L_NS, inst, FN_MUX2_S, nselNLNet);
         return fnPort(gate, FN_L_NZ, inst, FN_MUX2_Z);
     }
@@ -327,7 +341,7 @@ uint32_t buildFragOMux(uint16_t gate, uint32_t tNLNet, uint32_t sNLNet, uint32_t
     if (!fnMustBuild(gate, fold, FN_L_OZ)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(FN_FRAG_LO, gate);
     for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX3_A + i);
-    bool split = fnSplitLogicCell();
+    bool split = fnSplitO();
     fnPort(gate, split ? FN_L_MC : FN_L_MS, inst, FN_MUX3_S, sNLNet);
     fnPort(gate, split ? FN_L_OC : FN_L_OS, inst, FN_MUX3_T, tNLNet);
     fnPort(gate, FN_L_O1, inst, FN_MUX3_A + 4, eNLNet);
@@ -348,13 +362,64 @@ void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dNLNet)
     fnPort(gate, FN_L_QZ, inst, FN_FF_Q);
 }
 
+bool fnqElementHasPin(uint16_t element, uint32_t mtype)
+{
+    if (fnPostPackReading) return fnCellPortOf(element, mtype) != FN_NONE;
+    return fnqConnection(element, mtype).present;
+}
+
+/* The value of a select line: its net when connected, else its tie-off. */
+static uint32_t fnSelectValue(uint16_t element, uint32_t mtype)
+{
+    return fnqElementHasPin(element, mtype) ? fnqConnection(element, mtype).net : fnTieOff(mtype);
+}
+
+uint32_t buildFragClkSel(uint16_t gate, uint32_t mfragType, uint32_t normalType, uint32_t altType, uint32_t selType,
+                         uint32_t outType)
+{
+    uint32_t sel = fnSelectValue(gate, selType);
+    if (sel == dbqUNetSelectMportType((int32_t)altType))
+        return buildBufFrag(gate, mfragType, altType, outType, getMportNLNet(gate, altType));
+    if (fnqElementHasPin(gate, selType) && sel != dbqUNetSelectMportType((int32_t)normalType)) {
+        if (fnPostPackReading)
+            utAssert("fn/fnpostpkorlo", (uint16_t)__LINE__, "dboNetPort(selPort) == dbqUNetSelectMportType(normalClk)");
+        utAssert("fn/fnprepkorlo", (uint16_t)__LINE__, "dboNetTerm(selTerm) == dbqUNetSelectMportType(normalClk)");
+    }
+    uint32_t normal = fnqConnection(gate, normalType).net;
+    if (fnqElementHasPin(gate, normalType) && normal != FN_NONE && normal != fnTieOff(normalType))
+        return buildBufFrag(gate, mfragType, normalType, outType, getMportNLNet(gate, normalType));
+    return fnNetlistGnd();
+}
+
+void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dType, uint32_t qType, uint32_t dNLNet,
+                      uint32_t clockNLNet, uint32_t resetNLNet)
+{
+    if (!fnIsRealNet(fnqConnection(gate, qType).net)) return;
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, dType, inst, FN_FF_D, dNLNet);
+    fnPort(gate, FN_L_QCI, inst, FN_FF_C, clockNLNet);
+    fnPort(gate, FN_L_QS, inst, FN_FF_S);
+    fnPort(gate, FN_L_QR, inst, FN_FF_R, resetNLNet);
+    fnPort(gate, qType, inst, FN_FF_Q);
+}
+
+/* The later families' chain after the O mux. */
+static void buildFragLogicLater(uint16_t gate, uint32_t o, uint32_t n)
+{
+    uint32_t k = buildFragClkSel(gate, FN_FRAG_LQC, FN_L_QC, FN_L_DCLK, FN_L_CLKSEL, FN_L_QCI);
+    uint32_t r = getMportNLNet(gate, FN_L_QR);
+    buildFragLogicFF(gate, FN_FRAG_LQ, FN_L_QD, FN_L_QZ, o, k, r);
+    uint32_t p = buildMiniMuxFrag(gate, FN_FRAG_LPS, getMportNLNet(gate, FN_L_PS), n);
+    buildFragLogicFF(gate, FN_FRAG_LQ2, FN_L_Q2D, FN_L_Q2Z, p, k, r);
+}
+
 void buildFragLogic(uint16_t gate)
 {
     static const uint32_t aInputs[6] = {FN_L_A1, FN_L_A1 + 1, FN_L_A1 + 2, FN_L_A1 + 3, FN_L_A1 + 4, FN_L_A1 + 5};
     static const uint32_t fInputs[6] = {FN_L_F1, FN_L_F1 + 1, FN_L_F1 + 2, FN_L_F1 + 3, FN_L_F1 + 4, FN_L_F1 + 5};
     uint32_t a = buildFragAnd(gate, FN_FRAG_LA, aInputs, FN_L_AZ, FN_L_AI, FN_FRAG_AB);
     uint32_t f = buildFragAnd(gate, FN_FRAG_LF, fInputs, FN_L_FZ, FN_L_FI, FN_FRAG_FB);
-    bool split = fnSplitLogicCell();
+    bool split = fnSplitAFN();
     uint32_t nsel = split ? buildMiniMuxFrag(gate, FN_FRAG_LNS, f, getMportNLNet(gate, FN_L_NS)) : f;
     uint32_t n = buildFragNMux(gate, nsel);
     uint32_t o;
@@ -364,6 +429,10 @@ void buildFragLogic(uint16_t gate)
         uint32_t m = buildMiniMuxFrag(gate, FN_FRAG_LMS, f, getMportNLNet(gate, FN_L_MS));
         uint32_t t = buildMiniMuxFrag(gate, FN_FRAG_LOS, a, getMportNLNet(gate, FN_L_OS));
         o = buildFragOMux(gate, t, m, n);
+    }
+    if (fnLaterFamilies) {
+        buildFragLogicLater(gate, o, n);
+        return;
     }
     buildFragLogicFF(gate, FN_FRAG_LQ, o);
 }
@@ -384,6 +453,13 @@ const fnRamMap fnRamMaps[] = {
     {FN_FRAG_R256X4, FN_PRIM_R256X4, 4, {0, 4, 9, 13}, 8},
     {FN_FRAG_R512X2, FN_PRIM_R512X2, 2, {0, 9}, 9},
 };
+/* The later families' modes. */
+const fnRamMap fnRamMapsLater[] = {
+    {54, 16, 18, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 7},
+    {55, 17, 9, {0, 2, 4, 6, 9, 11, 13, 15, 17}, 8},
+    {56, 18, 4, {0, 4, 9, 13}, 9},
+    {57, 19, 2, {0, 9}, 10},
+};
 } // namespace
 
 void buildFragRam(uint16_t gate)
@@ -391,8 +467,13 @@ void buildFragRam(uint16_t gate)
     if (!fnPostPackReading && !dbgGateUsed(gate)) return;
     uint32_t type = fnPostPackReading ? fngMFragTypeRamCell(gate) : fngMFragTypeRamGate(gate);
     const fnRamMap *map = nullptr;
-    for (const fnRamMap &m : fnRamMaps)
-        if (m.mfragType == type) map = &m;
+    if (fnLaterFamilies) {
+        for (const fnRamMap &m : fnRamMapsLater)
+            if (m.mfragType == type) map = &m;
+    } else {
+        for (const fnRamMap &m : fnRamMaps)
+            if (m.mfragType == type) map = &m;
+    }
     if (!map) return;
     uint32_t inst = fnFrag(type, gate);
     auto join = [&](uint32_t mtype, const char *prefix, int bit) {
@@ -408,8 +489,32 @@ void buildFragRam(uint16_t gate)
     for (int i = 0; i < map->dataBits; i++) join(FN_R_WD0 + map->dataPins[i], "WD", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_RA0 + i, "RA", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_WA0 + i, "WA", i);
+    if (fnLaterFamilies) {
+        join(FN_R_RE, "RE", -1);
+        join(FN_R_WE, "WE", -1);
+        join(FN_R_HWRCENB, "HWRCENB", -1);
+        join(FN_R_HWWCENB, "HWWCENB", -1);
+        addRamClkNLPort(gate, inst, FN_R_HWRCENB, fnqPrimMNLPortType(map->primType, "RCLK"),
+                        fnqPrimMNLPortType(map->primType, "HWRCLK"));
+        addRamClkNLPort(gate, inst, FN_R_HWWCENB, fnqPrimMNLPortType(map->primType, "WCLK"),
+                        fnqPrimMNLPortType(map->primType, "HWWCLK"));
+        return;
+    }
     join(FN_R_RCLK, "RCLK", -1);
     join(FN_R_WCLK, "WCLK", -1);
     join(FN_R_RE, "RE", -1);
     join(FN_R_WE, "WE", -1);
+}
+
+void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t normalNType, uint32_t dedicatedNType)
+{
+    bool read = selType == FN_R_HWRCENB;
+    uint32_t normal = read ? FN_R_RCLK : FN_R_WCLK, dedicated = read ? FN_R_HWRCLK : FN_R_HWWCLK;
+    uint32_t sel = fnSelectValue(gate, selType);
+    if (sel == dbqUNetSelectMportType((int32_t)normal))
+        fnPort(gate, normal, inst, normalNType);
+    else if (sel == dbqUNetSelectMportType((int32_t)dedicated))
+        fnPort(gate, dedicated, inst, dedicatedNType);
+    else
+        utExit("fn: addRamClkNLPort: clock select line not tieHi or tieLo");
 }

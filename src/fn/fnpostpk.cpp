@@ -127,8 +127,12 @@ uint32_t fnPortOrTieOffNet(uint32_t port, uint16_t mport)
 
 } // namespace
 
+uint32_t fnqFragAnchorPortOrlo(uint16_t cell, uint32_t mfragType, bool *known);
+uint32_t getValidMuxPortOrlo(uint16_t cell, uint32_t mfragType);
+
 uint32_t getValidMuxPort(uint16_t cell, uint32_t mfragType)
 {
+    if (fnLaterFamilies) return getValidMuxPortOrlo(cell, mfragType);
     uint32_t sel, low;
     bool aSide;
     switch (mfragType) {
@@ -144,6 +148,11 @@ uint32_t getValidMuxPort(uint16_t cell, uint32_t mfragType)
 
 uint32_t fnqFragAnchorPort(uint16_t cell, uint32_t mfragType)
 {
+    if (fnLaterFamilies) {
+        bool known = false;
+        uint32_t port = fnqFragAnchorPortOrlo(cell, mfragType, &known);
+        if (known) return port;
+    }
     switch (mfragType) {
     case P_LA: case P_AB: return fnSearchPorts(cell, {P_A1, P_A1 + 1, P_A1 + 2, P_A1 + 3, P_A1 + 4, P_A1 + 5, P_AZ});
     case P_LF: case P_FB: return fnSearchPorts(cell, {P_F1, P_F1 + 1, P_F1 + 2, P_F1 + 3, P_F1 + 4, P_F1 + 5, P_FZ});
