@@ -16,6 +16,7 @@
 #include "db/dbpredicates.h"
 #include "fn/fndelay.h"
 #include "fn/fnorlo.h"
+#include "te/teread.h"
 
 namespace {
 
@@ -207,6 +208,191 @@ TEST_F(LaterFamilies, PllMuxStopsThePrePackRunAndIsNetlistedAfterPacking)
         if (dbgNLInstCell(i) == cell && dbgNLInstMfragType(i) == 53) mux = i;
     ASSERT_NE(mux, db0NLInst);
     EXPECT_EQ(netOf(mux, FN_MUX2_C), fngNetfNLNet(ic));
+}
+
+} // namespace
+
+namespace {
+
+/* The bidirectional cell's paths by their use. */
+TEST_F(LaterFamilies, BidirectionalCellBuildsOnlyThePathsInUse)
+{
+    struct Case {
+        const char *what;
+        std::vector<Pin> pins;
+        std::vector<uint32_t> present, absent;
+    } cases[] = {
+        {"IE open, IZ and IQQ driving nothing", {{"IZ", LIVE}, {"IQQ", LIVE}}, {}, {43, 45, 36, 46}},
+        {"output only", {{"IE", LIVE}, {"OQI", LIVE}, {"IP", LIVE}}, {43, 45}, {46, 44, 39, 42, 33}},
+        {"IQR on GND, IR open: no reset OR", {{"IE", LIVE}, {"IQR", GND}}, {43}, {45}},
+        {"output register folded by IR on VCC", {{"IE", LIVE}, {"IR", VCC}}, {43, 45}, {34}},
+        {"enable register off: EQE constant, ESEL on VCC", {{"IE", LIVE}, {"EQE", GND}, {"ESEL", VCC}}, {43, 34},
+         {35, 165}},
+    };
+    std::vector<uint16_t> gates;
+    int n = 0;
+    for (const Case &k : cases) gates.push_back(wired(("b" + std::to_string(n++)).c_str(), "BIDIR", k.pins));
+    ASSERT_EQ(runPrePack(), 0) << testLastMessage();
+    for (size_t i = 0; i < gates.size(); i++) {
+        SCOPED_TRACE(cases[i].what);
+        std::vector<uint32_t> f = fragsOf(gates[i]);
+        if (i == 0) {
+            EXPECT_TRUE(f.empty()); /* nothing at all */
+        }
+        for (uint32_t t : cases[i].present) EXPECT_NE(std::find(f.begin(), f.end(), t), f.end()) << t;
+        for (uint32_t t : cases[i].absent) EXPECT_EQ(std::find(f.begin(), f.end(), t), f.end()) << t;
+    }
+    /* the folded reset: the registers' reset joins GND */
+    EXPECT_EQ(netOf(instOf(gates[2], 34), FN_FF_R), dbgNetlistNetGnd(netlist));
+    /* the folded output register: the output mux's low input is GND */
+    EXPECT_EQ(netOf(instOf(gates[3], 38), FN_MUX2_A), dbgNetlistNetGnd(netlist));
+    /* no ENABLEFF buffer: the output register's two buffers only */
+    std::vector<uint32_t> f = fragsOf(gates[4]);
+    EXPECT_EQ(std::count(f.begin(), f.end(), 41u), 2);
+}
+
+TEST_F(LaterFamilies, BidirectionalInputPathStartsAtThePadOrTheDriver)
+{
+    /* IZ's net reaches another gate (not netlisted): the input is used */
+    auto sinkOn = [&](uint16_t g, const char *pin) {
+        uint16_t s = wired((std::string("s") + std::to_string(g)).c_str(), "LOGIC", {{"A1", VCC}});
+        dbsGateUsed(s, 0);
+        uint32_t t = term(s, "A1");
+        dbrNetTerm(dboNetTerm(t), t);
+        dbiNetTerm(dboNetTerm(term(g, pin)), t);
+    };
+    uint16_t in = wired("i0", "BIDIR", {{"IZ", LIVE}, {"IP", LIVE}});
+    sinkOn(in, "IZ");
+    uint16_t both = wired("i1", "BIDIR", {{"IZ", LIVE}, {"IP", LIVE}, {"IE", LIVE}});
+    sinkOn(both, "IZ");
+    ASSERT_EQ(runPrePack(), 0) << testLastMessage();
+    uint32_t pad = instOf(in, 46);
+    ASSERT_NE(pad, db0NLInst);
+    EXPECT_EQ(netOf(pad, FN_BUF_A), fngNetfNLNet(dbqNetName("i0_IP")));
+    EXPECT_EQ(instOf(both, 46), db0NLInst);
+    EXPECT_EQ(netOf(instOf(both, 44), FN_BUF_A), netOf(instOf(both, 43), 200)); /* BVREF from the driver's pad */
+}
+
+/* SERDES and processor blocks after packing. */
+class HardBlocks : public FnFixture {
+protected:
+    void TearDown() override
+    {
+        fnPostPackReading = false;
+        fnLaterFamilies = false;
+        FnFixture::TearDown();
+    }
+    static uint32_t join(uint16_t cell, const char *pin, uint32_t net)
+    {
+        uint16_t m = dbqMportMcellName(dboMcellCell(cell), pin);
+        EXPECT_NE(m, db0Mport) << pin;
+        uint32_t port = dbqCellMportPort(cell, m);
+        if (port == db0Port) port = dbBuildPort(cell, m, db0Vmport), dbBuildIndexedArrays();
+        if (net != db0Net) dbiNetPort(net, port);
+        return port;
+    }
+    static std::vector<std::string> portsOf(uint32_t inst)
+    {
+        std::vector<std::string> names;
+        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
+            names.push_back(dbSymText(dbgMNLPortNameSym(dboMNLPortNLPort(p))) + std::string(":") +
+                            std::to_string(dbgMNLPortType(dboMNLPortNLPort(p))));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(HardBlocks, SerdesClockSelectJoinsTheChosenClockAndLeavesClockInputsOut)
+{
+    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+    dbBuildIndexedArrays();
+    dbBuildCellNameTable();
+    uint16_t sd = dbqCellName("SD");
+    struct Case {
+        uint32_t select;
+        std::vector<std::string> ports;
+    };
+    uint32_t tx = dbBuildNet("tx"), hw = dbBuildNet("hw"), d = dbBuildNet("d");
+    join(sd, "Ch0_txclk", tx);
+    join(sd, "Ch0_hwclk", hw);
+    join(sd, "Ch0_txd", d);
+    uint32_t selPort = join(sd, "Ch0_hwclksel", db0Net);
+    for (const Case &c : {Case{gnd(), {"Ch0_txclk:500", "Ch0_txd:497"}}, Case{vcc(), {"Ch0_hwclk:500", "Ch0_txd:497"}}}) {
+        if (dboNetPort(selPort) != db0Net) dbrNetPort(dboNetPort(selPort), selPort);
+        dbiNetPort(c.select, selPort);
+        setUpNetlist();
+        fnPostPackReading = fnLaterFamilies = true;
+        buildFragSerdes(sd, 168);
+        uint32_t inst = dbfNLBlockSubNLInst(fnTopBlock);
+        ASSERT_NE(inst, db0NLInst);
+        EXPECT_EQ(portsOf(inst), c.ports);
+        fnPostPackReading = fnLaterFamilies = false;
+        fnCloseNetlist();
+    }
+    dbrNetPort(dboNetPort(selPort), selPort);
+    dbiNetPort(dbBuildNet("sig"), selPort);
+    setUpNetlist();
+    fnPostPackReading = fnLaterFamilies = true;
+    EXPECT_UT_EXIT(buildFragSerdes(sd, 168), "untied port: Ch0_hwclksel in cell SD");
+}
+
+TEST_F(HardBlocks, ProcessorClockInputsAreJoined)
+{
+    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+    dbBuildIndexedArrays();
+    dbBuildCellNameTable();
+    uint16_t mp = dbqCellName("MP");
+    join(mp, "SR1_CLK", dbBuildNet("clk"));
+    join(mp, "clk_out", dbBuildNet("co"));
+    setUpNetlist();
+    fnPostPackReading = fnLaterFamilies = true;
+    buildFragMips(mp, 177);
+    uint32_t inst = dbfNLBlockSubNLInst(fnTopBlock);
+    ASSERT_NE(inst, db0NLInst);
+    EXPECT_EQ(portsOf(inst), (std::vector<std::string>{"SR1_CLK:501", "clk_out:500"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LaterFamilies, ArithmeticBlockFragmentsPerBit)
+{
+    struct Case {
+        const char *what;
+        std::vector<Pin> pins;
+        long outputMuxes;
+    } cases[] = {
+        /* selects open: every output mux is open and built */
+        {"selects open", {{"OUT0", LIVE}}, 17},
+        /* SELC on VCC, FFZ0 on GND, OUT0 unused: bit 0 folds to GND */
+        {"bit 0 folded", {{"SELC", VCC}, {"FFZ0", GND}}, 16},
+    };
+    std::vector<uint16_t> gates;
+    int n = 0;
+    for (const Case &k : cases) gates.push_back(wired(("m" + std::to_string(n++)).c_str(), "MULVANE", k.pins));
+    uint16_t unused = wired("mu", "MULVANE", {});
+    dbsGateUsed(unused, 0);
+    ASSERT_EQ(runPrePack(), 0) << testLastMessage();
+    for (size_t i = 0; i < gates.size(); i++) {
+        SCOPED_TRACE(cases[i].what);
+        std::vector<uint32_t> f = fragsOf(gates[i]);
+        auto count = [&](uint32_t lo, uint32_t hi) {
+            return std::count_if(f.begin(), f.end(), [&](uint32_t t) { return t >= lo && t <= hi; });
+        };
+        EXPECT_EQ(count(162, 162), 1);                    /* decoder */
+        EXPECT_EQ(count(61, 61), 1);                      /* multiplier */
+        EXPECT_EQ(count(62, 62), 1);                      /* adder */
+        EXPECT_EQ(count(63, 78), 16);                     /* multiplier buffers */
+        EXPECT_EQ(count(79, 94) + count(161, 161), 17);   /* adder buffers */
+        EXPECT_EQ(count(95, 110) + count(160, 160), 17);  /* flip-flops */
+        EXPECT_EQ(count(111, 126), 16);                   /* A-operand muxes */
+        EXPECT_EQ(count(127, 142), 16);                   /* B-operand muxes */
+        EXPECT_EQ(count(143, 159), cases[i].outputMuxes); /* output muxes */
+    }
+    EXPECT_TRUE(fragsOf(unused).empty());
+    /* bit 16's output mux has no multiplier term: A on GND */
+    EXPECT_EQ(netOf(instOf(gates[0], 159), FN_MUX3_A), dbgNetlistNetGnd(netlist));
 }
 
 } // namespace
