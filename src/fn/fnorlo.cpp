@@ -651,6 +651,12 @@ void buildFragMips(uint16_t cell, uint32_t mfragType)
     }
 }
 
+/* The PLL multiplexer after packing: a mini-mux of IC over IP. */
+void buildFragPllMux(uint16_t cell)
+{
+    buildMiniMuxFrag(cell, F_PLL_MUX, getMportNLNet(cell, 193), getMportNLNet(cell, 196));
+}
+
 /* --- the runs ------------------------------------------------------------- */
 
 static uint16_t fnTopBlockOrlo = 0xFFFFu;
@@ -733,7 +739,7 @@ static void fnOrloElement(uint16_t e, uint32_t mcellType)
     case M_HSCKMUX: buildFragHsckMux(e); break;
     case M_PLLMUX:
         if (!post) utError("Bad gate type in netlist.");
-        buildMiniMuxFrag(e, F_PLL_MUX, getMportNLNet(e, 193), getMportNLNet(e, 196));
+        buildFragPllMux(e);
         break;
     case M_MULVANE: buildFragMulvane(e); break;
     case M_HWCLOCK: buildFragClockBuffers(e, 507, 508, 509); break;

@@ -43,5 +43,6 @@ void buildFragMulvane(uint16_t gate);
    joined as the clock they choose) and the processor blocks. */
 void buildFragSerdes(uint16_t cell, uint32_t mfragType);
 void buildFragMips(uint16_t cell, uint32_t mfragType);
+void buildFragPllMux(uint16_t cell);
 
 #endif /* FN_FNORLO_H */
