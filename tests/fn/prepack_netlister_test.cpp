@@ -297,3 +297,23 @@ TEST_F(PrePackNetlister, AnErrorInsideReturnsOneWithoutClosingStatus)
     /* what was built before the error stays: the first gate's fragments */
     EXPECT_EQ(fragsOf(g).size(), 2u);
 }
+
+TEST_F(PrePackNetlister, ClockBuffersAreBuiltWhenTheirOutputIsUsed)
+{
+    loadDevice("FNX7M04.dev");
+    uint16_t ckb = wired("ckb", "CLOCKB", {{"IP", LIVE}, {"IC", LIVE}});
+    uint16_t idle = wired("idle", "CLOCKB", {{"IP", LIVE}, {"IC", GND}});
+    uint16_t hs = wired("hs", "HSCK", {{"IC", LIVE}, {"IZ", LIVE}});
+    ASSERT_EQ(run(), 0);
+    uint32_t b = instOf(ckb, 9);
+    ASSERT_NE(b, db0NLInst);
+    EXPECT_EQ(portNetOf(b, FN_BUF_A), fngNetfNLNet(dbqNetName("ckb_IP")));
+    EXPECT_EQ(portNetOf(b, FN_BUF_Z), fngNetfNLNet(dbqNetName("ckb_IC")));
+    EXPECT_TRUE(fragsOf(idle).empty());
+    uint32_t h = instOf(hs, 19);
+    ASSERT_NE(h, db0NLInst);
+    EXPECT_EQ(portNetOf(h, FN_BUF_A), fngNetfNLNet(dbqNetName("hs_IC")));
+    EXPECT_EQ(portNetOf(h, FN_BUF_Z), fngNetfNLNet(dbqNetName("hs_IZ")));
+    /* the clock-buffer pads give the top block their ports */
+    EXPECT_EQ(topPorts(), (std::vector<std::string>{"ckb_IP", "idle_IP"}));
+}

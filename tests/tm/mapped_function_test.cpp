@@ -38,9 +38,13 @@ protected:
 
 TEST_F(MappedFunction, ChipFilesMapToBlocksThatComputeTheNetlist)
 {
-    for (const char *file : {"fn/fnx7m04_logic.chp"}) {
+    for (const char *file : {"fn/fnx7m04_logic.chp", "tm/mixed_logic.chp"}) {
         SCOPED_TRACE(file);
+        testClearMessages();
         loadChip(std::string(FENNIC_TEST_DATA) + "/" + file);
+        if (std::string(file).rfind("tm/", 0) == 0) {
+            EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+        }
         mapAndCompare();
     }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lr/lrdrive.h"
 #include "lr/lrmapslots.h"
 #include "lrgennet.h"
 
@@ -208,4 +209,22 @@ TEST_F(MapperDriver, TheInstallFillsTheOptimizersMapperSlots)
     lrMapperSlots.tmRestore();
     EXPECT_EQ(version(), 0);
     lrResetMapperSlots();
+}
+
+TEST_F(MapperDriver, TheOptimizerMapsThroughTheSlotAndRestoresWithoutReoptimizer)
+{
+    makePrePackNetlist();
+    lrResetMapperSlots();
+    tmInstallMapper();
+    setOpt("Level", 1);
+    testWriteFile(utLogFileName, "");
+    EXPECT_FALSE(lrOptimize());
+    lrResetMapperSlots();
+    EXPECT_EQ(utAbortFlag, 1);
+    std::vector<std::string> got = statusLines();
+    EXPECT_NE(std::find(got.begin(), got.end(), "Technology Mapper complete"), got.end()) << log();
+    EXPECT_TRUE(logHas("lr: l1Reoptimize: not in this program")) << log();
+    /* the mapping was undone */
+    EXPECT_EQ(version(), 0);
+    EXPECT_EQ(blocks(), 0u);
 }
