@@ -420,3 +420,57 @@ TEST_F(FragmentDelays, PrePackNetlistIsTimedByGenericTrails)
 }
 
 } // namespace
+
+namespace {
+
+/*
+** A RAM read address on FNX1E20: with HWRCENB off RCLK's select value the
+** RR and FF delays shrink by the read-clock difference (RCLK's path to RD0
+** less HWRCLK's), unless the RAM reads asynchronously.
+*/
+TEST_F(FragmentDelays, Family1RamReadAddressByClockSelectAndAsyncRead)
+{
+    loadDevice("FNX1E20.dev");
+    uint16_t rd0 = mport("RAM", "RD0");
+    for (const char *clk : {"RCLK", "HWRCLK"}) {
+        uint32_t t = dbqTrailMports(mport("RAM", clk), rd0, db0Cell);
+        if (t == db0Trail) t = dbBuildTrail(mport("RAM", clk), rd0, 0, 1.0f, 1.0f);
+        float v = std::string(clk) == "RCLK" ? 3.0f : 1.0f;
+        setTrail(t, v == 3.0f ? 2.0f : 0.5f, v, 0, 0, 0, 0, 0, 0); /* differences: max 2, min 1.5 */
+    }
+    net("A", {{"R1", "RA0"}});
+    net("D", {{"R1", "RD0"}});
+    uint32_t selPort = cellPort("R1", "HWRCENB"), asyncPort = cellPort("R1", "ASYNCRD");
+    prepare();
+    dbsRootDelayFactor(dbRoot, 1.0f);
+    uint32_t ram = frag(54, "R1", "RD0");
+    uint32_t a = pin(ram, "R1", "RA0", fnqPrimMNLPortType(16, "RA0"));
+    pin(ram, "R1", "RD0", fnqPrimMNLPortType(16, "RD0"));
+    uint32_t normal = dbqUNetSelectMportType(305);
+    uint32_t off = normal == vcc() ? gnd() : vcc();
+    auto put = [](uint32_t port, uint32_t n) {
+        if (dboNetPort(port) != db0Net) dbrNetPort(dboNetPort(port), port);
+        dbiNetPort(n, port);
+    };
+    bool sawAsync = false, sawSync = false;
+    for (uint32_t async : {gnd(), vcc()}) {
+        put(asyncPort, async);
+        bool isAsync = dbtRamCellAsyncRead(dbqCellName("R1"));
+        (isAsync ? sawAsync : sawSync) = true;
+        for (uint8_t mode : {0, 1}) {
+            put(selPort, normal);
+            fnComputeNetlistDelays(netlist, mode);
+            float plain = rr(a), plainFF = ff(a);
+            put(selPort, off);
+            fnComputeNetlistDelays(netlist, mode);
+            float diff = isAsync ? 0.0f : (mode == 1 ? 2.0f : 1.5f);
+            EXPECT_FLOAT_EQ(rr(a), plain - diff) << "async " << isAsync << " mode " << int(mode);
+            EXPECT_FLOAT_EQ(ff(a), plainFF - diff) << "async " << isAsync << " mode " << int(mode);
+        }
+    }
+    EXPECT_TRUE(sawAsync && sawSync);
+    EXPECT_FLOAT_EQ(fnRamReadClockAdjust.maxDiff, 2.0f);
+    EXPECT_FLOAT_EQ(fnRamReadClockAdjust.minDiff, 1.5f);
+}
+
+} // namespace
