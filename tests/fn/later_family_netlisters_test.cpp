@@ -198,6 +198,11 @@ TEST_F(LaterFamilies, PllMuxStopsThePrePackRunAndIsNetlistedAfterPacking)
         dbiNetPort(net, port);
     }
     dbsCellUsage(cell, 1);
+    /* its clock select at the normal clock IQC's value */
+    uint16_t hwcse = mport("BIDIR", "HWCSE");
+    uint32_t selPort = dbqCellMportPort(cell, hwcse);
+    if (selPort == db0Port) selPort = dbBuildPort(cell, hwcse, db0Vmport), dbBuildIndexedArrays();
+    dbiNetPort(dbqUNetSelectMportType(458), selPort);
     netlist = dbcNetlist();
     fnSetNetlist(netlist);
     fnInitNetlist(netlist);
@@ -393,6 +398,37 @@ TEST_F(LaterFamilies, ArithmeticBlockFragmentsPerBit)
     EXPECT_TRUE(fragsOf(unused).empty());
     /* bit 16's output mux has no multiplier term: A on GND */
     EXPECT_EQ(netOf(instOf(gates[0], 159), FN_MUX3_A), dbgNetlistNetGnd(netlist));
+}
+
+} // namespace
+
+namespace {
+
+/* After packing, a used bidirectional cell without a gate: the reset OR
+   and the clock select as their rules decide, nothing else. */
+TEST_F(LaterFamilies, PackedBidirectionalCellWithoutGate)
+{
+    uint16_t cell = dbqCellName("IO1");
+    ASSERT_NE(cell, db0Cell);
+    dbsCellUsage(cell, 1);
+    /* its clock select at the normal clock IQC's value */
+    uint16_t hwcse = mport("BIDIR", "HWCSE");
+    uint32_t selPort = dbqCellMportPort(cell, hwcse);
+    if (selPort == db0Port) selPort = dbBuildPort(cell, hwcse, db0Vmport), dbBuildIndexedArrays();
+    dbiNetPort(dbqUNetSelectMportType(458), selPort);
+    netlist = dbcNetlist();
+    fnSetNetlist(netlist);
+    fnInitNetlist(netlist);
+    try {
+        ASSERT_EQ(fnRunPostPackNetlisterOrlo(1, false, false), 0) << testLastMessage();
+    } catch (const TestExit &e) {
+        FAIL() << e.text;
+    }
+    std::vector<uint32_t> types;
+    for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
+        if (dbgNLInstCell(i) == cell) types.push_back(dbgNLInstMfragType(i));
+    EXPECT_NE(std::find(types.begin(), types.end(), 45u), types.end()); /* IQR open: the OR is built */
+    for (uint32_t t : types) EXPECT_TRUE(t == 45 || t == 36) << t;
 }
 
 } // namespace
