@@ -30,14 +30,31 @@ enum : uint32_t {
     FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
     FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433,
     FN_L_Q2D = 385, FN_L_PP = 391, FN_L_PS = 392,
+    FN_L_Q2Z = 384, FN_L_QCI = 387, FN_L_CLKSEL = 389, FN_L_DCLK = 390,
+    FN_R_HWRCENB = 311, FN_R_HWWCENB = 312, FN_R_HWRCLK = 313, FN_R_HWWCLK = 314,
     FN_R_RD0 = 249, FN_R_WD0 = 267, FN_R_RA0 = 285, FN_R_WA0 = 295,
     FN_R_RCLK = 305, FN_R_WCLK = 306, FN_R_RE = 307, FN_R_WE = 308, FN_R_ASYNCRD = 315,
 };
 
 /* --- reading the element's connections ------------------------------- */
 
+bool fnPostPackReading = false;
+bool fnLaterFamilies = false;
+
+/* The cell's port of the master port of the type, none without one. */
+static uint32_t fnCellPortOf(uint16_t cell, uint32_t mtype)
+{
+    uint16_t mport = fnIndexedMport(mtype);
+    return mport == FN_NONE16 || !dbtCellExists(cell) ? FN_NONE : dbqCellMportPort(cell, mport);
+}
+
 fnConn fnqConnection(uint16_t gate, uint32_t mtype)
 {
+    if (fnPostPackReading) {
+        /* a cell's port read directly: a missing port counts as none */
+        uint32_t port = fnCellPortOf(gate, mtype);
+        return {true, port == FN_NONE ? FN_NONE : dboNetPort(port)};
+    }
     uint16_t mport = fnIndexedMport(mtype);
     uint32_t term = mport == FN_NONE16 ? FN_NONE : dbqTermGateMport(gate, mport);
     if (term == FN_NONE) return {false, FN_NONE};
@@ -89,14 +106,27 @@ static bool fnMustBuild(uint16_t gate, fnFold fold, uint32_t outType)
     return fold == FN_FOLD_OPEN || fnIsRealNet(fnqConnection(gate, outType).net);
 }
 
+uint32_t fnBuildFragOf(uint32_t mfragType, uint16_t element)
+{
+    if (fnPostPackReading)
+        return fnBuildFragPostPacking(fnTopBlock, mfragType, fnqFragAnchorPort(element, mfragType));
+    return fnBuildFragPrePacking(fnTopBlock, mfragType, element);
+}
+
+uint32_t fnBuildPortOf(uint16_t element, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet)
+{
+    if (fnPostPackReading) return fnBuildNLPortPostPacking(element, mtype, inst, ntype, nlNet);
+    return fnBuildNLPortPrePacking(element, mtype, inst, ntype, nlNet);
+}
+
 static uint32_t fnFrag(uint32_t mfragType, uint16_t gate)
 {
-    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
+    return fnBuildFragOf(mfragType, gate);
 }
 
 static uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
 {
-    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+    return fnBuildPortOf(gate, mtype, inst, ntype, nlNet);
 }
 
 /* --- shared steps ------------------------------------------------------ */
@@ -167,7 +197,13 @@ uint32_t buildMiniMuxFrag(uint16_t gate, uint32_t mfragType, uint32_t highNLNet,
     const fnMiniMuxKind *k = fnFindMiniMux(mfragType);
     if (!k) utExit("buildMiniMuxFrag: Unknown mini mux fragment");
     uint32_t selNet = FN_NONE;
-    if (k->bypass && miniMuxByPassed(gate, k->sel, &selNet)) return selNet == fnDesignVcc() ? highNLNet : lowNLNet;
+    if (k->bypass && miniMuxByPassed(gate, k->sel, &selNet)) {
+        uint32_t chosen = selNet == fnDesignVcc() ? highNLNet : lowNLNet;
+        if (!fnPostPackReading) return chosen;
+        /* after packing only a chosen input that stands for a constant */
+        uint32_t design = chosen == FN_NONE || chosen >= fnFragNetlisterBlock.NLNetAllocated ? FN_NONE : fngNLNetoNet(chosen);
+        if (design != FN_NONE && (design == fnDesignVcc() || design == fnDesignGnd())) return chosen;
+    }
     uint32_t inst = fnFrag(mfragType, gate);
     fnPort(gate, k->low, inst, FN_MUX2_A, k->bothGiven ? lowNLNet : FN_NONE);
     fnPort(gate, 0, inst, FN_MUX2_B, fnNetlistGnd());
@@ -186,6 +222,7 @@ fnFold foldAndFrag(uint16_t gate, const uint32_t inTypes[6], uint32_t outType)
     uint32_t other = def == vcc ? gnd : vcc;
     for (int i = 0; i < 6; i++) {
         uint32_t eff = fnEffectiveNet(gate, inTypes[i]);
+        if (fnPostPackReading && fnCellPortOf(gate, inTypes[i]) == FN_NONE) eff = fnTieOff(inTypes[i]);
         uint32_t contribution;
         if (fnIsRealNet(eff))
             contribution = fnqConnection(gate, outType).net;
@@ -222,7 +259,10 @@ fnFold foldMux2Frag(uint16_t gate, const uint32_t inTypes[4], uint32_t selNLNet)
     uint32_t nl[4];
     for (int i = 0; i < 4; i++) {
         fnConn c = fnqConnection(gate, inTypes[i]);
-        nl[i] = fnNetNLNet(c.present && c.net != FN_NONE ? c.net : fnTieOff(inTypes[i]));
+        if (fnPostPackReading)
+            nl[i] = fnNetNLNet(c.net);
+        else
+            nl[i] = fnNetNLNet(c.present && c.net != FN_NONE ? c.net : fnTieOff(inTypes[i]));
     }
     fnFold upper = fnFoldHalf(nl[0], nl[1]), lower = fnFoldHalf(nl[2], nl[3]);
     if (upper == FN_FOLD_GND && lower == FN_FOLD_GND) return FN_FOLD_GND;
@@ -252,6 +292,17 @@ bool fnSplitLogicCell(void)
     return dbgCurrentFamilyType() == 6 || dbtPartIsT3Family(dbPart) || dbtPartSupportsFirmZeb(dbPart);
 }
 
+/* The later families always split A, F and N; the O mux also on family 1. */
+static bool fnSplitAFN(void)
+{
+    return fnLaterFamilies || fnSplitLogicCell();
+}
+
+static bool fnSplitO(void)
+{
+    return fnSplitLogicCell() || (fnLaterFamilies && dbgCurrentFamilyType() == 1);
+}
+
 uint32_t buildFragAnd(uint16_t gate, uint32_t mfragType, const uint32_t inTypes[6], uint32_t outType,
                       uint32_t internalType, uint32_t bufMfragType)
 {
@@ -259,7 +310,7 @@ uint32_t buildFragAnd(uint16_t gate, uint32_t mfragType, const uint32_t inTypes[
     if (!fnMustBuild(gate, fold, outType)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(mfragType, gate);
     for (uint32_t i = 0; i < 6; i++) fnPort(gate, inTypes[i], inst, FN_AND6_A + i);
-    if (!fnSplitLogicCell()) return fnPort(gate, outType, inst, FN_AND6_Z);
+    if (!fnSplitAFN()) return fnPort(gate, outType, inst, FN_AND6_Z);
     uint32_t internal = fnPort(gate, internalType, inst, FN_AND6_Z);
     if (fnIsRealNet(fnqConnection(gate, outType).net))
         buildBufFrag(gate, bufMfragType, internalType, outType, internal);
@@ -273,7 +324,7 @@ uint32_t buildFragNMux(uint16_t gate, uint32_t nselNLNet)
     if (!fnMustBuild(gate, fold, FN_L_NZ)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(FN_FRAG_LN, gate);
     for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX2_A + i);
-    if (!fnSplitLogicCell()) {
+    if (!fnSplitAFN()) {
         fnPort(gate, FN_L_NS, inst, FN_MUX2_S, nselNLNet);
         return fnPort(gate, FN_L_NZ, inst, FN_MUX2_Z);
     }
@@ -290,7 +341,7 @@ uint32_t buildFragOMux(uint16_t gate, uint32_t tNLNet, uint32_t sNLNet, uint32_t
     if (!fnMustBuild(gate, fold, FN_L_OZ)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(FN_FRAG_LO, gate);
     for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX3_A + i);
-    bool split = fnSplitLogicCell();
+    bool split = fnSplitO();
     fnPort(gate, split ? FN_L_MC : FN_L_MS, inst, FN_MUX3_S, sNLNet);
     fnPort(gate, split ? FN_L_OC : FN_L_OS, inst, FN_MUX3_T, tNLNet);
     fnPort(gate, FN_L_O1, inst, FN_MUX3_A + 4, eNLNet);
@@ -311,13 +362,64 @@ void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dNLNet)
     fnPort(gate, FN_L_QZ, inst, FN_FF_Q);
 }
 
+bool fnqElementHasPin(uint16_t element, uint32_t mtype)
+{
+    if (fnPostPackReading) return fnCellPortOf(element, mtype) != FN_NONE;
+    return fnqConnection(element, mtype).present;
+}
+
+/* The value of a select line: its net when connected, else its tie-off. */
+static uint32_t fnSelectValue(uint16_t element, uint32_t mtype)
+{
+    return fnqElementHasPin(element, mtype) ? fnqConnection(element, mtype).net : fnTieOff(mtype);
+}
+
+uint32_t buildFragClkSel(uint16_t gate, uint32_t mfragType, uint32_t normalType, uint32_t altType, uint32_t selType,
+                         uint32_t outType)
+{
+    uint32_t sel = fnSelectValue(gate, selType);
+    if (sel == dbqUNetSelectMportType((int32_t)altType))
+        return buildBufFrag(gate, mfragType, altType, outType, getMportNLNet(gate, altType));
+    if (fnqElementHasPin(gate, selType) && sel != dbqUNetSelectMportType((int32_t)normalType)) {
+        if (fnPostPackReading)
+            utAssert("fn/fnpostpkorlo", (uint16_t)__LINE__, "dboNetPort(selPort) == dbqUNetSelectMportType(normalClk)");
+        utAssert("fn/fnprepkorlo", (uint16_t)__LINE__, "dboNetTerm(selTerm) == dbqUNetSelectMportType(normalClk)");
+    }
+    uint32_t normal = fnqConnection(gate, normalType).net;
+    if (fnqElementHasPin(gate, normalType) && normal != FN_NONE && normal != fnTieOff(normalType))
+        return buildBufFrag(gate, mfragType, normalType, outType, getMportNLNet(gate, normalType));
+    return fnNetlistGnd();
+}
+
+void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dType, uint32_t qType, uint32_t dNLNet,
+                      uint32_t clockNLNet, uint32_t resetNLNet)
+{
+    if (!fnIsRealNet(fnqConnection(gate, qType).net)) return;
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, dType, inst, FN_FF_D, dNLNet);
+    fnPort(gate, FN_L_QCI, inst, FN_FF_C, clockNLNet);
+    fnPort(gate, FN_L_QS, inst, FN_FF_S);
+    fnPort(gate, FN_L_QR, inst, FN_FF_R, resetNLNet);
+    fnPort(gate, qType, inst, FN_FF_Q);
+}
+
+/* The later families' chain after the O mux. */
+static void buildFragLogicLater(uint16_t gate, uint32_t o, uint32_t n)
+{
+    uint32_t k = buildFragClkSel(gate, FN_FRAG_LQC, FN_L_QC, FN_L_DCLK, FN_L_CLKSEL, FN_L_QCI);
+    uint32_t r = getMportNLNet(gate, FN_L_QR);
+    buildFragLogicFF(gate, FN_FRAG_LQ, FN_L_QD, FN_L_QZ, o, k, r);
+    uint32_t p = buildMiniMuxFrag(gate, FN_FRAG_LPS, getMportNLNet(gate, FN_L_PS), n);
+    buildFragLogicFF(gate, FN_FRAG_LQ2, FN_L_Q2D, FN_L_Q2Z, p, k, r);
+}
+
 void buildFragLogic(uint16_t gate)
 {
     static const uint32_t aInputs[6] = {FN_L_A1, FN_L_A1 + 1, FN_L_A1 + 2, FN_L_A1 + 3, FN_L_A1 + 4, FN_L_A1 + 5};
     static const uint32_t fInputs[6] = {FN_L_F1, FN_L_F1 + 1, FN_L_F1 + 2, FN_L_F1 + 3, FN_L_F1 + 4, FN_L_F1 + 5};
     uint32_t a = buildFragAnd(gate, FN_FRAG_LA, aInputs, FN_L_AZ, FN_L_AI, FN_FRAG_AB);
     uint32_t f = buildFragAnd(gate, FN_FRAG_LF, fInputs, FN_L_FZ, FN_L_FI, FN_FRAG_FB);
-    bool split = fnSplitLogicCell();
+    bool split = fnSplitAFN();
     uint32_t nsel = split ? buildMiniMuxFrag(gate, FN_FRAG_LNS, f, getMportNLNet(gate, FN_L_NS)) : f;
     uint32_t n = buildFragNMux(gate, nsel);
     uint32_t o;
@@ -327,6 +429,10 @@ void buildFragLogic(uint16_t gate)
         uint32_t m = buildMiniMuxFrag(gate, FN_FRAG_LMS, f, getMportNLNet(gate, FN_L_MS));
         uint32_t t = buildMiniMuxFrag(gate, FN_FRAG_LOS, a, getMportNLNet(gate, FN_L_OS));
         o = buildFragOMux(gate, t, m, n);
+    }
+    if (fnLaterFamilies) {
+        buildFragLogicLater(gate, o, n);
+        return;
     }
     buildFragLogicFF(gate, FN_FRAG_LQ, o);
 }
@@ -347,15 +453,27 @@ const fnRamMap fnRamMaps[] = {
     {FN_FRAG_R256X4, FN_PRIM_R256X4, 4, {0, 4, 9, 13}, 8},
     {FN_FRAG_R512X2, FN_PRIM_R512X2, 2, {0, 9}, 9},
 };
+/* The later families' modes. */
+const fnRamMap fnRamMapsLater[] = {
+    {54, 16, 18, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 7},
+    {55, 17, 9, {0, 2, 4, 6, 9, 11, 13, 15, 17}, 8},
+    {56, 18, 4, {0, 4, 9, 13}, 9},
+    {57, 19, 2, {0, 9}, 10},
+};
 } // namespace
 
 void buildFragRam(uint16_t gate)
 {
-    if (!dbgGateUsed(gate)) return;
-    uint32_t type = fngMFragTypeRamGate(gate);
+    if (!fnPostPackReading && !dbgGateUsed(gate)) return;
+    uint32_t type = fnPostPackReading ? fngMFragTypeRamCell(gate) : fngMFragTypeRamGate(gate);
     const fnRamMap *map = nullptr;
-    for (const fnRamMap &m : fnRamMaps)
-        if (m.mfragType == type) map = &m;
+    if (fnLaterFamilies) {
+        for (const fnRamMap &m : fnRamMapsLater)
+            if (m.mfragType == type) map = &m;
+    } else {
+        for (const fnRamMap &m : fnRamMaps)
+            if (m.mfragType == type) map = &m;
+    }
     if (!map) return;
     uint32_t inst = fnFrag(type, gate);
     auto join = [&](uint32_t mtype, const char *prefix, int bit) {
@@ -371,8 +489,32 @@ void buildFragRam(uint16_t gate)
     for (int i = 0; i < map->dataBits; i++) join(FN_R_WD0 + map->dataPins[i], "WD", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_RA0 + i, "RA", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_WA0 + i, "WA", i);
+    if (fnLaterFamilies) {
+        join(FN_R_RE, "RE", -1);
+        join(FN_R_WE, "WE", -1);
+        join(FN_R_HWRCENB, "HWRCENB", -1);
+        join(FN_R_HWWCENB, "HWWCENB", -1);
+        addRamClkNLPort(gate, inst, FN_R_HWRCENB, fnqPrimMNLPortType(map->primType, "RCLK"),
+                        fnqPrimMNLPortType(map->primType, "HWRCLK"));
+        addRamClkNLPort(gate, inst, FN_R_HWWCENB, fnqPrimMNLPortType(map->primType, "WCLK"),
+                        fnqPrimMNLPortType(map->primType, "HWWCLK"));
+        return;
+    }
     join(FN_R_RCLK, "RCLK", -1);
     join(FN_R_WCLK, "WCLK", -1);
     join(FN_R_RE, "RE", -1);
     join(FN_R_WE, "WE", -1);
+}
+
+void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t normalNType, uint32_t dedicatedNType)
+{
+    bool read = selType == FN_R_HWRCENB;
+    uint32_t normal = read ? FN_R_RCLK : FN_R_WCLK, dedicated = read ? FN_R_HWRCLK : FN_R_HWWCLK;
+    uint32_t sel = fnSelectValue(gate, selType);
+    if (sel == dbqUNetSelectMportType((int32_t)normal))
+        fnPort(gate, normal, inst, normalNType);
+    else if (sel == dbqUNetSelectMportType((int32_t)dedicated))
+        fnPort(gate, dedicated, inst, dedicatedNType);
+    else
+        utExit("fn: addRamClkNLPort: clock select line not tieHi or tieLo");
 }

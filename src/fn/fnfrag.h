@@ -39,6 +39,26 @@ struct fnConn {
 };
 fnConn fnqConnection(uint16_t gate, uint32_t mtype);
 
+/*
+** The post-packing reading: while fnPostPackReading is set the element is
+** a used Cell, its connection on a master port the net of its port
+** (Port.oNet; none without port or net, and then no tie-off stands in but
+** in the AND folding), fragments are made by fnBuildFragPostPacking with
+** the anchor port of their type (fnqFragAnchorPort) and ports by
+** fnBuildNLPortPostPacking; a tied mini-mux select bypasses only when the
+** chosen input stands for a constant.
+**   fnBuildFragOf, fnBuildPortOf: the instance and port builders of the
+**     current reading.
+**   fnqFragAnchorPort: the cell's anchor port for a fragment type.
+**   getValidMuxPort: the anchor of a logic cell's mini-mux
+**     ("getValidMuxPort: Unknown fragment type").
+*/
+extern bool fnPostPackReading;
+uint32_t fnBuildFragOf(uint32_t mfragType, uint16_t element);
+uint32_t fnBuildPortOf(uint16_t element, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet);
+uint32_t fnqFragAnchorPort(uint16_t cell, uint32_t mfragType);
+uint32_t getValidMuxPort(uint16_t cell, uint32_t mfragType);
+
 /* Results of the folding rules. */
 enum fnFold : uint8_t {
     FN_FOLD_OPEN = 0, /* not constant */
@@ -109,5 +129,34 @@ void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dNLNet);
 ** and WE.
 */
 void buildFragRam(uint16_t gate);
+
+/*
+** The later families.  While fnLaterFamilies is set the logic cell always
+** splits its A, F and N fragments (the O mux on the split-cell parts and
+** on family type 1) and ends in a clock select, a flip-flop on QZ and a
+** second one on Q2Z fed through FRAG_LPS; RAMs take the modes 54 to 57,
+** their clocks chosen by addRamClkNLPort.
+**   fnqElementHasPin: whether the gate has a terminal (the cell a port)
+**     for the master port.
+**   buildFragClkSel: a buffer from the alternate clock when the select is
+**     at the alternate clock's select value, else (the select, when
+**     connected, asserted at the normal clock's value) from the normal
+**     clock when that is connected off its tie-off; else the GND netlist
+**     net and nothing built.
+**   buildFragLogicFF (later form): D on dType with the given net, C on QCI
+**     with the clock net, S on QS, R on QR with the reset net, Q on qType;
+**     built only when qType carries a real net.
+**   addRamClkNLPort: joins the cell's normal clock (RCLK, WCLK) or its
+**     dedicated clock (HWRCLK, HWWCLK) as the select line's value says;
+**     any other value ends the program ("fn: addRamClkNLPort: clock select
+**     line not tieHi or tieLo").
+*/
+extern bool fnLaterFamilies;
+bool fnqElementHasPin(uint16_t element, uint32_t mtype);
+uint32_t buildFragClkSel(uint16_t gate, uint32_t mfragType, uint32_t normalType, uint32_t altType, uint32_t selType,
+                         uint32_t outType);
+void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dType, uint32_t qType, uint32_t dNLNet,
+                      uint32_t clockNLNet, uint32_t resetNLNet);
+void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t normalNType, uint32_t dedicatedNType);
 
 #endif /* FN_FNFRAG_H */

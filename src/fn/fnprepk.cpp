@@ -84,12 +84,12 @@ static bool fnRealOn(uint16_t gate, uint32_t mtype)
 
 static uint32_t fnInst(uint32_t mfragType, uint16_t gate)
 {
-    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
+    return fnBuildFragOf(mfragType, gate);
 }
 
 static uint32_t fnJoin(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
 {
-    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+    return fnBuildPortOf(gate, mtype, inst, ntype, nlNet);
 }
 
 static uint32_t fnGndNLNet(void)
