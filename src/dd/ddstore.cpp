@@ -11,8 +11,6 @@
 #include "dd/ddstore.h"
 
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "dd/dddbm.h"
 #include "dd/ddmem.h"
@@ -288,69 +286,15 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
 ** Records.
 */
 
-namespace {
-
-/* A field that takes a default: its array pointer and its value. */
-struct ddStoreDefaultEntry {
-    void **storage;
-    uint64_t deflt;
-};
-
-/* The fields with defaults in field order, cut into runs of one width, so
-   that a new record's defaults are stored run by run without a test of the
-   flags or a choice of width for each field.  Made on the first record of
-   a field table and kept with its class for the program's life (a class
-   given another table gets another). */
-struct ddStoreDefaultPlan {
-    const ddStoreField *fields;
-    uint16_t fieldCount;
-    std::vector<ddStoreDefaultEntry> entries;
-    std::vector<std::pair<uint16_t, uint32_t>> runs;   /* width, entries in the run */
-};
-
-} // namespace
-
-static const ddStoreDefaultPlan *ddStoreDefaultsOf(ddStoreClass *cls)
-{
-    auto *plan = static_cast<ddStoreDefaultPlan *>(cls->defaults);
-    if (plan && plan->fields == cls->fields && plan->fieldCount == cls->fieldCount) return plan;
-    delete plan;
-    plan = new ddStoreDefaultPlan{cls->fields, cls->fieldCount, {}, {}};
-    for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++) {
-        if (f->flags & DD_STORE_NO_DEFAULT) continue;
-        plan->entries.push_back({f->storage, f->deflt});
-        if (plan->runs.empty() || plan->runs.back().first != f->size) plan->runs.emplace_back(f->size, 0);
-        plan->runs.back().second++;
-    }
-    cls->defaults = plan;
-    return plan;
-}
-
-template <class T>
-static inline const ddStoreDefaultEntry *ddStoreDefaultRun(const ddStoreDefaultEntry *e, uint32_t n, uint32_t id)
-{
-    for (const ddStoreDefaultEntry *end = e + n; e != end; e++) {
-        void *array = *e->storage;
-        if (array) {
-            T v = (T)e->deflt;
-            memcpy((uint8_t *)array + (size_t)id * sizeof(T), &v, sizeof(T));
-        }
-    }
-    return e;
-}
-
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
 {
-    const ddStoreDefaultPlan *plan = ddStoreDefaultsOf(cls);
-    const ddStoreDefaultEntry *e = plan->entries.data();
-    for (const auto &[size, n] : plan->runs) {
-        switch (size) {
-        case 1: e = ddStoreDefaultRun<uint8_t>(e, n, id); break;
-        case 2: e = ddStoreDefaultRun<uint16_t>(e, n, id); break;
-        case 4: e = ddStoreDefaultRun<uint32_t>(e, n, id); break;
-        case 8: e = ddStoreDefaultRun<uint64_t>(e, n, id); break;
-        default: e += n; break;   /* no width the store writes */
-        }
+    /* the descriptors are read through locals: the byte stores below may
+       alias anything, so the compiler would read them again every field */
+    const ddStoreField *f = cls->fields, *end = f + cls->fieldCount;
+    for (; f != end; f++) {
+        if (f->flags & DD_STORE_NO_DEFAULT) continue;
+        void *array = *f->storage;
+        if (array) ddStoreStore(array, f->size, id, f->deflt);
     }
 }
 

@@ -118,8 +118,6 @@ struct ddStoreClass {
     /* growth of an unregistered class: first capacity, then + grow % + 1 */
     uint32_t size = DD_STORE_FIRST_SIZE;   /* first capacity */
     uint32_t grow = 50;                    /* percentage added by each later growth */
-    /* the defaults of a new record laid out once per field table (ddstore.cpp), never set by a descriptor */
-    void *defaults = nullptr;
 };
 
 /*
