@@ -81,8 +81,13 @@ uint16_t dbBuildGate(const char *name, uint16_t mgate)
 
 uint32_t dbBuildNet(const char *name)
 {
+    return dbBuildNetAt(name, nullptr);
+}
+
+uint32_t dbBuildNetAt(const char *name, const dbSymPlace *place)
+{
     uint32_t net = dbcNetFreeFirst();
-    uint32_t sym = dbBuildSym(name);
+    uint32_t sym = dbBuildSymAt(name, place);
     dbsNetNameSym(net, sym);
     dbsSymNet(sym, net);
     dbsNetClock(net, 0);

@@ -54,6 +54,10 @@ uint16_t dbBuildMterm(const char *name, uint16_t mgate, uint32_t tiedNet);
 uint16_t dbBuildSugg(uint16_t mterm, uint16_t mport);
 uint16_t dbBuildGate(const char *name, uint16_t mgate);
 uint32_t dbBuildNet(const char *name);
+/* dbBuildNet whose name's Sym comes from the place a dbqNetNamePlace of the
+   same name left (dbsym.h), no Sym made or released since. */
+struct dbSymPlace;
+uint32_t dbBuildNetAt(const char *name, const dbSymPlace *place);
 uint32_t dbBuildRoute(uint32_t net, uint32_t wire);
 uint32_t dbBuildLink(uint32_t route1, uint32_t route2);
 uint16_t dbBuildAttr(const char *text);

@@ -55,25 +55,49 @@ static uint32_t designGnd(void)
 
 uint32_t dbqSymName(const char *name)
 {
+    return dbqSymNamePlace(name, nullptr);
+}
+
+uint32_t dbqSymNamePlace(const char *name, dbSymPlace *place)
+{
+    /* the place is known while every node read its own text (one that reads
+       as empty, a damaged one, compares otherwise in dbBuildSym) */
+    bool known = true;
+    uint32_t parent = db0Sym;
+    int side = 0;
     uint32_t node = dbMainBlock.SymFirst;
     while (node != db0Sym) {
         const signed char *a = (const signed char *)name;
-        const signed char *b = (const signed char *)dbSymText(node);
+        const char *text = dbSymText(node);
+        if (place && (!dbtSymExists(node) || text != &dbSymStrings[dbSym_fxString_[node]])) known = false;
+        const signed char *b = (const signed char *)text;
         while (*a != 0 && *a == *b) {
             a++;
             b++;
         }
-        if (*a == *b) return node;
+        if (*a == *b) {
+            if (place) *place = dbSymPlace{known, true, node, parent, 0};
+            return node;
+        }
+        parent = node;
+        side = *a < *b ? -1 : 1;
         node = *a < *b ? dbfSymLeftSym(node) : dbfSymRightSym(node);
     }
+    if (place) *place = dbSymPlace{known, false, db0Sym, parent, side};
     return db0Sym;
 }
 
 uint32_t dbqNetName(const char *name)
 {
+    return dbqNetNamePlace(name, nullptr);
+}
+
+uint32_t dbqNetNamePlace(const char *name, dbSymPlace *place)
+{
+    if (place) place->known = false;
     if (sameNoCase(name, "GND")) return designGnd();
     if (sameNoCase(name, "VCC")) return designVcc();
-    uint32_t sym = dbqSymName(name);
+    uint32_t sym = dbqSymNamePlace(name, place);
     if (sym == db0Sym) return db0Net;
     uint32_t net = dbgSymNet(sym);
     /* the supply nets answer only to their fixed names */

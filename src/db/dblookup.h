@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "db/dbsym.h"
+
 /*
 ** Names of the design.  dbqSymName walks the symbol tree by byte compare
 ** (exact).  The supply nets are known by "VCC" and "GND" (case-blind) only:
@@ -23,6 +25,10 @@
 */
 uint32_t dbqSymName(const char *name);             /* Sym of the text; none when absent */
 uint32_t dbqNetName(const char *name);             /* design net of the name */
+/* dbqSymName and dbqNetName that also give where their walk ended, for a
+   dbBuildSymAt of the same name (dbsym.h); the supply names walk nothing. */
+uint32_t dbqSymNamePlace(const char *name, dbSymPlace *place);
+uint32_t dbqNetNamePlace(const char *name, dbSymPlace *place);
 uint32_t dbqNetZebName(const char *name);          /* first net whose ZebNameSym is the name (exact) */
 uint16_t dbqGateName(const char *name);            /* gate (exact): gate-name table when built, else the Sym's gate */
 uint16_t dbqMgateName(const char *name);           /* master gate (exact) */

@@ -24,6 +24,9 @@ const char *dbTextOutsidePool(const char *text, const char *pool, uint32_t alloc
     return kept.c_str();
 }
 
+/* The new Sym of the text linked under parent on the side of cmp. */
+static uint32_t dbLinkSym(const char *text, uint32_t parent, int cmp);
+
 uint32_t dbBuildSym(const char *text)
 {
     uint32_t parent = db0Sym;
@@ -34,6 +37,18 @@ uint32_t dbBuildSym(const char *text)
         parent = node;
         node = cmp < 0 ? dbSym_fLeftSym[node] : dbSym_fRightSym[node];
     }
+    return dbLinkSym(text, parent, cmp);
+}
+
+uint32_t dbBuildSymAt(const char *text, const dbSymPlace *place)
+{
+    if (place == nullptr || !place->known) return dbBuildSym(text);
+    if (place->found) return place->sym;
+    return dbLinkSym(text, place->parent, place->side);
+}
+
+static uint32_t dbLinkSym(const char *text, uint32_t parent, int cmp)
+{
     uint32_t size = (uint32_t)strlen(text) + 1;
     /* the tail of a name lies in the pool the create may grow */
     std::string kept;

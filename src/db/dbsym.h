@@ -17,6 +17,24 @@
 /* The Sym of the text: found in the tree, or made and linked in when new. */
 uint32_t dbBuildSym(const char *text);
 
+/*
+** Where a walk of the tree for a text ended: the text's Sym (found), or the
+** node the text hangs under (parent, none for an empty tree) and on which
+** side (side < 0 left).  known is set only by a walk whose every node read
+** its own text, the walk dbBuildSym makes; a place that is not known makes
+** dbBuildSymAt walk again.  It holds while no Sym is made or released.
+*/
+struct dbSymPlace {
+    bool known;
+    bool found;
+    uint32_t sym;
+    uint32_t parent;
+    int side;
+};
+
+/* dbBuildSym from the place a walk for the same text left (see dbSymPlace). */
+uint32_t dbBuildSymAt(const char *text, const dbSymPlace *place);
+
 /* The text of a Sym; "" for none.  Valid until the next Sym is made. */
 const char *dbSymText(uint32_t sym);
 

@@ -134,8 +134,11 @@ uint32_t laBuildNet(const char *name)
 {
     if (strcasecmp(name, "VCC") == 0) return lsVcc();
     if (strcasecmp(name, "GND") == 0) return lsGnd();
-    uint32_t old = dbqNetName(name);
+    /* the walk of the lookup gives the new net's Sym its place */
+    dbSymPlace place;
+    uint32_t old = dbqNetNamePlace(name, &place);
     if (old != db0Net) {
+        place.known = false;
         if (!lsRenamesFirmRecord(dbgNetFirmZeb(old))) utError("double net %s", name);
         utAssertTrue(!dbtSymExists(dbgNetZebNameSym(old)));
         dbsNetZebNameSym(old, dbgNetNameSym(old));
@@ -143,7 +146,7 @@ uint32_t laBuildNet(const char *name)
         dbsNetNameSym(old, sym);
         dbsSymNet(sym, old);
     }
-    return dbBuildNet(name);
+    return dbBuildNetAt(name, &place);
 }
 
 void laNetAttributes(uint32_t net, uint32_t direction, uint32_t clock, uint32_t priority, uint32_t inverted)

@@ -6,8 +6,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db/dbbuilddesign.h"
+#include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dbfixture.h"
@@ -94,4 +97,58 @@ TEST(DbSym, TailOfANameInternsWhileThePoolGrows)
     tail = dbSymText(long_) + 7;
     uint32_t grown = dbBuildSym(tail);
     EXPECT_STREQ(dbSymText(grown), "tail-of-a-long-name");
+}
+
+/* The links of every Sym: (left, right) by id. */
+static std::vector<std::pair<uint32_t, uint32_t>> symLinks(void)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> links;
+    for (uint32_t s = 0; s < dbMainBlock.SymUsed; s++) links.emplace_back(dbfSymLeftSym(s), dbfSymRightSym(s));
+    return links;
+}
+
+/* A net built from the place its name's lookup left gets the Sym, the id and
+   the tree links a fresh walk gives: new names on either side, a name whose
+   Sym names no net yet, the supply names. */
+TEST(DbSym, NetBuiltFromItsLookupsPlaceKeepsTheTree)
+{
+    const char *names[] = {"n5", "n10", "n1", "gate7", "n50", "zz", "A", "n10x", "VCC", "n0"};
+    std::vector<uint32_t> plainNets, placedNets;
+    std::vector<std::pair<uint32_t, uint32_t>> plainLinks;
+    for (int placed = 0; placed < 2; placed++) {
+        ASSERT_TRUE(dbInit(dictionaryFile));
+        dbBuildSym("m");
+        dbBuildSym("gate7");
+        for (const char *name : names) {
+            dbSymPlace place;
+            uint32_t old = placed ? dbqNetNamePlace(name, &place) : dbqNetName(name);
+            if (old != db0Net) continue;
+            uint32_t net = placed ? dbBuildNetAt(name, &place) : dbBuildNet(name);
+            (placed ? placedNets : plainNets).push_back(net);
+            EXPECT_STREQ(dbSymText(dbgNetNameSym(net)), name);
+            /* a supply name finds only the design's supply net */
+            if (strcmp(name, "VCC") != 0) {
+                EXPECT_EQ(dbqNetName(name), net);
+            }
+        }
+        if (!placed) plainLinks = symLinks();
+        else EXPECT_EQ(symLinks(), plainLinks);
+    }
+    EXPECT_EQ(placedNets, plainNets);
+}
+
+/* A walk that passed a damaged name (one that reads as empty) leaves no
+   place: the Sym goes where a walk comparing the stored bytes puts it. */
+TEST(DbSym, DamagedNameOnTheWayMakesTheBuildWalkAgain)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    dbBuildSym("m");
+    uint32_t abc = dbBuildSym("abc");
+    dbsSymString(abc, 3, 'd');
+    dbSymPlace place;
+    EXPECT_EQ(dbqSymNamePlace("abca", &place), db0Sym);
+    EXPECT_FALSE(place.known);
+    uint32_t sym = dbBuildSymAt("abca", &place);
+    EXPECT_EQ(dbfSymLeftSym(abc), sym);
+    EXPECT_EQ(dbfSymRightSym(abc), db0Sym);
 }
