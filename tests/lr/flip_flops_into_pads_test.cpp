@@ -42,10 +42,6 @@ protected:
         restart(6, 9);
         ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
         for (const char *n : requested) dbsNetIOFFflag(dbNet(n), 1);
-        /* FNX1E20's logic ports are not routable; the gates' blocks take
-           only routable ones */
-        for (uint16_t m = dbfMcellMport(dbqMcellName("LOGIC")); m != db0Mport; m = dbnMcellMport(m))
-            dbsMportRoutable(m, 1);
         indexMports();
         lrInit();
         lrBuilBlocksFromGates(1);

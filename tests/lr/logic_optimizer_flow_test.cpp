@@ -261,3 +261,21 @@ TEST_F(LogicOptimizerFlow, AnErrorAbortsTheRun)
     EXPECT_EQ(utAbortFlag, 1);
     EXPECT_FALSE(lrPT_.Started);
 }
+
+/* FNX1E20's two logic cells: the first family's register model and clock
+   select, written back and checked as on the sixth. */
+TEST_F(LogicOptimizerFlow, CompleteRunsOnTheFirstFamily)
+{
+    for (int t2Level : {0, 1, 2}) {
+        for (const char *file : {"orlend_inverter_chain.chp", "orlend_and_tree.chp"}) {
+            SCOPED_TRACE(std::string(file) + " t2Level " + std::to_string(t2Level));
+            load(file, "Size", t2Level);
+            EXPECT_TRUE(run()) << testLastMessage();
+            EXPECT_TRUE(logged("Status: Logic Optimizer complete"));
+            EXPECT_EQ(utAbortFlag, 0);
+            EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)), 9400);
+            EXPECT_TRUE(status("Checking functionality"));
+            EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        }
+    }
+}
