@@ -51,20 +51,6 @@ protected:
         ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
         indexMports();
     }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
-    static uint16_t dbGate(const char *name)
-    {
-        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
-            if (std::string(dbSymText(dbgGateNameSym(g))) == name) return g;
-        ADD_FAILURE() << "no gate " << name;
-        return db0Gate;
-    }
     /* The bort of the gate's block on the master port of the name. */
     uint32_t bort(const char *gate, const char *mport)
     {

@@ -46,18 +46,6 @@ protected:
         resetSettings();
         LrTreeTest::TearDown();
     }
-    static uint32_t source()
-    {
-        uint32_t n = net();
-        out(block(DB_MCELL_LOGIC, LR_A), LR_PT_AZ, n);
-        return n;
-    }
-    static uint32_t sink(uint32_t n)
-    {
-        uint32_t b = block(DB_MCELL_LOGIC, LR_A);
-        in(b, LR_PT_A1, n);
-        return b;
-    }
     /* A chain of n two-input gates, each reading the previous one and a
        new input (inverted on odd steps); the last net.  The inputs are
        added to frees. */
