@@ -9,6 +9,7 @@
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -22,35 +23,15 @@
 
 #define FN_PREPK_FILE "fn/fnprepk"
 
-/* Fragment types of the I/O, clock and buffer cells. */
+/* Master-port types of the I/O, clock and embedded-block cells that the
+   chip database does not name (the others are its DB_MPORT_*). */
 enum : uint32_t {
-    FN_FRAG_BZ = 5, FN_FRAG_BP = 6, FN_FRAG_IZ = 7, FN_FRAG_IN = 8, FN_FRAG_IC = 9,
-    FN_FRAG_IQE = 13, FN_FRAG_IQ = 14, FN_FRAG_HS = 19, FN_FRAG_IZB = 20,
-    FN_FRAG_EXIN = 25, FN_FRAG_EXOUT = 26, FN_FRAG_EXCLKIN = 28,
-};
-
-/* Master netlist port types of P_INV and P_OUT. */
-enum : uint32_t { FN_INV_A = 29, FN_INV_Z = 30, FN_OUT_A = 31, FN_OUT_B = 32, FN_OUT_E = 33, FN_OUT_Z = 34 };
-
-/* Master-port types of the I/O, clock and embedded-block cells. */
-enum : uint32_t {
-    FN_B_I1 = 451, FN_B_I2 = 452, FN_B_IE = 453, FN_B_IZ = 455, FN_B_IZI = 456, FN_B_IP = 457,
-    FN_B_IQE = 459, FN_B_IR = 462, FN_B_IQ = 463, FN_B_ID = 464, FN_B_IC = 465,
-    FN_I_IP = 472, FN_I_IZ = 473, FN_I_IZI = 474, FN_I_IN = 475, FN_I_IQE = 476, FN_I_IR = 477,
-    FN_I_IQ = 478, FN_I_ID = 479, FN_I_IC = 480,
-    FN_C_IP = 481, FN_C_IZ = 482, FN_C_IZI = 483, FN_C_IN = 484, FN_C_IC = 485, FN_C_IQE = 486,
-    FN_C_IR = 487, FN_C_IQ = 488, FN_C_ID = 489, FN_C_IQC = 490,
+    FN_I_IZ = 473, FN_I_IZI = 474, FN_I_IN = 475, FN_I_IQE = 476, FN_I_IR = 477,
+    FN_C_IZ = 482, FN_C_IZI = 483, FN_C_IN = 484, FN_C_IQE = 486, FN_C_IR = 487,
     FN_H_IZ = 492, FN_H_IC = 493,
-    FN_XI_IZ = 243, FN_XI_IP = 244, FN_XO_IP = 245, FN_XO_I1 = 246,
-    FN_Z_XCLKIN = 494, FN_Z_XCLKOUT = 495, FN_Z_OUT = 496, FN_Z_IN = 497, FN_Z_OUTPUT = 504,
-    FN_Z_INPUT = 505, FN_Z_BIPUT = 506,
-    FN_CB_IC = 241, FN_CB_IP = 242, FN_XC_IZ = 239, FN_XC_IC = 240,
-};
-
-/* Master-cell types with a builder. */
-enum : uint32_t {
-    FN_MC_LOGIC = 1, FN_MC_BIDIR = 2, FN_MC_INPUT = 3, FN_MC_CLOCK = 6, FN_MC_HSCK = 7, FN_MC_RAM = 10,
-    FN_MC_ZEBXIN = 11, FN_MC_ZEBXOUT = 12, FN_MC_ZEB = 13, FN_MC_CLOCKB = 19, FN_MC_ZEBXCLKIN = 20,
+    FN_XI_IZ = 243, FN_XO_I1 = 246,
+    FN_Z_XCLKOUT = 495, FN_Z_OUT = 496, FN_Z_IN = 497, FN_Z_OUTPUT = 504, FN_Z_INPUT = 505, FN_Z_BIPUT = 506,
+    FN_XC_IZ = 239, FN_XC_IC = 240,
 };
 
 /* --- reading a gate's connections -------------------------------------- */
@@ -106,11 +87,11 @@ static uint16_t fnMcellType(uint16_t gate)
 
 bool bidirOutputUsed(uint16_t gate)
 {
-    uint32_t ie = fnEffective(gate, FN_B_IE);
+    uint32_t ie = fnEffective(gate, DB_MPORT_BIDIR_IE);
     if (fnReal(ie)) return true;
-    if (fnRealOn(gate, FN_B_IP)) return true;
+    if (fnRealOn(gate, DB_MPORT_BIDIR_IP)) return true;
     if (ie != FN_NONE && ie == fnDesignGnd()) return false;
-    for (uint32_t mtype : {FN_B_I1, FN_B_I2}) {
+    for (uint32_t mtype : {DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_I2}) {
         uint32_t eff = fnEffective(gate, mtype);
         if (fnReal(eff) || eff != fnTieOffOf(mtype)) return true;
     }
@@ -172,41 +153,41 @@ void buildFragBidir(uint16_t gate)
 {
     if (bidirOutputUsed(gate)) {
         uint32_t bp = fnInst(FN_FRAG_BP, gate);
-        fnJoin(gate, FN_B_I1, bp, FN_OUT_A);
-        fnJoin(gate, FN_B_I2, bp, FN_OUT_B);
-        fnJoin(gate, FN_B_IE, bp, FN_OUT_E);
-        fnJoin(gate, FN_B_IP, bp, FN_OUT_Z);
+        fnJoin(gate, DB_MPORT_BIDIR_I1, bp, FN_OUT_A);
+        fnJoin(gate, DB_MPORT_BIDIR_I2, bp, FN_OUT_B);
+        fnJoin(gate, DB_MPORT_BIDIR_IE, bp, FN_OUT_E);
+        fnJoin(gate, DB_MPORT_BIDIR_IP, bp, FN_OUT_Z);
     }
-    uint32_t r = buildFragPadIn(gate, FN_FRAG_BZ, FN_B_IP, FN_B_IZ, FN_B_IZI, FN_B_IQ);
-    if (fnSplitLogicCell()) buildFragInReg(gate, FN_B_IZI, FN_B_IQE, FN_B_ID, FN_B_IR, FN_B_IC, FN_B_IQ, r);
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_BZ, DB_MPORT_BIDIR_IP, DB_MPORT_BIDIR_IZ, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQ);
+    if (fnSplitLogicCell()) buildFragInReg(gate, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_ID, DB_MPORT_BIDIR_IR, DB_MPORT_BIDIR_IC, DB_MPORT_BIDIR_IQ, r);
 }
 
 void buildFragInput(uint16_t gate)
 {
-    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, FN_I_IP, FN_I_IZ, FN_I_IZI, FN_I_IQ);
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_INPUT_IP, FN_I_IZ, FN_I_IZI, DB_MPORT_INPUT_IQ);
     if (fnRealOn(gate, FN_I_IN)) {
         uint32_t inv = fnInst(FN_FRAG_IN, gate);
-        fnJoin(gate, FN_I_IP, inv, FN_INV_A);
+        fnJoin(gate, DB_MPORT_INPUT_IP, inv, FN_INV_A);
         fnJoin(gate, FN_I_IN, inv, FN_INV_Z);
     }
-    if (fnSplitLogicCell()) buildFragInReg(gate, FN_I_IZI, FN_I_IQE, FN_I_ID, FN_I_IR, FN_I_IC, FN_I_IQ, r);
+    if (fnSplitLogicCell()) buildFragInReg(gate, FN_I_IZI, FN_I_IQE, DB_MPORT_INPUT_ID, FN_I_IR, DB_MPORT_INPUT_IC, DB_MPORT_INPUT_IQ, r);
 }
 
 void buildFragClock(uint16_t gate)
 {
     if (fnRealOn(gate, FN_C_IN)) {
         uint32_t inv = fnInst(FN_FRAG_IN, gate);
-        fnJoin(gate, FN_C_IP, inv, FN_INV_A);
+        fnJoin(gate, DB_MPORT_CLOCK_IP, inv, FN_INV_A);
         fnJoin(gate, FN_C_IN, inv, FN_INV_Z);
     }
-    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, FN_C_IP, FN_C_IZ, FN_C_IZI, FN_C_IQ);
-    if (fnRealOn(gate, FN_C_IC)) {
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_CLOCK_IP, FN_C_IZ, FN_C_IZI, DB_MPORT_CLOCK_IQ);
+    if (fnRealOn(gate, DB_MPORT_CLOCK_IC)) {
         uint32_t buf = fnInst(FN_FRAG_IC, gate);
-        fnJoin(gate, FN_C_IP, buf, FN_BUF_A);
-        fnJoin(gate, FN_C_IC, buf, FN_BUF_Z);
+        fnJoin(gate, DB_MPORT_CLOCK_IP, buf, FN_BUF_A);
+        fnJoin(gate, DB_MPORT_CLOCK_IC, buf, FN_BUF_Z);
     }
     /* the clock cell's register is clocked by IQC */
-    if (fnSplitLogicCell()) buildFragInReg(gate, FN_C_IZI, FN_C_IQE, FN_C_ID, FN_C_IR, FN_C_IQC, FN_C_IQ, r);
+    if (fnSplitLogicCell()) buildFragInReg(gate, FN_C_IZI, FN_C_IQE, DB_MPORT_CLOCK_ID, FN_C_IR, DB_MPORT_CLOCK_IQC, DB_MPORT_CLOCK_IQ, r);
 }
 
 /* HSCK, CLOCKB and ZEBXCLKIN: one buffer when the output is used. */
@@ -227,7 +208,7 @@ static uint32_t fnNetlistNetOf(uint32_t net)
 void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
 {
     if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
-        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == FN_XI_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
+        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == DB_MPORT_ZEBXIN_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
     uint32_t inst = fnInst(mfragType, gate);
     uint32_t first = dbfGateTerm(gate);
     if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
@@ -262,7 +243,7 @@ static uint32_t fnZebNLPortType(uint32_t mtype)
     case FN_Z_INPUT: return 185;
     case FN_Z_OUTPUT: return 186;
     case FN_Z_BIPUT: return 187;
-    case FN_Z_XCLKIN: return 188;
+    case DB_MPORT_ZEB_ZEBXCLKIN: return 188;
     case FN_Z_XCLKOUT: return 189;
     default: utExit("fnprepk:buildFragZeb: wrong mport type");
     }
@@ -296,10 +277,10 @@ void buildFragZeb(uint16_t gate)
 static uint32_t fnPadMportType(uint32_t mcellType)
 {
     switch (mcellType) {
-    case FN_MC_BIDIR: return FN_B_IP;
-    case FN_MC_INPUT: return FN_I_IP;
-    case FN_MC_CLOCK: return FN_C_IP;
-    case FN_MC_CLOCKB: return FN_CB_IP;
+    case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IP;
+    case DB_MCELL_INPUT: return DB_MPORT_INPUT_IP;
+    case DB_MCELL_CLOCK: return DB_MPORT_CLOCK_IP;
+    case DB_MCELL_CLOCKB: return DB_MPORT_CLOCKB_IP;
     default: return 0;
     }
 }
@@ -337,17 +318,17 @@ static void fnBuildNetlistNets(void)
 static void fnNetlistGate(uint16_t gate)
 {
     switch (fnMcellType(gate)) {
-    case FN_MC_LOGIC: buildFragLogic(gate); break;
-    case FN_MC_BIDIR: buildFragBidir(gate); break;
-    case FN_MC_INPUT: buildFragInput(gate); break;
-    case FN_MC_CLOCK: buildFragClock(gate); break;
-    case FN_MC_HSCK: buildFragSingleBuffer(gate, FN_FRAG_HS, FN_H_IC, FN_H_IZ); break;
-    case FN_MC_RAM: buildFragRam(gate); break;
-    case FN_MC_ZEBXIN: buildFragXin(gate, FN_FRAG_EXIN, FN_XI_IP, FN_XI_IZ); break;
-    case FN_MC_ZEBXOUT: buildFragXin(gate, FN_FRAG_EXOUT, FN_XO_I1, FN_XO_IP); break;
-    case FN_MC_ZEB: buildFragZeb(gate); break;
-    case FN_MC_CLOCKB: buildFragSingleBuffer(gate, FN_FRAG_IC, FN_CB_IP, FN_CB_IC); break;
-    case FN_MC_ZEBXCLKIN: buildFragSingleBuffer(gate, FN_FRAG_EXCLKIN, FN_XC_IC, FN_XC_IZ); break;
+    case DB_MCELL_LOGIC: buildFragLogic(gate); break;
+    case DB_MCELL_BIDIR: buildFragBidir(gate); break;
+    case DB_MCELL_INPUT: buildFragInput(gate); break;
+    case DB_MCELL_CLOCK: buildFragClock(gate); break;
+    case DB_MCELL_HSCK: buildFragSingleBuffer(gate, FN_FRAG_HS, FN_H_IC, FN_H_IZ); break;
+    case DB_MCELL_RAM: buildFragRam(gate); break;
+    case DB_MCELL_ZEBXIN: buildFragXin(gate, FN_FRAG_EXIN, DB_MPORT_ZEBXIN_IP, FN_XI_IZ); break;
+    case DB_MCELL_ZEBXOUT: buildFragXin(gate, FN_FRAG_EXOUT, FN_XO_I1, DB_MPORT_ZEBXOUT_IP); break;
+    case DB_MCELL_ZEB: buildFragZeb(gate); break;
+    case DB_MCELL_CLOCKB: buildFragSingleBuffer(gate, FN_FRAG_IC, DB_MPORT_CLOCKB_IP, DB_MPORT_CLOCKB_IC); break;
+    case DB_MCELL_ZEBXCLKIN: buildFragSingleBuffer(gate, FN_FRAG_EXCLKIN, FN_XC_IC, FN_XC_IZ); break;
     default: break;
     }
 }

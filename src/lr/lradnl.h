@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #define LR_NF_CRITICAL_CHOSEN 0x200u /* Net Flags: already chosen as critical root */
-#define LR_PT_IP 457u                /* the pad port of a bidirectional pad block */
 #define LR_AD_NO_SLACK_START 1000.0f /* start of the lowest slack of lrWorstSlack */
 
 /* Tables from timing ids to optimizer ids (hash-table ids, none 65535). */

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/dbclasses.h"
+#include "db/dbnames.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -20,12 +21,6 @@
 #include "wt/wtbuild.h"
 
 #define TM_INIT_FILE "tm/tminit"
-
-/* Fragment types of the instances the pad builders read. */
-enum : uint32_t { TM_FRAG_LN = 3, TM_FRAG_BZ = 5, TM_FRAG_BP = 6, TM_FRAG_IZ = 7, TM_FRAG_IN = 8, TM_FRAG_IC = 9 };
-
-/* Master-cell types of the pad gates. */
-enum : uint32_t { TM_MC_BIDIR = 2, TM_MC_INPUT = 3, TM_MC_CLOCK = 6 };
 
 /* The don't-touch mark handed to logic fragments (IgnorePack of this run). */
 static bool tmIgnorePack = true;
@@ -108,7 +103,7 @@ void buildOzEqu(uint32_t portZ)
         ns = o[5];
     } else {
         uint32_t driver = fnqNLNetDriver(eNet);
-        if (driver == FN_NONE || dbgNLInstMfragType(dboNLInstNLPort(driver)) != TM_FRAG_LN)
+        if (driver == FN_NONE || dbgNLInstMfragType(dboNLInstNLPort(driver)) != FN_FRAG_LN)
             utExit("buildOzEqu: no nz frag");
         wtSym *n[6] = {};
         setNzSyms(dboNLInstNLPort(driver), n);
@@ -194,21 +189,21 @@ static void buildBiPad(const tmPadGroup &group)
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_BZ) {
+            if (type == FN_FRAG_BZ) {
                 if (pt == FN_BUF_A) pad = tmPortSym(p);
                 else if (pt == FN_BUF_Z) q = tmPortSym(p);
                 else utExit("buildBiPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_BP) {
-                if (pt == 31) a1 = tmPortSym(p);
-                else if (pt == 32) a2 = tmPortSym(p);
-                else if (pt == 33) en = tmPortSym(p);
-                else if (pt == 34) pad = tmPortSym(p);
+            } else if (type == FN_FRAG_BP) {
+                if (pt == FN_OUT_A) a1 = tmPortSym(p);
+                else if (pt == FN_OUT_B) a2 = tmPortSym(p);
+                else if (pt == FN_OUT_E) en = tmPortSym(p);
+                else if (pt == FN_OUT_Z) pad = tmPortSym(p);
                 else utExit("buildBiPad: unknown MFBP port");
             } else {
                 utExit("buildBiPad: unknown fragment type");
             }
         }
-        if (type == TM_FRAG_BP) output = true;
+        if (type == FN_FRAG_BP) output = true;
     }
     if (!output) {
         a1 = SymVcc;
@@ -225,15 +220,15 @@ static void buildCkPad(const tmPadGroup &group)
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_IZ) {
+            if (type == FN_FRAG_IZ) {
                 if (pt == FN_BUF_A) pad = tmPortSym(p);
                 else if (pt == FN_BUF_Z) q2 = tmPortSym(p);
                 else utExit("buildCkPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IN) {
-                if (pt == 29) pad = tmPortSym(p);
-                else if (pt == 30) q0 = tmPortSym(p);
+            } else if (type == FN_FRAG_IN) {
+                if (pt == FN_INV_A) pad = tmPortSym(p);
+                else if (pt == FN_INV_Z) q0 = tmPortSym(p);
                 else utExit("buildCkPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IC) {
+            } else if (type == FN_FRAG_IC) {
                 if (pt == FN_BUF_A) pad = tmPortSym(p);
                 else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
                 else utExit("buildCkPad: unknown MFBUF port");
@@ -252,13 +247,13 @@ static void buildHdPad(const tmPadGroup &group)
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_IZ) {
+            if (type == FN_FRAG_IZ) {
                 if (pt == FN_BUF_A) pad = tmPortSym(p);
                 else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
                 else utExit("buildHdPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IN) {
-                if (pt == 29) pad = tmPortSym(p);
-                else if (pt == 30) q0 = tmPortSym(p);
+            } else if (type == FN_FRAG_IN) {
+                if (pt == FN_INV_A) pad = tmPortSym(p);
+                else if (pt == FN_INV_Z) q0 = tmPortSym(p);
                 else utExit("buildHdPad: unknown MFBZ port");
             } else {
                 utExit("buildHdPad: unknown fragment type");
@@ -298,9 +293,9 @@ void tmBuildFFsAndPads(uint16_t netlist)
         const tmPadGroup &group = groups[i];
         if (group.gate == FN_NONE16 || !dbtGateExists(group.gate) || !dbgGateUsed(group.gate)) continue;
         switch (dbgMcellType(dboMcellMgate(dboMgateGate(group.gate)))) {
-        case TM_MC_BIDIR: buildBiPad(group); break;
-        case TM_MC_INPUT: buildHdPad(group); break;
-        case TM_MC_CLOCK: buildCkPad(group); break;
+        case DB_MCELL_BIDIR: buildBiPad(group); break;
+        case DB_MCELL_INPUT: buildHdPad(group); break;
+        case DB_MCELL_CLOCK: buildCkPad(group); break;
         default: break;
         }
     }
