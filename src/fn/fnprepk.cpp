@@ -162,24 +162,25 @@ void buildFragBidir(uint16_t gate)
     if (fnSplitLogicCell()) buildFragInReg(gate, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_ID, DB_MPORT_BIDIR_IR, DB_MPORT_BIDIR_IC, DB_MPORT_BIDIR_IQ, r);
 }
 
+/* The inverted pad input of an input or clock cell, when its output is used. */
+static void buildFragPadInverter(uint16_t gate, uint32_t padType, uint32_t outType)
+{
+    if (!fnRealOn(gate, outType)) return;
+    uint32_t inv = fnInst(FN_FRAG_IN, gate);
+    fnJoin(gate, padType, inv, FN_INV_A);
+    fnJoin(gate, outType, inv, FN_INV_Z);
+}
+
 void buildFragInput(uint16_t gate)
 {
     uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_INPUT_IP, FN_I_IZ, FN_I_IZI, DB_MPORT_INPUT_IQ);
-    if (fnRealOn(gate, FN_I_IN)) {
-        uint32_t inv = fnInst(FN_FRAG_IN, gate);
-        fnJoin(gate, DB_MPORT_INPUT_IP, inv, FN_INV_A);
-        fnJoin(gate, FN_I_IN, inv, FN_INV_Z);
-    }
+    buildFragPadInverter(gate, DB_MPORT_INPUT_IP, FN_I_IN);
     if (fnSplitLogicCell()) buildFragInReg(gate, FN_I_IZI, FN_I_IQE, DB_MPORT_INPUT_ID, FN_I_IR, DB_MPORT_INPUT_IC, DB_MPORT_INPUT_IQ, r);
 }
 
 void buildFragClock(uint16_t gate)
 {
-    if (fnRealOn(gate, FN_C_IN)) {
-        uint32_t inv = fnInst(FN_FRAG_IN, gate);
-        fnJoin(gate, DB_MPORT_CLOCK_IP, inv, FN_INV_A);
-        fnJoin(gate, FN_C_IN, inv, FN_INV_Z);
-    }
+    buildFragPadInverter(gate, DB_MPORT_CLOCK_IP, FN_C_IN);
     uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_CLOCK_IP, FN_C_IZ, FN_C_IZI, DB_MPORT_CLOCK_IQ);
     if (fnRealOn(gate, DB_MPORT_CLOCK_IC)) {
         uint32_t buf = fnInst(FN_FRAG_IC, gate);

@@ -204,25 +204,7 @@ static void lrCoverBlockByClustForCollapse(uint32_t block)
     uint32_t pos = lrfBlockPosCover(block);
     if (lrtCoverExists(pos)) lrsCoverSizeCost(pos, lrCoverSizeCost(pos));
     lrCoverClustForCollapse(block, clust);
-    lrCollectClustFront(clust, block);
-    lrAdvanceClustFront(clust);
-    if (!(lrDebugMask & LR_DEBUG_NO_CLUST_GROWTH)) {
-        for (uint32_t b = lrPickClustFrontBlock(clust); lrtBlockExists(b); b = lrPickClustFrontBlock(clust)) {
-            uint32_t kept = lrfClustEqu(clust);
-            lrAddBlockToClust(clust, b);
-            if (lrCoverClustForCollapse(block, clust)) {
-                lrDestroyEqu(kept);
-                lrAdvanceClustFront(clust);
-                continue;
-            }
-            uint32_t grown = lrfClustEqu(clust);
-            lrRemoveClustEqu(clust, grown);
-            lrDestroyEqu(grown);
-            lrInsertClustEqu(clust, kept);
-            lrsBlockFlags(b, (uint8_t)(lrgBlockFlags(b) | 0x08u));
-            lrRemoveClustBlock(clust, b);
-        }
-    }
+    lrGrowClust(clust, block, [&] { return lrCoverClustForCollapse(block, clust); });
     lrsBlockFlags(block, (uint8_t)(lrgBlockFlags(block) | 0x01u));
     lrDestroyClust(clust);
 }

@@ -213,54 +213,49 @@ static void buildBiPad(const tmPadGroup &group)
     tmPlaceIfFixed(wtBuildBiCell(a1, a2, en, q, pad, nullptr, 0, group.gate), group.gate);
 }
 
-static void buildCkPad(const tmPadGroup &group)
+/* The symbols of an input or clock pad group's pad, inverted input (IN),
+   input buffer (IZ) and, where clockBuffer allows it, clock buffer (IC);
+   any other port or fragment ends the program with the builder's name. */
+struct tmInputPadSyms {
+    wtSym *pad = nullptr, *in = nullptr, *iz = nullptr, *ic = nullptr;
+};
+static tmInputPadSyms tmReadInputPad(const tmPadGroup &group, const char *builder, bool clockBuffer)
 {
-    wtSym *pad = nullptr, *q0 = nullptr, *q1 = nullptr, *q2 = nullptr;
+    tmInputPadSyms s;
     for (uint32_t inst = group.first; inst != FN_NONE; inst = dbgNLInstNextTm(inst)) {
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
             if (type == FN_FRAG_IZ) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q2 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBZ port");
+                if (pt == FN_BUF_A) s.pad = tmPortSym(p);
+                else if (pt == FN_BUF_Z) s.iz = tmPortSym(p);
+                else utExit("%s: unknown MFBZ port", builder);
             } else if (type == FN_FRAG_IN) {
-                if (pt == FN_INV_A) pad = tmPortSym(p);
-                else if (pt == FN_INV_Z) q0 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBZ port");
-            } else if (type == FN_FRAG_IC) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBUF port");
+                if (pt == FN_INV_A) s.pad = tmPortSym(p);
+                else if (pt == FN_INV_Z) s.in = tmPortSym(p);
+                else utExit("%s: unknown MFBZ port", builder);
+            } else if (clockBuffer && type == FN_FRAG_IC) {
+                if (pt == FN_BUF_A) s.pad = tmPortSym(p);
+                else if (pt == FN_BUF_Z) s.ic = tmPortSym(p);
+                else utExit("%s: unknown MFBUF port", builder);
             } else {
-                utExit("buildCkPad: unknown fragment type");
+                utExit("%s: unknown fragment type", builder);
             }
         }
     }
-    tmPlaceIfFixed(wtBuildCkCell(pad, q1, q2, q0, nullptr, 0, group.gate), group.gate);
+    return s;
+}
+
+static void buildCkPad(const tmPadGroup &group)
+{
+    tmInputPadSyms s = tmReadInputPad(group, "buildCkPad", true);
+    tmPlaceIfFixed(wtBuildCkCell(s.pad, s.ic, s.iz, s.in, nullptr, 0, group.gate), group.gate);
 }
 
 static void buildHdPad(const tmPadGroup &group)
 {
-    wtSym *pad = nullptr, *q0 = nullptr, *q1 = nullptr;
-    for (uint32_t inst = group.first; inst != FN_NONE; inst = dbgNLInstNextTm(inst)) {
-        uint32_t type = dbgNLInstMfragType(inst);
-        for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
-            uint32_t pt = tmPortType(p);
-            if (type == FN_FRAG_IZ) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
-                else utExit("buildHdPad: unknown MFBZ port");
-            } else if (type == FN_FRAG_IN) {
-                if (pt == FN_INV_A) pad = tmPortSym(p);
-                else if (pt == FN_INV_Z) q0 = tmPortSym(p);
-                else utExit("buildHdPad: unknown MFBZ port");
-            } else {
-                utExit("buildHdPad: unknown fragment type");
-            }
-        }
-    }
-    tmPlaceIfFixed(wtBuildHdCell(pad, q1, q0, nullptr, 0, group.gate), group.gate);
+    tmInputPadSyms s = tmReadInputPad(group, "buildHdPad", false);
+    tmPlaceIfFixed(wtBuildHdCell(s.pad, s.iz, s.in, nullptr, 0, group.gate), group.gate);
 }
 
 void tmBuildFFsAndPads(uint16_t netlist)
