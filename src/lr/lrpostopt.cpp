@@ -173,15 +173,8 @@ static uint32_t lrqBlockOutEqu(uint32_t block)
    cluster block. */
 static void lrReplaceClustCover(uint32_t block, uint16_t clust, uint32_t cover, bool positive)
 {
-    uint32_t old = positive ? lrfBlockPosCover(block) : lrfBlockNegCover(block);
     lrLinkClustBlocksToCover(cover, clust);
-    if (lrtCoverExists(old)) {
-        if (positive) lrRemoveBlockPosCover(block, old);
-        else lrRemoveBlockNegCover(block, old);
-        lrDestroyCover(old);
-    }
-    if (positive) lrInsertBlockPosCover(block, cover);
-    else lrInsertBlockNegCover(block, cover);
+    lrSetBlockPhaseCover(block, cover, positive);
 }
 
 /* One covering step of the cluster for size: true when either phase was

@@ -140,6 +140,12 @@ static void lrKeepClustCover(uint32_t block, uint16_t clust, uint32_t cover, boo
         lrDestroyCover(cover);
         return;
     }
+    lrSetBlockPhaseCover(block, cover, positive);
+}
+
+void lrSetBlockPhaseCover(uint32_t block, uint32_t cover, bool positive)
+{
+    uint32_t old = positive ? lrfBlockPosCover(block) : lrfBlockNegCover(block);
     if (lrtCoverExists(old)) {
         if (positive) lrRemoveBlockPosCover(block, old);
         else lrRemoveBlockNegCover(block, old);
