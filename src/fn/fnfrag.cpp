@@ -8,6 +8,7 @@
 
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -19,19 +20,16 @@ uint16_t fnTopBlock = 0xFFFFu;
 
 /*
 ** Chip-database master-port types of the logic cell and the RAM cell that
-** the builders join (fixed by the device's master-port table).
+** the builders join (fixed by the device's master-port table) and that the
+** chip database does not name; the others are its DB_MPORT_*.
 */
 enum : uint32_t {
-    FN_L_QZ = 393, FN_L_QS = 394, FN_L_OZ = 395, FN_L_AZ = 396, FN_L_A1 = 397,
-    FN_L_B1 = 403, FN_L_B2 = 404, FN_L_C1 = 405, FN_L_C2 = 406,
-    FN_L_D1 = 407, FN_L_D2 = 408, FN_L_E1 = 409, FN_L_E2 = 410,
-    FN_L_F1 = 411, FN_L_FZ = 417, FN_L_NZ = 418, FN_L_QC = 419, FN_L_QR = 420,
-    FN_L_MS = 421, FN_L_NS = 422, FN_L_OS = 423, FN_L_O1 = 424, FN_L_QD = 425,
-    FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
-    FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433,
-    FN_L_Q2D = 385, FN_L_PP = 391, FN_L_PS = 392,
-    FN_R_RD0 = 249, FN_R_WD0 = 267, FN_R_RA0 = 285, FN_R_WA0 = 295,
-    FN_R_RCLK = 305, FN_R_WCLK = 306, FN_R_RE = 307, FN_R_WE = 308, FN_R_ASYNCRD = 315,
+    FN_L_QS = 394, FN_L_AZ = 396, FN_L_A1 = 397, FN_L_B1 = 403, FN_L_B2 = 404, FN_L_C1 = 405,
+    FN_L_C2 = 406, FN_L_D1 = 407, FN_L_D2 = 408, FN_L_E1 = 409, FN_L_E2 = 410, FN_L_F1 = 411,
+    FN_L_FZ = 417, FN_L_NZ = 418, FN_L_QR = 420, FN_L_MS = 421, FN_L_NS = 422, FN_L_OS = 423,
+    FN_L_O1 = 424, FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
+    FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433, FN_L_PP = 391, FN_L_PS = 392, FN_R_WD0 = 267,
+    FN_R_RA0 = 285, FN_R_WA0 = 295,
 };
 
 /* --- reading the element's connections ------------------------------- */
@@ -44,20 +42,20 @@ fnConn fnqConnection(uint16_t gate, uint32_t mtype)
     return {true, dboNetTerm(term)};
 }
 
-static uint32_t fnTieOff(uint32_t mtype)
+uint32_t fnTieOff(uint32_t mtype)
 {
     uint16_t mport = fnIndexedMport(mtype);
     return mport == FN_NONE16 ? FN_NONE : dboUNetMport(mport);
 }
 
 /* The terminal's net, the tie-off when the gate has no terminal. */
-static uint32_t fnEffectiveNet(uint16_t gate, uint32_t mtype)
+uint32_t fnEffectiveNet(uint16_t gate, uint32_t mtype)
 {
     fnConn c = fnqConnection(gate, mtype);
     return c.present ? c.net : fnTieOff(mtype);
 }
 
-static bool fnIsRealNet(uint32_t net)
+bool fnIsRealNet(uint32_t net)
 {
     return net != FN_NONE && net != fnDesignVcc() && net != fnDesignGnd();
 }
@@ -89,12 +87,12 @@ static bool fnMustBuild(uint16_t gate, fnFold fold, uint32_t outType)
     return fold == FN_FOLD_OPEN || fnIsRealNet(fnqConnection(gate, outType).net);
 }
 
-static uint32_t fnFrag(uint32_t mfragType, uint16_t gate)
+uint32_t fnFrag(uint32_t mfragType, uint16_t gate)
 {
     return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
 }
 
-static uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
+uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet)
 {
     return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
 }
@@ -129,7 +127,7 @@ const fnMiniMuxKind fnMiniMuxKinds[] = {
     {FN_FRAG_LOS, FN_L_OP, FN_L_AI, FN_L_OS, FN_L_OC, false, true},
     {FN_FRAG_LMS, FN_L_MP, FN_L_FI, FN_L_MS, FN_L_MC, false, true},
     {FN_FRAG_LNS, FN_L_NP, FN_L_FI, FN_L_NS, FN_L_NC, false, true},
-    {FN_FRAG_LPS, FN_L_PP, FN_L_PS, FN_L_O1, FN_L_Q2D, true, true},
+    {FN_FRAG_LPS, FN_L_PP, FN_L_PS, FN_L_O1, DB_MPORT_LOGIC_Q2D, true, true},
     {FN_FRAG_BOE_MUX, 448, 453, 442, 445, true, true},      /* ESEL: IE, OEFFZ -> OEMUXZ */
     {FN_FRAG_BOUT_MUX, 468, 466, 441, 444, true, true},     /* OSEL: OQI, OUTFFZ -> OUTMUXZ */
     {FN_FRAG_BIN_MUX, 454, 439, 438, 443, true, true},      /* ISEL: INPUTZ, VREFZ -> INMUXZ */
@@ -287,28 +285,28 @@ uint32_t buildFragOMux(uint16_t gate, uint32_t tNLNet, uint32_t sNLNet, uint32_t
 {
     static const uint32_t data[4] = {FN_L_B1, FN_L_B2, FN_L_C1, FN_L_C2};
     fnFold fold = foldMux3Frag(gate, data, sNLNet, tNLNet, eNLNet);
-    if (!fnMustBuild(gate, fold, FN_L_OZ)) return fnFoldNLNet(fold);
+    if (!fnMustBuild(gate, fold, DB_MPORT_LOGIC_OZ)) return fnFoldNLNet(fold);
     uint32_t inst = fnFrag(FN_FRAG_LO, gate);
     for (uint32_t i = 0; i < 4; i++) fnPort(gate, data[i], inst, FN_MUX3_A + i);
     bool split = fnSplitLogicCell();
     fnPort(gate, split ? FN_L_MC : FN_L_MS, inst, FN_MUX3_S, sNLNet);
     fnPort(gate, split ? FN_L_OC : FN_L_OS, inst, FN_MUX3_T, tNLNet);
     fnPort(gate, FN_L_O1, inst, FN_MUX3_A + 4, eNLNet);
-    if (!split) return fnPort(gate, FN_L_OZ, inst, FN_MUX3_Z);
-    uint32_t qd = fnPort(gate, FN_L_QD, inst, FN_MUX3_Z);
-    if (fnIsRealNet(fnqConnection(gate, FN_L_OZ).net)) buildBufFrag(gate, FN_FRAG_OB, FN_L_QD, FN_L_OZ, qd);
+    if (!split) return fnPort(gate, DB_MPORT_LOGIC_OZ, inst, FN_MUX3_Z);
+    uint32_t qd = fnPort(gate, DB_MPORT_LOGIC_QD, inst, FN_MUX3_Z);
+    if (fnIsRealNet(fnqConnection(gate, DB_MPORT_LOGIC_OZ).net)) buildBufFrag(gate, FN_FRAG_OB, DB_MPORT_LOGIC_QD, DB_MPORT_LOGIC_OZ, qd);
     return qd;
 }
 
 void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dNLNet)
 {
-    if (!fnIsRealNet(fnqConnection(gate, FN_L_QZ).net)) return;
+    if (!fnIsRealNet(fnqConnection(gate, DB_MPORT_LOGIC_QZ).net)) return;
     uint32_t inst = fnFrag(mfragType, gate);
-    fnPort(gate, FN_L_QD, inst, FN_FF_D, dNLNet);
-    fnPort(gate, FN_L_QC, inst, FN_FF_C);
+    fnPort(gate, DB_MPORT_LOGIC_QD, inst, FN_FF_D, dNLNet);
+    fnPort(gate, DB_MPORT_LOGIC_QC, inst, FN_FF_C);
     fnPort(gate, FN_L_QS, inst, FN_FF_S);
     fnPort(gate, FN_L_QR, inst, FN_FF_R);
-    fnPort(gate, FN_L_QZ, inst, FN_FF_Q);
+    fnPort(gate, DB_MPORT_LOGIC_QZ, inst, FN_FF_Q);
 }
 
 void buildFragLogic(uint16_t gate)
@@ -366,13 +364,13 @@ void buildFragRam(uint16_t gate)
             std::snprintf(name, sizeof name, "%s%d", prefix, bit);
         fnPort(gate, mtype, inst, fnqPrimMNLPortType(map->primType, name));
     };
-    for (int i = 0; i < map->dataBits; i++) join(FN_R_RD0 + map->dataPins[i], "RD", i);
-    join(FN_R_ASYNCRD, "ASYNCRD", -1);
+    for (int i = 0; i < map->dataBits; i++) join(DB_MPORT_RAM_RD0 + map->dataPins[i], "RD", i);
+    join(DB_MPORT_RAM_ASYNCRD, "ASYNCRD", -1);
     for (int i = 0; i < map->dataBits; i++) join(FN_R_WD0 + map->dataPins[i], "WD", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_RA0 + i, "RA", i);
     for (int i = 0; i < map->addressBits; i++) join(FN_R_WA0 + i, "WA", i);
-    join(FN_R_RCLK, "RCLK", -1);
-    join(FN_R_WCLK, "WCLK", -1);
-    join(FN_R_RE, "RE", -1);
-    join(FN_R_WE, "WE", -1);
+    join(DB_MPORT_RAM_RCLK, "RCLK", -1);
+    join(DB_MPORT_RAM_WCLK, "WCLK", -1);
+    join(DB_MPORT_RAM_RE, "RE", -1);
+    join(DB_MPORT_RAM_WE, "WE", -1);
 }

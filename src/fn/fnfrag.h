@@ -39,6 +39,24 @@ struct fnConn {
 };
 fnConn fnqConnection(uint16_t gate, uint32_t mtype);
 
+/*
+** Reading and joining, shared by the builders.
+**   fnTieOff: the design net an unconnected input of the master-port type
+**     is tied to, none when the type has no indexed master port.
+**   fnEffectiveNet: the terminal's net, the tie-off when the gate has no
+**     terminal.
+**   fnIsRealNet: a net that is neither none nor the design's VCC or GND.
+**   fnFrag: a new pre-packing fragment instance of the gate in the top
+**     block.
+**   fnPort: the instance's port of the netlist type joined to the gate's
+**     net on the master-port type (or to the netlist net given).
+*/
+uint32_t fnTieOff(uint32_t mtype);
+uint32_t fnEffectiveNet(uint16_t gate, uint32_t mtype);
+bool fnIsRealNet(uint32_t net);
+uint32_t fnFrag(uint32_t mfragType, uint16_t gate);
+uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = 0xFFFFFFFFu /* FN_NONE */);
+
 /* Results of the folding rules. */
 enum fnFold : uint8_t {
     FN_FOLD_OPEN = 0, /* not constant */

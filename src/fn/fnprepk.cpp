@@ -36,41 +36,14 @@ enum : uint32_t {
 
 /* --- reading a gate's connections -------------------------------------- */
 
-static uint32_t fnTieOffOf(uint32_t mtype)
-{
-    uint16_t mport = fnIndexedMport(mtype);
-    return mport == FN_NONE16 ? FN_NONE : dboUNetMport(mport);
-}
-
-static uint32_t fnEffective(uint16_t gate, uint32_t mtype)
-{
-    fnConn c = fnqConnection(gate, mtype);
-    return c.present ? c.net : fnTieOffOf(mtype);
-}
-
 static bool fnConstant(uint32_t net)
 {
     return net != FN_NONE && (net == fnDesignVcc() || net == fnDesignGnd());
 }
 
-static bool fnReal(uint32_t net)
-{
-    return net != FN_NONE && !fnConstant(net);
-}
-
 static bool fnRealOn(uint16_t gate, uint32_t mtype)
 {
-    return fnReal(fnqConnection(gate, mtype).net);
-}
-
-static uint32_t fnInst(uint32_t mfragType, uint16_t gate)
-{
-    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
-}
-
-static uint32_t fnJoin(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
-{
-    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+    return fnIsRealNet(fnqConnection(gate, mtype).net);
 }
 
 static uint32_t fnGndNLNet(void)
@@ -87,13 +60,13 @@ static uint16_t fnMcellType(uint16_t gate)
 
 bool bidirOutputUsed(uint16_t gate)
 {
-    uint32_t ie = fnEffective(gate, DB_MPORT_BIDIR_IE);
-    if (fnReal(ie)) return true;
+    uint32_t ie = fnEffectiveNet(gate, DB_MPORT_BIDIR_IE);
+    if (fnIsRealNet(ie)) return true;
     if (fnRealOn(gate, DB_MPORT_BIDIR_IP)) return true;
     if (ie != FN_NONE && ie == fnDesignGnd()) return false;
     for (uint32_t mtype : {DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_I2}) {
-        uint32_t eff = fnEffective(gate, mtype);
-        if (fnReal(eff) || eff != fnTieOffOf(mtype)) return true;
+        uint32_t eff = fnEffectiveNet(gate, mtype);
+        if (fnIsRealNet(eff) || eff != fnTieOff(mtype)) return true;
     }
     return false;
 }
@@ -104,15 +77,15 @@ uint32_t buildFragPadIn(uint16_t gate, uint32_t mfragType, uint32_t inType, uint
     bool split = fnSplitLogicCell();
     uint32_t iz = fnqConnection(gate, outType).net;
     uint32_t iq = split ? fnqConnection(gate, regOutType).net : FN_NONE;
-    if (!fnReal(iz) && (iq == FN_NONE || fnConstant(iq))) return FN_NONE;
-    uint32_t inst = fnInst(mfragType, gate);
-    fnJoin(gate, inType, inst, FN_BUF_A);
+    if (!fnIsRealNet(iz) && (iq == FN_NONE || fnConstant(iq))) return FN_NONE;
+    uint32_t inst = fnFrag(mfragType, gate);
+    fnPort(gate, inType, inst, FN_BUF_A);
     if (!split) {
-        fnJoin(gate, outType, inst, FN_BUF_Z);
+        fnPort(gate, outType, inst, FN_BUF_Z);
         return FN_NONE;
     }
-    uint32_t internal = fnJoin(gate, internalType, inst, FN_BUF_Z);
-    if (fnReal(iz)) buildBufFrag(gate, FN_FRAG_IZB, internalType, outType, internal);
+    uint32_t internal = fnPort(gate, internalType, inst, FN_BUF_Z);
+    if (fnIsRealNet(iz)) buildBufFrag(gate, FN_FRAG_IZB, internalType, outType, internal);
     return internal;
 }
 
@@ -120,12 +93,12 @@ uint32_t buildFragInReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
                         uint32_t resetType, uint32_t clockType, uint32_t outType, uint32_t inNLNet)
 {
     fnConn out = fnqConnection(gate, outType);
-    if (!fnReal(out.net)) {
+    if (!fnIsRealNet(out.net)) {
         /* the register folds to GND when its enable never loads it */
         fnConn en = fnqConnection(gate, enableType);
         fnConn reset = fnqConnection(gate, resetType);
         bool gnd;
-        if (en.present && fnReal(en.net))
+        if (en.present && fnIsRealNet(en.net))
             gnd = false;
         else if (en.present && en.net != FN_NONE && en.net == fnDesignGnd())
             gnd = true;
@@ -133,30 +106,30 @@ uint32_t buildFragInReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
             gnd = reset.present && reset.net != FN_NONE && reset.net == fnDesignVcc();
         if (gnd || (out.present && fnConstant(out.net))) return FN_NONE;
     }
-    uint32_t mux = fnInst(FN_FRAG_IQE, gate);
-    uint32_t q = fnJoin(gate, outType, mux, FN_MUX2_A);
-    fnJoin(gate, 0, mux, FN_MUX2_B, fnGndNLNet());
-    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
-    fnJoin(gate, 0, mux, FN_MUX2_D, fnGndNLNet());
-    fnJoin(gate, enableType, mux, FN_MUX2_S);
-    uint32_t d = fnJoin(gate, dataType, mux, FN_MUX2_Z);
-    uint32_t ff = fnInst(FN_FRAG_IQ, gate);
-    fnJoin(gate, dataType, ff, FN_FF_D, d);
-    fnJoin(gate, clockType, ff, FN_FF_C);
-    fnJoin(gate, 0, ff, FN_FF_S, fnGndNLNet());
-    fnJoin(gate, resetType, ff, FN_FF_R);
-    fnJoin(gate, outType, ff, FN_FF_Q, q);
+    uint32_t mux = fnFrag(FN_FRAG_IQE, gate);
+    uint32_t q = fnPort(gate, outType, mux, FN_MUX2_A);
+    fnPort(gate, 0, mux, FN_MUX2_B, fnGndNLNet());
+    fnPort(gate, inType, mux, FN_MUX2_C, inNLNet);
+    fnPort(gate, 0, mux, FN_MUX2_D, fnGndNLNet());
+    fnPort(gate, enableType, mux, FN_MUX2_S);
+    uint32_t d = fnPort(gate, dataType, mux, FN_MUX2_Z);
+    uint32_t ff = fnFrag(FN_FRAG_IQ, gate);
+    fnPort(gate, dataType, ff, FN_FF_D, d);
+    fnPort(gate, clockType, ff, FN_FF_C);
+    fnPort(gate, 0, ff, FN_FF_S, fnGndNLNet());
+    fnPort(gate, resetType, ff, FN_FF_R);
+    fnPort(gate, outType, ff, FN_FF_Q, q);
     return q;
 }
 
 void buildFragBidir(uint16_t gate)
 {
     if (bidirOutputUsed(gate)) {
-        uint32_t bp = fnInst(FN_FRAG_BP, gate);
-        fnJoin(gate, DB_MPORT_BIDIR_I1, bp, FN_OUT_A);
-        fnJoin(gate, DB_MPORT_BIDIR_I2, bp, FN_OUT_B);
-        fnJoin(gate, DB_MPORT_BIDIR_IE, bp, FN_OUT_E);
-        fnJoin(gate, DB_MPORT_BIDIR_IP, bp, FN_OUT_Z);
+        uint32_t bp = fnFrag(FN_FRAG_BP, gate);
+        fnPort(gate, DB_MPORT_BIDIR_I1, bp, FN_OUT_A);
+        fnPort(gate, DB_MPORT_BIDIR_I2, bp, FN_OUT_B);
+        fnPort(gate, DB_MPORT_BIDIR_IE, bp, FN_OUT_E);
+        fnPort(gate, DB_MPORT_BIDIR_IP, bp, FN_OUT_Z);
     }
     uint32_t r = buildFragPadIn(gate, FN_FRAG_BZ, DB_MPORT_BIDIR_IP, DB_MPORT_BIDIR_IZ, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQ);
     if (fnSplitLogicCell()) buildFragInReg(gate, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_ID, DB_MPORT_BIDIR_IR, DB_MPORT_BIDIR_IC, DB_MPORT_BIDIR_IQ, r);
@@ -166,9 +139,9 @@ void buildFragBidir(uint16_t gate)
 static void buildFragPadInverter(uint16_t gate, uint32_t padType, uint32_t outType)
 {
     if (!fnRealOn(gate, outType)) return;
-    uint32_t inv = fnInst(FN_FRAG_IN, gate);
-    fnJoin(gate, padType, inv, FN_INV_A);
-    fnJoin(gate, outType, inv, FN_INV_Z);
+    uint32_t inv = fnFrag(FN_FRAG_IN, gate);
+    fnPort(gate, padType, inv, FN_INV_A);
+    fnPort(gate, outType, inv, FN_INV_Z);
 }
 
 void buildFragInput(uint16_t gate)
@@ -183,9 +156,9 @@ void buildFragClock(uint16_t gate)
     buildFragPadInverter(gate, DB_MPORT_CLOCK_IP, FN_C_IN);
     uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_CLOCK_IP, FN_C_IZ, FN_C_IZI, DB_MPORT_CLOCK_IQ);
     if (fnRealOn(gate, DB_MPORT_CLOCK_IC)) {
-        uint32_t buf = fnInst(FN_FRAG_IC, gate);
-        fnJoin(gate, DB_MPORT_CLOCK_IP, buf, FN_BUF_A);
-        fnJoin(gate, DB_MPORT_CLOCK_IC, buf, FN_BUF_Z);
+        uint32_t buf = fnFrag(FN_FRAG_IC, gate);
+        fnPort(gate, DB_MPORT_CLOCK_IP, buf, FN_BUF_A);
+        fnPort(gate, DB_MPORT_CLOCK_IC, buf, FN_BUF_Z);
     }
     /* the clock cell's register is clocked by IQC */
     if (fnSplitLogicCell()) buildFragInReg(gate, FN_C_IZI, FN_C_IQE, DB_MPORT_CLOCK_ID, FN_C_IR, DB_MPORT_CLOCK_IQC, DB_MPORT_CLOCK_IQ, r);
@@ -210,7 +183,7 @@ void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t o
 {
     if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
         utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == DB_MPORT_ZEBXIN_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
-    uint32_t inst = fnInst(mfragType, gate);
+    uint32_t inst = fnFrag(mfragType, gate);
     uint32_t first = dbfGateTerm(gate);
     if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
         utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
@@ -252,7 +225,7 @@ static uint32_t fnZebNLPortType(uint32_t mtype)
 
 void buildFragZeb(uint16_t gate)
 {
-    uint32_t inst = fnInst(FN_FRAG_ZEB, gate);
+    uint32_t inst = fnFrag(FN_FRAG_ZEB, gate);
     if (dbgNLInstMfragType(inst) != FN_FRAG_ZEB) utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "MFZEB == mfragType");
     for (uint32_t term = dbfGateTerm(gate); term != FN_NONE; term = dbnGateTerm(term)) {
         uint16_t mterm = dboMtermTerm(term);
@@ -297,7 +270,7 @@ static void fnBuildTopBlock(void)
         uint32_t padType = fnPadMportType(fnMcellType(gate));
         if (padType == 0) continue;
         uint32_t net = fnqConnection(gate, padType).net;
-        if (!fnReal(net)) continue;
+        if (!fnIsRealNet(net)) continue;
         uint16_t port = dbcMNLPortFreeFirst();
         dbsMNLPortNameSym(port, dbgNetNameSym(net));
         dbsMNLPortDirection(port, dbgMportDirection(fnIndexedMport(padType)));
