@@ -294,7 +294,8 @@ uint32_t buildFragOMux(uint16_t gate, uint32_t tNLNet, uint32_t sNLNet, uint32_t
     fnPort(gate, FN_L_O1, inst, FN_MUX3_A + 4, eNLNet);
     if (!split) return fnPort(gate, DB_MPORT_LOGIC_OZ, inst, FN_MUX3_Z);
     uint32_t qd = fnPort(gate, DB_MPORT_LOGIC_QD, inst, FN_MUX3_Z);
-    if (fnIsRealNet(fnqConnection(gate, DB_MPORT_LOGIC_OZ).net)) buildBufFrag(gate, FN_FRAG_OB, DB_MPORT_LOGIC_QD, DB_MPORT_LOGIC_OZ, qd);
+    if (fnIsRealNet(fnqConnection(gate, DB_MPORT_LOGIC_OZ).net))
+        buildBufFrag(gate, FN_FRAG_OB, DB_MPORT_LOGIC_QD, DB_MPORT_LOGIC_OZ, qd);
     return qd;
 }
 

@@ -55,7 +55,8 @@ uint32_t fnTieOff(uint32_t mtype);
 uint32_t fnEffectiveNet(uint16_t gate, uint32_t mtype);
 bool fnIsRealNet(uint32_t net);
 uint32_t fnFrag(uint32_t mfragType, uint16_t gate);
-uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = 0xFFFFFFFFu /* FN_NONE */);
+uint32_t fnPort(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype,
+                uint32_t nlNet = 0xFFFFFFFFu /* FN_NONE */);
 
 /* Results of the folding rules. */
 enum fnFold : uint8_t {

@@ -131,8 +131,11 @@ void buildFragBidir(uint16_t gate)
         fnPort(gate, DB_MPORT_BIDIR_IE, bp, FN_OUT_E);
         fnPort(gate, DB_MPORT_BIDIR_IP, bp, FN_OUT_Z);
     }
-    uint32_t r = buildFragPadIn(gate, FN_FRAG_BZ, DB_MPORT_BIDIR_IP, DB_MPORT_BIDIR_IZ, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQ);
-    if (fnSplitLogicCell()) buildFragInReg(gate, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_ID, DB_MPORT_BIDIR_IR, DB_MPORT_BIDIR_IC, DB_MPORT_BIDIR_IQ, r);
+    uint32_t r =
+        buildFragPadIn(gate, FN_FRAG_BZ, DB_MPORT_BIDIR_IP, DB_MPORT_BIDIR_IZ, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQ);
+    if (fnSplitLogicCell())
+        buildFragInReg(gate, DB_MPORT_BIDIR_IZI, DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_ID, DB_MPORT_BIDIR_IR,
+                       DB_MPORT_BIDIR_IC, DB_MPORT_BIDIR_IQ, r);
 }
 
 /* The inverted pad input of an input or clock cell, when its output is used. */
@@ -148,7 +151,8 @@ void buildFragInput(uint16_t gate)
 {
     uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, DB_MPORT_INPUT_IP, FN_I_IZ, FN_I_IZI, DB_MPORT_INPUT_IQ);
     buildFragPadInverter(gate, DB_MPORT_INPUT_IP, FN_I_IN);
-    if (fnSplitLogicCell()) buildFragInReg(gate, FN_I_IZI, FN_I_IQE, DB_MPORT_INPUT_ID, FN_I_IR, DB_MPORT_INPUT_IC, DB_MPORT_INPUT_IQ, r);
+    if (fnSplitLogicCell())
+        buildFragInReg(gate, FN_I_IZI, FN_I_IQE, DB_MPORT_INPUT_ID, FN_I_IR, DB_MPORT_INPUT_IC, DB_MPORT_INPUT_IQ, r);
 }
 
 void buildFragClock(uint16_t gate)
@@ -161,7 +165,8 @@ void buildFragClock(uint16_t gate)
         fnPort(gate, DB_MPORT_CLOCK_IC, buf, FN_BUF_Z);
     }
     /* the clock cell's register is clocked by IQC */
-    if (fnSplitLogicCell()) buildFragInReg(gate, FN_C_IZI, FN_C_IQE, DB_MPORT_CLOCK_ID, FN_C_IR, DB_MPORT_CLOCK_IQC, DB_MPORT_CLOCK_IQ, r);
+    if (fnSplitLogicCell())
+        buildFragInReg(gate, FN_C_IZI, FN_C_IQE, DB_MPORT_CLOCK_ID, FN_C_IR, DB_MPORT_CLOCK_IQC, DB_MPORT_CLOCK_IQ, r);
 }
 
 /* HSCK, CLOCKB and ZEBXCLKIN: one buffer when the output is used. */
@@ -182,7 +187,8 @@ static uint32_t fnNetlistNetOf(uint32_t net)
 void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
 {
     if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
-        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == DB_MPORT_ZEBXIN_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
+        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__,
+                 inType == DB_MPORT_ZEBXIN_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
     uint32_t inst = fnFrag(mfragType, gate);
     uint32_t first = dbfGateTerm(gate);
     if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))

@@ -76,10 +76,12 @@ static bool lrtClockEndsAt(uint32_t port)
         }
     case DB_MCELL_BIDIR:
         if (type == LR_PT_HWCLK || type == LR_PT_IQC || type == DB_MPORT_BIDIR_IC)
-            lrRecordOutputs(block, {DB_MPORT_BIDIR_OUTFF, DB_MPORT_BIDIR_ENABLEFF, DB_MPORT_BIDIR_OQQ, DB_MPORT_BIDIR_IQQ, DB_MPORT_BIDIR_IQ});
+            lrRecordOutputs(block, {DB_MPORT_BIDIR_OUTFF, DB_MPORT_BIDIR_ENABLEFF, DB_MPORT_BIDIR_OQQ,
+                                    DB_MPORT_BIDIR_IQQ, DB_MPORT_BIDIR_IQ});
         return true;
     case DB_MCELL_RAM:
-        if (type == DB_MPORT_RAM_RCLK || type == DB_MPORT_RAM_WCLK || type == DB_MPORT_RAM_HWRCLK || type == DB_MPORT_RAM_HWWCLK)
+        if (type == DB_MPORT_RAM_RCLK || type == DB_MPORT_RAM_WCLK || type == DB_MPORT_RAM_HWRCLK ||
+            type == DB_MPORT_RAM_HWWCLK)
             lrRecordRamOutputs(block);
         return true;
     case DB_MCELL_PLLOUTPAD:

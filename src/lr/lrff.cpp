@@ -117,7 +117,8 @@ bool lrtPortIsPadInput(uint32_t port)
 static bool lrtPortIsPadDataInput(uint32_t port)
 {
     uint32_t type = lrgPortType(port);
-    return type == DB_MPORT_BIDIR_I1 || type == DB_MPORT_BIDIR_I2 || type == DB_MPORT_BIDIR_OQI || type == DB_MPORT_BIDIR_IE;
+    return type == DB_MPORT_BIDIR_I1 || type == DB_MPORT_BIDIR_I2 || type == DB_MPORT_BIDIR_OQI ||
+           type == DB_MPORT_BIDIR_IE;
 }
 
 /* ----------------------------------------------------------- refusals */

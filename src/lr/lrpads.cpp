@@ -239,8 +239,10 @@ uint32_t lrAbsorbGatesIntoPads(void)
             fromInputPad = lrtNetExists(lroNetPort(in)) && lrtNetDrivenByInputPad(lroNetPort(in));
         if (fromInputPad) continue;
         bool absorbedHere = false;
-        if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_I1)) absorbedHere = lrAbsorbGate(block, true);
-        else if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_I2)) absorbedHere = lrAbsorbGate(block, false);
+        if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_I1))
+            absorbedHere = lrAbsorbGate(block, true);
+        else if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_I2))
+            absorbedHere = lrAbsorbGate(block, false);
         if (absorbedHere) absorbed++;
     }
     return absorbed;

@@ -84,7 +84,8 @@ protected:
     static std::vector<uint32_t> fanouts(uint32_t b)
     {
         std::vector<uint32_t> v;
-        for (uint32_t r = lrfBlockBFanout(b); lrtBFanoutExists(r); r = lrnBlockBFanout(r)) v.push_back(lrgBFanoutBlk(r));
+        for (uint32_t r = lrfBlockBFanout(b); lrtBFanoutExists(r); r = lrnBlockBFanout(r))
+            v.push_back(lrgBFanoutBlk(r));
         return v;
     }
     /* A net at the edge of a tree: no driver, a root of forced phase. */
