@@ -16,6 +16,7 @@
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "lr/lrmapslots.h"
+#include "pk/pk.h"
 #include "tm/tm.h"
 #include "wt/wtbuild.h"
 #include "wt/wtsteps.h"
@@ -144,4 +145,6 @@ void tmInstallMapper(void)
 {
     lrMapperSlots.tmTechMap = tmTechMap;
     lrMapperSlots.tmRestore = tmRestore;
+    lrMapperSlots.pkMain = pkMain;
+    lrMapperSlots.pkRestore = pkRestore;
 }

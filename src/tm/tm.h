@@ -56,7 +56,7 @@ void tmTechMap(void);
 void tmRestore(void);
 bool tmProgress(uint16_t percent);
 
-/* Puts tmTechMap and tmRestore into the optimizer's flow slots. */
+/* Puts tmTechMap, tmRestore, pkMain and pkRestore into the optimizer's flow slots. */
 void tmInstallMapper(void);
 
 #endif /* TM_TM_H */
