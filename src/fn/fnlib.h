@@ -25,18 +25,30 @@
 #define FN_FRAG_LO 2         /* O multiplexer */
 #define FN_FRAG_LN 3         /* N multiplexer */
 #define FN_FRAG_LQ 4         /* flip-flop Q */
+#define FN_FRAG_BZ 5         /* pad input buffer of a bidirectional cell */
+#define FN_FRAG_BP 6         /* pad output (P_OUT) of a bidirectional cell */
+#define FN_FRAG_IZ 7         /* pad input buffer of an input or clock cell */
+#define FN_FRAG_IN 8         /* inverted pad input (P_INV) */
+#define FN_FRAG_IC 9         /* clock-network buffer of a clock pad */
 #define FN_FRAG_LOS 10       /* mini-mux of the O mux's T select */
 #define FN_FRAG_LMS 11       /* mini-mux of the O mux's S select */
 #define FN_FRAG_LNS 12       /* mini-mux of the N mux's select */
+#define FN_FRAG_IQE 13       /* enable mux of a pad's input register */
+#define FN_FRAG_IQ 14        /* a pad's input register */
 #define FN_FRAG_AB 15        /* buffer AI -> AZ of the split cell */
 #define FN_FRAG_FB 16        /* buffer FI -> FZ */
 #define FN_FRAG_NB 17        /* buffer O1 -> NZ */
 #define FN_FRAG_OB 18        /* buffer QD -> OZ */
+#define FN_FRAG_HS 19        /* high-speed clock buffer */
+#define FN_FRAG_IZB 20       /* buffer of a split pad input */
 #define FN_FRAG_R64X18 21    /* RAM 64 x 18 */
 #define FN_FRAG_R128X9 22    /* RAM 128 x 9 */
 #define FN_FRAG_R256X4 23    /* RAM 256 x 4 */
 #define FN_FRAG_R512X2 24    /* RAM 512 x 2 */
+#define FN_FRAG_EXIN 25      /* embedded-block interface input */
+#define FN_FRAG_EXOUT 26     /* embedded-block interface output */
 #define FN_FRAG_ZEB 27       /* embedded block (a block of its master's own) */
+#define FN_FRAG_EXCLKIN 28   /* embedded-block interface clock input */
 #define FN_FRAG_LPS 29       /* mini-mux of the second flip-flop's data */
 #define FN_FRAG_LQC 30       /* clock select of a logic cell */
 #define FN_FRAG_LQ2 32       /* second flip-flop */
@@ -108,6 +120,12 @@
 #define FN_FF_Q 26           /* output */
 #define FN_BUF_A 27          /* P_BUF input */
 #define FN_BUF_Z 28          /* P_BUF output */
+#define FN_INV_A 29          /* P_INV input */
+#define FN_INV_Z 30          /* P_INV output */
+#define FN_OUT_A 31          /* P_OUT data inputs (A inverting) */
+#define FN_OUT_B 32
+#define FN_OUT_E 33          /* P_OUT enable */
+#define FN_OUT_Z 34          /* P_OUT pad */
 
 /* Sizes of the library. */
 #define FN_PRIM_BLOCK_COUNT 28 /* rows of the primitive block table */

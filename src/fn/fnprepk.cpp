@@ -22,16 +22,6 @@
 
 #define FN_PREPK_FILE "fn/fnprepk"
 
-/* Fragment types of the I/O, clock and buffer cells. */
-enum : uint32_t {
-    FN_FRAG_BZ = 5, FN_FRAG_BP = 6, FN_FRAG_IZ = 7, FN_FRAG_IN = 8, FN_FRAG_IC = 9,
-    FN_FRAG_IQE = 13, FN_FRAG_IQ = 14, FN_FRAG_HS = 19, FN_FRAG_IZB = 20,
-    FN_FRAG_EXIN = 25, FN_FRAG_EXOUT = 26, FN_FRAG_EXCLKIN = 28,
-};
-
-/* Master netlist port types of P_INV and P_OUT. */
-enum : uint32_t { FN_INV_A = 29, FN_INV_Z = 30, FN_OUT_A = 31, FN_OUT_B = 32, FN_OUT_E = 33, FN_OUT_Z = 34 };
-
 /* Master-port types of the I/O, clock and embedded-block cells. */
 enum : uint32_t {
     FN_B_I1 = 451, FN_B_I2 = 452, FN_B_IE = 453, FN_B_IZ = 455, FN_B_IZI = 456, FN_B_IP = 457,

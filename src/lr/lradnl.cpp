@@ -6,6 +6,7 @@
 #include "ad/adddr.h"
 #include "ad/adinit.h"
 #include "ad/adslack.h"
+#include "db/dbmports.h"
 #include "dd/ddrutil.h"
 #include "lr/lrhtbl.h"
 #include "lr/lrnetwork.h"
@@ -102,14 +103,14 @@ uint32_t lrBuildAdBlock(uint32_t block)
     uint32_t adBlock = adNewADBlock(AD_NONE16, lrgBlockType(block));
     uint32_t mpbipPort = lr0Port;
     for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
-        if (lrgPortType(p) == LR_PT_IP) {
+        if (lrgPortType(p) == DB_MPORT_BIDIR_IP) {
             mpbipPort = p;
             continue;
         }
         lrBuildAdPort(adBlock, p, AD_DIR_IN);
     }
     for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
-        if (lrgPortType(p) == LR_PT_IP) {
+        if (lrgPortType(p) == DB_MPORT_BIDIR_IP) {
             lrAdnlAssert(!lrtPortExists(mpbipPort) || mpbipPort == p, "!lrtPortExists(mpbipPort) || mpbipPort == port");
             mpbipPort = p;
             continue;

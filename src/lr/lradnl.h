@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "lr/lrff.h" /* LR_PT_IP, the pad port of a bidirectional pad block */
+#include "db/dbmports.h" /* DB_MPORT_BIDIR_IP, the pad port of a bidirectional pad block */
 
 #define LR_NF_CRITICAL_CHOSEN 0x200u /* Net Flags: already chosen as critical root */
 #define LR_AD_NO_SLACK_START 1000.0f /* start of the lowest slack of lrWorstSlack */

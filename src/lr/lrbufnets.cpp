@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dboptions.h"
@@ -46,10 +47,6 @@ uint16_t lrDistSize = 0;
 
 #define LR_NET_DB_NO_BUFFER 0x02u            /* chip-database net Flags: left alone */
 #define LR_PRIOR_NO_BUFFER 9u                /* chip-database net priority left alone */
-#define LR_MPT_BIDIR_IP 457u                 /* pad input of an IO cell */
-#define LR_MPT_INPUT_IP 472u                 /* pad input of an input-only cell */
-#define LR_MPT_CLOCK_IP 481u                 /* pad input of a clock-input cell */
-#define LR_MCELL_PORT_LIST 13u               /* master-cell type whose ports are found by list */
 
 /* ----------------------------------------------------------------------
 ** Shared state and options
@@ -169,7 +166,7 @@ void lrSetBoundaryTimes(void)
         lrsPortDeparture(port, 0.0f);
         lrsPortFlags(port, (uint8_t)(lrgPortFlags(port) & ~(LR_PORT_ARR_FIXED | LR_PORT_DEP_FIXED)));
         uint32_t type = lrgPortType(port);
-        if (type != LR_MPT_BIDIR_IP && type != LR_MPT_INPUT_IP && type != LR_MPT_CLOCK_IP) continue;
+        if (type != DB_MPORT_BIDIR_IP && type != DB_MPORT_INPUT_IP && type != DB_MPORT_CLOCK_IP) continue;
         uint32_t block = lroBlockInPort(port);
         if (!lrtBlockExists(block)) block = lroBlockOutPort(port);
         if (!lrtBlockExists(block)) continue;
@@ -314,8 +311,9 @@ void setNetPortRelationsFromCorrespondingBort(uint32_t bort)
     if (cell == db0Cell) return;
     uint16_t mport = dboMportBort(bort);
     uint16_t mcell = dboMcellCell(cell);
-    uint32_t port = mcell != db0Mcell && dbgMcellType(mcell) == LR_MCELL_PORT_LIST ? dbqPortCellMportList(cell, mport)
-                                                                                   : dbqCellMportPort(cell, mport);
+    /* the embedded block's ports are found by list */
+    uint32_t port = mcell != db0Mcell && dbgMcellType(mcell) == DB_MCELL_ZEB ? dbqPortCellMportList(cell, mport)
+                                                                             : dbqCellMportPort(cell, mport);
     if (port == db0Port) return;
     uint32_t net = dboNetBort(bort);
     if (lrtDbNetIsSignal(net)) {

@@ -4,6 +4,7 @@
 #include "lr/lrclkff.h"
 
 #include "db/dbblock.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "dbmain.h"
 #include "lr/lrbuild.h"
@@ -12,49 +13,6 @@
 #include "lr/lrstore.h"
 
 uint16_t lrCurrentClock = 0xFFFFu;
-
-/* Master-cell types (Block Type). */
-enum : uint32_t {
-    LR_MC_LOGIC = 1,
-    LR_MC_BIDIR = 2,
-    LR_MC_CLOCK = 6,
-    LR_MC_RAM = 10,
-    LR_MC_IOCONTROL = 21,
-    LR_MC_PLLOUTPAD = 23,
-    LR_MC_PLLRSTPAD = 24,
-    LR_MC_PLLMUX = 26,
-    LR_MC_MULVANE = 27,
-    LR_MC_HWCLOCK = 28,
-    LR_MC_SERDES = 29,
-    LR_MC_ZEBXBIPAD = 30,
-    LR_MC_ZEBXXIN = 31,
-    LR_MC_ZEBXXOUT = 32,
-    LR_MC_ZEBXCLKXIN = 33,
-    LR_MC_MIPS = 34,
-    LR_MC_MIPS2 = 35,
-    LR_MC_PLLINPAD = 37,
-};
-
-/* Port types the walk reads. */
-enum : uint32_t {
-    LR_CK_ZEBXXCLKOUT = 6,
-    LR_CK_ZEBXXCLKIN = 7,
-    LR_CK_MULVANE_CLK = 189,
-    LR_CK_RD0 = 249,
-    LR_CK_RD17 = 266,
-    LR_CK_RCLK = 305,
-    LR_CK_WCLK = 306,
-    LR_CK_HWRCLK = 313,
-    LR_CK_HWWCLK = 314,
-    LR_CK_ASYNCRD = 315,
-    LR_CK_ENABLEFF = 435,
-    LR_CK_OUTFF = 436,
-    LR_CK_IZ = 455,
-    LR_CK_IQQ = 460,
-    LR_CK_IQ = 463,
-    LR_CK_IC = 465,
-    LR_CK_OQQ = 467,
-};
 
 /* A record of the register output's net under the current clock. */
 static void lrRecordDrivenFf(uint32_t net)
@@ -82,7 +40,7 @@ static uint32_t lrqInPortOfType(uint32_t block, uint32_t type)
 /* A RAM clocked at one of its clock inputs. */
 static void lrRecordRamOutputs(uint32_t block)
 {
-    uint32_t async = lrqInPortOfType(block, LR_CK_ASYNCRD);
+    uint32_t async = lrqInPortOfType(block, DB_MPORT_RAM_ASYNCRD);
     bool asyncOnVcc = lrtPortExists(async) && lroNetPort(async) == lrVccNet;
     if (!asyncOnVcc && lrgBlockChosen(block)) {
         uint32_t last = lr0Net;
@@ -95,7 +53,7 @@ static void lrRecordRamOutputs(uint32_t block)
         }
     }
     for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
-        if (lrgPortType(p) >= LR_CK_RD0 && lrgPortType(p) <= LR_CK_RD17) lrRecordDrivenFf(lroNetPort(p));
+        if (lrgPortType(p) >= DB_MPORT_RAM_RD0 && lrgPortType(p) <= DB_MPORT_RAM_RD17) lrRecordDrivenFf(lroNetPort(p));
     lrsBlockChosen(block, 1);
 }
 
@@ -105,7 +63,7 @@ static bool lrtClockEndsAt(uint32_t port)
     uint32_t block = lroBlockInPort(port);
     uint32_t type = lrgPortType(port);
     switch (lrgBlockType(block)) {
-    case LR_MC_LOGIC:
+    case DB_MCELL_LOGIC:
         switch (type) {
         case LR_PT_CLKSEL:
         case LR_PT_PP:
@@ -116,31 +74,33 @@ static bool lrtClockEndsAt(uint32_t port)
         case LR_PT_QC: lrRecordOutputs(block, {LR_PT_QZ, LR_PT_Q2Z}); return true;
         default: return false;
         }
-    case LR_MC_BIDIR:
-        if (type == LR_PT_HWCLK || type == LR_PT_IQC || type == LR_CK_IC)
-            lrRecordOutputs(block, {LR_CK_OUTFF, LR_CK_ENABLEFF, LR_CK_OQQ, LR_CK_IQQ, LR_CK_IQ});
+    case DB_MCELL_BIDIR:
+        if (type == LR_PT_HWCLK || type == LR_PT_IQC || type == DB_MPORT_BIDIR_IC)
+            lrRecordOutputs(block, {DB_MPORT_BIDIR_OUTFF, DB_MPORT_BIDIR_ENABLEFF, DB_MPORT_BIDIR_OQQ,
+                                    DB_MPORT_BIDIR_IQQ, DB_MPORT_BIDIR_IQ});
         return true;
-    case LR_MC_RAM:
-        if (type == LR_CK_RCLK || type == LR_CK_WCLK || type == LR_CK_HWRCLK || type == LR_CK_HWWCLK)
+    case DB_MCELL_RAM:
+        if (type == DB_MPORT_RAM_RCLK || type == DB_MPORT_RAM_WCLK || type == DB_MPORT_RAM_HWRCLK ||
+            type == DB_MPORT_RAM_HWWCLK)
             lrRecordRamOutputs(block);
         return true;
-    case LR_MC_PLLOUTPAD:
-    case LR_MC_PLLRSTPAD:
-    case LR_MC_PLLMUX:
-    case LR_MC_ZEBXBIPAD:
-    case LR_MC_ZEBXXIN:
-    case LR_MC_ZEBXXOUT:
-    case LR_MC_ZEBXCLKXIN:
-    case LR_MC_PLLINPAD: return true;
-    case LR_MC_MULVANE:
-        if (type == LR_CK_MULVANE_CLK)
+    case DB_MCELL_PLLOUTPAD:
+    case DB_MCELL_PLLRSTPAD:
+    case DB_MCELL_PLLMUX:
+    case DB_MCELL_ZEBXBIPAD:
+    case DB_MCELL_ZEBXXIN:
+    case DB_MCELL_ZEBXXOUT:
+    case DB_MCELL_ZEBXCLKXIN:
+    case DB_MCELL_PLLINPAD: return true;
+    case DB_MCELL_MULVANE:
+        if (type == DB_MPORT_MULVANE_CLK)
             for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
                 lrRecordDrivenFf(lroNetPort(p));
         return true;
-    case LR_MC_SERDES:
-    case LR_MC_MIPS:
-    case LR_MC_MIPS2:
-        if (type == LR_CK_ZEBXXCLKIN) lrRecordDrivenFf(lroNetPort(port));
+    case DB_MCELL_SERDES:
+    case DB_MCELL_MIPS:
+    case DB_MCELL_MIPS2:
+        if (type == DB_MPORT_SERDES_ZEBXXCLKIN) lrRecordDrivenFf(lroNetPort(port));
         return true;
     default: return false;
     }
@@ -169,7 +129,7 @@ void lrTraceClockNet(uint32_t net)
         for (uint32_t o = lrfBlockOutPort(b); lrtPortExists(o); o = lrnBlockOutPort(o)) {
             if (lrgPortType(o) == LR_PT_QZ || lrgPortType(o) == LR_PT_Q2Z) continue;
             uint32_t on = lroNetPort(o);
-            if (lrgBlockType(b) == LR_MC_LOGIC && !lrtEquReadsNet(on, net)) continue;
+            if (lrgBlockType(b) == DB_MCELL_LOGIC && !lrtEquReadsNet(on, net)) continue;
             lrTraceClockNet(on);
         }
     }
@@ -191,7 +151,7 @@ static bool lrTraceSpecialClock(uint32_t d, uint32_t n)
     }
     if (dbtPartIsSerdes(dbPart)) {
         if (!lrtPortExists(driver)) return false;
-        if (lrgPortType(driver) == LR_CK_ZEBXXCLKOUT) lrTraceClockNet(n);
+        if (lrgPortType(driver) == DB_MPORT_SERDES_ZEBXXCLKOUT) lrTraceClockNet(n);
         return true;
     }
     return false;
@@ -199,8 +159,8 @@ static bool lrTraceSpecialClock(uint32_t d, uint32_t n)
 
 static bool lrtClockSourceType(uint32_t type)
 {
-    return type == LR_MC_BIDIR || type == LR_MC_CLOCK || type == LR_MC_IOCONTROL || type == LR_MC_HWCLOCK ||
-           type == LR_MC_PLLINPAD;
+    return type == DB_MCELL_BIDIR || type == DB_MCELL_CLOCK || type == DB_MCELL_IOCONTROL || type == DB_MCELL_HWCLOCK ||
+           type == DB_MCELL_PLLINPAD;
 }
 
 void lrBuildClockDrivenFfs(void)
@@ -219,7 +179,7 @@ void lrBuildClockDrivenFfs(void)
                                                                                        : lroBlockOutPort(port);
         if (!lrtBlockExists(source) || !lrtClockSourceType(lrgBlockType(source))) continue;
         for (uint32_t o = lrfBlockOutPort(source); lrtPortExists(o); o = lrnBlockOutPort(o)) {
-            if (lrgBlockType(source) == LR_MC_BIDIR && lrgPortType(o) != LR_CK_IZ) continue;
+            if (lrgBlockType(source) == DB_MCELL_BIDIR && lrgPortType(o) != DB_MPORT_BIDIR_IZ) continue;
             lrTraceClockNet(lroNetPort(o));
         }
     }

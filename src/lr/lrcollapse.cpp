@@ -19,29 +19,16 @@
 
 uint16_t lrEquUnchangedOverride = 0;
 
+/* A visible net expanded through: one whose current equation is a buffer. */
+static bool lrtBufferNet(uint32_t net)
+{
+    uint32_t current = lrfNetEqu(net);
+    return lrtEquExists(current) && lrEquIsBuffer(current);
+}
+
 /* A copy of the equation expanded through the reference (ref) or current
    equations of its fanin nets. */
-static uint32_t lrExpandThroughCollapsed(uint32_t equ, bool ref)
-{
-    uint32_t result = lrCopyEqu(equ);
-    for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit)) {
-        uint32_t net = lroNetSym(lroSymLit(lit));
-        if (!lrtNetExists(net) || lrtNetDrivenByFf(net)) continue;
-        uint16_t flags = lrgNetFlags(net);
-        uint32_t current = lrfNetEqu(net);
-        if ((flags & LR_NF_VISIBLE) && !(lrtEquExists(current) && lrEquIsBuffer(current))) continue;
-        uint32_t f = ref ? lrfNetOriginalEqu(net) : current;
-        if ((flags & LR_NF_EXPANDING) || !lrtEquExists(f)) continue;
-        lrsNetFlags(net, (uint16_t)(flags | LR_NF_EXPANDING));
-        uint32_t sub = lrExpandThroughCollapsed(f, ref);
-        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NF_EXPANDING));
-        uint32_t expanded = lrExpandEqu(result, sub);
-        lrDestroyEqu(result);
-        lrDestroyEqu(sub);
-        result = expanded;
-    }
-    return result;
-}
+static uint32_t lrExpandThroughCollapsed(uint32_t equ, bool ref) { return lrExpandEquThrough(equ, ref, lrtBufferNet); }
 
 bool lrtNetEquUnchanged(uint32_t net)
 {

@@ -68,7 +68,7 @@ uint32_t lrqDbNetBlockType(uint32_t block, uint32_t type)
 uint32_t getIQEPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
-    case DB_MCELL_BIDIR: return LR_PT_IQE;
+    case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IQE;
     case DB_MCELL_INPUT: return LR_PT_INPUT_IQE;
     case DB_MCELL_CLOCK: return LR_PT_CLOCK_IQE;
     default: utExit("lr: getIQEPortType: Non pad block passed");
@@ -78,10 +78,10 @@ uint32_t getIQEPortType(uint32_t block)
 uint32_t getICPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
-    case DB_MCELL_BIDIR: return LR_PT_BIDIR_IC;
-    case DB_MCELL_INPUT: return LR_PT_INPUT_IC;
-    case DB_MCELL_CLOCK: return LR_PT_CLOCK_IQC;
-    case DB_MCELL_CLOCKB: return LR_PT_CLOCKB_IC;
+    case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IC;
+    case DB_MCELL_INPUT: return DB_MPORT_INPUT_IC;
+    case DB_MCELL_CLOCK: return DB_MPORT_CLOCK_IQC;
+    case DB_MCELL_CLOCKB: return DB_MPORT_CLOCKB_IC;
     default: utExit("lr: getICPortType: Non pad block passed");
     }
 }
@@ -89,7 +89,7 @@ uint32_t getICPortType(uint32_t block)
 uint32_t getIRPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
-    case DB_MCELL_BIDIR: return LR_PT_BIDIR_IR;
+    case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IR;
     case DB_MCELL_INPUT: return LR_PT_INPUT_IR;
     case DB_MCELL_CLOCK: return LR_PT_CLOCK_IR;
     default: utExit("lr: getIRPortType: Non pad block passed");
@@ -99,9 +99,9 @@ uint32_t getIRPortType(uint32_t block)
 uint32_t getIQPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
-    case DB_MCELL_BIDIR: return LR_PT_BIDIR_IQ;
-    case DB_MCELL_INPUT: return LR_PT_INPUT_IQ;
-    case DB_MCELL_CLOCK: return LR_PT_CLOCK_IQ;
+    case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IQ;
+    case DB_MCELL_INPUT: return DB_MPORT_INPUT_IQ;
+    case DB_MCELL_CLOCK: return DB_MPORT_CLOCK_IQ;
     default: utExit("lr: getIQPortType: Non pad block passed");
     }
 }
@@ -110,14 +110,15 @@ bool lrtPortIsPadInput(uint32_t port)
 {
     if (!lrtPortExists(port)) return false;
     uint32_t type = lrgPortType(port);
-    return type == LR_PT_BIDIR_IZ || type == LR_PT_INPUT_IZ || type == LR_PT_CLOCK_IZ;
+    return type == DB_MPORT_BIDIR_IZ || type == LR_PT_INPUT_IZ || type == LR_PT_CLOCK_IZ;
 }
 
 /* A pad's data input: I1, I2, OQI or IE. */
 static bool lrtPortIsPadDataInput(uint32_t port)
 {
     uint32_t type = lrgPortType(port);
-    return type == LR_PT_I1 || type == LR_PT_I2 || type == LR_PT_OQI || type == LR_PT_IE;
+    return type == DB_MPORT_BIDIR_I1 || type == DB_MPORT_BIDIR_I2 || type == DB_MPORT_BIDIR_OQI ||
+           type == DB_MPORT_BIDIR_IE;
 }
 
 /* ----------------------------------------------------------- refusals */
@@ -263,11 +264,11 @@ int lrClassifyOrloPadFf(uint32_t block, uint32_t *outData, uint32_t *outEnable, 
         return 2;
     }
     for (uint32_t p = lrfNetInPort(qz); lrtPortExists(p); p = lrnNetInPort(p)) {
-        if (lrgPortType(p) == LR_PT_OQI && lrgNetIOFFflag(qz) == 1) {
+        if (lrgPortType(p) == DB_MPORT_BIDIR_OQI && lrgNetIOFFflag(qz) == 1) {
             lrsNetIOFFflag(qz, 3);
             return 2;
         }
-        if (lrgPortType(p) == LR_PT_IE && lrgNetIOFFflag(qz) == 1) {
+        if (lrgPortType(p) == DB_MPORT_BIDIR_IE && lrgNetIOFFflag(qz) == 1) {
             lrsNetIOFFflag(qz, 4);
             return 2;
         }
@@ -300,7 +301,7 @@ bool drivenByArrayClk(uint32_t block)
         uint32_t d = lrfNetOutPort(net);
         if (!lrtPortExists(d)) continue;
         uint32_t driver = lroBlockOutPort(d);
-        if (lrgBlockType(driver) != DB_MCELL_CLOCK || lrgPortType(d) != LR_PT_CLOCK_IC) continue;
+        if (lrgBlockType(driver) != DB_MCELL_CLOCK || lrgPortType(d) != DB_MPORT_CLOCK_IC) continue;
         uint16_t cell = lroCellBlock(driver);
         if (!lrtCellExists(cell)) continue;
         uint16_t dbCell = lrgCellDbCell(cell);
@@ -346,7 +347,7 @@ void lrPullInputFfIntoOrloPad(uint32_t ff, uint32_t dataNet, uint32_t enableNet)
     LrOrloClock clock = lrqOrloFfClock(ff);
     addPort(pad, clock.net, clock.type);
     addPort(pad, lrqNetBlockType(ff, LR_PT_QR), LR_PT_IQR);
-    addPort(pad, lrqNetBlockType(ff, LR_PT_QZ), LR_PT_IQQ);
+    addPort(pad, lrqNetBlockType(ff, LR_PT_QZ), DB_MPORT_BIDIR_IQQ);
     addPort(pad, clock.selConst, LR_PT_HWCSE);
     lrAddPadClockEnable(pad, enableNet);
     lrsBlockUsage(pad, (uint16_t)(lrgBlockUsage(pad) | 0x100));
@@ -375,7 +376,7 @@ void lrAssignOrloPadOutputFf(uint32_t port, uint32_t ff)
     uint32_t net = lroNetPort(port);
     uint32_t pad = lr0Block;
     for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
-        if (lrgPortType(p) == LR_PT_OQI) pad = lroBlockInPort(p);
+        if (lrgPortType(p) == DB_MPORT_BIDIR_OQI) pad = lroBlockInPort(p);
     utAssertTrue(lrtBlockExists(pad));
     if (lrtBlockExists(lrgBlockFFOUTBlock(pad))) lrRefuseFf(lrNotAvailableText, ff);
     else lrsBlockFFOUTBlock(pad, ff);
@@ -412,10 +413,10 @@ static bool lrtFfControlsMatch(uint32_t f, uint32_t g, bool gIsPad)
 bool lrCheckOrloPadFfs(uint32_t pad)
 {
     uint32_t out = lrgBlockFFOUTBlock(pad), oe = lrgBlockFFOEBlock(pad);
-    uint32_t osel = lrqDbNetBlockType(pad, LR_PT_OSEL), esel = lrqDbNetBlockType(pad, LR_PT_ESEL);
-    bool outDirect = dbtNetExists(osel) && osel == dbqUNetSelectMportType(LR_PT_OQI);
-    bool enDirect = dbtNetExists(esel) && esel == dbqUNetSelectMportType(LR_PT_IE);
-    bool inFree = !lrtNetExists(lrqNetBlockType(pad, LR_PT_IQQ));
+    uint32_t osel = lrqDbNetBlockType(pad, DB_MPORT_BIDIR_OSEL), esel = lrqDbNetBlockType(pad, DB_MPORT_BIDIR_ESEL);
+    bool outDirect = dbtNetExists(osel) && osel == dbqUNetSelectMportType(DB_MPORT_BIDIR_OQI);
+    bool enDirect = dbtNetExists(esel) && esel == dbqUNetSelectMportType(DB_MPORT_BIDIR_IE);
+    bool inFree = !lrtNetExists(lrqNetBlockType(pad, DB_MPORT_BIDIR_IQQ));
     if (lrtBlockExists(out) && !outDirect) {
         lrRefuseFf(lrNotAvailableText, out);
         out = lr0Block;
@@ -511,7 +512,7 @@ int lrPullFfsIntoOrloPad(uint32_t pad)
     addPort(pad, clock.net, clock.type);
     addPort(pad, clock.selConst, LR_PT_HWCSE);
     addPort(pad, lrqNetBlockType(ref, LR_PT_QR), LR_PT_IQR);
-    std::string padName = lrGetNetName(lrqNetBlockType(pad, LR_PT_IP));
+    std::string padName = lrGetNetName(lrqNetBlockType(pad, DB_MPORT_BIDIR_IP));
     int pulled = 0;
     if (lrtBlockExists(out)) {
         bool viaOz = false;
@@ -520,15 +521,15 @@ int lrPullFfsIntoOrloPad(uint32_t pad)
         uint32_t qz = lroNetPort(qzPort);
         if (lrNetNumLoads(qz) >= 2) {
             lrRemoveNetOutPort(qz, qzPort);
-            uint32_t oqi = lrqPortBlockType(pad, LR_PT_OQI);
+            uint32_t oqi = lrqPortBlockType(pad, DB_MPORT_BIDIR_OQI);
             if (lrtPortExists(oqi)) lrRemoveNetInPort(qz, oqi);
-            addPort(pad, qz, LR_PT_OQQ);
+            addPort(pad, qz, DB_MPORT_BIDIR_OQQ);
         } else {
             lrDestroyNet(qz);
         }
-        addPort(pad, data, LR_PT_OQI);
-        addPort(pad, lrNewDummyRegisterNet(padName + "_dummyOutFF"), LR_PT_OUTFF);
-        addPort(pad, lrqTieConstNet(LR_PT_OUTFFZ), LR_PT_OSEL);
+        addPort(pad, data, DB_MPORT_BIDIR_OQI);
+        addPort(pad, lrNewDummyRegisterNet(padName + "_dummyOutFF"), DB_MPORT_BIDIR_OUTFF);
+        addPort(pad, lrqTieConstNet(DB_MPORT_BIDIR_OUTFFZ), DB_MPORT_BIDIR_OSEL);
         lrRemovePulledFf(out, viaOz);
         pulled++;
     }
@@ -536,10 +537,10 @@ int lrPullFfsIntoOrloPad(uint32_t pad)
         bool viaOz = false;
         uint32_t data = lrqPulledFfData(oe, &viaOz);
         lrDestroyNet(lrqNetBlockType(oe, LR_PT_QZ));
-        addPort(pad, data, LR_PT_IE);
-        addPort(pad, lrNewDummyRegisterNet(padName + "_dummyEnableFF"), LR_PT_ENABLEFF);
-        if (!lrtNetExists(lrqNetBlockType(pad, LR_PT_EQE))) addPort(pad, lrVccNet, LR_PT_EQE);
-        addPort(pad, lrqTieConstNet(LR_PT_OEFFZ), LR_PT_ESEL);
+        addPort(pad, data, DB_MPORT_BIDIR_IE);
+        addPort(pad, lrNewDummyRegisterNet(padName + "_dummyEnableFF"), DB_MPORT_BIDIR_ENABLEFF);
+        if (!lrtNetExists(lrqNetBlockType(pad, DB_MPORT_BIDIR_EQE))) addPort(pad, lrVccNet, DB_MPORT_BIDIR_EQE);
+        addPort(pad, lrqTieConstNet(DB_MPORT_BIDIR_OEFFZ), DB_MPORT_BIDIR_ESEL);
         lrRemovePulledFf(oe, viaOz);
         pulled++;
     }
@@ -582,11 +583,11 @@ bool lrMoveFfToUnbondedPad(uint32_t ff, uint32_t dataNet, uint32_t enableNet, ui
         uint32_t qz = lrqNetBlockType(ff, LR_PT_QZ);
         lrDestroyBlock(ff);
         pad = lrNewBlock(DB_MCELL_BIDIR, 136);
-        addPort(pad, qc, LR_PT_BIDIR_IC);
-        addPort(pad, qr, LR_PT_BIDIR_IR);
-        addPort(pad, qz, LR_PT_BIDIR_IQ);
-        addPort(pad, lrtNetExists(enableNet) ? enableNet : lrVccNet, LR_PT_IQE);
-        addPort(pad, dataNet, dataPolarity == 1 ? LR_PT_I2 : LR_PT_I1);
+        addPort(pad, qc, DB_MPORT_BIDIR_IC);
+        addPort(pad, qr, DB_MPORT_BIDIR_IR);
+        addPort(pad, qz, DB_MPORT_BIDIR_IQ);
+        addPort(pad, lrtNetExists(enableNet) ? enableNet : lrVccNet, DB_MPORT_BIDIR_IQE);
+        addPort(pad, dataNet, dataPolarity == 1 ? DB_MPORT_BIDIR_I2 : DB_MPORT_BIDIR_I1);
     } else {
         LrOrloClock clock = lrqOrloFfClock(ff);
         uint32_t qr = lrqNetBlockType(ff, LR_PT_QR), qz = lrqNetBlockType(ff, LR_PT_QZ);
@@ -594,11 +595,11 @@ bool lrMoveFfToUnbondedPad(uint32_t ff, uint32_t dataNet, uint32_t enableNet, ui
         pad = lrNewBlock(DB_MCELL_BIDIR, 136);
         addPort(pad, clock.net, clock.type);
         addPort(pad, qr, LR_PT_IQR);
-        addPort(pad, qz, LR_PT_OQQ);
+        addPort(pad, qz, DB_MPORT_BIDIR_OQQ);
         addPort(pad, clock.selConst, LR_PT_HWCSE);
-        addPort(pad, lrGndNet, LR_PT_IE);
-        addPort(pad, lrVccNet, LR_PT_ESEL);
-        addPort(pad, dataNet, LR_PT_OQI);
+        addPort(pad, lrGndNet, DB_MPORT_BIDIR_IE);
+        addPort(pad, lrVccNet, DB_MPORT_BIDIR_ESEL);
+        addPort(pad, dataNet, DB_MPORT_BIDIR_OQI);
     }
     lrsBlockUsage(pad, 384);
     if (lrtCellExists(oldCell)) {

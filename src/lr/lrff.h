@@ -26,38 +26,16 @@
 
 #include <cstdint>
 
-/* Pad master-port types (bidirectional, input, clock and buffered clock pads). */
-#define LR_PT_ENABLEFF 435 /* bidirectional pad: output of the enable register */
-#define LR_PT_OUTFF 436    /* output of the output register */
-#define LR_PT_OUTFFZ 441   /* output-select input of the output register */
-#define LR_PT_OEFFZ 442    /* enable-select input of the enable register */
-#define LR_PT_EQE 447      /* enable register clock enable */
-#define LR_PT_ESEL 448     /* enable select */
-#define LR_PT_I1 451       /* output gate inputs: I1 AND NOT I2 */
-#define LR_PT_I2 452
-#define LR_PT_IE 453       /* output enable */
-#define LR_PT_BIDIR_IZ 455 /* pad input */
-#define LR_PT_IP 457       /* the pin */
-#define LR_PT_IQE 459      /* input register clock enable */
-#define LR_PT_IQQ 460      /* input register output (first family) */
-#define LR_PT_BIDIR_IR 462 /* input register reset */
-#define LR_PT_BIDIR_IQ 463 /* input register output */
-#define LR_PT_BIDIR_IC 465 /* input register clock */
-#define LR_PT_OQI 466      /* output data */
-#define LR_PT_OQQ 467      /* output register output */
-#define LR_PT_OSEL 468     /* output select */
+#include "db/dbmports.h"
+
+/* The pad master-port types the chip database does not name (input and
+   clock pads); the others are its DB_MPORT_* of db/dbmports.h. */
 #define LR_PT_INPUT_IZ 473
 #define LR_PT_INPUT_IQE 476
 #define LR_PT_INPUT_IR 477
-#define LR_PT_INPUT_IQ 478
-#define LR_PT_INPUT_IC 480
 #define LR_PT_CLOCK_IZ 482
-#define LR_PT_CLOCK_IC 485 /* clock pad output into the clock network */
 #define LR_PT_CLOCK_IQE 486
 #define LR_PT_CLOCK_IR 487
-#define LR_PT_CLOCK_IQ 488
-#define LR_PT_CLOCK_IQC 490
-#define LR_PT_CLOCKB_IC 241
 
 /* Refusals counted since the last report (16-bit). */
 extern uint16_t lrFfRefusalCount;

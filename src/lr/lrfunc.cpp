@@ -117,7 +117,7 @@ bool lrtNetDrivenByFf(uint32_t net)
 
 /* ------------------------------------------------------------ expansion */
 
-uint32_t lrExpandNetEqu(uint32_t equ, bool ref)
+uint32_t lrExpandEquThrough(uint32_t equ, bool ref, bool (*expandVisible)(uint32_t net))
 {
     uint32_t result = lrCopyEqu(equ);
     for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit)) {
@@ -125,10 +125,10 @@ uint32_t lrExpandNetEqu(uint32_t equ, bool ref)
         if (!lrtNetExists(net) || lrtNetDrivenByFf(net)) continue;
         uint32_t f = ref ? lrfNetOriginalEqu(net) : lrfNetEqu(net);
         uint16_t flags = lrgNetFlags(net);
-        if ((flags & LR_NF_VISIBLE) && !lrtNetIsDnpOrig(net) && !lrtNetIsDnpCopy(net)) continue;
+        if ((flags & LR_NF_VISIBLE) && !expandVisible(net)) continue;
         if ((flags & LR_NF_EXPANDING) || !lrtEquExists(f)) continue;
         lrsNetFlags(net, (uint16_t)(flags | LR_NF_EXPANDING));
-        uint32_t sub = lrExpandNetEqu(f, ref);
+        uint32_t sub = lrExpandEquThrough(f, ref, expandVisible);
         lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NF_EXPANDING));
         uint32_t expanded = lrExpandEqu(result, sub);
         lrDestroyEqu(result);
@@ -137,6 +137,11 @@ uint32_t lrExpandNetEqu(uint32_t equ, bool ref)
     }
     return result;
 }
+
+/* A visible net the check expands: one of the DNP records. */
+static bool lrtDnpNet(uint32_t net) { return lrtNetIsDnpOrig(net) || lrtNetIsDnpCopy(net); }
+
+uint32_t lrExpandNetEqu(uint32_t equ, bool ref) { return lrExpandEquThrough(equ, ref, lrtDnpNet); }
 
 /* ------------------------------------------------------------ the check */
 

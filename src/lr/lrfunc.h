@@ -46,11 +46,14 @@ bool lrtNetIsDnpCopy(uint32_t net);
 **     fanin nets (their reference equations when ref is true, else their
 **     current ones); flip-flop outputs, visible nets outside the DNP
 **     records and the nets already being expanded stay variables.
+**   lrExpandEquThrough: the same expansion, the visible nets expanded
+**     being those expandVisible accepts.
 */
 void lrCheckFunction(void);
 void checkPorts(void);
 void checkNet(uint32_t net);
 uint32_t lrExpandNetEqu(uint32_t equ, bool ref);
+uint32_t lrExpandEquThrough(uint32_t equ, bool ref, bool (*expandVisible)(uint32_t net));
 
 /*
 ** Flip-flop outputs.

@@ -215,8 +215,8 @@ static bool lrAbsorbGate(uint32_t block, bool loadsAreI2)
     std::vector<uint32_t> pads;
     for (uint32_t l = lrfNetInPort(outNet); lrtPortExists(l); l = lrnNetInPort(l)) pads.push_back(lroBlockInPort(l));
     for (uint32_t pad : pads) {
-        addPort(pad, p, LR_PT_I1);
-        addPort(pad, q, LR_PT_I2);
+        addPort(pad, p, DB_MPORT_BIDIR_I1);
+        addPort(pad, q, DB_MPORT_BIDIR_I2);
     }
     lrDestroyBlock(block);
     lrDestroyNet(outNet);
@@ -239,8 +239,10 @@ uint32_t lrAbsorbGatesIntoPads(void)
             fromInputPad = lrtNetExists(lroNetPort(in)) && lrtNetDrivenByInputPad(lroNetPort(in));
         if (fromInputPad) continue;
         bool absorbedHere = false;
-        if (lrtBlockDrivesOnlyPadInputs(block, LR_PT_I2, LR_PT_I1)) absorbedHere = lrAbsorbGate(block, true);
-        else if (lrtBlockDrivesOnlyPadInputs(block, LR_PT_I1, LR_PT_I2)) absorbedHere = lrAbsorbGate(block, false);
+        if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_I1))
+            absorbedHere = lrAbsorbGate(block, true);
+        else if (lrtBlockDrivesOnlyPadInputs(block, DB_MPORT_BIDIR_I1, DB_MPORT_BIDIR_I2))
+            absorbedHere = lrAbsorbGate(block, false);
         if (absorbedHere) absorbed++;
     }
     return absorbed;

@@ -173,15 +173,8 @@ static uint32_t lrqBlockOutEqu(uint32_t block)
    cluster block. */
 static void lrReplaceClustCover(uint32_t block, uint16_t clust, uint32_t cover, bool positive)
 {
-    uint32_t old = positive ? lrfBlockPosCover(block) : lrfBlockNegCover(block);
     lrLinkClustBlocksToCover(cover, clust);
-    if (lrtCoverExists(old)) {
-        if (positive) lrRemoveBlockPosCover(block, old);
-        else lrRemoveBlockNegCover(block, old);
-        lrDestroyCover(old);
-    }
-    if (positive) lrInsertBlockPosCover(block, cover);
-    else lrInsertBlockNegCover(block, cover);
+    lrSetBlockPhaseCover(block, cover, positive);
 }
 
 /* One covering step of the cluster for size: true when either phase was
@@ -204,25 +197,7 @@ static void lrCoverBlockByClustForCollapse(uint32_t block)
     uint32_t pos = lrfBlockPosCover(block);
     if (lrtCoverExists(pos)) lrsCoverSizeCost(pos, lrCoverSizeCost(pos));
     lrCoverClustForCollapse(block, clust);
-    lrCollectClustFront(clust, block);
-    lrAdvanceClustFront(clust);
-    if (!(lrDebugMask & LR_DEBUG_NO_CLUST_GROWTH)) {
-        for (uint32_t b = lrPickClustFrontBlock(clust); lrtBlockExists(b); b = lrPickClustFrontBlock(clust)) {
-            uint32_t kept = lrfClustEqu(clust);
-            lrAddBlockToClust(clust, b);
-            if (lrCoverClustForCollapse(block, clust)) {
-                lrDestroyEqu(kept);
-                lrAdvanceClustFront(clust);
-                continue;
-            }
-            uint32_t grown = lrfClustEqu(clust);
-            lrRemoveClustEqu(clust, grown);
-            lrDestroyEqu(grown);
-            lrInsertClustEqu(clust, kept);
-            lrsBlockFlags(b, (uint8_t)(lrgBlockFlags(b) | 0x08u));
-            lrRemoveClustBlock(clust, b);
-        }
-    }
+    lrGrowClust(clust, block, [&] { return lrCoverClustForCollapse(block, clust); });
     lrsBlockFlags(block, (uint8_t)(lrgBlockFlags(block) | 0x01u));
     lrDestroyClust(clust);
 }

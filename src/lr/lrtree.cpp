@@ -140,6 +140,12 @@ static void lrKeepClustCover(uint32_t block, uint16_t clust, uint32_t cover, boo
         lrDestroyCover(cover);
         return;
     }
+    lrSetBlockPhaseCover(block, cover, positive);
+}
+
+void lrSetBlockPhaseCover(uint32_t block, uint32_t cover, bool positive)
+{
+    uint32_t old = positive ? lrfBlockPosCover(block) : lrfBlockNegCover(block);
     if (lrtCoverExists(old)) {
         if (positive) lrRemoveBlockPosCover(block, old);
         else lrRemoveBlockNegCover(block, old);
@@ -259,28 +265,32 @@ void lrCoverBlockByClust(uint32_t block, bool sizeGoal)
     }
     if (lrDebugMask & LR_DEBUG_CLUST_COVER) utLogPrintf("=============================================\n");
     lrCoverClustPhases(block, clust, sizeGoal);
-    lrCollectClustFront(clust, block);
-    lrAdvanceClustFront(clust);
-    if (!(lrDebugMask & LR_DEBUG_NO_CLUST_GROWTH)) {
-        for (uint32_t b = lrPickClustFrontBlock(clust); lrtBlockExists(b); b = lrPickClustFrontBlock(clust)) {
-            uint32_t kept = lrfClustEqu(clust);
-            lrAddBlockToClust(clust, b);
-            if (lrCoverClustPhases(block, clust, sizeGoal)) {
-                lrDestroyEqu(kept);
-                lrAdvanceClustFront(clust);
-                continue;
-            }
-            uint32_t grown = lrfClustEqu(clust);
-            lrRemoveClustEqu(clust, grown);
-            lrDestroyEqu(grown);
-            lrInsertClustEqu(clust, kept);
-            lrSetBlockFlags(b, LR_BLOCK_MARK);
-            lrRemoveClustBlock(clust, b);
-        }
-    }
+    lrGrowClust(clust, block, [&] { return lrCoverClustPhases(block, clust, sizeGoal); });
     if (lrDebugMask & LR_DEBUG_CLUST_COVER) lrTraceBestCovers(block, sizeGoal);
     lrSetBlockFlags(block, LR_BLOCK_COVERED);
     lrDestroyClust(clust);
+}
+
+void lrGrowClust(uint16_t clust, uint32_t block, const std::function<bool()> &coverStep)
+{
+    lrCollectClustFront(clust, block);
+    lrAdvanceClustFront(clust);
+    if (lrDebugMask & LR_DEBUG_NO_CLUST_GROWTH) return;
+    for (uint32_t b = lrPickClustFrontBlock(clust); lrtBlockExists(b); b = lrPickClustFrontBlock(clust)) {
+        uint32_t kept = lrfClustEqu(clust);
+        lrAddBlockToClust(clust, b);
+        if (coverStep()) {
+            lrDestroyEqu(kept);
+            lrAdvanceClustFront(clust);
+            continue;
+        }
+        uint32_t grown = lrfClustEqu(clust);
+        lrRemoveClustEqu(clust, grown);
+        lrDestroyEqu(grown);
+        lrInsertClustEqu(clust, kept);
+        lrSetBlockFlags(b, LR_BLOCK_MARK);
+        lrRemoveClustBlock(clust, b);
+    }
 }
 
 /* ------------------------------------------------------- inverter pairs */

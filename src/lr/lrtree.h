@@ -19,6 +19,7 @@
 #define LR_LRTREE_H
 
 #include <cstdint>
+#include <functional>
 
 /*
 ** Debug bits (lrDebugMask).  LR_DEBUG_CLUST_COVER (lrsearch.h) also
@@ -86,6 +87,12 @@ uint32_t findVisitedSym(void);
 **   lrAddBlockToClust: the block taken in: its equation collapsed into the
 **     cluster's, the new front its fanin plus the rest of the front.
 **   lrLinkClustBlocksToCover: a Cobl of the cover and each cluster block.
+**   lrSetBlockPhaseCover: the cover becomes the block's cover of the phase
+**     (PosCover when positive, else NegCover), the old one destroyed.
+**   lrGrowClust: the growth of lrCoverBlockByClust from the block's front,
+**     one front block at a time, each step covered by coverStep (true when
+**     it found a cover); a step without one is undone and its block
+**     rejected.  No growth under LR_DEBUG_NO_CLUST_GROWTH.
 */
 void lrCoverBlockByClust(uint32_t block, bool sizeGoal);
 bool lrCoverClustPhases(uint32_t block, uint16_t clust, bool sizeGoal);
@@ -95,5 +102,7 @@ void lrAdvanceClustFront(uint16_t clust);
 uint32_t lrPickClustFrontBlock(uint16_t clust);
 bool lrAddBlockToClust(uint16_t clust, uint32_t block);
 void lrLinkClustBlocksToCover(uint32_t cover, uint16_t clust);
+void lrSetBlockPhaseCover(uint32_t block, uint32_t cover, bool positive);
+void lrGrowClust(uint16_t clust, uint32_t block, const std::function<bool()> &coverStep);
 
 #endif /* LR_LRTREE_H */

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/dbclasses.h"
+#include "db/dbnames.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -20,12 +21,6 @@
 #include "wt/wtbuild.h"
 
 #define TM_INIT_FILE "tm/tminit"
-
-/* Fragment types of the instances the pad builders read. */
-enum : uint32_t { TM_FRAG_LN = 3, TM_FRAG_BZ = 5, TM_FRAG_BP = 6, TM_FRAG_IZ = 7, TM_FRAG_IN = 8, TM_FRAG_IC = 9 };
-
-/* Master-cell types of the pad gates. */
-enum : uint32_t { TM_MC_BIDIR = 2, TM_MC_INPUT = 3, TM_MC_CLOCK = 6 };
 
 /* The don't-touch mark handed to logic fragments (IgnorePack of this run). */
 static bool tmIgnorePack = true;
@@ -108,7 +103,7 @@ void buildOzEqu(uint32_t portZ)
         ns = o[5];
     } else {
         uint32_t driver = fnqNLNetDriver(eNet);
-        if (driver == FN_NONE || dbgNLInstMfragType(dboNLInstNLPort(driver)) != TM_FRAG_LN)
+        if (driver == FN_NONE || dbgNLInstMfragType(dboNLInstNLPort(driver)) != FN_FRAG_LN)
             utExit("buildOzEqu: no nz frag");
         wtSym *n[6] = {};
         setNzSyms(dboNLInstNLPort(driver), n);
@@ -194,21 +189,21 @@ static void buildBiPad(const tmPadGroup &group)
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_BZ) {
+            if (type == FN_FRAG_BZ) {
                 if (pt == FN_BUF_A) pad = tmPortSym(p);
                 else if (pt == FN_BUF_Z) q = tmPortSym(p);
                 else utExit("buildBiPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_BP) {
-                if (pt == 31) a1 = tmPortSym(p);
-                else if (pt == 32) a2 = tmPortSym(p);
-                else if (pt == 33) en = tmPortSym(p);
-                else if (pt == 34) pad = tmPortSym(p);
+            } else if (type == FN_FRAG_BP) {
+                if (pt == FN_OUT_A) a1 = tmPortSym(p);
+                else if (pt == FN_OUT_B) a2 = tmPortSym(p);
+                else if (pt == FN_OUT_E) en = tmPortSym(p);
+                else if (pt == FN_OUT_Z) pad = tmPortSym(p);
                 else utExit("buildBiPad: unknown MFBP port");
             } else {
                 utExit("buildBiPad: unknown fragment type");
             }
         }
-        if (type == TM_FRAG_BP) output = true;
+        if (type == FN_FRAG_BP) output = true;
     }
     if (!output) {
         a1 = SymVcc;
@@ -218,54 +213,49 @@ static void buildBiPad(const tmPadGroup &group)
     tmPlaceIfFixed(wtBuildBiCell(a1, a2, en, q, pad, nullptr, 0, group.gate), group.gate);
 }
 
-static void buildCkPad(const tmPadGroup &group)
+/* The symbols of an input or clock pad group's pad, inverted input (IN),
+   input buffer (IZ) and, where clockBuffer allows it, clock buffer (IC);
+   any other port or fragment ends the program with the builder's name. */
+struct tmInputPadSyms {
+    wtSym *pad = nullptr, *in = nullptr, *iz = nullptr, *ic = nullptr;
+};
+static tmInputPadSyms tmReadInputPad(const tmPadGroup &group, const char *builder, bool clockBuffer)
 {
-    wtSym *pad = nullptr, *q0 = nullptr, *q1 = nullptr, *q2 = nullptr;
+    tmInputPadSyms s;
     for (uint32_t inst = group.first; inst != FN_NONE; inst = dbgNLInstNextTm(inst)) {
         uint32_t type = dbgNLInstMfragType(inst);
         for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
             uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_IZ) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q2 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IN) {
-                if (pt == 29) pad = tmPortSym(p);
-                else if (pt == 30) q0 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IC) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
-                else utExit("buildCkPad: unknown MFBUF port");
+            if (type == FN_FRAG_IZ) {
+                if (pt == FN_BUF_A) s.pad = tmPortSym(p);
+                else if (pt == FN_BUF_Z) s.iz = tmPortSym(p);
+                else utExit("%s: unknown MFBZ port", builder);
+            } else if (type == FN_FRAG_IN) {
+                if (pt == FN_INV_A) s.pad = tmPortSym(p);
+                else if (pt == FN_INV_Z) s.in = tmPortSym(p);
+                else utExit("%s: unknown MFBZ port", builder);
+            } else if (clockBuffer && type == FN_FRAG_IC) {
+                if (pt == FN_BUF_A) s.pad = tmPortSym(p);
+                else if (pt == FN_BUF_Z) s.ic = tmPortSym(p);
+                else utExit("%s: unknown MFBUF port", builder);
             } else {
-                utExit("buildCkPad: unknown fragment type");
+                utExit("%s: unknown fragment type", builder);
             }
         }
     }
-    tmPlaceIfFixed(wtBuildCkCell(pad, q1, q2, q0, nullptr, 0, group.gate), group.gate);
+    return s;
+}
+
+static void buildCkPad(const tmPadGroup &group)
+{
+    tmInputPadSyms s = tmReadInputPad(group, "buildCkPad", true);
+    tmPlaceIfFixed(wtBuildCkCell(s.pad, s.ic, s.iz, s.in, nullptr, 0, group.gate), group.gate);
 }
 
 static void buildHdPad(const tmPadGroup &group)
 {
-    wtSym *pad = nullptr, *q0 = nullptr, *q1 = nullptr;
-    for (uint32_t inst = group.first; inst != FN_NONE; inst = dbgNLInstNextTm(inst)) {
-        uint32_t type = dbgNLInstMfragType(inst);
-        for (uint32_t p = dbfNLInstNLPort(inst); p != FN_NONE; p = dbnNLInstNLPort(p)) {
-            uint32_t pt = tmPortType(p);
-            if (type == TM_FRAG_IZ) {
-                if (pt == FN_BUF_A) pad = tmPortSym(p);
-                else if (pt == FN_BUF_Z) q1 = tmPortSym(p);
-                else utExit("buildHdPad: unknown MFBZ port");
-            } else if (type == TM_FRAG_IN) {
-                if (pt == 29) pad = tmPortSym(p);
-                else if (pt == 30) q0 = tmPortSym(p);
-                else utExit("buildHdPad: unknown MFBZ port");
-            } else {
-                utExit("buildHdPad: unknown fragment type");
-            }
-        }
-    }
-    tmPlaceIfFixed(wtBuildHdCell(pad, q1, q0, nullptr, 0, group.gate), group.gate);
+    tmInputPadSyms s = tmReadInputPad(group, "buildHdPad", false);
+    tmPlaceIfFixed(wtBuildHdCell(s.pad, s.iz, s.in, nullptr, 0, group.gate), group.gate);
 }
 
 void tmBuildFFsAndPads(uint16_t netlist)
@@ -298,9 +288,9 @@ void tmBuildFFsAndPads(uint16_t netlist)
         const tmPadGroup &group = groups[i];
         if (group.gate == FN_NONE16 || !dbtGateExists(group.gate) || !dbgGateUsed(group.gate)) continue;
         switch (dbgMcellType(dboMcellMgate(dboMgateGate(group.gate)))) {
-        case TM_MC_BIDIR: buildBiPad(group); break;
-        case TM_MC_INPUT: buildHdPad(group); break;
-        case TM_MC_CLOCK: buildCkPad(group); break;
+        case DB_MCELL_BIDIR: buildBiPad(group); break;
+        case DB_MCELL_INPUT: buildHdPad(group); break;
+        case DB_MCELL_CLOCK: buildCkPad(group); break;
         default: break;
         }
     }

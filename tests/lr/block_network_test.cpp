@@ -24,35 +24,9 @@ protected:
         lrFreePoLevelArray();
         LrTreeTest::TearDown();
     }
-    /* A block without inputs driving a new net: a primary input. */
-    static uint32_t source()
-    {
-        uint32_t n = net();
-        out(block(DB_MCELL_LOGIC, LR_A), LR_PT_AZ, n);
-        return n;
-    }
-    /* A block reading the net with no output: a primary output. */
-    static uint32_t sink(uint32_t n)
-    {
-        uint32_t b = block(DB_MCELL_LOGIC, LR_A);
-        in(b, LR_PT_A1, n);
-        return b;
-    }
     /* A one-input AND gate (a buffer) on the net. */
     static uint32_t buf(uint32_t n) { return gate(LR_PT_AZ, {{LR_PT_A1, n}}); }
     static uint32_t inv(uint32_t n) { return gate(LR_PT_AZ, {{LR_PT_A2, n}}); }
-    static std::vector<uint32_t> fanins(uint32_t b)
-    {
-        std::vector<uint32_t> v;
-        for (uint32_t r = lrfBlockBFanin(b); lrtBFaninExists(r); r = lrnBlockBFanin(r)) v.push_back(lrgBFaninBlk(r));
-        return v;
-    }
-    static std::vector<uint32_t> fanouts(uint32_t b)
-    {
-        std::vector<uint32_t> v;
-        for (uint32_t r = lrfBlockBFanout(b); lrtBFanoutExists(r); r = lrnBlockBFanout(r)) v.push_back(lrgBFanoutBlk(r));
-        return v;
-    }
     /* The PoLevel holding the block, none when it is in none. */
     static uint32_t poLevelOf(uint32_t b)
     {

@@ -49,6 +49,23 @@ protected:
     {
         for (uint32_t p : sinks(net)) lrsPortDeparture(p, departure);
     }
+    /* Heavy loads on n1: every A gate input of each cell. */
+    void placeHeavyLoads(const std::vector<const char *> &cells)
+    {
+        for (const char *c : cells)
+            place(dbCell(c), LR_A, {{"A1", n1}, {"A2", n1}, {"A3", n1}, {"A4", n1}, {"A5", n1}, {"A6", n1}});
+    }
+    /* Every sink of the net departs at 0 but the one in the column, the
+       critical sink, at 20; that sink. */
+    static uint32_t departCriticalInColumn(uint32_t net, uint16_t col)
+    {
+        departAll(net, 0.0f);
+        uint32_t critical = lr0Port;
+        for (uint32_t p : sinks(net))
+            if (lrgBlockCol(lroBlockInPort(p)) == col) critical = p;
+        lrsPortDeparture(critical, 20.0f);
+        return critical;
+    }
     static std::vector<uint32_t> netSinkBlocks(uint32_t net)
     {
         std::vector<uint32_t> bs;
@@ -175,15 +192,9 @@ TEST_F(BufferingSchemes, SmallNetSchemeBuffersTheHeavyNonCriticalLoadsAndLeavesA
     /* the driver in the corner, a critical sink beside it, heavy non-critical loads far off */
     place(dbCell("L21"), LR_A, {{"AZ", n1}});
     place(dbCell("L23"), LR_A, {{"A1", n1}});
-    const char *far[] = {"L27", "L28", "L47", "L48", "L67", "L68", "L87", "L88"};
-    for (const char *c : far)
-        place(dbCell(c), LR_A, {{"A1", n1}, {"A2", n1}, {"A3", n1}, {"A4", n1}, {"A5", n1}, {"A6", n1}});
+    placeHeavyLoads({"L27", "L28", "L47", "L48", "L67", "L68", "L87", "L88"});
     startBuffering();
-    departAll(net, 0.0f);
-    uint32_t critical = lr0Port;
-    for (uint32_t p : sinks(net))
-        if (lrgBlockCol(lroBlockInPort(p)) == 3) critical = p;
-    lrsPortDeparture(critical, 20.0f);
+    uint32_t critical = departCriticalInColumn(net, 3);
     std::vector<uint32_t> before = sinks(net);
     uint16_t n = lrSmallNetScheme(net, lr0Heap, true);
     EXPECT_GT(n, 0u);
@@ -343,15 +354,9 @@ TEST_F(BufferingSchemes, DriverCellSchemeMovesTheHeavyNonCriticalLoadsOntoTheDri
     uint16_t cell = dbCell("L44");
     place(cell, LR_A, {{"A1", dbNet("a")}, {"AZ", n1}});
     place(dbCell("L45"), LR_A, {{"A1", n1}});
-    const char *far[] = {"L22", "L28", "L82", "L88"};
-    for (const char *c : far)
-        place(dbCell(c), LR_A, {{"A1", n1}, {"A2", n1}, {"A3", n1}, {"A4", n1}, {"A5", n1}, {"A6", n1}});
+    placeHeavyLoads({"L22", "L28", "L82", "L88"});
     startBuffering();
-    departAll(net, 0.0f);
-    uint32_t critical = lr0Port;
-    for (uint32_t p : sinks(net))
-        if (lrgBlockCol(lroBlockInPort(p)) == 5) critical = p;
-    lrsPortDeparture(critical, 20.0f);
+    uint32_t critical = departCriticalInColumn(net, 5);
     std::vector<uint32_t> before = sinks(net);
     /* a register driver: the cell has no room, nothing changes */
     uint32_t driver = lrfNetOutPort(net);

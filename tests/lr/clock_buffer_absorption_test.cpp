@@ -38,7 +38,7 @@ protected:
         uint32_t clockDb = dbBuildNet("clk");
         dbsNetClock(clockDb, 1);
         clock = net(clockDb);
-        out(block(DB_MCELL_CLOCK), LR_PT_CLOCK_IC, clock);
+        out(block(DB_MCELL_CLOCK), DB_MPORT_CLOCK_IC, clock);
     }
     /* An F1BUFF block on the clock driving a new net. */
     uint32_t buffer(uint32_t *bufNet)
@@ -111,7 +111,8 @@ TEST_F(ClockBufferAbsorption, TheBufferStaysWhereALoadCannotMoveOrTheClockIsNotO
         lrClose();
         lrInit();
         clock = net(dbqNetName("clk"));
-        out(block(c.logicDriver ? DB_MCELL_LOGIC : DB_MCELL_CLOCK), c.logicDriver ? LR_PT_AZ : LR_PT_CLOCK_IC, clock);
+        out(block(c.logicDriver ? DB_MCELL_LOGIC : DB_MCELL_CLOCK), c.logicDriver ? LR_PT_AZ : DB_MPORT_CLOCK_IC,
+            clock);
         uint32_t m = lr0Net, other = lr0Net;
         uint32_t buf = buffer(&m);
         if (c.twoBuffers) buffer(&other);

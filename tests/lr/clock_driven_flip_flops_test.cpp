@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "db/dbmports.h"
 #include "dbmain.h"
 #include "lr/lrbuild.h"
 #include "lr/lrclkff.h"
@@ -14,11 +15,6 @@
 #include "lrnettest.h"
 
 namespace {
-
-#define PT_RCLK 305
-#define PT_WCLK 306
-#define PT_RD0 249
-#define PT_ASYNCRD 315
 
 class ClockDrivenFlipFlops : public LrNetTest {
 protected:
@@ -99,11 +95,11 @@ TEST_F(ClockDrivenFlipFlops, ARamClockedTwiceRecordsItsReadOutputsOnceUnlessRead
         SCOPED_TRACE(async);
         uint32_t k = clockPad("ck");
         uint32_t ram = block(10);
-        in(ram, PT_RCLK, k);
-        in(ram, PT_WCLK, k);
-        if (async) in(ram, PT_ASYNCRD, lrVccNet);
+        in(ram, DB_MPORT_RAM_RCLK, k);
+        in(ram, DB_MPORT_RAM_WCLK, k);
+        if (async) in(ram, DB_MPORT_RAM_ASYNCRD, lrVccNet);
         uint32_t rd = dbnet("rd0");
-        out(ram, PT_RD0, rd);
+        out(ram, DB_MPORT_RAM_RD0, rd);
         lrBuildClockDrivenFfs();
         std::multiset<uint32_t> expected = {lrgNetDbNet(rd)};
         if (async) expected.insert(lrgNetDbNet(rd));

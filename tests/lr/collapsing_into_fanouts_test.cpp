@@ -34,18 +34,6 @@ protected:
         lrCurBNetwork = lr0BNetwork;
         LrTreeTest::TearDown();
     }
-    static uint32_t source()
-    {
-        uint32_t n = net();
-        out(block(DB_MCELL_LOGIC, LR_A), LR_PT_AZ, n);
-        return n;
-    }
-    static uint32_t sink(uint32_t n)
-    {
-        uint32_t b = block(DB_MCELL_LOGIC, LR_A);
-        in(b, LR_PT_A1, n);
-        return b;
-    }
     static void mark(uint32_t b)
     {
         lrIntMapSet(lrMarkedBlocks, b, b);
@@ -53,29 +41,6 @@ protected:
     }
     static bool live(uint32_t b) { return lrTestIsLive(lrClassBlock, b); }
     static long count(const std::vector<uint32_t> &v, uint32_t x) { return std::count(v.begin(), v.end(), x); }
-    static std::vector<uint32_t> fanins(uint32_t b)
-    {
-        std::vector<uint32_t> v;
-        for (uint32_t r = lrfBlockBFanin(b); lrtBFaninExists(r); r = lrnBlockBFanin(r)) v.push_back(lrgBFaninBlk(r));
-        return v;
-    }
-    static std::vector<uint32_t> fanouts(uint32_t b)
-    {
-        std::vector<uint32_t> v;
-        for (uint32_t r = lrfBlockBFanout(b); lrtBFanoutExists(r); r = lrnBlockBFanout(r)) v.push_back(lrgBFanoutBlk(r));
-        return v;
-    }
-    /* The values of the nets over every assignment of the free nets. */
-    static std::vector<bool> truth(const std::vector<uint32_t> &nets, const std::vector<uint32_t> &frees)
-    {
-        std::vector<bool> v;
-        for (uint32_t a = 0; a < (1u << frees.size()); a++) {
-            LrEvaluator ev(1);
-            for (size_t i = 0; i < frees.size(); i++) ev.set(frees[i], (a >> i) & 1);
-            for (uint32_t n : nets) v.push_back(ev.value(n));
-        }
-        return v;
-    }
 };
 
 TEST_F(Collapsing, ComposedEquationSubstitutesTheSourceFunction)

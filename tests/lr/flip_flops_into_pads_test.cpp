@@ -48,13 +48,6 @@ protected:
         lrBuildNetEqus(1);
         testWriteFile(utLogFileName, "");
     }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
     /* The optimizer net of the chip-database net of the name. */
     static uint32_t net(const char *name) { return lrqNetDbNet(dbNet(name)); }
     /* The block built from the gate of the name, none when it is gone. */
@@ -107,13 +100,13 @@ TEST_F(FlipFlopsIntoPads, PadFedFlipFlopsOnTheSecondGenerationBecomeInputRegiste
     /* f1 (plain data from pa) and f3 (b loaded while e is 1) are pulled in */
     EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
     EXPECT_FALSE(lrtBlockExists(gateBlock("f3")));
-    EXPECT_EQ(on(pa, LR_PT_BIDIR_IQ), net("q1"));
-    EXPECT_EQ(on(pa, LR_PT_BIDIR_IC), net("clk"));
-    EXPECT_EQ(on(pa, LR_PT_IQE), lrVccNet);
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQ), net("q1"));
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IC), net("clk"));
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQE), lrVccNet);
     EXPECT_EQ(lrgBlockUsage(pa) & 0x100, 0x100);
-    EXPECT_EQ(on(pb, LR_PT_BIDIR_IQ), net("q3"));
-    EXPECT_EQ(on(pb, LR_PT_IQE), net("e"));
-    EXPECT_TRUE(isDriver(net("q1"), lrqPortBlockType(pa, LR_PT_BIDIR_IQ)));
+    EXPECT_EQ(on(pb, DB_MPORT_BIDIR_IQ), net("q3"));
+    EXPECT_EQ(on(pb, DB_MPORT_BIDIR_IQE), net("e"));
+    EXPECT_TRUE(isDriver(net("q1"), lrqPortBlockType(pa, DB_MPORT_BIDIR_IQ)));
     /* f2 takes a inverted, f4 the output of a gate: both stay */
     EXPECT_EQ(gateBlock("f2"), f2);
     EXPECT_EQ(gateBlock("f4"), f4);
@@ -124,8 +117,8 @@ TEST_F(FlipFlopsIntoPads, PadFedFlipFlopsOnTheSecondGenerationBecomeInputRegiste
     EXPECT_FALSE(lrtBlockExists(gateBlock("g1")));
     for (const char *pad : {"po3", "po4"}) {
         SCOPED_TRACE(pad);
-        EXPECT_EQ(on(gateBlock(pad), LR_PT_I1), lrVccNet);
-        EXPECT_EQ(on(gateBlock(pad), LR_PT_I2), net("c"));
+        EXPECT_EQ(on(gateBlock(pad), DB_MPORT_BIDIR_I1), lrVccNet);
+        EXPECT_EQ(on(gateBlock(pad), DB_MPORT_BIDIR_I2), net("c"));
     }
 }
 
@@ -137,24 +130,24 @@ TEST_F(FlipFlopsIntoPads, FirstFamilyFlipFlopsGoIntoTheRegistersTheDesignAskedFo
     EXPECT_EQ(lrPullFfsIntoPads(), 0u);
     /* f1: the input register of pa, clocked through IQC (CLKSEL on VCC) */
     EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
-    EXPECT_EQ(on(pa, LR_PT_IQQ), q1);
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQQ), q1);
     EXPECT_EQ(on(pa, LR_PT_IQC), clk);
     EXPECT_EQ(on(pa, LR_PT_HWCSE), lrVccNet);
-    EXPECT_EQ(on(pa, LR_PT_IQE), lrVccNet);
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQE), lrVccNet);
     EXPECT_EQ(lrgBlockUsage(pa) & 0x100, 0x100);
     /* f2: the output register of po5, its data na on OQI, its output net gone */
     EXPECT_FALSE(lrtBlockExists(gateBlock("f2")));
-    EXPECT_EQ(on(po5, LR_PT_OQI), na);
-    EXPECT_EQ(on(po5, LR_PT_OSEL), lrGndNet);
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OQI), na);
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OSEL), lrGndNet);
     EXPECT_EQ(on(po5, LR_PT_IQC), clk);
-    EXPECT_EQ(lrGetNetName(on(po5, LR_PT_OUTFF)), std::string("o5_dummyOutFF"));
-    EXPECT_EQ(dbgNetEndType(lrgNetDbNet(on(po5, LR_PT_OUTFF))), 8u);
+    EXPECT_EQ(lrGetNetName(on(po5, DB_MPORT_BIDIR_OUTFF)), std::string("o5_dummyOutFF"));
+    EXPECT_EQ(dbgNetEndType(lrgNetDbNet(on(po5, DB_MPORT_BIDIR_OUTFF))), 8u);
     /* f3: the enable register of po6, its data na on IE */
     EXPECT_FALSE(lrtBlockExists(gateBlock("f3")));
-    EXPECT_EQ(on(po6, LR_PT_IE), na);
-    EXPECT_EQ(on(po6, LR_PT_ESEL), lrGndNet);
-    EXPECT_EQ(on(po6, LR_PT_EQE), lrVccNet);
-    EXPECT_EQ(lrGetNetName(on(po6, LR_PT_ENABLEFF)), std::string("o6_dummyEnableFF"));
+    EXPECT_EQ(on(po6, DB_MPORT_BIDIR_IE), na);
+    EXPECT_EQ(on(po6, DB_MPORT_BIDIR_ESEL), lrGndNet);
+    EXPECT_EQ(on(po6, DB_MPORT_BIDIR_EQE), lrVccNet);
+    EXPECT_EQ(lrGetNetName(on(po6, DB_MPORT_BIDIR_ENABLEFF)), std::string("o6_dummyEnableFF"));
     EXPECT_EQ(lrgBlockUsage(po6) & 0x100, 0x100);
     /* f4 takes a inverted and feeds no pad: it stays, logged and counted */
     EXPECT_EQ(gateBlock("f4"), f4);
@@ -253,11 +246,11 @@ TEST_F(FlipFlopsIntoPads, InvertedSingleWireDataMovesIntoAPinlessPadOnI1ExceptOn
     uint32_t pad = lroBlockOutPort(lrfNetOutPort(q2));
     EXPECT_EQ(lrgBlockType(pad), (uint32_t)DB_MCELL_BIDIR);
     EXPECT_EQ(lrgBlockUsage(pad), 384);
-    EXPECT_EQ(on(pad, LR_PT_I1), a);
-    EXPECT_EQ(on(pad, LR_PT_I2), lr0Net);
-    EXPECT_EQ(on(pad, LR_PT_BIDIR_IQ), q2);
-    EXPECT_EQ(on(pad, LR_PT_BIDIR_IC), clk);
-    EXPECT_EQ(on(pad, LR_PT_IQE), lrVccNet);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_I1), a);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_I2), lr0Net);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_IQ), q2);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_IC), clk);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_IQE), lrVccNet);
     uint16_t site = lroCellBlock(pad);
     EXPECT_EQ(lrgCellDbCell(site), cell("IO7")); /* the first BIDIR cell without a pin */
     EXPECT_EQ(lrgCellUsingUnbonded(site), 1);
@@ -269,8 +262,8 @@ TEST_F(FlipFlopsIntoPads, InvertedSingleWireDataMovesIntoAPinlessPadOnI1ExceptOn
     EXPECT_EQ(polarity, 1);
     ASSERT_TRUE(lrMoveFfToUnbondedPad(f1, data, net("e"), polarity));
     pad = lroBlockOutPort(lrfNetOutPort(net("q1")));
-    EXPECT_EQ(on(pad, LR_PT_I2), a);
-    EXPECT_EQ(on(pad, LR_PT_IQE), net("e"));
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_I2), a);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_IQE), net("e"));
     EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), cell("IO8"));
 
     /* the first family: an inverted literal is no single wire at all */
@@ -322,15 +315,15 @@ TEST_F(FlipFlopsIntoPads, AnOutputRegisterWhoseNetHasOtherLoadsDrivesThemFromThe
     load("orlend_pad_flip_flops.chp", {"q2"});
     uint32_t q2 = net("q2"), po5 = gateBlock("po5");
     uint32_t other = in(lrNewBlock(DB_MCELL_LOGIC, LR_A), LR_PT_A1, q2);
-    uint32_t oqi = lrqPortBlockType(po5, LR_PT_OQI);
+    uint32_t oqi = lrqPortBlockType(po5, DB_MPORT_BIDIR_OQI);
     lrPullFfsIntoPads();
     EXPECT_FALSE(lrtBlockExists(gateBlock("f2")));
-    ASSERT_TRUE(lrtNetExists(on(po5, LR_PT_OQQ)));
-    EXPECT_EQ(on(po5, LR_PT_OQQ), q2);
-    EXPECT_TRUE(isDriver(q2, lrqPortBlockType(po5, LR_PT_OQQ)));
+    ASSERT_TRUE(lrtNetExists(on(po5, DB_MPORT_BIDIR_OQQ)));
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OQQ), q2);
+    EXPECT_TRUE(isDriver(q2, lrqPortBlockType(po5, DB_MPORT_BIDIR_OQQ)));
     EXPECT_TRUE(isLoad(q2, other));
     EXPECT_FALSE(isLoad(q2, oqi));
-    EXPECT_EQ(on(po5, LR_PT_OQI), net("na"));
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OQI), net("na"));
 }
 
 TEST_F(FlipFlopsIntoPads, RecordedOutputAndEnableRegistersAreCheckedAgainstThePad)
@@ -360,21 +353,21 @@ TEST_F(FlipFlopsIntoPads, RecordedOutputAndEnableRegistersAreCheckedAgainstThePa
          [](uint32_t, uint32_t, uint32_t f3) { addPort(f3, net("a"), LR_PT_QC); }, false,
          {text(different, "q2"), text(different, "q3")}, true, true},
         {"output select not direct", true, false,
-         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, LR_PT_OSEL); }, false,
+         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, DB_MPORT_BIDIR_OSEL); }, false,
          {text(notAvailable, "q2")}, false, false},
         {"enable select not direct, the pad's clock not the output register's", true, false,
-         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, LR_PT_ESEL); }, false,
+         [](uint32_t po5, uint32_t, uint32_t) { addPort(po5, lrGndNet, DB_MPORT_BIDIR_ESEL); }, false,
          {text(clockReset, "q2")}, true, false},
         {"enable select not direct, the pad's clock that of the output register", true, false,
          [](uint32_t po5, uint32_t, uint32_t) {
-             addPort(po5, lrGndNet, LR_PT_ESEL);
+             addPort(po5, lrGndNet, DB_MPORT_BIDIR_ESEL);
              addPort(po5, lrVccNet, LR_PT_HWCSE);
              addPort(po5, net("clk"), LR_PT_IQC);
          },
          true, {}, true, false},
         {"the input register taken on another clock", false, true,
          [](uint32_t po5, uint32_t, uint32_t) {
-             addPort(po5, newNet(), LR_PT_IQQ);
+             addPort(po5, newNet(), DB_MPORT_BIDIR_IQQ);
              addPort(po5, lrVccNet, LR_PT_HWCSE);
              addPort(po5, net("a"), LR_PT_IQC);
          },
@@ -429,7 +422,7 @@ TEST_F(FlipFlopsIntoPads, ATakenInputRegisterAcceptsNoSecondFlipFlop)
     lrsBlockUsage(pa, (uint16_t)(lrgBlockUsage(pa) | 0x100));
     lrPullInputFfIntoOrloPad(f1, a, lr0Net);
     EXPECT_EQ(gateBlock("f1"), f1);
-    EXPECT_EQ(on(pa, LR_PT_IQQ), lr0Net);
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQQ), lr0Net);
 
     load("pad_flip_flops.chp");
     pa = gateBlock("pa");
@@ -437,7 +430,7 @@ TEST_F(FlipFlopsIntoPads, ATakenInputRegisterAcceptsNoSecondFlipFlop)
     lrsBlockUsage(pa, (uint16_t)(lrgBlockUsage(pa) | 0x100));
     lrPullInputFfIntoPad(f1, net("a"), lr0Net);
     EXPECT_EQ(gateBlock("f1"), f1);
-    EXPECT_EQ(on(pa, LR_PT_BIDIR_IQ), lr0Net);
+    EXPECT_EQ(on(pa, DB_MPORT_BIDIR_IQ), lr0Net);
 }
 
 TEST_F(FlipFlopsIntoPads, AClockSelectTiedToNoConstantEndsTheMove)
@@ -507,16 +500,16 @@ TEST_F(FlipFlopsIntoPads, AGateOfAtMostTwoSignalsFeedingOnlyPadOutputsIsAbsorbed
         bool absorbed;
         const char *p, *q; /* the nets on I1 and I2 ("VCC", "GND" or a design net) */
     } cases[] = {
-        {"NOT x on I1", NOT_X, LR_PT_I1, false, true, "VCC", "a"},
-        {"x on I2", X, LR_PT_I2, false, true, "VCC", "a"},
-        {"x on I1", X, LR_PT_I1, false, true, "a", "GND"},
-        {"x AND NOT y on I1", X_AND_NOT_Y, LR_PT_I1, false, true, "a", "b"},
-        {"NOT x AND y on I1", NOT_X_AND_Y, LR_PT_I1, false, true, "b", "a"},
-        {"x AND NOT y on I2", X_AND_NOT_Y, LR_PT_I2, false, false, nullptr, nullptr},
-        {"1 on I1", ONE, LR_PT_I1, false, true, "VCC", "GND"},
-        {"1 on I2", ONE, LR_PT_I2, false, true, "GND", "VCC"},
-        {"x XOR y on I1", X_XOR_Y, LR_PT_I1, false, false, nullptr, nullptr},
-        {"NOT x on I1 and a logic input", NOT_X, LR_PT_I1, true, false, nullptr, nullptr},
+        {"NOT x on I1", NOT_X, DB_MPORT_BIDIR_I1, false, true, "VCC", "a"},
+        {"x on I2", X, DB_MPORT_BIDIR_I2, false, true, "VCC", "a"},
+        {"x on I1", X, DB_MPORT_BIDIR_I1, false, true, "a", "GND"},
+        {"x AND NOT y on I1", X_AND_NOT_Y, DB_MPORT_BIDIR_I1, false, true, "a", "b"},
+        {"NOT x AND y on I1", NOT_X_AND_Y, DB_MPORT_BIDIR_I1, false, true, "b", "a"},
+        {"x AND NOT y on I2", X_AND_NOT_Y, DB_MPORT_BIDIR_I2, false, false, nullptr, nullptr},
+        {"1 on I1", ONE, DB_MPORT_BIDIR_I1, false, true, "VCC", "GND"},
+        {"1 on I2", ONE, DB_MPORT_BIDIR_I2, false, true, "GND", "VCC"},
+        {"x XOR y on I1", X_XOR_Y, DB_MPORT_BIDIR_I1, false, false, nullptr, nullptr},
+        {"NOT x on I1 and a logic input", NOT_X, DB_MPORT_BIDIR_I1, true, false, nullptr, nullptr},
     };
     auto named = [this](const char *n) {
         return std::string(n) == "VCC" ? lrVccNet : std::string(n) == "GND" ? lrGndNet : net(n);
@@ -562,8 +555,8 @@ TEST_F(FlipFlopsIntoPads, AGateOfAtMostTwoSignalsFeedingOnlyPadOutputsIsAbsorbed
         }
         EXPECT_FALSE(lrTestIsLive(lrClassNet, z));
         for (uint32_t pad : pads) {
-            EXPECT_EQ(on(pad, LR_PT_I1), named(c.p));
-            EXPECT_EQ(on(pad, LR_PT_I2), named(c.q));
+            EXPECT_EQ(on(pad, DB_MPORT_BIDIR_I1), named(c.p));
+            EXPECT_EQ(on(pad, DB_MPORT_BIDIR_I2), named(c.q));
         }
     }
 }
@@ -577,7 +570,7 @@ TEST_F(FlipFlopsIntoPads, WithDebugBit800FlipFlopsArePulledButNoGateIsAbsorbed)
     lrDebugMask = 0;
     EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
     EXPECT_TRUE(lrtBlockExists(gateBlock("g1")));
-    EXPECT_EQ(on(gateBlock("po3"), LR_PT_I1), net("nc"));
+    EXPECT_EQ(on(gateBlock("po3"), DB_MPORT_BIDIR_I1), net("nc"));
 }
 
 TEST_F(FlipFlopsIntoPads, TheRequestedMovesAreMarkedOnTheChipDatabasesNets)
@@ -598,19 +591,19 @@ TEST_F(FlipFlopsIntoPads, PortsJoinNetsByTheirMasterPortsDirection)
 {
     load("pad_flip_flops.chp");
     uint32_t pad = lrNewBlock(DB_MCELL_BIDIR, 0x80), n = newNet(), m = newNet();
-    addPort(pad, n, LR_PT_I1);
-    uint32_t i1 = lrqPortBlockType(pad, LR_PT_I1);
+    addPort(pad, n, DB_MPORT_BIDIR_I1);
+    uint32_t i1 = lrqPortBlockType(pad, DB_MPORT_BIDIR_I1);
     EXPECT_TRUE(isLoad(n, i1));
-    addPort(pad, m, LR_PT_I1); /* moves */
+    addPort(pad, m, DB_MPORT_BIDIR_I1); /* moves */
     EXPECT_FALSE(isLoad(n, i1));
     EXPECT_TRUE(isLoad(m, i1));
-    EXPECT_EQ(lrqPortBlockType(pad, LR_PT_I1), i1);
-    addPort(pad, n, LR_PT_BIDIR_IQ);
-    EXPECT_TRUE(isDriver(n, lrqPortBlockType(pad, LR_PT_BIDIR_IQ)));
-    addPort(pad, lr0Net, LR_PT_BIDIR_IR); /* no net: no port */
-    EXPECT_FALSE(lrtPortExists(lrqPortBlockType(pad, LR_PT_BIDIR_IR)));
+    EXPECT_EQ(lrqPortBlockType(pad, DB_MPORT_BIDIR_I1), i1);
+    addPort(pad, n, DB_MPORT_BIDIR_IQ);
+    EXPECT_TRUE(isDriver(n, lrqPortBlockType(pad, DB_MPORT_BIDIR_IQ)));
+    addPort(pad, lr0Net, DB_MPORT_BIDIR_IR); /* no net: no port */
+    EXPECT_FALSE(lrtPortExists(lrqPortBlockType(pad, DB_MPORT_BIDIR_IR)));
     /* FNX6A40's pad has no output register select */
-    EXPECT_EQ(exitText([&] { addPort(pad, n, LR_PT_OSEL); }), "lr: addPort: wrong port direction");
+    EXPECT_EQ(exitText([&] { addPort(pad, n, DB_MPORT_BIDIR_OSEL); }), "lr: addPort: wrong port direction");
     uint32_t logic = lrNewBlock(DB_MCELL_LOGIC, LR_A);
     EXPECT_EQ(exitText([&] { getIQEPortType(logic); }), "lr: getIQEPortType: Non pad block passed");
     EXPECT_EQ(exitText([&] { getICPortType(logic); }), "lr: getICPortType: Non pad block passed");
@@ -629,12 +622,12 @@ TEST_F(FlipFlopsIntoPads, OnTheFirstFamilyAPinlessPadTakesTheFlipFlopAsItsOutput
     ASSERT_TRUE(lrMoveFfToUnbondedPad(f1, a, lr0Net, 1));
     uint32_t pad = lroBlockOutPort(lrfNetOutPort(q1));
     EXPECT_EQ(lrgCellDbCell(lroCellBlock(pad)), site);
-    EXPECT_EQ(on(pad, LR_PT_OQQ), q1);
-    EXPECT_EQ(on(pad, LR_PT_OQI), a);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_OQQ), q1);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_OQI), a);
     EXPECT_EQ(on(pad, LR_PT_IQC), clk);
     EXPECT_EQ(on(pad, LR_PT_HWCSE), lrVccNet);
-    EXPECT_EQ(on(pad, LR_PT_IE), lrGndNet);
-    EXPECT_EQ(on(pad, LR_PT_ESEL), lrVccNet);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_IE), lrGndNet);
+    EXPECT_EQ(on(pad, DB_MPORT_BIDIR_ESEL), lrVccNet);
     EXPECT_EQ(lrgBlockUsage(pad), 384);
     /* the one site is taken now */
     EXPECT_FALSE(lrMoveFfToUnbondedPad(gateBlock("f2"), net("na"), lr0Net, 1));
@@ -649,7 +642,7 @@ TEST_F(FlipFlopsIntoPads, ASecondFlipFlopOnTheSamePadInputStaysAndIsNotCounted)
     in(f5, LR_PT_B1, net("a"));
     in(f5, LR_PT_QC, net("clk"));
     for (uint32_t type : {LR_PT_MS, LR_PT_MP, LR_PT_OP, LR_PT_OS}) in(f5, type, lrGndNet);
-    in(lrNewBlock(DB_MCELL_BIDIR, 0x80), LR_PT_I1, q5);
+    in(lrNewBlock(DB_MCELL_BIDIR, 0x80), DB_MPORT_BIDIR_I1, q5);
     lrResetNetEqu(q5, true);
     lrPullFfsIntoPads();
     EXPECT_FALSE(lrtBlockExists(gateBlock("f1")));
@@ -673,8 +666,8 @@ TEST_F(FlipFlopsIntoPads, AnOutputRegisterOfLogicKeepsTheLogicOnItsOMuxOutput)
     EXPECT_EQ(lrgBlockUsage(f2) & (LR_Q | LR_O), LR_O);
     uint32_t oz = on(f2, LR_PT_OZ);
     ASSERT_TRUE(lrtNetExists(oz));
-    EXPECT_EQ(on(po5, LR_PT_OQI), oz);
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OQI), oz);
     EXPECT_EQ(on(f2, LR_PT_B1), net("na"));
     EXPECT_EQ(on(f2, LR_PT_B2), net("a"));
-    EXPECT_EQ(on(po5, LR_PT_OSEL), lrGndNet);
+    EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OSEL), lrGndNet);
 }

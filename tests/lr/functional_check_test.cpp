@@ -27,6 +27,7 @@
 #include "lr/lrfunc.h"
 #include "lr/lrportequ.h"
 #include "lr/lrwrite.h"
+#include "lrdisagree.h"
 #include "lrgennet.h"
 #include "lrnettest.h"
 #include "lrtest.h"
@@ -50,20 +51,6 @@ protected:
     {
         ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
         indexMports();
-    }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
-    static uint16_t dbGate(const char *name)
-    {
-        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
-            if (std::string(dbSymText(dbgGateNameSym(g))) == name) return g;
-        ADD_FAILURE() << "no gate " << name;
-        return db0Gate;
     }
     /* The bort of the gate's block on the master port of the name. */
     uint32_t bort(const char *gate, const char *mport)
@@ -126,60 +113,6 @@ protected:
         }
     }
 
-    /* The values of the nets of a network under vectors of its free nets. */
-    struct Vector {
-        std::map<uint32_t, bool> free, driven;
-    };
-    static std::vector<Vector> sample(int count)
-    {
-        std::vector<Vector> vs;
-        LrEvaluator ev(7);
-        for (int i = 0; i < count; i++) {
-            ev.randomize();
-            Vector v;
-            for (uint32_t net : LrEvaluator::visibleNets())
-                (LrEvaluator::isFree(net) ? v.free : v.driven)[net] = ev.value(net);
-            vs.push_back(v);
-        }
-        return vs;
-    }
-    /* The chip-database nets on which the network of the blocks gives other values than the gates' under the
-       same vectors: both networks built as the check builds them. */
-    std::vector<std::string> evaluatorDisagrees()
-    {
-        lrInit();
-        lrBuilBlocksFromGates(1);
-        lrBuildNetEqus(0);
-        std::vector<Vector> before = sample(64);
-        while (lrtBlockExists(lrPT_.BlockFirst)) lrDestroyBlock(lrPT_.BlockFirst);
-        lrBuildFromDbBlocks();
-        lrBuildNetEqus(0);
-        /* the block network's equations over logical values */
-        for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
-            uint32_t dbn = lrgNetDbNet(net);
-            lrsNetFlags(net, (uint16_t)((lrgNetFlags(net) & ~0x08u) | (dbtNetExists(dbn) && dbgNetInverted(dbn) ? 0x08 : 0)));
-        }
-        for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
-            uint32_t equ = lrfNetEqu(net);
-            if (!lrtEquExists(equ)) continue;
-            uint32_t logical = lrApplyNetInversions(equ);
-            lrRemoveNetEqu(net, equ);
-            lrDestroyEqu(equ);
-            lrInsertNetEqu(net, logical);
-        }
-        std::vector<std::string> differ;
-        for (const Vector &v : before) {
-            LrEvaluator ev(1);
-            for (auto [net, value] : v.free) ev.set(net, value);
-            for (auto [net, value] : v.driven) {
-                if (LrEvaluator::isFree(net) || ev.value(net) == value) continue;
-                std::string name = dbSymText(dbgNetNameSym(lrgNetDbNet(net)));
-                if (std::find(differ.begin(), differ.end(), name) == differ.end()) differ.push_back(name);
-            }
-        }
-        lrClose();
-        return differ;
-    }
     /* The check's outcome: its exit text, else its warnings joined by "|" ("" when it passed quietly). */
     static std::string check()
     {
@@ -212,7 +145,7 @@ TEST_F(FunctionalCheck, DesignsWhoseBlocksKeepTheFunctionsPass)
         load(file);
         mirror();
         if (std::string(file) != "loop.chp") {
-            EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+            EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
         }
         EXPECT_EQ(check(), "");
     }
@@ -237,7 +170,7 @@ TEST_F(FunctionalCheck, ABlockPortOnAnotherNetIsAnIncorrectFunction)
         mirror();
         /* t1 = a * b now reads c for a: x1 differs; y, behind the visible x1, does not */
         move(bort("t1", "A1"), dbNet("c"));
-        EXPECT_EQ(evaluatorDisagrees(), (std::vector<std::string>{"x1", "y"}));
+        EXPECT_EQ(lrEvaluatorDisagrees(), (std::vector<std::string>{"x1", "y"}));
         testWriteFile(utLogFileName, "");
         EXPECT_EQ(check(), k.outcome);
         std::string log = logText();
@@ -272,7 +205,7 @@ TEST_F(FunctionalCheck, AnInvertedNetComparesEqualToItsComplement)
         }
         dbsNetInverted(dbNet("n1"), k.inverted);
         if (k.inverted) {
-            EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+            EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
         }
         EXPECT_EQ(check(), k.outcome);
     }
@@ -614,7 +547,7 @@ TEST_F(FunctionalCheckWrittenBack, WrittenBackDesignsPassAndTheEvaluatorAgrees)
             for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
                 if (std::string(dbSymText(dbgNetNameSym(n))).find("_LRBUF") != std::string::npos) bufferNets++;
             if (std::string(file) != "loop.chp") {
-                EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+                EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
             }
             EXPECT_EQ(check(), "");
         }
@@ -638,7 +571,7 @@ TEST_F(FunctionalCheckWrittenBack, DuplicatedNetsPassThroughTheirPairs)
         lrDuplicationPending = true;
         writeBack();
         ASSERT_TRUE(dbtDNPExists(dbMainBlock.DNPFirst)) << "no duplicate made";
-        EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
         EXPECT_EQ(check(), "");
     }
 }

@@ -46,18 +46,6 @@ protected:
         resetSettings();
         LrTreeTest::TearDown();
     }
-    static uint32_t source()
-    {
-        uint32_t n = net();
-        out(block(DB_MCELL_LOGIC, LR_A), LR_PT_AZ, n);
-        return n;
-    }
-    static uint32_t sink(uint32_t n)
-    {
-        uint32_t b = block(DB_MCELL_LOGIC, LR_A);
-        in(b, LR_PT_A1, n);
-        return b;
-    }
     /* A chain of n two-input gates, each reading the previous one and a
        new input (inverted on odd steps); the last net.  The inputs are
        added to frees. */
@@ -71,16 +59,6 @@ protected:
             last = gate(LR_PT_AZ, {{LR_PT_A1, last}, {(uint32_t)(k % 2 ? LR_PT_A2 : LR_PT_A3), x}});
         }
         return last;
-    }
-    static std::vector<bool> truth(uint32_t n, const std::vector<uint32_t> &frees)
-    {
-        std::vector<bool> v;
-        for (uint32_t a = 0; a < (1u << frees.size()); a++) {
-            LrEvaluator ev(1);
-            for (size_t i = 0; i < frees.size(); i++) ev.set(frees[i], (a >> i) & 1);
-            v.push_back(ev.value(n));
-        }
-        return v;
     }
     /* The depth of the PoLevel holding the block, -2 when none does. */
     static int32_t poDepth(uint32_t b)
@@ -116,7 +94,7 @@ TEST_F(LevelMinimization, DeepChainBroughtToTheTargetWithItsFunction)
     std::vector<uint32_t> frees;
     uint32_t end = chain(8, frees);
     uint32_t po = sink(end);
-    std::vector<bool> before = truth(end, frees);
+    std::vector<bool> before = truth({end}, frees);
     uint32_t network = lrBuildBNetwork();
     ASSERT_EQ(lrgBNetworkNumLevel(network), 9);
     utIniSetInt("logic optimizer", "OptLevelMessage", 4);
@@ -124,7 +102,7 @@ TEST_F(LevelMinimization, DeepChainBroughtToTheTargetWithItsFunction)
     lrMinimizeLogicLevels(network);
     EXPECT_LE(lrgBNetworkNumLevel(network), 6);
     EXPECT_EQ(poDepth(po), lrgBNetworkNumLevel(network));
-    EXPECT_EQ(truth(end, frees), before);
+    EXPECT_EQ(truth({end}, frees), before);
     EXPECT_EQ(lrMinLevelMode, 0u);
     EXPECT_EQ(lrEquUnchangedOverride, 1u);
     for (uint32_t n = lrPT_.NetFirst; lrtNetExists(n); n = lrnNet_(n)) EXPECT_TRUE(lrtNetEquUnchanged(n));
@@ -160,12 +138,12 @@ TEST_F(LevelMinimization, EveryEffortKeepsTheFunctions)
         std::vector<uint32_t> frees1, frees2;
         uint32_t end1 = chain(8, frees1), end2 = chain(6, frees2);
         uint32_t po1 = sink(end1), po2 = sink(end2);
-        std::vector<bool> before1 = truth(end1, frees1), before2 = truth(end2, frees2);
+        std::vector<bool> before1 = truth({end1}, frees1), before2 = truth({end2}, frees2);
         uint32_t network = lrBuildBNetwork();
         lrOptEffort = effort;
         lrMinimizeLogicLevels(network);
-        EXPECT_EQ(truth(end1, frees1), before1) << effort;
-        EXPECT_EQ(truth(end2, frees2), before2) << effort;
+        EXPECT_EQ(truth({end1}, frees1), before1) << effort;
+        EXPECT_EQ(truth({end2}, frees2), before2) << effort;
         int32_t target = effort >= 9 ? 4 : 6;
         EXPECT_LE(poDepth(po1), target) << effort;
         EXPECT_LE(poDepth(po2), effort >= 2 ? target : 7) << effort;
@@ -206,7 +184,7 @@ TEST_F(LevelMinimization, ClockPassAloneShortensTheClockedPath)
     dbsClockoNet(clk, dbBuildNet("clk"));
     uint32_t plain = chain(8, plainFrees);
     uint32_t po = sink(plain);
-    std::vector<bool> before = truth(data, ffFrees);
+    std::vector<bool> before = truth({data}, ffFrees);
     uint32_t plainDriver = driver(plain);
     uint32_t network = lrBuildBNetwork();
     ASSERT_EQ(poDepth(ff), 5);
@@ -226,7 +204,7 @@ TEST_F(LevelMinimization, ClockPassAloneShortensTheClockedPath)
     EXPECT_LE(poDepth(ff), 3);
     EXPECT_EQ(poDepth(po), 9);
     EXPECT_EQ(driver(plain), plainDriver);
-    EXPECT_EQ(truth(data, ffFrees), before);
+    EXPECT_EQ(truth({data}, ffFrees), before);
     EXPECT_EQ(lrMinLevelMode, 0u);
     EXPECT_EQ(lrClockMap, lr0Htbl);
 }

@@ -23,6 +23,7 @@
 #include "lr/lrlevel.h"
 #include "lr/lrntwk.h"
 #include "lrdesign.h"
+#include "lrdisagree.h"
 #include "lreval.h"
 #include "lrgennet.h"
 #include "ls/lsload.h"
@@ -92,54 +93,6 @@ protected:
     }
     static bool reached(uint32_t pos) { return std::find(positions.begin(), positions.end(), pos) != positions.end(); }
 
-    /* The visible nets on which the chip database's blocks give other values than the design's gates under
-       the same random vectors (the values of the gates' network taken first). */
-    static std::vector<std::string> evaluatorDisagrees(void)
-    {
-        struct Vector {
-            std::map<uint32_t, bool> free, driven;
-        };
-        lrInit();
-        lrBuilBlocksFromGates(1);
-        lrBuildNetEqus(0);
-        std::vector<Vector> before;
-        LrEvaluator sampler(7);
-        for (int i = 0; i < 64; i++) {
-            sampler.randomize();
-            Vector v;
-            for (uint32_t net : LrEvaluator::visibleNets())
-                (LrEvaluator::isFree(net) ? v.free : v.driven)[net] = sampler.value(net);
-            before.push_back(v);
-        }
-        while (lrtBlockExists(lrPT_.BlockFirst)) lrDestroyBlock(lrPT_.BlockFirst);
-        lrBuildFromDbBlocks();
-        lrBuildNetEqus(0);
-        for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
-            uint32_t dbn = lrgNetDbNet(net);
-            bool inverted = dbtNetExists(dbn) && dbgNetInverted(dbn);
-            lrsNetFlags(net, (uint16_t)((lrgNetFlags(net) & ~0x08u) | (inverted ? 0x08u : 0u)));
-        }
-        for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
-            uint32_t equ = lrfNetEqu(net);
-            if (!lrtEquExists(equ)) continue;
-            uint32_t logical = lrApplyNetInversions(equ);
-            lrRemoveNetEqu(net, equ);
-            lrDestroyEqu(equ);
-            lrInsertNetEqu(net, logical);
-        }
-        std::vector<std::string> differ;
-        for (const Vector &v : before) {
-            LrEvaluator ev(1);
-            for (auto [net, value] : v.free) ev.set(net, value);
-            for (auto [net, value] : v.driven) {
-                if (LrEvaluator::isFree(net) || ev.value(net) == value) continue;
-                std::string name = dbSymText(dbgNetNameSym(lrgNetDbNet(net)));
-                if (std::find(differ.begin(), differ.end(), name) == differ.end()) differ.push_back(name);
-            }
-        }
-        lrClose();
-        return differ;
-    }
     hkHooks saved_;
 };
 
@@ -161,7 +114,7 @@ TEST_F(LogicOptimizerFlow, CompleteRunsKeepEveryVisibleNetsFunction)
             EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)), 9400);
             EXPECT_EQ(positions.back(), 100u);
             EXPECT_TRUE(status("Checking functionality"));
-            EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+            EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
         }
     }
 }
@@ -186,7 +139,7 @@ TEST_F(LogicOptimizerFlow, SpeedGoalInAnyCaseNamesDelayAndMovesTheProgressAfterP
         EXPECT_TRUE(reached(k.packed));
         EXPECT_TRUE(reached(k.paired));
         EXPECT_TRUE(reached(k.usages));
-        EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
     }
 }
 
@@ -211,7 +164,7 @@ TEST_F(LogicOptimizerFlow, MappingLevelZeroRunsNoMappingOrLevelMinimization)
         EXPECT_EQ(logged("Status: Start Logic Level Minimization"), k.minimized);
         EXPECT_EQ(logged("Status: Logic Level Minimization complete"), k.minimized);
         EXPECT_EQ(lrOptEffort, k.effort);
-        EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
     }
 }
 
@@ -229,7 +182,7 @@ TEST_F(LogicOptimizerFlow, OptionalPassesActAtTheirSettingTwoOnly)
         EXPECT_EQ(logged("Running Post Technology Optimization ...\n"), value == 2);
         EXPECT_EQ(lrCurrentDbNetwork != 0xFFFFFFFFu, value == 2);
         EXPECT_EQ(lrCurrentMNetwork != 0xFFFFFFFFu, value == 2);
-        EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+        EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
     }
 }
 
@@ -275,7 +228,7 @@ TEST_F(LogicOptimizerFlow, CompleteRunsOnTheFirstFamily)
             EXPECT_EQ(utAbortFlag, 0);
             EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)), 9400);
             EXPECT_TRUE(status("Checking functionality"));
-            EXPECT_EQ(evaluatorDisagrees(), std::vector<std::string>{});
+            EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
         }
     }
 }

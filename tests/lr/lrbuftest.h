@@ -38,20 +38,6 @@ protected:
         lrInit();
         lrBuildFromDbBlocks();
     }
-    static uint16_t dbCell(const char *name)
-    {
-        for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c))
-            if (dbgCellNameSym(c) != db0Sym && std::string(dbSymText(dbgCellNameSym(c))) == name) return c;
-        ADD_FAILURE() << "no cell " << name;
-        return db0Cell;
-    }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
     static std::string netName(uint32_t dbNet) { return dbSymText(dbgNetNameSym(dbNet)); }
     static uint16_t mportOf(uint16_t cell, const char *name) { return dbqMportMcellName(dboMcellCell(cell), name); }
     static uint32_t cellPort(uint16_t cell, const char *name) { return dbqCellMportPort(cell, mportOf(cell, name)); }

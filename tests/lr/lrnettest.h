@@ -103,6 +103,17 @@ protected:
         }
         return true;
     }
+    /* The values of the nets over every assignment of the free nets. */
+    static std::vector<bool> truth(const std::vector<uint32_t> &nets, const std::vector<uint32_t> &frees)
+    {
+        std::vector<bool> v;
+        for (uint32_t a = 0; a < (1u << frees.size()); a++) {
+            LrEvaluator ev(1);
+            for (size_t i = 0; i < frees.size(); i++) ev.set(frees[i], (a >> i) & 1);
+            for (uint32_t n : nets) v.push_back(ev.value(n));
+        }
+        return v;
+    }
     static size_t liveNets()
     {
         size_t n = 0;

@@ -60,6 +60,34 @@ protected:
             for (uint32_t to : outs) trail(from, to, delay);
     }
     static uint32_t driver(uint32_t n) { return lrqNetDriverBlock(n); }
+    /* A block without inputs driving a new net: a primary input. */
+    static uint32_t source()
+    {
+        uint32_t n = net();
+        out(block(DB_MCELL_LOGIC, LR_A), LR_PT_AZ, n);
+        return n;
+    }
+    /* A block reading the net with no output: a primary output. */
+    static uint32_t sink(uint32_t n)
+    {
+        uint32_t b = block(DB_MCELL_LOGIC, LR_A);
+        in(b, LR_PT_A1, n);
+        return b;
+    }
+    /* The blocks of a block's fanin and fanout records, in their order. */
+    static std::vector<uint32_t> fanins(uint32_t b)
+    {
+        std::vector<uint32_t> v;
+        for (uint32_t r = lrfBlockBFanin(b); lrtBFaninExists(r); r = lrnBlockBFanin(r)) v.push_back(lrgBFaninBlk(r));
+        return v;
+    }
+    static std::vector<uint32_t> fanouts(uint32_t b)
+    {
+        std::vector<uint32_t> v;
+        for (uint32_t r = lrfBlockBFanout(b); lrtBFanoutExists(r); r = lrnBlockBFanout(r))
+            v.push_back(lrgBFanoutBlk(r));
+        return v;
+    }
     /* A net at the edge of a tree: no driver, a root of forced phase. */
     static uint32_t leaf(bool inverted = false)
     {

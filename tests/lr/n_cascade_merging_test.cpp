@@ -62,14 +62,7 @@ protected:
     {
         for (uint32_t n : drivenNets)
             if (lrtNetExists(n)) lrResetNetEqu(n, false);
-        std::vector<uint32_t> frees = {s, d, e, m, c, p};
-        std::vector<bool> t;
-        for (uint32_t v = 0; v < (1u << frees.size()); v++) {
-            LrEvaluator ev(1);
-            for (size_t i = 0; i < frees.size(); i++) ev.set(frees[i], (v >> i) & 1);
-            t.push_back(ev.value(y));
-        }
-        return t;
+        return truth({y}, {s, d, e, m, c, p});
     }
     static size_t liveBlocks() { return lrTestLive(lrClassBlock).size(); }
     uint32_t s = 0, d = 0, e = 0, m = 0, c = 0, p = 0;

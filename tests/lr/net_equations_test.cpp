@@ -19,6 +19,7 @@
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
 #include "lr/lrstore.h"
+#include "lrchipfile.h"
 #include "lreval.h"
 #include "lrgennet.h"
 #include "ls/lsload.h"
@@ -59,27 +60,14 @@ const std::map<std::string, LrGateFunction> &lrGateFunctions()
 
 std::string lrSymText(uint32_t sym) { return sym == db0Sym ? std::string() : std::string(dbSymText(sym)); }
 
-class LrNetEquations : public ::testing::Test {
+class LrNetEquations : public LrChipFileTest {
 protected:
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (lrPT_.Started) lrClose();
-        if (started) dbStop();
-        started = false;
-    }
     /* Loads the file, builds the network and its equations; the optimizer
        net of each chip-database net. */
     void build(const std::string &path, bool flatten)
     {
-        stop();
-        testUseDataFolder(FENNIC_DATA_DIR);
-        ASSERT_EQ(dbStart(), 0);
-        started = true;
-        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
-        lrInit();
-        lrBuilBlocksFromGates(1);
-        lrBuildNetEqus(flatten ? 1 : 0);
+        buildNetwork(path, flatten);
+        if (HasFatalFailure()) return;
         netOf.clear();
         for (uint32_t n = lrPT_.NetFirst; lrtNetExists(n); n = lrnNet_(n))
             if (dbtNetExists(lrgNetDbNet(n))) netOf[lrgNetDbNet(n)] = n;
@@ -124,7 +112,6 @@ protected:
         return checked;
     }
     std::map<uint32_t, uint32_t> netOf;
-    bool started = false;
 };
 
 } // namespace

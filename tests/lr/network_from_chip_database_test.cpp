@@ -30,27 +30,6 @@ protected:
     {
         ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/lr/" + file).c_str()), 5) << testLastMessage();
     }
-    static uint16_t dbCell(const char *name)
-    {
-        for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c))
-            if (dbgCellNameSym(c) != db0Sym && std::string(dbSymText(dbgCellNameSym(c))) == name) return c;
-        ADD_FAILURE() << "no cell " << name;
-        return db0Cell;
-    }
-    static uint16_t dbGate(const char *name)
-    {
-        for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
-            if (std::string(dbSymText(dbgGateNameSym(g))) == name) return g;
-        ADD_FAILURE() << "no gate " << name;
-        return db0Gate;
-    }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
     /* A chip-database block of the LOGIC cell with one block port per master port, each on its net. */
     static uint16_t dbLogicBlock(uint16_t cell, uint16_t usage, std::vector<std::pair<const char *, uint32_t>> ports)
     {

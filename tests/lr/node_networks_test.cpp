@@ -28,13 +28,6 @@ protected:
         lrInit();
         lrBuilBlocksFromGates(1);
     }
-    static uint32_t dbNet(const char *name)
-    {
-        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-            if (std::string(dbSymText(dbgNetNameSym(n))) == name) return n;
-        ADD_FAILURE() << "no net " << name;
-        return db0Net;
-    }
     static std::string nodeName(uint32_t node)
     {
         std::string s;

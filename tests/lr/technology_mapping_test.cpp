@@ -23,6 +23,7 @@
 #include "lr/lrcover.h"
 #include "lr/lrname.h"
 #include "lr/lrtech.h"
+#include "lrchipfile.h"
 #include "lrgennet.h"
 #include "ls/lsload.h"
 #include "testsupport.h"
@@ -206,26 +207,9 @@ namespace {
    vectors on the free nets.  Values follow the signals the blocks
    compute: a literal reads the signal its net carries, and a net marked
    inverted carries its value's complement. */
-class LrTechMapDesign : public ::testing::Test {
+class LrTechMapDesign : public LrChipFileTest {
 protected:
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (lrPT_.Started) lrClose();
-        if (started) dbStop();
-        started = false;
-    }
-    void build(const std::string &path)
-    {
-        stop();
-        testUseDataFolder(FENNIC_DATA_DIR);
-        ASSERT_EQ(dbStart(), 0);
-        started = true;
-        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
-        lrInit();
-        lrBuilBlocksFromGates(1);
-        lrBuildNetEqus(1);
-    }
+    void build(const std::string &path) { buildNetwork(path, true); }
     static bool registerOutput(uint32_t net)
     {
         uint32_t d = lrfNetOutPort(net);
@@ -334,7 +318,6 @@ protected:
         mappedInverted += inverted;
     }
     size_t mappedInverted = 0; /* nets carried inverted after the mappings so far */
-    bool started = false;
 };
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(TimingDriven, APadPortGetsOneTimingPortOfItsDirection)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.direction);
         uint32_t b = lrNewBlock(2, 0);
-        uint32_t ip = lrNewPort(b, LR_PT_IP, 0xFFFFFFFFu);
+        uint32_t ip = lrNewPort(b, DB_MPORT_BIDIR_IP, 0xFFFFFFFFu);
         if (lrtPortIsInput(ip)) lrRemoveBlockInPort(b, ip);
         if (lrtPortIsOutput(ip)) lrRemoveBlockOutPort(b, ip);
         lrsPortFlags(ip, (uint8_t)((lrgPortFlags(ip) & ~0x06u) | (k.in ? 0x02u : 0u) | (k.out ? 0x04u : 0u)));

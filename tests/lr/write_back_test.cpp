@@ -34,7 +34,7 @@
 
 namespace {
 
-class WriteBack : public LrDesignTest {
+class WriteBack : public LrDesignTest, protected LrBuilders {
 protected:
     void SetUp() override
     {
@@ -78,15 +78,7 @@ protected:
             if (m == member) return true;
         return false;
     }
-    static std::string exitText(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const TestExit &e) {
-            return e.text;
-        }
-        return "<no exit>";
-    }
+    using LrBuilders::exitText;
     static int32_t opt(const char *name) { return dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, name); }
     static uint16_t version(void) { return dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)); }
     /* An AND buffer of the optimizer on the net before the gate's input: its output net is new to the chip
