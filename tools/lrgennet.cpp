@@ -91,9 +91,34 @@ struct LrgInst {
     std::map<std::string, std::string> nets;  /* terminal -> net */
 };
 
+/* The pins of FNX7M04's bonded bidirectional pads (a pad gate is placed by
+   its pin); pads past them stay unplaced. */
+const char *const lrgPadCells7[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
+
+/* A device the netlists are drawn for: its part name and pad cells. */
+struct LrgDevice {
+    const char *part;
+    const char *const *padCells;
+    size_t padCount;
+};
+
+std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed);
+
 } // namespace
 
 std::string lrgenNetlist(uint32_t gates, uint32_t seed)
+{
+    return lrgenNetlistOn({"FNX6A40", lrgPadCells, sizeof lrgPadCells / sizeof lrgPadCells[0]}, gates, seed);
+}
+
+std::string lrgenNetlist7(uint32_t gates, uint32_t seed)
+{
+    return lrgenNetlistOn({"FNX7M04", lrgPadCells7, sizeof lrgPadCells7 / sizeof lrgPadCells7[0]}, gates, seed);
+}
+
+namespace {
+
+std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed)
 {
     if (gates < 1) gates = 1;
     LrgRandom rnd(seed);
@@ -106,11 +131,11 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed)
     size_t padCell = 0;
     for (uint32_t i = 0; i < numIn; i++) {
         std::string net = "in" + std::to_string(i);
-        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD"), lrgPadCells[padCell++],
+        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                          {{"IZ", net}, {"I1", "GND"}, {"IE", "GND"}}});
         signals.push_back(net);
     }
-    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD"), lrgPadCells[padCell++],
+    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                      {{"IZ", "clk"}, {"I1", "GND"}, {"IE", "GND"}}});
 
     uint32_t totalWeight = 0;
@@ -151,7 +176,7 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed)
     }
     numOut = std::min<uint32_t>(numOut, (uint32_t)outputs.size());
     for (uint32_t i = 0; i < numOut; i++)
-        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD"), lrgPadCells[padCell++],
+        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                          {{"I1", outputs[outputs.size() - 1 - i]}, {"IE", "VCC"}}});
 
     /* nets in order of first appearance, each with its terminals */
@@ -167,10 +192,10 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed)
 
     std::string text;
     auto line = [&text](const std::string &s) { text += s + "\n"; };
-    line("# A random bare netlist on FNX6A40: " + std::to_string(gates) + " logic gates from seed " +
-         std::to_string(seed) + ", written by lrgen.");
+    line(std::string("# A random bare netlist on ") + device.part + ": " + std::to_string(gates) +
+         " logic gates from seed " + std::to_string(seed) + ", written by lrgen.");
     line("vrix 5");
-    line("file FNX6A40");
+    line(std::string("file ") + device.part);
     uint32_t numTerms = 0, numPorts = 0;
     for (const LrgGate &g : lrgLibrary())
         for (const LrgTerm &t : g.terms) {
@@ -201,6 +226,8 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed)
     line("end");
     return text;
 }
+
+} // namespace
 
 bool lrgenWrite(const char *path, uint32_t gates, uint32_t seed)
 {

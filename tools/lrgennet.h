@@ -32,6 +32,10 @@
 /* The netlist text of that many logic gates (at least 1) from the seed. */
 std::string lrgenNetlist(uint32_t gates, uint32_t seed);
 
+/* The same netlist drawn for FNX7M04 (first family): pads fixed on the
+   pins P1 to P6 of its bidirectional pads, any further pad unplaced. */
+std::string lrgenNetlist7(uint32_t gates, uint32_t seed);
+
 /* Writes the netlist to the path through the atomic writer; false when the
    file could not be replaced (the path is then as it was). */
 bool lrgenWrite(const char *path, uint32_t gates, uint32_t seed);

@@ -9,6 +9,38 @@
 #include "db/dbtables.h"
 #include "db/dbtrails.h"
 
+#include <vector>
+
+#include "db/dbnames.h"
+#include "db/dbpredicates.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "dmlr/dmlr.h"
+#include "hooks/hooks.h"
+#include "lr/lrbntwk.h"
+#include "lr/lrcheck.h"
+#include "lr/lrcollapse.h"
+#include "lr/lrcover.h"
+#include "lr/lrf1buf.h"
+#include "lr/lrfunc.h"
+#include "lr/lrkxr.h"
+#include "lr/lrlevel.h"
+#include "lr/lrmapslots.h"
+#include "lr/lrmports.h"
+#include "lr/lrnewbuff.h"
+#include "lr/lrncascade.h"
+#include "lr/lrnetwork.h"
+#include "lr/lrntwk.h"
+#include "lr/lrpads.h"
+#include "lr/lrpk.h"
+#include "lr/lrports.h"
+#include "lr/lrpostopt.h"
+#include "lr/lrq2ff.h"
+#include "lr/lrstore.h"
+#include "lr/lrtech.h"
+#include "lr/lrusage.h"
+#include "lr/lrwrite.h"
+
 int16_t lrMappingLevel = 0;
 bool lrDuplicationPending = false;
 uint32_t lrRetryWithoutGclk = 0;
@@ -29,4 +61,250 @@ void lrWriteUtilizationOptions(bool noOverride)
     dbSetOptIntVal(tool, "FragNUtilization", n);
     dbSetOptIntVal(tool, "FragQUtilization", q);
     dbSetOptIntVal(tool, "FragQ2Utilization", q2);
+}
+
+/* ------------------------------------------------------------- the flows */
+
+static bool lrGoalIsSpeed(void)
+{
+    const char *goal = dbqOptStringVal(DB_TOOL_LOGIC_OPTIMIZER, "Goal");
+    return goal != nullptr && utStricmp(goal, "Speed") == 0;
+}
+
+static int16_t lrToolInt(const char *key) { return (int16_t)dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, key); }
+
+static bool lrtFamilyKnown(uint32_t family) { return family >= KX_ORLEND1 && family <= KX_TARROX_1; }
+
+/* Every chip-database net's inversion mark cleared, but those of a user
+   firm embedded block's nets. */
+static void lrClearDbNetInversions(void)
+{
+    bool firm = dbIsUserFirmZeb();
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net))
+        if (!(firm && dbgNetFirmZeb(net))) dbsNetInverted(net, 0);
+}
+
+/* First family: fixed flip-flops onto the second flip-flop of their cell. */
+static void lrMoveFixedFfsToQ2(void)
+{
+    std::vector<uint32_t> blocks;
+    for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) {
+        if (!lrtBlockFixed(b) || lroCellBlock(b) == lr0Cell || lrgBlockType(b) != DB_MCELL_LOGIC) continue;
+        uint32_t out = lrfBlockOutPort(b);
+        if (!lrtPortExists(out) || lrgPortType(out) != LR_PT_QZ) continue;
+        uint32_t term = lrgPortDbTerm(out);
+        if (!dbtTermExists(term) || dbgGateFixedType(dboGateTerm(term)) != 2) continue;
+        blocks.push_back(b);
+    }
+    for (uint32_t b : blocks)
+        if (lrtBlockExists(b) && !lrMoveWireFfToQ2(b, false)) lrMoveFfToQ2(b, false);
+}
+
+bool lrLogicOptimizer(void)
+{
+    int16_t t2Level = lrToolInt("t2Level");
+    lrMappingLevel = t2Level;
+    bool speed = lrGoalIsSpeed();
+    int32_t postTechOpt = utIniGetInt(LR_INI_SECTION_LR, "PostTechOpt", 0);
+    int32_t genDbNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenDbNetwork", 0);
+    int32_t genLrNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenLrNetwork", 0);
+    int32_t optAll = utIniGetInt(LR_INI_SECTION_LR, "OptAll", 0);
+    lrOptEffort = (uint32_t)utIniGetInt(LR_INI_SECTION_LR, "OptEffort", 0);
+    int32_t logicOpt = utIniGetInt(LR_INI_SECTION_LR, "logicOpt", 0);
+    lrMinLevelMode = 0;
+    lrEquUnchangedOverride = 0;
+    uint32_t offset = speed ? 10u : 0u;
+    utStatus("Logic Optimizer begin: minimize %s.", speed ? "delay" : "size");
+    lrClearDbNetInversions();
+    lrInit();
+    hkSetProgressPos(5);
+    bool result = false;
+    auto flow = [&] {
+        bool family1 = dbgCurrentFamilyType() == KX_ORLEND1;
+        lrBuilBlocksFromGates(1);
+        if (genDbNetwork == 2) lrBuildDbNetwork();
+        lrReduceHighFanout();
+        hkProgressText("Initializing logic optimizer...");
+        hkSetProgressRange(100);
+        hkSetProgressPos(0);
+        hkSetProgressStep(1);
+        hkSetProgressPos(5);
+        lrBuildNetEqus(1);
+        if (family1) {
+            lrAbsorbF1Buffers();
+            lrMoveFixedFfsToQ2();
+        }
+        lrUniqueNameCounter = 0;
+        lrCheckNetwork();
+        hkProgressText("Running logic optimizer...");
+        if (t2Level >= 1) {
+            hkStatusText("Technology mapping...");
+            lrTechMap(speed);
+            lrCheckNetwork();
+        }
+        if (genLrNetwork == 2) lrBuildMNetwork();
+        if (postTechOpt == 2) {
+            utLogPrintf("Running Post Technology Optimization ...\n");
+            lrPostTechOpt();
+        }
+        if (t2Level >= 1) {
+            if (optAll != 0) lrOptEffort = LR_OPT_EFFORT_ALL;
+            if (lrOptEffort >= 1) {
+                utStatus("Start Logic Level Minimization");
+                uint32_t network = lrBuildBNetwork();
+                lrSaveNetMarks();
+                lrMinimizeLogicLevels(network);
+                lrRestoreNetMarks();
+                lrDeleteBNetwork(network);
+                lrBuildNetEqus(1);
+                utStatus("Logic Level Minimization complete");
+            }
+        }
+        hkSetProgressPos(offset + 80);
+        if (lrDebugMask & LR_DEBUG_NO_AND_SWAP) utLogDebug("Turning off AND gate swapping");
+        hkStatusText("Packing...");
+        lrPack();
+        lrStripUnusedOutputs();
+        lrPullFfsIntoPads();
+        hkSetProgressPos(offset + 83);
+        if (t2Level >= 2) {
+            lrPairFfsWithMuxes();
+            lrMergeMuxPairs();
+        }
+        lrUpdateUsages();
+        if (family1) lrBalanceQ2Ffs();
+        lrUpdateUsages();
+        hkSetProgressPos(offset + 87);
+        if (logicOpt >= 2) lrOptimizeNCascades();
+        lrDuplicationPending = true;
+        lrBuildNetEqus(1);
+        lrWriteBack(lrMappingLevel, speed);
+        if (lrRetryWithoutGclk == 1) {
+            lrClose();
+            return;
+        }
+        lrCheckNetwork();
+        lrClose();
+        hkStatusText("Checking functionality");
+        lrCheckFunction();
+        hkStatusText("");
+        hkSetProgressPos(99);
+        lrUntieSelfSelects();
+        hkSetProgressPos(100);
+        hkProgressDone();
+        utStatus("Logic Optimizer complete");
+        result = true;
+    };
+    if (UT_PROTECT(flow)) return result;
+    if (lrPT_.Started) lrClose();
+    hkProgressDone();
+    utAbortFlag = 1;
+    utStatus("Logic Optimizer aborted.");
+    return false;
+}
+
+bool lrPacker(void)
+{
+    bool speed = lrGoalIsSpeed();
+    lrMappingLevel = lrToolInt("t2Level");
+    utStatus("Packer begin...");
+    lrClearDbNetInversions();
+    lrInit();
+    auto flow = [&] {
+        hkSetProgressRange(100);
+        hkSetProgressStep(1);
+        hkSetProgressPos(0);
+        lrBuilBlocksFromGates(1);
+        hkSetProgressPos(10);
+        lrBuildNetEqus(1);
+        hkSetProgressPos(15);
+        lrUniqueNameCounter = 0;
+        lrCheckNetwork();
+        hkSetProgressPos(20);
+        lrPack();
+        hkSetProgressPos(85);
+        lrStripUnusedOutputs();
+        lrUpdateUsages();
+        lrWriteBack(lrMappingLevel, speed);
+        lrClose();
+        hkSetProgressPos(90);
+        lrCheckFunction();
+        hkSetProgressPos(100);
+    };
+    if (UT_PROTECT(flow)) return true;
+    if (lrPT_.Started) lrClose();
+    utAbortFlag = 1;
+    return false;
+}
+
+/* Family 7 with a mapping level: the mapper, then the re-optimizer; a
+   cancel after either unwinds as an error does. */
+static bool lrMapAndReoptimize(void)
+{
+    auto flow = [] {
+        lrMapperSlots.tmTechMap();
+        if (utAbortFlag || hkCheckAbort()) utLongjmp();
+        lrMapperSlots.l1Reoptimize();
+        if (utAbortFlag || hkCheckAbort()) utLongjmp();
+    };
+    if (UT_PROTECT(flow)) return true;
+    utAbortFlag = 1;
+    lrMapperSlots.tmRestore();
+    hkProgressDone();
+    return false;
+}
+
+static bool lrRunPacker(void)
+{
+    bool result = false;
+    auto flow = [&] {
+        if ((uint32_t)lrToolInt("Debug") & LR_TOOL_DEBUG_TORBEL2) {
+            utStatus("Torbel 2 packer");
+            result = lrPacker();
+        } else {
+            utStatus("Torbel 1 packer");
+            result = lrMapperSlots.pkMain();
+        }
+    };
+    if (UT_PROTECT(flow)) return result;
+    utAbortFlag = 1;
+    hkProgressDone();
+    return false;
+}
+
+bool lrOptimize(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrOptimize: unknown family type.");
+    int16_t level = lrToolInt(family == KX_TARROX_1 ? "Level" : "t2Level");
+    lrMappingLevel = level;
+    if (family != KX_TARROX_1) return lrLogicOptimizer();
+    bool result = level != 0 ? lrMapAndReoptimize() : lrRunPacker();
+    if (result) lrWriteUtilizationOptions(false);
+    return result;
+}
+
+void lrRestore(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrRestore: unknown family type.");
+    if (family == KX_TARROX_1)
+        lrMapperSlots.pkRestore();
+    else
+        lrRestoreDb();
+}
+
+bool lrInsertBuffers(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrInsertBuffers: unknown family type.");
+    if (family == KX_TARROX_1) return true;
+    return lrAutoBuffer();
+}
+
+void lrInsertBuffersUndo(void)
+{
+    uint32_t family = dbgCurrentFamilyType();
+    if (!lrtFamilyKnown(family)) utExit("lr: lrInsertBuffersUndo: unknown family type.");
+    if (family != KX_TARROX_1) lrRemoveInsertedBuffers();
 }

@@ -64,12 +64,45 @@ void lrSetNetDelayCoefficients(void);
 float lrEstimateNetDelay(uint32_t net);
 
 /*
-** Timing-driven re-covering.  lrTimingDrivenMapping: the loop that times
-** the mapped network and covers its most critical trees again for speed;
-** true when all constraints were met.  For now no tree is covered again:
-** the size cover stands and the result is false (the constraints are not
-** shown to be met).
+** Timing-driven re-covering, the end of technology mapping with the speed
+** goal: the mapped network timed in the timing analysis (its mirror,
+** lradnl.h), the most critical root's tree taken apart and covered again
+** for speed, the fit checked, and again, until the constraints are met, no
+** candidate root is left, the design no longer fits (the tree is then
+** covered for size) or the pass limit (tool option LoopCnt, 0 none) is
+** reached.  The timing run is started with mode 1 when the tool option
+** Debug has bit 0x4000; debug mask bit 1 writes the debug lines.
+**   lrTimingDrivenMapping: the loop; true when all constraints were met.
+**     An error inside frees the mirror, closes the analysis, sets the
+**     abort flag and is passed on.
+**   lrTimingDrivenStep: one pass: LR_TD_NO_CANDIDATE, LR_TD_SATISFIED,
+**     LR_TD_CANNOT_FIT or LR_TD_RECOVERED.
+**   lrRecoverCriticalTree: the root's tree taken apart and covered again
+**     (for size with area set); the nets where splitting cut the tree end
+**     as roots.  Returns the root.
+**   lrUnmapTree: the block's tree split into fragment blocks, the feeding
+**     touchable logic blocks first.
+**   lrCoverTreeForTiming: the split tree covered (for speed after a timing
+**     run and the criticality estimate) and its covers realised, phases
+**     restored, equations and timing records rebuilt; the same for every
+**     root the covering made.
+**   lrSetTreeCriticality: EquivArr of every net under the root: the worst
+**     arrival plus departure less the constraint between the net and the
+**     root, never below 0 (the cover costs read it as the arrival of a
+**     leaf root and refuse a negative time); 0 without timing data.
 */
+#define LR_TD_NO_CANDIDATE 0 /* no candidate root left */
+#define LR_TD_SATISFIED 1    /* all constraints met */
+#define LR_TD_CANNOT_FIT 2   /* the design does not fit */
+#define LR_TD_RECOVERED 3    /* a tree was covered again */
+#define LR_TD_AD_DEBUG 0x4000u       /* tool option Debug: timing analysis in mode 1 */
+#define LR_DEBUG_TIMING_DRIVEN 0x1u  /* lrDebugMask: debug lines of the loop */
+#define LR_ROOT_COVERED 4u           /* Net Root: a root made by covering */
 bool lrTimingDrivenMapping(void);
+int lrTimingDrivenStep(void);
+uint32_t lrRecoverCriticalTree(uint32_t rNet, bool area);
+void lrUnmapTree(uint32_t block);
+void lrCoverTreeForTiming(uint32_t rNet, bool area);
+void lrSetTreeCriticality(uint32_t rNet);
 
 #endif /* LR_LRTIMDRV_H */

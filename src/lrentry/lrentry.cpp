@@ -14,10 +14,13 @@
 ** leaves the store unstarted.
 */
 #include "dmlr/dmlr.h"
+#include "lrentry/lrentry.h"
 
 #include "db/dbregister.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
+#include "eu/eutools.h"
+#include "lr/lrdrive.h"
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
 #include "lr/lrinsbuf.h"
@@ -87,3 +90,5 @@ void lrBuildNetEqus(int flag)
 {
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) lrResetNetEqu(net, flag != 0);
 }
+
+void lrInstallOptimizer(void) { euOptimizeFn = lrOptimize; }

@@ -15,6 +15,7 @@
 #include "wt/wtutil.h"
 
 std::string wtPartName, wtPackageName, wtVendorName;
+bool wtDelayDriven = false;
 uint16_t wtDebugFlags = 0;
 bool wtAbortFlag = false;
 

@@ -39,6 +39,8 @@
 extern std::string wtPartName, wtPackageName, wtVendorName; /* as given to wtInit */
 extern uint16_t wtDebugFlags;
 extern bool wtAbortFlag;
+/* Delay-driven mapping; the mapper driver clears it before a run. */
+extern bool wtDelayDriven;
 
 /* Start and end.  wtInit raises WT0001 and WT0002 (utError) and WT0003
    (wtFatal) before it starts anything; wtEnd releases only what started. */

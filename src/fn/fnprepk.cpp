@@ -1,0 +1,396 @@
+/*
+** fnprepk.cpp -- the pre-packing fragment netlister (fnprepk.h).
+*/
+#include "fn/fnprepk.h"
+
+#include <string>
+
+#include "db/dbbuilddesign.h"
+#include "db/dbclasses.h"
+#include "db/dbelem.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dd/ddrutil.h"
+#include "fn/fnddr.h"
+#include "fn/fnfrag.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+#include "hooks/hooks.h"
+
+#define FN_PREPK_FILE "fn/fnprepk"
+
+/* Fragment types of the I/O, clock and buffer cells. */
+enum : uint32_t {
+    FN_FRAG_BZ = 5, FN_FRAG_BP = 6, FN_FRAG_IZ = 7, FN_FRAG_IN = 8, FN_FRAG_IC = 9,
+    FN_FRAG_IQE = 13, FN_FRAG_IQ = 14, FN_FRAG_HS = 19, FN_FRAG_IZB = 20,
+    FN_FRAG_EXIN = 25, FN_FRAG_EXOUT = 26, FN_FRAG_EXCLKIN = 28,
+};
+
+/* Master netlist port types of P_INV and P_OUT. */
+enum : uint32_t { FN_INV_A = 29, FN_INV_Z = 30, FN_OUT_A = 31, FN_OUT_B = 32, FN_OUT_E = 33, FN_OUT_Z = 34 };
+
+/* Master-port types of the I/O, clock and embedded-block cells. */
+enum : uint32_t {
+    FN_B_I1 = 451, FN_B_I2 = 452, FN_B_IE = 453, FN_B_IZ = 455, FN_B_IZI = 456, FN_B_IP = 457,
+    FN_B_IQE = 459, FN_B_IR = 462, FN_B_IQ = 463, FN_B_ID = 464, FN_B_IC = 465,
+    FN_I_IP = 472, FN_I_IZ = 473, FN_I_IZI = 474, FN_I_IN = 475, FN_I_IQE = 476, FN_I_IR = 477,
+    FN_I_IQ = 478, FN_I_ID = 479, FN_I_IC = 480,
+    FN_C_IP = 481, FN_C_IZ = 482, FN_C_IZI = 483, FN_C_IN = 484, FN_C_IC = 485, FN_C_IQE = 486,
+    FN_C_IR = 487, FN_C_IQ = 488, FN_C_ID = 489, FN_C_IQC = 490,
+    FN_H_IZ = 492, FN_H_IC = 493,
+    FN_XI_IZ = 243, FN_XI_IP = 244, FN_XO_IP = 245, FN_XO_I1 = 246,
+    FN_Z_XCLKIN = 494, FN_Z_XCLKOUT = 495, FN_Z_OUT = 496, FN_Z_IN = 497, FN_Z_OUTPUT = 504,
+    FN_Z_INPUT = 505, FN_Z_BIPUT = 506,
+    FN_CB_IC = 241, FN_CB_IP = 242, FN_XC_IZ = 239, FN_XC_IC = 240,
+};
+
+/* Master-cell types with a builder. */
+enum : uint32_t {
+    FN_MC_LOGIC = 1, FN_MC_BIDIR = 2, FN_MC_INPUT = 3, FN_MC_CLOCK = 6, FN_MC_HSCK = 7, FN_MC_RAM = 10,
+    FN_MC_ZEBXIN = 11, FN_MC_ZEBXOUT = 12, FN_MC_ZEB = 13, FN_MC_CLOCKB = 19, FN_MC_ZEBXCLKIN = 20,
+};
+
+/* --- reading a gate's connections -------------------------------------- */
+
+static uint32_t fnTieOffOf(uint32_t mtype)
+{
+    uint16_t mport = fnIndexedMport(mtype);
+    return mport == FN_NONE16 ? FN_NONE : dboUNetMport(mport);
+}
+
+static uint32_t fnEffective(uint16_t gate, uint32_t mtype)
+{
+    fnConn c = fnqConnection(gate, mtype);
+    return c.present ? c.net : fnTieOffOf(mtype);
+}
+
+static bool fnConstant(uint32_t net)
+{
+    return net != FN_NONE && (net == fnDesignVcc() || net == fnDesignGnd());
+}
+
+static bool fnReal(uint32_t net)
+{
+    return net != FN_NONE && !fnConstant(net);
+}
+
+static bool fnRealOn(uint16_t gate, uint32_t mtype)
+{
+    return fnReal(fnqConnection(gate, mtype).net);
+}
+
+static uint32_t fnInst(uint32_t mfragType, uint16_t gate)
+{
+    return fnBuildFragPrePacking(fnTopBlock, mfragType, gate);
+}
+
+static uint32_t fnJoin(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t ntype, uint32_t nlNet = FN_NONE)
+{
+    return fnBuildNLPortPrePacking(gate, mtype, inst, ntype, nlNet);
+}
+
+static uint32_t fnGndNLNet(void)
+{
+    return dbgNetlistNetGnd(fnNetlist);
+}
+
+static uint16_t fnMcellType(uint16_t gate)
+{
+    return (uint16_t)dbgMcellType(dboMcellMgate(dboMgateGate(gate)));
+}
+
+/* --- I/O and clock cells ------------------------------------------------ */
+
+bool bidirOutputUsed(uint16_t gate)
+{
+    uint32_t ie = fnEffective(gate, FN_B_IE);
+    if (fnReal(ie)) return true;
+    if (fnRealOn(gate, FN_B_IP)) return true;
+    if (ie != FN_NONE && ie == fnDesignGnd()) return false;
+    for (uint32_t mtype : {FN_B_I1, FN_B_I2}) {
+        uint32_t eff = fnEffective(gate, mtype);
+        if (fnReal(eff) || eff != fnTieOffOf(mtype)) return true;
+    }
+    return false;
+}
+
+uint32_t buildFragPadIn(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType,
+                        uint32_t internalType, uint32_t regOutType)
+{
+    bool split = fnSplitLogicCell();
+    uint32_t iz = fnqConnection(gate, outType).net;
+    uint32_t iq = split ? fnqConnection(gate, regOutType).net : FN_NONE;
+    if (!fnReal(iz) && (iq == FN_NONE || fnConstant(iq))) return FN_NONE;
+    uint32_t inst = fnInst(mfragType, gate);
+    fnJoin(gate, inType, inst, FN_BUF_A);
+    if (!split) {
+        fnJoin(gate, outType, inst, FN_BUF_Z);
+        return FN_NONE;
+    }
+    uint32_t internal = fnJoin(gate, internalType, inst, FN_BUF_Z);
+    if (fnReal(iz)) buildBufFrag(gate, FN_FRAG_IZB, internalType, outType, internal);
+    return internal;
+}
+
+uint32_t buildFragInReg(uint16_t gate, uint32_t inType, uint32_t enableType, uint32_t dataType,
+                        uint32_t resetType, uint32_t clockType, uint32_t outType, uint32_t inNLNet)
+{
+    fnConn out = fnqConnection(gate, outType);
+    if (!fnReal(out.net)) {
+        /* the register folds to GND when its enable never loads it */
+        fnConn en = fnqConnection(gate, enableType);
+        fnConn reset = fnqConnection(gate, resetType);
+        bool gnd;
+        if (en.present && fnReal(en.net))
+            gnd = false;
+        else if (en.present && en.net != FN_NONE && en.net == fnDesignGnd())
+            gnd = true;
+        else
+            gnd = reset.present && reset.net != FN_NONE && reset.net == fnDesignVcc();
+        if (gnd || (out.present && fnConstant(out.net))) return FN_NONE;
+    }
+    uint32_t mux = fnInst(FN_FRAG_IQE, gate);
+    uint32_t q = fnJoin(gate, outType, mux, FN_MUX2_A);
+    fnJoin(gate, 0, mux, FN_MUX2_B, fnGndNLNet());
+    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
+    fnJoin(gate, 0, mux, FN_MUX2_D, fnGndNLNet());
+    fnJoin(gate, enableType, mux, FN_MUX2_S);
+    uint32_t d = fnJoin(gate, dataType, mux, FN_MUX2_Z);
+    uint32_t ff = fnInst(FN_FRAG_IQ, gate);
+    fnJoin(gate, dataType, ff, FN_FF_D, d);
+    fnJoin(gate, clockType, ff, FN_FF_C);
+    fnJoin(gate, 0, ff, FN_FF_S, fnGndNLNet());
+    fnJoin(gate, resetType, ff, FN_FF_R);
+    fnJoin(gate, outType, ff, FN_FF_Q, q);
+    return q;
+}
+
+void buildFragBidir(uint16_t gate)
+{
+    if (bidirOutputUsed(gate)) {
+        uint32_t bp = fnInst(FN_FRAG_BP, gate);
+        fnJoin(gate, FN_B_I1, bp, FN_OUT_A);
+        fnJoin(gate, FN_B_I2, bp, FN_OUT_B);
+        fnJoin(gate, FN_B_IE, bp, FN_OUT_E);
+        fnJoin(gate, FN_B_IP, bp, FN_OUT_Z);
+    }
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_BZ, FN_B_IP, FN_B_IZ, FN_B_IZI, FN_B_IQ);
+    if (fnSplitLogicCell()) buildFragInReg(gate, FN_B_IZI, FN_B_IQE, FN_B_ID, FN_B_IR, FN_B_IC, FN_B_IQ, r);
+}
+
+void buildFragInput(uint16_t gate)
+{
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, FN_I_IP, FN_I_IZ, FN_I_IZI, FN_I_IQ);
+    if (fnRealOn(gate, FN_I_IN)) {
+        uint32_t inv = fnInst(FN_FRAG_IN, gate);
+        fnJoin(gate, FN_I_IP, inv, FN_INV_A);
+        fnJoin(gate, FN_I_IN, inv, FN_INV_Z);
+    }
+    if (fnSplitLogicCell()) buildFragInReg(gate, FN_I_IZI, FN_I_IQE, FN_I_ID, FN_I_IR, FN_I_IC, FN_I_IQ, r);
+}
+
+void buildFragClock(uint16_t gate)
+{
+    if (fnRealOn(gate, FN_C_IN)) {
+        uint32_t inv = fnInst(FN_FRAG_IN, gate);
+        fnJoin(gate, FN_C_IP, inv, FN_INV_A);
+        fnJoin(gate, FN_C_IN, inv, FN_INV_Z);
+    }
+    uint32_t r = buildFragPadIn(gate, FN_FRAG_IZ, FN_C_IP, FN_C_IZ, FN_C_IZI, FN_C_IQ);
+    if (fnRealOn(gate, FN_C_IC)) {
+        uint32_t buf = fnInst(FN_FRAG_IC, gate);
+        fnJoin(gate, FN_C_IP, buf, FN_BUF_A);
+        fnJoin(gate, FN_C_IC, buf, FN_BUF_Z);
+    }
+    /* the clock cell's register is clocked by IQC */
+    if (fnSplitLogicCell()) buildFragInReg(gate, FN_C_IZI, FN_C_IQE, FN_C_ID, FN_C_IR, FN_C_IQC, FN_C_IQ, r);
+}
+
+/* HSCK, CLOCKB and ZEBXCLKIN: one buffer when the output is used. */
+static void buildFragSingleBuffer(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
+{
+    if (fnRealOn(gate, outType)) buildBufFrag(gate, mfragType, inType, outType, FN_NONE);
+}
+
+/* --- embedded-block buffers and blocks ---------------------------------- */
+
+/* The netlist net of a design net: the current netlist's, else a new one. */
+static uint32_t fnNetlistNetOf(uint32_t net)
+{
+    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
+    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
+}
+
+void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
+{
+    if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
+        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == FN_XI_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
+    uint32_t inst = fnInst(mfragType, gate);
+    uint32_t first = dbfGateTerm(gate);
+    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
+        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
+    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
+        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
+        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
+            utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
+        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
+        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
+        uint32_t ntype;
+        if (mtype == outType)
+            ntype = FN_BUF_Z;
+        else if (mtype == inType)
+            ntype = FN_BUF_A;
+        else
+            utExit("fnprepk:buildFragXin: wrong mport type");
+        uint32_t net = dboNetTerm(term);
+        if (!dbtNetExists(net)) utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
+        uint32_t nl = fnNetlistNetOf(net);
+        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
+        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
+    }
+}
+
+/* The embedded block's master netlist port type of a block master-port type. */
+static uint32_t fnZebNLPortType(uint32_t mtype)
+{
+    switch (mtype) {
+    case FN_Z_IN: return 183;
+    case FN_Z_OUT: return 184;
+    case FN_Z_INPUT: return 185;
+    case FN_Z_OUTPUT: return 186;
+    case FN_Z_BIPUT: return 187;
+    case FN_Z_XCLKIN: return 188;
+    case FN_Z_XCLKOUT: return 189;
+    default: utExit("fnprepk:buildFragZeb: wrong mport type");
+    }
+}
+
+void buildFragZeb(uint16_t gate)
+{
+    uint32_t inst = fnInst(FN_FRAG_ZEB, gate);
+    if (dbgNLInstMfragType(inst) != FN_FRAG_ZEB) utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "MFZEB == mfragType");
+    for (uint32_t term = dbfGateTerm(gate); term != FN_NONE; term = dbnGateTerm(term)) {
+        uint16_t mterm = dboMtermTerm(term);
+        uint32_t net = dboUNetMterm(mterm) != FN_NONE ? dboUNetMterm(mterm) : dboNetTerm(term);
+        uint32_t nl = FN_NONE;
+        if (net != FN_NONE) nl = fnNetlistNetOf(net);
+        if (net != FN_NONE && !dbtNLNetExists(nl))
+            utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtNetExists(dbNet) || dbtNLNetExists(nlNet)");
+        for (uint16_t sugg = dbfMtermSugg(mterm); sugg != FN_NONE16; sugg = dbnMtermSugg(sugg)) {
+            uint16_t mport = dboMportSugg(sugg);
+            uint32_t ntype = fnZebNLPortType(dbgMportType(mport));
+            std::string name = dbSymText(dbgMportNameSym(mport));
+            uint16_t mnl = fnBuildZebMNLPort(fnNetlist, ntype, name.c_str());
+            uint32_t portNet = net != FN_NONE ? nl : fnBuildGateMportNLNet(gate, mport, FN_NONE);
+            dbBuildNLPort(mnl, inst, portNet, mport);
+        }
+    }
+}
+
+/* --- the run ------------------------------------------------------------- */
+
+/* The pad master port of the pad cells that give the top block a port. */
+static uint32_t fnPadMportType(uint32_t mcellType)
+{
+    switch (mcellType) {
+    case FN_MC_BIDIR: return FN_B_IP;
+    case FN_MC_INPUT: return FN_I_IP;
+    case FN_MC_CLOCK: return FN_C_IP;
+    case FN_MC_CLOCKB: return FN_CB_IP;
+    default: return 0;
+    }
+}
+
+static void fnBuildTopBlock(void)
+{
+    fnTopBlock = dbcNLBlockFreeFirst();
+    dbsNLBlockNameSym(fnTopBlock, dbgDesignNameSym(dbDesign));
+    dbsNLBlockType(fnTopBlock, 0);
+    dbiNetlistNLBlock(fnNetlist, fnTopBlock);
+    dbiNetlistRootNLBlock(fnNetlist, fnTopBlock);
+    for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
+        uint32_t padType = fnPadMportType(fnMcellType(gate));
+        if (padType == 0) continue;
+        uint32_t net = fnqConnection(gate, padType).net;
+        if (!fnReal(net)) continue;
+        uint16_t port = dbcMNLPortFreeFirst();
+        dbsMNLPortNameSym(port, dbgNetNameSym(net));
+        dbsMNLPortDirection(port, dbgMportDirection(fnIndexedMport(padType)));
+        dbsMNLPortType(port, 0);
+        dbiNLBlockMNLPort(fnTopBlock, port);
+    }
+}
+
+static void fnBuildNetlistNets(void)
+{
+    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+        uint32_t nl = fnBuildNetNLNet(net);
+        if (net == vcc) dbsNetlistNetVcc(fnNetlist, nl);
+        if (net == gnd) dbsNetlistNetGnd(fnNetlist, nl);
+    }
+}
+
+static void fnNetlistGate(uint16_t gate)
+{
+    switch (fnMcellType(gate)) {
+    case FN_MC_LOGIC: buildFragLogic(gate); break;
+    case FN_MC_BIDIR: buildFragBidir(gate); break;
+    case FN_MC_INPUT: buildFragInput(gate); break;
+    case FN_MC_CLOCK: buildFragClock(gate); break;
+    case FN_MC_HSCK: buildFragSingleBuffer(gate, FN_FRAG_HS, FN_H_IC, FN_H_IZ); break;
+    case FN_MC_RAM: buildFragRam(gate); break;
+    case FN_MC_ZEBXIN: buildFragXin(gate, FN_FRAG_EXIN, FN_XI_IP, FN_XI_IZ); break;
+    case FN_MC_ZEBXOUT: buildFragXin(gate, FN_FRAG_EXOUT, FN_XO_I1, FN_XO_IP); break;
+    case FN_MC_ZEB: buildFragZeb(gate); break;
+    case FN_MC_CLOCKB: buildFragSingleBuffer(gate, FN_FRAG_IC, FN_CB_IP, FN_CB_IC); break;
+    case FN_MC_ZEBXCLKIN: buildFragSingleBuffer(gate, FN_FRAG_EXCLKIN, FN_XC_IC, FN_XC_IZ); break;
+    default: break;
+    }
+}
+
+int fnRunPrePackNetlister(bool showProgress)
+{
+    int32_t debug = dbqOptIntVal(DB_TOOL_FRAGMENT_NETLISTER, "Debug");
+    utStatus("Fragment-Level Netlister begin...");
+    bool ran = utProtect(FN_PREPK_FILE, (uint16_t)__LINE__, [&] {
+        fnBuildTopBlock();
+        fnBuildNetlistNets();
+        uint32_t done = 0;
+        for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
+            fnNetlistGate(gate);
+            if (showProgress) hkSetProgressPos(++done);
+        }
+        if (!utAbortFlag) {
+            if (debug & 2) fnDumpFragNetlist();
+            utStatus("Fragment-Level Netlister complete");
+        } else {
+            utStatus("Fragment-Level Netlister aborted!");
+        }
+    });
+    return ran ? 0 : 1;
+}
+
+void fnDumpFragNetlist(void)
+{
+    uint16_t root = dbfNetlistRootNLBlock(fnNetlist);
+    if (root == FN_NONE16 || !dbtNLBlockExists(root)) return;
+    for (uint32_t inst = dbfNLBlockSubNLInst(root); inst != FN_NONE; inst = dbnNLBlockSubNLInst(inst)) {
+        if (dbgNLInstType(inst) != 1) continue;
+        utLogDebug("Frag: %s, Mfrag: %s", fnStringText(dbgNLInstNameStr(inst)).c_str(),
+                   fngMfragTypeName(dbgNLInstMfragType(inst)));
+        for (uint32_t port = dbfNLInstNLPort(inst); port != FN_NONE; port = dbnNLInstNLPort(port)) {
+            uint32_t net = dboNLNetNLPort(port);
+            if (net == FN_NONE) continue;
+            uint16_t mnl = dboMNLPortNLPort(port);
+            if (fnMakeNames)
+                utLogDebug("   Port: %u, Mport: %s, NetName: %s, Net:%u", port, dbSymText(dbgMNLPortNameSym(mnl)),
+                           fnStringText(dbgNLNetNameStr(net)).c_str(), net);
+            else
+                utLogDebug("   Port: %u, Mport: %u, NetName: NULL, Net:%u", port, (unsigned)mnl, net);
+        }
+    }
+}
