@@ -728,6 +728,7 @@ std::string Gen::source()
           << ", .poolCount = " << c.pools.size() << ", .dbmObj = 0xFFFF";
         /* a transient store grows each class by the schema's size and growth */
         if (s.unregistered) o << ", .size = " << c.initialSize << ", .grow = " << c.growth;
+        if (s.unregistered && s.growExact) o << ", .growPlusOne = 0";
         o << "};\n\n";
     }
     /* relation descriptors */
@@ -769,7 +770,7 @@ std::string Gen::source()
         for (size_t i = 0; i < byPos.size(); i++) counts += (i ? ", " : "") + byPos[i];
         if (!ext) {
             /* the store form's create takes a released id first */
-            std::string make = s.storeVerbs && c.list ? "ddStoreCreateFreeFirst(" : "ddStoreCreate(";
+            std::string make = s.storeVerbs && c.list && !s.createNextFirst ? "ddStoreCreateFreeFirst(" : "ddStoreCreate(";
             o << I << " " << vNew(C) << "(" << (args.empty() ? "void" : args) << ")\n{\n";
             if (s.unregistered)
                 o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)

@@ -141,7 +141,7 @@ void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line)
         return;
     }
     uint32_t a = *cls->allocated;
-    ddStoreResize(cls, a == 0 ? cls->size : (uint64_t)a + (uint64_t)a * cls->grow / 100 + 1);
+    ddStoreResize(cls, a == 0 ? cls->size : (uint64_t)a + (uint64_t)a * cls->grow / 100 + cls->growPlusOne);
 }
 
 void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line)

@@ -118,6 +118,7 @@ struct ddStoreClass {
     /* growth of an unregistered class: first capacity, then + grow % + 1 */
     uint32_t size = DD_STORE_FIRST_SIZE;   /* first capacity */
     uint32_t grow = 50;                    /* percentage added by each later growth */
+    uint8_t growPlusOne = 1;               /* 1: each later growth adds one record more */
 };
 
 /*

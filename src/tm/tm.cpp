@@ -15,6 +15,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
+#include "l1/l1.h"
 #include "lr/lrmapslots.h"
 #include "tm/tm.h"
 #include "wt/wtbuild.h"
@@ -144,4 +145,5 @@ void tmInstallMapper(void)
 {
     lrMapperSlots.tmTechMap = tmTechMap;
     lrMapperSlots.tmRestore = tmRestore;
+    lrMapperSlots.l1Reoptimize = l1Reoptimize;
 }

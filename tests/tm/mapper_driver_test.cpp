@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "l1/l1.h"
 #include "lr/lrdrive.h"
 #include "lr/lrmapslots.h"
 #include "lrgennet.h"
@@ -203,6 +204,7 @@ TEST_F(MapperDriver, TheInstallFillsTheOptimizersMapperSlots)
     tmInstallMapper();
     EXPECT_EQ(lrMapperSlots.tmTechMap, &tmTechMap);
     EXPECT_EQ(lrMapperSlots.tmRestore, &tmRestore);
+    EXPECT_EQ(lrMapperSlots.l1Reoptimize, &l1Reoptimize);
     makePrePackNetlist();
     lrMapperSlots.tmTechMap();
     EXPECT_EQ(version(), 9400);
@@ -215,7 +217,9 @@ TEST_F(MapperDriver, TheOptimizerMapsThroughTheSlotAndRestoresWithoutReoptimizer
 {
     makePrePackNetlist();
     lrResetMapperSlots();
+    void (*missing)(void) = lrMapperSlots.l1Reoptimize;
     tmInstallMapper();
+    lrMapperSlots.l1Reoptimize = missing;
     setOpt("Level", 1);
     testWriteFile(utLogFileName, "");
     EXPECT_FALSE(lrOptimize());
@@ -227,4 +231,19 @@ TEST_F(MapperDriver, TheOptimizerMapsThroughTheSlotAndRestoresWithoutReoptimizer
     /* the mapping was undone */
     EXPECT_EQ(version(), 0);
     EXPECT_EQ(blocks(), 0u);
+}
+
+TEST_F(MapperDriver, TheOptimizerMapsAndReoptimizesThroughTheInstall)
+{
+    makePrePackNetlist();
+    lrResetMapperSlots();
+    tmInstallMapper();
+    setOpt("Level", 1);
+    testWriteFile(utLogFileName, "");
+    EXPECT_TRUE(lrOptimize()) << log();
+    lrResetMapperSlots();
+    EXPECT_EQ(utAbortFlag, 0);
+    EXPECT_FALSE(logHas("Error during logic reoptimization.")) << log();
+    EXPECT_EQ(version(), 9400);
+    EXPECT_GT(blocks(), 0u);
 }

@@ -255,6 +255,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
                 v > 0 && v <= 1000000) {
                 (w[i] == "size" ? s.defaultSize : s.defaultGrowth) = static_cast<int>(v);
                 i++;
+            } else if (w[i] == "exact") {
+                s.growExact = true;
             } else {
                 r.error("bad default option \"" + w[i] + "\"");
                 return;
@@ -264,10 +266,12 @@ void statement(Reader &r, const std::vector<std::string> &w)
     }
     if (k == "verbs") {
         bool plural = w.size() == 3 && w[1] == "long" && w[2] == "plural";
-        if ((w.size() != 2 && !plural) || (w[1] != "long" && w[1] != "short" && w[1] != "store")) {
-            r.error("verbs needs long, long plural, short or store");
+        bool nextFirst = w.size() == 3 && w[1] == "store" && w[2] == "nextfirst";
+        if ((w.size() != 2 && !plural && !nextFirst) || (w[1] != "long" && w[1] != "short" && w[1] != "store")) {
+            r.error("verbs needs long, long plural, short, store or store nextfirst");
             return;
         }
+        s.createNextFirst = nextFirst;
         s.longVerbs = w[1] == "long";
         s.pluralFreeAll = plural;
         s.storeVerbs = w[1] == "store";

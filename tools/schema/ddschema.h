@@ -21,8 +21,14 @@
 **       Names of the operations (short: <p>c<C> ...; long: <p>New<C> ...;
 **       store: <p>Create<C>, <p>Free<C>, <p>Destroy<C>, <p>Realloc<C>s,
 **       <p>Insert/<p>Remove<O><R><M>, <p>FreeAll<C>s).
-**   default [size <n>] [grow <percent>]
+**   verbs store nextfirst
+**       The store names, with <p>Create<C> taking the next unused id while
+**       it is below the capacity and a released id only then (the plain
+**       store form takes a released id first).
+**   default [size <n>] [grow <percent>] [exact]
 **       Initial size and growth percentage of classes that give none.
+**       exact: a transient store grows by the percentage alone, without
+**       the one record added after it (42, 63, 94 ... at 50).
 **   typedef <Name> <bytes>        a named value type of that width
 **   typedef <Name> 0 width <bytes>
 **       Width 0 in the dictionary: the registration states the width, which
@@ -249,6 +255,8 @@ struct Schema {
     bool pluralFreeAll = false; /* "verbs long plural": the free-all keeps the short form's <p>FreeAll<C>s */
     bool storeVerbs = false; /* "verbs store": Create/Free/Destroy/Insert/Remove/Realloc names */
     bool unregistered = false; /* a transient store: not in the dictionary, never saved */
+    bool growExact = false; /* "default ... exact": growth by the percentage without the added one */
+    bool createNextFirst = false; /* "verbs store nextfirst": create takes the next unused id first */
     std::vector<Typedef> typedefs;
     std::vector<Enum> enums;
     std::vector<Class> classes; /* declaration order, extern classes among them */

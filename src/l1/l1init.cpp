@@ -1,0 +1,291 @@
+/*
+** l1init.cpp -- the re-optimizer's netlist built from the chip database's
+** placement blocks, block ports and nets: a Net for every chip-database
+** net id, a symbol for every net, the equation of every logic-cell driver,
+** the delay of a logic cell used as a buffer and the wire-delay estimates;
+** the usage queries on master-port types.
+*/
+#include <vector>
+
+#include "l1/l1.h"
+#include "l1/l1db.h"
+
+uint32_t l1VccNet = 0xFFFFFFFFu, l1GndNet = 0xFFFFFFFFu;
+float l1BufferDelay = 0, l1FanoutIntercept = 0, l1FanoutSlope = 0;
+std::vector<char> l1NameBuffer; /* the net naming's buffer (l1.cpp) */
+
+/* ------------------------------------------------------ usage queries */
+
+uint16_t l1GetPortUsage(uint32_t type)
+{
+    switch (type) {
+    case 393: case 394: case 419: case 420: case 425: return L1_UQ;
+    case 395: case 403: case 404: case 405: case 406: case 423: return L1_UO;
+    case 407: case 408: case 409: case 410: case 418: case 422: return L1_UN;
+    case 451: case 452: case 453: case 455: case 457:
+    case 472: case 473: case 475:
+    case 481: case 482: case 484: case 485: return L1_UIO;
+    default: break;
+    }
+    if (type >= 396 && type <= 402) return L1_UA;
+    if (type >= 411 && type <= 417) return L1_UF;
+    utExit("l1GetPortUsage: Unkown mport");
+}
+
+uint16_t l1GetOutputPortTransitiveUsage(uint32_t type)
+{
+    switch (type) {
+    case 393: return 107;
+    case 395: return 99;
+    case 396: return 1;
+    case 417: return 2;
+    case 418: return 66;
+    case 455: case 457: case 473: case 475: case 482: case 484: case 485: return 128;
+    default: utExit("l1GetOutputPortTransitiveUsage: Unkown mport");
+    }
+}
+
+bool l1BlockHasOnePortOfUsage(uint32_t block, uint16_t usage)
+{
+    int n = 0;
+    for (uint32_t p = l1fBlockInPort(block); p != l10Port; p = l1nBlockInPort(p))
+        if (l1GetPortUsage(l1gPortType(p)) == usage) n++;
+    for (uint32_t p = l1fBlockOutPort(block); p != l10Port; p = l1nBlockOutPort(p))
+        if (l1GetPortUsage(l1gPortType(p)) == usage) n++;
+    return n == 1;
+}
+
+bool l1PortIsOutput(uint32_t port) { return l1TypeIsOutput(l1gPortType(port)); }
+
+bool l1CellHasFixedGate(uint16_t dbCell)
+{
+    for (uint16_t g = dbfCellGate(dbCell); dbtGateExists(g); g = dbnCellGate(g))
+        if (dbgGateUsed(g) && dbgGateFixed(g)) return true;
+    return false;
+}
+
+/* ---------------------------------------------------- output equations */
+
+static uint32_t l1InputLit(uint32_t port, uint8_t inv)
+{
+    return l1NewLitOp(l1fNetSym(l1Port_oNet[port]), inv);
+}
+
+static bool l1HasNet(uint32_t port) { return l1Port_oNet[port] != l10Net && l1fNetSym(l1Port_oNet[port]) != l10Sym; }
+
+/* The AND of a fragment: VCC and one literal per input of the fragment. */
+static uint32_t l1AndFunction(uint32_t block, uint32_t first)
+{
+    uint32_t op = l1NewOp(3, 0);
+    l1InsertOpOp(op, l1NewLitOp(l1VccSym, 0));
+    for (uint32_t p = l1fBlockInPort(block); p != l10Port; p = l1nBlockInPort(p)) {
+        uint32_t t = l1gPortType(p);
+        if (t < first || t > first + 5 || !l1HasNet(p)) continue;
+        l1InsertOpOp(op, l1InputLit(p, (uint8_t)((t - first) % 2)));
+    }
+    return op;
+}
+
+static uint32_t l1PairFunction(uint32_t block, uint32_t plain, uint32_t inverted)
+{
+    uint32_t a = l10Port, b = l10Port;
+    for (uint32_t p = l1fBlockInPort(block); p != l10Port; p = l1nBlockInPort(p)) {
+        if (!l1HasNet(p)) continue;
+        if (l1gPortType(p) == plain) a = p;
+        if (l1gPortType(p) == inverted) b = p;
+    }
+    uint32_t op = l1NewOp(3, 0);
+    if (a == l10Port && b == l10Port) l1InsertOpOp(op, l1NewLitOp(l1VccSym, 0));
+    if (a != l10Port) l1InsertOpOp(op, l1InputLit(a, 0));
+    if (b != l10Port) l1InsertOpOp(op, l1InputLit(b, 1));
+    return op;
+}
+
+/* s selects b, not-s selects a. */
+static uint32_t l1Mux(uint32_t s, uint32_t a, uint32_t b)
+{
+    uint32_t x = l1NewOp(2, 0);
+    uint32_t first = l1NewOp(3, 0), second = l1NewOp(3, 0);
+    uint32_t ns = l1CopyOps(s);
+    l1sOpInv(ns, (uint8_t)!l1gOpInv(ns));
+    l1InsertOpOp(first, a);
+    l1InsertOpOp(first, ns);
+    l1InsertOpOp(second, b);
+    l1InsertOpOp(second, s);
+    l1InsertOpOp(x, first);
+    l1InsertOpOp(x, second);
+    return x;
+}
+
+static uint32_t l1NFunction(uint32_t block)
+{
+    return l1Mux(l1AndFunction(block, L1_F1), l1PairFunction(block, L1_D1, L1_D2),
+                 l1PairFunction(block, L1_E1, L1_E2));
+}
+
+static uint32_t l1OFunction(uint32_t block)
+{
+    uint32_t fbc = l1Mux(l1AndFunction(block, L1_F1), l1PairFunction(block, L1_B1, L1_B2),
+                         l1PairFunction(block, L1_C1, L1_C2));
+    return l1Mux(l1AndFunction(block, L1_A1), fbc, l1NFunction(block));
+}
+
+uint32_t l1BuildOutputEquation(uint32_t block, uint32_t sym, uint32_t type)
+{
+    uint32_t tree;
+    switch (type) {
+    case L1_QZ:
+    case L1_OZ: tree = l1OFunction(block); break;
+    case L1_AZ: tree = l1AndFunction(block, L1_A1); break;
+    case L1_FZ: tree = l1AndFunction(block, L1_F1); break;
+    case L1_NZ: tree = l1NFunction(block); break;
+    default: return l10Equ;
+    }
+    uint32_t temp = l1NewEqu(sym, tree);
+    uint32_t e = l1Canonical(temp);
+    l1DeleteEqu(temp);
+    return e;
+}
+
+uint32_t l1GetPortEquation(uint32_t port)
+{
+    uint32_t net = l1Port_oNet[port];
+    return l1BuildOutputEquation(l1Port_oBlock[port], net == l10Net ? l10Sym : l1fNetSym(net), l1gPortType(port));
+}
+
+/* ---------------------------------------------------------- buffer delay */
+
+static uint16_t l1NeedMport(uint32_t type, const char *name)
+{
+    uint16_t m = dbIndexedMports != nullptr && type <= DB_MAX_MPORT_TYPE ? dbIndexedMports[type] : db0Mport;
+    if (!dbtMportExists(m)) utError("l1BuildNetlist: no master port %s", name);
+    return m;
+}
+
+static double l1ArcDelay(uint16_t from, uint16_t to, const char *fromName, const char *toName)
+{
+    for (uint32_t t = dbfMportStartTrail(from); dbtTrailExists(t); t = dbnMportStartTrail(t))
+        if (dboStopMportStopTrail(t) == to) {
+            float f = dbgRootDelayFactor(dbRoot);
+            return (dbgTrailRise(t) * f + dbgTrailFall(t) * f) / 2;
+        }
+    utError("l1BuildNetlist: no trail from %s to %s", fromName, toName);
+}
+
+static void l1ComputeBufferDelay(void)
+{
+    uint16_t az = l1NeedMport(L1_AZ, "AZ"), a1 = l1NeedMport(L1_A1, "A1"), a3 = l1NeedMport(L1_A3, "A3");
+    uint16_t a5 = l1NeedMport(L1_A5, "A5"), os = l1NeedMport(L1_OS, "OS");
+    double out = l1ArcDelay(os, az, "OS", "AZ");
+    double best = l1ArcDelay(a1, os, "A1", "OS") + out;
+    double d3 = l1ArcDelay(a3, os, "A3", "OS") + out;
+    if (d3 < best) best = d3;
+    double d5 = l1ArcDelay(a5, os, "A5", "OS") + out;
+    if (d5 < best) best = d5;
+    l1BufferDelay = (float)best;
+}
+
+/* ------------------------------------------------------------------ build */
+
+void l1CheckConstantNets(void)
+{
+    for (uint32_t n = l1PT_.NetFirst; n != l10Net; n = l1nNet_(n)) {
+        if (l1gNetDbNet(n) == dbgDesignNetGnd(dbDesign) && (l1oNetSym(l1GndSym) != n || l1fNetSym(n) != l1GndSym))
+            utExit("checkNets: bad GND net");
+        if (l1gNetDbNet(n) == dbgDesignNetVcc(dbDesign) && (l1oNetSym(l1VccSym) != n || l1fNetSym(n) != l1VccSym))
+            utExit("checkNets: bad VCC net");
+    }
+}
+
+void l1BuildNetlist(void)
+{
+    l1SymCounter = 1;
+    l1StartRecords();
+    l1NameBuffer.assign(512, 0);
+    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+        uint32_t blk = l1NewBlock(dbgMcellType(dboMcellBlock(b)), dbgBlockUsage(b));
+        l1sBlockDontTouch(blk, dbgBlockDontTouch(b));
+        for (uint32_t bp = dbfBlockBort(b); dbtBortExists(bp); bp = dbnBlockBort(bp)) {
+            uint32_t p = l1NewPort(blk, dbgMportType(dboMportBort(bp)), dboTermBort(bp));
+            l1sPortDbNet(p, dboNetBort(bp));
+        }
+        uint16_t cell = dboCellBlock(b);
+        if (cell != 0xFFFFu && dbtCellExists(cell) && l1CellHasFixedGate(cell)) {
+            uint32_t c = l1NewCell(l1gBlockType(blk));
+            l1sCellDbCell(c, cell);
+            l1InsertCellBlock(c, blk);
+            l1sCellFixed(c, 1);
+            l1sCellUsage(c, l1gBlockUsage(blk));
+            l1sBlockFixed(blk, 1);
+        }
+    }
+    uint32_t count = dbMainBlock.NetUsed;
+    for (uint32_t i = 0; i < count; i++) l1NewNet(l10Net, l10Net, 0);
+    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+    l1VccNet = l1GndNet = l10Net;
+    for (uint32_t n = 0; n < count; n++) {
+        if (n == vcc) l1VccNet = n;
+        else if (n == gnd) l1GndNet = n;
+        l1sNetDbNet(n, n);
+        l1sNetPriority(n, dbgNetPrior(n));
+    }
+    l1KeyBufferStart();
+    for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p)) {
+        uint32_t n = l1gPortDbNet(p);
+        if (n >= count) continue; /* a block port on no net: nothing to join */
+        l1ConnectPort(p, n);
+    }
+    l1InitConv();
+    for (uint32_t n = l1PT_.NetFirst; n != l10Net; n = l1nNet_(n)) l1NewSym(n);
+    l1VccSym = l1VccNet != l10Net ? l1fNetSym(l1VccNet) : l10Sym;
+    l1GndSym = l1GndNet != l10Net ? l1fNetSym(l1GndNet) : l10Sym;
+    if (l1VccSym != l10Sym) l1sSymId(l1VccSym, L1_VCC_ID);
+    if (l1GndSym != l10Sym) l1sSymId(l1GndSym, L1_GND_ID);
+    for (uint32_t n = l1PT_.NetFirst; n != l10Net; n = l1nNet_(n))
+        if (l1fNetOutPort(n) != l10Port) l1Net_fEqu[n] = l1GetPortEquation(l1fNetOutPort(n));
+    l1ComputeBufferDelay();
+    l1CheckConstantNets();
+}
+
+void l1FreeNetlist(void)
+{
+    l1KeyBufferFree();
+    l1EndConv();
+    l1FreeAll();
+    std::vector<char>().swap(l1NameBuffer);
+}
+
+/* ------------------------------------------------------ delay estimates */
+
+void l1EstimateNetDelays(void)
+{
+    l1FanoutIntercept = (float)((dbgRootFanoutRiseCoeff(dbRoot) + dbgRootFanoutFallCoeff(dbRoot)) / 2);
+    l1FanoutSlope = (float)((dbgRootFanoutRiseSlope(dbRoot) + dbgRootFanoutFallSlope(dbRoot)) * 1.5 / 2);
+    for (uint32_t n = l1PT_.NetFirst; n != l10Net; n = l1nNet_(n)) l1EstimateNetDelay(n);
+    if (l1VccNet != l10Net) l1sNetDelay(l1VccNet, 0);
+    if (l1GndNet != l10Net) l1sNetDelay(l1GndNet, 0);
+}
+
+void l1EstimateNetDelay(uint32_t net)
+{
+    for (uint32_t p = l1fNetInPort(net); p != l10Port; p = l1nNetInPort(p)) l1sBlockVisited(l1Port_oBlock[p], 0);
+    uint16_t blocks = 0;
+    for (uint32_t p = l1fNetInPort(net); p != l10Port; p = l1nNetInPort(p)) {
+        uint32_t b = l1Port_oBlock[p];
+        if (l1gBlockVisited(b)) continue;
+        l1sBlockVisited(b, 1);
+        blocks++;
+    }
+    bool pad = false;
+    uint16_t drivers = 0;
+    for (uint32_t p = l1fNetOutPort(net); p != l10Port; p = l1nNetOutPort(p)) {
+        uint32_t t = l1gBlockType(l1Port_oBlock[p]);
+        if (t == L1_INPUT || t == L1_CLOCK) pad = true;
+        drivers++;
+    }
+    const double k02 = 0.2f, k10 = 10.0f, k05 = 0.5f;
+    double v;
+    if (pad) v = (k02 * l1FanoutSlope * blocks / drivers + l1FanoutIntercept) * k10 + k05;
+    else v = (blocks * (double)l1FanoutSlope + l1FanoutIntercept) * k10 + k05;
+    l1sNetDelay(net, (uint16_t)(int32_t)v);
+}
