@@ -1,0 +1,78 @@
+/*
+** reoptimized_function_test.cpp -- whole re-optimizer runs on designs the
+** technology mapper wrote back: at "Level" 1 and 2 the rewritten blocks
+** compute at the flip-flops and output pads what the mapped blocks did.
+*/
+#include "../tm/tmfixture.h"
+
+#include <vector>
+
+#include "l1/l1.h"
+#include "lrgennet.h"
+
+namespace {
+
+class ReoptimizedFunction : public TmFixture {
+protected:
+    /* (Generated designs stay small: FNX7M04 has six bonded bidirectional
+       pads.)  Maps the loaded design, re-optimizes it at the level and compares the
+       block evaluator before and after over vectors. */
+    void reoptimizeAndCompare(int level)
+    {
+        makePrePackNetlist();
+        tmTechMap();
+        ASSERT_EQ(utAbortFlag, 0) << log();
+        setOpt("Level", level);
+        dbSetOptStringVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "Goal", "Area");
+        std::vector<TmObserved> want;
+        {
+            TmBlockEval before;
+            for (int v = 0; v < 32; v++)
+                want.push_back(before.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); }));
+        }
+        try {
+            l1Reoptimize();
+        } catch (const TestExit &e) {
+            FAIL() << e.text;
+        }
+        ASSERT_EQ(utAbortFlag, 0) << testLastMessage();
+        TmBlockEval after;
+        for (int v = 0; v < 32; v++) {
+            TmObserved got = after.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); });
+            ASSERT_FALSE(want[v].empty());
+            for (const auto &[key, value] : want[v]) {
+                auto it = got.find(key);
+                ASSERT_NE(it, got.end()) << key << " not written back";
+                EXPECT_EQ(it->second, value) << key << " vector " << v;
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ReoptimizedFunction, MappedChipFilesComputeAsBefore)
+{
+    for (int level : {1, 2})
+        for (const char *file : {"fn/fnx7m04_logic.chp", "tm/mixed_logic.chp"}) {
+            SCOPED_TRACE(std::string(file) + " level " + std::to_string(level));
+            loadChip(std::string(FENNIC_TEST_DATA) + "/" + file);
+            reoptimizeAndCompare(level);
+        }
+}
+
+TEST_F(ReoptimizedFunction, MappedGeneratedNetlistsComputeAsBefore)
+{
+    struct Case {
+        uint32_t gates, seed;
+    } cases[] = {{4, 1}, {4, 2}, {4, 3}, {5, 7}, {6, 4}};
+    for (int level : {1, 2})
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::to_string(k.gates) + " gates, seed " + std::to_string(k.seed) + ", level " +
+                         std::to_string(level));
+            std::string path = testFolder() + "/net.chp";
+            testWriteFile(path, lrgenNetlist7(k.gates, k.seed));
+            loadChip(path);
+            reoptimizeAndCompare(level);
+        }
+}
