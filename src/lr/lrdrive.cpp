@@ -122,7 +122,7 @@ bool lrLogicOptimizer(void)
     auto flow = [&] {
         bool family1 = dbgCurrentFamilyType() == KX_ORLEND1;
         lrBuilBlocksFromGates(1);
-        if (genDbNetwork == 2) lrBuildDbNetwork();
+        if (genDbNetwork == 2) lrCurrentDbNetwork = lrBuildDbNetwork();
         lrReduceHighFanout();
         hkProgressText("Initializing logic optimizer...");
         hkSetProgressRange(100);
@@ -142,7 +142,7 @@ bool lrLogicOptimizer(void)
             lrTechMap(speed);
             lrCheckNetwork();
         }
-        if (genLrNetwork == 2) lrBuildMNetwork();
+        if (genLrNetwork == 2) lrCurrentMNetwork = lrBuildMNetwork();
         if (postTechOpt == 2) {
             utLogPrintf("Running Post Technology Optimization ...\n");
             lrPostTechOpt();

@@ -108,8 +108,10 @@ uint16_t pkMakeDualMterm(uint16_t oldMterm, uint16_t mgate)
     uint16_t mterm = dbBuildMterm(name, mgate, tie);
     std::vector<uint16_t> ports;
     for (uint16_t s = dbfMtermSugg(oldMterm); s != db0Sugg; s = dbnMtermSugg(s)) ports.push_back(dboMportSugg(s));
-    for (uint16_t m : ports) dbBuildSugg(mterm, m);
-    for (uint16_t m : ports) dbBuildSugg(mterm, pkMirrorMport(m));
+    /* the list reads the old suggestions in their order, then their
+       mirrors; each suggestion built goes to the head of the list */
+    for (size_t k = ports.size(); k-- > 0;) dbBuildSugg(mterm, pkMirrorMport(ports[k]));
+    for (size_t k = ports.size(); k-- > 0;) dbBuildSugg(mterm, ports[k]);
     return mterm;
 }
 
