@@ -15,14 +15,20 @@
 ** Each reports "cells", the logic cells pkMain uses on the design
 ** (pkCountUsedLogicCells after packing), "gates", and "ns_per_cell", the
 ** timed call's time per used logic cell.  BM_Reoptimize also reports
-** "utilization", the cells the re-optimized design needs ("Utilization").
-** A run whose timed call fails (utAbortFlag set, pkMain false) is an
-** error of the run.  The program is installed as benchdata.h says.
+** "utilization", the cells the re-optimized design needs ("Utilization"),
+** "buffer_nets", the nets the speed pass made (named with "_LRBUF"), and
+** "largest_net", the largest net id after the run.  The mapping runs take
+** a fixed number of iterations per size, since each re-optimization maps
+** the design again first.  A run whose timed call fails (utAbortFlag set,
+** pkMain false) is an error of the run.  The program is installed as
+** benchdata.h says.
 */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "benchdata.h"
@@ -31,6 +37,7 @@
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
+#include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
@@ -38,6 +45,7 @@
 #include "fn/fnprepk.h"
 #include "hooks/hooks.h"
 #include "l1/l1.h"
+#include "l1/l1speed.h"
 #include "lrgennet.h"
 #include "ls/lsload.h"
 #include "pk/pk.h"
@@ -114,6 +122,7 @@ bool benchLoad(benchmark::State &state, uint32_t gates)
     }
     dbFragPrePackNetlist = netlist;
     tmInstallMapper();
+    l1InstallSpeedPass();
     return true;
 }
 
@@ -200,6 +209,13 @@ void BM_Reoptimize(benchmark::State &state)
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
     state.counters["utilization"] = dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization");
+    uint32_t largestNet = 0, bufferNets = 0;
+    for (uint32_t n = dbMainBlock.NetFirst; dbtNetExists(n); n = dbnNet_(n)) {
+        largestNet = std::max(largestNet, n);
+        if (strstr(dbSymText(dbgNetNameSym(n)), "_LRBUF")) bufferNets++;
+    }
+    state.counters["largest_net"] = largestNet;
+    state.counters["buffer_nets"] = bufferNets;
     benchReport(state, gates, cells, reoptimizing);
     benchStop();
 }
@@ -229,20 +245,36 @@ void BM_Pack(benchmark::State &state)
     benchStop();
 }
 
-void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{256}, {1024}, {4096}, {16384}}); }
+/* The sizes, smallest first, with the iterations of the mapping runs (the
+   re-optimization maps again before each of its runs, not timed). */
+struct BenchSize {
+    int64_t cells, iterations;
+};
+const BenchSize benchSizeList[] = {{256, 8}, {1024, 3}, {4096, 1}, {16384, 1}};
 
-void levelSizes(benchmark::internal::Benchmark *b)
+void benchRegister(void)
 {
-    std::vector<std::vector<int64_t>> sets;
-    for (int64_t cells : {256, 1024, 4096, 16384})
-        for (int64_t level : {1, 2}) sets.push_back({cells, level});
-    benchSizes(b, sets, 2);
+    for (size_t i = 0; i < sizeof benchSizeList / sizeof benchSizeList[0] && (!benchSmallestOnly() || i == 0); i++) {
+        const BenchSize &s = benchSizeList[i];
+        benchmark::RegisterBenchmark("BM_TechMap", BM_TechMap)
+            ->ArgName("cells")
+            ->Arg(s.cells)
+            ->Iterations(s.iterations)
+            ->Unit(benchmark::kMillisecond);
+        for (int64_t level : {1, 2})
+            benchmark::RegisterBenchmark("BM_Reoptimize", BM_Reoptimize)
+                ->ArgNames({"cells", "level"})
+                ->Args({s.cells, level})
+                ->Iterations(s.iterations)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_TechMap)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reoptimize)->ArgNames({"cells", "level"})->Apply(levelSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv) { return benchMain(argc, argv); }
+int main(int argc, char **argv)
+{
+    benchRegister();
+    return benchMain(argc, argv);
+}
