@@ -2,8 +2,10 @@
 ** l1heap.cpp -- the re-optimizer's cost heaps: entries ordered by a signed
 ** cost, largest first, in the slots of a Harray; every entry knows its slot.
 ** An entry taken out from the middle is settled by the removed entry's cost.
+** The heap order is the optimizer's (lr/lrheaporder.h).
 */
 #include "l1/l1.h"
+#include "lr/lrheaporder.h"
 
 static uint32_t l1NewHarray(uint32_t n)
 {
@@ -27,28 +29,12 @@ static void l1SwapSlots(uint32_t heap, uint32_t i, uint32_t j)
     l1sHentryIndex(a, j);
 }
 
-static void l1SiftUp(uint32_t heap, uint32_t i)
-{
-    while (i > 0) {
-        uint32_t p = (i - 1) / 2;
-        if (l1SlotCost(heap, p) >= l1SlotCost(heap, i)) break;
-        l1SwapSlots(heap, p, i);
-        i = p;
-    }
-}
-
-static void l1SiftDown(uint32_t heap, uint32_t i, uint32_t n)
-{
-    for (;;) {
-        uint32_t l = 2 * i + 1, r = 2 * i + 2, c;
-        if (r < n && l1SlotCost(heap, l) < l1SlotCost(heap, r)) c = r;
-        else if (l < n) c = l;
-        else return;
-        if (l1SlotCost(heap, i) >= l1SlotCost(heap, c)) return;
-        l1SwapSlots(heap, i, c);
-        i = c;
-    }
-}
+/* The heap's slots as the shared heap order reads them. */
+struct l1HeapSlots {
+    uint32_t heap;
+    int32_t cost(uint32_t i) const { return l1SlotCost(heap, i); }
+    void swap(uint32_t i, uint32_t j) const { l1SwapSlots(heap, i, j); }
+};
 
 uint32_t l1NewHeap(void)
 {
@@ -83,7 +69,8 @@ uint32_t l1HeapInsert(uint32_t heap, int32_t cost, uint32_t data)
     }
     l1Slot(heap, slot) = e;
     l1sHentryIndex(e, slot);
-    l1SiftUp(heap, slot);
+    l1HeapSlots slots{heap};
+    lrHeapOrderSiftUp(slots, slot);
     return e;
 }
 
@@ -95,7 +82,8 @@ uint32_t l1HeapPop(uint32_t heap)
     uint32_t last = l1Slot(heap, tail);
     l1Slot(heap, 0) = last;
     l1sHentryIndex(last, 0);
-    l1SiftDown(heap, 0, tail);
+    l1HeapSlots slots{heap};
+    lrHeapOrderSiftDown(slots, 0, tail);
     return top;
 }
 
@@ -110,21 +98,15 @@ void l1HeapRemove(uint32_t heap, uint32_t entry)
     l1sHentryIndex(last, i);
     l1FreeHentry(entry);
     if (i == tail) return; /* the last slot: the heap is only shorter */
-    if (i > 0 && l1SlotCost(heap, (i - 1) / 2) > k) l1SiftUp(heap, i);
-    else l1SiftDown(heap, i, tail);
+    l1HeapSlots slots{heap};
+    lrHeapOrderSettle(slots, i, tail, k, LR_HEAP_BY_REMOVED_COST);
 }
 
-static uint16_t l1CountFrom(uint32_t heap, uint16_t slot, int32_t cost)
+uint16_t l1HeapCountAtLeast(uint32_t heap, int32_t cost)
 {
-    if (l1SlotCost(heap, slot) < cost) return 0;
-    uint16_t n = 1;
-    uint16_t l = (uint16_t)(2 * slot + 1), r = (uint16_t)(2 * slot + 2);
-    if (l < l1gHeapTail(heap)) n = (uint16_t)(n + l1CountFrom(heap, l, cost));
-    if (r < l1gHeapTail(heap)) n = (uint16_t)(n + l1CountFrom(heap, r, cost));
-    return n;
+    l1HeapSlots slots{heap};
+    return lrHeapOrderCountFrom(slots, (uint16_t)l1gHeapTail(heap), 0, cost);
 }
-
-uint16_t l1HeapCountAtLeast(uint32_t heap, int32_t cost) { return l1CountFrom(heap, 0, cost); }
 
 void l1DestroyHeap(uint32_t heap)
 {

@@ -2,12 +2,14 @@
 ** l1htbl.cpp -- the re-optimizer's key buffer and hash tables.  A key is
 ** built byte by byte in the one module buffer, its hash kept as it grows;
 ** tables file entries under the buffer's key in chains of Entry records
-** whose heads lie in a bucket Array.
+** whose heads lie in a bucket Array.  The hash step is the optimizer's
+** (lr/lrhashstep.h).
 */
 #include <vector>
 
 #include "dd/ddrutil.h"
 #include "l1/l1.h"
+#include "lr/lrhashstep.h"
 
 #define L1_KEY_MAX 32768u
 
@@ -46,8 +48,7 @@ void l1KeyAddByte(uint8_t byte)
         l1KeyBuf.resize(l1KeyCap);
     }
     l1KeyBuf[l1KeyLen++] = byte;
-    uint32_t s = (uint32_t)(int32_t)(int8_t)byte;
-    l1KeyH = (l1KeyH << 5) ^ (s + l1KeyH) ^ (l1KeyH >> 27);
+    l1KeyH = lrHashStep(l1KeyH, byte);
 }
 
 void l1KeyAddU16(uint16_t value)

@@ -4,6 +4,8 @@
 */
 #include "lr/lrheap.h"
 
+#include "lr/lrheaporder.h"
+
 /* The cost of the entry at a position of the storage. */
 static int32_t lrHeapCostAt(uint16_t storage, uint32_t position)
 {
@@ -25,6 +27,13 @@ static void lrHeapSwap(uint16_t storage, uint32_t a, uint32_t b)
     lrHeapPlace(storage, a, eb);
     lrHeapPlace(storage, b, ea);
 }
+
+/* The storage's slots as the shared heap order reads them. */
+struct lrHeapSlots {
+    uint16_t storage;
+    int32_t cost(uint32_t position) const { return lrHeapCostAt(storage, position); }
+    void swap(uint32_t a, uint32_t b) const { lrHeapSwap(storage, a, b); }
+};
 
 uint16_t lrNewHeap(void)
 {
@@ -57,33 +66,14 @@ void lrGrowHeapStorage(uint16_t heap, uint32_t slots)
 
 void lrHeapSiftUp(uint16_t storage, uint32_t position)
 {
-    uint32_t p = position;
-    while (p > 0) {
-        uint32_t q = (p - 1) / 2;
-        if (lrHeapCostAt(storage, q) >= lrHeapCostAt(storage, p)) return;
-        lrHeapSwap(storage, p, q);
-        p = q;
-    }
+    lrHeapSlots slots{storage};
+    lrHeapOrderSiftUp(slots, position);
 }
 
 void lrHeapSiftDown(uint16_t storage, uint32_t position, uint32_t count)
 {
-    uint32_t i = position;
-    for (;;) {
-        uint32_t l = 2 * i + 1;
-        uint32_t r = 2 * i + 2;
-        uint32_t child;
-        if (r < count && lrHeapCostAt(storage, l) < lrHeapCostAt(storage, r)) {
-            child = r;
-        } else if (l < count) {
-            child = l;
-        } else {
-            return;
-        }
-        if (lrHeapCostAt(storage, i) >= lrHeapCostAt(storage, child)) return;
-        lrHeapSwap(storage, i, child);
-        i = child;
-    }
+    lrHeapSlots slots{storage};
+    lrHeapOrderSiftDown(slots, position, count);
 }
 
 uint32_t lrHeapInsert(uint16_t heap, int32_t cost, uint32_t data)
@@ -126,24 +116,18 @@ void lrHeapRemove(uint16_t heap, uint32_t entry)
         return;
     }
     uint32_t moved = lrxHarrayHentry(storage, tail);
+    int32_t removedCost = lrgHentryCost(entry);
     lrHeapPlace(storage, k, moved);
     lrSetHarrayHentry(storage, tail, lr0Hentry);
     lrFreeHentry(entry);
-    if (k > 0 && lrgHentryCost(moved) > lrHeapCostAt(storage, (k - 1) / 2)) {
-        lrHeapSiftUp(storage, k);
-    } else {
-        lrHeapSiftDown(storage, k, tail);
-    }
+    lrHeapSlots slots{storage};
+    lrHeapOrderSettle(slots, k, tail, removedCost, LR_HEAP_BY_MOVED_COST);
 }
 
 uint16_t lrHeapCountFrom(uint16_t storage, uint16_t count, uint16_t position, int32_t threshold)
 {
-    if (lrHeapCostAt(storage, position) < threshold) return 0;
-    uint16_t n = 1;
-    uint32_t l = 2u * position + 1, r = 2u * position + 2;
-    if (l < count) n = (uint16_t)(n + lrHeapCountFrom(storage, count, (uint16_t)l, threshold));
-    if (r < count) n = (uint16_t)(n + lrHeapCountFrom(storage, count, (uint16_t)r, threshold));
-    return n;
+    lrHeapSlots slots{storage};
+    return lrHeapOrderCountFrom(slots, count, position, threshold);
 }
 
 uint16_t lrHeapCountAtLeast(uint16_t heap, int32_t threshold)

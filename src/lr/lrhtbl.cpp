@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dd/ddrutil.h"
+#include "lr/lrhashstep.h"
 #include "lr/lrstore.h"
 
 uint32_t lrHashKeyLength = 0;
@@ -49,9 +50,7 @@ uint32_t lrHashAddChar(uint8_t c)
 {
     if (lrHashKeyLength == lrHashKeySize) lrGrowHashKey();
     lrHashKey[lrHashKeyLength++] = c;
-    uint32_t h = lrHashValue;
-    uint32_t sc = (uint32_t)(int32_t)(int8_t)c;
-    lrHashValue = (h << 5) ^ (sc + h) ^ (h >> 27);
+    lrHashValue = lrHashStep(lrHashValue, c);
     return lrHashValue;
 }
 

@@ -143,4 +143,17 @@ TEST_F(L1Tables, HeapRemoveKeepsOrderAndIndexes)
     l1DestroyHeap(h);
 }
 
+TEST_F(L1Tables, HeapRemovalSettlesByTheRemovedEntrysCost)
+{
+    uint32_t h = l1NewHeap();
+    std::vector<uint32_t> e;
+    for (int32_t c : {10, 9, 8, 5, 4, 7, 1}) e.push_back(l1HeapInsert(h, c, 0));
+    l1HeapRemove(h, e[1]);
+    /* the parent (10) is above the removed cost (9): the moved entry is only
+       sifted up and stays in slot 1 above its children 5 and 4 */
+    EXPECT_EQ(l1gHentryIndex(e[6]), 1u);
+    EXPECT_EQ(l1gHeapTail(h), 6u);
+    l1DestroyHeap(h);
+}
+
 } // namespace

@@ -85,6 +85,22 @@ TEST_F(L1Driver, TheSpeedPassRunsOnlyForTheVendorAndGoal)
     }
 }
 
+TEST_F(L1Driver, BelowLevel2NoPassRunsAndDebugDumpsTheSelects)
+{
+    uint32_t n0 = net("n0"), a = net("a"), z = net("z");
+    block("LOGIC", 1, {{"A2", vcc()}, {"AZ", n0}});
+    block("BIDIR", 128, {{"I2", n0}});
+    block("INPUT", 128, {{"IZ", a}});
+    block("LOGIC", 1, {{"A1", a}, {"AZ", z}});
+    setLevel(1);
+    dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
+    l1Reoptimize();
+    EXPECT_EQ(utAbortFlag, 0u);
+    EXPECT_EQ(blocksOfType(1).size(), 2u); /* the constant block is not absorbed */
+    std::string log = takeLog();
+    EXPECT_NE(log.find("z = a\n{a}\n"), std::string::npos) << log;
+}
+
 TEST_F(L1Driver, UtilisationCheckAtTheCellCount)
 {
     for (int count : {16, 17}) {
@@ -159,6 +175,18 @@ TEST_F(L1Driver, LoneAndBlockMovesToTheFreeFragment)
     for (uint32_t p = l1fBlockOutPort(second); p != l10Port; p = l1nBlockOutPort(p)) types.push_back(l1gPortType(p));
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<uint32_t>{L1_F2, L1_F3, L1_FZ}));
+}
+
+TEST_F(L1Driver, WriteBackStopsWhenCellsRunOut)
+{
+    for (int i = 0; i < 7; i++) block("BIDIR", 128, {{"IZ", net(("p" + std::to_string(i)).c_str())}});
+    setLevel(1);
+    EXPECT_UT_EXIT(l1Reoptimize(), "writeCell: no more cells"); /* six bonded pads */
+    l1FreeNetlist();
+    l1BuildNetlist();
+    uint32_t c = l1NewCell(5);
+    l1InsertCellBlock(c, l1NewBlock(5, 0));
+    EXPECT_UT_EXIT(l1::writeCell(c), "writeCell: unknown cell type");
 }
 
 TEST_F(L1Driver, NetNamesFromTheBasisNet)

@@ -163,6 +163,43 @@ TEST_F(L1Selects, MappingBuildsABlockForTheFunction)
     }
 }
 
+TEST_F(L1Selects, AComplementOfAnEarlierSubBlockIsReusedThroughTheInvertingPort)
+{
+    uint32_t s1 = onet(), s2 = onet(), p = onet(), q = onet();
+    l1sNetDelay(s1, 9);
+    l1sNetDelay(s2, 8);
+    /* s1' s2' (p q) + s1' s2 p + s1 s2' q + s1 s2 (p q)' */
+    auto L = [](uint32_t n, int inv) { return l1NewLitOp(l1fNetSym(n), (uint8_t)inv); };
+    auto AND = [](std::vector<uint32_t> k, int inv = 0) {
+        uint32_t o = l1NewOp(3, (uint8_t)inv);
+        for (size_t i = k.size(); i-- > 0;) l1InsertOpOp(o, k[i]);
+        return o;
+    };
+    uint32_t orOp = l1NewOp(1, 0);
+    for (uint32_t t : {AND({L(s1, 1), L(s2, 1), L(p, 0), L(q, 0)}), AND({L(s1, 1), L(s2, 0), L(p, 0)}),
+                       AND({L(s1, 0), L(s2, 1), L(q, 0)}), AND({L(s1, 0), L(s2, 0), AND({L(p, 0), L(q, 0)}, 1)})})
+        l1InsertOpOp(orOp, t);
+    uint32_t e = l1Canonical(l1NewEqu(sym(out), orOp));
+    uint32_t t = l1NewHtbl();
+    l1MapEqu(e, t);
+    l1DestroyHtbl(t);
+    uint32_t o = driverBlock(out);
+    ASSERT_EQ(l1gBlockUsage(o), 99u);
+    std::map<uint32_t, std::vector<uint32_t>> sub; /* sub-block net: the O block's port types on it */
+    for (uint32_t pt = l1fBlockInPort(o); pt != l10Port; pt = l1nBlockInPort(pt))
+        if (l1gNetSuffix(l1Port_oNet[pt]) == 1) sub[l1Port_oNet[pt]].push_back(l1gPortType(pt));
+    ASSERT_EQ(sub.size(), 1u);
+    std::vector<uint32_t> types = sub.begin()->second;
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_NE((types[0] - L1_B1) % 2, (types[1] - L1_B1) % 2) << "one plain and one inverting port";
+    for (int v = 0; v < 16; v++) {
+        bool a = v & 1, b = v & 2, x = v & 4, y = v & 8;
+        bool want = !a ? (!b ? (x && y) : x) : (!b ? y : !(x && y));
+        std::map<uint32_t, bool> in = {{sym(s1), a}, {sym(s2), b}, {sym(p), x}, {sym(q), y}};
+        EXPECT_EQ(value(l1fEquOp(l1fNetEqu(out)), in), want) << v;
+    }
+}
+
 TEST_F(L1Selects, ACompressedBlockLeavesTheFaninsOtherLoadsAlone)
 {
     uint32_t a = onet(), b = onet(), c = onet(), m = onet(), o = onet();
