@@ -42,6 +42,7 @@ double l1BranchFactor(void)
 
 bool l1RoundedBranchFactor(uint16_t *k)
 {
+    if (!std::isfinite(l1LoadRatio())) return false;
     double b = l1BranchFactor() + 0.5;
     if (!std::isfinite(b) || b < 0.0 || b >= 65536.0) return false;
     *k = (uint16_t)std::trunc(b);

@@ -16,6 +16,7 @@
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "l1/l1.h"
+#include "l1/l1speed.h"
 #include "lr/lrmapslots.h"
 #include "tm/tm.h"
 #include "wt/wtbuild.h"
@@ -146,4 +147,5 @@ void tmInstallMapper(void)
     lrMapperSlots.tmTechMap = tmTechMap;
     lrMapperSlots.tmRestore = tmRestore;
     lrMapperSlots.l1Reoptimize = l1Reoptimize;
+    l1InstallSpeedPass();
 }

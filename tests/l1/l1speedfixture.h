@@ -9,8 +9,19 @@
 
 #include "l1fixture.h"
 
+#include <string>
+
 #include "db/dbtrails.h"
 #include "l1/l1speed.h"
+
+/* The high-fanout design of the speed pass's tests. */
+struct L1SpeedDesign {
+    int flipFlops = 12;
+    int chain = 8;
+    bool padDriven = false;
+    uint16_t ffUsage = 107;  /* 104 leaves the cells' AND fragments free */
+    std::string prefix = ""; /* of every net name */
+};
 
 class L1SpeedFixture : public L1Fixture {
 protected:
@@ -21,6 +32,34 @@ protected:
     }
 
 public:
+    /* A pad drives "a"; a lone AND block drives "hf", whose loads are the
+       flip-flops q0, q1 ... and the first of a chain of AND blocks leading
+       to one more flip-flop: the chain makes that load critical and leaves
+       the flip-flops slack. */
+    using Design = L1SpeedDesign;
+    std::vector<std::string> outputs;
+    void build(const Design &d = Design())
+    {
+        auto name = [&](const std::string &n) { return d.prefix + n; };
+        uint32_t a = net(name("a").c_str());
+        block("INPUT", 128, {{"IP", net(name("pa").c_str())}, {"IZ", a}});
+        uint32_t hf = net(name("hf").c_str());
+        if (d.padDriven) block("INPUT", 128, {{"IP", net(name("phf").c_str())}, {"IZ", hf}});
+        else block("LOGIC", 1, {{"A1", a}, {"AZ", hf}});
+        uint32_t prev = hf;
+        for (int i = 0; i < d.chain; i++) {
+            uint32_t c = net(name("c" + std::to_string(i)).c_str());
+            block("LOGIC", 1, {{"A1", prev}, {"AZ", c}});
+            prev = c;
+        }
+        block("LOGIC", d.ffUsage, {{"E1", prev}, {"QZ", net(name("qc").c_str())}});
+        outputs.push_back(name("qc"));
+        for (int i = 0; i < d.flipFlops; i++) {
+            std::string q = name("q" + std::to_string(i));
+            block("LOGIC", d.ffUsage, {{"E1", hf}, {"QZ", net(q.c_str())}});
+            outputs.push_back(q);
+        }
+    }
     /* The value of the optimizer net under the values of the design's
        undriven nets (by name), composed through the drivers' equations. */
     static bool netValue(uint32_t net, const std::map<std::string, bool> &in, std::map<uint32_t, bool> &memo)
@@ -97,6 +136,23 @@ public:
         uint32_t b = l1PT_.BlockFirst;
         while (n-- > 0) b = l1nBlock_(b);
         return b;
+    }
+    /* The text of the fatal exit the call ends with, "<no exit>" without one. */
+    template <typename F> static std::string exitText(F call)
+    {
+        try {
+            call();
+        } catch (const TestExit &e) {
+            return e.text;
+        }
+        return "<no exit>";
+    }
+    /* A net driven by an input pad of its own. */
+    static uint32_t live(const char *name)
+    {
+        uint32_t n = net(name);
+        block("INPUT", 128, {{"IZ", n}});
+        return n;
     }
     static uint32_t port(uint32_t block, uint32_t type) { return l1BlockPortOfType(block, type); }
     static uint32_t countList(uint32_t first, uint32_t (*next)(uint32_t), uint32_t none)

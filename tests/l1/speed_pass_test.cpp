@@ -10,44 +10,13 @@
 #include <iterator>
 #include <set>
 
+#include "lr/lrmapslots.h"
+#include "tm/tm.h"
+
 namespace {
 
 class L1SpeedPass : public L1SpeedFixture {
 protected:
-    /* A pad drives "a"; a lone AND block drives "hf", whose loads are the
-       flip-flops q0, q1 ... and the first of a chain of AND blocks leading
-       to one more flip-flop: the chain makes that load critical and leaves
-       the flip-flops slack. */
-    struct Design {
-        int flipFlops = 12;
-        int chain = 8;
-        bool padDriven = false;
-        int fillers = 0; /* lone AND blocks that use up free fragments */
-    };
-    std::vector<std::string> outputs;
-    void build(const Design &d)
-    {
-        uint32_t a = net("a");
-        block("INPUT", 128, {{"IP", net("pa")}, {"IZ", a}});
-        uint32_t hf = net("hf");
-        if (d.padDriven) block("INPUT", 128, {{"IP", net("phf")}, {"IZ", hf}});
-        else block("LOGIC", 1, {{"A1", a}, {"AZ", hf}});
-        uint32_t prev = hf;
-        for (int i = 0; i < d.chain; i++) {
-            uint32_t c = net(("c" + std::to_string(i)).c_str());
-            block("LOGIC", 1, {{"A1", prev}, {"AZ", c}});
-            prev = c;
-        }
-        block("LOGIC", 107, {{"E1", prev}, {"QZ", net("qc")}});
-        outputs = {"qc"};
-        for (int i = 0; i < d.flipFlops; i++) {
-            std::string q = "q" + std::to_string(i);
-            block("LOGIC", 107, {{"E1", hf}, {"QZ", net(q.c_str())}});
-            outputs.push_back(q);
-        }
-        for (int i = 0; i < d.fillers; i++)
-            block("LOGIC", 1, {{"A1", a}, {"AZ", net(("f" + std::to_string(i)).c_str())}});
-    }
     static void speedRun()
     {
         setLevel(2);
@@ -85,7 +54,7 @@ static std::set<uint16_t> blocksOn(const char *name)
 
 TEST_F(L1SpeedPass, CriticalNetOfManyLoadsIsBufferedAndEveryFunctionKept)
 {
-    build({});
+    build();
     auto before = composed({"a"}, outputs);
     size_t logic = blocksOfType(1).size();
     speedRun();
@@ -104,6 +73,65 @@ TEST_F(L1SpeedPass, CriticalNetOfManyLoadsIsBufferedAndEveryFunctionKept)
     uint16_t usage = dbgBlockUsage(shared[0]);
     EXPECT_TRUE(usage == 1 || usage == 2) << usage;
     EXPECT_EQ(composed({"a"}, outputs), before);
+}
+
+TEST_F(L1SpeedPass, SingleInputSelectsTurnToTheirPlainInput)
+{
+    /* the pins of the nets s, b, c, d, e after the pass */
+    struct Case {
+        const char *what;
+        const char *sel;           /* the select's pin, on net s */
+        bool withAZ;               /* the block also has an AZ output */
+        std::vector<std::string> after;
+    } cases[] = {
+        {"an inverting A select: B with D, C with E", "A2", false, {"A1", "D1", "E1", "B1", "C1"}},
+        {"an inverting F select: B with C, D with E", "F4", false, {"F1", "C1", "B1", "E1", "D1"}},
+        {"a plain A select stays", "A3", false, {"A3", "B1", "C1", "D1", "E1"}},
+        {"an A fragment whose output is used stays", "A2", true, {"A2", "B1", "C1", "D1", "E1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dbStop();
+        SetUp();
+        const char *other = c.sel[0] == 'A' ? "F1" : "A1";
+        std::vector<std::pair<const char *, uint32_t>> pins = {
+            {c.sel, live("s")}, {other, live("t")}, {"B1", live("b")}, {"C1", live("c")},
+            {"D1", live("d")},  {"E1", live("e")},  {"OZ", net("z")}};
+        if (c.withAZ) pins.push_back({"AZ", net("y")});
+        uint16_t mc = dbqMcellName("LOGIC");
+        uint16_t blk = dbBuildBlock(mc, 99);
+        for (const auto &[pin, n] : pins) dbiNetBort(n, dbBuildBort(blk, dbqMportMcellName(mc, pin)));
+        std::vector<std::string> ins = {"s", "t", "b", "c", "d", "e"};
+        auto before = composed(ins, {"z"});
+        l1BuildNetlist();
+        l1SpeedPass();
+        uint32_t b = l1PT_.BlockLast;
+        std::vector<std::string> got;
+        for (const char *name : {"s", "b", "c", "d", "e"}) {
+            uint32_t n = dbqNetName(name);
+            for (uint32_t p = l1fBlockInPort(b); p != l10Port; p = l1nBlockInPort(p))
+                if (l1Port_oNet[p] == n) got.push_back(dbSymText(dbgMportNameSym(dbIndexedMports[l1gPortType(p)])));
+        }
+        EXPECT_EQ(got, c.after);
+        /* the multiplexer computes as before */
+        std::map<std::string, std::vector<bool>> after;
+        for (uint32_t k = 0; k < 64; k++) {
+            std::map<std::string, bool> in;
+            for (size_t i = 0; i < ins.size(); i++) in[ins[i]] = (k >> i) & 1;
+            after["z"].push_back(eval(l1fEquOp(l1GetPortEquation(port(b, L1_OZ))), in));
+        }
+        EXPECT_EQ(after, before);
+        l1FreeNetlist();
+    }
+}
+
+TEST_F(L1SpeedPass, TheMappersInstallFillsTheSpeedPassSlot)
+{
+    EXPECT_EQ(l1SpeedPassFn, nullptr);
+    tmInstallMapper();
+    EXPECT_EQ(l1SpeedPassFn, &l1SpeedPass);
+    l1SpeedPassFn = nullptr;
+    lrResetMapperSlots();
 }
 
 TEST_F(L1SpeedPass, NetsTheRunLeavesAlone)
@@ -161,39 +189,65 @@ TEST_F(L1SpeedPass, LoadPortsBelowTheBranchingFactorAreNotScored)
     }
 }
 
+TEST_F(L1SpeedPass, WithoutAFanoutSlopeNoNetIsScored)
+{
+    Design d;
+    d.ffUsage = 104;
+    build(d);
+    dbsRootFanoutRiseSlope(dbRoot, 0);
+    dbsRootFanoutFallSlope(dbRoot, 0);
+    dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
+    l1BuildNetlist();
+    uint32_t blocks = l1PT_.BlockUsed;
+    l1SpeedPass();
+    EXPECT_EQ(l1FanoutSlope, 0.0f);
+    EXPECT_EQ(l1PT_.BlockUsed, blocks);
+    EXPECT_EQ(takeLog().find("EvalNet"), std::string::npos);
+    l1FreeNetlist();
+}
+
 TEST_F(L1SpeedPass, StopsWhenNoFragmentIsFree)
 {
-    /* flip-flops of usage 107 take both AND fragments of their cells: with
-       the chain's nine lone AND blocks no fragment is left */
-    for (uint16_t usage : {107, 104}) {
-        SCOPED_TRACE(usage);
+    /* two candidates, hf and ghf; six flip-flops of usage 107 on ghf take
+       both AND fragments of their cells: 32 - 2 x 9 - 2 x 6 leaves 2 free
+       fragments, one filler AND block 1 */
+    for (bool filler : {false, true}) {
+        SCOPED_TRACE(filler);
         dbStop();
         SetUp();
-        build({});
-        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
-            if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, usage);
+        Design d;
+        d.ffUsage = 104;
+        build(d);
+        d.prefix = "g";
+        d.flipFlops = 6;
+        build(d);
+        for (int i = 0; i < 6; i++)
+            block("LOGIC", 107, {{"E1", dbqNetName("ghf")}, {"QZ", net(("w" + std::to_string(i)).c_str())}});
+        if (filler) block("LOGIC", 1, {{"A1", dbqNetName("a")}, {"AZ", net("filler")}});
         dbSetOptIntVal(dbqToolOfType(2), "Debug", 1);
         l1BuildNetlist();
-        uint32_t blocks = countList(l1PT_.BlockFirst, l1nBlock_, l10Block);
+        uint32_t blocks = l1PT_.BlockUsed;
         l1SpeedPass();
         std::string log = takeLog();
-        EXPECT_NE(log.find("hf has score"), std::string::npos);
-        if (usage == 107) {
-            EXPECT_EQ(countList(l1PT_.BlockFirst, l1nBlock_, l10Block), blocks);
-            EXPECT_EQ(log.find("Buffering net"), std::string::npos);
-        } else {
-            EXPECT_EQ(countList(l1PT_.BlockFirst, l1nBlock_, l10Block), blocks + 1);
-            EXPECT_NE(log.find("Debug: Buffering net hf (23 free)"), std::string::npos) << log;
-        }
+        EXPECT_NE(log.find(" hf has score"), std::string::npos);
+        EXPECT_NE(log.find(" ghf has score"), std::string::npos);
+        size_t buffered = 0;
+        for (size_t at = log.find("Debug: Buffering net"); at != std::string::npos;
+             at = log.find("Debug: Buffering net", at + 1))
+            buffered++;
+        /* with one fragment the first buffer uses it and the pass ends */
+        EXPECT_EQ(buffered, filler ? 1u : 2u) << log;
+        EXPECT_EQ(l1PT_.BlockUsed, blocks + (filler ? 1 : 2));
+        EXPECT_NE(log.find(filler ? "(1 free)" : "(2 free)"), std::string::npos) << log;
         l1FreeNetlist();
     }
 }
 
 TEST_F(L1SpeedPass, TimingAfterBufferingIsWhatAFullAnalysisGives)
 {
-    build({});
-    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
-        if (dbgBlockUsage(b) == 107) dbsBlockUsage(b, 104);
+    Design d;
+    d.ffUsage = 104;
+    build(d);
     l1BuildNetlist();
     uint32_t before = l1MaxPathDelay = 0;
     l1SpeedPass();
