@@ -18,6 +18,7 @@
 #include "l1/l1.h"
 #include "l1/l1speed.h"
 #include "lr/lrmapslots.h"
+#include "pk/pk.h"
 #include "tm/tm.h"
 #include "wt/wtbuild.h"
 #include "wt/wtsteps.h"
@@ -148,4 +149,6 @@ void tmInstallMapper(void)
     lrMapperSlots.tmRestore = tmRestore;
     lrMapperSlots.l1Reoptimize = l1Reoptimize;
     l1InstallSpeedPass();
+    lrMapperSlots.pkMain = pkMain;
+    lrMapperSlots.pkRestore = pkRestore;
 }

@@ -56,8 +56,8 @@ void tmTechMap(void);
 void tmRestore(void);
 bool tmProgress(uint16_t percent);
 
-/* Puts tmTechMap, tmRestore and the re-optimizer's l1Reoptimize into the
-   optimizer's flow slots. */
+/* Puts tmTechMap, tmRestore, the re-optimizer's l1Reoptimize (with its speed
+   pass), pkMain and pkRestore into the optimizer's flow slots. */
 void tmInstallMapper(void);
 
 #endif /* TM_TM_H */

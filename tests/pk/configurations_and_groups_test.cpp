@@ -122,3 +122,49 @@ TEST_F(PkTest, AFixedFlipFlopTakesItsCellAndTheCursorPassesOverIt)
     EXPECT_EQ(cellName(pkGateCell(gate("f1"))), "L1");
     EXPECT_EQ(cellName(pkGateCell(gate("g1"))), "L2");
 }
+
+/* Flip-flops fed by a one-input AND (its output routed into the
+   flip-flop through the data pairs) and by a two-input AND (realised in
+   the flip-flop cell's multiplexer). */
+static PkDesign pkFlipFlopPartners(void)
+{
+    PkDesign d;
+    d.input("pa", "a").input("pb", "b").input("pc", "c");
+    d.gate("pclk", "CKTPAD").net("clk", {{"pclk", "Q2"}});
+    d.andGate("g1", "x", {{"A1", "a"}});
+    d.andGate("g2", "y", {{"A1", "b"}, {"A4", "c"}});
+    for (const char *f : {"f1", "f2"}) {
+        d.gate(f, "LOGICQ");
+        d.net("clk", {{f, "QC"}}).net(std::string("q") + f, {{f, "QZ"}});
+        d.net("VCC", {{f, "VCC"}}).net("GND", {{f, "GND"}, {f, "QS"}, {f, "QR"}});
+    }
+    d.net("x", {{"f1", "QD"}}).net("y", {{"f2", "QD"}});
+    d.output("p1", "qf1").output("p2", "qf2");
+    return d;
+}
+
+TEST_F(PkTest, FlipFlopsTakeTheirDataDriverIntoTheirCell)
+{
+    load(pkFlipFlopPartners());
+    expectSameFunction();
+    EXPECT_EQ(pkGateCell(gate("g1")), pkGateCell(gate("f1")));
+    EXPECT_EQ(pkGateCell(gate("g2")), pkGateCell(gate("f2")));
+    std::string c1 = cellName(pkGateCell(gate("f1")));
+    /* the F output reaches the flip-flop: B and D give 0 */
+    EXPECT_EQ(joins(term(gate("g1"), "AZ")), c1 + ".FZ");
+    EXPECT_EQ(joins(term(gate("g1"), "GND")), c1 + ".D1 " + c1 + ".B1");
+    EXPECT_EQ(joins(term(gate("f1"), "QD")), c1 + ".QD");
+    EXPECT_EQ(joins(term(gate("g2"), "AZ")), cellName(pkGateCell(gate("f2"))) + ".OZ");
+}
+
+TEST_F(PkTest, ARoutedGroupWithoutAVccTermFailsAndUnpacks)
+{
+    load(pkFlipFlopPartners());
+    uint16_t g1 = gate("g1");
+    for (uint32_t t = dbfGateTerm(g1); t != db0Term; t = dbnGateTerm(t))
+        if (dboUNetMterm(dboMtermTerm(t)) == dbgDesignNetVcc(dbDesign)) dbsMtermoUNet(dboMtermTerm(t), db0Net);
+    EXPECT_FALSE(pkMain());
+    EXPECT_EQ(lastError(), "pkRoutePorts: gate g1 has no VCC or GND term");
+    EXPECT_EQ(countJoins(), 0u);
+    EXPECT_EQ(version(), 0);
+}

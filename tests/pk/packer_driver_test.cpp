@@ -5,7 +5,9 @@
 */
 #include "pkfixture.h"
 
+#include "lr/lrdrive.h"
 #include "lr/lrmapslots.h"
+#include "tm/tm.h"
 
 
 /* Input pads a to d, HDDPADs e and r, the clock on a clock pad; AND gates
@@ -74,7 +76,12 @@ TEST_F(PkTest, ACancelBeforeTheFirstStepUnpacksAndFails)
     dbSetOptIntVal(tool, "Utilization", 77);
     dbsToolVersion(tool, 9400);
     hkHookTable.checkAbort = [] { return true; };
+    testWriteFile(utLogFileName, "");
     EXPECT_FALSE(pkMain());
+    std::string log = testReadFile(utLogFileName);
+    EXPECT_NE(log.find("Packer begin..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Error during packing."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Packer complete"), std::string::npos) << log;
     EXPECT_EQ(utAbortFlag, 1);
     EXPECT_EQ(dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization"), 77);
     EXPECT_EQ(countJoins(), 0u);
@@ -125,14 +132,22 @@ TEST_F(PkTest, AFailureAfterPlacementLeavesNoJoinAndKeepsFixedGates)
     EXPECT_EQ(countJoins(), 0u);
 }
 
-TEST_F(PkTest, ThePackerRunsThroughTheOptimizerSlots)
+TEST_F(PkTest, TheOptimizerRunsThePackerThroughTheInstalledSlots)
 {
     load(pkRichDesign());
-    lrMapperSlots.pkMain = pkMain;
-    lrMapperSlots.pkRestore = pkRestore;
-    EXPECT_TRUE(lrMapperSlots.pkMain());
+    lrResetMapperSlots();
+    tmInstallMapper();
+    EXPECT_EQ(lrMapperSlots.pkMain, &pkMain);
+    EXPECT_EQ(lrMapperSlots.pkRestore, &pkRestore);
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "Level", 0);
+    testWriteFile(utLogFileName, "");
+    EXPECT_TRUE(lrOptimize());
+    std::string log = testReadFile(utLogFileName);
+    EXPECT_NE(log.find("Torbel 1 packer"), std::string::npos) << log;
+    EXPECT_NE(log.find("Packer complete"), std::string::npos) << log;
     EXPECT_EQ(version(), 9400);
-    lrMapperSlots.pkRestore();
+    EXPECT_GT(countJoins(), 0u);
+    lrRestore();
     EXPECT_EQ(version(), 0);
     EXPECT_EQ(countJoins(), 0u);
     lrResetMapperSlots();
