@@ -4,7 +4,7 @@
 ** (tools/lrgennet.h, fixed seed) of as many gates as fill about 256, 1,024,
 ** 4,096 and 16,384 logic cells once packed.  Each size is loaded from its
 ** chip file into a fresh chip database and given its pre-packing fragment
-** netlist, not timed.  Timed:
+** netlist, not timed.  Timed (processor time):
 **   BM_TechMap         tmTechMap (the previous mapping undone first, not
 **                      timed);
 **   BM_Reoptimize      l1Reoptimize on the mapped design at "Level" 1 and
@@ -14,7 +14,7 @@
 **                      undone by pkRestore first, not timed).
 ** Each reports "cells", the logic cells pkMain uses on the design
 ** (pkCountUsedLogicCells after packing), "gates", and "ns_per_cell", the
-** timed call's time per used logic cell.  BM_Reoptimize also reports
+** timed call's processor time per used logic cell.  BM_Reoptimize also reports
 ** "utilization", the cells the re-optimized design needs ("Utilization"),
 ** "buffer_nets", the nets the speed pass made (named with "_LRBUF"), and
 ** "largest_net", the largest net id after the run.  The mapping runs take
@@ -26,10 +26,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <time.h>
 
 #include "benchdata.h"
 #include "db/dbclasses.h"
@@ -145,9 +145,13 @@ void benchReport(benchmark::State &state, uint32_t gates, uint16_t cells, double
     if (cells > 0) state.counters["ns_per_cell"] = seconds / runs * 1e9 / cells;
 }
 
-double benchSince(std::chrono::steady_clock::time_point start)
+/* The program's processor time in seconds: the figures stay those of the
+   run on a machine that other work shares. */
+double benchNow(void)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 void BM_TechMap(benchmark::State &state)
@@ -162,9 +166,9 @@ void BM_TechMap(benchmark::State &state)
         if (mapped) tmRestore();
         utAbortFlag = 0;
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        double start = benchNow();
         tmTechMap();
-        mapping += benchSince(start);
+        mapping += benchNow() - start;
         mapped = true;
         if (utAbortFlag) {
             state.SkipWithError("tmTechMap failed");
@@ -199,9 +203,9 @@ void BM_Reoptimize(benchmark::State &state)
             break;
         }
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        double start = benchNow();
         l1Reoptimize();
-        reoptimizing += benchSince(start);
+        reoptimizing += benchNow() - start;
         if (utAbortFlag) {
             state.SkipWithError("l1Reoptimize failed");
             break;
@@ -231,9 +235,9 @@ void BM_Pack(benchmark::State &state)
         pkRestore();
         utAbortFlag = 0;
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        double start = benchNow();
         bool packed = pkMain();
-        packing += benchSince(start);
+        packing += benchNow() - start;
         if (!packed) {
             state.SkipWithError("pkMain failed");
             break;
