@@ -102,6 +102,10 @@ struct LrgDevice {
     size_t padCount;
 };
 
+/* The pins of FNX7M48's first bidirectional pads, as many as a netlist
+   has pads. */
+const char *const lrgPadCells48[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"};
+
 std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed);
 
 } // namespace
@@ -114,6 +118,11 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed)
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed)
 {
     return lrgenNetlistOn({"FNX7M04", lrgPadCells7, sizeof lrgPadCells7 / sizeof lrgPadCells7[0]}, gates, seed);
+}
+
+std::string lrgenNetlist48(uint32_t gates, uint32_t seed)
+{
+    return lrgenNetlistOn({"FNX7M48", lrgPadCells48, sizeof lrgPadCells48 / sizeof lrgPadCells48[0]}, gates, seed);
 }
 
 namespace {

@@ -36,6 +36,10 @@ std::string lrgenNetlist(uint32_t gates, uint32_t seed);
    pins P1 to P6 of its bidirectional pads, any further pad unplaced. */
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed);
 
+/* The same netlist drawn for FNX7M48 (first family, 128 x 128 logic cells):
+   pads fixed on the pins P1 to P12 of its bidirectional pads. */
+std::string lrgenNetlist48(uint32_t gates, uint32_t seed);
+
 /* Writes the netlist to the path through the atomic writer; false when the
    file could not be replaced (the path is then as it was). */
 bool lrgenWrite(const char *path, uint32_t gates, uint32_t seed);

@@ -1,0 +1,284 @@
+/*
+** Cost of the first family's mapping, re-optimization and packing against
+** design size, on FNX7M48 (128 x 128 logic cells): lrgen netlists
+** (tools/lrgennet.h, fixed seed) of as many gates as fill about 256, 1,024,
+** 4,096 and 16,384 logic cells once packed.  Each size is loaded from its
+** chip file into a fresh chip database and given its pre-packing fragment
+** netlist, not timed.  Timed (processor time):
+**   BM_TechMap         tmTechMap (the previous mapping undone first, not
+**                      timed);
+**   BM_Reoptimize      l1Reoptimize on the mapped design at "Level" 1 and
+**                      at "Level" 2 with "Vendor" "Halvorn" and "Goal"
+**                      "Speed" (the mapping made again first, not timed);
+**   BM_Pack            pkMain on the loaded design (the previous packing
+**                      undone by pkRestore first, not timed).
+** Each reports "cells", the logic cells pkMain uses on the design
+** (pkCountUsedLogicCells after packing), "gates", and "ns_per_cell", the
+** timed call's processor time per used logic cell.  BM_Reoptimize also reports
+** "utilization", the cells the re-optimized design needs ("Utilization"),
+** "buffer_nets", the nets the speed pass made (named with "_LRBUF"), and
+** "largest_net", the largest net id after the run.  The mapping runs take
+** a fixed number of iterations per size, since each re-optimization maps
+** the design again first.  A run whose timed call fails (utAbortFlag set,
+** pkMain false) is an error of the run.  The program is installed as
+** benchdata.h says.
+*/
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <time.h>
+
+#include "benchdata.h"
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "fn/fnddr.h"
+#include "fn/fnprepk.h"
+#include "hooks/hooks.h"
+#include "l1/l1.h"
+#include "l1/l1speed.h"
+#include "lrgennet.h"
+#include "ls/lsload.h"
+#include "pk/pk.h"
+#include "tm/tm.h"
+
+namespace {
+
+/* The seed of every design. */
+constexpr uint32_t benchSeed = 7;
+
+/* Gates of the design that fills about that many logic cells. */
+uint32_t benchGates(int64_t cells) { return (uint32_t)(cells * 166 / 100); }
+
+/* One installed program for every size. */
+bool benchInstalled(void)
+{
+    static bool installed = benchInstallProgram();
+    return installed;
+}
+
+/* The chip file of the design of that many gates, written once per size: its path. */
+std::string benchDesignFile(uint32_t gates)
+{
+    std::string path = benchSettingsFolder() + "/tm" + std::to_string(gates) + ".chp";
+    if (FILE *known = fopen(path.c_str(), "r")) {
+        fclose(known);
+        return path;
+    }
+    std::string text = lrgenNetlist48(gates, benchSeed);
+    if (FILE *f = fopen(path.c_str(), "w")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    return path;
+}
+
+/* The chip database closed with the run's netlist. */
+void benchStop(void)
+{
+    fnCloseNetlist();
+    dbStop();
+    utAbortFlag = 0;
+}
+
+/* A fresh chip database with the design loaded and its pre-packing
+   fragment netlist made current; false (the run's error given) otherwise. */
+bool benchLoad(benchmark::State &state, uint32_t gates)
+{
+    utStart();
+    if (!benchInstalled()) {
+        state.SkipWithError("settings folder or parts.dat not made");
+        return false;
+    }
+    std::string path = benchDesignFile(gates);
+    utSetLogFile((benchSettingsFolder() + "/tm.log").c_str());
+    if (dbStart() != 0) {
+        state.SkipWithError("start-up failed");
+        return false;
+    }
+    if (lsLoadFile(path.c_str()) < 0) {
+        state.SkipWithError("the generated design did not load");
+        dbStop();
+        return false;
+    }
+    utAbortFlag = 0;
+    uint16_t netlist = dbcNetlist();
+    fnSetNetlist(netlist);
+    fnSetMakeNames(true);
+    fnInitNetlist(netlist);
+    if (fnRunPrePackNetlister(false) != 0) {
+        state.SkipWithError("the pre-packing netlist was not made");
+        benchStop();
+        return false;
+    }
+    dbFragPrePackNetlist = netlist;
+    tmInstallMapper();
+    l1InstallSpeedPass();
+    return true;
+}
+
+/* The logic cells pkMain uses on the loaded design, its packing undone
+   after; 0 when it fails. */
+uint16_t benchUsedCells(void)
+{
+    utAbortFlag = 0;
+    uint16_t used = pkMain() ? pkCountUsedLogicCells() : 0;
+    pkRestore();
+    utAbortFlag = 0;
+    return used;
+}
+
+void benchReport(benchmark::State &state, uint32_t gates, uint16_t cells, double seconds)
+{
+    state.counters["gates"] = gates;
+    state.counters["cells"] = cells;
+    double runs = (double)std::max<int64_t>(state.iterations(), 1);
+    if (cells > 0) state.counters["ns_per_cell"] = seconds / runs * 1e9 / cells;
+}
+
+/* The program's processor time in seconds: the figures stay those of the
+   run on a machine that other work shares. */
+double benchNow(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+void BM_TechMap(benchmark::State &state)
+{
+    const uint32_t gates = benchGates(state.range(0));
+    if (!benchLoad(state, gates)) return;
+    uint16_t cells = benchUsedCells();
+    double mapping = 0;
+    bool mapped = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (mapped) tmRestore();
+        utAbortFlag = 0;
+        state.ResumeTiming();
+        double start = benchNow();
+        tmTechMap();
+        mapping += benchNow() - start;
+        mapped = true;
+        if (utAbortFlag) {
+            state.SkipWithError("tmTechMap failed");
+            break;
+        }
+    }
+    if (cells == 0) state.SkipWithError("pkMain packed nothing");
+    benchReport(state, gates, cells, mapping);
+    benchStop();
+}
+
+void BM_Reoptimize(benchmark::State &state)
+{
+    const uint32_t gates = benchGates(state.range(0));
+    const int level = (int)state.range(1);
+    if (!benchLoad(state, gates)) return;
+    uint16_t cells = benchUsedCells();
+    uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+    dbSetOptIntVal(optimizer, "Level", level);
+    dbSetOptStringVal(optimizer, "Goal", "Speed");
+    dbSetOptStringVal(dbqToolOfType(DB_TOOL_SYSTEM), "Vendor", "Halvorn");
+    double reoptimizing = 0;
+    bool mapped = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (mapped) tmRestore();
+        utAbortFlag = 0;
+        tmTechMap();
+        mapped = true;
+        if (utAbortFlag) {
+            state.SkipWithError("tmTechMap failed");
+            break;
+        }
+        state.ResumeTiming();
+        double start = benchNow();
+        l1Reoptimize();
+        reoptimizing += benchNow() - start;
+        if (utAbortFlag) {
+            state.SkipWithError("l1Reoptimize failed");
+            break;
+        }
+    }
+    if (cells == 0) state.SkipWithError("pkMain packed nothing");
+    state.counters["utilization"] = dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization");
+    uint32_t largestNet = 0, bufferNets = 0;
+    for (uint32_t n = dbMainBlock.NetFirst; dbtNetExists(n); n = dbnNet_(n)) {
+        largestNet = std::max(largestNet, n);
+        if (strstr(dbSymText(dbgNetNameSym(n)), "_LRBUF")) bufferNets++;
+    }
+    state.counters["largest_net"] = largestNet;
+    state.counters["buffer_nets"] = bufferNets;
+    benchReport(state, gates, cells, reoptimizing);
+    benchStop();
+}
+
+void BM_Pack(benchmark::State &state)
+{
+    const uint32_t gates = benchGates(state.range(0));
+    if (!benchLoad(state, gates)) return;
+    double packing = 0;
+    uint16_t cells = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pkRestore();
+        utAbortFlag = 0;
+        state.ResumeTiming();
+        double start = benchNow();
+        bool packed = pkMain();
+        packing += benchNow() - start;
+        if (!packed) {
+            state.SkipWithError("pkMain failed");
+            break;
+        }
+        cells = pkCountUsedLogicCells();
+    }
+    if (cells == 0) state.SkipWithError("pkMain packed nothing");
+    benchReport(state, gates, cells, packing);
+    benchStop();
+}
+
+/* The sizes, smallest first, with the iterations of the mapping runs (the
+   re-optimization maps again before each of its runs, not timed). */
+struct BenchSize {
+    int64_t cells, iterations;
+};
+const BenchSize benchSizeList[] = {{256, 8}, {1024, 3}, {4096, 1}, {16384, 1}};
+
+void benchRegister(void)
+{
+    for (size_t i = 0; i < sizeof benchSizeList / sizeof benchSizeList[0] && (!benchSmallestOnly() || i == 0); i++) {
+        const BenchSize &s = benchSizeList[i];
+        benchmark::RegisterBenchmark("BM_TechMap", BM_TechMap)
+            ->ArgName("cells")
+            ->Arg(s.cells)
+            ->Iterations(s.iterations)
+            ->Unit(benchmark::kMillisecond);
+        for (int64_t level : {1, 2})
+            benchmark::RegisterBenchmark("BM_Reoptimize", BM_Reoptimize)
+                ->ArgNames({"cells", "level"})
+                ->Args({s.cells, level})
+                ->Iterations(s.iterations)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchRegister();
+    return benchMain(argc, argv);
+}
