@@ -552,8 +552,12 @@ bool paIsValidTrail(uint32_t inPort, uint32_t outPort)
     uint16_t inMport = dbgNLPortMport(inPort), outMport = dbgNLPortMport(outPort);
     if (!dbtMportExists(inMport) || !dbtMportExists(outMport)) return false;
     uint16_t cell = dbgNLInstCell(dboNLInstNLPort(inPort));
-    utAssertTrue(dbtCellExists(cell));
     uint16_t outCell = dbgNLInstCell(dboNLInstNLPort(outPort));
+    /* An instance of the pre-packing netlist has no cell: its arc is the
+       generic trail of the two master ports, without mode group or cell rules. */
+    if (!dbtCellExists(cell) && !dbtCellExists(outCell))
+        return dbtTrailExists(dbqTrailMports(inMport, outMport, db0Cell));
+    utAssertTrue(dbtCellExists(cell));
     utAssertTrue(dbtCellExists(outCell));
     uint32_t dbport = dbqPortNLPort(inPort);
     utAssertTrue(dbtPortExists(dbport));

@@ -411,12 +411,14 @@ TEST_F(FragmentDelays, PrePackNetlistIsTimedByGenericTrails)
     fnInstallNetlistDelays();
     dbFragPrePackNetlist = netlist;
     setModelerVersion(1);
-    /* What paRun does with the design's fragment netlist; its own trail
-       walk needs placed cells, the delays do not. */
+    /* What paRun does with the design's fragment netlist: its trail walk
+       takes the instances' generic trails too, no cell is read. */
     paNetlistDelaysFn(dbFragPrePackNetlist, 1);
     EXPECT_FLOAT_EQ(rr(p), 2.0f);
     EXPECT_FLOAT_EQ(fr(p), 8.0f);
     EXPECT_FALSE(hasDelay(p) && rnet(p) != 0.0f); /* no cell port: no port net delay */
+    paRun();
+    paClose();
 }
 
 } // namespace
