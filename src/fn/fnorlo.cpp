@@ -798,13 +798,7 @@ int fnRunPostPackNetlisterOrlo(uint8_t delayMode, bool computeDelays, bool showP
             fnOrloElement(cell, dbgMcellType(dboMcellCell(cell)));
             if (showProgress) hkSetProgressPos(++done);
         }
-        uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
-        for (uint32_t nl = dbfNetlistNLNet(fnNetlist); nl != FN_NONE; nl = dbnNetlistNLNet(nl)) {
-            uint32_t net = nl < fnFragNetlisterBlock.NLNetAllocated ? fngNLNetoNet(nl) : FN_NONE;
-            if (net == FN_NONE || net == vcc || net == gnd || !dbgNetInverted(net)) continue;
-            std::string name = std::string(dbSymText(dbgNetNameSym(net))) + "-INV";
-            fnRenameNLNet(nl, name.c_str());
-        }
+        fnNameInvertedNets();
         if (!utAbortFlag) {
             if (computeDelays) fnComputeDelays(delayMode);
             if (debug & 2) fnDumpPostPackNetlist();

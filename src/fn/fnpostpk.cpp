@@ -322,7 +322,7 @@ static void fnNetlistCell(uint16_t cell)
 }
 
 /* Inverted design nets: their netlist nets take "<name>-INV". */
-static void fnNameInvertedNets(void)
+void fnNameInvertedNets(void)
 {
     uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
     for (uint32_t nl = dbfNetlistNLNet(fnNetlist); nl != FN_NONE; nl = dbnNetlistNLNet(nl)) {

@@ -20,6 +20,10 @@
    recovery point (fn/fnpostpk; no closing status then). */
 int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgress);
 
+/* Renames the netlist net of every inverted design net (not the constant
+   nets) "<name>-INV", in netlist-net order. */
+void fnNameInvertedNets(void);
+
 /* The fragment dump followed by the delays' dump. */
 void fnDumpPostPackNetlist(void);
 
