@@ -402,9 +402,7 @@ TEST_F(LaterFamilies, PackedBidirectionalCellWithoutGate)
     } catch (const TestExit &e) {
         FAIL() << e.text;
     }
-    std::vector<uint32_t> types;
-    for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-        if (dbgNLInstCell(i) == cell) types.push_back(dbgNLInstMfragType(i));
+    std::vector<uint32_t> types = fragTypesOf(cell, true);
     EXPECT_NE(std::find(types.begin(), types.end(), 45u), types.end()); /* IQR open: the OR is built */
     for (uint32_t t : types) EXPECT_TRUE(t == 45 || t == 36) << t;
 }
