@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbpredicates.h"
@@ -517,4 +518,37 @@ void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t no
         fnPort(gate, dedicated, inst, dedicatedNType);
     else
         utExit("fn: addRamClkNLPort: clock select line not tieHi or tieLo");
+}
+
+uint32_t fnNetlistNetOf(uint32_t net)
+{
+    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
+    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
+}
+
+void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_t inType, uint32_t outType,
+                         const char *wrongType)
+{
+    uint32_t first = dbfGateTerm(gate);
+    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
+        utAssert(file, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
+    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
+        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
+        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
+            utAssert(file, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
+        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
+        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
+        uint32_t ntype;
+        if (mtype == outType)
+            ntype = FN_BUF_Z;
+        else if (mtype == inType)
+            ntype = FN_BUF_A;
+        else
+            utExit("%s", wrongType);
+        uint32_t net = dboNetTerm(term);
+        if (!dbtNetExists(net)) utAssert(file, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
+        uint32_t nl = fnNetlistNetOf(net);
+        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
+        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
+    }
 }

@@ -159,4 +159,17 @@ void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dType, uint32_
                       uint32_t clockNLNet, uint32_t resetNLNet);
 void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t normalNType, uint32_t dedicatedNType);
 
+/* The netlist net of a design net: the current netlist's, else a new one. */
+uint32_t fnNetlistNetOf(uint32_t net);
+
+/* The ports of a cross buffer on the gate's one or two terminals: the
+   terminal whose master port is of outType takes the buffer's output port
+   (FN_BUF_Z), the one of inType its input (FN_BUF_A), each on its design
+   net's netlist net (a new one for the master port without). A third
+   terminal, a terminal whose master term has a second suggestion, or a
+   terminal without a net fails an assertion of `file`; a master port of
+   any other type ends the program with `wrongType`. */
+void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_t inType, uint32_t outType,
+                         const char *wrongType);
+
 #endif /* FN_FNFRAG_H */

@@ -102,12 +102,6 @@ uint32_t fnNLOf(uint32_t net)
     return net == FN_NONE || net >= fnFragNetlisterBlock.NetAllocated ? FN_NONE : fngNetfNLNet(net);
 }
 
-uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 /* --- the bidirectional cell's use tests (on a gate's terminals) ---------- */
 
 uint32_t fnGateTerm(uint16_t gate, uint32_t mtype)
@@ -547,28 +541,8 @@ void buildFragSRDXin(uint16_t gate, uint32_t type, uint32_t inType, uint32_t out
     if (type != F_ZEBXIN && type != F_ZEBXOUT && type != F_ZEBXCLK)
         utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, fnXinAssertText(type));
     uint32_t inst = fnInst(type, gate);
-    uint32_t first = dbfGateTerm(gate);
-    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
-        utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
-    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
-        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
-        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
-            utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
-        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
-        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
-        uint32_t ntype;
-        if (mtype == outType)
-            ntype = N_BUF_Z;
-        else if (mtype == inType)
-            ntype = N_BUF_A;
-        else
-            utExit("fnprepkorlo:buildFragSRDXin: wrong mport type");
-        uint32_t net = dboNetTerm(term);
-        if (!dbtNetExists(net)) utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
-        uint32_t nl = fnNetlistNetOf(net);
-        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
-        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
-    }
+    fnBuildXinTermPorts(gate, inst, FN_PREPKORLO_FILE, inType, outType,
+                        "fnprepkorlo:buildFragSRDXin: wrong mport type");
 }
 
 /* The post-packing cross buffers of the SERDES interface. */

@@ -111,13 +111,6 @@ bool fnRealNet(uint32_t net)
     return net != FN_NONE && net != fnDesignVcc() && net != fnDesignGnd();
 }
 
-/* The netlist net of a design net: the current netlist's, else a new one. */
-uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 /* The design net of a cell's port, its master port's tie-off without one. */
 uint32_t fnPortOrTieOffNet(uint32_t port, uint16_t mport)
 {

@@ -207,40 +207,12 @@ static void buildFragSingleBuffer(uint16_t gate, uint32_t mfragType, uint32_t in
 
 /* --- embedded-block buffers and blocks ---------------------------------- */
 
-/* The netlist net of a design net: the current netlist's, else a new one. */
-static uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
 {
     if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
         utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == FN_XI_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
     uint32_t inst = fnInst(mfragType, gate);
-    uint32_t first = dbfGateTerm(gate);
-    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
-        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
-    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
-        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
-        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
-            utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
-        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
-        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
-        uint32_t ntype;
-        if (mtype == outType)
-            ntype = FN_BUF_Z;
-        else if (mtype == inType)
-            ntype = FN_BUF_A;
-        else
-            utExit("fnprepk:buildFragXin: wrong mport type");
-        uint32_t net = dboNetTerm(term);
-        if (!dbtNetExists(net)) utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
-        uint32_t nl = fnNetlistNetOf(net);
-        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
-        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
-    }
+    fnBuildXinTermPorts(gate, inst, FN_PREPK_FILE, inType, outType, "fnprepk:buildFragXin: wrong mport type");
 }
 
 /* The embedded block's master netlist port type of a block master-port type. */
