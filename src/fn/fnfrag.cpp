@@ -552,3 +552,23 @@ void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_
         dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
     }
 }
+
+uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, uint32_t dataType, uint32_t resetType,
+                           uint32_t clockType, uint32_t outType, uint32_t regMfragType, uint32_t muxMfragType,
+                           uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet)
+{
+    uint32_t mux = fnBuildFragOf(muxMfragType, gate);
+    uint32_t q = fnBuildPortOf(gate, outType, mux, FN_MUX2_A, FN_NONE);
+    fnBuildPortOf(gate, 0, mux, FN_MUX2_B, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, inType, mux, FN_MUX2_C, inNLNet);
+    fnBuildPortOf(gate, 0, mux, FN_MUX2_D, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, enableType, mux, FN_MUX2_S, FN_NONE);
+    uint32_t d = fnBuildPortOf(gate, dataType, mux, FN_MUX2_Z, FN_NONE);
+    uint32_t ff = fnBuildFragOf(regMfragType, gate);
+    fnBuildPortOf(gate, dataType, ff, FN_FF_D, d);
+    fnBuildPortOf(gate, clockType, ff, FN_FF_C, clockNLNet);
+    fnBuildPortOf(gate, 0, ff, FN_FF_S, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, resetType, ff, FN_FF_R, resetNLNet);
+    fnBuildPortOf(gate, outType, ff, FN_FF_Q, q);
+    return q;
+}

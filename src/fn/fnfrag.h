@@ -172,4 +172,14 @@ uint32_t fnNetlistNetOf(uint32_t net);
 void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_t inType, uint32_t outType,
                          const char *wrongType);
 
+/* An enabled register: the enable multiplexer (muxMfragType: A from the
+   register's output, C from inType on inNLNet, B and D on GND, S on
+   enableType, Z on dataType) and the register (regMfragType: D from the
+   multiplexer, C on clockType with clockNLNet, S on GND, R on resetType with
+   resetNLNet, Q on the output); FN_NONE nets are looked up as the builders
+   do. Returns the output's netlist net. */
+uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, uint32_t dataType, uint32_t resetType,
+                           uint32_t clockType, uint32_t outType, uint32_t regMfragType, uint32_t muxMfragType,
+                           uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet);
+
 #endif /* FN_FNFRAG_H */

@@ -227,20 +227,8 @@ uint32_t buildFragEnReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
                         uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet)
 {
     if (!fnBuildRegister(gate, outType, enableType)) return FN_NONE;
-    uint32_t mux = fnInst(muxMfragType, gate);
-    uint32_t qn = fnJoin(gate, outType, mux, FN_MUX2_A);
-    fnJoin(gate, 0, mux, FN_MUX2_B, fnGnd());
-    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
-    fnJoin(gate, 0, mux, FN_MUX2_D, fnGnd());
-    fnJoin(gate, enableType, mux, FN_MUX2_S);
-    uint32_t dn = fnJoin(gate, dataType, mux, FN_MUX2_Z);
-    uint32_t ff = fnInst(regMfragType, gate);
-    fnJoin(gate, dataType, ff, FN_FF_D, dn);
-    fnJoin(gate, clockType, ff, FN_FF_C, clockNLNet);
-    fnJoin(gate, 0, ff, FN_FF_S, fnGnd());
-    fnJoin(gate, resetType, ff, FN_FF_R, resetNLNet);
-    fnJoin(gate, outType, ff, FN_FF_Q, qn);
-    return qn;
+    return fnBuildEnRegFrags(gate, inType, enableType, dataType, resetType, clockType, outType, regMfragType,
+                             muxMfragType, inNLNet, resetNLNet, clockNLNet);
 }
 
 /* The reset of the three registers: IQR or'ed with GRST (on GND). */

@@ -82,11 +82,6 @@ static uint32_t fnJoin(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t nt
     return fnBuildPortOf(gate, mtype, inst, ntype, nlNet);
 }
 
-static uint32_t fnGndNLNet(void)
-{
-    return dbgNetlistNetGnd(fnNetlist);
-}
-
 static uint16_t fnMcellType(uint16_t gate)
 {
     return (uint16_t)dbgMcellType(dboMcellMgate(dboMgateGate(gate)));
@@ -142,20 +137,8 @@ uint32_t buildFragInReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
             gnd = reset.present && reset.net != FN_NONE && reset.net == fnDesignVcc();
         if (gnd || (out.present && fnConstant(out.net))) return FN_NONE;
     }
-    uint32_t mux = fnInst(FN_FRAG_IQE, gate);
-    uint32_t q = fnJoin(gate, outType, mux, FN_MUX2_A);
-    fnJoin(gate, 0, mux, FN_MUX2_B, fnGndNLNet());
-    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
-    fnJoin(gate, 0, mux, FN_MUX2_D, fnGndNLNet());
-    fnJoin(gate, enableType, mux, FN_MUX2_S);
-    uint32_t d = fnJoin(gate, dataType, mux, FN_MUX2_Z);
-    uint32_t ff = fnInst(FN_FRAG_IQ, gate);
-    fnJoin(gate, dataType, ff, FN_FF_D, d);
-    fnJoin(gate, clockType, ff, FN_FF_C);
-    fnJoin(gate, 0, ff, FN_FF_S, fnGndNLNet());
-    fnJoin(gate, resetType, ff, FN_FF_R);
-    fnJoin(gate, outType, ff, FN_FF_Q, q);
-    return q;
+    return fnBuildEnRegFrags(gate, inType, enableType, dataType, resetType, clockType, outType, FN_FRAG_IQ, FN_FRAG_IQE,
+                             inNLNet, FN_NONE, FN_NONE);
 }
 
 void buildFragBidir(uint16_t gate)
