@@ -760,14 +760,7 @@ int fnRunPostPackNetlisterOrlo(uint8_t delayMode, bool computeDelays, bool showP
             fnOrloElement(cell, dbgMcellType(dboMcellCell(cell)));
             if (showProgress) hkSetProgressPos(++done);
         }
-        fnNameInvertedNets();
-        if (!utAbortFlag) {
-            if (computeDelays) fnComputeDelays(delayMode);
-            if (debug & 2) fnDumpPostPackNetlist();
-            utStatus("Fragment-Level Netlister complete");
-        } else {
-            utStatus("Fragment-Level Netlister aborted!");
-        }
+        fnFinishPostPackRun(delayMode, computeDelays, debug);
     });
     fnLaterFamilies = savedLater;
     fnPostPackReading = savedPost;

@@ -326,6 +326,18 @@ void fnNameInvertedNets(void)
     }
 }
 
+void fnFinishPostPackRun(uint8_t delayMode, bool computeDelays, int16_t debug)
+{
+    fnNameInvertedNets();
+    if (!utAbortFlag) {
+        if (computeDelays) fnComputeDelays(delayMode);
+        if (debug & 2) fnDumpPostPackNetlist();
+        utStatus("Fragment-Level Netlister complete");
+    } else {
+        utStatus("Fragment-Level Netlister aborted!");
+    }
+}
+
 int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgress)
 {
     int16_t debug = (int16_t)dbqOptIntVal(DB_TOOL_FRAGMENT_NETLISTER, "Debug");
@@ -341,14 +353,7 @@ int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgr
             fnNetlistCell(cell);
             if (showProgress) hkSetProgressPos(++done);
         }
-        fnNameInvertedNets();
-        if (!utAbortFlag) {
-            if (computeDelays) fnComputeDelays(delayMode);
-            if (debug & 2) fnDumpPostPackNetlist();
-            utStatus("Fragment-Level Netlister complete");
-        } else {
-            utStatus("Fragment-Level Netlister aborted!");
-        }
+        fnFinishPostPackRun(delayMode, computeDelays, debug);
     });
     fnPostPackReading = saved;
     return ran ? 0 : 1;

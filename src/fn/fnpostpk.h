@@ -24,6 +24,12 @@ int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgr
    nets) "<name>-INV", in netlist-net order. */
 void fnNameInvertedNets(void);
 
+/* The close of a post-packing run once its fragments are built: the
+   inverted nets renamed, then, with the abort flag clear, the delays when
+   asked for, the dump on Debug bit 2 and the "complete" status, else the
+   "aborted!" status. */
+void fnFinishPostPackRun(uint8_t delayMode, bool computeDelays, int16_t debug);
+
 /* The fragment dump followed by the delays' dump. */
 void fnDumpPostPackNetlist(void);
 
