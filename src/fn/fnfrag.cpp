@@ -572,3 +572,12 @@ uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, 
     fnBuildPortOf(gate, outType, ff, FN_FF_Q, q);
     return q;
 }
+
+void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType)
+{
+    uint16_t mnl = dbcMNLPortFreeFirst();
+    dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
+    dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
+    dbsMNLPortType(mnl, 0);
+    dbiNLBlockMNLPort(block, mnl);
+}

@@ -182,4 +182,8 @@ uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, 
                            uint32_t clockType, uint32_t outType, uint32_t regMfragType, uint32_t muxMfragType,
                            uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet);
 
+/* A top master netlist port of the block for a pad's net: named after the
+   net, the direction of the pad type's master port, type 0. */
+void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType);
+
 #endif /* FN_FNFRAG_H */

@@ -639,11 +639,7 @@ static uint32_t fnOrloPadType(uint32_t mcellType)
 
 static void fnOrloTopPort(uint32_t net, uint32_t padType)
 {
-    uint16_t mnl = dbcMNLPortFreeFirst();
-    dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
-    dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
-    dbsMNLPortType(mnl, 0);
-    dbiNLBlockMNLPort(fnTopBlockOrlo, mnl);
+    fnBuildTopMNLPort(fnTopBlockOrlo, net, padType);
 }
 
 static void fnOrloTopBlock(void)

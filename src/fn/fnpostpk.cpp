@@ -273,11 +273,7 @@ static void fnPostBuildTopBlock(void)
         uint32_t port = fnPortOfType(cell, padType);
         uint32_t net = port == FN_NONE ? FN_NONE : dboNetPort(port);
         if (!fnRealNet(net)) continue;
-        uint16_t mnl = dbcMNLPortFreeFirst();
-        dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
-        dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
-        dbsMNLPortType(mnl, 0);
-        dbiNLBlockMNLPort(fnTopBlock, mnl);
+        fnBuildTopMNLPort(fnTopBlock, net, padType);
     }
 }
 

@@ -261,11 +261,7 @@ static void fnBuildTopBlock(void)
         if (padType == 0) continue;
         uint32_t net = fnqConnection(gate, padType).net;
         if (!fnReal(net)) continue;
-        uint16_t port = dbcMNLPortFreeFirst();
-        dbsMNLPortNameSym(port, dbgNetNameSym(net));
-        dbsMNLPortDirection(port, dbgMportDirection(fnIndexedMport(padType)));
-        dbsMNLPortType(port, 0);
-        dbiNLBlockMNLPort(fnTopBlock, port);
+        fnBuildTopMNLPort(fnTopBlock, net, padType);
     }
 }
 
