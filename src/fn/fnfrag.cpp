@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbpredicates.h"
@@ -517,4 +518,66 @@ void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t no
         fnPort(gate, dedicated, inst, dedicatedNType);
     else
         utExit("fn: addRamClkNLPort: clock select line not tieHi or tieLo");
+}
+
+uint32_t fnNetlistNetOf(uint32_t net)
+{
+    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
+    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
+}
+
+void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_t inType, uint32_t outType,
+                         const char *wrongType)
+{
+    uint32_t first = dbfGateTerm(gate);
+    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
+        utAssert(file, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
+    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
+        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
+        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
+            utAssert(file, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
+        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
+        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
+        uint32_t ntype;
+        if (mtype == outType)
+            ntype = FN_BUF_Z;
+        else if (mtype == inType)
+            ntype = FN_BUF_A;
+        else
+            utExit("%s", wrongType);
+        uint32_t net = dboNetTerm(term);
+        if (!dbtNetExists(net)) utAssert(file, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
+        uint32_t nl = fnNetlistNetOf(net);
+        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
+        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
+    }
+}
+
+uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, uint32_t dataType, uint32_t resetType,
+                           uint32_t clockType, uint32_t outType, uint32_t regMfragType, uint32_t muxMfragType,
+                           uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet)
+{
+    uint32_t mux = fnBuildFragOf(muxMfragType, gate);
+    uint32_t q = fnBuildPortOf(gate, outType, mux, FN_MUX2_A, FN_NONE);
+    fnBuildPortOf(gate, 0, mux, FN_MUX2_B, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, inType, mux, FN_MUX2_C, inNLNet);
+    fnBuildPortOf(gate, 0, mux, FN_MUX2_D, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, enableType, mux, FN_MUX2_S, FN_NONE);
+    uint32_t d = fnBuildPortOf(gate, dataType, mux, FN_MUX2_Z, FN_NONE);
+    uint32_t ff = fnBuildFragOf(regMfragType, gate);
+    fnBuildPortOf(gate, dataType, ff, FN_FF_D, d);
+    fnBuildPortOf(gate, clockType, ff, FN_FF_C, clockNLNet);
+    fnBuildPortOf(gate, 0, ff, FN_FF_S, dbgNetlistNetGnd(fnNetlist));
+    fnBuildPortOf(gate, resetType, ff, FN_FF_R, resetNLNet);
+    fnBuildPortOf(gate, outType, ff, FN_FF_Q, q);
+    return q;
+}
+
+void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType)
+{
+    uint16_t mnl = dbcMNLPortFreeFirst();
+    dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
+    dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
+    dbsMNLPortType(mnl, 0);
+    dbiNLBlockMNLPort(block, mnl);
 }

@@ -159,4 +159,31 @@ void buildFragLogicFF(uint16_t gate, uint32_t mfragType, uint32_t dType, uint32_
                       uint32_t clockNLNet, uint32_t resetNLNet);
 void addRamClkNLPort(uint16_t gate, uint32_t inst, uint32_t selType, uint32_t normalNType, uint32_t dedicatedNType);
 
+/* The netlist net of a design net: the current netlist's, else a new one. */
+uint32_t fnNetlistNetOf(uint32_t net);
+
+/* The ports of a cross buffer on the gate's one or two terminals: the
+   terminal whose master port is of outType takes the buffer's output port
+   (FN_BUF_Z), the one of inType its input (FN_BUF_A), each on its design
+   net's netlist net (a new one for the master port without). A third
+   terminal, a terminal whose master term has a second suggestion, or a
+   terminal without a net fails an assertion of `file`; a master port of
+   any other type ends the program with `wrongType`. */
+void fnBuildXinTermPorts(uint16_t gate, uint32_t inst, const char *file, uint32_t inType, uint32_t outType,
+                         const char *wrongType);
+
+/* An enabled register: the enable multiplexer (muxMfragType: A from the
+   register's output, C from inType on inNLNet, B and D on GND, S on
+   enableType, Z on dataType) and the register (regMfragType: D from the
+   multiplexer, C on clockType with clockNLNet, S on GND, R on resetType with
+   resetNLNet, Q on the output); FN_NONE nets are looked up as the builders
+   do. Returns the output's netlist net. */
+uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, uint32_t dataType, uint32_t resetType,
+                           uint32_t clockType, uint32_t outType, uint32_t regMfragType, uint32_t muxMfragType,
+                           uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet);
+
+/* A top master netlist port of the block for a pad's net: named after the
+   net, the direction of the pad type's master port, type 0. */
+void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType);
+
 #endif /* FN_FNFRAG_H */

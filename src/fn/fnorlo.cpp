@@ -102,12 +102,6 @@ uint32_t fnNLOf(uint32_t net)
     return net == FN_NONE || net >= fnFragNetlisterBlock.NetAllocated ? FN_NONE : fngNetfNLNet(net);
 }
 
-uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 /* --- the bidirectional cell's use tests (on a gate's terminals) ---------- */
 
 uint32_t fnGateTerm(uint16_t gate, uint32_t mtype)
@@ -233,20 +227,8 @@ uint32_t buildFragEnReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
                         uint32_t inNLNet, uint32_t resetNLNet, uint32_t clockNLNet)
 {
     if (!fnBuildRegister(gate, outType, enableType)) return FN_NONE;
-    uint32_t mux = fnInst(muxMfragType, gate);
-    uint32_t qn = fnJoin(gate, outType, mux, FN_MUX2_A);
-    fnJoin(gate, 0, mux, FN_MUX2_B, fnGnd());
-    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
-    fnJoin(gate, 0, mux, FN_MUX2_D, fnGnd());
-    fnJoin(gate, enableType, mux, FN_MUX2_S);
-    uint32_t dn = fnJoin(gate, dataType, mux, FN_MUX2_Z);
-    uint32_t ff = fnInst(regMfragType, gate);
-    fnJoin(gate, dataType, ff, FN_FF_D, dn);
-    fnJoin(gate, clockType, ff, FN_FF_C, clockNLNet);
-    fnJoin(gate, 0, ff, FN_FF_S, fnGnd());
-    fnJoin(gate, resetType, ff, FN_FF_R, resetNLNet);
-    fnJoin(gate, outType, ff, FN_FF_Q, qn);
-    return qn;
+    return fnBuildEnRegFrags(gate, inType, enableType, dataType, resetType, clockType, outType, regMfragType,
+                             muxMfragType, inNLNet, resetNLNet, clockNLNet);
 }
 
 /* The reset of the three registers: IQR or'ed with GRST (on GND). */
@@ -547,28 +529,8 @@ void buildFragSRDXin(uint16_t gate, uint32_t type, uint32_t inType, uint32_t out
     if (type != F_ZEBXIN && type != F_ZEBXOUT && type != F_ZEBXCLK)
         utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, fnXinAssertText(type));
     uint32_t inst = fnInst(type, gate);
-    uint32_t first = dbfGateTerm(gate);
-    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
-        utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
-    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
-        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
-        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
-            utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
-        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
-        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
-        uint32_t ntype;
-        if (mtype == outType)
-            ntype = N_BUF_Z;
-        else if (mtype == inType)
-            ntype = N_BUF_A;
-        else
-            utExit("fnprepkorlo:buildFragSRDXin: wrong mport type");
-        uint32_t net = dboNetTerm(term);
-        if (!dbtNetExists(net)) utAssert(FN_PREPKORLO_FILE, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
-        uint32_t nl = fnNetlistNetOf(net);
-        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
-        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
-    }
+    fnBuildXinTermPorts(gate, inst, FN_PREPKORLO_FILE, inType, outType,
+                        "fnprepkorlo:buildFragSRDXin: wrong mport type");
 }
 
 /* The post-packing cross buffers of the SERDES interface. */
@@ -677,11 +639,7 @@ static uint32_t fnOrloPadType(uint32_t mcellType)
 
 static void fnOrloTopPort(uint32_t net, uint32_t padType)
 {
-    uint16_t mnl = dbcMNLPortFreeFirst();
-    dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
-    dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
-    dbsMNLPortType(mnl, 0);
-    dbiNLBlockMNLPort(fnTopBlockOrlo, mnl);
+    fnBuildTopMNLPort(fnTopBlockOrlo, net, padType);
 }
 
 static void fnOrloTopBlock(void)
@@ -798,20 +756,7 @@ int fnRunPostPackNetlisterOrlo(uint8_t delayMode, bool computeDelays, bool showP
             fnOrloElement(cell, dbgMcellType(dboMcellCell(cell)));
             if (showProgress) hkSetProgressPos(++done);
         }
-        uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
-        for (uint32_t nl = dbfNetlistNLNet(fnNetlist); nl != FN_NONE; nl = dbnNetlistNLNet(nl)) {
-            uint32_t net = nl < fnFragNetlisterBlock.NLNetAllocated ? fngNLNetoNet(nl) : FN_NONE;
-            if (net == FN_NONE || net == vcc || net == gnd || !dbgNetInverted(net)) continue;
-            std::string name = std::string(dbSymText(dbgNetNameSym(net))) + "-INV";
-            fnRenameNLNet(nl, name.c_str());
-        }
-        if (!utAbortFlag) {
-            if (computeDelays) fnComputeDelays(delayMode);
-            if (debug & 2) fnDumpPostPackNetlist();
-            utStatus("Fragment-Level Netlister complete");
-        } else {
-            utStatus("Fragment-Level Netlister aborted!");
-        }
+        fnFinishPostPackRun(delayMode, computeDelays, debug);
     });
     fnLaterFamilies = savedLater;
     fnPostPackReading = savedPost;

@@ -111,13 +111,6 @@ bool fnRealNet(uint32_t net)
     return net != FN_NONE && net != fnDesignVcc() && net != fnDesignGnd();
 }
 
-/* The netlist net of a design net: the current netlist's, else a new one. */
-uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 /* The design net of a cell's port, its master port's tie-off without one. */
 uint32_t fnPortOrTieOffNet(uint32_t port, uint16_t mport)
 {
@@ -280,11 +273,7 @@ static void fnPostBuildTopBlock(void)
         uint32_t port = fnPortOfType(cell, padType);
         uint32_t net = port == FN_NONE ? FN_NONE : dboNetPort(port);
         if (!fnRealNet(net)) continue;
-        uint16_t mnl = dbcMNLPortFreeFirst();
-        dbsMNLPortNameSym(mnl, dbgNetNameSym(net));
-        dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
-        dbsMNLPortType(mnl, 0);
-        dbiNLBlockMNLPort(fnTopBlock, mnl);
+        fnBuildTopMNLPort(fnTopBlock, net, padType);
     }
 }
 
@@ -322,7 +311,7 @@ static void fnNetlistCell(uint16_t cell)
 }
 
 /* Inverted design nets: their netlist nets take "<name>-INV". */
-static void fnNameInvertedNets(void)
+void fnNameInvertedNets(void)
 {
     uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
     for (uint32_t nl = dbfNetlistNLNet(fnNetlist); nl != FN_NONE; nl = dbnNetlistNLNet(nl)) {
@@ -330,6 +319,18 @@ static void fnNameInvertedNets(void)
         if (net == FN_NONE || net == vcc || net == gnd || !dbgNetInverted(net)) continue;
         std::string name = std::string(dbSymText(dbgNetNameSym(net))) + "-INV";
         fnRenameNLNet(nl, name.c_str());
+    }
+}
+
+void fnFinishPostPackRun(uint8_t delayMode, bool computeDelays, int16_t debug)
+{
+    fnNameInvertedNets();
+    if (!utAbortFlag) {
+        if (computeDelays) fnComputeDelays(delayMode);
+        if (debug & 2) fnDumpPostPackNetlist();
+        utStatus("Fragment-Level Netlister complete");
+    } else {
+        utStatus("Fragment-Level Netlister aborted!");
     }
 }
 
@@ -348,14 +349,7 @@ int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgr
             fnNetlistCell(cell);
             if (showProgress) hkSetProgressPos(++done);
         }
-        fnNameInvertedNets();
-        if (!utAbortFlag) {
-            if (computeDelays) fnComputeDelays(delayMode);
-            if (debug & 2) fnDumpPostPackNetlist();
-            utStatus("Fragment-Level Netlister complete");
-        } else {
-            utStatus("Fragment-Level Netlister aborted!");
-        }
+        fnFinishPostPackRun(delayMode, computeDelays, debug);
     });
     fnPostPackReading = saved;
     return ran ? 0 : 1;

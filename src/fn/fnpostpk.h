@@ -20,6 +20,16 @@
    recovery point (fn/fnpostpk; no closing status then). */
 int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgress);
 
+/* Renames the netlist net of every inverted design net (not the constant
+   nets) "<name>-INV", in netlist-net order. */
+void fnNameInvertedNets(void);
+
+/* The close of a post-packing run once its fragments are built: the
+   inverted nets renamed, then, with the abort flag clear, the delays when
+   asked for, the dump on Debug bit 2 and the "complete" status, else the
+   "aborted!" status. */
+void fnFinishPostPackRun(uint8_t delayMode, bool computeDelays, int16_t debug);
+
 /* The fragment dump followed by the delays' dump. */
 void fnDumpPostPackNetlist(void);
 

@@ -82,11 +82,6 @@ static uint32_t fnJoin(uint16_t gate, uint32_t mtype, uint32_t inst, uint32_t nt
     return fnBuildPortOf(gate, mtype, inst, ntype, nlNet);
 }
 
-static uint32_t fnGndNLNet(void)
-{
-    return dbgNetlistNetGnd(fnNetlist);
-}
-
 static uint16_t fnMcellType(uint16_t gate)
 {
     return (uint16_t)dbgMcellType(dboMcellMgate(dboMgateGate(gate)));
@@ -142,20 +137,8 @@ uint32_t buildFragInReg(uint16_t gate, uint32_t inType, uint32_t enableType, uin
             gnd = reset.present && reset.net != FN_NONE && reset.net == fnDesignVcc();
         if (gnd || (out.present && fnConstant(out.net))) return FN_NONE;
     }
-    uint32_t mux = fnInst(FN_FRAG_IQE, gate);
-    uint32_t q = fnJoin(gate, outType, mux, FN_MUX2_A);
-    fnJoin(gate, 0, mux, FN_MUX2_B, fnGndNLNet());
-    fnJoin(gate, inType, mux, FN_MUX2_C, inNLNet);
-    fnJoin(gate, 0, mux, FN_MUX2_D, fnGndNLNet());
-    fnJoin(gate, enableType, mux, FN_MUX2_S);
-    uint32_t d = fnJoin(gate, dataType, mux, FN_MUX2_Z);
-    uint32_t ff = fnInst(FN_FRAG_IQ, gate);
-    fnJoin(gate, dataType, ff, FN_FF_D, d);
-    fnJoin(gate, clockType, ff, FN_FF_C);
-    fnJoin(gate, 0, ff, FN_FF_S, fnGndNLNet());
-    fnJoin(gate, resetType, ff, FN_FF_R);
-    fnJoin(gate, outType, ff, FN_FF_Q, q);
-    return q;
+    return fnBuildEnRegFrags(gate, inType, enableType, dataType, resetType, clockType, outType, FN_FRAG_IQ, FN_FRAG_IQE,
+                             inNLNet, FN_NONE, FN_NONE);
 }
 
 void buildFragBidir(uint16_t gate)
@@ -207,40 +190,12 @@ static void buildFragSingleBuffer(uint16_t gate, uint32_t mfragType, uint32_t in
 
 /* --- embedded-block buffers and blocks ---------------------------------- */
 
-/* The netlist net of a design net: the current netlist's, else a new one. */
-static uint32_t fnNetlistNetOf(uint32_t net)
-{
-    uint32_t nl = dbqNLNetNetlistNet(fnNetlist, net);
-    return nl != FN_NONE ? nl : fnBuildNetNLNet(net);
-}
-
 void buildFragXin(uint16_t gate, uint32_t mfragType, uint32_t inType, uint32_t outType)
 {
     if (mfragType != FN_FRAG_EXIN && mfragType != FN_FRAG_EXOUT)
         utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, inType == FN_XI_IP ? "MFEXIN == mfragType" : "MFEXOUT == mfragType");
     uint32_t inst = fnInst(mfragType, gate);
-    uint32_t first = dbfGateTerm(gate);
-    if (first != FN_NONE && dbnGateTerm(first) != FN_NONE && dbtTermExists(dbnGateTerm(dbnGateTerm(first))))
-        utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtTermExists(dbnGateTerm(dbnGateTerm(dbfGateTerm(gate))))");
-    for (uint32_t term = first; term != FN_NONE; term = dbnGateTerm(term)) {
-        uint16_t sugg = dbfMtermSugg(dboMtermTerm(term));
-        if (sugg != FN_NONE16 && dbtSuggExists(dbnMtermSugg(sugg)))
-            utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "!dbtSuggExists(dbnMtermSugg(sugg))");
-        uint16_t mport = sugg == FN_NONE16 ? FN_NONE16 : dboMportSugg(sugg);
-        uint32_t mtype = mport == FN_NONE16 ? 0 : dbgMportType(mport);
-        uint32_t ntype;
-        if (mtype == outType)
-            ntype = FN_BUF_Z;
-        else if (mtype == inType)
-            ntype = FN_BUF_A;
-        else
-            utExit("fnprepk:buildFragXin: wrong mport type");
-        uint32_t net = dboNetTerm(term);
-        if (!dbtNetExists(net)) utAssert(FN_PREPK_FILE, (uint16_t)__LINE__, "dbtNetExists(dbNet)");
-        uint32_t nl = fnNetlistNetOf(net);
-        if (nl == FN_NONE) nl = fnBuildGateMportNLNet(gate, mport, FN_NONE);
-        dbBuildNLPort(dbqMNLPortNetlistType(fnNetlist, ntype), inst, nl, mport);
-    }
+    fnBuildXinTermPorts(gate, inst, FN_PREPK_FILE, inType, outType, "fnprepk:buildFragXin: wrong mport type");
 }
 
 /* The embedded block's master netlist port type of a block master-port type. */
@@ -306,11 +261,7 @@ static void fnBuildTopBlock(void)
         if (padType == 0) continue;
         uint32_t net = fnqConnection(gate, padType).net;
         if (!fnReal(net)) continue;
-        uint16_t port = dbcMNLPortFreeFirst();
-        dbsMNLPortNameSym(port, dbgNetNameSym(net));
-        dbsMNLPortDirection(port, dbgMportDirection(fnIndexedMport(padType)));
-        dbsMNLPortType(port, 0);
-        dbiNLBlockMNLPort(fnTopBlock, port);
+        fnBuildTopMNLPort(fnTopBlock, net, padType);
     }
 }
 

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "db/dbbuild.h"
 #include "db/dbclasses.h"
@@ -107,6 +109,36 @@ public:
     }
     static uint32_t vcc(void) { return dbgDesignNetVcc(dbDesign); }
     static uint32_t gnd(void) { return dbgDesignNetGnd(dbDesign); }
+
+    /* The top block's instances of a gate (of a cell with `byCell`): their
+       master-fragment types sorted, and the one of a type (none without). */
+    static std::vector<uint32_t> fragTypesOf(uint16_t element, bool byCell)
+    {
+        std::vector<uint32_t> types;
+        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
+            if ((byCell ? dbgNLInstCell(i) : dbgNLInstGate(i)) == element) types.push_back(dbgNLInstMfragType(i));
+        std::sort(types.begin(), types.end());
+        return types;
+    }
+    static uint32_t fragInstOf(uint16_t element, uint32_t type, bool byCell)
+    {
+        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
+            if ((byCell ? dbgNLInstCell(i) : dbgNLInstGate(i)) == element && dbgNLInstMfragType(i) == type) return i;
+        return db0NLInst;
+    }
+    /* An instance's netlist port of a master netlist port type (none
+       without), and the netlist net on it (none without the port). */
+    static uint32_t nlPortOfType(uint32_t inst, uint32_t ntype)
+    {
+        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
+            if (dbgMNLPortType(dboMNLPortNLPort(p)) == ntype) return p;
+        return db0NLPort;
+    }
+    static uint32_t nlNetOfType(uint32_t inst, uint32_t ntype)
+    {
+        uint32_t p = nlPortOfType(inst, ntype);
+        return p != db0NLPort ? dboNLNetNLPort(p) : db0NLNet;
+    }
 };
 
 #endif /* TESTS_FN_FNFIXTURE_H */

@@ -62,32 +62,10 @@ protected:
         testWriteFile(utLogFileName, "");
         return fnRunPrePackNetlisterOrlo(false);
     }
-    static std::vector<uint32_t> fragsOf(uint16_t g)
-    {
-        std::vector<uint32_t> types;
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstGate(i) == g) types.push_back(dbgNLInstMfragType(i));
-        std::sort(types.begin(), types.end());
-        return types;
-    }
-    static uint32_t instOf(uint16_t g, uint32_t type)
-    {
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstGate(i) == g && dbgNLInstMfragType(i) == type) return i;
-        return db0NLInst;
-    }
-    static uint32_t netOf(uint32_t inst, uint32_t ntype)
-    {
-        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
-            if (dbgMNLPortType(dboMNLPortNLPort(p)) == ntype) return dboNLNetNLPort(p);
-        return db0NLNet;
-    }
-    static bool hasPort(uint32_t inst, uint32_t ntype)
-    {
-        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
-            if (dbgMNLPortType(dboMNLPortNLPort(p)) == ntype) return true;
-        return false;
-    }
+    static std::vector<uint32_t> fragsOf(uint16_t g) { return fragTypesOf(g, false); }
+    static uint32_t instOf(uint16_t g, uint32_t type) { return fragInstOf(g, type, false); }
+    static uint32_t netOf(uint32_t inst, uint32_t ntype) { return nlNetOfType(inst, ntype); }
+    static bool hasPort(uint32_t inst, uint32_t ntype) { return nlPortOfType(inst, ntype) != db0NLPort; }
     static bool logHas(const char *text) { return testReadFile(utLogFileName).find(text) != std::string::npos; }
 };
 
@@ -424,9 +402,7 @@ TEST_F(LaterFamilies, PackedBidirectionalCellWithoutGate)
     } catch (const TestExit &e) {
         FAIL() << e.text;
     }
-    std::vector<uint32_t> types;
-    for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-        if (dbgNLInstCell(i) == cell) types.push_back(dbgNLInstMfragType(i));
+    std::vector<uint32_t> types = fragTypesOf(cell, true);
     EXPECT_NE(std::find(types.begin(), types.end(), 45u), types.end()); /* IQR open: the OR is built */
     for (uint32_t t : types) EXPECT_TRUE(t == 45 || t == 36) << t;
 }

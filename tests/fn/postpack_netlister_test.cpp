@@ -81,26 +81,9 @@ protected:
         testWriteFile(utLogFileName, "");
         return fnRunPostPackNetlister(mode, delays, false);
     }
-    static std::vector<uint32_t> fragsOf(uint16_t c)
-    {
-        std::vector<uint32_t> types;
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstCell(i) == c) types.push_back(dbgNLInstMfragType(i));
-        std::sort(types.begin(), types.end());
-        return types;
-    }
-    static uint32_t instOf(uint16_t c, uint32_t type)
-    {
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstCell(i) == c && dbgNLInstMfragType(i) == type) return i;
-        return db0NLInst;
-    }
-    static uint32_t portOf(uint32_t inst, uint32_t ntype)
-    {
-        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
-            if (dbgMNLPortType(dboMNLPortNLPort(p)) == ntype) return p;
-        return db0NLPort;
-    }
+    static std::vector<uint32_t> fragsOf(uint16_t c) { return fragTypesOf(c, true); }
+    static uint32_t instOf(uint16_t c, uint32_t type) { return fragInstOf(c, type, true); }
+    static uint32_t portOf(uint32_t inst, uint32_t ntype) { return nlPortOfType(inst, ntype); }
     static uint32_t netOf(uint32_t inst, uint32_t ntype) { return dboNLNetNLPort(portOf(inst, ntype)); }
     static bool logHas(const char *text) { return testReadFile(utLogFileName).find(text) != std::string::npos; }
 };

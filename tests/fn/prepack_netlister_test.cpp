@@ -34,27 +34,10 @@ protected:
         prepare(names);
         return fnRunPrePackNetlister(false);
     }
-    static std::vector<uint32_t> fragsOf(uint16_t g)
-    {
-        std::vector<uint32_t> types;
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstGate(i) == g) types.push_back(dbgNLInstMfragType(i));
-        std::sort(types.begin(), types.end());
-        return types;
-    }
+    static std::vector<uint32_t> fragsOf(uint16_t g) { return fragTypesOf(g, false); }
     static bool has(const std::vector<uint32_t> &v, uint32_t t) { return std::find(v.begin(), v.end(), t) != v.end(); }
-    static uint32_t instOf(uint16_t g, uint32_t type)
-    {
-        for (uint32_t i = dbfNLBlockSubNLInst(fnTopBlock); i != db0NLInst; i = dbnNLBlockSubNLInst(i))
-            if (dbgNLInstGate(i) == g && dbgNLInstMfragType(i) == type) return i;
-        return db0NLInst;
-    }
-    static uint32_t portNetOf(uint32_t inst, uint32_t ntype)
-    {
-        for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p))
-            if (dbgMNLPortType(dboMNLPortNLPort(p)) == ntype) return dboNLNetNLPort(p);
-        return db0NLNet;
-    }
+    static uint32_t instOf(uint16_t g, uint32_t type) { return fragInstOf(g, type, false); }
+    static uint32_t portNetOf(uint32_t inst, uint32_t ntype) { return nlNetOfType(inst, ntype); }
     static std::vector<std::string> topPorts(void)
     {
         std::vector<std::string> names;

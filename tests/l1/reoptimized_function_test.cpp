@@ -3,11 +3,8 @@
 ** technology mapper wrote back: at "Level" 1 and 2 the rewritten blocks
 ** compute at the flip-flops and output pads what the mapped blocks did.
 */
-#include "../tm/tmfixture.h"
+#include "l1blockcompare.h"
 
-#include <vector>
-
-#include "l1/l1.h"
 #include "lrgennet.h"
 
 namespace {
@@ -24,28 +21,7 @@ protected:
         ASSERT_EQ(utAbortFlag, 0) << log();
         setOpt("Level", level);
         dbSetOptStringVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "Goal", "Area");
-        std::vector<TmObserved> want;
-        {
-            TmBlockEval before;
-            for (int v = 0; v < 32; v++)
-                want.push_back(before.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); }));
-        }
-        try {
-            l1Reoptimize();
-        } catch (const TestExit &e) {
-            FAIL() << e.text;
-        }
-        ASSERT_EQ(utAbortFlag, 0) << testLastMessage();
-        TmBlockEval after;
-        for (int v = 0; v < 32; v++) {
-            TmObserved got = after.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); });
-            ASSERT_FALSE(want[v].empty());
-            for (const auto &[key, value] : want[v]) {
-                auto it = got.find(key);
-                ASSERT_NE(it, got.end()) << key << " not written back";
-                EXPECT_EQ(it->second, value) << key << " vector " << v;
-            }
-        }
+        l1ReoptimizeAndCompareBlocks([] {});
     }
 };
 

@@ -4,12 +4,9 @@
 ** "Halvorn" and "Goal" "Speed" the blocks compute at the flip-flops and
 ** output pads what the mapped blocks did.
 */
-#include "../tm/tmfixture.h"
-
-#include <vector>
+#include "l1blockcompare.h"
 
 #include "db/dbtrails.h"
-#include "l1/l1.h"
 #include "l1/l1speed.h"
 #include "lrgennet.h"
 
@@ -33,29 +30,7 @@ protected:
         setOpt("Level", 2);
         dbSetOptStringVal(dbqToolOfType(DB_TOOL_SYSTEM), "Vendor", "Halvorn");
         dbSetOptStringVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "Goal", "Speed");
-        std::vector<TmObserved> want;
-        {
-            TmBlockEval before;
-            for (int v = 0; v < 32; v++)
-                want.push_back(before.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); }));
-        }
-        l1InstallSpeedPass();
-        try {
-            l1Reoptimize();
-        } catch (const TestExit &e) {
-            FAIL() << e.text;
-        }
-        ASSERT_EQ(utAbortFlag, 0) << testLastMessage();
-        TmBlockEval after;
-        for (int v = 0; v < 32; v++) {
-            TmObserved got = after.observe([v](const std::string &name) { return tmInputBit(name, (uint32_t)v); });
-            ASSERT_FALSE(want[v].empty());
-            for (const auto &[key, value] : want[v]) {
-                auto it = got.find(key);
-                ASSERT_NE(it, got.end()) << key << " not written back";
-                EXPECT_EQ(it->second, value) << key << " vector " << v;
-            }
-        }
+        l1ReoptimizeAndCompareBlocks([] { l1InstallSpeedPass(); });
     }
 };
 
