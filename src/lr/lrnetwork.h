@@ -59,6 +59,10 @@ void lrCloseConv(void);
 uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix);
 uint32_t lrNewSym(uint32_t net);
 
+/* The symbol class's create under the name the equation code knows it by:
+   the same record store operation as lrCreateSym. */
+inline uint32_t lrZizuvaZad(void) { return lrCreateSym(); }
+
 /*
 ** Operators and equations.  Operator types: 0 literal, 1 OR, 2 XOR, 3 AND.
 **   lrNewOp: an operator of the type and inversion, no children, no owner.

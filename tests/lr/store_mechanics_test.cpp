@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "lr/lrnetwork.h"
 #include "lrtest.h"
 #include "testsupport.h"
 
@@ -28,6 +29,8 @@ std::vector<LrClassCase> lrClassCases()
          [](uint32_t id) { lrFreeArray((uint16_t)id); }},
         {"Entry, 32-bit with a pool", &lrClassEntry, [] { return lrCreateEntry(5); },
          [](uint32_t id) { lrFreeEntry(id); }},
+        {"Sym, 32-bit, created as lrZizuvaZad", &lrClassSym, [] { return lrZizuvaZad(); },
+         [](uint32_t id) { lrFreeSym(id); }},
     };
 }
 
