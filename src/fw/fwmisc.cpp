@@ -117,29 +117,30 @@ void fwMarkNetTypes(void)
     utAssertTrue(dbtNetlistExists(dbFragPrePackNetlist));
     hkProgressText("Marking net types in the design...");
     hkSetProgressStep(5);
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    uint16_t root = dbfNetlistRootNLBlock(dbFragPrePackNetlist);
-    if (root != db0NLBlock)
-        for (uint32_t inst = dbfNLBlockSubNLInst(root); inst != db0NLInst; inst = dbnNLBlockSubNLInst(inst)) {
-            if (dbgNLInstType(inst) != 1) continue;
-            for (uint32_t port = dbfNLInstNLPort(inst); port != db0NLPort; port = dbnNLInstNLPort(port)) {
-                uint16_t mport = dbgNLPortMport(port);
-                uint32_t nlNet = dboNLNetNLPort(port);
-                if (mport == db0Mport || nlNet == db0NLNet) continue;
-                int32_t type = (int32_t)dbgMportType(mport);
-                uint32_t mark = 0;
-                if (dbtIsFFDataMportType(type))
-                    mark = FW_MARK_FF_DATA;
-                else if (dbtIsRamWaMportType(type) || dbtIsRamWdMportType(type) || type == 308)
-                    mark = FW_MARK_RAM_WRITE;
-                else if (dbtIsRamRaMportType(type) || type == 307)
-                    mark = FW_MARK_RAM_READ;
-                else if (dbtIsMulvaneInMportType(type))
-                    mark = FW_MARK_MULVANE;
-                if (mark) dbMarkNetSourcePads(nlNet, marks, mark);
+    /* the marks are released however the walk ends, an exit among them */
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
+        uint16_t root = dbfNetlistRootNLBlock(dbFragPrePackNetlist);
+        if (root != db0NLBlock)
+            for (uint32_t inst = dbfNLBlockSubNLInst(root); inst != db0NLInst; inst = dbnNLBlockSubNLInst(inst)) {
+                if (dbgNLInstType(inst) != 1) continue;
+                for (uint32_t port = dbfNLInstNLPort(inst); port != db0NLPort; port = dbnNLInstNLPort(port)) {
+                    uint16_t mport = dbgNLPortMport(port);
+                    uint32_t nlNet = dboNLNetNLPort(port);
+                    if (mport == db0Mport || nlNet == db0NLNet) continue;
+                    int32_t type = (int32_t)dbgMportType(mport);
+                    uint32_t mark = 0;
+                    if (dbtIsFFDataMportType(type))
+                        mark = FW_MARK_FF_DATA;
+                    else if (dbtIsRamWaMportType(type) || dbtIsRamWdMportType(type) || type == 308)
+                        mark = FW_MARK_RAM_WRITE;
+                    else if (dbtIsRamRaMportType(type) || type == 307)
+                        mark = FW_MARK_RAM_READ;
+                    else if (dbtIsMulvaneInMportType(type))
+                        mark = FW_MARK_MULVANE;
+                    if (mark) dbMarkNetSourcePads(nlNet, marks, mark);
+                }
             }
-        }
-    dbFreeNLNetVisitedMarks(marks);
+    });
 }
 
 void fwFindClocks(void)
@@ -149,23 +150,24 @@ void fwFindClocks(void)
     hkProgressText("Looking for clocks in the design...");
     hkSetProgressRange(nets);
     hkSetProgressStep(5);
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
-        bool ramWrite = false, ramRead = false, cellClock = false, mulvane = false, serdes = false;
-        uint32_t source = dbqClockNetSourceNet(net, marks, &ramWrite, &ramRead, &cellClock, &mulvane, &serdes);
-        if (source == db0Net || dbfNetClock(source) != db0Clock) continue;
-        uint16_t clock = dbcClockFreeFirst();
-        dbiNetClock(source, clock);
-        dbsClockoBaseClk(clock, db0BaseClk);
-        dbsClockBaseMultiple(clock, 0);
-        dbsClockSetup(clock, 0);
-        dbsClockClkToOut(clock, 0);
-        dbsClockUserDefined(clock, 0);
-        dbsClockType(clock, (cellClock ? FW_CLOCK_FLIP_FLOP : 0) | (ramRead ? FW_CLOCK_RAM_READ : 0) |
-                                (ramWrite ? FW_CLOCK_RAM_WRITE : 0) | (mulvane ? FW_CLOCK_MULVANE : 0) |
-                                (serdes ? FW_CLOCK_CROSSING : 0));
-    }
-    dbFreeNLNetVisitedMarks(marks);
+    /* the marks are released however the walk ends, an exit among them */
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
+        for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+            bool ramWrite = false, ramRead = false, cellClock = false, mulvane = false, serdes = false;
+            uint32_t source = dbqClockNetSourceNet(net, marks, &ramWrite, &ramRead, &cellClock, &mulvane, &serdes);
+            if (source == db0Net || dbfNetClock(source) != db0Clock) continue;
+            uint16_t clock = dbcClockFreeFirst();
+            dbiNetClock(source, clock);
+            dbsClockoBaseClk(clock, db0BaseClk);
+            dbsClockBaseMultiple(clock, 0);
+            dbsClockSetup(clock, 0);
+            dbsClockClkToOut(clock, 0);
+            dbsClockUserDefined(clock, 0);
+            dbsClockType(clock, (cellClock ? FW_CLOCK_FLIP_FLOP : 0) | (ramRead ? FW_CLOCK_RAM_READ : 0) |
+                                    (ramWrite ? FW_CLOCK_RAM_WRITE : 0) | (mulvane ? FW_CLOCK_MULVANE : 0) |
+                                    (serdes ? FW_CLOCK_CROSSING : 0));
+        }
+    });
 }
 
 void fwFindClocksAndNetTypes(void)

@@ -252,66 +252,67 @@ void fwSetNetEndTypes(void)
     hkSetProgressRange(nets);
     hkSetProgressStep(5);
     hkSetProgressPos(0);
-    dbNLNetVisitedMarks *marks = dbAllocNLNetVisitedMarks();
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) dbsNetEndType(net, 0);
-    for (uint16_t clock = dbMainBlock.ClockFirst; clock != db0Clock; clock = dbnClock_(clock)) {
-        uint32_t net = dboNetClock(clock);
-        utAssertTrue(dbtNetExists(net));
-        dbsNetEndType(net, FW_END_CLOCK);
-    }
-    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
-    uint32_t position = 0;
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
-        hkSetProgressPos(++position);
-        if (net == vcc || net == gnd || dbgNetEndType(net) == FW_END_CLOCK) continue;
-        const char *name = dbSymText(dbgNetNameSym(net));
-        if (strstr(name, "_dummyOutFF") != nullptr) utLogPrintf("net = %d, name = %s\n", (int)net, name);
-        bool padIn, padOut, ff, ramRead, zebIn, zebOut, mulvane, blockOut, blockIn, ifIn, ifOut, hardIn, hardOut;
-        dbGetNetEndFlags(net, &padIn, &padOut, &ff, &ramRead, &zebIn, &zebOut, &mulvane, &blockOut, &blockIn, &ifIn,
-                         &ifOut, &hardIn, &hardOut);
-        uint32_t word = 0;
-        bool applied = false;
-        auto store = [&](uint32_t bit) {
-            word |= bit;
-            dbsNetEndType(net, word);
-            applied = true;
-        };
-        /* the block-port steps OR their own bit in: the word goes on from the net's value */
-        auto serdes = [&] {
-            dbSetSerdesNetEndType(net);
-            word = dbgNetEndType(net);
-            applied = true;
-        };
-        if (ff && !padOut) store(FW_END_FLIP_FLOP);
-        if (ramRead) store(FW_END_RAM_READ);
-        if (zebIn) store(FW_END_ZEB_IN);
-        if (zebOut) store(FW_END_ZEB_OUT);
-        if (blockOut) serdes();
-        if (blockIn) serdes();
-        if (hardOut) store(FW_END_HARD_PAD_OUT);
-        if (hardIn) store(FW_END_HARD_PAD_IN);
-        if (mulvane) store(FW_END_MULVANE_OUT);
-        if (ifIn) store(FW_END_ZEB_IF_IN);
-        if (ifOut) store(FW_END_ZEB_IF_OUT);
-        if (applied) continue;
-        uint32_t port = dbfNetPort(net);
-        bool firmZone = dbIsUserFirmZeb() && port != db0Port && dbgNetConnectsFirm(net) &&
-                        dbgCellBlankZone(dboCellPort(port)) != 0;
-        uint32_t type = dbgNetEndType(net);
-        if (padIn) {
-            type |= FW_END_INPUT_PAD;
-            if (firmZone) type |= FW_END_FIRM_INPUT;
-            dbsNetEndType(net, type);
+    /* the marks are released however the walk ends, an exit among them */
+    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *) {
+        for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) dbsNetEndType(net, 0);
+        for (uint16_t clock = dbMainBlock.ClockFirst; clock != db0Clock; clock = dbnClock_(clock)) {
+            uint32_t net = dboNetClock(clock);
+            utAssertTrue(dbtNetExists(net));
+            dbsNetEndType(net, FW_END_CLOCK);
         }
-        if (padOut) {
-            type |= FW_END_OUTPUT_PAD;
-            if (firmZone) type |= FW_END_FIRM_OUTPUT;
-            if (ff) type |= FW_END_FLIP_FLOP;
-            dbsNetEndType(net, type);
+        uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+        uint32_t position = 0;
+        for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+            hkSetProgressPos(++position);
+            if (net == vcc || net == gnd || dbgNetEndType(net) == FW_END_CLOCK) continue;
+            const char *name = dbSymText(dbgNetNameSym(net));
+            if (strstr(name, "_dummyOutFF") != nullptr) utLogPrintf("net = %d, name = %s\n", (int)net, name);
+            bool padIn, padOut, ff, ramRead, zebIn, zebOut, mulvane, blockOut, blockIn, ifIn, ifOut, hardIn, hardOut;
+            dbGetNetEndFlags(net, &padIn, &padOut, &ff, &ramRead, &zebIn, &zebOut, &mulvane, &blockOut, &blockIn, &ifIn,
+                             &ifOut, &hardIn, &hardOut);
+            uint32_t word = 0;
+            bool applied = false;
+            auto store = [&](uint32_t bit) {
+                word |= bit;
+                dbsNetEndType(net, word);
+                applied = true;
+            };
+            /* the block-port steps OR their own bit in: the word goes on from the net's value */
+            auto serdes = [&] {
+                dbSetSerdesNetEndType(net);
+                word = dbgNetEndType(net);
+                applied = true;
+            };
+            if (ff && !padOut) store(FW_END_FLIP_FLOP);
+            if (ramRead) store(FW_END_RAM_READ);
+            if (zebIn) store(FW_END_ZEB_IN);
+            if (zebOut) store(FW_END_ZEB_OUT);
+            if (blockOut) serdes();
+            if (blockIn) serdes();
+            if (hardOut) store(FW_END_HARD_PAD_OUT);
+            if (hardIn) store(FW_END_HARD_PAD_IN);
+            if (mulvane) store(FW_END_MULVANE_OUT);
+            if (ifIn) store(FW_END_ZEB_IF_IN);
+            if (ifOut) store(FW_END_ZEB_IF_OUT);
+            if (applied) continue;
+            uint32_t port = dbfNetPort(net);
+            bool firmZone = dbIsUserFirmZeb() && port != db0Port && dbgNetConnectsFirm(net) &&
+                            dbgCellBlankZone(dboCellPort(port)) != 0;
+            uint32_t type = dbgNetEndType(net);
+            if (padIn) {
+                type |= FW_END_INPUT_PAD;
+                if (firmZone) type |= FW_END_FIRM_INPUT;
+                dbsNetEndType(net, type);
+            }
+            if (padOut) {
+                type |= FW_END_OUTPUT_PAD;
+                if (firmZone) type |= FW_END_FIRM_OUTPUT;
+                if (ff) type |= FW_END_FLIP_FLOP;
+                dbsNetEndType(net, type);
+            }
         }
-    }
-    hkProgressDone();
-    dbFreeNLNetVisitedMarks(marks);
+        hkProgressDone();
+    });
 }
 
 void checkCurrPrePackNetlist(void)

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <string>
 
+#include "db/dbbuilddesign.h"
 #include "db/dbcorner.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dc/dcproviders.h"
+#include "dd/ddmem.h"
+#include "fw/fwmisc.h"
 #include "fw/fwrundc.h"
 #include "ls/lsload.h"
 #include "vr/vrfixture.h"
@@ -161,4 +164,31 @@ TEST_F(PostLoadSteps, BundlesKeepTheirFlagsWithoutAFirmBlock)
     fwMarkForbiddenBunds();
     EXPECT_EQ(dbgBundForbidden(bund), 1);
     EXPECT_EQ(dbgBundForbidden(dbnBund_(bund)), 0);
+}
+
+/* Where an exit throws (a host that goes on after it), the net walks of
+   the run release the visited marks they hold as they unwind. */
+TEST_F(PostLoadSteps, AnExitInANetWalkReleasesItsMarks)
+{
+    struct Case {
+        const char *walk;
+        void (*run)(void);
+        const char *exitText;
+    } cases[] = {
+        {"fwSetNetEndTypes", fwSetNetEndTypes, "dbtNetExists(net)"},
+        {"fwFindClocks", fwFindClocks, "dbtNetlistExists(dbFragPrePackNetlist)"},
+    };
+    dbBuildNet("lone"); /* a design net, and no netlist */
+    dbcClock();         /* a clock on no net */
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.walk);
+        uint32_t held = utMemCount();
+        try {
+            c.run();
+            ADD_FAILURE() << "no exit";
+        } catch (const TestExit &e) {
+            EXPECT_NE(e.text.find(c.exitText), std::string::npos) << e.text;
+        }
+        EXPECT_EQ(utMemCount(), held);
+    }
 }
