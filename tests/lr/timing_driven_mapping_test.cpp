@@ -4,7 +4,8 @@
 ** choice of the critical root) and the timing-driven re-covering loop on
 ** mapped random designs with a user clock: the pass limit with its
 ** progress, the progress without a limit, the end once every root was
-** chosen, and a design that no longer fits.
+** chosen, a design that no longer fits, and a design with its pads' pins
+** whose constraints are all met from the start.
 */
 #include <gtest/gtest.h>
 
