@@ -40,8 +40,23 @@ struct LrgGate {
     std::vector<LrgTerm> terms;
 };
 
-const std::vector<LrgGate> &lrgLibrary()
+const std::vector<LrgGate> &lrgLibrary(bool pins = false);
+
+/* The pad gates with a pin terminal P on the pad itself (IP) in front. */
+const std::vector<LrgGate> &lrgPinLibrary()
 {
+    static const std::vector<LrgGate> lib = [] {
+        std::vector<LrgGate> l = lrgLibrary();
+        for (LrgGate &g : l)
+            if (std::string(g.cell) == "bidir") g.terms.insert(g.terms.begin(), {"P", {"IP"}, false});
+        return l;
+    }();
+    return lib;
+}
+
+const std::vector<LrgGate> &lrgLibrary(bool pins)
+{
+    if (pins) return lrgPinLibrary();
     static const std::vector<LrgGate> lib = {
         {"LRG_IPAD", "bidir", {{"IZ", {"IZ"}, true}, {"I1", {"I1"}, false}, {"IE", {"IE"}, false}}},
         {"LRG_OPAD", "bidir", {{"I1", {"I1"}, false}, {"IE", {"IE"}, false}}},
@@ -76,11 +91,11 @@ struct LrgDraw {
 const LrgDraw lrgDraws[] = {{"LRG_AND2", 4}, {"LRG_ANDN", 3}, {"LRG_INV", 2}, {"LRG_AND3F", 2},
                             {"LRG_OR2", 3},  {"LRG_XOR2", 3}, {"LRG_MUX2", 3}, {"LRG_DFFE", 1}};
 
-const LrgGate &lrgGateNamed(const char *name)
+const LrgGate &lrgGateNamed(const char *name, bool pins)
 {
-    for (const LrgGate &g : lrgLibrary())
+    for (const LrgGate &g : lrgLibrary(pins))
         if (std::string(g.name) == name) return g;
-    return lrgLibrary().front();
+    return lrgLibrary(pins).front();
 }
 
 /* A gate of the design: its name, master and the net of each terminal. */
@@ -106,13 +121,18 @@ struct LrgDevice {
    has pads. */
 const char *const lrgPadCells48[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"};
 
-std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed);
+std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed, bool pins = false);
 
 } // namespace
 
 std::string lrgenNetlist(uint32_t gates, uint32_t seed)
 {
     return lrgenNetlistOn({"FNX6A40", lrgPadCells, sizeof lrgPadCells / sizeof lrgPadCells[0]}, gates, seed);
+}
+
+std::string lrgenNetlistPins(uint32_t gates, uint32_t seed)
+{
+    return lrgenNetlistOn({"FNX6A40", lrgPadCells, sizeof lrgPadCells / sizeof lrgPadCells[0]}, gates, seed, true);
 }
 
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed)
@@ -127,7 +147,7 @@ std::string lrgenNetlist48(uint32_t gates, uint32_t seed)
 
 namespace {
 
-std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed)
+std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed, bool pins)
 {
     if (gates < 1) gates = 1;
     LrgRandom rnd(seed);
@@ -140,11 +160,11 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
     size_t padCell = 0;
     for (uint32_t i = 0; i < numIn; i++) {
         std::string net = "in" + std::to_string(i);
-        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                          {{"IZ", net}, {"I1", "GND"}, {"IE", "GND"}}});
         signals.push_back(net);
     }
-    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                      {{"IZ", "clk"}, {"I1", "GND"}, {"IE", "GND"}}});
 
     uint32_t totalWeight = 0;
@@ -160,7 +180,7 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
             }
             pick -= d.weight;
         }
-        LrgInst inst{"g" + std::to_string(g), &lrgGateNamed(draw->gate), "", {}};
+        LrgInst inst{"g" + std::to_string(g), &lrgGateNamed(draw->gate, pins), "", {}};
         std::string out = "n" + std::to_string(g);
         std::vector<std::string> taken;
         for (const LrgTerm &t : inst.master->terms) {
@@ -185,8 +205,13 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
     }
     numOut = std::min<uint32_t>(numOut, (uint32_t)outputs.size());
     for (uint32_t i = 0; i < numOut; i++)
-        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD"), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
                          {{"I1", outputs[outputs.size() - 1 - i]}, {"IE", "VCC"}}});
+
+    /* each pad's pin: a net of its own on the pad */
+    if (pins)
+        for (LrgInst &inst : insts)
+            if (std::string(inst.master->cell) == "bidir") inst.nets["P"] = "pin_" + inst.name;
 
     /* nets in order of first appearance, each with its terminals */
     std::vector<std::string> netOrder;
@@ -206,14 +231,14 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
     line("vrix 5");
     line(std::string("file ") + device.part);
     uint32_t numTerms = 0, numPorts = 0;
-    for (const LrgGate &g : lrgLibrary())
+    for (const LrgGate &g : lrgLibrary(pins))
         for (const LrgTerm &t : g.terms) {
             numTerms++;
             numPorts += (uint32_t)t.ports.size();
         }
-    line("library lrgen gates " + std::to_string(lrgLibrary().size()) + " terms " + std::to_string(numTerms) +
+    line("library lrgen gates " + std::to_string(lrgLibrary(pins).size()) + " terms " + std::to_string(numTerms) +
          " ports " + std::to_string(numPorts));
-    for (const LrgGate &g : lrgLibrary()) {
+    for (const LrgGate &g : lrgLibrary(pins)) {
         line(std::string("  gate ") + g.name + " cell " + g.cell);
         for (const LrgTerm &t : g.terms) {
             std::string s = std::string("    term ") + t.name;

@@ -32,6 +32,11 @@
 /* The netlist text of that many logic gates (at least 1) from the seed. */
 std::string lrgenNetlist(uint32_t gates, uint32_t seed);
 
+/* The same netlist with every pad's pin: the pad gates have a terminal P on
+   the pad itself (IP) and each pad its own net on it, so that timing paths
+   start at the input pads' pins and end at the output pads'. */
+std::string lrgenNetlistPins(uint32_t gates, uint32_t seed);
+
 /* The same netlist drawn for FNX7M04 (first family): pads fixed on the
    pins P1 to P6 of its bidirectional pads, any further pad unplaced. */
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed);

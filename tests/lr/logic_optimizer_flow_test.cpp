@@ -216,19 +216,28 @@ TEST_F(LogicOptimizerFlow, AnErrorAbortsTheRun)
 }
 
 /* FNX1E20's two logic cells: the first family's register model and clock
-   select, written back and checked as on the sixth. */
+   select, written back and checked as on the sixth.  With the speed goal the
+   timing-driven loop times the network's mirror, whose pad blocks leave
+   their mode selects (SLEWRATE, ESEL, OSEL, ISEL) open: the timing analysis
+   reads their tie-offs for the pad's mode group. */
 TEST_F(LogicOptimizerFlow, CompleteRunsOnTheFirstFamily)
 {
-    for (int t2Level : {0, 1, 2}) {
-        for (const char *file : {"orlend_inverter_chain.chp", "orlend_and_tree.chp"}) {
-            SCOPED_TRACE(std::string(file) + " t2Level " + std::to_string(t2Level));
-            load(file, "Size", t2Level);
-            EXPECT_TRUE(run()) << testLastMessage();
-            EXPECT_TRUE(logged("Status: Logic Optimizer complete"));
-            EXPECT_EQ(utAbortFlag, 0);
-            EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)), 9400);
-            EXPECT_TRUE(status("Checking functionality"));
-            EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
+    for (const char *goal : {"Size", "Speed"}) {
+        bool speed = std::string(goal) == "Speed";
+        for (int t2Level : {0, 1, 2}) {
+            for (const char *file : {"orlend_inverter_chain.chp", "orlend_and_tree.chp"}) {
+                SCOPED_TRACE(std::string(file) + " " + goal + " t2Level " + std::to_string(t2Level));
+                load(file, goal, t2Level);
+                EXPECT_TRUE(run()) << testLastMessage();
+                EXPECT_TRUE(logged(speed ? "Status: Logic Optimizer begin: minimize delay."
+                                         : "Status: Logic Optimizer begin: minimize size."));
+                EXPECT_EQ(logged("Status: No more logic to reoptimize."), speed && t2Level != 0);
+                EXPECT_TRUE(logged("Status: Logic Optimizer complete"));
+                EXPECT_EQ(utAbortFlag, 0);
+                EXPECT_EQ(dbgToolVersion(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER)), 9400);
+                EXPECT_TRUE(status("Checking functionality"));
+                EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
+            }
         }
     }
 }

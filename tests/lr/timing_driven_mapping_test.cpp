@@ -4,7 +4,8 @@
 ** choice of the critical root) and the timing-driven re-covering loop on
 ** mapped random designs with a user clock: the pass limit with its
 ** progress, the progress without a limit, the end once every root was
-** chosen, and a design that no longer fits.
+** chosen, a design that no longer fits, and a design with its pads' pins
+** whose constraints are all met from the start.
 */
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "ad/adinit.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
+#include "db/dbtrails.h"
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
 #include "hooks/hooks.h"
@@ -49,13 +51,21 @@ protected:
         LrDesignTest::TearDown();
     }
     /* A random design of the size mapped for size, the clock of its flip-flops a user clock of the period
-       (with a period of 0 the design has no constraint of its own). */
-    void mapped(uint32_t gates, float period)
+       (with a period of 0 the design has no constraint of its own), the chip database's trails prepared
+       as the program does before the verifier.  Without pins the pads have no pad port (IP): no path starts
+       at the clock pad or ends at an output pad, and as FNX6A40 has no trail from a flip-flop's data into
+       its output, pruning leaves no arc and no root a constrained port.  With pins, every pad's IP is on a
+       net of its own, so the clock reaches the flip-flops and the paths from them end at the output pads. */
+    void mapped(uint32_t gates, float period, bool pins = false)
     {
         std::string path = testFolder() + "/timed.chp";
-        ASSERT_TRUE(lrgenWrite(path.c_str(), gates, 5));
+        if (pins)
+            testWriteFile(path, lrgenNetlistPins(gates, 5));
+        else
+            ASSERT_TRUE(lrgenWrite(path.c_str(), gates, 5));
         ASSERT_EQ(lsLoadFile(path.c_str()), 5) << testLastMessage();
         indexMports();
+        dbPrepareTrails();
         lrInit();
         lrBuilBlocksFromGates(1);
         lrBuildNetEqus(1);
@@ -99,6 +109,24 @@ protected:
             ASSERT_TRUE(adtADPortExists(lrgPortAdPort(port))) << port;
             EXPECT_EQ(lrqPortAdPort(lrgPortAdPort(port)), port);
         }
+    }
+    /* The network's blocks with their ports and nets, and its nets: what a run that changes nothing
+       leaves as it was. */
+    static std::vector<std::vector<uint32_t>> networkShape(void)
+    {
+        std::vector<std::vector<uint32_t>> shape;
+        for (uint32_t b : lrTestLive(lrClassBlock)) {
+            std::vector<uint32_t> row{b, lrgBlockType(b), lrgBlockUsage(b)};
+            for (uint32_t p = lrfBlockInPort(b); lrtPortExists(p); p = lrnBlockInPort(p))
+                row.insert(row.end(), {1, p, lrgPortType(p), lroNetPort(p)});
+            for (uint32_t p = lrfBlockOutPort(b); lrtPortExists(p); p = lrnBlockOutPort(p))
+                row.insert(row.end(), {2, p, lrgPortType(p), lroNetOutPort(p)});
+            shape.push_back(row);
+        }
+        for (uint32_t n : lrTestLive(lrClassNet))
+            shape.push_back({n, lrgNetDbNet(n), lrgNetRoot(n), lrgNetFlags(n) & ~LR_NF_CRITICAL_CHOSEN,
+                             lrfNetOutPort(n)});
+        return shape;
     }
     hkHooks saved_;
 };
@@ -262,4 +290,39 @@ TEST_F(TimingDriven, APadPortGetsOneTimingPortOfItsDirection)
     }
     lrFreeAdNetlist();
     adClose();
+}
+
+/* With the pads' pins the flip-flops' paths to the output pads are constrained by the user clock: a period
+   far above them stops on the first pass, every constraint met and nothing re-covered; a period below
+   them re-covers the most critical tree although its port is constrained. */
+TEST_F(TimingDriven, MetConstraintsStopTheLoopAtOnceAndChangeNothing)
+{
+    struct Case {
+        float period;
+        bool satisfied;
+    } cases[] = {{1000.0f, true}, {1.0f, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.period);
+        restart(6, 9);
+        mapped(120, k.period, true);
+        loopCount(1);
+        lrDebugMask = LR_DEBUG_TIMING_DRIVEN;
+        std::vector<std::vector<uint32_t>> before = networkShape();
+        bool result = lrTimingDrivenMapping();
+        lrDebugMask = 0;
+        EXPECT_EQ(result, k.satisfied);
+        EXPECT_EQ(logged("Status: Timing driven tech-mapper: all constraints satisfied"), k.satisfied);
+        EXPECT_EQ(loopPositions(), (std::vector<uint32_t>{90}));
+        std::string log = logText();
+        size_t worst = log.find("Debug: Worst slack on net ");
+        ASSERT_NE(worst, std::string::npos) << log;
+        std::string line = log.substr(worst, log.find('\n', worst) - worst);
+        EXPECT_EQ(line.find(" is *"), std::string::npos) << "the worst port is constrained: " << line;
+        EXPECT_EQ(line.find(" is  -") == std::string::npos, k.satisfied) << line;
+        EXPECT_EQ(logged("Debug: re-covering tree rooted at "), !k.satisfied);
+        if (k.satisfied) {
+            EXPECT_EQ(networkShape(), before);
+        }
+        EXPECT_FALSE(adIsOpen());
+    }
 }
