@@ -14,6 +14,7 @@
 #include "cf/cfread.h"
 #include "cf/cfreader.h"
 #include "cffixture.h"
+#include "cfreaderstate.h"
 #include "db/dbbuild.h"
 #include "db/dbhash.h"
 #include "db/dbsym.h"
@@ -30,13 +31,7 @@ protected:
        tests that run after. */
     void TearDown() override
     {
-        cfFileName = db0String;
-        cfLineNumber = 0;
-        cfScrambled = 0;
-        cfWarningsLogged = cfWarningsShown = 0;
-        cfSetPathSwitch(false);
-        cfGlobalFanoutLimit = DB_DEFAULT_FANOUT_LIMIT;
-        cfNetDuplication = 0;
+        cfTestFreshReader();
         RoutedDesign::TearDown();
     }
 

@@ -18,7 +18,12 @@ namespace {
 
 class PartPackLines : public ::testing::Test {
 protected:
-    void SetUp() override { utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", testFolder().c_str()); }
+    void SetUp() override
+    {
+        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", testFolder().c_str());
+        /* the date a rewrite stores stays for the process; start without one */
+        cfConstraintFileDate[0] = '\0';
+    }
     static std::string zcf(void) { return testReadCrLfText("chip.zcf"); }
 };
 

@@ -12,6 +12,7 @@
 #include "cf/cfread.h"
 #include "db/dbbuild.h"
 #include "db/dbfixture.h"
+#include "cfreaderstate.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ size_t linesWith(const std::string &text, const std::string &fragment)
 
 class ConstraintRead : public DbFixture {
 protected:
+    /* the files the pieces opened closed, the stack and counters back at their start */
+    void TearDown() override { cfTestFreshReader(); }
+
     struct Mark {
         std::string file; /* the file name messages would show */
         int32_t line;     /* the reader's line on it */

@@ -14,6 +14,7 @@
 
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
+#include "platform/plprofile.h"
 #include "testsupport.h"
 
 static std::vector<TestMessage> messages;
@@ -127,26 +128,62 @@ static void testDelayMs(uint32_t ms)
     hostDelayMs(ms >= TEST_LONG_WAIT_MS ? ms / TEST_LONG_WAIT_CUT : ms);
 }
 
+/*
+** Each test gets what a process of its own would have: a fresh folder as its
+** current directory (the per-user profile inside it), no settings file
+** chosen, the utility layer's log at its start name and the recording
+** callbacks installed.  Run whole, one program's tests share the process,
+** and files an earlier test left (a log it appended to, a copied parts.dat)
+** or settings it changed would otherwise reach the next.  The folder is
+** removed when the test ends.
+*/
+static bool testEnterFreshFolder(void)
+{
+    char templ[] = "/tmp/fennic-test-XXXXXX";
+    if (!mkdtemp(templ)) return false;
+    folder = templ;
+    if (chdir(templ) != 0) return false;
+    setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
+    plProfileFlushCache();
+    utIniFile[0] = '\0';
+    utSetLogFileName("ddapp.log");
+    testInstallCallbacks();
+    testClearMessages();
+    return true;
+}
+
+static void testLeaveFolder(void)
+{
+    if (folder.empty() || chdir("/") != 0) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+class TestFreshFolder : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        if (!testEnterFreshFolder()) {
+            std::perror("fennic test folder");
+            std::exit(2);
+        }
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { testLeaveFolder(); }
+};
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    char templ[] = "/tmp/fennic-test-XXXXXX";
-    if (!mkdtemp(templ)) return 2;
-    folder = templ;
-    if (chdir(templ) != 0) return 2;
-    setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
+    if (!testEnterFreshFolder()) return 2;
     utStart();
     hkInstallHostDelays();
     hostDelayMs = hkHookTable.delayMs;
     hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, testDelayMs,
                         hkHookTable.delayUs);
     testInstallCallbacks();
-    int rc = RUN_ALL_TESTS();
-    if (chdir("/") == 0) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    return rc;
+    /* the folder made here holds only what runs before the first test */
+    testLeaveFolder();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestFreshFolder);
+    return RUN_ALL_TESTS();
 }
 
 void testUseDataFolder(const char *dataDir)

@@ -37,6 +37,8 @@ protected:
 
     void SetUp() override
     {
+        /* tests set the library's debug mask directly; a fresh process has none */
+        wtDebugFlags = 0;
         ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
         dbBuildTools();
         dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Debug", 0, 0);
