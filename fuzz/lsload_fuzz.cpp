@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", folder.c_str());
     utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
     utIniSetString("database", "file KXA30", "FNX6A10");
+    fuzzHoldIni();
     std::vector<std::pair<std::string, std::string>> seeds = {
         {"comments", "# a chip file of comments\n"},
         {"design", "vrix 5\nfile FNX6A10\ntools\n  router 9400\n  option effort integer 3\nend\n"

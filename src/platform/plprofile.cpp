@@ -67,6 +67,13 @@ struct plProfile {
 static std::mutex plProfileLock;
 static std::map<std::string, plProfile> plProfiles; /* by the path read */
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+/* The held files: each name as given, with the path it was found at; a
+   held file's parsed copy is trusted without looking at the file again. */
+static std::unordered_map<std::string, std::string> plHeldNames;
+static std::unordered_map<std::string, bool> plHeldPaths;
+#endif
+
 static bool plIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -177,6 +184,9 @@ static bool plSameStamp(const plProfile &profile, const struct stat &st)
 static plProfile &plCurrent(const std::string &path)
 {
     plProfile &profile = plProfiles[path];
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (profile.exists && plHeldPaths.count(path)) return profile;
+#endif
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         profile = plProfile();
@@ -215,6 +225,12 @@ static plProfile &plCurrent(const std::string &path)
 static std::string plReadPath(const char *file)
 {
     if (!file || plIsWinIni(file)) return plWinIniPath();
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (!plHeldNames.empty()) {
+        auto held = plHeldNames.find(file);
+        if (held != plHeldNames.end()) return held->second;
+    }
+#endif
     std::string found = plFindExisting(file);
     return found.empty() ? plNativePath(file) : found;
 }
@@ -440,3 +456,18 @@ void plProfileFlushCache(void)
     std::lock_guard<std::mutex> hold(plProfileLock);
     plProfiles.clear();
 }
+
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+void plProfileHold(const char *file)
+{
+    std::lock_guard<std::mutex> hold(plProfileLock);
+    if (!file) {
+        plHeldNames.clear();
+        plHeldPaths.clear();
+        return;
+    }
+    std::string path = plReadPath(file);
+    plHeldNames[file] = path;
+    plHeldPaths[path] = true;
+}
+#endif

@@ -60,4 +60,15 @@ std::string plWinIniPath(void);
 /* Forget every parsed copy (the next read parses again). */
 void plProfileFlushCache(void);
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+/*
+** Fuzz build only: holds a profile file that this process alone writes,
+** and only through plWritePrivateProfileString (a fuzz driver's fenx.ini).
+** Its name is resolved once and its parsed copy, once read, is used
+** without looking at the file's stamp again, which cost two file-system
+** calls per key read.  A null file lets every held file go.
+*/
+void plProfileHold(const char *file);
+#endif
+
 #endif /* PLATFORM_PLPROFILE_H */
