@@ -23,12 +23,27 @@
 #include <vector>
 
 #include "db/dbstart.h"
+#include "dbmain.h"
+#include "dd/dddbmls.h"
 #include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 
 static std::string fuzzInput;
+
+/* The device files of the data folder read once, then put back as read
+   (dddbmls.h), or no longer. */
+static void fuzzKeepDeviceFiles(bool keep)
+{
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    dbmKeepLoads(keep ? FENNIC_DATA_DIR : nullptr);
+#else
+    (void)keep;
+#endif
+}
+
+static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds);
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -44,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
     utIniSetString("database", "file KXA30", "FNX6A10");
     fuzzHoldIni();
+    fuzzKeepDeviceFiles(true);
     std::vector<std::pair<std::string, std::string>> seeds = {
         {"comments", "# a chip file of comments\n"},
         {"design", "vrix 5\nfile FNX6A10\ntools\n  router 9400\n  option effort integer 3\nend\n"
@@ -62,6 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         if (!text.empty()) seeds.emplace_back(name, text);
     }
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
+    fuzzCheckKept(seeds);
     return 0;
 }
 
@@ -69,20 +86,73 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
    against it and never replaces it). */
 static bool fuzzDictionaryHeld = false;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+/*
+** One input.  When asked, its outcome goes into *result: how the load
+** ended and the records of module Main it left, as saved, so that two
+** runs of one input can be compared.
+*/
+static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 {
-    if (!fuzzWrite(fuzzInput, data, size)) return 0;
+    if (!fuzzWrite(fuzzInput, data, size)) return;
+    int16_t loaded = 0;
+    bool exited = false, saved = false;
     try {
         if (!fuzzChipDbStart(&fuzzDictionaryHeld)) abort(); /* the fresh database must always come */
-        lsLoadFile(fuzzInput.c_str());
+        loaded = lsLoadFile(fuzzInput.c_str());
+        if (result) {
+            std::string copy = fuzzInput + ".records";
+            uint16_t f = utFopenWrite(copy.c_str());
+            saved = f != UT_NO_FILE && UT_PROTECT([&] { dbmSaveTool(f, dbMainTool, DBM_SEEK_CUR, 0); });
+            if (f != UT_NO_FILE) {
+                if (saved) saved = utFclose(f) == 0;
+                else utFdiscard(f);
+            }
+            if (saved) *result = fuzzRead(copy);
+        }
     } catch (const FuzzExit &) {
         /* an exit: the next input starts afresh, the dictionary read again */
         fuzzDictionaryHeld = false;
+        exited = true;
     }
+    if (result) result->append({(char)exited, (char)saved, (char)(loaded & 0xFF), (char)(loaded >> 8)});
     if (lsStarted() || utSetjmpDepth != 0) abort();
     /* the records released before the input ends, so that an input frees
        what it allocated: one that keeps more than it frees costs libFuzzer's
        leak check, a second run of it and a scan of the whole heap */
     if (fuzzDictionaryHeld && !UT_PROTECT([] { dbStopRecords(); })) fuzzDictionaryHeld = false;
+}
+
+/*
+** Each seed run from a fresh start (the dictionary read, no device file
+** kept) and again over the held dictionary with its device file put back
+** as kept: both runs must come out the same, or what the fuzz build keeps
+** between inputs would change what an input does.
+*/
+static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds)
+{
+    for (const auto &seed : seeds) {
+        const uint8_t *bytes = (const uint8_t *)seed.second.data();
+        std::string fresh, kept;
+        fuzzKeepDeviceFiles(false);
+        fuzzDictionaryHeld = false;
+        fuzzRunInput(bytes, seed.second.size(), &fresh);
+        fuzzKeepDeviceFiles(true);
+        fuzzRunInput(bytes, seed.second.size(), nullptr);   /* keeps its device file */
+        fuzzRunInput(bytes, seed.second.size(), &kept);
+        if (fresh != kept) {
+            fprintf(stderr, "lsload_fuzz: seed %s gives another result over what the driver keeps\n",
+                    seed.first.c_str());
+            abort();
+        }
+    }
+    /* the fuzzing starts afresh (the saves above marked the dictionary in memory) */
+    fuzzKeepDeviceFiles(false);
+    fuzzKeepDeviceFiles(true);
+    fuzzDictionaryHeld = false;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzRunInput(data, size, nullptr);
     return 0;
 }
