@@ -25,6 +25,7 @@
 #include "db/dbstart.h"
 #include "dbmain.h"
 #include "dd/dddbmls.h"
+#include "gd/gdparts.h"
 #include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "ls/lsddr.h"
@@ -33,11 +34,15 @@
 static std::string fuzzInput;
 
 /* The device files of the data folder read once, then put back as read
-   (dddbmls.h), or no longer. */
+   (dddbmls.h), and the parts database parsed once (gdparts.h); or no
+   longer. */
 static void fuzzKeepDeviceFiles(bool keep)
 {
 #ifdef FENNIC_FUZZ_SNAPSHOTS
     dbmKeepLoads(keep ? FENNIC_DATA_DIR : nullptr);
+    /* and parts.dat, which no input changes, parsed once */
+    gdKeepParts = keep;
+    if (!keep) gdKeepTables("");
 #else
     (void)keep;
 #endif
@@ -88,8 +93,9 @@ static bool fuzzDictionaryHeld = false;
 
 /*
 ** One input.  When asked, its outcome goes into *result: how the load
-** ended and the records of module Main it left, as saved, so that two
-** runs of one input can be compared.
+** ended, the records of module Main it left, as saved, and the parts
+** database's counters and texts, so that two runs of one input can be
+** compared.
 */
 static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 {
@@ -108,6 +114,9 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
                 else utFdiscard(f);
             }
             if (saved) *result = fuzzRead(copy);
+            /* and the parts database it read */
+            result->append((const char *)&gdPT_, sizeof gdPT_);
+            for (uint32_t sym = 0; sym < gdPT_.SymUsed; sym++) result->append(gdSymText(sym)).push_back('\0');
         }
     } catch (const FuzzExit &) {
         /* an exit: the next input starts afresh, the dictionary read again */
@@ -124,8 +133,8 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 
 /*
 ** Each seed run from a fresh start (the dictionary read, no device file
-** kept) and again over the held dictionary with its device file put back
-** as kept: both runs must come out the same, or what the fuzz build keeps
+** or parts database kept) and again over the held dictionary with its
+** device file and the parts database put back as kept: both runs must come out the same, or what the fuzz build keeps
 ** between inputs would change what an input does.
 */
 static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds)
