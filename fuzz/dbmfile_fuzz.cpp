@@ -21,7 +21,7 @@
 ** build's dictionary with a few nets and netlist nets and module
 ** FragNetlister started, and release their records after the input; the
 ** dictionary and both registrations are kept for the next input of those
-** roads (checked at start-up to give the same results as a fresh start),
+** roads (checked on the second call to give the same results as a fresh start),
 ** and let go before any other road.
 ** After a load that passed, records are created, linked and released, so
 ** that whatever the file put into the record lists is walked; the netlist's
@@ -49,6 +49,7 @@
 #include <unistd.h>
 
 #include "dbmfixture.h"
+#include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -269,6 +270,9 @@ static void fuzzExerciseFn(void)
 
 static void fuzzCheckHeldFn(const std::string &fnModule);
 
+/* The FragNetlister seed the second call checks before its own run. */
+static std::string fuzzCheckModule;
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     const char *corpus = fuzzCorpus(*argc, *argv);
@@ -284,7 +288,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzBuildFiles();
     fuzzBuildFnFile();
     fuzzSeedToy(corpus);
-    fuzzCheckHeldFn(fuzzRead(fuzzFnModule));
+    fuzzCheckModule = fuzzRead(fuzzFnModule);
     return 0;
 }
 
@@ -364,42 +368,28 @@ static void fuzzExerciseNetlist(void)
 /*
 ** One input of roads 5 to 7.  When asked, the outcome is put into *result:
 ** whether the load and the use after it passed, and the records of
-** modules Main and FragNetlister as saved after them, so that two runs of
-** one input can be compared.
+** modules Main and FragNetlister after them (fuzzchipdb.h), so that two
+** runs of one input can be compared.
 */
 static void fuzzRunFn(int road, const uint8_t *data, size_t size, std::string *result)
 {
     /* the chip database's start replaces whatever dictionary was held */
     fuzzBuildDictionaryHeld = false;
     if (!fuzzFnBaseline()) abort();
-    bool exited = false, loaded = false, used = false, saved = false;
+    bool exited = false, loaded = false, used = false;
     try {
         if (fuzzWrite(fuzzInput, data + 1, size - 1)) {
             loaded = UT_PROTECT([&] {
                 fnLoad(fuzzInput.c_str(), road == 5, road == 7);
             });
             if (loaded) used = UT_PROTECT([] { fuzzExerciseFn(); });
-            if (result && loaded) {
-                std::string copy = fuzzFolder + "/result.fn";
-                /* the records of both modules, without the dictionary part: a save
-                   marks in the dictionary where it wrote each array */
-                uint16_t f = utFopenWrite(copy.c_str());
-                saved = f != UT_NO_FILE && UT_PROTECT([&] {
-                    dbmSaveTool(f, dbMainTool, DBM_SEEK_CUR, 0);
-                    dbmSaveTool(f, fnFragNetlisterTool, DBM_SEEK_CUR, 0);
-                });
-                if (f != UT_NO_FILE) {
-                    if (saved) saved = utFclose(f) == 0;
-                    else utFdiscard(f);
-                }
-                if (saved) *result = fuzzRead(copy);
-            }
+            if (result && loaded) *result = fuzzModuleImage(dbMainTool) + fuzzModuleImage(fnFragNetlisterTool);
         }
     } catch (const FuzzExit &) {
         /* an exit: the chip database is released below all the same */
         exited = true;
     }
-    if (result) result->append({(char)exited, (char)loaded, (char)used, (char)saved});
+    if (result) result->append({(char)exited, (char)loaded, (char)used});
     /* road 5 read the input's dictionary part in place of the build's */
     if (exited || road == 5) fuzzFnRelease();
     else fuzzFnHold();
@@ -441,6 +431,13 @@ static void fuzzCheckHeldFn(const std::string &fnModule)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    /* libFuzzer's first call (an empty input) counts no coverage: the
+       second checks the seed, so that what runs once counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckHeldFn(fuzzCheckModule);
+        fuzzCheckModule.clear();
+    }
     if (size < 1) return 0;
     int road = data[0] % 8;
     if (road >= 5) {

@@ -54,6 +54,9 @@ static bool fuzzBaseline(void) { return fuzzChipDbBaseline(fuzzDictionary, &fuzz
 
 static void fuzzCheckHeld(const std::vector<std::pair<std::string, std::string>> &seeds);
 
+/* The seeds the second call checks before its own run. */
+static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     seeds.push_back({"1-device", whole});
     seeds.push_back({"1-dictionary", "\1" + fuzzDictionaryBytes});
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
-    fuzzCheckHeld(seeds);
+    fuzzCheckSeeds = seeds;
     return 0;
 }
 
@@ -199,6 +202,13 @@ static void fuzzCheckHeld(const std::vector<std::pair<std::string, std::string>>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    /* libFuzzer's first call (an empty input) counts no coverage: the
+       second checks the seeds, so that what runs once counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckHeld(fuzzCheckSeeds);
+        fuzzCheckSeeds.clear();
+    }
     fuzzRunInput(data, size, nullptr);
     return 0;
 }

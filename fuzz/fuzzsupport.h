@@ -99,14 +99,18 @@ inline std::string fuzzStart(void)
 }
 
 /*
-** The driver's fenx.ini, once written, held parsed (plprofile.h): inputs
-** that read settings do so hundreds of times each, and no input writes the
-** file but through the profile writer.
+** The driver's fenx.ini held parsed for one input (plprofile.h), then let
+** go: inputs that read settings do so hundreds of times each, and no input
+** writes the file but through the profile writer.  The first read of each
+** input still finds the file and checks its copy, as every read does
+** outside the fuzz build.
 */
-inline void fuzzHoldIni(void)
+inline void fuzzHoldIni(bool hold)
 {
 #ifdef FENNIC_FUZZ_SNAPSHOTS
-    plProfileHold(utIniFile);
+    plProfileHold(hold ? utIniFile : nullptr);
+#else
+    (void)hold;
 #endif
 }
 

@@ -50,6 +50,9 @@ static void fuzzKeepDeviceFiles(bool keep)
 
 static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds);
 
+/* The seeds the second call checks before its own run. */
+static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     std::string folder = fuzzStart();
@@ -63,8 +66,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", folder.c_str());
     utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
     utIniSetString("database", "file KXA30", "FNX6A10");
-    fuzzHoldIni();
-    fuzzKeepDeviceFiles(true);
     std::vector<std::pair<std::string, std::string>> seeds = {
         {"comments", "# a chip file of comments\n"},
         {"design", "vrix 5\nfile FNX6A10\ntools\n  router 9400\n  option effort integer 3\nend\n"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         if (!text.empty()) seeds.emplace_back(name, text);
     }
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
-    fuzzCheckKept(seeds);
+    fuzzCheckSeeds = seeds;
     return 0;
 }
 
@@ -93,27 +94,21 @@ static bool fuzzDictionaryHeld = false;
 
 /*
 ** One input.  When asked, its outcome goes into *result: how the load
-** ended, the records of module Main it left, as saved, and the parts
+** ended, the records of module Main it left (fuzzchipdb.h) and the parts
 ** database's counters and texts, so that two runs of one input can be
 ** compared.
 */
 static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 {
     if (!fuzzWrite(fuzzInput, data, size)) return;
+    fuzzHoldIni(true);
     int16_t loaded = 0;
-    bool exited = false, saved = false;
+    bool exited = false;
     try {
         if (!fuzzChipDbStart(&fuzzDictionaryHeld)) abort(); /* the fresh database must always come */
         loaded = lsLoadFile(fuzzInput.c_str());
         if (result) {
-            std::string copy = fuzzInput + ".records";
-            uint16_t f = utFopenWrite(copy.c_str());
-            saved = f != UT_NO_FILE && UT_PROTECT([&] { dbmSaveTool(f, dbMainTool, DBM_SEEK_CUR, 0); });
-            if (f != UT_NO_FILE) {
-                if (saved) saved = utFclose(f) == 0;
-                else utFdiscard(f);
-            }
-            if (saved) *result = fuzzRead(copy);
+            *result = fuzzModuleImage(dbMainTool);
             /* and the parts database it read */
             result->append((const char *)&gdPT_, sizeof gdPT_);
             for (uint32_t sym = 0; sym < gdPT_.SymUsed; sym++) result->append(gdSymText(sym)).push_back('\0');
@@ -123,12 +118,13 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
         fuzzDictionaryHeld = false;
         exited = true;
     }
-    if (result) result->append({(char)exited, (char)saved, (char)(loaded & 0xFF), (char)(loaded >> 8)});
+    if (result) result->append({(char)exited, (char)(loaded & 0xFF), (char)(loaded >> 8)});
     if (lsStarted() || utSetjmpDepth != 0) abort();
     /* the records released before the input ends, so that an input frees
        what it allocated: one that keeps more than it frees costs libFuzzer's
        leak check, a second run of it and a scan of the whole heap */
     if (fuzzDictionaryHeld && !UT_PROTECT([] { dbStopRecords(); })) fuzzDictionaryHeld = false;
+    fuzzHoldIni(false);
 }
 
 /*
@@ -154,14 +150,23 @@ static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>>
             abort();
         }
     }
-    /* the fuzzing starts afresh (the saves above marked the dictionary in memory) */
+    /* the fuzzing starts afresh */
     fuzzKeepDeviceFiles(false);
-    fuzzKeepDeviceFiles(true);
     fuzzDictionaryHeld = false;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    /* libFuzzer's first call (an empty input) counts no coverage: it runs
+       with nothing kept; the second checks the seeds, then keeps, so that
+       what runs once in the process (the parse of parts.dat, the first read
+       of a device file, the scanner's tables) counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckKept(fuzzCheckSeeds);
+        fuzzCheckSeeds.clear();
+        fuzzKeepDeviceFiles(true);
+    }
     fuzzRunInput(data, size, nullptr);
     return 0;
 }

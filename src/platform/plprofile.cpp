@@ -68,8 +68,9 @@ static std::mutex plProfileLock;
 static std::map<std::string, plProfile> plProfiles; /* by the path read */
 
 #ifdef FENNIC_FUZZ_SNAPSHOTS
-/* The held files: each name as given, with the path it was found at; a
-   held file's parsed copy is trusted without looking at the file again. */
+/* The held files: each name as given, with the path it was found at on its
+   first read (empty before); per path, whether its parsed copy was checked
+   against the file since the hold began (then it is trusted). */
 static std::unordered_map<std::string, std::string> plHeldNames;
 static std::unordered_map<std::string, bool> plHeldPaths;
 #endif
@@ -185,7 +186,13 @@ static plProfile &plCurrent(const std::string &path)
 {
     plProfile &profile = plProfiles[path];
 #ifdef FENNIC_FUZZ_SNAPSHOTS
-    if (profile.exists && plHeldPaths.count(path)) return profile;
+    if (!plHeldPaths.empty()) {
+        auto held = plHeldPaths.find(path);
+        if (held != plHeldPaths.end()) {
+            if (held->second && profile.exists) return profile;
+            held->second = true;   /* checked below, trusted from the next read on */
+        }
+    }
 #endif
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -226,12 +233,17 @@ static std::string plReadPath(const char *file)
 {
     if (!file || plIsWinIni(file)) return plWinIniPath();
 #ifdef FENNIC_FUZZ_SNAPSHOTS
-    if (!plHeldNames.empty()) {
-        auto held = plHeldNames.find(file);
-        if (held != plHeldNames.end()) return held->second;
-    }
+    auto held = plHeldNames.empty() ? plHeldNames.end() : plHeldNames.find(file);
+    if (held != plHeldNames.end() && !held->second.empty()) return held->second;
 #endif
     std::string found = plFindExisting(file);
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (held != plHeldNames.end()) {
+        held->second = found.empty() ? plNativePath(file) : found;
+        plHeldPaths.emplace(held->second, false);
+        return held->second;
+    }
+#endif
     return found.empty() ? plNativePath(file) : found;
 }
 
@@ -466,8 +478,6 @@ void plProfileHold(const char *file)
         plHeldPaths.clear();
         return;
     }
-    std::string path = plReadPath(file);
-    plHeldNames[file] = path;
-    plHeldPaths[path] = true;
+    plHeldNames.emplace(file, std::string());
 }
 #endif
