@@ -6,7 +6,9 @@
 ** with "file KXA30" = FNX6A10, parts.dat beside it, the dictionary and
 ** device files of the build's data folder).  Each input is written as a
 ** chip file and loaded into a freshly started chip database (its dictionary
-** read once and held while no input ends in an exit).  Exits (the
+** read once and held while no input ends in an exit; in the fuzz build the
+** device files and parts.dat are read once and put back as read, and
+** fenx.ini is held parsed during each input).  Exits (the
 ** scanner's buffer overflows among them) throw and end the input.  After
 ** every load, whatever its result, the loader must have released its
 ** record module and closed every error frame.
@@ -130,8 +132,9 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 /*
 ** Each seed run from a fresh start (the dictionary read, no device file
 ** or parts database kept) and again over the held dictionary with its
-** device file and the parts database put back as kept: both runs must come out the same, or what the fuzz build keeps
-** between inputs would change what an input does.
+** device file and the parts database put back as kept: both runs must
+** come out the same, or what the fuzz build keeps between inputs would
+** change what an input does.
 */
 static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds)
 {
