@@ -19,7 +19,10 @@
 ** empty; on roads 3 and 4 the build's dictionary (dbddr.bin) loaded and
 ** module Netlist started.  Roads 5 to 7 start the chip database on the
 ** build's dictionary with a few nets and netlist nets and module
-** FragNetlister started, and stop it all after the input.
+** FragNetlister started, and release their records after the input; the
+** dictionary and both registrations are kept for the next input of those
+** roads (checked on the second call to give the same results as a fresh start),
+** and let go before any other road.
 ** After a load that passed, records are created, linked and released, so
 ** that whatever the file put into the record lists is walked; the netlist's
 ** owner lists are walked too, each of them bound to end within its member
@@ -46,6 +49,7 @@
 #include <unistd.h>
 
 #include "dbmfixture.h"
+#include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -182,13 +186,41 @@ static void fuzzSeedToy(const char *corpus)
     fuzzSeed(corpus, files);
 }
 
+/*
+** The chip database and module FragNetlister are held between two inputs
+** of roads 5 to 7: the build's dictionary read, both modules registered
+** (Main first) and their records released.  That is what a fresh start
+** (every module released, the dictionary read, Main registered, then
+** FragNetlister) leaves before its records, so the next such input only
+** registers both again.  Any other road, an exit, or an input that read a
+** dictionary part lets it go.
+*/
+static bool fuzzFnHeld = false;
+
+/* Everything the chip database and the modules hold released. */
+static void fuzzFnRelease(void)
+{
+    UT_PROTECT([] { fnStop(); });
+    UT_PROTECT([] { dbStop(); });
+    fuzzFnHeld = false;
+}
+
 /* The chip database on the build's dictionary with module FragNetlister
    started: three nets, two netlist nets, links both ways but for one net. */
 static bool fuzzFnBaseline(void)
 {
     fuzzDropModules();
-    return UT_PROTECT([] {
-        if (!dbInit(fuzzChipDictionary.c_str())) utError("no dictionary");
+    if (!fuzzFnHeld) UT_PROTECT([] { dbStop(); });  /* no module of the last road registered */
+    bool held = fuzzFnHeld;
+    fuzzFnHeld = false;
+    return UT_PROTECT([&] {
+        if (held) {
+            dbMainBlock = dbMainDefaultBlock;
+            dbMainBlock.Init = 1;
+            dbRegisterClasses();
+        } else if (!dbInit(fuzzChipDictionary.c_str())) {
+            utError("no dictionary");
+        }
         fnStart();
         uint32_t a = fnNewNet();
         uint32_t b = fnNewNet();
@@ -202,12 +234,12 @@ static bool fuzzFnBaseline(void)
     });
 }
 
-/* Everything the chip database and the module hold released, so that the
-   toy roads start from their own dictionary again. */
-static void fuzzFnRelease(void)
+/* The records of both modules released, the dictionary and the
+   registrations kept for the next input of roads 5 to 7. */
+static void fuzzFnHold(void)
 {
-    UT_PROTECT([] { fnStop(); });
-    UT_PROTECT([] { dbStop(); });
+    fuzzFnHeld = UT_PROTECT([] { fnStop(); }) && UT_PROTECT([] { dbClose(); });
+    if (!fuzzFnHeld) fuzzFnRelease();
 }
 
 /* The FragNetlister file of the seeds, saved as the tests save one. */
@@ -236,6 +268,11 @@ static void fuzzExerciseFn(void)
     fnResetNLNetLinks();
 }
 
+static void fuzzCheckHeldFn(const std::string &fnModule);
+
+/* The FragNetlister seed the second call checks before its own run. */
+static std::string fuzzCheckModule;
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     const char *corpus = fuzzCorpus(*argc, *argv);
@@ -251,6 +288,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzBuildFiles();
     fuzzBuildFnFile();
     fuzzSeedToy(corpus);
+    fuzzCheckModule = fuzzRead(fuzzFnModule);
     return 0;
 }
 
@@ -327,28 +365,87 @@ static void fuzzExerciseNetlist(void)
     nmAllocStringValues(50);
 }
 
+/*
+** One input of roads 5 to 7.  When asked, the outcome is put into *result:
+** whether the load and the use after it passed, and the records of
+** modules Main and FragNetlister after them (fuzzchipdb.h), so that two
+** runs of one input can be compared.
+*/
+static void fuzzRunFn(int road, const uint8_t *data, size_t size, std::string *result)
+{
+    /* the chip database's start replaces whatever dictionary was held */
+    fuzzBuildDictionaryHeld = false;
+    if (!fuzzFnBaseline()) abort();
+    bool exited = false, loaded = false, used = false;
+    try {
+        if (fuzzWrite(fuzzInput, data + 1, size - 1)) {
+            loaded = UT_PROTECT([&] {
+                fnLoad(fuzzInput.c_str(), road == 5, road == 7);
+            });
+            if (loaded) used = UT_PROTECT([] { fuzzExerciseFn(); });
+            if (result && loaded) *result = fuzzModuleImage(dbMainTool) + fuzzModuleImage(fnFragNetlisterTool);
+        }
+    } catch (const FuzzExit &) {
+        /* an exit: the chip database is released below all the same */
+        exited = true;
+    }
+    if (result) result->append({(char)exited, (char)loaded, (char)used});
+    /* road 5 read the input's dictionary part in place of the build's */
+    if (exited || road == 5) fuzzFnRelease();
+    else fuzzFnHold();
+    if (utSetjmpDepth != 0) abort();
+}
+
+/*
+** The seeds of roads 5 to 7 and a few of their changes, each run from a
+** fresh start and again over the held chip database: both runs must come
+** out the same, or holding it would change what an input does.
+*/
+static void fuzzCheckHeldFn(const std::string &fnModule)
+{
+    std::vector<std::string> inputs;
+    for (char road : {5, 6, 7}) {
+        inputs.push_back(std::string(1, road) + fnModule);
+        for (size_t at : {fnModule.size() / 3, fnModule.size() / 2, fnModule.size() - 5}) {
+            std::string changed = std::string(1, road) + fnModule;
+            changed[1 + at] ^= 0x5a;
+            inputs.push_back(changed);
+        }
+    }
+    for (const std::string &input : inputs) {
+        int road = input[0];
+        const uint8_t *bytes = (const uint8_t *)input.data();
+        std::string fresh, held;
+        fuzzFnRelease();
+        fuzzRunFn(road, bytes, input.size(), &fresh);
+        fuzzRunFn(6, (const uint8_t *)("\6" + fnModule).data(), fnModule.size() + 1, nullptr); /* leaves it held */
+        if (!fuzzFnHeld) continue;
+        fuzzRunFn(road, bytes, input.size(), &held);
+        if (fresh != held) {
+            fprintf(stderr, "dbmfile_fuzz: road %d gives another result over the held chip database\n", road);
+            abort();
+        }
+    }
+    fuzzFnRelease();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    /* libFuzzer's first call (an empty input) counts no coverage: the
+       second checks the seed, so that what runs once counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckHeldFn(fuzzCheckModule);
+        fuzzCheckModule.clear();
+    }
     if (size < 1) return 0;
     int road = data[0] % 8;
     if (road >= 5) {
-        /* the chip database's start replaces whatever dictionary was held */
-        fuzzBuildDictionaryHeld = false;
-        if (!fuzzFnBaseline()) abort();
-        try {
-            if (fuzzWrite(fuzzInput, data + 1, size - 1)) {
-                bool loaded = UT_PROTECT([&] {
-                    fnLoad(fuzzInput.c_str(), road == 5, road == 7);
-                });
-                if (loaded) UT_PROTECT([] { fuzzExerciseFn(); });
-            }
-        } catch (const FuzzExit &) {
-            /* an exit: the chip database is released below all the same */
-        }
-        fuzzFnRelease();
-        if (utSetjmpDepth != 0) abort();
+        fuzzRunFn(road, data, size, nullptr);
         return 0;
     }
+    /* the toy and netlist roads start with no module of the chip database */
+    if (fuzzFnHeld) fuzzFnRelease();
     bool netlist = road >= 3;
     if (!fuzzBaseline(netlist)) abort();   /* the known state must always come back */
     if (!fuzzWrite(fuzzInput, data + 1, size - 1)) return 0;

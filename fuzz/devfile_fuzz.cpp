@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -50,6 +51,11 @@ static const char *const fuzzDictionary = FENNIC_DATA_DIR "/dbddr.bin";
 static bool fuzzDictionaryHeld;
 
 static bool fuzzBaseline(void) { return fuzzChipDbBaseline(fuzzDictionary, &fuzzDictionaryHeld); }
+
+static void fuzzCheckHeld(const std::vector<std::pair<std::string, std::string>> &seeds);
+
+/* The seeds the second call checks before its own run. */
+static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -82,6 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     seeds.push_back({"1-device", whole});
     seeds.push_back({"1-dictionary", "\1" + fuzzDictionaryBytes});
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
+    fuzzCheckSeeds = seeds;
     return 0;
 }
 
@@ -131,25 +138,77 @@ static void fuzzWalk(void)
     close(here);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+/*
+** One input.  When asked, its outcome goes into *result: whether the load
+** and the walkers passed and the dump they wrote, so that two runs of one
+** input can be compared.
+*/
+static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 {
-    if (size < 1) return 0;
+    if (size < 1) return;
     if (!fuzzBaseline()) abort();   /* the known state must always come back */
     bool withDictionary = data[0] & 1;
     /* the input behind the build's dictionary part, or on its own */
     size_t headSize = withDictionary ? 0 : fuzzDictionaryBytes.size();
-    if (!fuzzWrite(fuzzInput, fuzzDictionaryBytes.data(), headSize, data + 1, size - 1)) return 0;
-    if (withDictionary) fuzzDictionaryHeld = false;
+    if (!fuzzWrite(fuzzInput, fuzzDictionaryBytes.data(), headSize, data + 1, size - 1)) return;
+    /* a dictionary part of the input replaces the one held, unless it is
+       the same bytes: the dictionary read from them is the one dbInit reads */
+    if (withDictionary)
+        fuzzDictionaryHeld = size - 1 >= fuzzDictionaryBytes.size() &&
+                             memcmp(data + 1, fuzzDictionaryBytes.data(), fuzzDictionaryBytes.size()) == 0;
+    bool loaded = false, walked = false, exited = false;
+    std::string dump = fuzzFolder + "/" + DB_DUMP_FILE;
+    if (result) remove(dump.c_str());
     try {
-        bool loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });
-        if (loaded) UT_PROTECT([] { fuzzWalk(); });
+        loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });
+        if (loaded) walked = UT_PROTECT([] { fuzzWalk(); });
     } catch (const FuzzExit &) {
         /* an exit: the next input starts from the baseline again */
+        exited = true;
+        fuzzDictionaryHeld = false;
     }
     if (utSetjmpDepth != 0) abort();   /* every frame closed */
+    if (result) *result = fuzzRead(dump) + std::string{(char)loaded, (char)walked, (char)exited};
     /* the baseline again before the input ends, so that an input frees what
        it allocated: one that keeps more than it frees costs libFuzzer's leak
        check, a second run of it and a scan of the whole heap */
     if (!fuzzBaseline()) abort();
+}
+
+/*
+** The seeds with a dictionary part, each run after the dictionary was read
+** afresh and again over the dictionary the first run left held: both runs
+** must come out the same.
+*/
+static void fuzzCheckHeld(const std::vector<std::pair<std::string, std::string>> &seeds)
+{
+    for (const auto &seed : seeds) {
+        if (seed.second.empty() || !(seed.second[0] & 1)) continue;
+        const uint8_t *bytes = (const uint8_t *)seed.second.data();
+        std::string fresh, held;
+        fuzzDictionaryHeld = false;
+        fuzzRunInput(bytes, seed.second.size(), &fresh);
+        if (!fuzzDictionaryHeld) continue;
+        fuzzRunInput(bytes, seed.second.size(), &held);
+        if (fresh != held) {
+            fprintf(stderr, "devfile_fuzz: seed %s gives another result over the held dictionary\n",
+                    seed.first.c_str());
+            abort();
+        }
+    }
+    fuzzDictionaryHeld = false;
+    if (!fuzzBaseline()) abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    /* libFuzzer's first call (an empty input) counts no coverage: the
+       second checks the seeds, so that what runs once counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckHeld(fuzzCheckSeeds);
+        fuzzCheckSeeds.clear();
+    }
+    fuzzRunInput(data, size, nullptr);
     return 0;
 }

@@ -21,8 +21,20 @@
 #include <vector>
 
 #include "dd/ddrutil.h"
+#include "platform/plprofile.h"
 
 struct FuzzExit {};
+
+/*
+** AddressSanitizer's defaults for every driver (ASAN_OPTIONS still wins).
+** The quarantine that keeps released blocks poisoned holds 64 MB instead of
+** 256 MB: the deep drivers allocate and release their chip database's
+** arrays on every input, and with the larger quarantine each of them came
+** from fresh pages, which took a third of an input's time.  A block is still
+** caught when used after its release while the next 64 MB are released,
+** several inputs' worth.
+*/
+extern "C" const char *__asan_default_options(void) { return "quarantine_size_mb=64"; }
 
 inline void fuzzExit(void) { throw FuzzExit{}; }
 inline void fuzzMessage(const char *, utMessageType) {}
@@ -84,6 +96,22 @@ inline std::string fuzzStart(void)
     utSetMessageCallback(fuzzMessage);
     utSetExitCallback(fuzzExit);
     return fuzzScratch;
+}
+
+/*
+** The driver's fenx.ini held parsed for one input (plprofile.h), then let
+** go: inputs that read settings do so hundreds of times each, and no input
+** writes the file but through the profile writer.  The first read of each
+** input still finds the file and checks its copy, as every read does
+** outside the fuzz build.
+*/
+inline void fuzzHoldIni(bool hold)
+{
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    plProfileHold(hold ? utIniFile : nullptr);
+#else
+    (void)hold;
+#endif
 }
 
 /* The first corpus folder of the command line (an argument not starting with '-'). */

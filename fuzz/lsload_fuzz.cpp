@@ -6,7 +6,9 @@
 ** with "file KXA30" = FNX6A10, parts.dat beside it, the dictionary and
 ** device files of the build's data folder).  Each input is written as a
 ** chip file and loaded into a freshly started chip database (its dictionary
-** read once and held while no input ends in an exit).  Exits (the
+** read once and held while no input ends in an exit; in the fuzz build the
+** device files and parts.dat are read once and put back as read, and
+** fenx.ini is held parsed during each input).  Exits (the
 ** scanner's buffer overflows among them) throw and end the input.  After
 ** every load, whatever its result, the loader must have released its
 ** record module and closed every error frame.
@@ -23,12 +25,35 @@
 #include <vector>
 
 #include "db/dbstart.h"
+#include "dbmain.h"
+#include "dd/dddbmls.h"
+#include "gd/gdparts.h"
 #include "fuzzchipdb.h"
 #include "fuzzsupport.h"
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 
 static std::string fuzzInput;
+
+/* The device files of the data folder read once, then put back as read
+   (dddbmls.h), and the parts database parsed once (gdparts.h); or no
+   longer. */
+static void fuzzKeepDeviceFiles(bool keep)
+{
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    dbmKeepLoads(keep ? FENNIC_DATA_DIR : nullptr);
+    /* and parts.dat, which no input changes, parsed once */
+    gdKeepParts = keep;
+    if (!keep) gdKeepTables("");
+#else
+    (void)keep;
+#endif
+}
+
+static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds);
+
+/* The seeds the second call checks before its own run. */
+static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -61,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         if (!text.empty()) seeds.emplace_back(name, text);
     }
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
+    fuzzCheckSeeds = seeds;
     return 0;
 }
 
@@ -68,20 +94,82 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
    against it and never replaces it). */
 static bool fuzzDictionaryHeld = false;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+/*
+** One input.  When asked, its outcome goes into *result: how the load
+** ended, the records of module Main it left (fuzzchipdb.h) and the parts
+** database's counters and texts, so that two runs of one input can be
+** compared.
+*/
+static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
 {
-    if (!fuzzWrite(fuzzInput, data, size)) return 0;
+    if (!fuzzWrite(fuzzInput, data, size)) return;
+    fuzzHoldIni(true);
+    int16_t loaded = 0;
+    bool exited = false;
     try {
         if (!fuzzChipDbStart(&fuzzDictionaryHeld)) abort(); /* the fresh database must always come */
-        lsLoadFile(fuzzInput.c_str());
+        loaded = lsLoadFile(fuzzInput.c_str());
+        if (result) {
+            *result = fuzzModuleImage(dbMainTool);
+            /* and the parts database it read */
+            result->append((const char *)&gdPT_, sizeof gdPT_);
+            for (uint32_t sym = 0; sym < gdPT_.SymUsed; sym++) result->append(gdSymText(sym)).push_back('\0');
+        }
     } catch (const FuzzExit &) {
         /* an exit: the next input starts afresh, the dictionary read again */
         fuzzDictionaryHeld = false;
+        exited = true;
     }
+    if (result) result->append({(char)exited, (char)(loaded & 0xFF), (char)(loaded >> 8)});
     if (lsStarted() || utSetjmpDepth != 0) abort();
     /* the records released before the input ends, so that an input frees
        what it allocated: one that keeps more than it frees costs libFuzzer's
        leak check, a second run of it and a scan of the whole heap */
     if (fuzzDictionaryHeld && !UT_PROTECT([] { dbStopRecords(); })) fuzzDictionaryHeld = false;
+    fuzzHoldIni(false);
+}
+
+/*
+** Each seed run from a fresh start (the dictionary read, no device file
+** or parts database kept) and again over the held dictionary with its
+** device file and the parts database put back as kept: both runs must
+** come out the same, or what the fuzz build keeps between inputs would
+** change what an input does.
+*/
+static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds)
+{
+    for (const auto &seed : seeds) {
+        const uint8_t *bytes = (const uint8_t *)seed.second.data();
+        std::string fresh, kept;
+        fuzzKeepDeviceFiles(false);
+        fuzzDictionaryHeld = false;
+        fuzzRunInput(bytes, seed.second.size(), &fresh);
+        fuzzKeepDeviceFiles(true);
+        fuzzRunInput(bytes, seed.second.size(), nullptr);   /* keeps its device file */
+        fuzzRunInput(bytes, seed.second.size(), &kept);
+        if (fresh != kept) {
+            fprintf(stderr, "lsload_fuzz: seed %s gives another result over what the driver keeps\n",
+                    seed.first.c_str());
+            abort();
+        }
+    }
+    /* the fuzzing starts afresh */
+    fuzzKeepDeviceFiles(false);
+    fuzzDictionaryHeld = false;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    /* libFuzzer's first call (an empty input) counts no coverage: it runs
+       with nothing kept; the second checks the seeds, then keeps, so that
+       what runs once in the process (the parse of parts.dat, the first read
+       of a device file, the scanner's tables) counts there */
+    static int calls = 0;
+    if (++calls == 2) {
+        fuzzCheckKept(fuzzCheckSeeds);
+        fuzzCheckSeeds.clear();
+        fuzzKeepDeviceFiles(true);
+    }
+    fuzzRunInput(data, size, nullptr);
     return 0;
 }

@@ -24,6 +24,12 @@
 #include "dd/ddstore.h"
 #include "dd/edtdraw.h"
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+#include <sys/stat.h>
+
+#include "platform/plpath.h"
+#endif
+
 uint64_t dbmMaxLoadBytes = 1ull << 30;
 
 /*
@@ -956,16 +962,29 @@ static void dbmTransfer(void *array, uint32_t count, uint16_t size, uint16_t fil
     }
 }
 
+/* A field's or pool's array about to be read: released and allocated
+   afresh at the given capacity, zeroed (nothing when the module binds none). */
+static void dbmFreshField(uint32_t field, uint32_t capacity)
+{
+    if (!dbmRoot_.Fields[field].Storage) return;
+    dddbmFreeField_(field, UT_HERE);
+    dddbmCallocField_(field, capacity, UT_HERE);
+}
+
+static void dbmFreshArray(uint32_t array, uint32_t allocated)
+{
+    if (!dbmRoot_.Arrays[array].Storage) return;
+    dddbmFreeArray_(array, UT_HERE);
+    dddbmCallocArray_(array, allocated, UT_HERE);
+}
+
 static void dbmTransferField(uint16_t file, uint32_t field, utReadWriteMode mode)
 {
     dbmField *f = &dbmRoot_.Fields[field];
     dbmImage live = {nullptr, nullptr};
     dbmFieldPlan p = dbmPlanField(live, field);
     if (mode == UT_RW_READ) {
-        if (f->Storage) {
-            dddbmFreeField_(field, UT_HERE);
-            dddbmCallocField_(field, p.capacity, UT_HERE);
-        }
+        dbmFreshField(field, p.capacity);
     } else if (mode == UT_RW_WRITE) {
         f->FileOffset = (uint32_t)dbmTell(file);
         /* the array holds the class's capacity: never read past it */
@@ -986,10 +1005,7 @@ static void dbmTransferArray(uint16_t file, uint32_t array, utReadWriteMode mode
     if (!dbmCounter(live, a->Allocated, &allocated) || allocated == 0) return;
     dbmCounter(live, a->Used, &used);
     if (mode == UT_RW_READ) {
-        if (a->Storage) {
-            dddbmFreeArray_(array, UT_HERE);
-            dddbmCallocArray_(array, allocated, UT_HERE);
-        }
+        dbmFreshArray(array, allocated);
     } else if (mode == UT_RW_WRITE) {
         a->FileOffset = (uint32_t)dbmTell(file);
         if (used > allocated) utError("DBM0264: Arrays of %s are shorter than the records of %s",
@@ -1442,6 +1458,144 @@ static void dbmCheckArrays(uint16_t file, uint32_t tool, const std::vector<uint1
     }
 }
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+/*
+** Fuzz build only: module files read again and again from folders that do
+** not change while the process runs (a fuzz driver's device files).  The
+** first load of such a file that passes keeps what it read: the header
+** block and the bytes of every array, in the order the read visits them.
+** A later load of the same file (same name, same file identity, size and
+** time, same dictionary in memory, same registration) registers the module
+** and puts the same bytes into arrays allocated as the read allocates
+** them, skipping the file and its checks, which passed on the same bytes.
+*/
+struct dbmKeptLoad {
+    std::string name;
+    struct stat stamp;
+    uint32_t signature = 0, dictionarySize = 0;
+    dbmRegisterFunc registerModule = nullptr;
+    uint32_t tool = DBM_NONE;
+    std::vector<uint8_t> header;
+    std::vector<std::vector<uint8_t>> arrays;
+};
+static std::vector<std::string> dbmKeptFolders;
+static std::vector<dbmKeptLoad> dbmKeptLoads;
+static dbmKeptLoad *dbmKeepingLoad = nullptr;
+
+void dbmKeepLoads(const char *folder)
+{
+    if (!folder) {
+        dbmKeptFolders.clear();
+        dbmKeptLoads.clear();
+        return;
+    }
+    dbmKeptFolders.push_back(plNativePath(folder));
+}
+
+static bool dbmSameStamp(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+/* The file's stamp, when it lies in a kept folder. */
+static bool dbmKeptStamp(const char *fileName, struct stat *st)
+{
+    if (dbmKeptFolders.empty()) return false;
+    std::string path = plNativePath(fileName);
+    bool inside = false;
+    for (const std::string &folder : dbmKeptFolders)
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+            inside = true;
+    return inside && stat(path.c_str(), st) == 0;
+}
+
+/* Each array of the tool as the read just left it, in the read's order. */
+static void dbmKeepLoadedTool(uint32_t tool)
+{
+    dbmKeptLoad *k = dbmKeepingLoad;
+    const dbmTool *t = &dbmRoot_.Tools[tool];
+    k->tool = tool;
+    k->header.assign((const uint8_t *)t->HeaderBlock, (const uint8_t *)t->HeaderBlock + t->HeaderSize);
+    dbmImage live = {nullptr, nullptr};
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        const dbmObj *o = &dbmRoot_.Objs[obj];
+        if (!o->Allocated || *o->Allocated == 0) return;
+        for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+             f = dbmRoot_.Fields[f].NextObjField, steps++) {
+            const dbmField *field = &dbmRoot_.Fields[f];
+            dbmFieldPlan p = dbmPlanField(live, f);
+            const uint8_t *at = field->Storage ? (const uint8_t *)*field->Storage : nullptr;
+            k->arrays.emplace_back();
+            if (at) k->arrays.back().assign(at, at + (size_t)p.count * field->Size);
+        }
+        for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+            const dbmArray *array = &dbmRoot_.Arrays[a];
+            uint32_t used = 0;
+            dbmCounter(live, array->Used, &used);
+            const uint8_t *at = array->Storage ? (const uint8_t *)*array->Storage : nullptr;
+            k->arrays.emplace_back();
+            if (at) k->arrays.back().assign(at, at + (size_t)used * array->Size);
+        }
+    });
+}
+
+/* The kept load of the file, for the dictionary and registration in memory. */
+static dbmKeptLoad *dbmFindKeptLoad(const char *fileName, const struct stat &st, dbmRegisterFunc registerModule)
+{
+    for (dbmKeptLoad &k : dbmKeptLoads)
+        if (k.name == fileName && dbmSameStamp(k.stamp, st) && k.registerModule == registerModule &&
+            k.signature == dbmRoot_.Header.Signature && k.dictionarySize == dbmDictionarySize())
+            return &k;
+    return nullptr;
+}
+
+/* The read of a kept load, from its bytes: what dbmLoadTool does after its checks. */
+static bool dbmReplayLoad(dbmKeptLoad *k)
+{
+    uint32_t tool = k->registerModule();
+    if (tool != k->tool || tool >= dbmRoot_.ToolsUsed || !dbmRoot_.Tools[tool].HeaderBlock ||
+        dbmRoot_.Tools[tool].HeaderSize != k->header.size())
+        return false;
+    dbmTool *t = &dbmRoot_.Tools[tool];
+    memcpy(t->HeaderBlock, k->header.data(), t->HeaderSize);
+    dbmImage live = {nullptr, nullptr};
+    size_t next = 0;
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        const dbmObj *o = &dbmRoot_.Objs[obj];
+        if (!o->Allocated) return;
+        if (*o->Allocated == 0) {
+            for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+                 a = dbmRoot_.Arrays[a].NextObjArray, steps++)
+                dddbmFreeArray_(a, UT_HERE);
+            return;
+        }
+        for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
+             f = dbmRoot_.Fields[f].NextObjField, steps++) {
+            const dbmField *field = &dbmRoot_.Fields[f];
+            dbmFieldPlan p = dbmPlanField(live, f);
+            dbmFreshField(f, p.capacity);
+            const std::vector<uint8_t> &bytes = k->arrays.at(next++);
+            if (field->Storage && *field->Storage && !bytes.empty()) memcpy(*field->Storage, bytes.data(), bytes.size());
+        }
+        for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+             a = dbmRoot_.Arrays[a].NextObjArray, steps++) {
+            const dbmArray *array = &dbmRoot_.Arrays[a];
+            const std::vector<uint8_t> &bytes = k->arrays.at(next++);
+            uint32_t allocated = 0;
+            if (!dbmCounter(live, array->Allocated, &allocated) || allocated == 0) continue;
+            dbmFreshArray(a, allocated);
+            if (array->Storage && *array->Storage && !bytes.empty()) memcpy(*array->Storage, bytes.data(), bytes.size());
+        }
+    });
+    dbmEachToolObj(tool, [&](uint16_t obj) {
+        if (dbmRoot_.Objs[obj].Store) ddStoreLoaded((ddStoreClass *)dbmRoot_.Objs[obj].Store, UT_HERE);
+    });
+    return true;
+}
+#endif
+
 bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int seekMode, int32_t offset)
 {
     if (tool >= dbmRoot_.ToolsUsed || !dbmRoot_.Tools[tool].HeaderBlock)
@@ -1456,6 +1610,9 @@ bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int see
     }
     bool seek = true;
     dbmEachToolObj(tool, [&](uint16_t obj) { dbmTransferObj(file, obj, mode, &seek, seekMode, offset); });
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (mode == UT_RW_READ && dbmKeepingLoad) dbmKeepLoadedTool(tool);
+#endif
     if (mode == UT_RW_READ)
         /* the capacities just read may differ from those of the classes
            this module extends, or that other modules extend */
@@ -1647,6 +1804,25 @@ bool dbmSaveModule(const char *fileName, uint32_t tool)
 bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool loadDictionary,
                    bool dictionaryOnly)
 {
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    struct stat stamp;
+    bool keep = !loadDictionary && !dictionaryOnly && dbmRoot_.Valid && dbmKeptStamp(fileName, &stamp);
+    if (keep) {
+        if (dbmKeptLoad *k = dbmFindKeptLoad(fileName, stamp, registerModule)) {
+            if (dbmReplayLoad(k)) return true;
+            dbmKeptLoads.erase(dbmKeptLoads.begin() + (k - dbmKeptLoads.data()));
+            keep = false;
+        }
+    }
+    dbmKeptLoad kept;
+    if (keep) {
+        kept.name = fileName;
+        kept.stamp = stamp;
+        kept.signature = dbmRoot_.Header.Signature;
+        kept.dictionarySize = dbmDictionarySize();
+        kept.registerModule = registerModule;
+    }
+#endif
     uint16_t file = utFopenRead(fileName);
     if (file == UT_NO_FILE) utError("Could not open file %s for reading", fileName);
     bool ok = true;
@@ -1658,12 +1834,22 @@ bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool lo
         }
         if (ok) {
             uint32_t tool = registerModule();
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+            if (keep) dbmKeepingLoad = &kept;
+#endif
             if (!dictionaryOnly) ok = dbmLoadTool(file, tool, DBM_SEEK_CUR, 0);
         }
     } catch (...) {
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+        dbmKeepingLoad = nullptr;
+#endif
         utFclose(file);
         throw;
     }
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (dbmKeepingLoad && ok && kept.tool != DBM_NONE) dbmKeptLoads.push_back(std::move(kept));
+    dbmKeepingLoad = nullptr;
+#endif
     utFclose(file);
     return ok;
 }

@@ -147,6 +147,18 @@ void gdLoadPartsFile(void)
     utIniFolder(folder, sizeof folder);
     utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', GD_PARTS_FILE);
     if (!plFileExists(path)) gdFatal(GD_MSG_NOT_FOUND, path);
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    std::string key;
+    if (gdKeepParts) {
+        key = std::string(path) + '\0';
+        if (FILE *file = plFopen(path, "rb")) {
+            char block[4096];
+            for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;) key.append(block, n);
+            fclose(file);
+        }
+        if (gdRestoreTables(key)) return;
+    }
+#endif
 
     gdPlainText plain;
     if (!enDecryptToMemory(path, &plain.text)) gdFatal(GD_MSG_DECRYPT, path);
@@ -168,4 +180,7 @@ void gdLoadPartsFile(void)
         gdFatal(GD_MSG_CORRUPTED, added);
     }
     gdPT_.Loaded = 1;
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (gdKeepParts) gdKeepTables(key);
+#endif
 }

@@ -151,6 +151,62 @@ void gdFreeAll(void)
     gdPT_.Loaded = 0;
 }
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+bool gdKeepParts = false;
+
+/* The store as a load left it: the state words and every array whole. */
+namespace {
+struct gdKeptTables {
+    std::string key;
+    gdPTRoot root;
+    std::vector<std::vector<uint8_t>> arrays;
+};
+} // namespace
+static gdKeptTables gdKept;
+
+static ddStoreClass *const gdClasses[] = {&gdGroupDataClass, &gdAttributeClass, &gdOptClass, &gdSymClass};
+
+void gdKeepTables(const std::string &key)
+{
+    gdKept.key = key;
+    gdKept.root = gdPT_;
+    gdKept.arrays.clear();
+    for (ddStoreClass *c : gdClasses) {
+        for (uint16_t i = 0; i < c->fieldCount; i++) {
+            const uint8_t *at = (const uint8_t *)*c->fields[i].storage;
+            gdKept.arrays.emplace_back();
+            if (at) gdKept.arrays.back().assign(at, at + (size_t)*c->allocated * c->fields[i].size);
+        }
+        for (uint16_t i = 0; i < c->poolCount; i++) {
+            const uint8_t *at = (const uint8_t *)*c->pools[i].storage;
+            gdKept.arrays.emplace_back();
+            if (at) gdKept.arrays.back().assign(at, at + (size_t)*c->pools[i].allocated * c->pools[i].size);
+        }
+    }
+}
+
+bool gdRestoreTables(const std::string &key)
+{
+    if (key != gdKept.key || gdKept.key.empty()) return false;
+    gdFreeAll();
+    gdPT_ = gdKept.root;
+    size_t next = 0;
+    auto put = [&](void **storage, uint32_t count, uint16_t size) {
+        const std::vector<uint8_t> &bytes = gdKept.arrays[next++];
+        if (bytes.empty()) return;
+        void *p = utCalloc(count, size, UT_HERE);
+        if (!p) utExit("Out of memory for parts data");
+        memcpy(p, bytes.data(), bytes.size());
+        *storage = p;
+    };
+    for (ddStoreClass *c : gdClasses) {
+        for (uint16_t i = 0; i < c->fieldCount; i++) put(c->fields[i].storage, *c->allocated, c->fields[i].size);
+        for (uint16_t i = 0; i < c->poolCount; i++) put(c->pools[i].storage, *c->pools[i].allocated, c->pools[i].size);
+    }
+    return true;
+}
+#endif
+
 void gdInitTables(void)
 {
     if (!utStarted) utStart();

@@ -67,6 +67,14 @@ struct plProfile {
 static std::mutex plProfileLock;
 static std::map<std::string, plProfile> plProfiles; /* by the path read */
 
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+/* The held files: each name as given, with the path it was found at on its
+   first read (empty before); per path, whether its parsed copy was checked
+   against the file since the hold began (then it is trusted). */
+static std::unordered_map<std::string, std::string> plHeldNames;
+static std::unordered_map<std::string, bool> plHeldPaths;
+#endif
+
 static bool plIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -177,6 +185,15 @@ static bool plSameStamp(const plProfile &profile, const struct stat &st)
 static plProfile &plCurrent(const std::string &path)
 {
     plProfile &profile = plProfiles[path];
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (!plHeldPaths.empty()) {
+        auto held = plHeldPaths.find(path);
+        if (held != plHeldPaths.end()) {
+            if (held->second && profile.exists) return profile;
+            held->second = true;   /* checked below, trusted from the next read on */
+        }
+    }
+#endif
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         profile = plProfile();
@@ -215,7 +232,18 @@ static plProfile &plCurrent(const std::string &path)
 static std::string plReadPath(const char *file)
 {
     if (!file || plIsWinIni(file)) return plWinIniPath();
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    auto held = plHeldNames.empty() ? plHeldNames.end() : plHeldNames.find(file);
+    if (held != plHeldNames.end() && !held->second.empty()) return held->second;
+#endif
     std::string found = plFindExisting(file);
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+    if (held != plHeldNames.end()) {
+        held->second = found.empty() ? plNativePath(file) : found;
+        plHeldPaths.emplace(held->second, false);
+        return held->second;
+    }
+#endif
     return found.empty() ? plNativePath(file) : found;
 }
 
@@ -440,3 +468,16 @@ void plProfileFlushCache(void)
     std::lock_guard<std::mutex> hold(plProfileLock);
     plProfiles.clear();
 }
+
+#ifdef FENNIC_FUZZ_SNAPSHOTS
+void plProfileHold(const char *file)
+{
+    std::lock_guard<std::mutex> hold(plProfileLock);
+    if (!file) {
+        plHeldNames.clear();
+        plHeldPaths.clear();
+        return;
+    }
+    plHeldNames.emplace(file, std::string());
+}
+#endif
