@@ -288,6 +288,10 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
 
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
 {
+    if (cls->setDefaults) {
+        cls->setDefaults(id);
+        return;
+    }
     /* the descriptors are read through locals: the byte stores below may
        alias anything, so the compiler would read them again every field */
     const ddStoreField *f = cls->fields, *end = f + cls->fieldCount;
@@ -309,9 +313,14 @@ void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id)
 static void ddStoreCheckState(ddStoreClass *cls)
 {
     if (*cls->used > *cls->allocated) utError("DBM0260: Corrupt record list of %s", cls->name);
-    if (*cls->allocated)
-        for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
-            if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+    if (*cls->allocated) {
+        if (cls->hasArrays) {
+            if (!cls->hasArrays()) utError("DBM0260: Corrupt record list of %s", cls->name);
+        } else {
+            for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
+                if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+        }
+    }
     if (cls->hasList) {
         ddStoreCheckId(cls, ddStoreHead(cls->freeHead, cls->idSize));
         ddStoreCheckId(cls, ddStoreHead(cls->first, cls->idSize));
