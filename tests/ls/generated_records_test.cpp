@@ -1,9 +1,11 @@
 /*
-** record_defaults_test.cpp -- the creates of generated record classes (the
+** generated_records_test.cpp -- the records of generated classes (the
 ** chip database's and the loader's): a reused id reads every field's
 ** default again, the loader's extension fields of the record too, fields
-** the creator sets keep what they hold; and a class with any one of its
-** field arrays missing refuses the create before anything changes.
+** the creator sets keep what they hold; a class with any one of its field
+** arrays missing refuses the create before anything changes; a pool's
+** compaction packs the live records' segments in list order, for 16- and
+** 32-bit ids alike.
 */
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-class RecordDefaults : public DbFixture {
+class GeneratedRecords : public DbFixture {
 protected:
     void SetUp() override
     {
@@ -76,7 +78,7 @@ ddStoreClass *const classes[] = {&dbClassNet, &dbClassGate, &dbClassTerm, &dbCla
 
 }  // namespace
 
-TEST_F(RecordDefaults, AReusedIdReadsEveryDefaultAgainWithItsExtensions)
+TEST_F(GeneratedRecords, AReusedIdReadsEveryDefaultAgainWithItsExtensions)
 {
     for (ddStoreClass *cls : classes) {
         SCOPED_TRACE(std::string(cls->store) + cls->name);
@@ -98,7 +100,7 @@ TEST_F(RecordDefaults, AReusedIdReadsEveryDefaultAgainWithItsExtensions)
     }
 }
 
-TEST_F(RecordDefaults, AnyMissingArrayRefusesTheCreateBeforeAnythingChanges)
+TEST_F(GeneratedRecords, AnyMissingArrayRefusesTheCreateBeforeAnythingChanges)
 {
     for (ddStoreClass *cls : classes) {
         create(cls);
@@ -118,5 +120,58 @@ TEST_F(RecordDefaults, AnyMissingArrayRefusesTheCreateBeforeAnythingChanges)
         /* and with every array back, the create goes through */
         uint32_t made = create(cls);
         EXPECT_EQ(made, *cls->used - 1);
+    }
+}
+
+/* The live records of a class in list order, each with its segment's bytes. */
+struct Segment {
+    uint32_t id;
+    std::vector<uint8_t> bytes;
+};
+
+static std::vector<Segment> liveSegments(const ddStoreClass *cls, const ddStorePool *pl)
+{
+    std::vector<Segment> live;
+    uint32_t none = ddStoreNone(cls->idSize);
+    for (uint32_t id = ddStoreGetState(cls->first, cls->idSize); id != none && live.size() <= *cls->used;
+         id = (uint32_t)ddStoreGet(cls, cls->next, id)) {
+        uint64_t start = ddStoreGet(cls, pl->start, id), count = ddStoreGet(cls, pl->count, id);
+        const uint8_t *data = (const uint8_t *)*pl->storage + start * pl->size;
+        live.push_back({id, std::vector<uint8_t>(data, data + count * pl->size)});
+    }
+    return live;
+}
+
+TEST_F(GeneratedRecords, CompactionPacksLiveSegmentsInListOrder)
+{
+    for (ddStoreClass *cls : {&dbClassVect, &dbClassMbund, &dbClassSym, &lsClassString}) {
+        SCOPED_TRACE(std::string(cls->store) + cls->name);
+        ddStorePool *pl = &cls->pools[0];
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < 7; i++) {
+            uint32_t counts[] = {i % 3 + 2};
+            uint32_t id = ddStoreCreateFreeFirst(cls, counts, UT_HERE);
+            uint8_t *data = (uint8_t *)*pl->storage + ddStoreGet(cls, pl->start, id) * pl->size;
+            memset(data, 0x31 + (int)i, counts[0] * pl->size);
+            ids.push_back(id);
+        }
+        ddStoreFree(cls, ids[1]);
+        ddStoreFree(cls, ids[4]);
+        ddStoreFree(cls, ids[6]);
+        std::vector<Segment> before = liveSegments(cls, pl);
+        uint32_t oldUsed = *pl->used;
+        ddStoreCompactPool(cls, 0);
+        uint64_t at = 0;
+        for (const Segment &seg : before) {
+            EXPECT_EQ(ddStoreGet(cls, pl->start, seg.id), at) << seg.id;
+            const uint8_t *data = (const uint8_t *)*pl->storage + at * pl->size;
+            EXPECT_EQ(std::vector<uint8_t>(data, data + seg.bytes.size()), seg.bytes) << seg.id;
+            at += seg.bytes.size() / pl->size;
+        }
+        EXPECT_EQ(*pl->used, at);
+        /* what compaction gave back reads as fresh slots */
+        const uint8_t *data = (const uint8_t *)*pl->storage;
+        for (uint64_t b = at * pl->size; b < (uint64_t)oldUsed * pl->size; b++)
+            ASSERT_EQ(data[b], pl->memberIds ? 0xFF : 0x00) << b;
     }
 }
