@@ -55,7 +55,9 @@ void dbHtblStartKey(void)
     dbHtblKeyHash = 0;
 }
 
-void dbHtblAddKeyChar(uint8_t c)
+/* The byte added to the key and its hash (the body of dbHtblAddKeyChar,
+   inline in the loops of whole texts). */
+static inline void dbHtblAddByte(uint8_t c)
 {
     if (!dbHtblKey || dbHtblKeyLength == dbHtblKeyCapacity) dbHtblGrowKeyBuffer();
     dbHtblKey[dbHtblKeyLength++] = c;
@@ -64,10 +66,15 @@ void dbHtblAddKeyChar(uint8_t c)
     dbHtblKeyHash = (h << 5) ^ (b + h) ^ (h >> 27);
 }
 
+void dbHtblAddKeyChar(uint8_t c)
+{
+    dbHtblAddByte(c);
+}
+
 void dbHtblAddKeyString(const char *text)
 {
     const char *p = text;
-    do dbHtblAddKeyChar((uint8_t)*p); while (*p++);
+    do dbHtblAddByte((uint8_t)*p); while (*p++);
 }
 
 void dbHtblAddKeyStringNoCase(const char *text)
@@ -76,7 +83,7 @@ void dbHtblAddKeyStringNoCase(const char *text)
     do {
         uint8_t c = (uint8_t)*p;
         if (c >= 'A' && c <= 'Z') c = (uint8_t)(c - 'A' + 'a');
-        dbHtblAddKeyChar(c);
+        dbHtblAddByte(c);
     } while (*p++);
 }
 

@@ -15,6 +15,7 @@
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "db/dbsymtext.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 
@@ -68,7 +69,7 @@ uint32_t dbqSymNamePlace(const char *name, dbSymPlace *place)
     uint32_t node = dbMainBlock.SymFirst;
     while (node != db0Sym) {
         const signed char *a = (const signed char *)name;
-        const char *text = dbSymText(node);
+        const char *text = dbSymTextInPlace(node);
         if (place && (!dbtSymExists(node) || text != &dbSymStrings[dbSym_fxString_[node]])) known = false;
         const signed char *b = (const signed char *)text;
         while (*a != 0 && *a == *b) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/dbsymtext.h"
 #include "dbmain.h"
 
 /* Difference of the first unequal bytes (signed 8-bit), or of the NULs. */
@@ -69,13 +70,5 @@ static uint32_t dbLinkSym(const char *text, uint32_t parent, int cmp)
 
 const char *dbSymText(uint32_t sym)
 {
-    if (!dbtSymExists(sym)) return "";
-    /* A name read from a device file ends with its zero inside its own
-       segment; one that does not (a damaged file) reads as empty rather
-       than running past the pool. */
-    uint32_t start = dbSym_fxString_[sym], count = dbSym_sString_[sym];
-    if (count == 0 || start > dbMainBlock.SymStringsAllocated ||
-        count > dbMainBlock.SymStringsAllocated - start || dbSymStrings[start + count - 1] != 0)
-        return "";
-    return &dbSymStrings[start];
+    return dbSymTextInPlace(sym);
 }

@@ -70,17 +70,6 @@ size_t utScanFill(utScanner *s, char *buf, size_t max)
     return n + take;
 }
 
-void utScanToken(utScanner *s, const char *text, uint32_t length)
-{
-    if (length > s->longest) utScanFatal(s, UT_SCAN_MSG_TOKEN);
-    *s->lineNo += s->pendingLines;
-    s->pendingLines = 0;
-    /* counted in a local, so that the loop is not held to a store a byte */
-    int32_t lines = 0;
-    for (uint32_t i = 0; i < length; i++) lines += text[i] == '\n';
-    s->pendingLines += lines;
-}
-
 void utScanUnput(utScanner *s, int c)
 {
     if (s->pushCount >= UT_SCAN_BUFFER) utScanFatal(s, UT_SCAN_MSG_PUSHBACK);

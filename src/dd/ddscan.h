@@ -94,7 +94,7 @@ size_t utScanFill(utScanner *s, char *buf, size_t max);
 ** line feeds of the previous token are counted in, so the line counter is
 ** the line at which this token starts.
 */
-void utScanToken(utScanner *s, const char *text, uint32_t length);
+inline void utScanToken(utScanner *s, const char *text, uint32_t length);
 
 /*
 ** Push-back.  The byte is read again before what is left of the memory, the
@@ -116,6 +116,17 @@ bool utScanRestore(utScanner *s);
 
 /* A fault: "<name>: <text>\n" on standard error, then utExitStatus. */
 [[noreturn]] void utScanFatal(const utScanner *s, const char *text);
+
+/* Inline: it runs before every match of a generated scanner, white space too. */
+inline void utScanToken(utScanner *s, const char *text, uint32_t length)
+{
+    if (length > s->longest) utScanFatal(s, UT_SCAN_MSG_TOKEN);
+    *s->lineNo += s->pendingLines;
+    /* counted in a local, so that the loop is not held to a store a byte */
+    int32_t lines = 0;
+    for (uint32_t i = 0; i < length; i++) lines += text[i] == '\n';
+    s->pendingLines = lines;
+}
 
 /*
 ** Glue for a flex scanner, written in its definitions section (where the

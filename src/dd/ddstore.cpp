@@ -288,6 +288,10 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
 
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
 {
+    if (cls->setDefaults) {
+        cls->setDefaults(id);
+        return;
+    }
     /* the descriptors are read through locals: the byte stores below may
        alias anything, so the compiler would read them again every field */
     const ddStoreField *f = cls->fields, *end = f + cls->fieldCount;
@@ -309,9 +313,14 @@ void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id)
 static void ddStoreCheckState(ddStoreClass *cls)
 {
     if (*cls->used > *cls->allocated) utError("DBM0260: Corrupt record list of %s", cls->name);
-    if (*cls->allocated)
-        for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
-            if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+    if (*cls->allocated) {
+        if (cls->hasArrays) {
+            if (!cls->hasArrays()) utError("DBM0260: Corrupt record list of %s", cls->name);
+        } else {
+            for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++)
+                if (!*f->storage) utError("DBM0260: Corrupt record list of %s", cls->name);
+        }
+    }
     if (cls->hasList) {
         ddStoreCheckId(cls, ddStoreHead(cls->freeHead, cls->idSize));
         ddStoreCheckId(cls, ddStoreHead(cls->first, cls->idSize));
@@ -453,6 +462,24 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
 ** Pools.
 */
 
+/* The walk of a list of all records from first along next ids of type T
+   (the array read once: a visit moves pool elements and segment words,
+   never the class's arrays). */
+/* a visit of a walk below, made in the walk's loop */
+#define DD_STORE_INLINE __attribute__((always_inline))
+
+template <class T, class Visit>
+static void ddStoreWalkList(const ddStoreClass *list, const void *array, uint32_t id, uint32_t used, Visit &&visit)
+{
+    uint32_t none = ddStoreNone(list->idSize);
+    const T *next = (const T *)array;
+    for (uint32_t steps = 0; id != none; steps++) {
+        if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
+        visit(id);
+        id = (uint32_t)next[id];
+    }
+}
+
 /* Calls visit(id) for the records whose segments compaction keeps, in order. */
 template <class Visit>
 static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
@@ -464,33 +491,42 @@ static void ddStoreVisitRecords(const ddStoreClass *cls, Visit &&visit)
         for (uint32_t id = 0; id < used; id++) visit(id);
         return;
     }
-    uint32_t none = ddStoreNone(list->idSize);
     uint32_t id = ddStoreHead(list->first, list->idSize);
     const ddStoreField &next = list->fields[list->next];
-    for (uint32_t steps = 0; id != none; steps++) {
-        if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
-        visit(id);
-        id = (uint32_t)ddStoreLoad(*next.storage, next.size, id);
+    const void *array = *next.storage;
+    switch (next.size) {
+    case 1: ddStoreWalkList<uint8_t>(list, array, id, used, visit); break;
+    case 2: ddStoreWalkList<uint16_t>(list, array, id, used, visit); break;
+    case 4: ddStoreWalkList<uint32_t>(list, array, id, used, visit); break;
+    case 8: ddStoreWalkList<uint64_t>(list, array, id, used, visit); break;
+    default: {
+        /* a width no field has: every next reads 0, as a load of it does */
+        uint32_t none = ddStoreNone(list->idSize);
+        for (uint32_t steps = 0; id != none; steps++) {
+            if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", list->name);
+            visit(id);
+            id = 0;
+        }
+    }
     }
 }
 
-void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
+/* The compaction of ddStoreCompactPool over segment words of types S
+   (start) and C (count), read and written in place. */
+template <class S, class C>
+static void ddStoreCompactSegments(ddStoreClass *cls, ddStorePool *pl, S *starts, C *counts)
 {
-    ddStorePool *pl = &cls->pools[pool];
     uint8_t *data = (uint8_t *)*pl->storage;
-    uint32_t oldUsed = *pl->used;
-    uint16_t size = pl->size;
+    const uint32_t oldUsed = *pl->used;
+    const size_t size = pl->size;
     /* A segment outside the pool is dropped (its record left empty), and so
        is one that would carry the packed pool past its old end (segments of
        a damaged file that overlap); the segments move in place when they lie
        in visiting order, else through a copy. */
     bool inOrder = true;
     uint64_t end = 0;
-    /* the segment words of every record, looked up once */
-    const ddStoreField &startField = cls->fields[pl->start], &countField = cls->fields[pl->count];
-    void *starts = *startField.storage, *counts = *countField.storage;
-    ddStoreVisitRecords(cls, [&](uint32_t id) {
-        uint64_t s = ddStoreLoad(starts, startField.size, id), c = ddStoreLoad(counts, countField.size, id);
+    ddStoreVisitRecords(cls, [&](uint32_t id) DD_STORE_INLINE {
+        uint64_t s = starts[id], c = counts[id];
         if (c == 0) return;
         if (!data || s + c > oldUsed) return;
         if (s < end) inOrder = false;
@@ -504,20 +540,46 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
     }
     const uint8_t *from = copy ? copy : data;
     uint32_t dest = 0;
-    ddStoreVisitRecords(cls, [&](uint32_t id) {
-        uint64_t s = ddStoreLoad(starts, startField.size, id), c = ddStoreLoad(counts, countField.size, id);
+    ddStoreVisitRecords(cls, [&](uint32_t id) DD_STORE_INLINE {
+        uint64_t s = starts[id], c = counts[id];
         if (c != 0 && (!data || s + c > oldUsed || dest + c > oldUsed)) {
-            ddStoreStore(counts, countField.size, id, 0);
+            counts[id] = 0;
             c = 0;
         }
         if (c && s != dest) memmove(data + (size_t)dest * size, from + (size_t)s * size, (size_t)c * size);
-        ddStoreStore(starts, startField.size, id, dest);
+        starts[id] = (S)dest;
         dest += (uint32_t)c;
     });
     if (copy) utFree(copy, UT_HERE);
     /* the space given back reads as fresh slots */
-    ddStoreFill(data, size, dest, oldUsed, pl->memberIds);
+    ddStoreFill(data, (uint16_t)size, dest, oldUsed, pl->memberIds);
     *pl->used = dest;
+}
+
+template <class S>
+static void ddStoreCompactByCount(ddStoreClass *cls, ddStorePool *pl, S *starts, const ddStoreField &count)
+{
+    void *counts = *count.storage;
+    switch (count.size) {
+    case 1: ddStoreCompactSegments(cls, pl, starts, (uint8_t *)counts); break;
+    case 2: ddStoreCompactSegments(cls, pl, starts, (uint16_t *)counts); break;
+    case 8: ddStoreCompactSegments(cls, pl, starts, (uint64_t *)counts); break;
+    default: ddStoreCompactSegments(cls, pl, starts, (uint32_t *)counts); break;
+    }
+}
+
+void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
+{
+    ddStorePool *pl = &cls->pools[pool];
+    /* the segment words of every record, looked up once */
+    const ddStoreField &start = cls->fields[pl->start], &count = cls->fields[pl->count];
+    void *starts = *start.storage;
+    switch (start.size) {
+    case 1: ddStoreCompactByCount(cls, pl, (uint8_t *)starts, count); break;
+    case 2: ddStoreCompactByCount(cls, pl, (uint16_t *)starts, count); break;
+    case 8: ddStoreCompactByCount(cls, pl, (uint64_t *)starts, count); break;
+    default: ddStoreCompactByCount(cls, pl, (uint32_t *)starts, count); break;
+    }
 }
 
 uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,

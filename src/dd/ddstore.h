@@ -119,6 +119,13 @@ struct ddStoreClass {
     uint32_t size = DD_STORE_FIRST_SIZE;   /* first capacity */
     uint32_t grow = 50;                    /* percentage added by each later growth */
     uint8_t growPlusOne = 1;               /* 1: each later growth adds one record more */
+    /* A generated class's own code for the two walks over its field table
+       that every create makes (null in a hand-written descriptor, which is
+       walked): setDefaults gives record id every field's default in field
+       order, a field without its array passed over, as ddStoreDefaults
+       does; hasArrays is true when every field array exists. */
+    void (*setDefaults)(uint32_t id) = nullptr;
+    bool (*hasArrays)(void) = nullptr;
 };
 
 /*
