@@ -431,10 +431,8 @@ static void fuzzCheckHeldFn(const std::string &fnModule)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    /* libFuzzer's first call (an empty input) counts no coverage: the
-       second checks the seed, so that what runs once counts there */
-    static int calls = 0;
-    if (++calls == 2) {
+    /* the seeds checked against a fresh start, once */
+    if (fuzzSecondCall()) {
         fuzzCheckHeldFn(fuzzCheckModule);
         fuzzCheckModule.clear();
     }

@@ -202,10 +202,8 @@ static void fuzzCheckHeld(const std::vector<std::pair<std::string, std::string>>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    /* libFuzzer's first call (an empty input) counts no coverage: the
-       second checks the seeds, so that what runs once counts there */
-    static int calls = 0;
-    if (++calls == 2) {
+    /* the seeds checked against a fresh start, once */
+    if (fuzzSecondCall()) {
         fuzzCheckHeld(fuzzCheckSeeds);
         fuzzCheckSeeds.clear();
     }

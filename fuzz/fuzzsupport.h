@@ -137,4 +137,13 @@ inline void fuzzSeed(const char *corpus, const std::vector<std::pair<std::string
         if (!s.second.empty()) fuzzWrite(std::string(corpus) + "/" + s.first, s.second.data(), s.second.size());
 }
 
+/* True at the driver's second call only.  libFuzzer's first call (an empty
+   input) counts no coverage, so a driver's one-time checks run at the
+   second, where what runs once in the process counts. */
+inline bool fuzzSecondCall(void)
+{
+    static int calls = 0;
+    return ++calls == 2;
+}
+
 #endif /* FUZZ_FUZZSUPPORT_H */

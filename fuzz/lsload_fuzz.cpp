@@ -160,12 +160,11 @@ static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    /* libFuzzer's first call (an empty input) counts no coverage: it runs
-       with nothing kept; the second checks the seeds, then keeps, so that
-       what runs once in the process (the parse of parts.dat, the first read
-       of a device file, the scanner's tables) counts there */
-    static int calls = 0;
-    if (++calls == 2) {
+    /* the first call runs with nothing kept; the second checks the seeds,
+       then keeps, so that what runs once in the process (the parse of
+       parts.dat, the first read of a device file, the scanner's tables)
+       counts there */
+    if (fuzzSecondCall()) {
         fuzzCheckKept(fuzzCheckSeeds);
         fuzzCheckSeeds.clear();
         fuzzKeepDeviceFiles(true);

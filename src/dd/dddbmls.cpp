@@ -1014,6 +1014,15 @@ static void dbmTransferArray(uint16_t file, uint32_t array, utReadWriteMode mode
     dbmTransfer(a->Storage ? *a->Storage : nullptr, used, a->Size, file, mode);
 }
 
+/* Releases every array of a class (its list walked with a step bound, so
+   that a damaged list ends). */
+static void dbmFreeObjArrays(const dbmObj *o)
+{
+    for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
+         a = dbmRoot_.Arrays[a].NextObjArray, steps++)
+        dddbmFreeArray_(a, UT_HERE);
+}
+
 /* The arrays of one class whose Allocated is bound and not 0. */
 static void dbmTransferObj(uint16_t file, uint16_t obj, utReadWriteMode mode, bool *seek, int seekMode,
                            int32_t offset)
@@ -1023,10 +1032,7 @@ static void dbmTransferObj(uint16_t file, uint16_t obj, utReadWriteMode mode, bo
     if (*o->Allocated == 0) {
         /* no arrays in the block; pools the module still holds would no
            longer match the counters just read, so they go */
-        if (mode == UT_RW_READ)
-            for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
-                 a = dbmRoot_.Arrays[a].NextObjArray, steps++)
-                dddbmFreeArray_(a, UT_HERE);
+        if (mode == UT_RW_READ) dbmFreeObjArrays(o);
         return;
     }
     for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
@@ -1566,9 +1572,7 @@ static bool dbmReplayLoad(dbmKeptLoad *k)
         const dbmObj *o = &dbmRoot_.Objs[obj];
         if (!o->Allocated) return;
         if (*o->Allocated == 0) {
-            for (uint32_t a = o->FirstArray, steps = 0; a < dbmRoot_.ArraysUsed && steps < dbmRoot_.ArraysUsed;
-                 a = dbmRoot_.Arrays[a].NextObjArray, steps++)
-                dddbmFreeArray_(a, UT_HERE);
+            dbmFreeObjArrays(o);
             return;
         }
         for (uint32_t f = o->FirstField, steps = 0; f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;

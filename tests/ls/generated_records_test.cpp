@@ -17,20 +17,12 @@
 #include "dd/dddbm.h"
 #include "dd/ddstore.h"
 #include "ls/lsddr.h"
+#include "lsrecordsfixture.h"
 #include "testsupport.h"
 
 namespace {
 
-class GeneratedRecords : public DbFixture {
-protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        if (HasFatalFailure()) return;
-        lsStartRecords();
-    }
-    void TearDown() override { lsEndRecords(); }
-};
+class GeneratedRecords : public LsRecordsFixture {};
 
 /* A field's default cut to its width, as a new record reads it. */
 uint64_t cutDefault(const ddStoreField &f)

@@ -12,19 +12,11 @@
 #include "db/dbfixture.h"
 #include "dd/dddbm.h"
 #include "ls/lsddr.h"
+#include "lsrecordsfixture.h"
 #include "testsupport.h"
 
 /* The chip database opened from the dictionary and the module started. */
-class LoadSave : public DbFixture {
-protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        if (HasFatalFailure()) return;
-        lsStartRecords();
-    }
-    void TearDown() override { lsEndRecords(); }
-};
+class LoadSave : public LsRecordsFixture {};
 
 TEST_F(LoadSave, StateBlockStartsFromItsImage)
 {
