@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include <sys/wait.h>
@@ -88,6 +89,22 @@ inline bool benchInstallProgram(void)
     std::error_code copied;
     std::filesystem::copy_file(data + "/parts.dat", benchSettingsFolder() + "/parts.dat", copied);
     return !copied;
+}
+
+/* The program installed once for every run of a benchmark program. */
+inline bool benchInstalled(void)
+{
+    static bool installed = benchInstallProgram();
+    return installed;
+}
+
+/* The program's processor time in seconds: the figures stay those of the
+   run on a machine that other work shares. */
+inline double benchNow(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 /* Removes the settings folder and everything in it. */

@@ -49,22 +49,6 @@
 
 namespace {
 
-/* The program's processor time in seconds: the figures stay those of the
-   run on a machine that other work shares. */
-double benchNow(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-/* One installed program for every run. */
-bool benchInstalled(void)
-{
-    static bool installed = benchInstallProgram();
-    return installed;
-}
-
 /* The design's connections in plain arrays: cell i's inputs are the cells
    from[first[i]] .. from[first[i + 1] - 1]. */
 struct BenchRing {

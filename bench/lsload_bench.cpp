@@ -41,13 +41,6 @@ static std::string benchChipFile(uint32_t gates, uint32_t *lines)
     return path;
 }
 
-/* One installed program for every run of the benchmark. */
-static bool benchInstalled(void)
-{
-    static bool installed = benchInstallProgram();
-    return installed;
-}
-
 static void BM_LoadChipFile(benchmark::State &state)
 {
     utStart();

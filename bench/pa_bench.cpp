@@ -133,13 +133,6 @@ uint32_t benchTrailCount(void)
     return n;
 }
 
-/* One installed program for every run. */
-bool benchInstalled(void)
-{
-    static bool installed = benchInstallProgram();
-    return installed;
-}
-
 /* A started chip database holding the design of the size; false, with the
    run skipped, when it cannot be made. */
 bool benchDesign(benchmark::State &state, TdDesign *d)

@@ -59,13 +59,6 @@ constexpr uint32_t benchSeed = 7;
 /* Gates of the design that fills about that many logic cells. */
 uint32_t benchGates(int64_t cells) { return (uint32_t)(cells * 166 / 100); }
 
-/* One installed program for every size. */
-bool benchInstalled(void)
-{
-    static bool installed = benchInstallProgram();
-    return installed;
-}
-
 /* The chip file of the design of that many gates, written once per size: its path. */
 std::string benchDesignFile(uint32_t gates)
 {
@@ -143,15 +136,6 @@ void benchReport(benchmark::State &state, uint32_t gates, uint16_t cells, double
     state.counters["cells"] = cells;
     double runs = (double)std::max<int64_t>(state.iterations(), 1);
     if (cells > 0) state.counters["ns_per_cell"] = seconds / runs * 1e9 / cells;
-}
-
-/* The program's processor time in seconds: the figures stay those of the
-   run on a machine that other work shares. */
-double benchNow(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 void BM_TechMap(benchmark::State &state)

@@ -76,13 +76,6 @@ static std::string benchDesignFile(unsigned gates)
     return path;
 }
 
-/* One installed program for every size. */
-static bool benchInstalled(void)
-{
-    static bool installed = benchInstallProgram();
-    return installed;
-}
-
 static void BM_VerifyDesign(benchmark::State &state)
 {
     utStart();
