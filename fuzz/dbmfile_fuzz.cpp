@@ -66,7 +66,6 @@
 static std::string fuzzFolder;
 static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist, fuzzFnModule;
 static const char *const fuzzBuildDictionary = FENNIC_DATA_DIR "/dbddr.bin";
-static const std::string fuzzChipDictionary = std::string(FENNIC_DATA_DIR) + "/dbddr.bin";
 
 /* Releases every array of the toy modules through their own pointers. */
 static void fuzzDropModules(void)
@@ -218,7 +217,7 @@ static bool fuzzFnBaseline(void)
             dbMainBlock = dbMainDefaultBlock;
             dbMainBlock.Init = 1;
             dbRegisterClasses();
-        } else if (!dbInit(fuzzChipDictionary.c_str())) {
+        } else if (!dbInit(fuzzBuildDictionary)) {
             utError("no dictionary");
         }
         fnStart();
