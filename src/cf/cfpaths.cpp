@@ -65,9 +65,9 @@ void cfMakeFalsePath(uint16_t path)
 
 /* The side's pattern group keeps the net: its name matches (case counts)
    and its end suits the side. */
-static bool cfPatternSideKeeps(const std::string &pattern, uint32_t n, uint8_t side)
+static bool cfPatternSideKeeps(const char *pattern, uint32_t n, uint8_t side)
 {
-    if (!wildcardMatch(pattern.c_str(), dbSymText(dbgNetNameSym(n)), false)) return false;
+    if (!wildcardMatch(pattern, dbSymText(dbgNetNameSym(n)), false)) return false;
     if (side == CF_SIDE_FROM) return dbtNetEndIsPadInput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
     if (side == CF_SIDE_TO) return dbtNetEndIsPadOutput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
     return side == CF_SIDE_THROUGH;
@@ -84,19 +84,11 @@ uint16_t cfBuildPatternGroup(uint16_t list, uint8_t side)
     dbsGroupedNetFlags(group, side);
     std::string pattern = dbSymText(nameSym);
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-        if (cfPatternSideKeeps(pattern, n, side)) cfAddGNet(group, n);
+        if (cfPatternSideKeeps(pattern.c_str(), n, side)) cfAddGNet(group, n);
     return group;
 }
 
-bool cfSideNamesNet(uint16_t list, uint8_t side)
-{
-    if (list == db0PortList) return false;
-    if (dbgPortListNameSym(list) == db0Sym) return cfFirstPortListNet(list) != db0Net;
-    std::string pattern = dbSymText(dbgPortListNameSym(list));
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-        if (cfPatternSideKeeps(pattern, n, side)) return true;
-    return false;
-}
+bool cfSideNamesNet(uint16_t list, uint8_t side) { return cfListNamesNet(list, cfPatternSideKeeps, side); }
 
 /* The net is already a member of the group. */
 static bool cfGroupHasNet(uint16_t group, uint32_t net)

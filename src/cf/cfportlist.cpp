@@ -78,12 +78,12 @@ void cfAddGNet(uint16_t group, uint32_t net)
 }
 
 /* The point-to-point group of the pattern keeps the net: its name matches
-   (case aside) and it ends at a pad of the side, a flip-flop or RAM read
-   data. */
-static bool cfPointToPointKeeps(const std::string &pattern, uint32_t n, bool fromSide)
+   (case aside) and it ends at a pad of the side (from when side is not
+   0), a flip-flop or RAM read data. */
+static bool cfPointToPointKeeps(const char *pattern, uint32_t n, uint8_t side)
 {
-    if (!wildcardMatch(pattern.c_str(), dbSymText(dbgNetNameSym(n)), true)) return false;
-    bool pad = fromSide ? dbtNetEndIsPadInput(n) : dbtNetEndIsPadOutput(n);
+    if (!wildcardMatch(pattern, dbSymText(dbgNetNameSym(n)), true)) return false;
+    bool pad = side ? dbtNetEndIsPadInput(n) : dbtNetEndIsPadOutput(n);
     return pad || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
 }
 
@@ -93,18 +93,23 @@ uint16_t cfBuildPointToPointGroup(uint16_t list, bool fromSide)
     uint16_t group = cfNewGroupedNet(nameSym);
     std::string pattern = dbSymText(nameSym);
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-        if (cfPointToPointKeeps(pattern, n, fromSide)) cfAddGNet(group, n);
+        if (cfPointToPointKeeps(pattern.c_str(), n, fromSide)) cfAddGNet(group, n);
     return group;
 }
 
-bool cfPointToPointSideNamesNet(uint16_t list, bool fromSide)
+bool cfListNamesNet(uint16_t list, cfPatternKeeps keeps, uint8_t side)
 {
     if (list == db0PortList) return false;
     if (dbgPortListNameSym(list) == db0Sym) return cfFirstPortListNet(list) != db0Net;
     std::string pattern = dbSymText(dbgPortListNameSym(list));
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
-        if (cfPointToPointKeeps(pattern, n, fromSide)) return true;
+        if (keeps(pattern.c_str(), n, side)) return true;
     return false;
+}
+
+bool cfPointToPointSideNamesNet(uint16_t list, bool fromSide)
+{
+    return cfListNamesNet(list, cfPointToPointKeeps, fromSide);
 }
 
 uint16_t cfBuildIOTimingGroup(uint32_t kind, uint16_t list, uint32_t clockNet)
