@@ -19,6 +19,7 @@
 %code {
 #include <cstring>
 
+#include "cf/cfpaths.h"
 #include "cf/cfread.h"
 #include "cf/cfreader.h"
 
@@ -69,7 +70,7 @@ static void cferror(const char *text)
 %token CF_SLEW 332 CF_PULLDOWN 333 CF_SET_FALSE_PATH 334 CF_SET_MULTICYCLE_PATH 335
 %token CF_O_THROUGH 336 CF_PARTNAME 337 CF_PACKNAME 338
 
-%type <num> net_list path_list
+%type <num> net_list path_list side_from side_to side_through
 %type <flag> path_marks inst_opt setup_opt_kind area_kind attr_kind buffer_opt
 %type <real> setup_opt clktoout_opt
 
@@ -128,13 +129,25 @@ clktoout_opt
 /* ---- false-path and multicycle options: -from [-to] [-through] | -to [-through] ---- */
 
 fp_options
-    : %empty                    { cfPathSides(CF_NO_LIST, CF_NO_LIST, CF_NO_LIST); }
-    | CF_O_FROM net_list        { cfPathSides($2, CF_NO_LIST, CF_NO_LIST); }
-    | CF_O_FROM net_list CF_O_TO net_list { cfPathSides($2, CF_NO_LIST, $4); }
-    | CF_O_FROM net_list CF_O_THROUGH net_list { cfPathSides($2, $4, CF_NO_LIST); }
-    | CF_O_FROM net_list CF_O_TO net_list CF_O_THROUGH net_list { cfPathSides($2, $6, $4); }
-    | CF_O_TO net_list          { cfPathSides(CF_NO_LIST, CF_NO_LIST, $2); }
-    | CF_O_TO net_list CF_O_THROUGH net_list { cfPathSides(CF_NO_LIST, $4, $2); }
+    : %empty
+    | side_from
+    | side_from side_to
+    | side_from side_through
+    | side_from side_to side_through
+    | side_to
+    | side_to side_through
+    ;
+
+/* Each side given is noted with the name it was written with, so that a
+   side naming no net can be reported. */
+side_from
+    : CF_O_FROM net_list        { $$ = cfSideList(CF_SIDE_FROM, $2); }
+    ;
+side_to
+    : CF_O_TO net_list          { $$ = cfSideList(CF_SIDE_TO, $2); }
+    ;
+side_through
+    : CF_O_THROUGH net_list     { $$ = cfSideList(CF_SIDE_THROUGH, $2); }
     ;
 
 /* ---- IO timing options (accepted, no effect) ---- */
@@ -183,8 +196,8 @@ statement
     | CF_SET_FALSE_PATH fp_options { cfFalsePathStatement(); }
     | CF_SET_FALSE_PATH path_list { cfFalsePathListStatement($2); }
     | CF_SET_MULTICYCLE_PATH CF_INTEGER fp_options { cfMulticycleStatement($2); }
-    | CF_SET_POINT_TO_POINT_DELAY CF_REAL CF_O_FROM net_list CF_O_TO net_list
-                                { cfPointToPointStatement($2, $4, $6); }
+    | CF_SET_POINT_TO_POINT_DELAY CF_REAL side_from side_to
+                                { cfPointToPointStatement($2, $3, $4); }
     | CF_CREATE_BASECLOCK CF_REAL { cfBaseClockStatement($2); }
     | CF_DEFINE_CLOCK net_list CF_O_PERIOD CF_REAL waveform_opt setup_opt clktoout_opt
                                 { cfDefineClockStatement($2, $4, $6, $7); }

@@ -63,6 +63,16 @@ void cfMakeFalsePath(uint16_t path)
 
 /* ---- side groups ---- */
 
+/* The side's pattern group keeps the net: its name matches (case counts)
+   and its end suits the side. */
+static bool cfPatternSideKeeps(const char *pattern, uint32_t n, uint8_t side)
+{
+    if (!wildcardMatch(pattern, dbSymText(dbgNetNameSym(n)), false)) return false;
+    if (side == CF_SIDE_FROM) return dbtNetEndIsPadInput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
+    if (side == CF_SIDE_TO) return dbtNetEndIsPadOutput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
+    return side == CF_SIDE_THROUGH;
+}
+
 uint16_t cfBuildPatternGroup(uint16_t list, uint8_t side)
 {
     if (side != CF_SIDE_FROM && side != CF_SIDE_THROUGH && side != CF_SIDE_TO) {
@@ -73,15 +83,12 @@ uint16_t cfBuildPatternGroup(uint16_t list, uint8_t side)
     uint16_t group = cfNewGroupedNet(nameSym);
     dbsGroupedNetFlags(group, side);
     std::string pattern = dbSymText(nameSym);
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
-        if (!wildcardMatch(pattern.c_str(), dbSymText(dbgNetNameSym(n)), false)) continue;
-        bool keep = side == CF_SIDE_THROUGH;
-        if (side == CF_SIDE_FROM) keep = dbtNetEndIsPadInput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
-        if (side == CF_SIDE_TO) keep = dbtNetEndIsPadOutput(n) || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
-        if (keep) cfAddGNet(group, n);
-    }
+    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+        if (cfPatternSideKeeps(pattern.c_str(), n, side)) cfAddGNet(group, n);
     return group;
 }
+
+bool cfSideNamesNet(uint16_t list, uint8_t side) { return cfListNamesNet(list, cfPatternSideKeeps, side); }
 
 /* The net is already a member of the group. */
 static bool cfGroupHasNet(uint16_t group, uint32_t net)

@@ -47,6 +47,9 @@ bool cfSameFalsePathNets(uint32_t a, uint32_t b);
 */
 uint16_t cfBuildPatternGroup(uint16_t list, uint8_t side);
 uint16_t cfBuildListGroup(uint16_t list, uint8_t side);
+/* The side's group would hold a net: an explicit list with a member, or a
+   pattern that keeps one; false for a list of none. */
+bool cfSideNamesNet(uint16_t list, uint8_t side);
 
 /*
 ** Constraints.  cfAddFalsePath and cfAddMulticyclePath take the three

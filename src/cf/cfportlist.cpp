@@ -77,17 +77,39 @@ void cfAddGNet(uint16_t group, uint32_t net)
     dbiGroupedNetGNet(group, g);
 }
 
+/* The point-to-point group of the pattern keeps the net: its name matches
+   (case aside) and it ends at a pad of the side (from when side is not
+   0), a flip-flop or RAM read data. */
+static bool cfPointToPointKeeps(const char *pattern, uint32_t n, uint8_t side)
+{
+    if (!wildcardMatch(pattern, dbSymText(dbgNetNameSym(n)), true)) return false;
+    bool pad = side ? dbtNetEndIsPadInput(n) : dbtNetEndIsPadOutput(n);
+    return pad || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n);
+}
+
 uint16_t cfBuildPointToPointGroup(uint16_t list, bool fromSide)
 {
     uint32_t nameSym = dbgPortListNameSym(list);
     uint16_t group = cfNewGroupedNet(nameSym);
     std::string pattern = dbSymText(nameSym);
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
-        if (!wildcardMatch(pattern.c_str(), dbSymText(dbgNetNameSym(n)), true)) continue;
-        bool pad = fromSide ? dbtNetEndIsPadInput(n) : dbtNetEndIsPadOutput(n);
-        if (pad || dbtNetEndIsFlipFlop(n) || dbtNetEndIsRamRead(n)) cfAddGNet(group, n);
-    }
+    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+        if (cfPointToPointKeeps(pattern.c_str(), n, fromSide)) cfAddGNet(group, n);
     return group;
+}
+
+bool cfListNamesNet(uint16_t list, cfPatternKeeps keeps, uint8_t side)
+{
+    if (list == db0PortList) return false;
+    if (dbgPortListNameSym(list) == db0Sym) return cfFirstPortListNet(list) != db0Net;
+    std::string pattern = dbSymText(dbgPortListNameSym(list));
+    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+        if (keeps(pattern.c_str(), n, side)) return true;
+    return false;
+}
+
+bool cfPointToPointSideNamesNet(uint16_t list, bool fromSide)
+{
+    return cfListNamesNet(list, cfPointToPointKeeps, fromSide);
 }
 
 uint16_t cfBuildIOTimingGroup(uint32_t kind, uint16_t list, uint32_t clockNet)

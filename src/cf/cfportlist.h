@@ -61,6 +61,16 @@ void cfInsertPortListNet(uint16_t list, uint32_t net);
 uint16_t cfNewGroupedNet(uint32_t nameSym);
 void cfAddGNet(uint16_t group, uint32_t net);
 uint16_t cfBuildPointToPointGroup(uint16_t list, bool fromSide);
+
+/*
+** Whether a statement's side names a net.  cfListNamesNet: an explicit
+** list with a member, or a pattern for which keeps holds for some design
+** net (the side passed on); false for a list of none.
+** cfPointToPointSideNamesNet: so for the point-to-point groups.
+*/
+typedef bool (*cfPatternKeeps)(const char *pattern, uint32_t net, uint8_t side);
+bool cfListNamesNet(uint16_t list, cfPatternKeeps keeps, uint8_t side);
+bool cfPointToPointSideNamesNet(uint16_t list, bool fromSide);
 uint16_t cfBuildIOTimingGroup(uint32_t kind, uint16_t list, uint32_t clockNet);
 bool cfCheckReferenceClockValue(float value, uint32_t clockNet);
 

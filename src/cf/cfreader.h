@@ -92,7 +92,19 @@ enum {
 /* The text of a multicycle count of 0 (level 0). */
 #define CF_MSG_MULTICYCLE_ZERO "Multicycle path count must be at least 1. Constraint ignored."
 
-void cfPathSides(uint16_t from, uint16_t through, uint16_t to);
+/*
+** Sides of the false-path, multicycle and point-to-point statements:
+** cfSideList notes the side (CF_SIDE_FROM, CF_SIDE_THROUGH, CF_SIDE_TO of
+** cfpaths.h) as given, with its list and the first name or pattern it was
+** written with, and returns the list.  A statement with a side that was
+** given but names no net (an unknown first name, or a pattern that keeps
+** no net of that side) is ignored whole, with the level 0 warning
+** CF_MSG_SIDE_NAMES_NO_NET (statement, option, name): leaving the side
+** out would widen the constraint to every path of the other sides.
+*/
+#define CF_MSG_SIDE_NAMES_NO_NET "%s %s %s names no net. Constraint ignored."
+
+uint16_t cfSideList(uint8_t side, uint16_t list);
 void cfPathStatement(double limit, uint16_t path);
 void cfFalsePathStatement(void);
 void cfFalsePathListStatement(uint16_t path);

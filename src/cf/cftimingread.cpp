@@ -25,14 +25,24 @@
 /* The path analyzer's version once a path is read. */
 #define CF_PATH_TOOL_VERSION 9400
 
-/* State of one statement: the three sides of a false or multicycle path
-   and whether the last entry of a path list named a known net. */
-static uint16_t cfSideFrom = db0PortList, cfSideThrough = db0PortList, cfSideTo = db0PortList;
+/* One side of a false-path, multicycle or point-to-point statement. */
+struct cfSide {
+    bool given;    /* the option was written */
+    uint16_t list; /* its net list, or none */
+    uint32_t name; /* the first name or the pattern written, or none */
+};
+
+/* State of one statement: the three sides of a false, multicycle or
+   point-to-point path, the first name or pattern of the net list read
+   last, and whether the last entry of a path list named a known net. */
+static cfSide cfSideFrom, cfSideThrough, cfSideTo;
+static uint32_t cfListName = db0Sym;
 static bool cfPathLastKnown = false;
 
 void cfResetStatementState(void)
 {
-    cfSideFrom = cfSideThrough = cfSideTo = db0PortList;
+    cfSideFrom = cfSideThrough = cfSideTo = cfSide{false, db0PortList, db0Sym};
+    cfListName = db0Sym;
     cfPathLastKnown = false;
 }
 
@@ -50,6 +60,7 @@ static bool cfIsWildcardList(uint16_t list) { return dbgPortListNameSym(list) !=
 
 uint16_t cfNetListWildcard(uint32_t pattern)
 {
+    cfListName = pattern;
     std::string text = cfText(pattern);
     if (text.size() > CF_PATTERN_MAX) text.resize(CF_PATTERN_MAX);
     return cfBuildPortList(text.c_str());
@@ -57,6 +68,7 @@ uint16_t cfNetListWildcard(uint32_t pattern)
 
 uint16_t cfNetListFirst(uint32_t name)
 {
+    cfListName = name;
     std::string text = cfText(name);
     uint32_t net = dbqNetName(text.c_str());
     if (net == db0Net || cfIsSupply(net)) {
@@ -148,25 +160,57 @@ void cfFalsePathListStatement(uint16_t path)
     cfAddConstraint(CF_KIND_FALSE_PATH_LIST, "set_false_path %s", text.c_str());
 }
 
-/* ---- false and multicycle paths ---- */
+/* ---- sides of false, multicycle and point-to-point paths ---- */
 
-void cfPathSides(uint16_t from, uint16_t through, uint16_t to)
+static cfSide *cfSideOf(uint8_t side)
 {
-    cfSideFrom = from;
-    cfSideThrough = through;
-    cfSideTo = to;
+    return side == CF_SIDE_FROM ? &cfSideFrom : side == CF_SIDE_THROUGH ? &cfSideThrough : &cfSideTo;
 }
+
+uint16_t cfSideList(uint8_t side, uint16_t list)
+{
+    /* the list's first name was read last: a later side's comes after it */
+    *cfSideOf(side) = cfSide{true, list, cfListName};
+    return list;
+}
+
+/*
+** Whether every side the statement was given names a net, as the
+** point-to-point groups or the false and multicycle groups keep them;
+** else the warning for the first that names none, in the order written.
+*/
+static bool cfGivenSidesNameNets(const char *statement, bool pointToPoint)
+{
+    const struct {
+        uint8_t side;
+        const char *option;
+    } sides[] = {{CF_SIDE_FROM, "-from"}, {CF_SIDE_TO, "-to"}, {CF_SIDE_THROUGH, "-through"}};
+    for (const auto &s : sides) {
+        const cfSide *given = cfSideOf(s.side);
+        if (!given->given) continue;
+        const bool names = pointToPoint ? cfPointToPointSideNamesNet(given->list, s.side == CF_SIDE_FROM)
+                                        : cfSideNamesNet(given->list, s.side);
+        if (names) continue;
+        cfWarning(0, CF_MSG_SIDE_NAMES_NO_NET, statement, s.option, cfText(given->name).c_str());
+        return false;
+    }
+    return true;
+}
+
+/* ---- false and multicycle paths ---- */
 
 void cfFalsePathStatement(void)
 {
-    cfAddFalsePath(cfSideFrom, cfSideThrough, cfSideTo);
+    if (cfGivenSidesNameNets("set_false_path", false))
+        cfAddFalsePath(cfSideFrom.list, cfSideThrough.list, cfSideTo.list);
     cfResetStatementState();
 }
 
 void cfMulticycleStatement(uint16_t count)
 {
     if (count == 0) cfWarning(0, CF_MSG_MULTICYCLE_ZERO);
-    else cfAddMulticyclePath(cfSideFrom, cfSideThrough, cfSideTo, count);
+    else if (cfGivenSidesNameNets("set_multicycle_path", false))
+        cfAddMulticyclePath(cfSideFrom.list, cfSideThrough.list, cfSideTo.list, count);
     cfResetStatementState();
 }
 
@@ -174,7 +218,9 @@ void cfMulticycleStatement(uint16_t count)
 
 void cfPointToPointStatement(double value, uint16_t from, uint16_t to)
 {
-    if (from == db0PortList || to == db0PortList) return;
+    const bool named = cfGivenSidesNameNets("set_point_to_point_delay", true);
+    cfResetStatementState();
+    if (!named) return;
     float v = (float)value;
     bool fromGroup = cfIsWildcardList(from), toGroup = cfIsWildcardList(to);
     uint16_t gFrom = fromGroup ? cfBuildPointToPointGroup(from, true) : db0GroupedNet;

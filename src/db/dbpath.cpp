@@ -11,7 +11,9 @@
 */
 #include "db/dbpath.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "db/dblookup.h"
 #include "db/dbmports.h"
@@ -106,6 +108,49 @@ static bool crossInstance(uint32_t p, bool forward, Visit visit)
         if (qMport == db0Mport || portDirection(q) != farDirection) continue;
         if (!(forward ? combinational(pMport, qMport) : combinational(qMport, pMport))) continue;
         if (visit(q)) return true;
+    }
+    return false;
+}
+
+/* A netlist net inside a cell made of several primitives: it carries no
+   design net. */
+static bool isInternalNLNet(uint32_t nlNet)
+{
+    return nlNet != db0NLNet && dbqNetNLNet(nlNet) == db0Net;
+}
+
+/*
+** The step of crossInstance through a whole cell: from p's instance the
+** walk also follows the cell's internal nets (a far port without a master
+** port on such a net) into the primitives on their other side, as the
+** path analyzer's trails do, until it meets ports with master ports.  A
+** step is combinational when a trail joins p's master port and the master
+** port the walk leaves by, in the walk's direction.  Each internal net is
+** entered once per call.
+*/
+template <class Visit>
+static bool crossCell(uint32_t p, bool forward, Visit visit)
+{
+    uint16_t pMport = dbgNLPortMport(p);
+    uint32_t farDirection = forward ? DIR_OUT : DIR_IN, nearDirection = forward ? DIR_IN : DIR_OUT;
+    std::vector<uint32_t> entered, inner{p};
+    while (!inner.empty()) {
+        uint32_t at = inner.back();
+        inner.pop_back();
+        for (uint32_t q = instFirstPort(at); q != db0NLPort; q = dbnNLInstNLPort(q)) {
+            if (q == at || portDirection(q) != farDirection) continue;
+            uint16_t qMport = dbgNLPortMport(q);
+            if (qMport == db0Mport) {
+                uint32_t net = dboNLNetNLPort(q);
+                if (!isInternalNLNet(net) || std::find(entered.begin(), entered.end(), net) != entered.end()) continue;
+                entered.push_back(net);
+                for (uint32_t r = dbfNLNetNLPort(net); r != db0NLPort; r = dbnNLNetNLPort(r))
+                    if (r != q && dbgNLPortMport(r) == db0Mport && portDirection(r) == nearDirection) inner.push_back(r);
+                continue;
+            }
+            if (!(forward ? combinational(pMport, qMport) : combinational(qMport, pMport))) continue;
+            if (visit(q)) return true;
+        }
     }
     return false;
 }
@@ -432,7 +477,7 @@ bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *
     dbSetNLNetVisited(nlNet, marks, 1);
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
         if (!portFaces(p, DIR_IN)) continue;
-        bool reached = crossInstance(p, true, [&](uint32_t q) {
+        bool reached = crossCell(p, true, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
             if (qNet == db0NLNet) return false;
             if (qNet == target) return true;
@@ -452,7 +497,7 @@ bool dbtNLNetDrivenByNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks 
     dbSetNLNetVisited(nlNet, marks, 1);
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
         if (!portFaces(p, DIR_OUT)) continue;
-        bool driven = crossInstance(p, false, [&](uint32_t q) {
+        bool driven = crossCell(p, false, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
             return qNet != db0NLNet && dbtNLNetDrivenByNLNet(qNet, target, marks);
         });
@@ -499,7 +544,7 @@ static bool clockDomainStep(uint32_t nlNet, uint32_t clockNLNet, dbNLNetVisitedM
             if (clockPortDrivenBy(clockPort, clockNLNet, marks)) return true;
             continue;
         }
-        bool inDomain = crossInstance(p, forward, [&](uint32_t q) {
+        bool inDomain = crossCell(p, forward, [&](uint32_t q) {
             uint32_t qClockPort = dbqNLPortClockPort(q);
             if (qClockPort != db0NLPort) return clockPortDrivenBy(qClockPort, clockNLNet, marks);
             uint32_t qNet = dboNLNetNLPort(q);

@@ -11,9 +11,14 @@
 **
 ** A step through an instance is combinational when the chip database holds
 ** a generic timing trail from the input's master port to the output's
-** master port (dbqTrailMports with no cell).  Flip-flop outputs, RAM read
-** data and arithmetic-block registers stop the combinational walks; their
-** clock ports are found by fixed pairs of master-port types.
+** master port (dbqTrailMports with no cell).  The reach and clock-domain
+** tests cross a cell made of several primitives whole, as the path
+** analyzer's trails do: they follow its internal nets (netlist nets that
+** carry no design net) from primitive to primitive, and the step is
+** combinational when a trail joins the master port they entered by to the
+** one they leave by.  Flip-flop outputs, RAM read data and
+** arithmetic-block registers stop the combinational walks; their clock
+** ports are found by fixed pairs of master-port types.
 **
 ** The netlist searched is dbPathNetlist when it is set, else the pre-pack
 ** fragment netlist dbFragPrePackNetlist, which must then exist.  The

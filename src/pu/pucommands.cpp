@@ -47,14 +47,19 @@ bool puPartHasHardBlock(uint32_t part)
 
 /* ---- scripts ---- */
 
+/* An error of the scripts (a report file that cannot be written, a
+   wrong operand) has been shown and ends the script in this frame; the
+   caller goes on. */
 uint32_t puRunScripts(void)
 {
     uint32_t count = 0;
-    for (uint32_t s = scScriptBlock.ScriptFirst; s != SC_NONE; s = scnScript_(s)) {
-        if (scgScriptType(s) != SC_SCRIPT_PATH_ANALYZER) continue;
-        puRunScript(s);
-        count++;
-    }
+    UT_PROTECT([&] {
+        for (uint32_t s = scScriptBlock.ScriptFirst; s != SC_NONE; s = scnScript_(s)) {
+            if (scgScriptType(s) != SC_SCRIPT_PATH_ANALYZER) continue;
+            puRunScript(s);
+            count++;
+        }
+    });
     puClose();
     return count;
 }
@@ -67,19 +72,21 @@ static bool puIsClockNet(uint32_t net)
 
 void puRunScript(uint32_t script)
 {
-    puInit();
-    puEachNet([](uint32_t n) {
-        if (!puIsClockNet(n)) return;
-        pusNetStopClockTypesSet(n, 1);
-        pusNetStartClockTypesSet(n, 1);
+    UT_PROTECT([&] {
+        puInit();
+        puEachNet([](uint32_t n) {
+            if (!puIsClockNet(n)) return;
+            pusNetStopClockTypesSet(n, 1);
+            pusNetStartClockTypesSet(n, 1);
+        });
+        puEachZebNet([](uint32_t z) {
+            uint32_t n = dboNetZebNet(z);
+            if (n == db0Net || !puIsClockNet(n)) return;
+            pusZebNetStopClockTypesSet(z, 1);
+            pusZebNetStartClockTypesSet(z, 1);
+        });
+        puExecScript(script);
     });
-    puEachZebNet([](uint32_t z) {
-        uint32_t n = dboNetZebNet(z);
-        if (n == db0Net || !puIsClockNet(n)) return;
-        pusZebNetStopClockTypesSet(z, 1);
-        pusZebNetStartClockTypesSet(z, 1);
-    });
-    puExecScript(script);
 }
 
 uint32_t puExecScript(uint32_t script)

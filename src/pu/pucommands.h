@@ -32,7 +32,9 @@
 **     order run with puRunScript, then puClose; the number run.
 **   puRunScript: puInit; both clock-type flags set on every net whose
 **     Clock is 1 or 3 and on every ZebNet of such a net; then the
-**     commands in order.
+**     commands in order.  Both hold an error frame of their own: an
+**     error (shown) ends the script and the caller goes on; exits still
+**     end the program.
 **   puExecScript: the commands in order without puInit; the last command
 **     executed, or the script itself when it has none (or is no script).
 **   puExecCommand: one command.  Its checks: a code that names no command

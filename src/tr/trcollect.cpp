@@ -441,12 +441,29 @@ uint16_t trMarkDomainFFNets(uint16_t clock, uint8_t start, uint8_t stop)
 /* Paths at a bidirectional pad cell or a SERDES cell are left out. */
 static bool trPathPassesFilter(uint32_t path) { return !paPathAtBidirCell(path) && !paPathAtSerdesCell(path); }
 
+/*
+** The paths a collection's search keeps: every marked end (the ends and
+** the embedded-block starts and stops) can hold one path of the search and
+** one path without elements (a pad's, arithmetic or SERDES cell's own), so
+** that no end loses its path to the cut of the list.  The collections hold
+** a value of every flip-flop of the clock, whatever the user's "MaxPaths".
+*/
+static uint32_t trCollectionPaths(void)
+{
+    uint32_t ends = 0, steps = 0;
+    for (uint32_t e = paPathAnalyzerBlock.EndFirst; e != PA_NONE && steps++ < paPathAnalyzerBlock.EndUsed;
+         e = panEnd_(e))
+        ends++;
+    puEachZebNet([&](uint32_t z) { ends += (pagZebNetStart(z) ? 1u : 0u) + (pagZebNetStop(z) ? 1u : 0u); });
+    return 2 * ends;
+}
+
 void trCollectClockNetworkPaths(uint16_t clock)
 {
     trResetStartStop();
     trMarkClockNetworkEnds(clock);
     for (uint8_t maxPass = 1;; maxPass = 0) {
-        const bool overflow = trFindPaths(maxPass, (uint32_t)dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), 2);
+        const bool overflow = trFindPaths(maxPass, trCollectionPaths(), 2);
         const uint32_t list = paCurrentPathList;
         uint32_t array = tr0InfoArray;
         const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
@@ -474,7 +491,7 @@ void trCollectClockNetworkPaths(uint16_t clock)
    list. */
 static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
 {
-    const bool overflow = trFindPaths(1, (uint32_t)dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), kind);
+    const bool overflow = trFindPaths(1, trCollectionPaths(), kind);
     const uint32_t list = paCurrentPathList;
     const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
     if (paths == 0) return tr0InfoArray;

@@ -136,6 +136,49 @@ TEST_F(TimingStatements, AMulticycleCountOfZeroIsRefused)
     EXPECT_NE(dbMainBlock.MulticyclePathConstFirst, db0MulticyclePathConst);
 }
 
+TEST_F(TimingStatements, ASideThatNamesNoNetIgnoresTheWholeStatement)
+{
+    /* left out, the side would widen the constraint to every path of the
+       others; an unknown first name is warned about by the net list too */
+    struct Case {
+        const char *text;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"set_false_path -from in1 -to nosuch",
+         {"Net nosuch not found ", "set_false_path -to nosuch names no net. Constraint ignored."}},
+        {"set_false_path -from nosuch in1 -to q",
+         {"Net nosuch not found ", "set_false_path -from nosuch names no net. Constraint ignored."}},
+        {"set_false_path -to q -through nosuch",
+         {"Net nosuch not found ", "set_false_path -through nosuch names no net. Constraint ignored."}},
+        /* a pattern keeps no net: case counts, and d is no path start */
+        {"set_false_path -from Q* -to q", {"set_false_path -from Q* names no net. Constraint ignored."}},
+        {"set_false_path -from d* -to q", {"set_false_path -from d* names no net. Constraint ignored."}},
+        {"set_multicycle_path 2 -from in1 -to nosuch",
+         {"Net nosuch not found ", "set_multicycle_path -to nosuch names no net. Constraint ignored."}},
+        {"set_multicycle_path 2 -from nosuch -to zz*",
+         {"Net nosuch not found ", "set_multicycle_path -from nosuch names no net. Constraint ignored."}},
+        {"set_point_to_point_delay 5.0 -from in1 -to nosuch",
+         {"Net nosuch not found ", "set_point_to_point_delay -to nosuch names no net. Constraint ignored."}},
+        {"set_point_to_point_delay 5.0 -from zz* -to d",
+         {"set_point_to_point_delay -from zz* names no net. Constraint ignored."}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(shownBy(c.text), c.shown) << c.text;
+        EXPECT_EQ(dbMainBlock.FalsePathConstFirst, db0FalsePathConst) << c.text;
+        EXPECT_EQ(dbMainBlock.MulticyclePathConstFirst, db0MulticyclePathConst) << c.text;
+        EXPECT_EQ(dbMainBlock.PinToPinConstFirst, db0PinToPinConst) << c.text;
+        EXPECT_TRUE(stored().empty()) << c.text;
+    }
+    /* the rest of the file is read */
+    EXPECT_EQ(shownBy("set_false_path -from in1 -to nosuch\nset_false_path -from in1 -to q\n"
+                      "set_point_to_point_delay 5.0 -from q* -to d\n"),
+              (std::vector<std::string>{"Net nosuch not found ",
+                                        "set_false_path -to nosuch names no net. Constraint ignored."}));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"47|set_false_path -from in1 -to q ",
+                                                  "15|set_point_to_point_delay 5.000000 -from q* -to d"}));
+}
+
 TEST_F(TimingStatements, ListedPathsNeedThePathSwitch)
 {
     ASSERT_TRUE(read("path 3.5 in1 d\nset_false_path in1 gclk\n"));

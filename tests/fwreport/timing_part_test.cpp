@@ -278,6 +278,22 @@ TEST_F(TimingPart, PointToPointFalseAndMulticyclePaths)
     EXPECT_EQ(constraintTable(), expected);
 }
 
+TEST_F(TimingPart, ConstraintsThroughTheInternalNetOfACellAreKept)
+{
+    /* a reaches z only through the internal net i1 of the two buffers of
+       cell L1_2, which the path analyzer times; so do the constraints */
+    addClocks();
+    readConstraints("define_clock ck2 -period 10.0\n"
+                    "set_point_to_point_delay 5.0 -from a -to z\n"
+                    "set_setup_time 4.0 -clock ck2 a\n");
+    EXPECT_EQ(testLastMessage(), "");
+    const std::string table = constraintTable();
+    EXPECT_NE(table.find("  0.8 ns          5.0 ns        4.2 ns                        Point to Point         a -- z\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("Setup Time             a -- ck2\n"), std::string::npos) << table;
+}
+
 TEST_F(TimingPart, ExplicitPairInsideAGroupConstraintGetsItsOwnRow)
 {
     addClocks();

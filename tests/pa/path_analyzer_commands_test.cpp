@@ -275,6 +275,28 @@ TEST_F(PathAnalyzerCommands, EveryPathAnalyzerScriptRunsFromItsOwnDefaults)
         EXPECT_NE(report.find(std::string("\t") + path + "\t"), std::string::npos) << path << "\n" << report;
 }
 
+TEST_F(PathAnalyzerCommands, AReportFileThatCannotBeWrittenStopsOnlyItsScript)
+{
+    /* the first script's report goes to a folder that does not exist: the
+       error is shown, its last command is not run, and the next script and
+       the caller go on (no error frame is open around the calls) */
+    const std::string shown = "PA2013: Error opening path analyzer file nofolder/paths.txt for writing.";
+    uint32_t lost = script("AddStartType Pads\nAddStopType FFs\nRun\nSavePaths \"nofolder/paths.txt\"\nMaxPaths 7");
+    testClearMessages();
+    puRunScript(lost);
+    EXPECT_EQ(testLastMessage(), shown);
+    EXPECT_EQ(dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "MaxPaths"), 50);
+
+    script("AddStartType Pads\nAddStopType FFs\nRun\nSavePaths \"kept.txt\"");
+    testClearMessages();
+    EXPECT_EQ(puRunScripts(), 2u);
+    size_t errors = 0;
+    for (const TestMessage &m : testMessages()) errors += m.text == shown;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_FALSE(puIsOpen());
+    EXPECT_NE(testReadCrLfText("kept.txt").find("\ta -- r2\t"), std::string::npos);
+}
+
 TEST_F(PathAnalyzerCommands, ClockRederivations)
 {
     using Fn = bool (*)(uint32_t);
