@@ -57,6 +57,16 @@ void expectFault(const std::function<void()> &stmt, const std::string &text)
     EXPECT_EQ(testMessages().back().type, utMessageFatal);
 }
 
+/* A new input scans and parses afresh. */
+void expectFreshParse(void)
+{
+    const std::string next = "cc = 4;";
+    tgEntries.clear();
+    tgOpen(next);
+    EXPECT_EQ(tgparse(), 0);
+    EXPECT_EQ(tgEntries, (std::vector<std::pair<std::string, int>>{{"cc", 4}}));
+}
+
 } // namespace
 
 TEST(ScanInput, MemoryIsParsedWithLinesCountedBeforeEachToken)
@@ -123,11 +133,7 @@ TEST(ScanToken, TokenPastTheLongestIsAFaultAndTheScannerOpensAgain)
         tgOpen(text);
         expectFault([] { tokens(); }, UT_SCAN_MSG_TOKEN);
         /* the host went on after its exit callback: a new input scans afresh */
-        const std::string next = "cc = 4;";
-        tgEntries.clear();
-        tgOpen(next);
-        EXPECT_EQ(tgparse(), 0);
-        EXPECT_EQ(tgEntries, (std::vector<std::pair<std::string, int>>{{"cc", 4}}));
+        expectFreshParse();
     }
     utScanClose(&tgScan);
 }
@@ -200,11 +206,7 @@ TEST(ScanRefusal, TheReaderRefusesTheFaultsAtTheirLine)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(refused, (std::vector<std::string>{"Token buffer overflow at 2", "Push-back buffer overflow at 0",
                                                  "Push-back buffer overflow at 0"}));
-    const std::string next = "cc = 4;";
-    tgEntries.clear();
-    tgOpen(next);
-    EXPECT_EQ(tgparse(), 0);
-    EXPECT_EQ(tgEntries, (std::vector<std::pair<std::string, int>>{{"cc", 4}}));
+    expectFreshParse();
     utScanClose(&tgScan);
     tgScan.refuse = nullptr;
 }
