@@ -10,9 +10,9 @@
 ** routes: every bound wire check fails), so both ways of applying a
 ** setting are reached.  The bytes are written as the file of the driver's
 ** scratch folder and read; included files are looked for only there (a
-** seed includes a file the driver puts there).  Read errors end in the
-** reader's result 0; the scanner's buffer faults in the program's exit,
-** turned into an exception here.
+** seed includes a file the driver puts there).  Read errors (the
+** scanner's buffer faults among them) end in the reader's result 0; an
+** exit of the program is turned into an exception here.
 **
 ** Seeds: a file of every statement, comments and ranges, an include, a
 ** file with a bad character.
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         teBuildZebOpt("ZMODE", 2, TE_NONE16, TE_NONE16, "01", false);
         efReadConfigFile(fuzzInput.c_str());
     } catch (const FuzzExit &) {
-        /* the program's own exit (the scanner's buffer faults) */
+        /* the program's own exit */
     }
     if (utSetjmpDepth != 0) abort();
     return 0;

@@ -4,10 +4,10 @@
 ** them a clock, and an empty pre-pack netlist for the reachability tests.
 **
 ** Before each input the database is put back into its known state and the
-** design built anew.  Inputs of 1024 bytes or more are skipped: a token
-** that long ends the program by design (the scanner's buffer).  Read
-** errors unwind into the reader's own frame; exits come back through the
-** throwing exit callback.  After a read no include file may be left open.
+** design built anew.  Read errors (a token past the scanner's buffer
+** among them) unwind into the reader's own frame; exits come back through
+** the throwing exit callback.  After a read no include file may be left
+** open.
 **
 ** Seeds: a file with one statement of each kind, its head and its tail.
 */
@@ -70,7 +70,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size >= 1024) return 0;
     if (!fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld)) abort();
     if (!fuzzWrite(fuzzFile, data, size)) abort();
     cfSetPathSwitch(size % 2 == 1);

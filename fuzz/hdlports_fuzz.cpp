@@ -6,8 +6,8 @@
 ** build's dictionary loaded, module Main registered, no records) and
 ** module ZebUI is started afresh; the bytes are written as a .vhd and a .v
 ** file of the driver's scratch folder and each reader runs over its file.
-** A token past the scanners' buffers ends in the program's exit path,
-** turned into an exception here; the readers' other refusals are their
+** An exit of the program is turned into an exception here; the readers'
+** refusals (a token past the scanners' buffers among them) are their
 ** results and the error flag.  Either way no record may be left half made:
 ** the port lists are walked after each read.
 **

@@ -8,8 +8,9 @@
 ** chip file and loaded into a freshly started chip database (its dictionary
 ** read once and held while no input ends in an exit; in the fuzz build the
 ** device files and parts.dat are read once and put back as read, and
-** fenx.ini is held parsed during each input).  Exits (the
-** scanner's buffer overflows among them) throw and end the input.  After
+** fenx.ini is held parsed during each input).  Read errors (the scanner's
+** buffer overflows among them) end the load; exits throw and end the
+** input.  After
 ** every load, whatever its result, the loader must have released its
 ** record module and closed every error frame.
 **

@@ -9,8 +9,8 @@
 ** database is parsed once from its text source, so that the device
 ** statement finds part types.  Included files are looked for only in the
 ** scratch folder (a seed includes a file the driver puts there).  The
-** reader's refusals end in its result -3 or in the program's own exits
-** (turned into an exception here, the scanner's buffer faults among them).
+** reader's refusals (the scanner's buffer faults among them) end in its
+** result -3, or in the program's own exits (turned into an exception here).
 **
 ** Seeds: the reader tests' small and side devices, pieces of them, the
 ** device of FNX2Z19 and its embedded block, and a file that includes the

@@ -11,6 +11,7 @@
 #include "db/dbbuild.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
+#include "platform/plpath.h"
 
 uint16_t cfFile = UT_NO_FILE;
 uint16_t cfTopFile = UT_NO_FILE;
@@ -104,18 +105,31 @@ void cfPopInclude(uint16_t *stream, uint32_t *fileName, int32_t *line)
 
 uint16_t cfIncludeDepth(void) { return cfIncludeTop; }
 
+/* The file is one the read is in already: the current one or one that
+   includes it (the top file at the bottom of the stack). */
+static bool cfFileBeingRead(const char *file)
+{
+    if (plSameFile(file, cfFileNameText())) return true;
+    for (uint16_t i = 0; i < cfIncludeTop; i++)
+        if (plSameFile(file, cfStringText(cfIncludeStack[i].fileName).c_str())) return true;
+    return false;
+}
+
 void cfIncludeFile(uint32_t name)
 {
     std::string quoted = cfStringText(name);
     std::string file = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
+    /*
+    ** Refused before the open: a file the read is in would include itself
+    ** again without end, and the top file and the included ones must leave
+    ** a buffered file free for this one.
+    */
+    if (cfIncludeTop >= CF_INCLUDE_DEPTH || cfIncludeTop + 1 >= MAXOPENFILES || cfFileBeingRead(file.c_str()))
+        cfReadError("Include files nested too deeply");
     uint16_t stream = utFopen(file.c_str(), "r");
     if (stream == UT_NO_FILE) {
-        utLogDebug("File %s can not be opened for reading\n", file.c_str());
+        cfWarning(0, "File %s can not be opened for reading", file.c_str());
         return;
-    }
-    if (cfIncludeTop >= CF_INCLUDE_DEPTH) {
-        utFclose(stream); /* the including file goes on being the one read */
-        cfReadError("Include files nested too deeply");
     }
     cfPushInclude(cfFile, cfFileName, cfLineNumber);
     cfFile = stream;

@@ -50,14 +50,17 @@ void cfWarning(int level, const char *format, ...) __attribute__((format(printf,
 const char *cfFileNameText(void);
 
 /*
-** Include files: at most CF_INCLUDE_DEPTH nested.  cfIncludeFile takes the
-** String of the quoted name token; a file that cannot be opened writes the
-** debug line "File %s can not be opened for reading" and is skipped; one
-** more nested file than the stack holds is the read error "Include files
-** nested too deeply".  cfEndOfInput: true at the end of the top file;
-** otherwise the included file is closed, "file included " written and the
-** including file resumed.  cfPopInclude on an empty stack raises "File
-** stack empty".
+** Include files: at most CF_INCLUDE_DEPTH nested, and never so many that
+** the top file and the included ones hold every buffered file of the
+** utility layer (MAXOPENFILES).  cfIncludeFile takes the String of the
+** quoted name token; a file that cannot be opened is the warning "File %s
+** can not be opened for reading" (level 0) and is skipped; an include
+** past those limits, or of a file the read is in already (which would
+** include itself without end), is the read error "Include files nested
+** too deeply", raised before the file is opened.  cfEndOfInput: true at
+** the end of the top file; otherwise the included file is closed, "file
+** included " written and the including file resumed.  cfPopInclude on an
+** empty stack raises "File stack empty".
 */
 #define CF_INCLUDE_DEPTH 16
 void cfIncludeFile(uint32_t name);

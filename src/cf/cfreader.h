@@ -9,8 +9,9 @@
 ** IO timing.  The actions turn statements into chip-database records and
 ** store each accepted statement as a line (cfstore.h); a problem is a
 ** warning and only the statement, or one member of its list, is skipped.
-** Bad characters, syntax errors and a parser stack overflow end the read
-** with "CF0000" (cfReadError).  All state is process-wide; one read at a
+** Bad characters, a token or push-back past the scanner's buffers, syntax
+** errors and a parser stack overflow end the read with "CF0000"
+** (cfReadError).  All state is process-wide; one read at a
 ** time.
 */
 #ifndef CF_CFREADER_H
@@ -40,7 +41,7 @@ int cfparse(void);
 **     cfResetScanAtLine the same at the line given (0 for the second form).
 **   cfInput: the next character (pushed-back bytes first), counting a
 **     newline; cfUnput pushes one back (uncounting a newline); more than
-**     1024 waiting ends the program ("Push-back buffer overflow").
+**     1024 waiting is the read error "Push-back buffer overflow".
 **   cfReleaseScan: every buffer of the scanner freed.
 */
 void *cfSaveScan(uint16_t stream);

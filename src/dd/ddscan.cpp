@@ -24,6 +24,9 @@ struct utScanSaved {
 
 void utScanFatal(const utScanner *s, const char *text)
 {
+    /* flex's own words for a push into its full buffer */
+    if (strstr(text, "push-back")) text = UT_SCAN_MSG_PUSHBACK;
+    if (s->refuse) s->refuse(text); /* unwinds; the exit below only if it came back */
     fprintf(stderr, "%s: %s\n", s->name, text);
     fflush(stderr);
     utExitStatus(UT_SCAN_EXIT_STATUS, "%s: %s", s->name, text);

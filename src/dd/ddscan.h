@@ -14,12 +14,15 @@
 **   #define YY_USER_ACTION utScanToken(&xxScan, yytext, (uint32_t)yyleng);
 **   #define YY_FATAL_ERROR(msg) utScanFatal(&xxScan, (msg))
 **
-** A fault of the scanner's buffers ends the process: "<name>: <text>\n" on
-** standard error, then the utility layer's exit path (utExitStatus) with
-** status UT_SCAN_EXIT_STATUS, so that the host's exit callback sees the
-** text (a windowed host shows it to the user) before the process ends.  A
-** host whose exit callback ends only the operation may scan again: opening
-** an input starts the scanner afresh.
+** A fault of the buffers of a scanner of a file the user gives (a chip
+** file, a constraint file ...) is a read error of that file: the scanner's
+** reader refuses the file in its own form, as it refuses a syntax error,
+** and the program goes on.  A fault of a scanner of an installation file
+** (the parts file ...) ends the process: "<name>: <text>\n" on standard
+** error, then the utility layer's exit path (utExitStatus) with status
+** UT_SCAN_EXIT_STATUS, so that the host's exit callback sees the text (a
+** windowed host shows it to the user) before the process ends.  Either way
+** the scanner may scan again: opening an input starts it afresh.
 **
 ** All state is process-wide, one utScanner per grammar, one thread.
 */
@@ -55,15 +58,24 @@ struct utScanHooks {
 struct utScanSaved; /* a kept state, on the heap (ddscan.cpp) */
 
 /*
-** One scanner.  The first four fields are its constants, given where it is
-** declared (UT_SCAN_FLEX_SCANNER); the rest starts zero and is the state of
-** its current input.
+** The refusal of a reader whose scanner reads a user's file: reports the
+** fault's text (UT_SCAN_MSG_TOKEN ...) as a read error of the file at the
+** line counter, in the reader's own form, and unwinds to the reader's
+** error frame.  It does not return.
+*/
+typedef void (*utScanRefusal)(const char *text);
+
+/*
+** One scanner.  The first five fields are its constants, given where it is
+** declared (UT_SCAN_FLEX_SCANNER, UT_SCAN_FLEX_READER); the rest starts
+** zero and is the state of its current input.
 */
 struct utScanner {
     const char *name;              /* name before the fault texts ("gdlex") */
     uint32_t longest;              /* longest token held: UT_SCAN_LONGEST */
     int32_t *lineNo;               /* the grammar's line counter */
     utScanHooks hooks;             /* the generated scanner's buffer routines */
+    utScanRefusal refuse;          /* the reader's refusal of a fault; null: a fault ends the process */
     const uint8_t *bytes;          /* memory read; null when no input is open */
     uint32_t length;               /* its size */
     uint32_t position;             /* bytes of it handed to the scanner so far */
@@ -89,10 +101,10 @@ void utScanClose(utScanner *s);
 size_t utScanFill(utScanner *s, char *buf, size_t max);
 
 /*
-** Tokens.  utScanToken runs before each rule action (YY_USER_ACTION): a
-** token longer than `longest` is the fault UT_SCAN_MSG_TOKEN; otherwise the
+** Tokens.  utScanToken runs before each rule action (YY_USER_ACTION): the
 ** line feeds of the previous token are counted in, so the line counter is
-** the line at which this token starts.
+** the line at which this token starts; then a token longer than `longest`
+** is the fault UT_SCAN_MSG_TOKEN, at that line.
 */
 inline void utScanToken(utScanner *s, const char *text, uint32_t length);
 
@@ -114,14 +126,21 @@ void utScanUnput(utScanner *s, int c);
 void utScanSave(utScanner *s, const uint8_t *bytes, uint32_t length, int32_t firstLine);
 bool utScanRestore(utScanner *s);
 
-/* A fault: "<name>: <text>\n" on standard error, then utExitStatus. */
+/*
+** A fault, also one of the generated scanner's own (YY_FATAL_ERROR; its
+** push-back fault is named UT_SCAN_MSG_PUSHBACK): the reader's refusal
+** takes the text, and the reader's way out of its error frame closes the
+** input; a scanner without a refusal writes "<name>: <text>\n" on standard
+** error and ends through utExitStatus.
+*/
 [[noreturn]] void utScanFatal(const utScanner *s, const char *text);
 
 /* Inline: it runs before every match of a generated scanner, white space too. */
 inline void utScanToken(utScanner *s, const char *text, uint32_t length)
 {
-    if (length > s->longest) utScanFatal(s, UT_SCAN_MSG_TOKEN);
     *s->lineNo += s->pendingLines;
+    s->pendingLines = 0;
+    if (length > s->longest) utScanFatal(s, UT_SCAN_MSG_TOKEN);
     /* counted in a local, so that the loop is not held to a store a byte */
     int32_t lines = 0;
     for (uint32_t i = 0; i < length; i++) lines += text[i] == '\n';
@@ -149,8 +168,9 @@ inline void utScanToken(utScanner *s, const char *text, uint32_t length)
     }                                                                          \
     static void utScanFlexPop(void) { yypop_buffer_state(); }                 \
     static void utScanFlexRelease(void) { yylex_destroy(); }
-#define UT_SCAN_FLEX_SCANNER(name, longest, lineNo)                            \
+#define UT_SCAN_FLEX_READER(name, longest, lineNo, refuse)                     \
     {(name), (longest), (lineNo), {utScanFlexPush, utScanFlexPop, utScanFlexRelease}, \
-     nullptr, 0, 0, 0, 0, {}, nullptr}
+     (refuse), nullptr, 0, 0, 0, 0, {}, nullptr}
+#define UT_SCAN_FLEX_SCANNER(name, longest, lineNo) UT_SCAN_FLEX_READER(name, longest, lineNo, nullptr)
 
 #endif /* DD_DDSCAN_H */

@@ -45,8 +45,8 @@ bool efPopInclude(void);
 **   eflexClear: no input, the line count 0, the normal start condition.
 **   eflexInput: the next character (pushed-back ones first), EOF at the
 **     end; a line end counts a line.  eflexUnput pushes one back (a line
-**     end uncounts); a push with no room left writes "eflex: Push-back
-**     buffer overflow" and ends the process with status 1.
+**     end uncounts); a push with no room left is the read error
+**     "Push-back buffer overflow" (efReadError).
 **   eflexSaveState: keeps the scanner's state and reads the bytes given
 **     (the caller keeps them) from line 1; eflexRestoreState goes back to
 **     the newest kept state (false when none is kept).

@@ -5,9 +5,32 @@
 
 #include <cstdio>
 
+#include "dd/ddrutil.h"
 #include "platform/plpath.h"
 
 bool euReaderErrorFlag;
+
+/* A scanner stopped the read in progress (euStopRead). */
+static bool euReadStopped;
+
+void euStopRead(void)
+{
+    euReadStopped = true;
+    utLongjmp();
+}
+
+int euRunParse(int (*parse)(void))
+{
+    euReadStopped = false;
+    int result = 1;
+    if (!UT_PROTECT([&] { result = parse(); })) {
+        if (!euReadStopped) utLongjmp(); /* another error goes on to the caller's frame */
+        euReadStopped = false;
+        return 1;
+    }
+    /* a full stack is bison's result 2: a failed read like a syntax error */
+    return result == 0 ? 0 : 1;
+}
 
 bool euReadTextFile(const char *name, std::string &bytes)
 {

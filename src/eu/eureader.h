@@ -11,10 +11,12 @@
 ** euReaderErrorFlag, which every reported error sets and either reader's
 ** open clears.
 **
-** A token of more than 1023 characters ends the process as the shared
-** support does ("euvhdlex: Token buffer overflow", status 1).  Collected
-** texts and identifiers are cut at EU_READER_TEXT - 1 characters; input
-** that ends inside a collected text ends the text.
+** A token of more than 1023 characters, or a push-back with no room left,
+** is reported as the readers' errors are ("Token buffer overflow",
+** "Push-back buffer overflow" in the reader's message, the error flag set)
+** and stops the read as a syntax error does (result 1).  Collected texts
+** and identifiers are cut at EU_READER_TEXT - 1 characters; input that
+** ends inside a collected text ends the text.
 */
 #ifndef EU_EUREADER_H
 #define EU_EUREADER_H
@@ -97,6 +99,16 @@ extern char euvriMessage[EU_READER_TEXT];
 */
 void euvhdStartRead(void);
 void euvriStartRead(void);
+
+/*
+** A read that a scanner stops: euRunParse runs the generated parser in an
+** error frame and gives its result as the readers' (0 read, 1 failed);
+** euStopRead, from the scanner once it has reported its fault, unwinds to
+** that frame, and the result is 1.  Any other error that unwinds through
+** the parser goes on to the caller's frame.
+*/
+int euRunParse(int (*parse)(void));
+[[noreturn]] void euStopRead(void);
 
 /* Reads a whole file as text (each CR LF one newline) into the buffer; false when it cannot be read. */
 bool euReadTextFile(const char *name, std::string &bytes);

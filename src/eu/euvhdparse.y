@@ -173,6 +173,5 @@ end_name
 
 int euvhdparse(void)
 {
-    /* a full stack is bison's result 2: a failed read like a syntax error */
-    return euvhdyparse() == 0 ? 0 : 1;
+    return euRunParse(euvhdyparse);
 }

@@ -162,6 +162,5 @@ declared_name
 
 int euvriparse(void)
 {
-    /* a full stack is bison's result 2: a failed read like a syntax error */
-    return euvriyparse() == 0 ? 0 : 1;
+    return euRunParse(euvriyparse);
 }

@@ -8,8 +8,9 @@
 ** and string tokens to the parser as LoadSave Strings (lsddr.h), which the
 ** parser releases.  A byte no token can start in the current context (a
 ** byte of 0x80 or more included, outside the skipped sections) is reported
-** through lsReportError at its line (it ends the load); a token or
-** push-back past the buffers ends the process with "lslex: <text>".
+** through lsReportError at its line (it ends the load), and so is a token
+** or push-back past the buffers ("Token buffer overflow", "Push-back
+** buffer overflow").
 */
 #ifndef LS_LSLEX_H
 #define LS_LSLEX_H

@@ -132,6 +132,15 @@ bool plFileExists(const char *path)
     return !found.empty() && stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool plSameFile(const char *a, const char *b)
+{
+    std::string foundA = plFindExisting(a), foundB = plFindExisting(b);
+    struct stat sa, sb;
+    if (foundA.empty() || foundB.empty() || stat(foundA.c_str(), &sa) != 0 || stat(foundB.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool plWriteCrLf(FILE *stream, const char *bytes, size_t count)
 {
     size_t start = 0;

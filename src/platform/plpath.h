@@ -40,6 +40,9 @@ std::string plWritePath(const char *path);
 FILE *plFopen(const char *path, const char *mode);
 /* True when the path names an existing regular file (same fallback). */
 bool plFileExists(const char *path);
+/* True when the two paths name the same existing file (same fallback), by
+   its device and inode, whatever the spelling of the paths. */
+bool plSameFile(const char *a, const char *b);
 /*
 ** The file a reader confined to a folder opens for a name another file
 ** gives (an include): the name itself when the folder is null, else the

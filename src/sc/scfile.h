@@ -16,9 +16,9 @@
 #include <string>
 
 /*
-** Reader limits: a token longer than SC_TOKEN_LONGEST ends the program
-** with "sclex: Token buffer overflow" on standard error and status 1
-** (likewise "Push-back buffer overflow"); the parser's state stack holds
+** Reader limits: a token longer than SC_TOKEN_LONGEST is the read error
+** "Token buffer overflow" (likewise "Push-back buffer overflow"), refused
+** as a syntax error is (scReadError); the parser's state stack holds
 ** SC_PARSE_DEPTH entries.
 */
 #define SC_TOKEN_BUFFER 1024                   /* token buffer, bytes */
@@ -79,7 +79,10 @@ void scNoteScriptMade(uint32_t script);
 **     overflow at approximately line %i", an unterminated string "SC0200:
 **     Line %d: Unterminated string %s" (the line it starts on, from 1);
 **     each unwinds.
+**   scReadError: the error "SC0200: %s at approximately line %i" with the
+**     text and the line counter plus one; unwinds.
 */
+[[noreturn]] void scReadError(const char *text);
 void scLexOpen(const char *bytes, uint32_t length, int32_t firstLine);
 void scLexClose(void);
 int sclex(void);

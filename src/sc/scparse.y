@@ -49,8 +49,7 @@ static int32_t scListCode; /* command code of the list statement being read */
 static void scerror(const char *text)
 {
     /* bison calls a full stack "memory exhausted" */
-    const char *what = strcmp(text, "memory exhausted") == 0 ? "Parser stack overflow" : "Syntax error";
-    utError("SC0200: %s at approximately line %i", what, (int)(scLineNo + 1));
+    scReadError(strcmp(text, "memory exhausted") == 0 ? "Parser stack overflow" : "Syntax error");
 }
 
 /* A command of one operand on the current script, made afresh. */

@@ -6,8 +6,10 @@
 ** handles at the character level the comments, the conditional lines
 ** ("if" over the file's variables, "else", "endif", none nested) and the
 ** "include" directive.  A token, comment, string, run of white space or
-** skipped line longer than the shared scanner buffer ends the process
-** through the shared scanner support (dd/ddscan.h: "telex: %s\n").
+** skipped line longer than the shared scanner buffer (dd/ddscan.h), or a
+** push-back with no room left, is an error of the file at its line
+** (teParseError: "Token buffer overflow", "Push-back buffer overflow")
+** that ends the read, also in a preliminary file.
 **
 ** Start conditions: normal, after "include" (waiting for the file name),
 ** skipping a false branch, skipping an else branch.

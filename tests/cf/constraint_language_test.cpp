@@ -15,6 +15,7 @@
 #include "cf/cfstore.h"
 #include "cfreaderfixture.h"
 #include "db/dbbuild.h"
+#include "db/dbstart.h"
 #include "db/dbsym.h"
 
 namespace {
@@ -90,6 +91,28 @@ TEST_F(ConstraintLanguage, AnIncludeReadsTheFileInPlaceWithoutAToken)
     EXPECT_EQ(joined(scan("zeb.zcf")), "259:x 259:secret 259:y");
 }
 
+/*
+** Whole reads: a missing include is a shown warning at the include's line
+** and the read goes on; a file that includes itself is refused at its
+** include, what came before it stored once, nothing after it.
+*/
+TEST_F(ConstraintLanguage, MissingAndSelfIncludesInAWholeRead)
+{
+    testClearMessages();
+    EXPECT_TRUE(read("dup_on\ninclude \"missing.zcf\"\nfanoutlimit 20\n", "top.zcf"));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{
+                              "File top.zcf, approximately at line 2:File missing.zcf can not be opened for reading"}));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"34|dup_on", "32|fanoutlimit 20"}));
+
+    cfDeleteConstraintTables();
+    testClearMessages();
+    EXPECT_FALSE(read("dup_on\ninclude \"self.zcf\"\nfanoutlimit 20\n", "self.zcf"));
+    EXPECT_EQ(testLastMessage(), "CF0000: Error reading file self.zcf, line 2: Include files nested too deeply");
+    EXPECT_EQ(stored(), (std::vector<std::string>{"34|dup_on"}));
+    EXPECT_EQ(cfIncludeDepth(), 0u);
+    EXPECT_EQ(cfFile, UT_NO_FILE);
+}
+
 TEST_F(ConstraintLanguage, ABadCharacterNamesItsFileAndLine)
 {
     testWriteFile("inc.zcf", "frozen a\nfrozen \x01\n");
@@ -117,21 +140,45 @@ TEST_F(ConstraintLanguage, ABadCharacterNamesItsFileAndLine)
     EXPECT_EQ(testLastMessage(), "CF0000: Error reading file after.zcf, line 4: Bad character in input");
 }
 
-TEST_F(ConstraintLanguage, ATokenBeyondTheBufferEndsTheProgramAndTheNextReadStartsClean)
+/* A match past the token buffer, in the top file or an included one, is a
+   read error at the line it starts on; the program goes on and the next
+   read starts clean. */
+TEST_F(ConstraintLanguage, ATokenBeyondTheBufferIsAReadErrorOfItsFile)
 {
-    testWriteFile("long.zcf", "frozen " + std::string(1100, 'x') + "\n");
-    testWriteFile("top.zcf", "frozen a\ninclude \"long.zcf\"\n");
-    std::string text = "<no exit>";
-    try {
-        cfReadConstraintFile("top.zcf");
-    } catch (const TestExit &e) {
-        text = e.text;
+    const std::string big(2000, 'x');
+    struct Case {
+        std::string text; /* of long.zcf, which top.zcf includes */
+        const char *message;
+    };
+    const Case cases[] = {
+        {"frozen a\nfrozen " + big + "\n", "CF0000: Error reading file long.zcf, line 1: Token buffer overflow"},
+        {"frozen a\n\n# " + big + "\n", "CF0000: Error reading file long.zcf, line 2: Token buffer overflow"},
+        {"frozen \"a\n" + big + "\"\n", "CF0000: Error reading file long.zcf, line 0: Token buffer overflow"},
+        {"frozen a" + std::string(2000, ' ') + "\n",
+         "CF0000: Error reading file long.zcf, line 0: Token buffer overflow"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        testWriteFile("long.zcf", c.text);
+        testWriteFile("top.zcf", "frozen a\ninclude \"long.zcf\"\n");
+        testClearMessages();
+        testing::internal::CaptureStderr();
+        bool ok = true;
+        try {
+            ok = cfReadConstraintFile("top.zcf");
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << "exit: " << e.text;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(testLastMessage(), c.message);
+        EXPECT_EQ(cfIncludeDepth(), 0u);
+        EXPECT_EQ(cfFile, UT_NO_FILE);
+        EXPECT_TRUE(read("partname p\n"));
+        EXPECT_EQ(stored().back(), "3|partname p");
     }
-    EXPECT_NE(text.find("Token buffer overflow"), std::string::npos) << text;
-    EXPECT_EQ(cfIncludeDepth(), 0u);
-    EXPECT_EQ(cfFile, UT_NO_FILE);
-    EXPECT_TRUE(read("partname p\n"));
-    EXPECT_EQ(stored().back(), "3|partname p");
+    /* the longest token that fits is read */
+    EXPECT_TRUE(read("frozen " + std::string(1024, 'x') + "\n"));
 }
 
 TEST_F(ConstraintLanguage, PushedBackCharactersComeFirstAndAreBounded)
@@ -149,7 +196,7 @@ TEST_F(ConstraintLanguage, PushedBackCharactersComeFirstAndAreBounded)
     EXPECT_EQ(cfLineNumber, 1);
     EXPECT_EQ(cfInput(), 'a');
     for (int i = 0; i < 1024; i++) cfUnput('y');
-    EXPECT_UT_EXIT(cfUnput('y'), "cflex: Push-back buffer overflow");
+    EXPECT_UT_ERROR(cfUnput('y'), "CF0000: Error reading file p.zcf, line 1: Push-back buffer overflow");
     cfReleaseScan();
     utFclose(cfTopFile);
     cfFile = cfTopFile = UT_NO_FILE;

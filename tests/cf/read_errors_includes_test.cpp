@@ -56,6 +56,12 @@ protected:
     std::vector<Mark> readAll(void)
     {
         std::vector<Mark> marks;
+        readInto(marks);
+        return marks;
+    }
+    /* The same, the marks kept also when the read ends with an error. */
+    void readInto(std::vector<Mark> &marks)
+    {
         std::string line;
         for (;;) {
             int c = cfInputChar();
@@ -67,12 +73,24 @@ protected:
                 line += (char)c;
                 continue;
             }
-            if (line.rfind("mark", 0) == 0) marks.push_back({cfFileNameText(), cfLineNumber, line});
-            cfLineNumber++;
-            if (line.rfind("include ", 0) == 0) cfIncludeFile(dbBuildString(line.substr(8).c_str()));
+            std::string text = line;
+            if (text.rfind("mark", 0) == 0) marks.push_back({cfFileNameText(), cfLineNumber, text});
             line.clear();
+            /* at its own line, the including file resuming on the next, as the scanner does */
+            if (text.rfind("include ", 0) == 0) {
+                uint16_t depth = cfIncludeDepth();
+                cfIncludeFile(dbBuildString(text.substr(8).c_str()));
+                if (cfIncludeDepth() > depth) {
+                    uint16_t stream;
+                    uint32_t name;
+                    int32_t at;
+                    cfPopInclude(&stream, &name, &at);
+                    cfPushInclude(stream, name, at + 1);
+                    continue;
+                }
+            }
+            cfLineNumber++;
         }
-        return marks;
     }
 
     static std::string logText(void) { return testReadCrLfText(utLogFileName); }
@@ -149,15 +167,17 @@ TEST_F(ConstraintRead, NestedIncludesRestartAtLineZeroAndResume)
     EXPECT_EQ(cfIncludeDepth(), 0);
 }
 
-TEST_F(ConstraintRead, AMissingIncludeIsSkipped)
+TEST_F(ConstraintRead, AMissingIncludeIsAWarningAndSkipped)
 {
     testWriteFile("top.zcf", "mark a\ninclude \"missing.zcf\"\nmark b\n");
     start("top.zcf");
+    testClearMessages();
     std::vector<Mark> marks = readAll();
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[1].file, "top.zcf");
     EXPECT_EQ(marks[1].line, 3);
-    EXPECT_EQ(linesWith(logText(), "Debug: File missing.zcf can not be opened for reading"), 1u) << logText();
+    EXPECT_EQ(shown(), 1u);
+    EXPECT_EQ(testLastMessage(), "File top.zcf, approximately at line 2:File missing.zcf can not be opened for reading");
 }
 
 TEST_F(ConstraintRead, IncludesNestedTooDeeplyAreAReadError)
@@ -168,15 +188,49 @@ TEST_F(ConstraintRead, IncludesNestedTooDeeplyAreAReadError)
     EXPECT_UT_ERROR(cfPushInclude(UT_NO_FILE, db0String, 0),
                     "CF0000: Error reading file deep.zcf, line 2: Include files nested too deeply");
     EXPECT_EQ(cfIncludeDepth(), CF_INCLUDE_DEPTH);
+    /* an include at the full stack is refused */
+    testWriteFile("more.zcf", "mark m\n");
+    EXPECT_UT_ERROR(cfIncludeFile(dbBuildString("\"more.zcf\"")),
+                    "CF0000: Error reading file deep.zcf, line 2: Include files nested too deeply");
+    EXPECT_EQ(cfIncludeDepth(), CF_INCLUDE_DEPTH);
 }
 
-TEST_F(ConstraintRead, AFileIncludingItselfEndsWhenNoFileOpensAnyMore)
+/*
+** A file that includes a file being read would nest without end: the
+** include is refused at its line before anything of the file is read
+** again, whatever name it is given by, and long before the buffered files
+** run out.  So is a chain of distinct files deeper than those files allow.
+*/
+TEST_F(ConstraintRead, AnIncludeOfAFileBeingReadIsRefusedAtOnce)
 {
-    /* the buffered files run out before the include stack does: the read ends with an error */
-    testWriteFile("self.zcf", "mark s\ninclude \"self.zcf\"\n");
-    start("self.zcf");
-    EXPECT_UT_ERROR(readAll(), "UT0505: utFopen: File self.zcf cannot be opened - exceeded MAXOPENFILES");
-    EXPECT_EQ(cfIncludeDepth(), MAXOPENFILES - 1);
+    testWriteFile("self.zcf", "mark s\ninclude \"./self.zcf\"\nmark t\n");
+    testWriteFile("a.zcf", "mark a\ninclude \"b.zcf\"\n");
+    testWriteFile("b.zcf", "mark b\ninclude \"a.zcf\"\nmark c\n");
+    /* the top file and 15 included ones hold every buffered file */
+    for (int i = 0; i <= MAXOPENFILES; i++)
+        testWriteFile("f" + std::to_string(i) + ".zcf", "mark f\ninclude \"f" + std::to_string(i + 1) + ".zcf\"\n");
+    const std::string last = "f" + std::to_string(MAXOPENFILES - 1) + ".zcf";
+    struct Case {
+        std::string top;
+        size_t marks;   /* read before the refusal */
+        uint16_t depth; /* files included when it came */
+        std::string message;
+    };
+    const Case cases[] = {
+        {"self.zcf", 1, 0, "CF0000: Error reading file self.zcf, line 2: Include files nested too deeply"},
+        {"a.zcf", 2, 1, "CF0000: Error reading file b.zcf, line 1: Include files nested too deeply"},
+        {"f0.zcf", MAXOPENFILES, MAXOPENFILES - 1,
+         "CF0000: Error reading file " + last + ", line 1: Include files nested too deeply"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.top);
+        start(c.top.c_str());
+        std::vector<Mark> marks;
+        EXPECT_UT_ERROR(readInto(marks), c.message);
+        EXPECT_EQ(marks.size(), c.marks);
+        EXPECT_EQ(cfIncludeDepth(), c.depth);
+        cfTestFreshReader();
+    }
 }
 
 TEST_F(ConstraintRead, PoppingAnEmptyStackIsAnError)

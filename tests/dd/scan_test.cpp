@@ -57,6 +57,16 @@ void expectFault(const std::function<void()> &stmt, const std::string &text)
     EXPECT_EQ(testMessages().back().type, utMessageFatal);
 }
 
+/* A new input scans and parses afresh. */
+void expectFreshParse(void)
+{
+    const std::string next = "cc = 4;";
+    tgEntries.clear();
+    tgOpen(next);
+    EXPECT_EQ(tgparse(), 0);
+    EXPECT_EQ(tgEntries, (std::vector<std::pair<std::string, int>>{{"cc", 4}}));
+}
+
 } // namespace
 
 TEST(ScanInput, MemoryIsParsedWithLinesCountedBeforeEachToken)
@@ -123,11 +133,7 @@ TEST(ScanToken, TokenPastTheLongestIsAFaultAndTheScannerOpensAgain)
         tgOpen(text);
         expectFault([] { tokens(); }, UT_SCAN_MSG_TOKEN);
         /* the host went on after its exit callback: a new input scans afresh */
-        const std::string next = "cc = 4;";
-        tgEntries.clear();
-        tgOpen(next);
-        EXPECT_EQ(tgparse(), 0);
-        EXPECT_EQ(tgEntries, (std::vector<std::pair<std::string, int>>{{"cc", 4}}));
+        expectFreshParse();
     }
     utScanClose(&tgScan);
 }
@@ -174,4 +180,33 @@ TEST(ScanState, SaveBeforeTheFirstScanAndDropOnClose)
     tgOpen(outer);
     EXPECT_EQ(tokens(), std::vector<Token>{name("aa", 0)});
     utScanClose(&tgScan);
+}
+
+/*
+** A scanner of a user's file hands its faults to its reader's refusal,
+** which reports them at the line the token starts on and unwinds: no exit,
+** nothing on standard error; flex's own push-back fault comes under the
+** shared name.  The next input scans afresh.
+*/
+TEST(ScanRefusal, TheReaderRefusesTheFaultsAtTheirLine)
+{
+    static std::vector<std::string> refused;
+    tgScan.refuse = [](const char *text) {
+        refused.push_back(std::string(text) + " at " + std::to_string(tgLineNo));
+        utError("refused");
+    };
+    const std::string tooLong = "aa\n\nbb " + std::string(TG_LONGEST + 1, 'n');
+    tgOpen(tooLong);
+    ::testing::internal::CaptureStderr();
+    EXPECT_UT_ERROR(tokens(), "refused");
+    tgOpen("");
+    for (int i = 0; i < UT_SCAN_BUFFER; i++) utScanUnput(&tgScan, 'a');
+    EXPECT_UT_ERROR(utScanUnput(&tgScan, 'a'), "refused");
+    EXPECT_UT_ERROR(utScanFatal(&tgScan, "flex scanner push-back overflow"), "refused");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(refused, (std::vector<std::string>{"Token buffer overflow at 2", "Push-back buffer overflow at 0",
+                                                 "Push-back buffer overflow at 0"}));
+    expectFreshParse();
+    utScanClose(&tgScan);
+    tgScan.refuse = nullptr;
 }

@@ -16,6 +16,9 @@
 #include "db/dbdelays.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbnames.h"
+#include "db/dbquery.h"
 #include "db/dboptions.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
@@ -283,4 +286,53 @@ TEST_F(DelaySimRuns, ErrorInsideTheRunClearsTheDelaysAndStopsTheModule)
     EXPECT_EQ(dbPort_RiseDelay[loadD], 0.0f);
     EXPECT_EQ(dbgToolVersion(tool(DB_TOOL_DELAY_MODELER)), 0u);
     EXPECT_FALSE(dsIsOpen());
+}
+
+/* The delay check scales every delay by the delaying factor and logs each
+   net and each load's delay as stored. */
+TEST_F(DelaySimRuns, DelayCheckScalesAndLogsEveryLoadsDelay)
+{
+    dsRunDelaySimNet(f.in1);
+    float plain = dbPort_RiseDelay[loadIn1];
+    ASSERT_GT(plain, 0.0f);
+    ASSERT_TRUE(utSetLogFile("ds.log"));
+    utIniSetInt("delay modeler", "delayCheck", 1);
+    utIniSetInt("delay modeler", "delayingFactor", 200);
+    dsRunDelaySimNet(f.in1);
+    EXPECT_FLOAT_EQ(dbPort_RiseDelay[loadIn1], 2 * plain);
+    std::string log = testReadFile(testFolder() + "/ds.log");
+    EXPECT_NE(log.find("\r\n delays for Net in1, \r\n"), std::string::npos) << log;
+    char line[64];
+    snprintf(line, sizeof line, "L1_2.A1  %f ", (double)dbPort_RiseDelay[loadIn1]);
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+/*
+** A clock net of a later family: every vertical clock route is a root of
+** its own, driven by the driver of the clock cell's output master port;
+** its other routes are not.
+*/
+TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
+{
+    giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
+    uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
+    ASSERT_NE(corr, db0Corr);
+    dbsCorrWireType(corr, DB_WIRE_VCLOCK);
+    uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
+    dbsMportDirection(dboMportPort(pad), 2);
+    dbsNetClock(f.clk, 1);
+    uint16_t ic = dbqMportOfType(DB_MPORT_CLOCK_IC);
+    ASSERT_NE(ic, db0Mport);
+    driver(ic, "clockic");
+    testClearMessages();
+    ASSERT_TRUE(utSetLogFile("ds.log"));
+    dbSetOptIntVal(tool(DB_TOOL_DELAY_MODELER), "Debug", 0x1);
+    dsRunDelaySimNet(f.clk);
+    EXPECT_EQ(testLastMessage(), "");
+    std::string log = testReadFile(testFolder() + "/ds.log");
+    size_t roots = 0;
+    for (size_t at = log.find("Clock net clk, "); at != std::string::npos; at = log.find("Clock net clk, ", at + 1))
+        roots++;
+    EXPECT_EQ(roots, 2u) << log.substr(0, 800);
+    EXPECT_EQ(log.find("\r\nNet clk, "), std::string::npos);
 }

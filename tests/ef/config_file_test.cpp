@@ -270,11 +270,32 @@ TEST_F(ConfigFile, TheLoadReadsTheDesignsFileAndTheRulesJudgeIt)
                                  "Please See ZEB Configuration Tool for Details.");
 }
 
-TEST_F(ConfigFile, ATokenPastTheBufferEndsTheProcess)
+/* A match past the buffer is a read error at the line it starts on; the
+   program goes on and the next read is whole. */
+TEST_F(ConfigFile, ATokenPastTheBufferIsAReadError)
 {
     /* a value of 1022 digits is a token of 1024 characters with its quotes; one more is too long */
     EXPECT_EQ(read("ZID = \"" + std::string(1022, '1') + "\"\n"), 1) << testLastMessage();
-    testing::internal::CaptureStderr();
-    EXPECT_UT_EXIT(read("ZID = \"" + std::string(1023, '1') + "\"\n"), "eflex: Token buffer overflow");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "eflex: Token buffer overflow\n");
+    const std::string big(2000, 'z');
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"ZID = \"" + std::string(1023, '1') + "\"\n", 1},
+        {"ZID = \"0000\"\n" + big + " = \"1\"\n", 2},
+        {"ZID = \"0000\"\n\n# " + big + "\n", 3},
+        {"ZID =" + std::string(2000, ' ') + "\"0000\"\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        testClearMessages();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(c.text), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testLastMessage(),
+                  "EF0000: Error reading file d.cfg, line " + std::to_string(c.line) + ": Token buffer overflow");
+        EXPECT_EQ(read("ZID = \"0101\"\n"), 1) << testLastMessage();
+        EXPECT_EQ(value("ZID"), "0101");
+    }
 }

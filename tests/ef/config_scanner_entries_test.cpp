@@ -93,16 +93,14 @@ TEST_F(ConfigScanner, TheIncludeStackHoldsWhatEachIncludeHid)
     EXPECT_EQ(efIncludeStack.depth, EF_INCLUDE_DEPTH - 1);
 }
 
-TEST_F(ConfigScanner, PushingBackPastTheBufferEndsTheProcess)
+TEST_F(ConfigScanner, PushingBackPastTheBufferIsAReadError)
 {
     eflexReset("a");
-    std::string text = "<no exit>";
+    efFileName = "p.cfg";
     ::testing::internal::CaptureStderr();
-    try {
+    auto pushBack = [] {
         for (int i = 0; i < 100000; i++) eflexUnput('x');
-    } catch (const TestExit &e) {
-        text = e.text;
-    }
-    EXPECT_EQ(text, "eflex: Push-back buffer overflow");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "eflex: Push-back buffer overflow\n");
+    };
+    EXPECT_UT_ERROR(pushBack(), "EF0000: Error reading file p.cfg, line 1: Push-back buffer overflow");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

@@ -237,19 +237,56 @@ TEST_F(Readers, LongTextsAreCutAndAnOpenTextEndsWithTheInput)
     r = verilog("module m (a);\ninput [" + std::string(600, '7'));
     ASSERT_EQ(r.ports.size(), 1u);
     EXPECT_EQ(r.result, 1) << "the open bracket ends with the input, which then ends inside the declaration";
-    /* a token past the scanners' buffers ends the program; a later read starts afresh */
-    std::string longest(1023, 'a');
-    ::testing::internal::CaptureStderr();
-    EXPECT_UT_EXIT(vhdl("entity " + longest + "b is end;"), "euvhdlex: Token buffer overflow");
-    EXPECT_UT_EXIT(verilog("module " + longest + "b;"), "euvrilex: Token buffer overflow");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "euvhdlex: Token buffer overflow\neuvrilex: Token buffer overflow\n");
-    euCloseVhdlPortFile();
-    euCloseVerilogPortFile();
+    /* the longest token the scanner holds is a name cut as the others */
     euStartRecords();
-    r = vhdl("entity " + longest + " is end;");
+    r = vhdl("entity " + std::string(1023, 'a') + " is end;");
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.entity.size(), 511u);
+}
+
+/*
+** A match past a scanner's buffer (a name, a comment, a run of blanks) is
+** the reader's error: the read stops as after a syntax error, nothing goes
+** to standard error, and a later read starts afresh.  So is a push-back
+** with no room left.
+*/
+TEST_F(Readers, AMatchPastTheBufferIsTheReadersError)
+{
+    const std::string big(2000, 'a'), blanks(2000, ' ');
+    struct Case {
+        bool isVhdl;
+        std::string text;
+    };
+    const Case cases[] = {
+        {true, "entity " + big + " is end;"},
+        {true, "entity e is\n-- " + big + "\nend;"},
+        {true, "entity" + blanks + "e is end;"},
+        {false, "module " + big + ";\nendmodule"},
+        {false, "module m;\n// " + big + "\nendmodule"},
+        {false, "module" + blanks + "m;\nendmodule"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 16));
+        ::testing::internal::CaptureStderr();
+        ReadResult r = c.isVhdl ? vhdl(c.text) : verilog(c.text);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(r.result, 1);
+        EXPECT_TRUE(r.error);
+        EXPECT_EQ(r.message, "Token buffer overflow");
+        euStartRecords();
+        r = c.isVhdl ? vhdl("entity e is end;") : verilog("module e;\nendmodule");
+        EXPECT_EQ(r.result, 0);
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.entity, "e");
+    }
+    testWriteFile("p.vhd", "entity e is end;");
+    ASSERT_TRUE(euOpenVhdlPortFile("p.vhd"));
+    EXPECT_FALSE(UT_PROTECT([] {
+        for (int i = 0; i < 100000; i++) euvhdUnput('x');
+    }));
+    euCloseVhdlPortFile();
+    EXPECT_TRUE(euReaderErrorFlag);
+    EXPECT_EQ(std::string(euvhdMessage), "Push-back buffer overflow");
 }
 
 /* Both scanners: a scan saved in the middle of a file and restored goes on with the same tokens; characters read

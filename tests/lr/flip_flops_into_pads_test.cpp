@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "db/dbbuild.h"
+#include "db/dboptions.h"
 #include "db/dbquery.h"
+#include "db/dbtables.h"
 #include "lr/lrbuild.h"
 #include "lr/lrcheck.h"
 #include "lr/lrff.h"
+#include "lr/lrfit.h"
 #include "lr/lrmports.h"
 #include "lr/lrname.h"
 #include "lr/lrnetwork.h"
@@ -670,4 +673,61 @@ TEST_F(FlipFlopsIntoPads, AnOutputRegisterOfLogicKeepsTheLogicOnItsOMuxOutput)
     EXPECT_EQ(on(f2, LR_PT_B1), net("na"));
     EXPECT_EQ(on(f2, LR_PT_B2), net("a"));
     EXPECT_EQ(on(po5, DB_MPORT_BIDIR_OSEL), lrGndNet);
+}
+
+namespace {
+
+/*
+** The fit with unbonded pads allowed, when even the fewest cells the fit
+** can reach are one too many: flip-flops that only their array clock keeps
+** out of the unbonded pads, enough of them to make up the excess, are
+** named by LR005 instead of the count of cells of LR0006.
+*/
+class PadFlipFlopFit : public FlipFlopsIntoPads {
+protected:
+    /* pad_flip_flops.chp with ck's block in CK1's cell, its network with or without its HSCK wire */
+    void loadClocked(bool arrayClock)
+    {
+        load("pad_flip_flops.chp");
+        uint16_t ckCell = lrNewCell(DB_MCELL_CLOCK);
+        lrsCellDbCell(ckCell, cell("CK1"));
+        lrInsertCellBlock(ckCell, gateBlock("ck"));
+        if (arrayClock) {
+            uint32_t cnd = dbfCellCNDesc(cell("CK1"));
+            dbrCNDescHSCKWire(cnd, dbfCNDescHSCKWire(cnd));
+        }
+        dbSetOptBoolVal(dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER), "UseNonBondedPads", 1);
+        utIniSetInt("verifier", "InsertGClkBuffers", 0);
+        utIniSetInt("logic optimizer", "PackEffort", 0);
+    }
+    /* The fit on as many usable cells; its error, "" when it fitted. */
+    static std::string fit(uint16_t usable)
+    {
+        dbsPartNumUsableLCells(dbPart, usable);
+        testClearMessages();
+        if (UT_PROTECT([] { lrFitCells(0, false); })) return "";
+        return testLastMessage();
+    }
+};
+
+} // namespace
+
+TEST_F(PadFlipFlopFit, FlipFlopsKeptOutOfUnbondedPadsByTheirArrayClockAreNamed)
+{
+    /* the fewest cells the fit reaches with the array clock: with none usable, every pass ran */
+    loadClocked(true);
+    ASSERT_EQ(fit(0).rfind("LR0006: Required number of logic cells: ", 0), 0u) << testLastMessage();
+    uint16_t fewest = (uint16_t)lrNumUsedLogicCells();
+    ASSERT_GT(fewest, 1);
+    /* one too many */
+    lrClose();
+    loadClocked(true);
+    EXPECT_EQ(fit((uint16_t)(fewest - 1)),
+              "LR005: 1 flip-flops could be pulled into unbonded I/O pad flip-flops, if the design were modified so "
+              "that these 1 flip-flops were clocked, enabled or asynchronous cleared  by a GCLK network (instead of "
+              "an ACLK network).");
+    /* with the network's HSCK wire the flip-flop moves into an unbonded pad and the design fits */
+    lrClose();
+    loadClocked(false);
+    EXPECT_EQ(fit((uint16_t)(fewest - 1)), "");
 }

@@ -66,11 +66,17 @@ TEST_F(ChipLoad, UnopenableNameLeavesTheDatabaseAlone)
 TEST_F(ChipLoad, FailuresEndWithTheirCodesAndMessages)
 {
     struct Case {
-        const char *text;
+        std::string text;
         int16_t result;
         std::string message;
     };
+    /* a match past the scanner's token buffer: a name, a comment, a run of blanks */
+    const std::string big(2000, 'n');
     const Case cases[] = {
+        {"vrix 5\nfile " + big + "\n", LS_LOAD_UNWOUND, ls0200("Token buffer overflow", 1, "bad.chp")},
+        {"vrix 5\n\n" + big + "\n", LS_LOAD_UNWOUND, ls0200("Token buffer overflow", 2, "bad.chp")},
+        {"vrix 5\n#" + big + "\n", LS_LOAD_UNWOUND, ls0200("Token buffer overflow", 1, "bad.chp")},
+        {"vrix" + std::string(2000, ' ') + "5\n", LS_LOAD_UNWOUND, ls0200("Token buffer overflow", 0, "bad.chp")},
         {"vrix 6\n", LS_LOAD_UNWOUND, ls0200("Version 6 of vrix is not supported", 0, "bad.chp")},
         {"file FNX6A10\nvrix 5\n", LS_LOAD_UNWOUND, ls0200("Syntax error", 1, "bad.chp")},
         {"File FNX6A10\n", LS_LOAD_UNWOUND, ls0200("Syntax error", 0, "bad.chp")},

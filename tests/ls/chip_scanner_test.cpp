@@ -133,24 +133,26 @@ TEST_F(ChipScanner, BadCharactersAreReportedWithTheirLine)
     }
 }
 
-/* A token past the buffer, or a push-back into a full one, ends through the exit path with the scanner's name. */
-TEST_F(ChipScanner, BufferOverflowsEndThroughTheExitPath)
+/* A token past the buffer, or a push-back into a full one, is a bad
+   statement of the file at the line the token starts on: nothing goes to
+   standard error and no exit is taken. */
+TEST_F(ChipScanner, BufferOverflowsAreReadErrorsAtTheirLine)
 {
     const std::string longest(LS_TOKEN_BUFFER - 1, 'a');
     EXPECT_EQ(scan("end " + longest), "264 s:" + longest);
+    const std::string tail = " in file .\nThis file may be corrupted or from a later version of Torbel.\nContact "
+                             "Halvorn for an update.";
     lsResetScanner();
     testing::internal::CaptureStderr();
-    EXPECT_UT_EXIT(scan("end " + longest + "a"), "lslex: Token buffer overflow");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lslex: Token buffer overflow\n");
+    EXPECT_UT_ERROR(scan("end\n\n" + longest + "a"), "LS0200: Token buffer overflow at approximately line 2" + tail);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     /* 1024 bytes pushed back fit, one more does not */
     lsResetScanner();
     const std::string text = "vrix 5";
     lsLexOpen(reinterpret_cast<const uint8_t *>(text.data()), (uint32_t)text.size());
     for (int i = 0; i < LS_TOKEN_BUFFER; i++) lsLexUnput(' ');
-    testing::internal::CaptureStderr();
-    EXPECT_UT_EXIT(lsLexUnput(' '), "lslex: Push-back buffer overflow");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lslex: Push-back buffer overflow\n");
+    EXPECT_UT_ERROR(lsLexUnput(' '), "LS0200: Push-back buffer overflow at approximately line 0" + tail);
 }
 
 /* Every spelling of every keyword: lower case, upper case, capitalized and

@@ -144,11 +144,17 @@ TEST_F(ScriptFile, ListLinesJoinUntilTheTextReachesEightyCharacters)
 TEST_F(ScriptFile, WholeFilesAndTheirErrors)
 {
     struct Case {
-        const char *file;
+        std::string file;
         size_t scripts;    /* scripts read */
         const char *error; /* the message, or null */
     };
+    const std::string big(2000, 'n');
     const Case cases[] = {
+        /* a word or a string past the token buffer: the read fails as after a syntax error */
+        {"Script a\nType PathAnalyzer\nRun\nAddStartNet " + big + "\n", 0,
+         "SC0200: Token buffer overflow at approximately line 4"},
+        {"Script a\nType PathAnalyzer\nAddStartNet \"" + big + "\"\n", 0,
+         "SC0200: Token buffer overflow at approximately line 3"},
         {"# only comments\n\n   \n# and blanks\n", 0, nullptr},
         {"", 0, nullptr},
         {"Script a\nType PathAnalyzerDef\nScript \"b\"\ntype pathanalyzer\nRun\n", 2, nullptr},
@@ -160,7 +166,7 @@ TEST_F(ScriptFile, WholeFilesAndTheirErrors)
          "SC0200: Syntax error at approximately line 6"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file.substr(0, 60));
         scStart();
         testWriteFile("scdesign.jsc", c.file);
         testClearMessages();

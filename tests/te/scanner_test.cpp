@@ -173,15 +173,41 @@ TEST_F(Scanner, AMissingIncludeOnlyWritesADebugLine)
     EXPECT_NE(log().find("File nowhere.tec can not be open for read"), std::string::npos);
 }
 
-TEST_F(Scanner, ATokenPastTheBufferEndsTheProcess)
+/*
+** A match past the buffer (a word, a string, a comment, a run of blanks, a
+** skipped line) is an error of the file at the line it starts on that ends
+** the read, forgiven or not; nothing goes to standard error, and the next
+** read goes on as usual.
+*/
+TEST_F(Scanner, AMatchPastTheBufferIsAnErrorOfTheFile)
 {
-    /* a string of 1025 characters with its quotes */
-    std::string text = "end\n\"" + std::string(1023, 'a') + "\"";
-    EXPECT_TRUE(teOpenTechFile(file("s.tec", text).c_str()));
-    teInitReader();
-    testing::internal::CaptureStderr();
-    EXPECT_UT_EXIT(teTokens(), "telex: Token buffer overflow");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "telex: Token buffer overflow\n");
+    const std::string big(2000, 'a');
+    struct Case {
+        std::string piece;
+        int line; /* where the match starts, after two lines; a blank run takes the line end before it */
+    };
+    const Case cases[] = {
+        {big, 2}, {"\"" + big + "\"", 2}, {"# " + big, 2}, {std::string(2000, ' ') + "B", 1},
+        {"if $other == 2\n" + big + "\nendif", 3},
+    };
+    const std::string path = testFolder() + "/t.tec";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.piece.substr(0, 20));
+        testClearMessages();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read("version 3\ndevice \"FNX6A10\"\n" + c.piece + "\n"), TE_READ_FAILED);
+        EXPECT_EQ(testLastMessage(),
+                  "TE0201: Token buffer overflow at approximately line " + std::to_string(c.line) + " in " + path);
+        /* a preliminary file does not read on after it */
+        testClearMessages();
+        EXPECT_EQ(read(teSmallDevice({{"version 3", "version 3 preliminary\n" + c.piece}})), TE_READ_FAILED);
+        EXPECT_EQ(testLastMessage(), "Forgiven Error: Token buffer overflow at approximately line " +
+                                         std::to_string(c.line + 3) + " in " + path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        /* the scanner starts clean on the next file */
+        EXPECT_EQ(scan("A \"b\" 7"), (std::vector<std::string>{"'A'", "\"b\"", "7"}));
+        teCloseInputs();
+    }
 }
 
 /* Every keyword of the table as written gives its token; the same word in
