@@ -3,6 +3,7 @@
 */
 #include "dialogs/qtcommand.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 #include "dd/ddrutil.h"
@@ -14,6 +15,10 @@ struct qtCommandEnd {};
 
 static void qtEndCommand(void) { throw qtCommandEnd{}; }
 
+static int qtFatalStatus = 0; /* status of the fatal exit that ended a command; 0 none */
+
+int qtFatalExitStatus(void) { return qtFatalStatus; }
+
 bool qtRunCommand(const char *name, const std::function<void()> &command)
 {
     utExitCallbackFunc saved = utExitCallback;
@@ -23,6 +28,8 @@ bool qtRunCommand(const char *name, const std::function<void()> &command)
         done = UT_PROTECT([&] { command(); });
     } catch (const qtCommandEnd &) {
         done = false;
+        qtFatalStatus = UT_EXIT_STATUS;
+        QCoreApplication::exit(qtFatalStatus);
     } catch (const std::exception &e) {
         utLogError("%s: %s", name, e.what());
     } catch (...) {

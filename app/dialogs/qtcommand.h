@@ -8,7 +8,10 @@
 ** command inside an error frame of its own, with an exit callback that
 ** ends the command instead of the process; whatever unwinds stops at it.
 ** The message has been shown and logged by the utility layer before the
-** command ends; the window that ran it stays as it was.
+** command ends; the window that ran it stays as it was.  A fatal exit
+** still ends the program, once the command is unwound: the event loop is
+** told to quit with the fatal status, which qtFatalExitStatus keeps for
+** the program's end (a start-up that runs before the loop reads it there).
 */
 #ifndef APP_DIALOGS_QTCOMMAND_H
 #define APP_DIALOGS_QTCOMMAND_H
@@ -22,5 +25,8 @@
 ** end; commands may nest.
 */
 bool qtRunCommand(const char *name, const std::function<void()> &command);
+
+/* The status of the fatal exit that ended a command (UT_EXIT_STATUS); 0 while none has. */
+int qtFatalExitStatus(void);
 
 #endif /* APP_DIALOGS_QTCOMMAND_H */

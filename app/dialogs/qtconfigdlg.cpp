@@ -3,7 +3,9 @@
 */
 #include "dialogs/qtconfigdlg.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -13,12 +15,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "dialogs/qtcommand.h"
 #include "dialogs/qtzebsavedlg.h"
 
 static QString qtId(int id) { return QString::number(id); }
+
+int qtTitleWidth(const QString &title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + QT_TITLE_BAR_ROOM;
+}
+
+void qtKeepTitleWhole(QDialog *dialog, QBoxLayout *layout)
+{
+    layout->addSpacerItem(new QSpacerItem(qtTitleWidth(dialog->windowTitle()), 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Fixed));
+}
 
 QdcDlgWindow::QdcDlgWindow(int templateId, const char *title, QWidget *parent) : QDialog(parent)
 {
@@ -27,7 +43,10 @@ QdcDlgWindow::QdcDlgWindow(int templateId, const char *title, QWidget *parent) :
     setModal(true);
     layout_ = new QVBoxLayout(this);
     form_ = new QFormLayout;
+    /* the edits and the wrapped texts take the width the operator gives the dialog */
+    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout_->addLayout(form_);
+    qtKeepTitleWhole(this, layout_);
     OpenFileFn = [this](const QString &caption, const QString &filter, const QString &okText) {
         QFileDialog box(this, caption, QString(), filter);
         box.setFileMode(QFileDialog::ExistingFile);

@@ -31,6 +31,17 @@ class QVBoxLayout;
 QPushButton *qtOkButton(QDialog *dialog);
 
 /*
+** A dialog's least width keeps its title whole in the title bar: the
+** title in the bold application font and QT_TITLE_BAR_ROOM pixels for the
+** bar's icon and buttons, held by a strut in the dialog's main layout (its
+** other least sizes stay the layout's).  The dialog stays resizable.
+*/
+#define QT_TITLE_BAR_ROOM 128 /* the window manager's icon and three buttons */
+int qtTitleWidth(const QString &title);
+class QBoxLayout;
+void qtKeepTitleWhole(QDialog *dialog, QBoxLayout *layout);
+
+/*
 ** The window all the dialogs share: controls by id, the view of the
 ** logic, OK and Cancel.  OpenFileFn (title, filter, OK text) is the file
 ** Open dialog and RunDialogFn runs another station dialog modally by its

@@ -46,6 +46,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    qtKeepTitleWhole(this, layout);
 }
 
 std::vector<dcAboutText> CAboutDlg::OnInitDialog(void)

@@ -4,6 +4,7 @@
 #include "gui/qtapp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <clocale>
 #include <memory>
@@ -165,6 +166,8 @@ void CdcApp::InstallHostWindow(void)
 
 bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
 {
+    /* the command line's design, before the log folder becomes the current one */
+    QString designFile = qtCommandLineFile(arguments, QDir::currentPath());
     dcInitExeDir(exePath.toLocal8Bit().constData());
     dcInitIniPath();
     utStart();
@@ -192,10 +195,11 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
         m_frame->show();
         qtInstallFileCommands(*this);
         qtInstallHelpCommands(*this);
-        chosen = qtStartUpCommands(*this, arguments);
+        chosen = qtStartUpCommands(*this, designFile);
     });
     if (!ran || !chosen) return false;
-    OnFileOpen();
+    /* the Open dialog only when the command line named no design */
+    if (designFile.isEmpty()) OnFileOpen();
     return true;
 }
 
@@ -227,6 +231,8 @@ void CdcApp::SwitchView(int mode)
         /* a failed search asks the application's retry question; a changed port reconnects */
         programming->Commands().askRetry = [this] { AskRetryInitialization(); };
         programming->Commands().reconnect = [this] { ConnectProgrammers(); };
+        /* a design whose architecture did not load is no open design: no retry question, no not-ready lines */
+        programming->Commands().abandonOpen = [this] { CloseDesign(); };
         view = programming;
     } else
         view = new CdcStView;
@@ -246,9 +252,10 @@ int dcRunApplication(int argc, char **argv)
     setlocale(LC_NUMERIC, "C");
     setlocale(LC_TIME, "C");
     CdcApp app;
-    if (!app.InitInstance(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1)))
-        return app.ExitInstance();
-    int code = qt.exec();
-    int exitCode = app.ExitInstance();
-    return code ? code : exitCode;
+    bool started = app.InitInstance(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    /* a fatal exit that ended a command during the start-up ends the program as well */
+    int code = started && !qtFatalExitStatus() ? qt.exec() : DC_START_FAILED_STATUS;
+    app.ExitInstance();
+    if (qtFatalExitStatus()) return qtFatalExitStatus();
+    return code;
 }

@@ -54,6 +54,9 @@ public:
     void OnFileOpen(void);
     CdcDoc *OpenDocumentFile(const char *path);
     void OnFileClose(void);
+    /* Close's own part, also the end of an open whose design's data did not load: the session ended,
+       the start view back, the records restarted; no report and no Open dialog. */
+    void CloseDesign(void);
     bool PromptFileName(bool open, std::string &path, std::string &fileName, const char *filter);
     bool PromptSaveFileName(bool open, const char *initialName, std::string &path, const char *filter);
     void ConnectProgrammers(void);
@@ -93,6 +96,13 @@ class QMessageBox;
 class QWidget;
 QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent);
 
+/*
+** The program's status: 0 after File > Exit; DC_START_FAILED_STATUS when
+** the start-up failed (a design on the command line that does not open,
+** no data folder, no folder for the log); the fatal exit's status
+** (qtFatalExitStatus) when a fatal exit ended a command.
+*/
+#define DC_START_FAILED_STATUS 1
 int dcRunApplication(int argc, char **argv);
 
 #endif /* APP_GUI_QTAPP_H */

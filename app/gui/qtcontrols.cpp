@@ -35,6 +35,7 @@ CdcLabel::CdcLabel(QWidget *parent) : QLabel(parent) {}
 int CdcLabel::SetText(const char *text)
 {
     setText(QString::fromLatin1(text ? text : ""));
+    emit textSet();
     return 1;
 }
 
@@ -58,6 +59,20 @@ void CdcGroupPanel::PlaceLabels(void)
         dcViewRect r = dcGroupLabelRect(i, width(), m_lineHeight, m_charWidth);
         m_labels[i]->setGeometry(r.x, r.y, qMax(0, r.width), qMax(0, r.height));
     }
+}
+
+void CdcGroupPanel::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    PlaceLabels();
+}
+
+int CdcGroupPanel::FittingWidth(void) const
+{
+    /* the rows keep 2 char widths on either side (dcGroupLabelRect) */
+    int widest = 0;
+    for (const CdcLabel *label : m_labels) widest = qMax(widest, label->sizeHint().width());
+    return widest + 4 * m_charWidth;
 }
 
 CdcBar::CdcBar(QWidget *parent) : QFrame(parent) { setFrameStyle(QFrame::Panel | QFrame::Sunken); }

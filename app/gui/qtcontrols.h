@@ -36,6 +36,10 @@ public:
     explicit CdcLabel(QWidget *parent = nullptr);
     /* Sets the shown text; returns 1. */
     int SetText(const char *text);
+
+signals:
+    /* A new text was set: the view widens its groups when the text needs more room. */
+    void textSet(void);
 };
 
 /* A titled group box holding label rows. */
@@ -47,8 +51,13 @@ public:
     void CreateLabels(int count, int baseId, int lineHeight, int charWidth);
     /* Repositions the rows after the panel was resized. */
     void PlaceLabels(void);
+    /* The panel's width at which every row's text fits. */
+    int FittingWidth(void) const;
     CdcLabel *Label(int i) const { return i >= 0 && i < (int)m_labels.size() ? m_labels[i] : nullptr; }
     int LabelCount(void) const { return (int)m_labels.size(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::vector<CdcLabel *> m_labels;

@@ -242,10 +242,9 @@ CdcDoc *CdcApp::OpenDocumentFile(const char *path)
     return &m_doc;
 }
 
-void CdcApp::OnFileClose(void)
+void CdcApp::CloseDesign(void)
 {
     if (!m_frame) return;
-    if (!m_state.disconnected) dcAutoSaveReport(*this);
     if (dcProgrammingView(*this)) {
         dcSendViewMessage(*this, DC_MSG_CLOSE_SESSION);
         SwitchView(0);
@@ -259,6 +258,13 @@ void CdcApp::OnFileClose(void)
     m_state.disconnected = 0;
     dcEmptyDocument(*this);
     m_frame->ShowConnectButtons(0);
+}
+
+void CdcApp::OnFileClose(void)
+{
+    if (!m_frame) return;
+    if (!m_state.disconnected) dcAutoSaveReport(*this);
+    CloseDesign();
     OnFileOpen();
 }
 
@@ -326,11 +332,12 @@ void CdcApp::CancelInitialization(void)
 void CdcApp::OnViewFile(const char *extension)
 {
     bool isLof = m_doc.m_bLof != 0;
+    /* an editor that cannot be started is named by the launch's own message (UT1000): nothing follows it */
     qtRunCommand("View File", [&] {
         if (!DesignFileExists(isLof, extension))
             utWarning("%s", DC_NO_FILE_TEXT);
-        else if (!OpenInEditor(isLof, extension))
-            utWarning("%s", DC_EDITOR_FAILED_TEXT);
+        else
+            OpenInEditor(isLof, extension);
     });
 }
 
@@ -587,13 +594,18 @@ private:
 };
 } // namespace
 
-bool qtStartUpCommands(CdcApp &app, const QStringList &arguments)
+QString qtCommandLineFile(const QStringList &arguments, const QString &startFolder)
 {
-    for (const QString &argument : arguments) {
-        if (argument.startsWith('-')) continue; /* a switch, not a file */
-        app.OpenDocumentFile(argument.toLocal8Bit().constData());
+    for (const QString &argument : arguments)
+        if (!argument.startsWith('-')) return QDir(startFolder).absoluteFilePath(argument);
+    return QString();
+}
+
+bool qtStartUpCommands(CdcApp &app, const QString &designFile)
+{
+    if (!designFile.isEmpty()) {
+        app.OpenDocumentFile(designFile.toLocal8Bit().constData());
         if (!app.State().designOpen) return false;
-        break;
     }
     if (app.Frame()) {
         app.Frame()->setAcceptDrops(true);

@@ -29,12 +29,17 @@ void qtInstallFileCommands(CdcApp &app);
 /* The Qt file dialog and the station dialogs behind dcHost's prompts. */
 void qtInstallFilePrompts(CdcApp &app);
 /*
-** The start-up's end inside its error frame: a design named by the first
-** argument opened (false when it did not open), dropped files accepted,
-** and the setup dialog while "programmer"/"ConfigSetup" is set
-** ("Config Spec setup completed!" once it is cleared).
+** The start-up's end inside its error frame: the design named on the
+** command line opened (false when it did not open), dropped files
+** accepted, and the setup dialog while "programmer"/"ConfigSetup" is set
+** ("Config Spec setup completed!" once it is cleared).  qtCommandLineFile
+** is the command line's design: its first argument that is not a switch
+** ("-..."), a relative path taken from startFolder (the folder the
+** program was started in, which the log folder and the remembered folder
+** of the file dialogs have replaced by then); empty when there is none.
 */
-bool qtStartUpCommands(CdcApp &app, const QStringList &arguments);
+QString qtCommandLineFile(const QStringList &arguments, const QString &startFolder);
+bool qtStartUpCommands(CdcApp &app, const QString &designFile);
 
 /* The ZEB Versions dialog's template id for dcHost.runDialog. */
 #define DC_IDD_ZEBVERSIONS 145

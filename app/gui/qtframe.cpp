@@ -84,12 +84,14 @@ static const int dcDebugButtons[] = {32807, 32808, 32783, 0,     32790, 32789, 0
                                      32800, 32801, 0,     32798, 32799, 32795, 32806, 32805, 32793,
                                      0,     32811, 32809, 0,     32787, 32788};
 
-/* Accelerators: key and command. */
+/* Accelerators: key and command.  Help Topics takes the key its menu item shows; the operator's help
+   (RMA.html) names the same keys. */
 static const struct {
     const char *key;
     int id;
-} dcAccelerators[] = {{"Ctrl+E", 32774}, {"Ctrl+O", 57601}, {"Ctrl+P", 32775}, {"Ctrl+R", 32778},
-                      {"Ctrl+S", 57603}, {"Ctrl+T", 32776}, {"Ctrl+Y", 32777}, {"Ctrl+Shift+F1", 57669}};
+} dcAccelerators[] = {{"Ctrl+E", 32774}, {"Ctrl+O", 57601}, {"Ctrl+P", 32775},  {"Ctrl+R", 32778},
+                      {"Ctrl+S", 57603}, {"Ctrl+T", 32776}, {"Ctrl+Y", 32777},  {"Ctrl+F1", 57667},
+                      {"Ctrl+Shift+F1", 57669}};
 
 /* The item's text without its accelerator key mark and shortcut. */
 static QString dcPlainText(const char *text)
@@ -185,7 +187,9 @@ void CdcFrame::SizeToFont(void)
     QSize screen(0, 0);
     if (QScreen *s = QApplication::primaryScreen()) screen = s->availableSize();
     dcFrameSize size = dcSizeToFont(m_lineHeight, m_charWidth, m_debugRows != 0, screen.width(), screen.height());
-    setMaximumSize(size.width, size.height);
+    /* the font's size is where the window starts; the operator may make it larger (the view's layout
+       stretches) or smaller (the view scrolls) */
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setGeometry(size.x, size.y, size.width, size.height);
 }
 
@@ -213,8 +217,20 @@ void CdcFrame::BuildMenu(void)
             m_menuItems[id] = a;
         }
     }
-    for (auto &acc : dcAccelerators)
-        if (QAction *a = menuAction(acc.id)) a->setShortcut(QKeySequence(QString::fromLatin1(acc.key)));
+    /* a command without a menu item (context help) takes its key on the frame itself, so that it works
+       whether or not its button's bar shows */
+    for (auto &acc : dcAccelerators) {
+        QAction *a = menuAction(acc.id);
+        if (!a) {
+            a = new QAction(this);
+            int id = acc.id;
+            connect(a, &QAction::triggered, this, [this, id] { Dispatch(id); });
+            addAction(a);
+        }
+        a->setShortcut(QKeySequence(QString::fromLatin1(acc.key)));
+        a->setData(acc.id);
+        m_keys[acc.id] = a;
+    }
     menuAction(DC_ID_MESSAGE_BEEP)->setCheckable(true);
     menuAction(DC_ID_VIEW_TOOLBAR)->setCheckable(true);
     menuAction(DC_ID_VIEW_STATUS)->setCheckable(true);
@@ -253,6 +269,12 @@ QAction *CdcFrame::toolBarAction(int id) const
         if (it != m_barButtons.end()) return it->second;
     }
     return nullptr;
+}
+
+QAction *CdcFrame::acceleratorAction(int id) const
+{
+    auto it = m_keys.find(id);
+    return it == m_keys.end() ? nullptr : it->second;
 }
 
 void CdcFrame::UpdateCommandStates(void)

@@ -5,7 +5,8 @@
 ** The frame prunes its menu and tool bars to the installation: without
 ** "programmer"/"AdvancedInstall" no Save as LOF item or button; with the
 ** programmer's Debug option 0 no Debug menu and no debug tool bar.  Its
-** size comes from the application font; its placement is read from
+** size comes from the application font, as the size it starts at (the
+** operator may enlarge it; the view stretches); its placement is read from
 ** "system"/"WndPosVars" at the first show and written back at close,
 ** with the tool-bar layout (Qt's saved state) under the mode's name.
 ** Every menu item and button sends its command id through command().
@@ -52,6 +53,8 @@ public:
     QToolBar *debugToolBar(void) const { return m_debugBar; }
     QAction *menuAction(int id) const;
     QAction *toolBarAction(int id) const;
+    /* The action that carries a command's accelerator key; null when the command has none. */
+    QAction *acceleratorAction(int id) const;
     /* Asks the update handlers (qtroute.h) for every item's and button's state and applies it;
        done before a menu opens and on the frame's idle pass. */
     void UpdateCommandStates(void);
@@ -92,6 +95,7 @@ private:
     QTimer m_clockTimer;                 /* 1000 ms */
     std::map<int, QAction *> m_menuItems;    /* menu items by id */
     std::map<int, QAction *> m_barButtons;   /* tool-bar buttons by id */
+    std::map<int, QAction *> m_keys;         /* the actions holding the accelerators, by id */
 };
 
 #endif /* APP_GUI_QTFRAME_H */

@@ -181,30 +181,21 @@ char *CdcView::YieldLine(int i) { return m_szDesignLines[2] + i * DC_YIELD_LINE;
 void CdcView::CreateControls(void)
 {
     m_canvas = new QWidget;
-    m_canvas->setFixedSize(m_extent.width, m_extent.height);
+    /* the layout's size from the font is the least the canvas takes: a larger view stretches it */
+    m_canvas->setMinimumSize(m_extent.width, m_extent.height);
+    m_canvas->resize(m_extent.width, m_extent.height);
     QPalette pal = m_canvas->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     m_canvas->setPalette(pal);
     m_canvas->setAutoFillBackground(true);
 
-    dcViewRect at[DC_VIEW_CONTROLS];
-    dcViewLayout(m_charWidth, m_lineHeight, m_extent.width, at);
-    auto place = [](QWidget *w, const dcViewRect &r) {
-        w->setGeometry(r.x, r.y, qMax(0, r.width), qMax(0, r.height));
-    };
     m_upperbar = new CdcBar(m_canvas);
     m_upperbar->setObjectName(QString::number(DC_VIEW_ID_UPPER_BAR));
-    place(m_upperbar, at[DC_VIEW_UPPER_BAR]);
     m_lowerbar = new CdcBar(m_canvas);
     m_lowerbar->setObjectName(QString::number(DC_VIEW_ID_LOWER_BAR));
-    place(m_lowerbar, at[DC_VIEW_LOWER_BAR]);
-
-    dcViewRect lamps[DC_VIEW_PANELS], captions[DC_VIEW_PANELS];
-    dcViewPanels(at[DC_VIEW_UPPER_BAR], at[DC_VIEW_LOWER_BAR], lamps, captions);
     for (int k = 0; k < DC_VIEW_PANELS; k++) {
         m_lamps[k] = new CdcSocketButton(m_canvas);
         m_lamps[k]->setObjectName(QString::number(DC_VIEW_ID_LAMPS + k));
-        place(m_lamps[k], lamps[k]);
         m_lamps[k]->hide();
         m_lamps[k]->onSelect = [this](uint32_t programmer, uint32_t socket) {
             PostViewMessage(DC_MSG_SOCKET_SELECTED, programmer, socket);
@@ -212,7 +203,6 @@ void CdcView::CreateControls(void)
         m_pSocketBlock[k] = &m_lamps[k]->Block();
         m_captions[k] = new CdcSocketLabel(m_canvas);
         m_captions[k]->setObjectName(QString::number(DC_VIEW_ID_CAPTION + k));
-        place(m_captions[k], captions[k]);
         m_captions[k]->hide();
         m_captions[k]->setEnabled(false);
     }
@@ -221,36 +211,89 @@ void CdcView::CreateControls(void)
         CdcGroupPanel **panel;
         const char *title;
         int id;
-        dcViewControl at;
         int rows;
     } groups[] = {
-        {&m_SSIGp, "Selected Socket Info", DC_VIEW_ID_SSI, DC_VIEW_SSI_GROUP, 5},
-        {&m_DSSIGp, "Device Silicon Signature Info", DC_VIEW_ID_DSSI, DC_VIEW_DSSI_GROUP, 5},
-        {&m_DIGp, "Device Info", DC_VIEW_ID_DI, DC_VIEW_DI_GROUP, 2},
-        {&m_PYGp, "Programmer Yield", DC_VIEW_ID_PY, DC_VIEW_PY_GROUP, 2},
+        {&m_SSIGp, "Selected Socket Info", DC_VIEW_ID_SSI, 5},
+        {&m_DSSIGp, "Device Silicon Signature Info", DC_VIEW_ID_DSSI, 5},
+        {&m_DIGp, "Device Info", DC_VIEW_ID_DI, 2},
+        {&m_PYGp, "Programmer Yield", DC_VIEW_ID_PY, 2},
     };
     for (auto &g : groups) {
         *g.panel = new CdcGroupPanel(g.title, m_canvas);
         (*g.panel)->setObjectName(QString::number(g.id));
-        place(*g.panel, at[g.at]);
     }
     m_tranStatus = new CdcTranStatus(&m_screen, m_canvas);
     m_tranStatus->setObjectName(QString::number(DC_VIEW_ID_SCREEN_LOG));
-    place(m_tranStatus, at[DC_VIEW_SCREEN_LOG]);
     m_Completion = new CdcLabel(m_canvas);
     m_Completion->setObjectName(QString::number(DC_VIEW_ID_COMPLETION));
-    place(m_Completion, at[DC_VIEW_COMPLETION]);
     m_percent = new CdcMeter(&m_meterState, m_canvas);
     m_percent->setObjectName(QString::number(DC_VIEW_ID_METER));
-    place(m_percent, at[DC_VIEW_METER]);
     m_RMAbtn = new CdcReasonBox(m_canvas);
     m_RMAbtn->setObjectName(QString::number(DC_VIEW_ID_REASON));
-    place(m_RMAbtn, at[DC_VIEW_REASON]);
     m_RMAbtn->hide();
-    for (auto &g : groups) (*g.panel)->CreateLabels(g.rows, g.id, m_lineHeight, m_charWidth);
+    LayoutControls();
+    for (auto &g : groups) {
+        (*g.panel)->CreateLabels(g.rows, g.id, m_lineHeight, m_charWidth);
+        /* a row whose text needs more room than its group has widens the groups */
+        for (int i = 0; i < (*g.panel)->LabelCount(); i++)
+            connect((*g.panel)->Label(i), &CdcLabel::textSet, this, [this] { FitLabels(); });
+    }
 
     setWidget(m_canvas);
-    setWidgetResizable(false);
+    setWidgetResizable(true);
+}
+
+void CdcView::LayoutControls(void)
+{
+    if (!m_canvas || !m_RMAbtn) return;
+    const int width = qMax(m_extent.width, m_canvas->width());
+    const int extra = qMax(0, m_canvas->height() - m_extent.height);
+    dcViewRect at[DC_VIEW_CONTROLS];
+    dcViewLayout(m_charWidth, m_lineHeight, width, at);
+    /* the screen log takes the height beyond the least; the rows below it move down with it */
+    at[DC_VIEW_SCREEN_LOG].height += extra;
+    for (dcViewControl c : {DC_VIEW_COMPLETION, DC_VIEW_METER, DC_VIEW_REASON}) at[c].y += extra;
+    auto place = [](QWidget *w, const dcViewRect &r) {
+        w->setGeometry(r.x, r.y, qMax(0, r.width), qMax(0, r.height));
+    };
+    place(m_upperbar, at[DC_VIEW_UPPER_BAR]);
+    place(m_lowerbar, at[DC_VIEW_LOWER_BAR]);
+    dcViewRect lamps[DC_VIEW_PANELS], captions[DC_VIEW_PANELS];
+    dcViewPanels(at[DC_VIEW_UPPER_BAR], at[DC_VIEW_LOWER_BAR], lamps, captions);
+    for (int k = 0; k < DC_VIEW_PANELS; k++) {
+        place(m_lamps[k], lamps[k]);
+        place(m_captions[k], captions[k]);
+    }
+    place(m_SSIGp, at[DC_VIEW_SSI_GROUP]);
+    place(m_DSSIGp, at[DC_VIEW_DSSI_GROUP]);
+    place(m_DIGp, at[DC_VIEW_DI_GROUP]);
+    place(m_PYGp, at[DC_VIEW_PY_GROUP]);
+    place(m_tranStatus, at[DC_VIEW_SCREEN_LOG]);
+    place(m_Completion, at[DC_VIEW_COMPLETION]);
+    place(m_percent, at[DC_VIEW_METER]);
+    place(m_RMAbtn, at[DC_VIEW_REASON]);
+}
+
+void CdcView::FitLabels(void)
+{
+    if (!m_canvas) return;
+    int need = 0;
+    for (CdcGroupPanel *g : {m_SSIGp, m_DSSIGp, m_DIGp, m_PYGp}) need = qMax(need, g->FittingWidth());
+    /* the narrower group of a row is (W - 5) / 2 char widths of a view W char widths wide */
+    const int cx = qMax(1, m_charWidth);
+    const int width = (2 * ((need + cx - 1) / cx) + 6) * cx;
+    if (width <= m_extent.width) return;
+    m_extent.width = width;
+    m_canvas->setMinimumWidth(width);
+    if (m_canvas->width() < width) m_canvas->resize(width, m_canvas->height()); /* lays the controls out */
+    else LayoutControls();
+}
+
+bool CdcView::eventFilter(QObject *watched, QEvent *event)
+{
+    bool taken = QScrollArea::eventFilter(watched, event);
+    if (watched == m_canvas && event->type() == QEvent::Resize) LayoutControls();
+    return taken;
 }
 
 void CdcView::ShowLabels(void)
@@ -319,6 +362,12 @@ void CdcView::OnReadyToProgram(void)
     if (designLoaded && !UT_PROTECT([&] { opened = OpenSession(lof); })) m_bOpenFailed = 1;
     if (!opened) {
         StatusBarText(" ");
+        /* the design's own data failed (its message named the file): the open ends, the line was never tried */
+        if (m_nFindResult == DC_RESULT_NO_SEQUENCER) {
+            if (m_commands.abandonOpen) m_commands.abandonOpen();
+            else dcEndUnwoundCommand(m_commands);
+            return;
+        }
         if (m_commands.askRetry) m_commands.askRetry();
         return;
     }

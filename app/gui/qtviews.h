@@ -152,10 +152,18 @@ public:
     void OnStepTimer(void);
     void OnSelectionBlink(void);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     /* The two 25-character yield lines inside the third design line. */
     char *YieldLine(int i);
     void CreateControls(void);
+    /* Every control placed for the canvas's size (never less than the extent): the groups and bars take
+       the width, the screen log the height. */
+    void LayoutControls(void);
+    /* The extent widened (never narrowed) until every group row's text fits its row. */
+    void FitLabels(void);
     void ShowLabels(void);
     void StatusBarText(const char *text);
     void RepaintPanels(void);
@@ -174,7 +182,7 @@ private:
     QString m_title;
     int m_lineHeight = 0;             /* the frame's line height */
     int m_charWidth = 0;              /* its char width */
-    dcViewRect m_extent;              /* the view's extent from (0, 0) */
+    dcViewRect m_extent;              /* the least size of the view's canvas: from the font, widened to the rows' texts */
     dcCommandState m_commands;        /* the view's command groups and times */
     dcScreenLog m_screen;             /* the screen log's lines and status file */
     dcMeterState m_meterState;        /* the completion meter */

@@ -62,8 +62,9 @@ extern const size_t dcDebugToolButtonCount;
 ** m_tLastCalibration in whole seconds (-1: no calibration since the view
 ** was made).  Hooks: enableButton (tool bar, id, enabled) returns false
 ** when the tool bar is missing; reconnect runs the application's
-** reconnection; askRetry its "Retry initialization?"; statusText the
-** status bar.
+** reconnection; askRetry its "Retry initialization?"; abandonOpen closes
+** a design whose session could not open for its own data (its
+** architecture), with no programmer prompt; statusText the status bar.
 */
 struct dcCommandState {
     bool flags[DC_GROUP_COUNT] = {};  /* enable of each group */
@@ -75,6 +76,7 @@ struct dcCommandState {
     std::function<bool(uint32_t toolbar, uint32_t id, bool enabled)> enableButton;
     std::function<void(void)> reconnect;
     std::function<void(void)> askRetry;
+    std::function<void(void)> abandonOpen;
     std::function<void(const char *text)> statusText;
 };
 

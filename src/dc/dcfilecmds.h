@@ -129,8 +129,8 @@ void dcBuildTechFile(CdcDoc &doc, const char *path);
 std::string dcUserGuidePath(void);
 bool OpenUserGuide(void);
 
-/* Messages of View zpr and View prg. */
-#define DC_NO_FILE_TEXT "File does not exists"     /* no such file beside the design */
-#define DC_EDITOR_FAILED_TEXT "Unable to open file" /* the editor could not be started */
+/* Message of View zpr and View prg when the file is missing; an editor that cannot be started is
+   reported by the launch alone (UT1000, with the command line). */
+#define DC_NO_FILE_TEXT "File does not exists" /* no such file beside the design */
 
 #endif /* DC_DCFILECMDS_H */

@@ -144,6 +144,7 @@ void CdcSession::LogTimeStamp(void) { AddLogText(dcTimeStampText().c_str(), true
 
 bool CdcSession::OpenSession(bool lofDesign)
 {
+    m_nFindResult = 0;
     m_bPrgLog = OpenPrgFile(lofDesign);
     LogTimeStamp();
     dcEngineCommand(DF_DO_VERSION, (uintptr_t)m_szVersion, 0, 0);
@@ -209,9 +210,11 @@ bool CdcSession::OpenSession(bool lofDesign)
     m_bFailureSeen = 0;
     m_bSessionReady = 0;
     uint16_t result = dcEngineCommand(DF_DO_FIND, 0, 0, 0);
+    m_nFindResult = result;
     TestStaticArrays();
     m_bSessionReady = 1;
-    if (result == 2 || result == 3 || result == 4) {
+    /* a design whose architecture did not load has no session either, though its line was never tried */
+    if (result == 2 || result == 3 || result == 4 || result == DC_RESULT_NO_SEQUENCER) {
         m_bSessionOpen = 0;
         m_bOpenFailed = 1;
         return false;
@@ -322,6 +325,10 @@ void CdcSession::RunOperation(void)
         }
     }
     bool completed = true;
+    /* a cancelled operation leaves the commands as they were before it: a System Test the operator
+       stopped tells nothing of the programmers */
+    const uint32_t failureBefore = m_bFailureSeen;
+    bool cancelled = false;
     m_bStop = 0;
     RefreshSockets();
     m_bShowSigInfo = 0;
@@ -348,9 +355,12 @@ void CdcSession::RunOperation(void)
     case DC_WORK_LOG_VPP_FROM: result = LogVpp(false, false); break;
     case DC_WORK_LOG_VPP_SINGLE: result = LogVpp(false, true); break;
     case DC_WORK_PULSES: result = GenPulses(); break;
-    case DC_WORK_ATVG:
-        if (AtvgTest() == 5) completed = false;
+    case DC_WORK_ATVG: {
+        uint16_t atvg = AtvgTest();
+        if (atvg == 5) completed = false;
+        cancelled = atvg == DC_RESULT_CANCELLED;
         break;
+    }
     case DC_WORK_LINK_PULSE: result = GenLinkPulse(false); break;
     case DC_WORK_LINK_PULSE_PAUSE: result = GenLinkPulse(true); break;
     case DC_WORK_MISC: result = dfMiscCheck(); break;
@@ -361,6 +371,7 @@ void CdcSession::RunOperation(void)
         break;
     }
     if (result != 0) completed = false;
+    if (cancelled || result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
     SetStatusText(nullptr);
     if (completed) {
         LogTimeStamp();
@@ -375,7 +386,10 @@ void CdcSession::ReadSiliconSignature(void)
         m_bOpenFailed = 1;
         return;
     }
-    if (dcEngineCommand(DF_DO_READ_SILSIG, 0, 0, 0) == 0) {
+    const uint32_t failureBefore = m_bFailureSeen;
+    uint16_t result = dcEngineCommand(DF_DO_READ_SILSIG, 0, 0, 0);
+    if (result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
+    if (result == 0) {
         m_bShowSigInfo = 1;
         ShowSocketInfo();
     } else {

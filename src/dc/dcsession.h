@@ -77,6 +77,8 @@ struct SocketBlock {
 
 #define DC_SESSION_PANELS 10 /* programmer panels, indexed by gang id minus 1 */
 #define DC_LINE_SIZE 50      /* characters of one status or info line */
+#define DC_RESULT_CANCELLED 4 /* engine result of an operation the operator cancelled */
+#define DC_RESULT_NO_SEQUENCER 11 /* engine result of a search whose design's architecture did not load */
 
 /*
 ** The view: everything the session shows or asks.
@@ -132,7 +134,12 @@ public:
     virtual void RefreshSockets(void);
     virtual void NotifyOperationEnd(void) {}
 
-    /* Session life and operations. */
+    /*
+    ** Session life and operations.  An operation the operator cancelled
+    ** (the engine's result DC_RESULT_CANCELLED, or Stop confirmed while it
+    ** ran) keeps m_bFailureSeen as it was before it, so the commands are
+    ** enabled as before.
+    */
     bool OpenSession(bool lofDesign);
     void CloseSession(void);
     void ShowNotReady(void);
@@ -208,6 +215,7 @@ public:
     uint32_t m_bShowSigInfo;                        /* info lines show the selected signature */
     char m_szVersion[512] = {};                     /* program version text */
     uint32_t m_bSessionReady = 0;                   /* the programmer search is over */
+    uint16_t m_nFindResult = 0;                     /* engine result of the last programmer search */
     uint32_t m_bFailureSeen = 0;                    /* diagnostics or System Test saw a failure */
     int32_t m_nWorkType = 0;                        /* dcWorkType of the running operation */
     char m_szStatus[4][DC_LINE_SIZE] = {};          /* programmer, adapter, socket, status */

@@ -70,7 +70,10 @@ bool dcChooseLogFolder(const char *logName)
 {
     for (const std::string &folder : dcLogFolderCandidates()) {
         if (folder.empty() || chdir(folder.c_str()) != 0) continue;
-        if (utSetLogFile(logName)) return true;
+        /* the log by its full path: the file dialogs and the design's open change the current folder later */
+        char here[UT_TEXT_SIZE];
+        if (!getcwd(here, sizeof here)) continue;
+        if (utSetLogFile((std::string(here) + "/" + logName).c_str())) return true;
     }
     return false;
 }

@@ -30,8 +30,8 @@ std::string dcFixedDataDir(void);
 ** (the name in any case; unset ones left out), then /tmp, /var/tmp and
 ** the home folder.  dcChooseLogFolder: the first candidate that can be
 ** made the current directory and in which the log file can be created (or
-** emptied) becomes current, with that file as the program's log; false
-** when none can.
+** emptied) becomes current, with that file, by its full path, as the
+** program's log; false when none can.
 */
 std::vector<std::string> dcLogFolderCandidates(void);
 bool dcChooseLogFolder(const char *logName);

@@ -45,7 +45,9 @@ bool dfInitSequencer(void)
     if (dfInfo_LofFile[info]) utExit("DF0906:  Sequencer initilization is invalid for LOF files.");
     if (dfInfo_SqInit[info] == 0) {
         dfReportStatus(DF_STATUS_BEGIN | DF_STEP_SEQUENCER);
-        sqInit();
+        /* an architecture that does not load (its message shown) fails the connect before the port: it is
+           the design's data, not the line */
+        if (!UT_PROTECT([] { sqInit(); })) return false;
         dfSaveMultiBitSets();
         dfInfo_SqInit[info] = 1;
         dfReportStatus(DF_STATUS_END | DF_STEP_SEQUENCER);

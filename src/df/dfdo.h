@@ -63,6 +63,8 @@ bool dfIsCommand(uint32_t command);
 uint16_t dfOpenSession(uint8_t lofInput, dfEventFunc eventCallback);
 void dfClose(void);
 void dfSetAppVersion(const char *text);
+/* The sequencer of a chip design started once per session; false when its
+   architecture did not load (the error shown, nothing sent on the line). */
 bool dfInitSequencer(void);
 void dfCloseSequencer(void);
 void dfRestoreProgrammers(void);

@@ -4,6 +4,8 @@
 */
 #include "sq/sqinit.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -19,6 +21,7 @@
 #include "dm/dmentries.h"
 #include "gd/gdparts.h"
 #include "hooks/hooks.h"
+#include "platform/plpath.h"
 #include "sq/sqarch.h"
 #include "sq/sqcheck.h"
 #include "sq/sqclassify.h"
@@ -258,6 +261,13 @@ void sq2Init(void)
     char path[SQ_BIN_PATH_SIZE];
     sqT2Init(path);
     sqGetBasePartType();
+    /* a file that is not there, or cannot be read, is named once with the reason */
+    if (FILE *probe = plFopen(path, "rb")) {
+        fclose(probe);
+    } else {
+        int reason = errno;
+        utError("sq2Init: Cannot load architecture %s: %s", path, strerror(reason));
+    }
     /* a file the reader refuses, by its result or by its own error, is ours to name */
     bool loaded = false;
     if (!UT_PROTECT([&] { loaded = sqLoadArchitecture(0, path) != 0; }) || !loaded)

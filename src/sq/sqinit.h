@@ -62,7 +62,8 @@ int16_t sqGenLinkSequence(uint16_t option);
 ** The shift-register families.
 **   sq2Init: the file chosen (sqT2Init), the base part type, the .bin file
 **     loaded ("sq2Init: Cannot load architecture %s", an error, when the
-**     reader refuses it), the debug checks and dumps, every link's
+**     reader refuses it; followed by ": " and the system's reason when the
+**     file cannot be opened at all), the debug checks and dumps, every link's
 **     extension reset and classified, the supplies free, the column-short
 **     bit, the sub-shift sets, the work array.
 **   sq2CleanUp: the work array freed, the module ended, no column-short bit.

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "dc/dccommands.h"
 #include "df/dfdo.h"
 #include "lf/lfrecords.h"
 #include "sessionfixture.h"
@@ -48,11 +50,13 @@ struct ScriptedEngine {
     std::map<uint32_t, uint16_t> results;
     std::vector<uint32_t> commands;
     std::vector<std::vector<uint8_t>> socketStates;
+    std::function<void(uint32_t command)> during; /* what happens while a command runs; none nothing */
 };
 static ScriptedEngine engine;
 static uint16_t scriptedCommand(uint32_t command, uintptr_t arg, uint8_t, uint8_t)
 {
     engine.commands.push_back(command);
+    if (engine.during) engine.during(command);
     if (command == DF_DO_SOCKET_STATE) {
         const uint8_t *b = (const uint8_t *)arg;
         engine.socketStates.push_back({b[0], b[1], b[2]});
@@ -144,6 +148,53 @@ TEST_F(SessionController, SystemTestSeesFailuresAndSocketStatesReachTheProgramme
     session->UpdateSocketDisplayAndProgrammer(false, false, true);
     EXPECT_EQ(engine.socketStates,
               (std::vector<std::vector<uint8_t>>{{1, 0, 2}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
+}
+
+TEST_F(SessionController, CancelledOperationLeavesTheDeviceCommandsAsTheyWere)
+{
+    MakeGang(1, 2);
+    dcCommandState state;
+    state.session = session;
+    state.statusText = [](const char *) {};
+    state.enableButton = [](uint32_t, uint32_t, bool) { return true; };
+    /* a part the device commands take: a LOF design of a known family and part type */
+    lfReset();
+    uint32_t h = lfNewHeader();
+    lfHeader_FamilyBaseType[h] = 3;
+    lfHeader_PartBaseType[h] = 10;
+    lfHeader_QR_LofRev[h] = 1010;
+    dfInfo_LofFile[dfCurrentInfo()] = 1;
+    auto run = [&](uint32_t id) {
+        dcRunCommand(state, id);
+        return state.flags[DC_GROUP_DEVICE];
+    };
+    struct Case {
+        const char *what;
+        uint32_t id, command;   /* the command chosen and the engine's command it runs */
+        uint16_t result;
+        bool stop;              /* Stop chosen while the engine runs */
+        bool failedBefore;      /* a System Test had failed before */
+        bool deviceAfter;       /* Program Device, Test Device and Read Silicon Sig enabled afterwards */
+    } cases[] = {
+        {"System Test passed", DC_ID_SYSTEM_TEST, 14, 0, false, false, true},
+        {"System Test failed", DC_ID_SYSTEM_TEST, 14, 7, false, false, false},
+        {"System Test cancelled at a question", DC_ID_SYSTEM_TEST, 14, 4, false, false, true},
+        {"System Test stopped", DC_ID_SYSTEM_TEST, 14, 7, true, false, true},
+        {"System Test cancelled after a failed one", DC_ID_SYSTEM_TEST, 14, 4, false, true, false},
+        {"System Test passed after a failed one", DC_ID_SYSTEM_TEST, 14, 0, false, true, true},
+        {"Read Silicon Sig cancelled after a failed System Test", DC_ID_READ_SILSIG, 5, 4, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        session->m_bFailureSeen = c.failedBefore;
+        engine.results = {{c.command, c.result}};
+        engine.during = [&](uint32_t command) {
+            if (c.stop && command == c.command) session->m_bStop = 1;
+        };
+        EXPECT_EQ(run(c.id), c.deviceAfter);
+        EXPECT_EQ(state.flags[DC_GROUP_GENERAL], true) << "System Test itself stays available";
+    }
+    engine.during = nullptr;
 }
 
 TEST_F(SessionController, FailedOpenRefusesEveryOperationButTheDumps)

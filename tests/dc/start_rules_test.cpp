@@ -98,6 +98,12 @@ TEST_F(StartRules, LogGoesToTheFirstFolderWhereTheFileCanBeMade)
     ASSERT_TRUE(dcChooseLogFolder("fenx.log"));
     EXPECT_EQ(fs::current_path().string(), bin);
     EXPECT_EQ(testReadFile(bin + "/fenx.log").find("old run"), std::string::npos);
+    /* the log stays where it was made when the current folder changes (a file dialog, a design's folder) */
+    EXPECT_EQ(std::string(utLogFileName), bin + "/fenx.log");
+    fs::current_path(temp);
+    utLogPrintf("after the move\n");
+    EXPECT_NE(testReadFile(bin + "/fenx.log").find("after the move"), std::string::npos);
+    EXPECT_EQ(testReadFile(temp + "/fenx.log").find("after the move"), std::string::npos);
     unsetenv("temp");
 }
 

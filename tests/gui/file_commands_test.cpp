@@ -274,13 +274,56 @@ TEST_F(FileCommands, DesignNamedOnTheCommandLineOpensAndOneThatDoesNotEndsTheSta
         EXPECT_EQ(app.State().designOpen, 1u);
         EXPECT_EQ(app.State().designPath, path);
         EXPECT_NE(programmingView(app), nullptr);
-        /* the Open dialog still ends the start-up */
-        EXPECT_EQ(filters.size(), 1u);
+        /* the design is opened: no Open dialog follows it */
+        EXPECT_TRUE(filters.empty());
         app.ExitInstance();
     }
+    {
+        /* a relative path is the start folder's, not the folder the file dialogs remember, which holds a
+           design of the same name */
+        std::string other = lof("last/cmd/design.lof");
+        utIniSetString("system", "last_dir", (testFolder() + "/last").c_str());
+        fs::current_path(testFolder());
+        CdcApp app;
+        ASSERT_TRUE(start(app, {"cmd/design.lof"}));
+        EXPECT_EQ(app.State().designPath, path);
+        EXPECT_NE(app.State().designPath, other);
+        EXPECT_TRUE(filters.empty());
+        app.ExitInstance();
+    }
+    fs::current_path(testFolder());
     CdcApp app;
     EXPECT_FALSE(start(app, {QString::fromStdString(testFolder() + "/cmd/missing.lof")}));
     EXPECT_EQ(app.State().designOpen, 0u);
+    app.ExitInstance();
+}
+
+TEST_F(FileCommands, ChipFileWhoseArchitectureIsMissingEndsTheOpenNamingTheFile)
+{
+    /* the routed FNX6R11 design; the installation's data folder has no architecture file of the part */
+    utIniSetBool("programmer", "AdvancedInstall", true);
+    std::string chip = testFolder() + "/chip/design.chp";
+    fs::create_directories(testFolder() + "/chip");
+    fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/fnx6r11_open.chp", chip);
+    ASSERT_FALSE(fs::exists(data + "/FNX6R11.bin") || fs::exists(data + "/fnx6r11.bin"));
+    fileAnswers = {chip};
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    settle();
+    /* one message: the file and why it could not be read */
+    ASSERT_EQ(shown.size(), 1u) << shown.back();
+    const std::string head = "sq2Init: Cannot load architecture " + data, tail = ".bin: No such file or directory";
+    EXPECT_EQ(shown[0].rfind(head, 0), 0u) << shown[0];
+    ASSERT_GE(shown[0].size(), tail.size());
+    EXPECT_EQ(shown[0].substr(shown[0].size() - tail.size()), tail) << shown[0];
+    EXPECT_NE(QString::fromStdString(shown[0]).indexOf("fnx6r11", 0, Qt::CaseInsensitive), -1) << shown[0];
+    /* no programmer prompt: the line was never tried; the design is not open, and no Open dialog pops up */
+    EXPECT_FALSE(wasShown("Retry initialization?"));
+    EXPECT_EQ(app.State().designOpen, 0u);
+    EXPECT_TRUE(startView(app));
+    EXPECT_EQ(filters.size(), 1u);
+    /* the design's log holds the message */
+    EXPECT_NE(testReadFile(testFolder() + "/chip/design.zpr").find(head), std::string::npos);
     app.ExitInstance();
 }
 
@@ -354,17 +397,18 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
         const char *editor;     /* "Tools"/"TextEditor": "" none, "./x" x in the test folder */
         const char *deviceLog;  /* a device log written beside the design first; null none */
         const char *argument;   /* what the editor gets; null: not started */
-        const char *message;    /* the last text shown; null none */
+        const char *message;    /* the one text shown (a launch failure: its start, the command line follows);
+                                   null none */
     } cases[] = {
         {DC_ID_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
         {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, "File does not exists"},
         {DC_ID_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
-        {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "Unable to open file"},
+        {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "UT1000: Failed to launch program "},
         /* without the key, the desktop's program for the file */
         {DC_ID_VIEW_ZPR, "", nullptr, "my blink;x.zpr", nullptr},
         {DC_ID_VIEW_PRG, "", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
         /* a program the PATH does not hold */
-        {DC_ID_VIEW_ZPR, "notepad.exe", nullptr, nullptr, "Unable to open file"},
+        {DC_ID_VIEW_ZPR, "notepad.exe", nullptr, nullptr, "UT1000: Failed to launch program "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
@@ -384,9 +428,13 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
             EXPECT_EQ(awaitLines(args), std::vector<std::string>{c.argument});
         else
             EXPECT_FALSE(fs::exists(args));
-        if (c.message) {
-            ASSERT_FALSE(shown.empty());
-            EXPECT_EQ(shown.back(), c.message);
+        if (c.message && std::string(c.message).rfind("UT1000", 0) == 0) {
+            /* one message, naming the editor that could not start; no second one */
+            ASSERT_EQ(shown.size(), 1u) << shown.back();
+            EXPECT_EQ(shown[0], std::string(c.message) + program + " \"my blink;x.zpr\" - Error 2");
+        } else if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], c.message);
         } else {
             EXPECT_TRUE(shown.empty()) << shown.front();
         }

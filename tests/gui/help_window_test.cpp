@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QWindow>
@@ -129,5 +130,54 @@ TEST_F(HelpWindow, ContextHelpOnAToolBarButtonOpensItsSection)
     EXPECT_EQ(qtHelpWindow()->Keyword(), "Program Device");
     EXPECT_GT(scrolled(), 0);
     EXPECT_TRUE(shown.empty()) << shown.front();
+    app.ExitInstance();
+}
+
+/*
+** The help text and the frame's accelerators name the same keys: Help
+** Topics Ctrl+F1 and context help Ctrl+Shift+F1, and each key the help
+** names for a command is that command's key in the frame.
+*/
+TEST_F(HelpWindow, HelpTextAndAcceleratorsNameTheSameKeys)
+{
+    const std::string help = testReadFile(std::string(FENNIC_SOURCE_DATA) + "/RMA.html");
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    struct Case {
+        const char *phrase; /* where the help names the key */
+        const char *key;
+        int id;
+    } cases[] = {
+        {"Help Topics (Ctrl+F1)", "Ctrl+F1", 57667},
+        {"The Help button (Ctrl+Shift+F1)", "Ctrl+Shift+F1", 57669},
+        {"<b>File, Open</b> (Ctrl+O)", "Ctrl+O", 57601},
+        {"<b>File, Close</b> (Ctrl+E)", "Ctrl+E", 32774},
+        {"<p>(Ctrl+P) Checks that each socket", "Ctrl+P", 32775},
+        {"<p>(Ctrl+T) Tests programmed devices", "Ctrl+T", 32776},
+        {"<p>(Ctrl+Y) Tests the programmers", "Ctrl+Y", 32777},
+        {"<p>(Ctrl+R) Reads the silicon signature", "Ctrl+R", 32778},
+    };
+    QStringList named;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.phrase);
+        EXPECT_NE(help.find(c.phrase), std::string::npos);
+        QAction *a = app.Frame()->acceleratorAction(c.id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.key)));
+        EXPECT_EQ(a->data().toInt(), c.id);
+        /* the key works in the frame whether or not a tool bar shows */
+        EXPECT_TRUE(a->isEnabled());
+        EXPECT_FALSE(a->associatedObjects().isEmpty());
+        named << c.key;
+    }
+    /* the help names no key beyond these */
+    QRegularExpression key("\\((Ctrl\\+[A-Za-z0-9+]+)\\)");
+    for (auto m = key.globalMatch(QString::fromStdString(help)); m.hasNext();) {
+        QString k = m.next().captured(1);
+        EXPECT_TRUE(named.contains(k)) << k.toStdString();
+    }
+    /* the context-help key starts context help */
+    app.Frame()->acceleratorAction(57669)->trigger();
+    EXPECT_TRUE(qtContextHelpActive());
     app.ExitInstance();
 }

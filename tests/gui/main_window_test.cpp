@@ -168,11 +168,14 @@ TEST_F(Window, ClockPaneAndFrameSizeFromTheFont)
         << frame.ClockText().toStdString();
     QFontMetrics fm(QApplication::font());
     int line = fm.ascent() + fm.descent() + fm.leading() / 3;
-    EXPECT_EQ(frame.maximumWidth(), 105 * fm.averageCharWidth());
-    EXPECT_EQ(frame.maximumHeight(), 44 * line);
+    EXPECT_EQ(frame.size(), QSize(105 * fm.averageCharWidth(), 44 * line));
     setMode(false, 1);
     CdcFrame debugFrame;
-    EXPECT_EQ(debugFrame.maximumHeight(), 46 * line);
+    EXPECT_EQ(debugFrame.height(), 46 * line);
+    /* the font's size is where the frame starts, not a limit: it can be enlarged */
+    EXPECT_EQ(debugFrame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    debugFrame.resize(debugFrame.width() + 200, debugFrame.height() + 100);
+    EXPECT_EQ(debugFrame.height(), 46 * line + 100);
 }
 
 TEST_F(Window, PlacementIsWrittenAtCloseAndReadAtTheFirstShow)

@@ -129,6 +129,9 @@ protected:
 
 TEST_F(ProgrammingView, ControlsAndPanelsSitWhereTheLayoutPutsThem)
 {
+    /* a view smaller than the layout's least size scrolls it */
+    v().resize(300, 200);
+    QCoreApplication::processEvents();
     dcViewRect at[DC_VIEW_CONTROLS];
     dcViewLayout(v().CharWidth(), v().LineHeight(), v().Extent().width, at);
     EXPECT_EQ(v().Canvas()->size(), QSize(v().Extent().width, v().Extent().height));
@@ -155,9 +158,21 @@ TEST_F(ProgrammingView, ControlsAndPanelsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(v().PanelCaption(k)->geometry(), Rect(captions[k])) << k;
         EXPECT_TRUE(v().LampColumn(k)->isHidden()) << k;
     }
-    /* resizing scrolls the view; nothing stretches */
-    v().resize(300, 200);
+    /* a larger view stretches the layout: the groups and bars take the width, the screen log the height */
+    const QRect log = v().ScreenLogEdit()->geometry(), meter = v().CompletionMeter()->geometry();
+    v().resize(v().Extent().width + 400, v().Extent().height + 300);
+    QCoreApplication::processEvents();
+    const QSize canvas = v().Canvas()->size();
+    EXPECT_GT(canvas.width(), v().Extent().width);
+    EXPECT_GT(canvas.height(), v().Extent().height);
+    dcViewLayout(v().CharWidth(), v().LineHeight(), canvas.width(), at);
     EXPECT_EQ(v().SocketInfoGroup()->geometry(), Rect(at[DC_VIEW_SSI_GROUP]));
+    EXPECT_EQ(v().SignatureGroup()->geometry(), Rect(at[DC_VIEW_DSSI_GROUP]));
+    EXPECT_EQ(v().ScreenLogEdit()->height(), log.height() + canvas.height() - v().Extent().height);
+    EXPECT_EQ(v().CompletionMeter()->y(), meter.y() + canvas.height() - v().Extent().height);
+    EXPECT_GT(v().SocketInfoGroup()->Label(0)->width(), 0);
+    EXPECT_EQ(v().SocketInfoGroup()->Label(0)->width(),
+              v().SocketInfoGroup()->width() - 4 * v().CharWidth()) << "the rows follow their group";
 }
 
 TEST_F(ProgrammingView, ReadyToProgramShowsThePanelsOfTheProgrammersFound)

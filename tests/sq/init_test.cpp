@@ -195,6 +195,12 @@ TEST_F(SqInit, RefusedBinFileIsAnError)
         EXPECT_UT_ERROR(sqInit(), "sq2Init: Cannot load architecture " + folderPath("FNX6A10"));
         EXPECT_EQ(sqSequencerBlock.Init, 0) << "the module is ended";
     }
+    /* a file that is not there: one message, with the file's name and the reason */
+    std::filesystem::remove(testFolder() + "/FNX6A10.bin");
+    testClearMessages();
+    EXPECT_UT_ERROR(sqInit(), "sq2Init: Cannot load architecture " + folderPath("FNX6A10") +
+                                  ": No such file or directory");
+    EXPECT_EQ(testMessages().size(), 1u);
 }
 
 TEST_F(SqInit, EntriesDispatchOnTheFamily)

@@ -1,0 +1,130 @@
+/*
+** exit_status_test.cpp -- the program's exit status: its main entry runs
+** in this process on Qt's offscreen platform over an installation made in
+** the test's folder (win.ini names a copy of the built data folder).  A
+** start-up that fails ends with a status that is not 0, and so does a
+** fatal exit that ends a command; File > Exit ends with 0
+** (program_run_test.cpp).
+*/
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dc/dchooks.h"
+#include "dd/ddrutil.h"
+#include "gui/qtapp.h"
+#include "gui/qtframe.h"
+#include "lofwriter.h"
+#include "testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* Chooses File Open once the frame shows (from the application's constructor on). */
+void openOnceShown(void)
+{
+    QTimer *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        CdcFrame *frame = dcTheApp() ? dcTheApp()->Frame() : nullptr;
+        if (!frame || !frame->isVisible()) return;
+        timer->stop();
+        frame->menuAction(57601)->trigger();
+    });
+    timer->start(20);
+}
+
+class ExitStatus : public ::testing::Test {
+protected:
+    std::string folder, data, winIni;
+    std::vector<std::string> shown;   /* every box and question, in order */
+    std::string openAnswer;           /* what the Open dialog chooses after the start-up's; "" Cancel */
+    int opens = 0;                    /* Open dialogs asked for */
+
+    void SetUp() override
+    {
+        folder = testFolder();
+        data = folder + "/data";
+        fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
+        winIni = getenv("FENNIC_WININI");
+        testWriteFile(winIni, "[fenx]\r\nini-path=" + data + "\r\n");
+        utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
+        utIniSetString("Paths", "DBM Header", data.c_str());
+        for (const char *port : {"COM1", "COM2"}) utIniSetString("Ports", port, (folder + "/no-port").c_str());
+    }
+    void TearDown() override
+    {
+        dcHost = {};
+        testInstallCallbacks();
+    }
+    /* The prompts: every box recorded, questions answered no (the program's end clears them: set per run). */
+    void answerPrompts(void)
+    {
+        dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
+        dcHost.yesNo = [this](const char *text) {
+            shown.push_back(text);
+            return false;
+        };
+        dcHost.okCancel = dcHost.yesNo;
+        /* the start-up's Open dialog is cancelled; the next one chooses openAnswer */
+        dcHost.promptFile = [this](bool, const char *, const char *, const char *) {
+            return ++opens == 1 ? std::string() : openAnswer;
+        };
+        dcHost.runDialog = [](int) { return false; };
+    }
+    /* The program as build/app/fennic runs it, with the arguments after its name. */
+    int runProgram(const std::vector<std::string> &arguments)
+    {
+        answerPrompts();
+        static std::vector<std::string> words;
+        static std::vector<char *> argv;
+        words = {"fennic"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        argv.clear();
+        for (std::string &w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int argc = (int)words.size();
+        return dcRunApplication(argc, argv.data());
+    }
+    bool wasShown(const std::string &text) const
+    {
+        for (const std::string &s : shown)
+            if (s == text) return true;
+        return false;
+    }
+};
+
+TEST_F(ExitStatus, FailedStartUpEndsWithStatusOne)
+{
+    EXPECT_EQ(runProgram({folder + "/missing.lof"}), 1) << "a design on the command line that cannot be opened";
+    /* no data folder: win.ini names one that is not there */
+    testWriteFile(winIni, "[fenx]\r\nini-path=" + folder + "/gone\r\n");
+    shown.clear();
+    EXPECT_EQ(runProgram({}), 1) << "no data folder";
+    EXPECT_FALSE(shown.empty()) << "the missing file is reported";
+}
+
+TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
+{
+    /* the obsolete-feature list names a feature the design's first line has: File Open ends the program */
+    fs::create_directories(folder + "/reject");
+    testWriteFile(folder + "/reject/torbelsig.ini", "TORBELSIG\nzebold\nEND\n");
+    testWriteFile(winIni, "[fenx]\r\nini-path=" + data + "\r\n[SOFTWARE\\Halvorn\\KXDir]\r\nRejectDir=" + folder +
+                              "/reject/\r\n");
+    openAnswer = folder + "/design.lof";
+    testWriteFile(openAnswer, "zebold " + testLofFile(testLofBody(testFixtureLof())));
+    qAddPreRoutine(openOnceShown);
+    EXPECT_EQ(runProgram({}), 255);
+    EXPECT_EQ(opens, 2) << "File Open chosen from the running window";
+    EXPECT_TRUE(wasShown("DCxxxx: Warning on zebold\nAn obsolete feature found in the Chip or LOF file.\n"
+                         "Please run the tools on a newer Vesmark before programming!\n"
+                         "Update your Vesmark and generate Chip or LOF file again.\n\n"
+                         "Press the OK button to exit Fennic!"));
+}
+
+} // namespace
