@@ -143,6 +143,7 @@ void dfSetLongTimeouts(void)
 */
 bool dfPurgeComm(void)
 {
+    if (dfLost) return false; /* a line that is gone was told once */
     bool ok = true;
     if (!plSerialDrain(dfComHandle)) {
         utWarning("DF0409: Comport output buffers could not be emptied");
@@ -158,6 +159,7 @@ bool dfPurgeComm(void)
 bool dfPurgeRecv(void)
 {
     if (plSerialFlush(dfComHandle, true)) return true;
+    if (dfLost) return false;
     utWarning("DF0411: Comport receive buffers could not be emptied");
     return false;
 }

@@ -101,6 +101,8 @@ uint32_t dfReportStatus(uint32_t code)
     uint32_t info = dfCurrentInfo();
     bool ending = dfLineLostInOperation();
     if (ending && (code & 0xF0000000u) == DF_STATUS_QUESTION) return 0;
+    /* a step that judged every socket of the gang gives a retired programmer's sockets their reason back */
+    if ((code & 0xF0000000u) == DF_STATUS_END) dfKeepRetiredVerdicts();
     if (info != DF_NONE) dfInfo_UpdateCommand[info] = code;
     if (!dfEventSlot) {
         dfNotSet();

@@ -17,8 +17,10 @@
 
 #include "dc/dcsession.h"
 #include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfevents.h"
 #include "df/dfflow.h"
+#include "df/dfprogram.h"
 #include "df/dfsetup.h"
 #include "df/dfvalid.h"
 #include "flowgangfixture.h"
@@ -316,6 +318,11 @@ TEST_F(SessionOverFlows, AProgrammerRetiredAtAJudgingStepFailsItsSocketsAndTheOt
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+        /* the Icc check only where it is the step (its settles are long); a silent read ends after 1 s */
+        bool icc = c.step == 0x11;
+        utIniSetBool("programmer", "DisableIccCheck", !icc);
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
         session->actAtStep = c.step;
         session->act = [&] { gsPullProgrammer(sim, 1); };
         EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
@@ -323,7 +330,7 @@ TEST_F(SessionOverFlows, AProgrammerRetiredAtAJudgingStepFailsItsSocketsAndTheOt
         EXPECT_TRUE(shown("    Programmer B, socket 1: Programmer not answering\n")) << view.text();
         EXPECT_TRUE(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
                            "part in this operation"));
-        EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_ICC_PASSED);
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], icc ? DF_REASON_ICC_PASSED : DF_REASON_PROG_PASSED);
         EXPECT_EQ(dfDut_NumPartsPassed[dut(0, 0)], 1u);
         EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
         EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_NOT_ANSWERING);
@@ -353,10 +360,14 @@ TEST_F(SessionOverFlows, ALineThatGoesDuringSystemTestEndsItOnceWithThePortAndTh
     EXPECT_FALSE(run(DC_WORK_SYSTEM_TEST)) << view.text();
     ASSERT_EQ(view.prompts.size(), 1u) << view.lastPrompt();
     EXPECT_EQ(view.prompts[0].text, "Please remove all devices from sockets.");
-    const char *gone = "DF0413: Could not write to comport - error: 0x5 - COM1: Input/output error: the line to "
-                       "the programmers is gone";
-    EXPECT_EQ(warnings(), std::vector<std::string>{gone});
-    EXPECT_TRUE(shown(std::string("\n    ") + gone)) << view.text();
+    /* one message, from the write or the read that failed first */
+    ASSERT_EQ(warnings().size(), 1u) << warnings().back();
+    std::string gone = warnings()[0];
+    EXPECT_TRUE(gone.rfind("DF0413: Could not write to comport - error: 0x5", 0) == 0 ||
+                gone.rfind("DF0415:  Comport Error - No data dataReceived 0 - error: 0x5", 0) == 0)
+        << gone;
+    EXPECT_NE(gone.find(" - COM1: Input/output error: the line to the programmers is gone"), std::string::npos) << gone;
+    EXPECT_TRUE(shown("\n    " + gone)) << view.text();
     for (uint32_t p : {0u, 1u}) {
         EXPECT_EQ(dfProg_NotAnswering[dfGetProgByIndex(p)], 1);
         EXPECT_EQ(dfDut_Passed[dut(p, 0)], 0);
