@@ -636,6 +636,8 @@ static void gsHostByte(gsSim *s, uint8_t b)
     if (gsSigByte(s, b, true)) return;
     if (gsCheckByte(s, b, true)) return;
     if (gsAtvgByte(s, b, true)) return;
+    if (s->active && !s->steps.empty() && s->owner >= 0 && s->gang[(size_t)s->owner].pulled)
+        s->active = false; /* a programmer pulled in the middle of its stream clocks nothing more */
     if (s->active && !s->steps.empty()) {
         const gsStep &step = s->steps[s->pos];
         if (step.expect < 0 || step.expect == b) {

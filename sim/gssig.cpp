@@ -366,6 +366,10 @@ bool gsSigByte(gsSim *s, uint8_t b, bool midExchange)
 {
     if (gsOtherLinkSync(s, b)) return true;
     gsSigPhase phase = s->sig.phase;
+    if (phase == gsSigClocked && s->sig.clockedOwner >= 0 && s->gang[(size_t)s->sig.clockedOwner].pulled) {
+        /* a programmer pulled in the middle of its report clocks nothing: the byte is for the others */
+        s->sig.phase = phase = gsSigReady;
+    }
     if (phase != gsSigIdle && phase != gsSigReady) {
         if (phase == gsSigHeader && s->sig.command == 0xE2 && s->sig.at == 0 && b != GS_HIGH_PASS &&
             b != GS_LOW_PASS) {

@@ -19,6 +19,7 @@
 #include "dc/dcdoc.h"
 #include "dc/dcreasons.h"
 #include "dd/ddrutil.h"
+#include "df/dfcomm.h"
 #include "df/dfdebugops.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
@@ -372,11 +373,21 @@ void CdcSession::RunOperation(void)
     }
     if (result != 0) completed = false;
     if (cancelled || result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
+    NoteLostLine();
     SetStatusText(nullptr);
     if (completed) {
         LogTimeStamp();
         ReportOperationResult(nullptr);
     }
+}
+
+/* The line to the programmers went during the operation: the screen log says so, once, with the engine's report. */
+void CdcSession::NoteLostLine(void)
+{
+    const char *text = dfLineLostText();
+    if (text[0] == 0) return;
+    std::string line = std::string("\r\n    ") + text;
+    AddLogText(line.c_str(), true);
 }
 
 void CdcSession::ReadSiliconSignature(void)
@@ -395,6 +406,7 @@ void CdcSession::ReadSiliconSignature(void)
     } else {
         m_bShowSigInfo = 0;
     }
+    NoteLostLine();
     SetStatusText(nullptr);
 }
 

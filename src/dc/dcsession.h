@@ -145,6 +145,7 @@ public:
     void ShowNotReady(void);
     void RunOperation(void);
     void ReadSiliconSignature(void);
+    void NoteLostLine(void); /* the screen log's line when the line to the programmers went */
     int32_t OnStatusEvent(void);
     void LogTimeStamp(void);
 

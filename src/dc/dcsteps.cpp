@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dc/dcreasons.h"
 #include "dc/dcsession.h"
 #include "dd/ddrutil.h"
 #include "df/dfrecords.h"
@@ -115,6 +116,23 @@ static uint32_t dcUpdateCommand(void)
 
 /* ---- programmer lists ---- */
 
+/*
+** The engine's own failures: the run did not complete, its results were
+** not read, the programmer stopped answering, or the programmer failed
+** (205 to 208).  The device was not found faulty by the step: the socket
+** fails for the rest of the operation and its line shows the reason's
+** text, and the step's verdict on the other sockets goes on as if the
+** socket were not there, as the operator was told when the programmer
+** was retired.  No check's failure message names these sockets.
+*/
+static bool dcEngineFailure(uint8_t reason) { return reason >= 205 && reason <= 208; }
+
+/* A socket in use that the step found failed (an engine failure aside). */
+static bool dcFailedByStep(uint32_t d)
+{
+    return dfDut_InUse[d] && !dfDut_Passed[d] && !dcEngineFailure(dfDut_Reason[d]);
+}
+
 /* Walks every socket of every programmer of the current context, in chain order. */
 template <typename F> static void dcEachSocket(F f)
 {
@@ -140,7 +158,7 @@ static std::string ListFailedProgrammers(uint8_t *reason)
     if (info == DF_NONE) return list;
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if (dfDut_InUse[d] && !dfDut_Passed[d]) {
+            if (dcFailedByStep(d)) {
                 list += dcProgLetter(p);
                 list += ", ";
                 if (reason) *reason = dfDut_Reason[d];
@@ -184,8 +202,26 @@ static const char *dcDeviceWord(void)
 static bool dcAnyFailedInUse(void)
 {
     bool failed = false;
-    dcEachSocket([&](uint32_t, uint32_t d) { failed |= dfDut_InUse[d] && !dfDut_Passed[d]; });
+    dcEachSocket([&](uint32_t, uint32_t d) { failed |= dcFailedByStep(d); });
     return failed;
+}
+
+/*
+** The end of a step that judges the sockets, before its failure message:
+** true with *answer when it ends here.  Nothing failed by the step: go on
+** (1) while a socket is live, else stop (0): only the engine's failures
+** are left, and the operator was told of them.
+*/
+static bool dcEndsWithoutFailure(int32_t *answer)
+{
+    if (dcAnyFailedInUse()) return false;
+    bool live = false, engine = false;
+    dcEachSocket([&](uint32_t, uint32_t d) {
+        live |= dfDut_InUse[d] && dfDut_Passed[d];
+        engine |= dfDut_InUse[d] && !dfDut_Passed[d];
+    });
+    *answer = live || !engine ? 1 : 0;
+    return true;
 }
 
 static bool dcAnyNotPassed(void)
@@ -321,7 +357,8 @@ int32_t CdcSession::EndDiagnostics(bool adapter)
 static int32_t dcEndWithFailedList(CdcSession &s, const char *format)
 {
     s.LogSocketResults(false, true, "Passed", "Failed");
-    if (!dcAnyFailedInUse()) return 1;
+    int32_t answer;
+    if (dcEndsWithoutFailure(&answer)) return answer;
     std::string list = ListFailedProgrammers(nullptr);
     char text[1024];
     snprintf(text, sizeof text, format, dcProgWord(list), list.c_str());
@@ -360,7 +397,8 @@ static int32_t dcContinueOrStop(CdcSession &s, std::string text)
 int32_t CdcSession::EndContinuityVpp(void)
 {
     LogSocketResults(false, true, "Passed", "Failed");
-    if (!dcAnyFailedInUse()) return 1;
+    int32_t answer;
+    if (dcEndsWithoutFailure(&answer)) return answer;
     std::string list = ListFailedProgrammers(nullptr);
     char text[1024];
     snprintf(text, sizeof text, "%s %s failed during the\nContinuity Vpp check.\n", dcProgWord(list), list.c_str());
@@ -379,7 +417,8 @@ int32_t CdcSession::EndBlankCheck(void)
     } else {
         utExit("DCxxxx:  unknown m_nWorkType 0x%X", (unsigned)m_nWorkType);
     }
-    if (!dcAnyFailedInUse()) return 1;
+    int32_t answer;
+    if (dcEndsWithoutFailure(&answer)) return answer;
     std::string list = ListFailedProgrammers(nullptr);
     char text[1024];
     snprintf(text, sizeof text, format, dcProgWord(list), list.c_str(), dcDeviceWord());
@@ -394,7 +433,8 @@ int32_t CdcSession::EndPreSignature(void)
         dcEachSocket([&](uint32_t, uint32_t d) { anyPassed |= dfDut_InUse[d] && dfDut_Passed[d]; });
         return anyPassed ? 1 : 0;
     }
-    if (!dcAnyFailedInUse()) return 1;
+    int32_t answer;
+    if (dcEndsWithoutFailure(&answer)) return answer;
     std::string list = ListFailedProgrammers(nullptr);
     char text[1024];
     snprintf(text, sizeof text,
@@ -411,7 +451,8 @@ int32_t CdcSession::EndPreSignature(void)
 int32_t CdcSession::EndValidation(void)
 {
     LogSocketResults(false, m_nWorkType != DC_WORK_TEST, "Passed", "Failed");
-    if (!dcAnyFailedInUse()) return 1;
+    int32_t answer;
+    if (dcEndsWithoutFailure(&answer)) return answer;
     uint8_t reason = 0;
     std::string list = ListFailedProgrammers(&reason);
     const char *word = dcProgWord(list);
@@ -473,6 +514,9 @@ void CdcSession::LogSocketResults(bool withLink, bool markEmpty, const char *pas
             snprintf(line, sizeof line, "    Programmer %c, socket %d: Has no device", letter, dfDut_Number[d]);
         else if (dfDut_Passed[d])
             snprintf(line, sizeof line, "    Programmer %c, socket %d: %s", letter, dfDut_Number[d], passText);
+        else if (dcEngineFailure(dfDut_Reason[d]))
+            snprintf(line, sizeof line, "    Programmer %c, socket %d: %s", letter, dfDut_Number[d],
+                     ReasonText(dfDut_Reason[d]));
         else if (!withLink)
             snprintf(line, sizeof line, "    Programmer %c, socket %d: %s", letter, dfDut_Number[d], failText);
         else

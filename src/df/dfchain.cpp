@@ -5,6 +5,7 @@
 #include "df/dfchain.h"
 
 #include <cstdarg>
+#include <vector>
 
 #include "db/dboptions.h"
 #include "db/dbtables.h"
@@ -19,11 +20,13 @@
 #define DF_STEP_FIND 0x01u      /* step: find and count the programmers */
 #define DF_SEARCH_RANGE (DF_SEARCH_IDS + DF_MAX_PROGS) /* progress scale of a search */
 #define DF_FAST_FORCED 9u       /* the fast search's count that forces the one-by-one search */
+#define DF_TALK_SETTLE_MS 20u   /* after a repeated talk: a late reply still on its way arrives */
 
 uint8_t dfLastFoundNone;
 static uint16_t dfFoundIds[DF_MAX_PROGS];
 static uint16_t dfFoundCount;
 static bool dfInOperation;            /* a device operation runs: programmers that stop answering retire */
+static std::vector<uint32_t> dfRetiredDuts; /* the sockets this operation's retirements failed */
 static uint32_t dfAddressed = DF_NONE; /* the programmer the last select or talk addressed */
 
 static uint32_t dfLinearIds = DF_SEARCH_IDS; /* ids the one-by-one search probes */
@@ -395,6 +398,23 @@ static void dfAddress(uint32_t prog)
     dfAddressed = prog;
 }
 
+/*
+** The one repeat of a talk that got a wrong byte or none: what came is
+** emptied and 0xD9 goes out again.  A byte that came late may still be on
+** its way behind the repeat's 0xAA, so the receive side settles and is
+** emptied once more before the exchange goes on.  Not repeated when the
+** programmer was retired by its silent reads meanwhile or the line is gone.
+*/
+static bool dfTalkAgain(uint32_t prog)
+{
+    if (dfProg_NotAnswering[prog] || dfComLost()) return false;
+    dfPurgeRecv();
+    if (dfSendRecv(DF_CMD_TALK) != DF_ACK) return false;
+    hkDelayMs(DF_TALK_SETTLE_MS);
+    dfPurgeRecv();
+    return true;
+}
+
 bool dfTalk(uint32_t prog)
 {
     if (dfRefuseRetired(prog)) return false;
@@ -410,6 +430,7 @@ bool dfTalk(uint32_t prog)
     dfPurgeRecv();
     bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
                            (int)dfProg_HwId[prog], dfGangLetter(prog));
+    if (!ok && dfInOperation) ok = dfTalkAgain(prog);
     dfProg_IsTalking[prog] = ok;
     if (!ok && dfInOperation) dfRetireProgrammer(prog);
     return ok;
@@ -451,10 +472,8 @@ bool dfSleep(uint32_t prog)
         return false;
     }
     if (!dfSendExpect(DF_CMD_SLEEP, DF_ACK, "DF0306: Error programmer %d-%c is not talking", id, letter) ||
-        !dfSendExpect(dfProg_GangId[prog], DF_ACK, "DF0307: Error programmer %d-%c is not talking", id, letter)) {
-        if (dfInOperation && !dfMuted()) dfRetireProgrammer(prog);
+        !dfSendExpect(dfProg_GangId[prog], DF_ACK, "DF0307: Error programmer %d-%c is not talking", id, letter))
         return false;
-    }
     dfProg_IsSleep[prog] = 1;
     dfProg_IsTalking[prog] = 0;
     if (dfAddressed == prog) dfAddressed = DF_NONE;
@@ -482,8 +501,6 @@ bool dfWake(uint32_t prog)
     for (int i = 0; i < 4; i++) dfPurgeRecv();
     if (dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter))
         dfProg_IsSleep[prog] = 0;
-    else if (dfInOperation)
-        dfRetireProgrammer(prog);
     dfDeselectAll();
     return true;
 }
@@ -506,6 +523,8 @@ void dfDeselectAll(void)
 void dfSetOperationActive(bool active)
 {
     dfInOperation = active;
+    if (active) dfBeginOperationLine();
+    dfRetiredDuts.clear();
     dfAddressed = DF_NONE; /* records may have been made again since the last address */
     dfSetMuted(false);
     dfResetSilentReads();
@@ -521,7 +540,8 @@ static bool dfIsProg(uint32_t prog)
 
 bool dfOperationActive(void) { return dfInOperation; }
 
-void dfRetireProgrammer(uint32_t prog)
+/* Retires one programmer; warn: the warning DF0322 names it. */
+static void dfRetire(uint32_t prog, bool warn)
 {
     if (!dfIsProg(prog) || dfProg_NotAnswering[prog]) return;
     dfProg_NotAnswering[prog] = 1;
@@ -531,13 +551,35 @@ void dfRetireProgrammer(uint32_t prog)
     for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
         if (!dfDut_Passed[d]) continue;
         dfDut_Passed[d] = 0;
-        if (dfDut_InUse[d]) dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
+        if (!dfDut_InUse[d]) continue;
+        dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
+        dfRetiredDuts.push_back(d);
     }
-    utWarning("DF0322: Programmer %d-%c is not answering: its sockets fail and it takes no further part in this "
-              "operation",
-              (int)dfProg_HwId[prog], dfGangLetter(prog));
+    if (warn)
+        utWarning("DF0322: Programmer %d-%c is not answering: its sockets fail and it takes no further part in "
+                  "this operation",
+                  (int)dfProg_HwId[prog], dfGangLetter(prog));
     if (dfAddressed == prog) dfSetMuted(true);
     dfResetSilentReads();
+}
+
+void dfRetireProgrammer(uint32_t prog)
+{
+    if (!dfStopSeen()) dfRetire(prog, true);
+}
+
+void dfKeepRetiredVerdicts(void)
+{
+    for (uint32_t d : dfRetiredDuts) {
+        dfDut_Passed[d] = 0;
+        dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
+    }
+}
+
+void dfLineGone(void)
+{
+    if (!dfInOperation) return;
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) dfRetire(p, false);
 }
 
 /*

@@ -97,7 +97,8 @@ bool dfSelectFirst(void);
 /*
 ** Programmers that stop answering.  During a device operation
 ** (dfSetOperationActive true, set by the dispatcher around each one) a
-** programmer that fails a talk, a sleep or a wake, or gives no byte to
+** programmer whose talk fails again after one repeat (the receive side
+** emptied, 0xD9 once more), or that gives no byte to
 ** DF_SILENT_READS_RETIRE reads in a row, is retired (dfRetireProgrammer):
 ** `NotAnswering`, `HasFailed` and `IsDisabled` are set, every socket of it
 ** that had passed fails (a socket in use with DF_REASON_NOT_ANSWERING)
@@ -106,7 +107,8 @@ bool dfSelectFirst(void);
 ** refuse it without a byte, and while it is the addressed programmer the
 ** line is muted (dfSetMuted), so nothing waits on it.  The other
 ** programmers go on.  dfNoteSilentRead is the serial layer's report of a
-** read that got nothing.
+** read that got nothing.  After the operator's Stop (dfStopSeen) nobody is
+** retired: the reads the Stop cut short are the operator's, not silence.
 */
 #define DF_SILENT_READS_RETIRE 8u      /* reads in a row without a byte that retire a programmer */
 #define DF_REASON_NOT_ANSWERING 207u   /* "Programmer not answering" */
@@ -114,6 +116,14 @@ void dfSetOperationActive(bool active);
 bool dfOperationActive(void);
 void dfRetireProgrammer(uint32_t prog);
 void dfNoteSilentRead(void);
+/* The line is gone: during an operation every programmer is retired, without a warning of its own each. */
+void dfLineGone(void);
+/*
+** The sockets a retirement failed keep DF_REASON_NOT_ANSWERING whatever a
+** later step wrote into them (a step that judges every socket of the gang):
+** put back before the results are kept and counted.
+*/
+void dfKeepRetiredVerdicts(void);
 
 /*
 ** Small commands.  dfSetSocketState: bytes gang id, socket index (Number

@@ -48,6 +48,9 @@ static bool dfLost;                    /* a read or write failed since the open 
 static bool dfMute;                    /* the addressed programmer is out of service */
 static uint32_t dfSilentRun;           /* reads in a row without a byte (normal and long modes) */
 static uint32_t dfSilentTotal;         /* reads that waited and got nothing */
+static bool dfStopped;                 /* the operator's Stop ended a wait of this operation */
+static bool dfLostTold;                /* the lost line was reported in this operation */
+static char dfLostText[UT_TEXT_SIZE];  /* that report */
 
 bool dfRecvGotNothing(void) { return dfNothingRead; }
 bool dfComLost(void) { return dfLost; }
@@ -57,6 +60,33 @@ uint32_t dfSilentReadRun(void) { return dfSilentRun; }
 void dfResetSilentReads(void) { dfSilentRun = 0; }
 uint32_t dfSilentReadTotal(void) { return dfSilentTotal; }
 bool dfComPortOpen(void) { return dfComHandle != PL_SERIAL_NONE; }
+bool dfStopSeen(void) { return dfStopped; }
+const char *dfLineLostText(void) { return dfLostTold ? dfLostText : ""; }
+
+void dfBeginOperationLine(void)
+{
+    dfStopped = false;
+    dfLostTold = false;
+    dfLostText[0] = 0;
+}
+
+/*
+** A read or write that failed with a system error: the line is gone.  The
+** first failure of an operation (or since the open) is reported once, with
+** the port and the system's reason; every programmer on the line is
+** retired; later failures stay quiet, since they say nothing new.
+*/
+static void dfLineFailed(const char *what, int error)
+{
+    dfLost = true;
+    if (!dfLostTold) {
+        dfLostTold = true;
+        utSnprintf(dfLostText, sizeof dfLostText, "%s - %s: %s: the line to the programmers is gone", what,
+                   dfComName, strerror(error));
+        utWarning("%s", dfLostText);
+    }
+    dfLineGone();
+}
 
 /*
 ** Applies a mode's times to the port; false when none is open.  A line
@@ -113,6 +143,7 @@ void dfSetLongTimeouts(void)
 */
 bool dfPurgeComm(void)
 {
+    if (dfLost) return false; /* a line that is gone was told once */
     bool ok = true;
     if (!plSerialDrain(dfComHandle)) {
         utWarning("DF0409: Comport output buffers could not be emptied");
@@ -128,6 +159,7 @@ bool dfPurgeComm(void)
 bool dfPurgeRecv(void)
 {
     if (plSerialFlush(dfComHandle, true)) return true;
+    if (dfLost) return false;
     utWarning("DF0411: Comport receive buffers could not be emptied");
     return false;
 }
@@ -135,8 +167,10 @@ bool dfPurgeRecv(void)
 bool dfWaitTxEmpty(void)
 {
     if (plSerialDrain(dfComHandle)) return true;
-    utWarning("DF0411: Wait comm event failed - error: 0x%X", (unsigned)errno);
-    dfLost = true;
+    int error = errno;
+    char what[64];
+    utSnprintf(what, sizeof what, "DF0411: Wait comm event failed - error: 0x%X", (unsigned)error);
+    dfLineFailed(what, error);
     return false;
 }
 
@@ -179,6 +213,7 @@ bool dfOpenComPort(char digit)
         return false;
     }
     dfLost = false;
+    dfBeginOperationLine();
     dfNothingRead = false;
     dfMute = false;
     dfSilentRun = dfSilentTotal = 0;
@@ -220,12 +255,20 @@ bool dfInitComPort(void)
     return dfPurgeComm();
 }
 
+/* A failed write, under its message code. */
+static void dfWriteFailed(const char *code)
+{
+    int error = errno;
+    char what[64];
+    utSnprintf(what, sizeof what, "%s: Could not write to comport - error: 0x%X", code, (unsigned)error);
+    dfLineFailed(what, error);
+}
+
 bool dfSendByte(uint8_t b)
 {
     if (dfMute) return true;
     if (!plSerialWrite(dfComHandle, &b, 1, DF_WRITE_PER_BYTE_MS + DF_WRITE_CONSTANT_MS)) {
-        utWarning("DF0413: Could not write to comport - error: 0x%X", (unsigned)errno);
-        dfLost = true;
+        dfWriteFailed("DF0413");
         return false;
     }
     return dfWaitTxEmpty();
@@ -235,8 +278,7 @@ bool dfSendBlock(uint16_t count, const uint8_t *bytes)
 {
     if (dfMute) return true;
     if (!plSerialWrite(dfComHandle, bytes, count, DF_WRITE_PER_BYTE_MS * count + DF_WRITE_CONSTANT_MS)) {
-        utWarning("DF0414: Could not write to comport - error: 0x%X", (unsigned)errno);
-        dfLost = true;
+        dfWriteFailed("DF0414");
         return false;
     }
     return true;
@@ -245,8 +287,10 @@ bool dfSendBlock(uint16_t count, const uint8_t *bytes)
 /* A failed read: the warning, and the line counts as lost. */
 static void dfReadFailed(void)
 {
-    utWarning("DF0415:  Comport Error - No data dataReceived %d - error: 0x%X", 0, (unsigned)errno);
-    dfLost = true;
+    int error = errno;
+    char what[96];
+    utSnprintf(what, sizeof what, "DF0415:  Comport Error - No data dataReceived %d - error: 0x%X", 0, (unsigned)error);
+    dfLineFailed(what, error);
 }
 
 /*
@@ -261,8 +305,26 @@ static int dfWaitByte(uint32_t ms)
         int r = plSerialRead(dfComHandle, piece);
         if (r != PL_SERIAL_TIMEOUT) return r;
         ms -= piece;
-        if (ms == 0 || dfStopRequested()) return PL_SERIAL_TIMEOUT;
+        if (ms == 0) return PL_SERIAL_TIMEOUT;
+        if (dfStopRequested()) {
+            dfStopped = true;
+            return PL_SERIAL_TIMEOUT;
+        }
     }
+}
+
+bool dfSettleWait(uint32_t ms)
+{
+    while (ms > 0) {
+        uint32_t piece = ms < DF_STOP_POLL_MS ? ms : DF_STOP_POLL_MS;
+        hkDelayMs(piece);
+        ms -= piece;
+        if (ms > 0 && dfStopRequested()) {
+            dfStopped = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 /* The end of a read: a byte ends a silent run; silence adds to it outside the search's short mode. */
@@ -275,7 +337,7 @@ static uint8_t dfReadDone(int r, uint8_t silence)
     }
     if (r == PL_SERIAL_ERROR) dfReadFailed();
     dfSilentTotal++;
-    if (!dfReadMode) {
+    if (!dfReadMode && !dfStopped) {
         dfSilentRun++;
         dfNoteSilentRead();
     }
@@ -295,7 +357,10 @@ uint8_t dfRecvByte(void)
             if (r != PL_SERIAL_TIMEOUT || dfReadMode || plTickCount() - start >= dfReadLimit) break;
             if (plTickCount() - asked >= DF_STOP_POLL_MS) {
                 asked = plTickCount();
-                if (dfStopRequested()) break;
+                if (dfStopRequested()) {
+                    dfStopped = true;
+                    break;
+                }
             }
         }
         return dfReadDone(r, 0x00);
@@ -332,6 +397,7 @@ uint8_t dfRecvSettle(void)
 /* The mismatch warning: the caller's text, then the expected and received bytes. */
 static void dfWarnMismatch(uint8_t expected, uint8_t reply, const char *format, va_list args)
 {
+    if (dfLost) return; /* a line that is gone was told once; its silence says nothing new */
     char text[UT_TEXT_SIZE];
     utVsnprintf(text, sizeof text, format, args);
     size_t used = strlen(text);

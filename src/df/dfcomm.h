@@ -72,7 +72,8 @@ void dfSetLongTimeouts(void);
 **     dfRecvSettle: read, and wait 1 ms when a byte came.
 **   dfSendExpect, dfRecvExpect: true when the reply is expected; else a
 **     warning of format with its arguments followed by
-**     " - expt 0x%X  recv 0x%X", and false.
+**     " - expt 0x%X  recv 0x%X", and false (false alone once the line is
+**     lost: dfComLost).
 */
 bool dfSendByte(uint8_t b);
 bool dfSendBlock(uint16_t count, const uint8_t *bytes);
@@ -92,6 +93,28 @@ bool dfRecvExpect(uint8_t expected, const char *format, ...) UT_PRINTF(2, 3);
 */
 bool dfRecvGotNothing(void);
 bool dfComLost(void);
+
+/*
+** A line that is gone.  A read or write that fails with a system error
+** marks the line lost; the first such failure of an operation is reported
+** once, its message naming the port and the system's reason (the text
+** stays for the application, dfLineLostText, "" when none), and every
+** programmer on the line is retired (dfLineGone).  Later failures are
+** quiet.  dfBeginOperationLine starts an operation's report afresh (and
+** its Stop, below).
+*/
+const char *dfLineLostText(void);
+void dfBeginOperationLine(void);
+
+/*
+** The operator's Stop.  dfSettleWait: a settle of ms in pieces of
+** DF_STOP_POLL_MS, the Stop asked after each; false when Stop ended it
+** (what it settled for must then not be measured).  dfStopSeen: a Stop
+** ended a wait of this operation; the reads it cut short are no sign of a
+** programmer gone, so they count for no retirement.
+*/
+bool dfSettleWait(uint32_t ms);
+bool dfStopSeen(void);
 
 /*
 ** A programmer that stopped answering.  dfSetMuted: while the programmer

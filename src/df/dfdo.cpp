@@ -294,5 +294,7 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
     dfOperationScope scope(row->device);
     uint16_t result = row->run(arg, b1, b2);
     if (row->restore) dfRestoreProgrammers();
+    /* a line that went during a device operation ends it as failed, whatever its flow answered */
+    if (row->device && dfLineLostText()[0] != 0) result = 7;
     return result;
 }

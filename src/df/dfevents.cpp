@@ -4,6 +4,8 @@
 #include "df/dfevents.h"
 
 #include "dd/ddrutil.h"
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfrecords.h"
 
 const dfStepRow dfStepTable[] = {
@@ -91,15 +93,23 @@ void dfClearCallbacks(void)
 
 static void dfNotSet(void) { utWarning("DFxxxx:  Function pointer is not set."); }
 
+/* The line was lost in the running operation: it ends, so no step goes on and no question is asked. */
+static bool dfLineLostInOperation(void) { return dfOperationActive() && dfLineLostText()[0] != 0; }
+
 uint32_t dfReportStatus(uint32_t code)
 {
     uint32_t info = dfCurrentInfo();
+    bool ending = dfLineLostInOperation();
+    if (ending && (code & 0xF0000000u) == DF_STATUS_QUESTION) return 0;
+    /* a step that judged every socket of the gang gives a retired programmer's sockets their reason back */
+    if ((code & 0xF0000000u) == DF_STATUS_END) dfKeepRetiredVerdicts();
     if (info != DF_NONE) dfInfo_UpdateCommand[info] = code;
     if (!dfEventSlot) {
         dfNotSet();
         return 0;
     }
-    return dfEventSlot(DF_EVENT_STATUS, 0);
+    uint32_t answer = dfEventSlot(DF_EVENT_STATUS, 0);
+    return ending && (code & 0xF0000000u) == DF_STATUS_END ? 0 : answer;
 }
 
 uint32_t dfNotifyResults(void) { return dfReportStatus(DF_STATUS_RESULTS); }

@@ -197,6 +197,7 @@ void dfKeepEarlierFailures(void)
         dfDut_Passed[f.first] = 0;
         dfDut_Reason[f.first] = f.second;
     }
+    dfKeepRetiredVerdicts();
 }
 
 void dfForgetEarlierFailures(void) { dfNotedFailures.clear(); }
@@ -211,6 +212,7 @@ void dfMarkInUsePassed(void)
 
 void dfCountResults(bool testing)
 {
+    dfKeepRetiredVerdicts();
     dfEachDut([testing](uint32_t, uint32_t dut) {
         if (!dfDut_InUse[dut]) return;
         uint8_t r = dfDut_Reason[dut];

@@ -42,7 +42,9 @@ uint16_t dfStatusCheck(bool ask);
 **   dfNoteFailedSockets: notes every socket in use of a programmer in use
 **     that has not passed, with its reason (the first failure of a socket
 **     is the one kept); dfMarkInUsePassed notes them first.
-**   dfKeepEarlierFailures: the noted sockets fail again with their reasons.
+**   dfKeepEarlierFailures: the noted sockets fail again with their reasons,
+**     and the sockets of retired programmers with theirs (dfCountResults
+**     puts those back first too).
 **   dfEarlierFailures: the scope of one operation's notes, forgotten
 **     when it ends (however the operation returns).
 */

@@ -261,7 +261,8 @@ void dfJtagIccPass(uint8_t mode, bool high)
              dfSendExpect((uint8_t)(length >> 8), DF_ACK, "DF1416: Communication Error") &&
              dfSendExpect((uint8_t)length, DF_ACK, "DF1417: Communication Error");
     }
-    if (ok) hkDelayMs(3000);
+    /* the settle before the vectors; Stop ends it and the pass, so nothing is read on a shortened settle */
+    if (ok) ok = dfSettleWait(DF_JTAG_ICC_SETTLE_MS);
     for (uint16_t v = 0; ok && v < n; v++) {
         dfCheckCancel();
         dfLinkSync();
@@ -291,7 +292,7 @@ bool dfJtagIccTest(uint8_t mode)
     dfJtagIccProgress = 0;
     dfJtagIccPass(mode, false);
     dfSetProgress(range / 2);
-    dfJtagIccPass(mode, true);
+    if (!dfStopSeen()) dfJtagIccPass(mode, true);
     dfSetProgress(range);
     dfJtagIccProgress = 0;
     dfSetProgressRange(0);

@@ -21,6 +21,7 @@
 #define DF_REASON_ICC_LOW 36u   /* "Failed Icc low" */
 #define DF_REASON_ICC_PASSED 37u /* "Passed Icc Test" */
 #define DF_ICC_PIN_ROOM 1000u   /* pin values a dump keeps; the rest are read and dropped */
+#define DF_JTAG_ICC_SETTLE_MS 3000u /* the JTAG pass's settle before its vectors; Stop ends it and the pass */
 
 /* Results of a plain pass that measured nothing. */
 #define DF_ICC_EXCHANGE_FAILED 999.99f /* refused before the measurement */

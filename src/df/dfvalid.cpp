@@ -359,7 +359,8 @@ uint8_t dfValidate(uint8_t verifyByte, uint8_t blankMode, bool skipBlank, bool p
 /*
 ** The status-code signature programmed again, one socket at a time, for
 ** exactly the sleeping sockets that had passed before: their reason 198
-** writes the status code 0x80.
+** writes the status code 0x80.  The sockets of a programmer that stopped
+** answering keep the reason its retirement gave them.
 */
 static void dfReprogramFailedSilSig(void)
 {
@@ -373,7 +374,7 @@ void dfMarkPostValidationFailures(void)
     bool any = false;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
-            if (dfDut_IsSleep[d] && dfDut_PrevPassed[d]) {
+            if (dfDut_IsSleep[d] && dfDut_PrevPassed[d] && !dfProg_NotAnswering[p]) {
                 dfDut_Reason[d] = DF_REASON_POST_VALIDATION;
                 any = true;
             }

@@ -333,7 +333,9 @@ bool lfVerifyArraySecurity(uint8_t form)
 }
 
 /*
-** The JTAG Icc test.
+** The JTAG Icc test.  The programmer settles the device for
+** DF_JTAG_ICC_SETTLE_MS before the vectors; the operator's Stop ends that
+** wait and the pass, so no reading is taken on a shortened settle.
 */
 
 void lfIccPass(uint8_t mode, bool high)
@@ -360,7 +362,7 @@ void lfIccPass(uint8_t mode, bool high)
         !dfSendExpect((uint8_t)(length >> 8), DF_ACK, "LF0804: Communication Error") ||
         !dfSendExpect((uint8_t)length, DF_ACK, "LF0805: Communication Error"))
         return;
-    hkDelayMs(3000);
+    if (!dfSettleWait(DF_JTAG_ICC_SETTLE_MS)) return;
     uint32_t obj = first == LF_NONE ? LF_NONE : lfStartLofWalk(group, first, n);
     while (obj != LF_NONE && lfLofWalkValid(group)) {
         dfCheckCancel();
@@ -398,7 +400,7 @@ bool lfIccTest(uint8_t mode)
     dfJtagIccProgress = 0;
     lfIccPass(mode, false);
     dfSetProgress(range / 2);
-    lfIccPass(mode, true);
+    if (!dfStopSeen()) lfIccPass(mode, true);
     dfSetProgress(range);
     dfJtagIccProgress = 0;
     dfSetProgressRange(0);

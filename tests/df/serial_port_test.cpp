@@ -125,10 +125,13 @@ TEST_F(SerialPort, HungUpLineFailsAtOnce)
     EXPECT_EQ(dfRecvByte(), DF_SILENCE);
     EXPECT_TRUE(dfComLost());
     ASSERT_FALSE(warnings().empty());
-    EXPECT_EQ(warnings()[0].rfind("DF0415:  Comport Error - No data dataReceived 0 - error: 0x", 0), 0u);
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"DF0415:  Comport Error - No data dataReceived 0 - error: 0x5 - "
+                                                    "COM1: Input/output error: the line to the programmers is gone"}));
+    /* the line's end is told once: the failures after it are quiet */
     testClearMessages();
     EXPECT_FALSE(dfSendByte(0xC4));
-    EXPECT_EQ(warnings()[0].rfind("DF0413: Could not write to comport - error: 0x", 0), 0u);
+    EXPECT_EQ(dfRecvByte(), DF_SILENCE);
+    EXPECT_TRUE(warnings().empty()) << warnings().front();
 }
 
 TEST_F(SerialPort, TimeoutModeWithoutAPortEndsTheProgram)

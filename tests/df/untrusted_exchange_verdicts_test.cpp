@@ -88,6 +88,17 @@ protected:
             }
     }
     uint32_t silentReads(void) const { return dfSilentReadTotal() - silentBefore; }
+    /*
+    ** For the cases whose fault lies before the Icc check or in it: the Icc
+    ** check off where it is not the subject (its settle waits are long),
+    ** and a read that gets nothing ends after 1 s.
+    */
+    void quicker(bool icc)
+    {
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", icc ? "FALSE" : "TRUE");
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
+    }
     uint32_t silentBefore = 0;
 };
 
@@ -118,16 +129,135 @@ TEST_F(UntrustedExchanges, ARefusedLinkRunFailsEverySocketItCovered)
     }
 }
 
-TEST_F(UntrustedExchanges, AWrongTalkReplyAtTheRunRetiresItsProgrammer)
+TEST_F(UntrustedExchanges, ATalkIsRepeatedOnceAndOnlyATalkThatFailsAgainRetiresItsProgrammer)
 {
-    openWith({gangProgrammer(0x1234)}, {{DF_STEP_PROGRAM, [&] { fault(0xD9, 0, gsFaultWrongByte, 0, 0x39); }}});
-    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
-    EXPECT_EQ(dfDut_Passed[dut()], 0);
-    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_NOT_ANSWERING);
-    EXPECT_TRUE(warned("DF0322: Programmer 4660-A is not answering: its sockets fail and it takes no further part "
-                       "in this operation"));
-    EXPECT_FALSE(programmed(0, 1, FLOW_LINK1));
-    expectCountersFollowVerdicts();
+    /*
+    ** the first talk to programmer B in the link run gets a fault; post
+    ** validation runs, so a retired programmer's device would be marked
+    ** 198 if its own reason did not stand
+    */
+    struct Case {
+        const char *what;
+        gsFaultKind kind;
+        int32_t times;  /* replies hit: 1 the talk only, 2 its repeat as well */
+        bool retired;
+    } cases[] = {
+        {"no reply, once", gsFaultNoReply, 1, false},
+        {"wrong byte, once", gsFaultWrongByte, 1, false},
+        {"late byte, once", gsFaultLateByte, 1, false},
+        {"no reply to the repeat too", gsFaultNoReply, 2, true},
+        {"wrong byte to the repeat too", gsFaultWrongByte, 2, true},
+        {"pulled programmer", gsFaultPulled, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{DF_STEP_PROGRAM, [&] {
+                                                                         gsFault f;
+                                                                         f.command = 0xD9;
+                                                                         f.kind = c.kind;
+                                                                         f.value = 0x39;
+                                                                         f.hwId = 0x1235;
+                                                                         f.times = c.times;
+                                                                         gsAddFault(sim, f);
+                                                                     }}},
+                 true);
+        quicker(false);
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1) << "the other programmer goes on";
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PROG_PASSED);
+        EXPECT_EQ(dfDut_Passed[dut(1, 0)], c.retired ? 0 : 1);
+        EXPECT_EQ(dfDut_Reason[dut(1, 0)], c.retired ? DF_REASON_NOT_ANSWERING : DF_REASON_PROG_PASSED);
+        if (!c.retired) {
+            EXPECT_TRUE(programmed(1, 1, FLOW_LINK2));
+        }
+        EXPECT_EQ(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
+                         "part in this operation"),
+                  c.retired);
+        bool talkWarned = false;
+        for (const std::string &w : warnings())
+            talkWarned |= w.rfind("DF0304: Error in talking to programmer 4661-B - expt 0xAA  recv 0x", 0) == 0;
+        EXPECT_TRUE(talkWarned);
+        expectCountersFollowVerdicts();
+        /* a programmer gone costs the talk's three waits: the select, the talk and its repeat */
+        EXPECT_LE(silentReads(), 3u);
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, ARetiredProgrammersSocketsKeepItsReasonWhicheverStepFollows)
+{
+    /* programmer B pulled at the begin of each step; post validation runs */
+    struct Case {
+        const char *what;
+        uint32_t step;
+    } cases[] = {
+        {"validation", DF_STEP_VALIDATE},
+        {"blank check", DF_STEP_BLANK},
+        {"link run", DF_STEP_PROGRAM},
+        {"JTAG Icc", DF_STEP_JTAG_ICC},
+        {"post-programming signature", DF_STEP_POST_SILSIG},
+        {"post validation", DF_STEP_POST_VALIDATE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{c.step, [&] { gsPullProgrammer(sim, 1); }}},
+                 true);
+        quicker(c.step == DF_STEP_JTAG_ICC);
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], c.step == DF_STEP_JTAG_ICC ? DF_REASON_ICC_PASSED : DF_REASON_PROG_PASSED);
+        EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1);
+        EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_NOT_ANSWERING);
+        EXPECT_EQ(dfDut_Passed[dut(1, 0)], 0);
+        expectCountersFollowVerdicts();
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, AProgrammerVanishingAtTheJtagIccReadingsIsRetiredByItsSilentReads)
+{
+    /* B answers the first Idd request of the test and then nothing: its readings go unanswered */
+    for (uint32_t programmers : {1u, 2u}) {
+        SCOPED_TRACE(programmers);
+        uint16_t gone = programmers == 1 ? 0x1234 : 0x1235;
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        if (programmers == 2) gang.push_back(gangProgrammer(0x1235));
+        openWith(gang, {{DF_STEP_JTAG_ICC, [&] {
+                             gsFault f;
+                             f.command = 0x16;
+                             f.kind = gsFaultPulled;
+                             f.hwId = gone;
+                             gsAddFault(sim, f);
+                         }}});
+        quicker(true);
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        uint32_t d = dut(programmers - 1, 0);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_NOT_ANSWERING);
+        if (programmers == 2) {
+            EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_ICC_PASSED);
+        }
+        expectCountersFollowVerdicts();
+        EXPECT_LE(silentReads(), DF_SILENT_READS_RETIRE);
+        disconnect();
+    }
+}
+
+TEST_F(UntrustedExchanges, StopDuringTheJtagIccSettleEndsTheOperationAndRetiresNobody)
+{
+    openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {}, true);
+    flowOperator.stopAtStep = DF_STEP_JTAG_ICC;
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+    for (const std::string &w : warnings()) EXPECT_EQ(w.find("DF0322"), std::string::npos) << w;
+    std::string trace = gsTraceText(sim);
+    size_t pass = trace.find("jtag-icc");
+    ASSERT_NE(pass, std::string::npos) << "the pass began";
+    EXPECT_EQ(trace.find("\nidd", pass), std::string::npos) << "no reading on a shortened settle";
+    EXPECT_EQ(trace.find("jtag-icc", pass + 1), std::string::npos) << "nor a second pass";
+    for (uint32_t p : {0u, 1u}) {
+        EXPECT_EQ(dfProg_NotAnswering[dfGetProgByIndex(p)], 0);
+        EXPECT_EQ(dfDut_NumParts[dut(p, 0)], 0u) << "a stopped operation counts nothing";
+        EXPECT_NE(dfDut_Reason[dut(p, 0)], DF_REASON_ICC_PASSED);
+    }
 }
 
 TEST_F(UntrustedExchanges, AResultsReadWithALateByteFailsEverySocketOfTheRead)
@@ -225,8 +355,8 @@ TEST_F(UntrustedExchanges, APulledProgrammerIsRetiredAndTheOtherGoesOn)
             EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
             expectCountersFollowVerdicts();
         }
-        /* a talk that fails costs two waits; nothing waits on the programmer after it */
-        EXPECT_LE(silentReads(), 2u);
+        /* a talk that fails costs three waits (the select, the talk, its repeat); nothing waits on it after */
+        EXPECT_LE(silentReads(), 3u);
         disconnect();
     }
 }

@@ -4,18 +4,23 @@
 ** gang: which operations count as completed (time stamp and result report)
 ** by how their flow ended, the Icc lines of the currents the programmers
 ** read, the validation failures by reason group, the session's callback
-** kept after a dump, status words outside the step table, and a device log
-** that cannot be opened.
+** kept after a dump, status words outside the step table, a device log
+** that cannot be opened, a programmer retired at any step that judges the
+** sockets, and a line that goes in the middle of an operation.
 */
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dc/dcsession.h"
+#include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfevents.h"
 #include "df/dfflow.h"
+#include "df/dfprogram.h"
 #include "df/dfsetup.h"
 #include "df/dfvalid.h"
 #include "flowgangfixture.h"
@@ -26,10 +31,14 @@ class FlowSession : public CdcSession {
 public:
     int reports = 0;
     uint32_t stopAtStep = 0; /* Stop pressed at the begin of this step; 0 never */
+    uint32_t actAtStep = 0;  /* act runs at the begin of this step; 0 never */
+    std::function<void()> act;
     bool IsCancelled(void) override { return m_bStop != 0; }
     int32_t BeginStep(void) override
     {
-        if (stopAtStep != 0 && (dfInfo_UpdateCommand[dfCurrentInfo()] & 0xFFFFu) == stopAtStep) m_bStop = 1;
+        uint32_t step = dfInfo_UpdateCommand[dfCurrentInfo()] & 0xFFFFu;
+        if (stopAtStep != 0 && step == stopAtStep) m_bStop = 1;
+        if (actAtStep != 0 && step == actAtStep && act) act();
         return CdcSession::BeginStep();
     }
     void ReportOperationResult(std::string *buffer) override
@@ -288,5 +297,79 @@ TEST_F(SessionOverFlows, EverySocketThatEndsFailedIsLoggedShownAndCountedFailed)
         char socket[32];
         snprintf(socket, sizeof socket, ",A,11,%u,", k + 1);
         EXPECT_NE(log.find(socket), std::string::npos) << log;
+    }
+}
+
+TEST_F(SessionOverFlows, AProgrammerRetiredAtAJudgingStepFailsItsSocketsAndTheOthersGoOn)
+{
+    /*
+    ** programmer B pulled at the begin of each step whose end judges the
+    ** sockets: its socket ends "Programmer not answering" and counts
+    ** failed; A's blank device is programmed and passes, and no end stops
+    ** the operation or names B in a check's failure
+    */
+    struct Case {
+        const char *what;
+        uint32_t step;
+    } cases[] = {
+        {"continuity", 0x07}, {"blank check", 0x0a}, {"validation", 0x22},
+        {"JTAG Icc", 0x11},   {"post validation", 0x2f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+        /* the Icc check only where it is the step (its settles are long); a silent read ends after 1 s */
+        bool icc = c.step == 0x11;
+        utIniSetBool("programmer", "DisableIccCheck", !icc);
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
+        session->actAtStep = c.step;
+        session->act = [&] { gsPullProgrammer(sim, 1); };
+        EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+        EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
+        EXPECT_TRUE(shown("    Programmer B, socket 1: Programmer not answering\n")) << view.text();
+        EXPECT_TRUE(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
+                           "part in this operation"));
+        EXPECT_EQ(dfDut_Reason[dut(0, 0)], icc ? DF_REASON_ICC_PASSED : DF_REASON_PROG_PASSED);
+        EXPECT_EQ(dfDut_NumPartsPassed[dut(0, 0)], 1u);
+        EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
+        EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_NOT_ANSWERING);
+        EXPECT_EQ(dfDut_NumPartsFailed[dut(1, 0)], 1u);
+        closeSession();
+    }
+}
+
+TEST_F(SessionOverFlows, AGangOfOneRetiredAtValidationEndsWithoutACheckMessage)
+{
+    openSession();
+    session->actAtStep = 0x22;
+    session->act = [&] { gsPullProgrammer(sim, 0); };
+    EXPECT_FALSE(run(DC_WORK_PROGRAM)) << "nothing is left to program";
+    EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
+    EXPECT_TRUE(shown("    Programmer A, socket 1: Programmer not answering\n")) << view.text();
+    EXPECT_FALSE(shown("Programming...")) << view.text();
+}
+
+TEST_F(SessionOverFlows, ALineThatGoesDuringSystemTestEndsItOnceWithThePortAndTheReason)
+{
+    /* the gang is killed while the operator is asked to empty the sockets */
+    openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+    view.onPrompt = [&](const std::string &text) {
+        if (text == "Please remove all devices from sockets.") gsDisconnect(sim);
+    };
+    EXPECT_FALSE(run(DC_WORK_SYSTEM_TEST)) << view.text();
+    ASSERT_EQ(view.prompts.size(), 1u) << view.lastPrompt();
+    EXPECT_EQ(view.prompts[0].text, "Please remove all devices from sockets.");
+    /* one message, from the write or the read that failed first */
+    ASSERT_EQ(warnings().size(), 1u) << warnings().back();
+    std::string gone = warnings()[0];
+    EXPECT_TRUE(gone.rfind("DF0413: Could not write to comport - error: 0x5", 0) == 0 ||
+                gone.rfind("DF0415:  Comport Error - No data dataReceived 0 - error: 0x5", 0) == 0)
+        << gone;
+    EXPECT_NE(gone.find(" - COM1: Input/output error: the line to the programmers is gone"), std::string::npos) << gone;
+    EXPECT_TRUE(shown("\n    " + gone)) << view.text();
+    for (uint32_t p : {0u, 1u}) {
+        EXPECT_EQ(dfProg_NotAnswering[dfGetProgByIndex(p)], 1);
+        EXPECT_EQ(dfDut_Passed[dut(p, 0)], 0);
     }
 }
