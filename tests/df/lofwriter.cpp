@@ -225,6 +225,27 @@ TestLof testManyLinkLof(uint32_t count)
     return lof;
 }
 
+TestLof testBlankColumnsLof(uint32_t count)
+{
+    TestLof lof = testFixtureLof();
+    std::vector<TestLofObject> objects;
+    for (const TestLofObject &o : lof.objects) {
+        if (o.id != "CL") {
+            objects.push_back(o);
+            continue;
+        }
+        for (uint32_t i = 0; i < count; i++) {
+            std::vector<uint8_t> raw(kShiftBytes, 0);
+            raw[i % kShiftBytes] = 0x01;
+            objects.push_back(plainObject("CL", raw, {0, 0}));
+            objects.back().number = i + 1;
+        }
+    }
+    lof.objects = objects;
+    countObjects(lof);
+    return lof;
+}
+
 std::vector<uint8_t> testLofFactoryPositions(void) { return {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}; }
 
 std::set<std::vector<uint8_t>> testLofFactoryMask(void)
