@@ -130,6 +130,7 @@ const dcReasonRow dcFailReason[] = {
     {206, "Failed programming (results not read)"},
     {207, "Programmer not answering"},
     {208, "Failed (its programmer failed)"},
+    {209, "Blank check not completed"},
     {0, nullptr},
 };
 

@@ -83,6 +83,14 @@ static bool dfRunBlankExchange(const dfBlankTexts &t, bool lof, uint32_t statusK
     return status && blank;
 }
 
+bool dfBlankVerdictsWhole(void)
+{
+    uint32_t info = dfCurrentInfo();
+    for (uint32_t prog = info == DF_NONE ? DF_NONE : dfInfo_fProg[info]; prog != DF_NONE; prog = dfProg_nInfoProg[prog])
+        if (dfProg_InUse[prog] && !dfProg_HasFailed[prog] && !dfStatusReadWhole(prog)) return false;
+    return true;
+}
+
 bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source,
                      bool *completed)
 {
@@ -105,7 +113,7 @@ uint32_t dfCountCols(void)
     return columns;
 }
 
-bool dfBlankCheckDevice(void)
+bool dfBlankCheckDevice(bool *completed)
 {
     dfBuildCols();
     dfGenBlankCheckBits();
@@ -127,9 +135,10 @@ bool dfBlankCheckDevice(void)
             c.bytes.push_back(i < dfCol_ControlWordLen[col] ? dfColControlWord(col)[i] : 0);
         col = dfCol_nCol_[col];
     };
-    bool completed = false;
-    bool ok = dfRunBlankCheck(false, (uint8_t)columns, dataLen, control, source, &completed);
-    if (!completed) return false; /* the exchange broke off: the records stay until the session reset */
+    bool ran = false;
+    bool ok = dfRunBlankCheck(false, (uint8_t)columns, dataLen, control, source, &ran);
+    if (completed) *completed = ran && dfBlankVerdictsWhole();
+    if (!ran) return false; /* the exchange broke off: the records stay until the session reset */
     dfFreeCols();
     dfSetProgressRange(0);
     dfSetProgress(0);

@@ -41,11 +41,16 @@ using dfBlankSource = std::function<void(uint32_t i, dfBlankColumn &column)>;
 ** be null) tells whether the exchange ran to its closing byte.
 **   dfBlankCheckDevice: the chip form: column records built and filled by
 **     the part type, 255 columns at most (a 256th ends the program),
-**     released at the end.
+**     released at the end.  completed (may be null) tells whether the
+**     check ran to its end with every verdict resting on words the status
+**     read took whole (dfBlankVerdictsWhole).
+**   dfBlankVerdictsWhole: whether the last status read took the words of
+**     every programmer in use that has not failed.
 */
 bool dfRunBlankCheck(bool lof, uint8_t columns, uint16_t dataLen, uint8_t controlBytes, const dfBlankSource &source,
                      bool *completed);
-bool dfBlankCheckDevice(void);
+bool dfBlankCheckDevice(bool *completed = nullptr);
+bool dfBlankVerdictsWhole(void);
 /*
 ** dfRunHalfColumnBlank: the exchange on the one column of a half column:
 ** every wrong reply after the header shown as "DFxxxx:  Communication

@@ -177,10 +177,13 @@ uint16_t dfSkipToDevice(uint8_t open, uint8_t single)
     if (dfValidate(0, 0, false, false) != 1) return 7;
     uint8_t step = open ? DF_STEP_SKIP_OPEN : DF_STEP_SKIP_PROGRAM;
     dfReportStatus(DF_STATUS_BEGIN | step);
-    if (dfLofInput(info)) lfSkipTo(dfInfo_LfObjData[info], open ? 1 : 2, single == 1);
-    else if (open) dfSkipToOpen(dfInfo_DbLink[info], single == 1);
-    else dfSkipToProgram(dfInfo_DbLink[info], single == 1);
+    bool walked;
+    if (dfLofInput(info)) walked = lfSkipTo(dfInfo_LfObjData[info], open ? 1 : 2, single == 1);
+    else if (open) walked = dfSkipToOpen(dfInfo_DbLink[info], single == 1);
+    else walked = dfSkipToProgram(dfInfo_DbLink[info], single == 1);
     uint32_t answer = dfReportStatus(DF_STATUS_END | step);
+    /* a walk that did not complete has failed its sockets: nothing of the device is checked further */
+    if (!walked) return 7;
     if (single == 1) return answer != 0 ? 0 : 7;
     if (dfNumDutsPassed() == 0) return 0;
     if (!dfVerifyFlexBits() || !dfVerifyJtagSecurity()) return 7;

@@ -45,7 +45,8 @@ void dfReleaseTempLink(void);
 **   dfLogVpp: Program Device (whole) or dfProgramFromLink (single), only
 **     with one programmer of one socket (else DF0750 and 7).
 **   dfSkipToDevice: skip to open (open) or to program from the current
-**     link, or of it alone (single), then the option bits' verify.
+**     link, or of it alone (single), then the option bits' verify; 7 when
+**     the walk did not complete (its sockets failed).
 **   dfGenPulsesFlow, dfGenLinkPulse: pulses on the current link.
 **   dfDumpLinkInfo, dfDumpJtagInfoFlow: the dumps to the debug log.
 **   dfMiscCheck: the misc test and the Vpp continuity test.

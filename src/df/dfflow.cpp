@@ -345,8 +345,15 @@ bool dfBlankCheckStep(bool testMode)
 {
     if (dfProgSwitch("DisableBlankCheck")) return true;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_BLANK);
-    if (dfLofInput()) lfBlankCheck();
-    else dfBlankCheckDevice();
+    bool completed = false;
+    if (dfLofInput()) lfBlankCheck(&completed);
+    else dfBlankCheckDevice(&completed);
+    if (!completed) {
+        /* no device the check did not finish with is known to be blank: none of them is programmed */
+        utWarning("DF0769:  The blank check did not complete; the sockets of the check fail");
+        dfFailPassedSockets(DF_NONE, DF_REASON_BLANK_INCOMPLETE, dfProgramItem{});
+        dfNotifyResults();
+    }
     if (testMode) {
         /* for testing, a blank device is the failure and a programmed one the pass */
         dfEachDut([](uint32_t prog, uint32_t dut) {
@@ -361,7 +368,7 @@ bool dfBlankCheckStep(bool testMode)
             }
         });
     }
-    return dfReportStatus(DF_STATUS_END | DF_STEP_BLANK) != 0;
+    return dfReportStatus(DF_STATUS_END | DF_STEP_BLANK) != 0 && completed;
 }
 
 void dfPlainIccStep(uint8_t mode)

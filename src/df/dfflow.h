@@ -104,7 +104,10 @@ struct dfEarlierFailures {
 **     the register answers are ignored.  Unknown part types end the program.
 **   dfInitDeviceStep: the device initialisation; it never stops a flow.
 **   dfBlankCheckStep: the blank check (turned for testing in test mode);
-**     the end answer.
+**     the end answer.  A check that did not complete (refused before it
+**     was sent, broken off, or a status read not taken whole) fails every
+**     socket in use that had passed with DF_REASON_BLANK_INCOMPLETE
+**     ("DF0769") and gives false whatever the answer.
 **   dfPlainIccStep, dfJtagIccStep: the Icc test as its step (a LOF file
 **     older than revision 1010 has no JTAG Icc: a warning).
 **   dfIccCheck: the plain or the JTAG Icc step, then failed programmers

@@ -306,26 +306,47 @@ static void dfWarnReadUntrusted(void)
     utWarning("DF0767:  The socket results could not be trusted; the sockets of the read fail");
 }
 
-void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item)
+void dfFailPassedSockets(uint32_t prog, uint8_t reason, const dfProgramItem &item)
 {
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (prog != DF_NONE && p != prog) continue;
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfFailReadSocket(d, item);
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfFailUntrusted(d, reason, item);
     }
 }
 
-/* One programmer's verdict bytes, one per socket record; false when one of them did not arrive. */
-static bool dfReadVerdicts(uint32_t p, std::vector<uint8_t> &bytes)
+void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item)
+{
+    dfFailPassedSockets(prog, DF_REASON_RESULTS_LOST, item);
+}
+
+void dfFailLostRead(uint32_t prog, uint8_t reason, const dfProgramItem &item)
+{
+    dfWarnResultLost(prog);
+    dfFailPassedSockets(prog, reason, item);
+}
+
+void dfFailUntrustedRead(const std::vector<uint32_t> &read, uint8_t reason, const dfProgramItem &item)
+{
+    dfWarnReadUntrusted();
+    for (uint32_t p : read) dfFailPassedSockets(p, reason, item);
+}
+
+bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vector<uint8_t> &bytes)
 {
     bytes.clear();
     bool whole = true;
-    for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-        uint8_t b = dfRecvByte();
-        if (b == DF_SILENCE || dfRecvGotNothing()) whole = false;
-        bytes.push_back(b);
-    }
+    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d])
+        for (uint32_t k = 0; k < perSocket; k++) {
+            uint8_t b = dfRecvByte();
+            if (b == DF_SILENCE || dfRecvGotNothing()) whole = false;
+            if (clocked) dfSendByte(DF_ACK);
+            bytes.push_back(b);
+        }
     return whole;
 }
+
+/* One programmer's verdict bytes, one per socket record; false when one of them did not arrive. */
+static bool dfReadVerdicts(uint32_t p, std::vector<uint8_t> &bytes) { return dfReadSocketBytes(p, 1, false, bytes); }
 
 bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
 {
@@ -344,8 +365,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
             for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item);
         } else {
             /* a byte that did not arrive shifts the others: none of them is this socket's */
-            dfWarnResultLost(p);
-            dfFailSocketsOfRead(p, item);
+            dfFailLostRead(p, DF_REASON_RESULTS_LOST, item);
         }
         dfClearTalking();
     }
@@ -390,8 +410,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
     if (many) dfTalkFirst();
     if (dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error")) return true;
     /* the verdicts before it may have been shifted: none of this read's is trusted */
-    dfWarnReadUntrusted();
-    for (uint32_t p : read) dfFailSocketsOfRead(p, item);
+    dfFailUntrustedRead(read, DF_REASON_RESULTS_LOST, item);
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
         if (dfProg_InUse[p] && !dfProg_IsDisabled[p] && dfHasPassedSocket(p)) return true;
     return false;

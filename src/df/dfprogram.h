@@ -91,6 +91,7 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 **   dfFailSocketsOfRead: a results read that cannot be trusted: every
 **     socket in use and passed of prog (every programmer for DF_NONE)
 **     fails with DF_REASON_RESULTS_LOST at the item's link or object.
+**     dfFailPassedSockets is the same with a reason of the caller's.
 **   dfEndProgramRun: after a run that was not refused: the read-back of
 **     last (compared with its link's data, or with its own image when it
 **     has none but an image; an empty item is only clocked back), then,
@@ -109,12 +110,30 @@ bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_
                        const dfItemSource &source, dfProgramItem *last);
 void dfEndProgramRun(const dfProgramItem &last, bool perSocket);
 void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item);
+void dfFailPassedSockets(uint32_t prog, uint8_t reason, const dfProgramItem &item);
 bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool logMode, uint32_t progtype,
                        uint8_t socketMask, uint32_t prog, uint32_t dut, uint16_t flag);
 bool dfProgramDesignLinks(bool logMode);
 bool dfProgramLinksFrom(uint32_t link, bool single, bool logMode);
 bool dfProgramSilSigBits(void);
 bool dfProgramOptionBits(uint16_t flag);
+
+/*
+** Socket answers read whole, the rule every exchange that reads them
+** follows: a byte that did not arrive (0xFE or nothing) shifts the others,
+** so none of that programmer's answers is taken; a wrong echo or closing
+** byte around the answers fails every socket the read covered.
+**   dfReadSocketBytes: one programmer's answers, perSocket bytes for each
+**     socket record in order, each acknowledged with 0xAA after it is read
+**     when clocked; false when one of them did not arrive.
+**   dfFailLostRead: "DF0766" warned, every socket in use and passed of
+**     prog fails with reason at the item.
+**   dfFailUntrustedRead: "DF0767" warned, the same for every programmer
+**     of read.
+*/
+bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vector<uint8_t> &bytes);
+void dfFailLostRead(uint32_t prog, uint8_t reason, const dfProgramItem &item);
+void dfFailUntrustedRead(const std::vector<uint32_t> &read, uint8_t reason, const dfProgramItem &item);
 
 /*
 ** The LOF form of the loop.

@@ -19,6 +19,7 @@
 #include "df/dfgeom.h"
 #include "df/dflinks.h"
 #include "df/dfproglog.h"
+#include "df/dfprogram.h"
 #include "df/dfrecords.h"
 #include "df/dfsetup.h"
 #include "df/dfstatus.h"
@@ -195,7 +196,11 @@ bool dfApplyLinkPulses(uint32_t link, uint8_t dacA, uint8_t dacB, uint32_t width
     return ok;
 }
 
-/* A socket's verdict of one pulse: 8 passes it again, any other byte fails it with the item. */
+/*
+** A socket's verdict of one pulse: 8 passes it again, any other byte fails
+** it with the item; one failed because an answer of the run could not be
+** trusted is not passed again.
+*/
 static void dfTakePulseVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
 {
     if (!dfDut_InUse[d]) {
@@ -204,6 +209,7 @@ static void dfTakePulseVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
         return;
     }
     dfDut_StatusOne[d] = b;
+    if (!dfDut_Passed[d] && dfDut_Reason[d] == DF_REASON_RESULTS_LOST) return;
     if (b == DF_REASON_PROG_PASSED) {
         dfDut_Passed[d] = 1;
         dfDut_Reason[d] = DF_REASON_PROG_PASSED;
@@ -221,11 +227,18 @@ bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
     bool many = dfRunManyProgs();
     uint32_t info = dfCurrentInfo();
     dfClearTalking();
+    std::vector<uint8_t> bytes;
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
         if (many) dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakePulseVerdict(d, dfRecvByte(), item);
+        if (dfReadSocketBytes(p, 1, false, bytes)) {
+            size_t k = 0;
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakePulseVerdict(d, bytes[k++], item);
+        } else {
+            /* a byte that did not arrive shifts the others: none of them is this socket's */
+            dfFailLostRead(p, DF_REASON_RESULTS_LOST, item);
+        }
         dfClearTalking();
     }
     if (!dfHandleLinkFailure(0, 0, item) && dfRunLogIpp()) {
@@ -272,9 +285,17 @@ static bool dfRunPulseMode(uint32_t link, bool pause)
     uint8_t dac = dfPulseDac(dfInfo_HiPulseVolt[info]);
     uint32_t width = dfInfo_HiPulseWidth[info] & 0xFF;
     uint32_t count = dfInfo_TotalPulses[info];
-    dfStartPulseMode();
-    dfApplyLinkPulses(link, 0, dac, width, count, pause);
-    dfEndPulseMode(link, false);
+    bool started = dfStartPulseMode();
+    bool pulsed = dfApplyLinkPulses(link, 0, dac, width, count, pause);
+    bool ended = dfEndPulseMode(link, false);
+    if (!started || !pulsed || !ended) {
+        /* a pulse run that did not complete vouches for no socket it covered */
+        utWarning("DF0533:  The pulse run did not complete; the sockets of the run fail");
+        dfProgramItem item;
+        item.link = link;
+        dfFailPassedSockets(DF_NONE, DF_REASON_RUN_FAILED, item);
+        dfNotifyResults();
+    }
     return true;
 }
 

@@ -69,13 +69,17 @@ void dfLinkSupplyNames(uint32_t link, char hiNames[DF_NUM_VPP][DF_SUPPLY_NAME_SI
 **   dfApplyOnePulse: one pulse; every socket's verdict (8 passes it again,
 **     any other byte fails it with the link), the failure hook, the
 **     current log when logging and every socket passed, the hold or the
-**     pause, 0xCA.
+**     pause, 0xCA.  The verdicts are read whole: a programmer whose byte
+**     did not arrive has every socket fail with DF_REASON_RESULTS_LOST
+**     ("DF0766"), which no later pulse passes again.
 **   dfEndPulseMode: 0xE8, the read-back of the link (HI control unless
 **     lo), the wake, the status reading; the batch records freed.
 ** The entry points run start, pulses and end whatever each answers, at
 ** the context's HI pulse voltage (as a DAC byte; the first DAC byte 0),
 ** HiPulseWidth and TotalPulses, and answer true; dfGenLinkPausedPulses
-** pauses before every pulse's end.
+** pauses before every pulse's end.  When a piece failed, every socket in
+** use that had passed fails with DF_REASON_RUN_FAILED at the link
+** ("DF0533").
 */
 bool dfStartPulseMode(void);
 bool dfSendPulseModeHeader(uint16_t shiftBytes, uint8_t controlBytes);

@@ -595,6 +595,11 @@ bool dfSetBlankResults(void)
             if (!dfDut_InUse[dut]) {
                 dfDut_Passed[dut] = 0;
                 dfDut_Reason[dut] = DF_REASON_EMPTY;
+            } else if (!dfStatusReadWhole(prog)) {
+                /* words the read did not take are an earlier command's: no verdict rests on them */
+                if (dfDut_Passed[dut]) dfDut_Reason[dut] = DF_REASON_BLANK_INCOMPLETE;
+                dfDut_Passed[dut] = 0;
+                result = false;
             } else if (dfDut_StatusOne[dut] != 0) {
                 dfDut_Passed[dut] = 1;
                 dfDut_Reason[dut] = DF_REASON_BLANK;

@@ -26,6 +26,8 @@
 #define DF_REASON_IO_PASSED 145u     /* Passed continuity (I/O pins) */
 #define DF_REASON_NON_BLANK 146u     /* Non-blank device */
 #define DF_REASON_BLANK 147u         /* Blank device */
+#define DF_REASON_BLANK_INCOMPLETE 209u /* "Blank check not completed" (our own, in step with the
+                                           application's result-code table) */
 #define DF_REASON_CAL_FAILED 150u    /* Failed Calibration */
 #define DF_REASON_CAL_PASSED 151u    /* Passed Calibration */
 
@@ -64,7 +66,10 @@ bool dfCalibrateSockets(void);
 ** empty (not in use), 23 bad insertion, 24 a part in the socket; other
 ** status words leave the verdict.  dfCheckACMode: 145 passed, 144 failed,
 ** 22 for a socket not in use.  dfSetBlankResults: 147 blank, 146 not (then
-** false).  Each can pause around the AC-mode toggle (EnableACModePause).
+** false); a socket in use that had passed, of a programmer whose status
+** the last read did not take whole, fails with DF_REASON_BLANK_INCOMPLETE
+** (then false), its words not being its own.  Each can pause around the
+** AC-mode toggle (EnableACModePause).
 */
 bool dfCheckInsertion(void);
 bool dfCheckACMode(void);

@@ -3,6 +3,9 @@
 */
 #include "df/dfskip.h"
 
+#include <vector>
+
+#include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -49,14 +52,29 @@ bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t n
                        uint8_t progBits)
 {
     bool many = dfManyProgs();
-    dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF1700:  Communications error");
+    dfProgramItem failed;
+    failed.link = current;
+    failed.lfObject = currentObj;
+    failed.hiProgBits = progBits;
+    /* an echo that is wrong or late moves every answer after it */
+    bool echoed = dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF1700:  Communications error");
     dfClearTalking();
+    std::vector<uint32_t> read; /* the programmers this request read */
+    std::vector<uint8_t> bytes;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfLive(p)) continue;
         if (many) dfTalk(p);
+        read.push_back(p);
         dfSendByte(DF_CMD_SKIP_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            uint8_t b1 = dfRecvSend(DF_ACK), b2 = dfRecvSend(DF_ACK), b3 = dfRecvSend(DF_ACK);
+        bool whole = dfReadSocketBytes(p, DF_SKIP_ANSWER_BYTES, true, bytes);
+        if (!echoed || !whole) {
+            if (echoed) dfFailLostRead(p, DF_REASON_SKIP_FAILED, failed);
+            dfClearTalking();
+            continue;
+        }
+        size_t k = 0;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d], k += DF_SKIP_ANSWER_BYTES) {
+            uint8_t b1 = bytes[k], b2 = bytes[k + 1], b3 = bytes[k + 2];
             if (!dfDut_InUse[d]) continue;
             dfDut_StatusOne[d] = b1;
             bool pass = (mode == DF_SKIP_TO_OPEN && b1 == DF_SKIP_CONDUCTS && b3 == 0) ||
@@ -72,10 +90,7 @@ bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t n
         }
         dfClearTalking();
     }
-    dfProgramItem failed;
-    failed.link = current;
-    failed.lfObject = currentObj;
-    failed.hiProgBits = progBits;
+    if (!echoed) dfFailUntrustedRead(read, DF_REASON_SKIP_FAILED, failed);
     dfHandleLinkFailure(DF_SKIP_OPEN, 0, failed);
 
     bool hasNext = next != DF_NONE || nextObj != DF_NONE;
@@ -101,7 +116,8 @@ bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t n
         if (dfLive(p)) anyStays = true;
     if (!anyStays) {
         if (lastQuit != DF_NONE) dfTalk(lastQuit);
-        dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1703:  Communication error");
+        if (!dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1703:  Communication error"))
+            dfFailUntrustedRead(read, DF_REASON_SKIP_FAILED, failed);
         return false;
     }
     uint32_t first = DF_NONE;
@@ -119,7 +135,9 @@ bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t n
         }
     }
     if (many) dfTalkFirst();
-    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1703:  Communication error");
+    if (dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1703:  Communication error")) return true;
+    /* the answers before it may have been shifted: the sockets of the request fail, and so leave the walk */
+    dfFailUntrustedRead(read, DF_REASON_SKIP_FAILED, failed);
     return true;
 }
 
@@ -130,19 +148,36 @@ static void dfEmptyBatches(void)
     dfFreeAllMiscs();
 }
 
-/* One link's download: false when a size word is refused. */
-static bool dfSendSkipItem(const dfProgramItem &item)
+/* How a link's download went: taken, sent without the programmer's confirmation, refused at a size word. */
+enum dfSkipSent { dfSkipTaken, dfSkipUnconfirmed, dfSkipRefused };
+
+static dfSkipSent dfSendSkipItem(const dfProgramItem &item)
 {
     uint16_t n = item.compressed;
     uint32_t total = (uint32_t)item.image.size();
-    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF1704:  Communication error hiByte compress")) return false;
-    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF1705:  Communication error loByte compress")) return false;
-    if (!dfSendExpect((uint8_t)(total >> 8), DF_ACK, "DF1706:  Communication error hiByte total")) return false;
-    dfSendExpect((uint8_t)total, DF_SIZE_LAST, "DF1707:  Communication error loByte total");
+    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF1704:  Communication error hiByte compress")) return dfSkipRefused;
+    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF1705:  Communication error loByte compress")) return dfSkipRefused;
+    if (!dfSendExpect((uint8_t)(total >> 8), DF_ACK, "DF1706:  Communication error hiByte total")) return dfSkipRefused;
+    bool sized = dfSendExpect((uint8_t)total, DF_SIZE_LAST, "DF1707:  Communication error loByte total");
     dfSendBlock(n, item.image.data());
     for (uint32_t i = n; i < total; i++) dfSendByte(item.image[i]);
-    dfRecvExpect(DF_DOWNLOAD_DONE, "DF1708: Communication error done download");
-    return true;
+    bool done = dfRecvExpect(DF_DOWNLOAD_DONE, "DF1708: Communication error done download");
+    return sized && done ? dfSkipTaken : dfSkipUnconfirmed;
+}
+
+/*
+** The sockets of a walk that cannot vouch for link: each socket in use
+** that had passed fails at it, as a socket whose answer was wrong does.
+*/
+static void dfFailSkipSockets(bool stopped, uint32_t link)
+{
+    const char *name = link == DF_NONE ? "(none)" : dbgLinkName(link);
+    if (stopped) utWarning("DF1710:  The skip walk stopped at link %s; its sockets fail", name);
+    else utWarning("DF1711:  The download of link %s was not confirmed; the sockets of the walk fail", name);
+    dfProgramItem item;
+    item.link = link;
+    dfFailPassedSockets(DF_NONE, DF_REASON_SKIP_FAILED, item);
+    dfNotifyResults();
 }
 
 bool dfSkipTo(uint8_t mode, uint32_t start, bool single)
@@ -170,6 +205,7 @@ bool dfSkipTo(uint8_t mode, uint32_t start, bool single)
     if (start != DF_NONE) dfGenSingleLinkData(start);
     if (!dfTalkFirst() || !dfSendVerifyHeader(shiftBytes, controlBytes, 1)) {
         dfEmptyBatches();
+        dfFailSkipSockets(true, start);
         return false;
     }
     bool cancelled = false;
@@ -179,10 +215,14 @@ bool dfSkipTo(uint8_t mode, uint32_t start, bool single)
         dfProgramItem item;
         dfLinkRecordItem(0, item);
         item.link = link;
-        if (!dfSendSkipItem(item)) {
+        dfSkipSent sent = dfSendSkipItem(item);
+        if (sent == dfSkipRefused) {
             dfEmptyBatches();
+            dfFailSkipSockets(true, link);
             return false;
         }
+        /* the answers about a download the programmer did not confirm do not count */
+        if (sent == dfSkipUnconfirmed) dfFailSkipSockets(false, link);
         dfEmptyBatches();
         uint32_t next = dbnDesignProgLink(link);
         if (next == db0Link) next = DF_NONE;

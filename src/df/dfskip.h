@@ -17,6 +17,7 @@
 #define DF_SKIP_TO_OPEN 1u       /* every link walked must read as programmed */
 #define DF_SKIP_TO_PROGRAM 2u    /* every link walked must read as open */
 #define DF_CMD_SKIP_RESULTS 0x21u /* three answer bytes per socket, each clocked by 0xAA */
+#define DF_SKIP_ANSWER_BYTES 3u   /* answer bytes of one socket */
 #define DF_SKIP_CONDUCTS 5u      /* first answer byte of a conducting link */
 #define DF_SKIP_OPEN 18u         /* first answer byte of an open link */
 #define DF_REASON_SKIP_FAILED 86u /* "Failed Skip" */
@@ -25,8 +26,11 @@
 /*
 ** The walks of a chip design: from start (none: the design's first link),
 ** or start alone (single; false when it is none).  False when the talk,
-** the header or a size byte is refused; else true.  A cancel fails every
-** socket in use with the first link left out.
+** the header or a size byte is refused, and every socket in use that had
+** passed then fails at the link not walked ("DF1710"); else true.  A link
+** whose last size byte or download end is not confirmed fails those
+** sockets at it ("DF1711"), its answers not counting.  A cancel fails
+** every socket in use with the first link left out.
 */
 bool dfSkipToOpen(uint32_t start, bool single);
 bool dfSkipToProgram(uint32_t start, bool single);
@@ -36,7 +40,10 @@ bool dfSkipTo(uint8_t mode, uint32_t start, bool single);
 ** The result request after a link or LOF object (the current one; next is
 ** the one that follows, none at the end): the verdicts, the failure hook,
 ** and the quitting and sleeping of programmers without a passing socket or
-** without a next item.  False when no programmer is left.
+** without a next item.  False when no programmer is left.  The answers are
+** read whole: a programmer whose answer byte did not arrive has its
+** sockets failed at the current item ("DF0766"); a wrong 0x15 echo or
+** closing byte fails the sockets of every programmer read ("DF0767").
 */
 bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t nextObj, uint32_t currentObj,
                        uint8_t progBits);

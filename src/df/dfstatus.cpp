@@ -5,6 +5,7 @@
 #include "df/dfstatus.h"
 
 #include <cmath>
+#include <set>
 
 #include "db/dboptions.h"
 #include "db/dbtables.h"
@@ -164,9 +165,15 @@ static void dfFailUnreadSockets(uint32_t prog)
     }
 }
 
+/* The programmers the last status read took whole. */
+static std::set<uint32_t> dfStatusWhole;
+
+bool dfStatusReadWhole(uint32_t prog) { return dfStatusWhole.count(prog) != 0; }
+
 bool dfReadStatus(uint32_t kind, uint16_t code)
 {
     bool result = true;
+    dfStatusWhole.clear();
     dfClearTalking();
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         if ((!dfProg_InUse[prog] && dfProg_IsSleep[prog]) || dfProg_HasFailed[prog]) continue;
@@ -201,7 +208,7 @@ bool dfReadStatus(uint32_t kind, uint16_t code)
             if (dfDut_StatusOne[dut] == DF_STATUS_FAILED) result = false;
             if (kind == DF_KIND_PRE_IPP || dfNeedsText(dut, kind)) needText = true;
         }
-        dfSendExpect(DF_ACK, DF_CMD_STATUS, "DF1004:  Communication error");
+        if (dfSendExpect(DF_ACK, DF_CMD_STATUS, "DF1004:  Communication error")) dfStatusWhole.insert(prog);
         if (dfDebugTexts() && needText) {
             dfSendByte(DF_CMD_DIAG_BLOCK);
             for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {

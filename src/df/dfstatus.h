@@ -43,6 +43,8 @@
 */
 bool dfReadStatus(uint32_t kind, uint16_t code);
 bool dfCheckStatus(uint32_t kind);
+/* Whether the last status read took every word of prog and its closing byte: the words stand for its sockets. */
+bool dfStatusReadWhole(uint32_t prog);
 bool dfCheckDiagStatus(uint16_t test);
 bool dfCheckInsertionStatus(void);
 bool dfCheckContinuityStatus(void);

@@ -92,23 +92,29 @@ static void dfBuildVerifyItem(uint32_t link, dfProgramItem &item)
     dfLinkRecordItem(0, item);
 }
 
-/* Sync, the size words and the image of a link; false when n or T high is refused. */
-static bool dfSendVerifyItem(const dfProgramItem &item, const dfVerifyTexts &t)
+/*
+** Sync, the size words and the image of a link; false when n or T high is
+** refused.  *confirmed (may be null): T low and the download end were
+** answered as they must be.
+*/
+static bool dfSendVerifyItem(const dfProgramItem &item, const dfVerifyTexts &t, bool *confirmed = nullptr)
 {
     dfLinkSync();
     uint16_t n = item.compressed;
     uint32_t total = (uint32_t)item.image.size();
+    if (confirmed) *confirmed = false;
     if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "%s", t.size[0]) ||
         !dfSendExpect((uint8_t)n, DF_ACK, "%s", t.size[1]) ||
         !dfSendExpect((uint8_t)(total >> 8), DF_ACK, "%s", t.size[2]))
         return false;
-    dfSendExpect((uint8_t)total, DF_SIZE_LAST, "%s", t.size[3]);
+    bool sized = dfSendExpect((uint8_t)total, DF_SIZE_LAST, "%s", t.size[3]);
     if (t.block) {
         dfSendBlock((uint16_t)total, item.image.data());
     } else {
         for (uint32_t i = 0; i < total; i++) dfSendByte(item.image[i]);
     }
-    dfRecvExpect(DF_DOWNLOAD_DONE, "%s", t.done);
+    bool done = dfRecvExpect(DF_DOWNLOAD_DONE, "%s", t.done);
+    if (confirmed) *confirmed = sized && done;
     return true;
 }
 
@@ -262,25 +268,58 @@ bool dfVerifyDevice(void)
     return result;
 }
 
-/* The sockets of every programmer in use asked about the checked link; false when one of them conducts. */
+/* A socket that conducts fails the check: 88, no failed link. */
+static void dfFailOtherLinks(uint32_t d)
+{
+    dfDut_Passed[d] = 0;
+    dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
+    dfDut_FailedDbLink[d] = DF_NONE;
+    dfDut_FailedLfObjData[d] = DF_NONE;
+}
+
+/*
+** The sockets of every programmer in use asked about the checked link;
+** false when one of them conducts or the answers cannot be trusted.  The
+** answers are read whole: a byte that did not arrive fails every socket of
+** its programmer, a wrong 0x15 echo or closing byte every socket read.
+*/
 static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
 {
     bool many = dfRunManyProgs(), result = true;
-    dfSendRecv(DF_CMD_SYNC);
-    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
-        if (!dfDut_InUse[d] || (b != DF_VERIFY_CONDUCTS && b != DF_SILENCE)) return;
-        /* an answer that never came cannot clear the socket */
-        if (b == DF_VERIFY_CONDUCTS)
+    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    std::vector<uint32_t> read;
+    std::vector<uint8_t> bytes;
+    dfClearTalking();
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
+        if (many) dfTalk(p);
+        read.push_back(p);
+        dfSendByte(DF_CMD_RESULTS);
+        bool whole = dfReadSocketBytes(p, 1, false, bytes);
+        dfClearTalking();
+        if (!whole) {
+            /* the sockets fail as a conducting one does: 88, no failed link */
+            dfFailLostRead(p, DF_REASON_VERIFY_FAILED, dfProgramItem{});
+            result = false;
+            continue;
+        }
+        size_t k = 0;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            uint8_t b = bytes[k++];
+            if (!dfDut_InUse[d] || b != DF_VERIFY_CONDUCTS || !echoed) continue;
             utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
                        (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
-        dfDut_Passed[d] = 0;
-        dfDut_Reason[d] = DF_REASON_VERIFY_FAILED;
-        dfDut_FailedDbLink[d] = DF_NONE;
-        dfDut_FailedLfObjData[d] = DF_NONE;
-        result = false;
-    });
+            dfFailOtherLinks(d);
+            result = false;
+        }
+    }
     if (many) dfTalkFirst();
-    dfSendRecv(DF_CMD_SYNC_END);
+    bool closed = dfSendRecv(DF_CMD_SYNC_END) == DF_ACK;
+    if (!echoed || !closed) {
+        /* the answers may have been shifted: none of them clears a socket */
+        dfFailUntrustedRead(read, DF_REASON_VERIFY_FAILED, dfProgramItem{});
+        result = false;
+    }
     return result;
 }
 
@@ -304,14 +343,23 @@ bool dfVerifyOtherLinks(uint32_t programmedLink)
         dfSendRecv(DF_CMD_SYNC_END);
         dfProgramItem item;
         dfBuildVerifyItem(link, item);
-        bool sent = dfSendVerifyItem(item, dfVerifyChipTexts);
+        bool confirmed = false;
+        bool sent = dfSendVerifyItem(item, dfVerifyChipTexts, &confirmed);
         dfFreeBatches();
         if (sent) {
             if (dfRunLogIpp()) dfReadCurrentLog();
             result = dfReadOtherLinkCurrents(programmed.c_str(), name) && result;
         }
         if (!existed) dfLinkByName("none", link, &existed);
-        if (!sent) return false;
+        if (!sent || !confirmed) {
+            /* a link the programmers did not take whole leaves no socket known free of its current */
+            utWarning("DF0822:  The cross-current check of link %s did not complete; the sockets of the run fail",
+                      name);
+            dfFailPassedSockets(DF_NONE, DF_REASON_VERIFY_FAILED, dfProgramItem{});
+            dfNotifyResults();
+            if (!sent) return false;
+            result = false;
+        }
     }
     dfSendRecv(DF_CMD_SYNC);
     dfSendRecv(DF_CMD_VERIFY_END);

@@ -14,8 +14,9 @@
 /* The work buffer holds ten times DataLen, and twice the largest object copied (the copy clears that much). */
 #define LF_BLANK_BUFFER_FACTOR 10u
 
-bool lfBlankCheck(void)
+bool lfBlankCheck(bool *completed)
 {
+    if (completed) *completed = false;
     uint32_t h = lfCurrentHeader();
     if (h == LF_NONE) return false;
     uint8_t columns = (uint8_t)lfHeader_QE_TotalBlankCheck[h];
@@ -45,9 +46,10 @@ bool lfBlankCheck(void)
         c.bytes.assign(buffer.begin(), buffer.begin() + total);
         c.compressed = lfObjData_QX_TotalCompBytes[obj];
     };
-    bool completed = false;
-    bool ok = dfRunBlankCheck(true, columns, dataLen, control, source, &completed);
-    if (completed) {
+    bool ran = false;
+    bool ok = dfRunBlankCheck(true, columns, dataLen, control, source, &ran);
+    if (completed) *completed = ran && dfBlankVerdictsWhole();
+    if (ran) {
         dfSetProgressRange(0);
         dfSetProgress(0);
     }

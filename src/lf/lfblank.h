@@ -12,8 +12,9 @@
 ** missing or holds fewer objects than that count is refused before
 ** anything is sent ("LF0106:  The LOF file holds %d of its %d blank-check
 ** columns.").  Otherwise as the chip form: the status read's result and
-** the verdicts (22, 147, 146).
+** the verdicts (22, 147, 146); completed (may be null) as for the chip
+** form's dfBlankCheckDevice.
 */
-bool lfBlankCheck(void);
+bool lfBlankCheck(bool *completed = nullptr);
 
 #endif /* LF_LFBLANK_H */

@@ -24,6 +24,7 @@
 #include "df/dfskip.h"
 #include "df/dfstatus.h"
 #include "lf/lflog.h"
+#include "lf/lfobjects.h"
 #include "lf/lfrecords.h"
 
 /* Group types and object types the reads use. */
@@ -75,9 +76,22 @@ static uint32_t lfSilSigPositions(void)
 ** Object runs.
 */
 
-bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, uint8_t verifyByte,
-                  uint32_t checkMode)
+/*
+** A skip walk's sockets when the walk cannot vouch for the object: each in
+** use that had passed fails at it, as a socket whose answer was wrong does.
+*/
+static void lfFailSkipSockets(uint32_t obj)
 {
+    dfProgramItem item;
+    item.lfObject = obj;
+    dfFailPassedSockets(DF_NONE, DF_REASON_SKIP_FAILED, item);
+    dfNotifyResults();
+}
+
+bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, uint8_t verifyByte,
+                  uint32_t checkMode, bool *refused)
+{
+    if (refused) *refused = false;
     uint32_t header = lfCurrentHeader();
     if (header == LF_NONE || group == LF_NONE || count == 0) return true;
     if (mode == LF_RUN_SILSIG && count > lfSilSigPositions()) {
@@ -96,9 +110,21 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
     std::vector<uint8_t> buffer(room, 0);
     uint32_t position = dfGetProgress();
 
-    if (!dfTalkFirst()) return false;
+    bool skip = mode == LF_RUN_SKIP;
+    /* a skip walk refused before its end leaves no socket known to hold the objects not walked */
+    auto refuse = [&](uint32_t at) {
+        if (refused) *refused = true;
+        if (skip) {
+            utWarning("LF0710:  The skip walk stopped at object %s; its sockets fail",
+                      at == LF_NONE ? "(none)" : lfObjDataName(at));
+            lfFailSkipSockets(at);
+        }
+        return false;
+    };
+    uint32_t firstObj = lfGetLofObjData(group, first);
+    if (!dfTalkFirst()) return refuse(firstObj);
     dfSetLogIpp();
-    if (!dfSendVerifyHeader(shiftBytes, controlBytes, verifyByte)) return false;
+    if (!dfSendVerifyHeader(shiftBytes, controlBytes, verifyByte)) return refuse(firstObj);
     uint32_t info = dfCurrentInfo();
     uint32_t obj = lfStartLofWalk(group, first, count);
     while (lfLofWalkValid(group) && obj != LF_NONE) {
@@ -108,10 +134,16 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
         if (!dfSendExpect((uint8_t)(compressed >> 8), DF_ACK, "LF0700:  Communication Error") ||
             !dfSendExpect((uint8_t)compressed, DF_ACK, "LF0701:  Communication Error") ||
             !dfSendExpect((uint8_t)(total >> 8), DF_ACK, "LF0702:  Communication Error"))
-            return false;
-        dfSendExpect((uint8_t)total, DF_SIZE_LAST, "LF0703:  Communication Error");
+            return refuse(obj);
+        bool sized = dfSendExpect((uint8_t)total, DF_SIZE_LAST, "LF0703:  Communication Error");
         dfSendBlock(total, buffer.data());
-        dfRecvExpect(DF_DOWNLOAD_DONE, "LF0704:  Communication Error");
+        bool done = dfRecvExpect(DF_DOWNLOAD_DONE, "LF0704:  Communication Error");
+        if (skip && !(sized && done)) {
+            /* the answers about a download the programmer did not confirm do not count */
+            utWarning("LF0711:  The download of object %s was not confirmed; the sockets of the walk fail",
+                      lfObjDataName(obj));
+            lfFailSkipSockets(obj);
+        }
         hkCheckAbort();
         if (info != DF_NONE && dfInfo_LogIpp[info]) {
             /* a read-back fires no pulses: only the currents before them are reported */
@@ -288,15 +320,17 @@ bool lfReadSilSig(uint8_t verifyByte)
 ** Skip-to and the option links.
 */
 
-/* One run of the skip request over count objects from first, with the progress of the walk. */
-static void lfSkipRun(uint32_t group, uint32_t first, uint32_t count, uint32_t range, uint32_t checkMode)
+/* One run of the skip request over count objects from first, with the progress of the walk; false when refused. */
+static bool lfSkipRun(uint32_t group, uint32_t first, uint32_t count, uint32_t range, uint32_t checkMode)
 {
     dfSetProgressRange(range);
     dfSetProgress(0);
-    lfRunObjects(group, first, count, LF_RUN_SKIP, 1, checkMode);
+    bool refused = false;
+    lfRunObjects(group, first, count, LF_RUN_SKIP, 1, checkMode, &refused);
     dfSetProgress(range);
     dfSetProgressRange(0);
     dfSetProgress(0);
+    return !refused;
 }
 
 bool lfSkipTo(uint32_t object, uint32_t checkMode, bool single)
@@ -309,8 +343,7 @@ bool lfSkipTo(uint32_t object, uint32_t checkMode, bool single)
         if (first == LF_NONE) return true;
         count = single ? 1 : total - first;
     }
-    lfSkipRun(group, first, count, total, checkMode);
-    return true;
+    return lfSkipRun(group, first, count, total, checkMode);
 }
 
 bool lfSkipToOpenFrom(uint32_t object) { return lfSkipTo(object, DF_SKIP_TO_OPEN, false); }

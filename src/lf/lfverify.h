@@ -24,12 +24,15 @@
 /*
 ** lfRunObjects: count objects of the group from slot first through the
 ** programmers after the read-back header; the status read's result, false
-** when the talk, the header or a size word is refused.  A run without
-** objects sends nothing and gives true (the header carries no count, so a
-** programmer could not end an empty run).
+** when the talk, the header or a size word is refused (then *refused, may
+** be null, is set).  A run without objects sends nothing and gives true
+** (the header carries no count, so a programmer could not end an empty
+** run).  A skip walk refused fails every socket in use that had passed at
+** the object not walked ("LF0710", 86 "Failed Skip"); an object whose last
+** size byte or download end is not confirmed fails them at it ("LF0711").
 */
 bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, uint8_t verifyByte,
-                  uint32_t checkMode);
+                  uint32_t checkMode, bool *refused = nullptr);
 
 /* Positions 1 to n of the socket's SilSigRead as a value, position 1 the least significant bit. */
 uint32_t lfSilSigFieldValue(uint32_t dut, uint32_t n);
@@ -50,8 +53,9 @@ uint32_t lfLastSilSigSoftwareRev(void);
 
 /*
 ** Skip-to over the Links group: from the object (none: the whole group),
-** or the object alone (single); always true.  checkMode 1 skip to open, 2
-** skip to program.
+** or the object alone (single); false when the walk was refused before its
+** end (its sockets failed), else true.  checkMode 1 skip to open, 2 skip
+** to program.
 */
 bool lfSkipTo(uint32_t object, uint32_t checkMode, bool single);
 bool lfSkipToOpenFrom(uint32_t object);

@@ -100,9 +100,10 @@ protected:
         LofGangFixture::TearDown();
     }
     /* The fixture connected, each socket holding a blank device; no recalibration due; the flow's operator. */
-    void open(const std::vector<gsProgrammer> &programmers = {gangProgrammer(0x1234)})
+    void open(const std::vector<gsProgrammer> &programmers = {gangProgrammer(0x1234)},
+              const TestLof &lof = testFixtureLof())
     {
-        connect(testFixtureLof(), programmers);
+        connect(lof, programmers);
         for (uint32_t p = 0; p < programmers.size(); p++)
             for (uint8_t k = 1; k <= programmers[p].sockets; k++) setFactory(p, k, keys(factoryMask()));
         dfInfo_ReCalibrate[dfCurrentInfo()] = 0;

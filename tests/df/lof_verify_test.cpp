@@ -291,3 +291,34 @@ TEST_F(LofVerify, JtagIccPassRefusedAtTheLastSizeWordEnds)
     EXPECT_EQ(countOf("idd"), 1u) << "only the high pass's vector is judged";
     EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
 }
+
+TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)
+{
+    /* skip to program over both link objects of a blank device: each would pass */
+    struct Case {
+        const char *exchange, *fault;
+        uint8_t command, position;
+        gsFaultKind kind;
+        uint32_t skip;
+        bool walked;
+        int failedAt; /* link object the socket failed at */
+    } cases[] = {
+        {"size word n low of the second object", "wrong byte", 0x00, 1, gsFaultWrongByte, 1, false, 1},
+        {"download end 0x0F of the first object", "wrong byte", 0x00, 4, gsFaultWrongByte, 0, true, 0},
+        {"0x15 echo of the first answers", "late byte", 0x15, 0, gsFaultLateByte, 1, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.exchange) + ": " + c.fault);
+        open(testFixtureLof());
+        uint32_t links = lfFindLofOfType(LF_LOF_LINK);
+        dfDut_Passed[dut()] = 1;
+        gsAddFault(sim, {c.command, c.position, c.kind, 0x55, -1, 1, 0, c.skip});
+        EXPECT_EQ(lfSkipToProgramFrom(LF_NONE), c.walked);
+        EXPECT_EQ(dfDut_Passed[dut()], 0);
+        EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_SKIP_FAILED);
+        EXPECT_EQ(dfDut_FailedLfObjData[dut()], lfGetLofObjData(links, (uint32_t)c.failedAt));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}

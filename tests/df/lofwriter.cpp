@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
@@ -184,7 +185,8 @@ TestLof testFixtureLof(void)
     return lof;
 }
 
-TestLof testManySignatureLof(const std::string &id, uint32_t count)
+/* The fixture with its objects of one identifier replaced, at the place of the first, by make(0) .. make(count - 1). */
+static TestLof fixtureWith(const std::string &id, uint32_t count, const std::function<TestLofObject(uint32_t)> &make)
 {
     TestLof lof = testFixtureLof();
     std::vector<TestLofObject> objects;
@@ -195,7 +197,7 @@ TestLof testManySignatureLof(const std::string &id, uint32_t count)
             continue;
         }
         if (placed) continue;
-        for (uint32_t i = 0; i < count; i++) objects.push_back(signatureObject(id, i + 1, (uint8_t)(i % 255 + 1)));
+        for (uint32_t i = 0; i < count; i++) objects.push_back(make(i));
         placed = true;
     }
     lof.objects = objects;
@@ -203,26 +205,31 @@ TestLof testManySignatureLof(const std::string &id, uint32_t count)
     return lof;
 }
 
+TestLof testManySignatureLof(const std::string &id, uint32_t count)
+{
+    return fixtureWith(id, count, [&](uint32_t i) { return signatureObject(id, i + 1, (uint8_t)(i % 255 + 1)); });
+}
+
 TestLof testManyLinkLof(uint32_t count)
 {
-    TestLof lof = testFixtureLof();
-    std::vector<TestLofObject> objects;
-    for (const TestLofObject &o : lof.objects) {
-        if (o.id != "LK") {
-            objects.push_back(o);
-            continue;
-        }
-        if (o.number != 1) continue;
-        for (uint32_t i = 0; i < count; i++) {
-            std::vector<uint8_t> raw(kShiftBytes, 0);
-            raw[i % kShiftBytes] = (uint8_t)(1u << (i % 8));
-            objects.push_back(testLofLinkObject("LK", i + 1, raw, {0, 1}, {0, 2}, 3, 1, 2));
-            objects.back().links = {"X/L." + std::to_string(i + 1)};
-        }
-    }
-    lof.objects = objects;
-    countObjects(lof);
-    return lof;
+    return fixtureWith("LK", count, [](uint32_t i) {
+        std::vector<uint8_t> raw(kShiftBytes, 0);
+        raw[i % kShiftBytes] = (uint8_t)(1u << (i % 8));
+        TestLofObject o = testLofLinkObject("LK", i + 1, raw, {0, 1}, {0, 2}, 3, 1, 2);
+        o.links = {"X/L." + std::to_string(i + 1)};
+        return o;
+    });
+}
+
+TestLof testBlankColumnsLof(uint32_t count)
+{
+    return fixtureWith("CL", count, [](uint32_t i) {
+        std::vector<uint8_t> raw(kShiftBytes, 0);
+        raw[i % kShiftBytes] = 0x01;
+        TestLofObject o = plainObject("CL", raw, {0, 0});
+        o.number = i + 1;
+        return o;
+    });
 }
 
 std::vector<uint8_t> testLofFactoryPositions(void) { return {1, 2, 4, 10, 11, 12, 13, 14, 15, 16}; }

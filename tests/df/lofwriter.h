@@ -60,6 +60,8 @@ TestLof testFixtureLof(void);
 TestLof testManySignatureLof(const std::string &id, uint32_t count);
 /* The fixture with count link objects LK1..LKn, link i named "X/L.<i>". */
 TestLof testManyLinkLof(uint32_t count);
+/* The fixture with count blank-check columns CL1..CLn, column i checking raw shift byte i - 1. */
+TestLof testBlankColumnsLof(uint32_t count);
 /* The fixture part's factory mask: the raw byte 0 of each conducting VM object
    (bits 0, 1, 3 and 9-15), and the 113-byte keys a blank device holds for them. */
 std::vector<uint8_t> testLofFactoryPositions(void);

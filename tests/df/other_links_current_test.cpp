@@ -153,3 +153,50 @@ TEST_F(OtherLinksCurrent, NoKeysSendOnlyTheClose)
     EXPECT_TRUE(runCheck());
     EXPECT_EQ(commands(), (std::vector<std::string>{"sync", "sig-end"}));
 }
+
+TEST_F(OtherLinksCurrent, AnAnswerThatCannotBeTrustedClearsNoSocket)
+{
+    /*
+    ** socket 1 conducts on the checked link; every fault moves, drops or
+    ** breaks a byte of the check: no socket of the run may be left passed
+    ** (88, "Failed Verify", no failed link).  The replies of one checked
+    ** link: 0x15 and 0xCA before the download, the sync's 0x15 and 0xCA,
+    ** the size words, 0x0F, then the answers' 0x15, 0xC9 and their 0xCA.
+    */
+    struct Case {
+        const char *exchange, *fault;
+        uint8_t command, position;
+        gsFaultKind kind;
+        uint32_t skip;
+    } cases[] = {
+        {"0x15 echo of the answers", "late byte", 0x15, 0, gsFaultLateByte, 2},
+        {"socket 1's answer", "late byte", 0xC9, 0, gsFaultLateByte, 0},
+        {"closing 0xCA of the answers", "wrong byte", 0xCA, 0, gsFaultWrongByte, 2},
+        {"size word n low", "wrong byte", 0x00, 1, gsFaultWrongByte, 0},
+        {"size word T low", "wrong byte", 0x00, 3, gsFaultWrongByte, 0},
+        {"download end 0x0F", "wrong byte", 0x00, 4, gsFaultWrongByte, 0},
+    };
+    checkLinks({links[1].name});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.exchange) + ": " + c.fault);
+        dfCloseComPort();
+        gsStop(sim);
+        connect({gangProgrammer(0x1234, 11, 4)});
+        for (uint32_t d = 0; d < 4; d++) dfDut_Passed[dfGetDutByIndex(0, d)] = 1;
+        store(1, {links[0].key, links[1].key});
+        uint16_t s;
+        uint8_t w;
+        dfProgramGeometry(&s, &w);
+        ASSERT_TRUE(dfTalkFirst());
+        ASSERT_TRUE(dfSendVerifyHeader(s, w, DF_VERIFY_RUN));
+        gsAddFault(sim, {c.command, c.position, c.kind, 0x55, -1, 1, 0, c.skip});
+        EXPECT_FALSE(dfVerifyOtherLinks(links[0].link));
+        for (uint32_t socket = 1; socket <= 4; socket++) {
+            SCOPED_TRACE(socket);
+            uint32_t d = dfGetDutByIndex(0, socket - 1);
+            EXPECT_EQ(dfDut_Passed[d], 0);
+            EXPECT_EQ(dfDut_Reason[d], 88);
+            EXPECT_EQ(dfDut_FailedDbLink[d], DF_NONE);
+        }
+    }
+}
