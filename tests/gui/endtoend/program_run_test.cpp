@@ -1,9 +1,9 @@
 /*
 ** program_run_test.cpp -- the program end to end: its main entry runs in
 ** this process on Qt's offscreen platform, over an installation made in
-** the test's folder (win.ini names a copy of the built data folder, whose
-** fenx.ini sends COM1 to the simulated gang's pseudo-terminal and saves
-** reports), with two simulated programmers of one socket each, the second
+** the test's folder (win.ini names a copy of the built data folder as it
+** is, no data path overridden, whose fenx.ini sends COM1 to the simulated
+** gang's pseudo-terminal and saves reports), with two simulated programmers of one socket each, the second
 ** socket empty.  A script on the event loop answers the prompts, opens our
 ** LOF fixture through File Open, runs Program Device, then File Close and
 ** Exit; each step waits on a condition of the window, never on a time.
@@ -136,8 +136,6 @@ protected:
         utIniSetInt("Ports", "ShortTimeoutMs", 50);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utIniSetBool("programmer", "SaveReportFile", true);
-        utIniSetString("Paths", "DBM Header", data.c_str());
-        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
         utIniSetString("system", "last_dir", folder.c_str());
         /* our LOF fixture, where File Open finds it */
         fs::create_directories(folder + "/lof");
@@ -300,6 +298,8 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
     EXPECT_EQ(opens, 3);
     EXPECT_EQ(dialogs, std::vector<int>{DC_IDD_REPORTFILE});
     EXPECT_TRUE(wasShown("2 Programmers found.\n\nIs this correct?"));
+    /* the data folder as built holds the firmware every connect reads */
+    for (const std::string &s : shown) EXPECT_EQ(s.find("DF0005"), std::string::npos) << s;
 
     /* the step lines of the search and of the run, in order, with the sockets' lines of the run */
     const char *stepLines[] = {
