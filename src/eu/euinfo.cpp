@@ -34,7 +34,7 @@ void euTorbelIniPath(char *area, size_t size)
 {
     char folder[EU_INFO_TEXT];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(area, size, "%s\\%s", folder, EU_TORBEL_INI);
+    utSnprintf(area, size, "%s/%s", folder, EU_TORBEL_INI);
 }
 
 /* A key of torbel.ini into area (EU_INFO_TEXT bytes), "" when missing. */

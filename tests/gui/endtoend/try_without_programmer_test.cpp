@@ -3,26 +3,21 @@
 ** programmer", step by step, on the shipped files only: the stand-alone
 ** simulated gang (build/sim/gangsim, a process of its own) on a
 ** pseudo-terminal with the sample design's factory content, COM1 pointed
-** at it in a copy of the built data folder as it is, the program's main
-** entry on Qt's offscreen platform, File Open of the shipped sample LOF,
-** the devices put in through the simulator's input when the window asks,
-** Program Device, File Close and Exit.  Every socket must pass.  The
-** window after the run is saved as a PNG ($FENNIC_SAMPLE_SCREENSHOT names
-** a copy; docs/ keeps one).
+** at it in a copy of the built data folder as a fresh build leaves it
+** (with the shipped fenx.ini), the program's main entry on Qt's offscreen
+** platform, File Open of the shipped sample LOF, the devices put in
+** through the simulator's input when the window asks, Program Device,
+** File Close and Exit.  Every socket must pass.  The window after the run
+** is saved as a PNG ($FENNIC_SAMPLE_SCREENSHOT names a copy; docs/ keeps
+** one).
 */
-#include "gui/qtframe.h"
-
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -33,9 +28,8 @@
 #include "dc/dcapp.h"
 #include "dc/dchooks.h"
 #include "dc/dcids.h"
-#include "gui/qtapp.h"
-#include "gui/qtviews.h"
 #include "testsupport.h"
+#include "windowscript.h"
 
 extern char **environ;
 
@@ -124,68 +118,14 @@ private:
     int input_ = -1, output_ = -1;
 };
 
-/* One step of the script: it acts once its condition holds. */
-struct Step {
-    const char *what;
-    std::function<bool(void)> ready;
-    std::function<void(void)> act;
-};
-
-/* The steps on the event loop, polled every 20 ms; one that never gets ready ends the program, named. */
-struct Script {
-    std::vector<Step> steps;
-    size_t next = 0;
-    bool acting = false;
-    int polls = 0;
-    std::string stuck;
-
-    void start(void)
-    {
-        QTimer *timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (acting) return;
-            if (next == steps.size()) return timer->stop();
-            if (++polls > 3000) {
-                stuck = steps[next].what;
-                timer->stop();
-                QCoreApplication::exit(3);
-                return;
-            }
-            if (!steps[next].ready()) return;
-            acting = true;
-            Step &step = steps[next++];
-            polls = 0;
-            step.act();
-            acting = false;
-        });
-        timer->start(20);
-    }
-};
-
-Script *theScript = nullptr;
-
-void startScript(void)
-{
-    if (theScript) theScript->start();
-}
-
-CdcFrame *frame(void) { return dcTheApp() ? dcTheApp()->Frame() : nullptr; }
-CdcView *programmingView(void) { return frame() ? qobject_cast<CdcView *>(frame()->centralWidget()) : nullptr; }
-bool enabled(int id)
-{
-    CdcFrame *f = frame();
-    if (!f || !f->menuAction(id)) return false;
-    f->UpdateCommandStates();
-    return f->menuAction(id)->isEnabled();
-}
-void choose(int id) { frame()->menuAction(id)->trigger(); }
-
 TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
 {
     /* the station: the built data folder as it is, COM1 pointed at the simulator's link, the search's
        wait long enough for a simulator in a process of its own on a loaded machine */
     const std::string folder = testFolder(), data = folder + "/data", link = folder + "/fennic-com1";
     fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
+    /* the settings as a fresh build writes them (a station's build/data/fenx.ini keeps what it was given) */
+    fs::copy_file(FENNIC_SOURCE_DATA "/fenx.ini", data + "/fenx.ini", fs::copy_options::overwrite_existing);
     testWriteFile(getenv("FENNIC_WININI"), "[fenx]\r\nini-path=" + data + "\r\n");
     std::string ini = testReadFile(data + "/fenx.ini");
     ASSERT_EQ(ini.find("[Ports]"), std::string::npos) << "the shipped fenx.ini names no port";
@@ -224,35 +164,30 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     std::vector<unsigned> failed;
     Script script;
     script.steps = {
-        {"the start view", [] { return frame() && frame()->isVisible(); },
+        {"the start view", [] { return scriptFrame() && scriptFrame()->isVisible(); },
          [&] {
              openSample = true;
-             choose(DC_ID_OPEN);
+             scriptChoose(DC_ID_OPEN);
          }},
-        {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
-         [] { choose(DC_ID_PROGRAM); }},
-        {"the run is over", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+        {"ready to program", [] { return scriptProgrammingView() && scriptEnabled(DC_ID_PROGRAM); },
+         [] { scriptChoose(DC_ID_PROGRAM); }},
+        {"the run is over", [] { return scriptProgrammingView() && scriptEnabled(DC_ID_PROGRAM); },
          [&] {
-             CdcView *view = programmingView();
+             CdcView *view = scriptProgrammingView();
              for (const std::string &line : view->ScreenLog().lines) screenLog += line + "\n";
              for (int k = 0; k < 2; k++) {
                  SocketBlock *block = view->Session().m_pSocketBlock[k];
                  failed.push_back(block ? block->socket[0].nFailed : 99);
              }
-             frame()->grab().save(QString::fromStdString(screenshot));
-             if (const char *copy = getenv("FENNIC_SAMPLE_SCREENSHOT")) frame()->grab().save(QString::fromLocal8Bit(copy));
-             choose(DC_ID_CLOSE);
+             scriptFrame()->grab().save(QString::fromStdString(screenshot));
+             if (const char *copy = getenv("FENNIC_SAMPLE_SCREENSHOT"))
+                 scriptFrame()->grab().save(QString::fromLocal8Bit(copy));
+             scriptChoose(DC_ID_CLOSE);
          }},
-        {"the start view after File Close", [] { return frame() && !programmingView(); },
-         [] { choose(DC_ID_APP_EXIT); }},
+        {"the start view after File Close", [] { return scriptFrame() && !scriptProgrammingView(); },
+         [] { scriptChoose(DC_ID_APP_EXIT); }},
     };
-    theScript = &script;
-    qAddPreRoutine(startScript);
-    static char name[] = "fennic";
-    static char *argv[] = {name, nullptr};
-    int argc = 1;
-    int code = dcRunApplication(argc, argv);
-    theScript = nullptr;
+    int code = script.runProgram();
     dcHost = {};
     testInstallCallbacks();
 
