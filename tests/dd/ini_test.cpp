@@ -29,7 +29,7 @@ protected:
 TEST_F(Ini, PathFromWinIniOrTheDefault)
 {
     char folder[512];
-    EXPECT_EQ(std::string(utIniFile), testFolder() + "\\fenx.ini");
+    EXPECT_EQ(std::string(utIniFile), testFolder() + "/fenx.ini");
 
     ASSERT_EQ(mkdir("conf", 0777), 0);
     ASSERT_TRUE(utWriteProfileString("FENX", "ini-path", (testFolder() + "/conf\\").c_str()));

@@ -137,6 +137,13 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     std::string slave = gangsim.readLine();
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
     ASSERT_EQ(fs::read_symlink(link).string(), slave);
+    /* the command that gives one socket's device a factory content: the same content again, and refusals */
+    testWriteFile("wrong.factory", "; a comment\n\n113 0=01 7=2A\n113 0=1FF\n");
+    EXPECT_EQ(gangsim.command("factory 1 1 " + data + "/sample.factory"), "ok");
+    EXPECT_EQ(gangsim.command("factory 2 1 " + data + "/sample.factory"), "? no socket 1 of programmer 2");
+    EXPECT_EQ(gangsim.command("factory 0 1 wrong.factory"),
+              "? wrong.factory: line 4 is not LENGTH OFFSET=VALUE ...");
+    EXPECT_EQ(gangsim.command("factory 0 1 missing.factory"), "? missing.factory: No such file or directory");
 
     std::vector<std::string> shown, replies;
     bool openSample = false;
