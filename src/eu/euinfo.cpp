@@ -61,7 +61,7 @@ char *euGetBlockFolder(char *buffer)
         return buffer;
     }
     size_t n = strlen(buffer);
-    utSnprintf(buffer + n, EU_INFO_TEXT - n, "\\%s", dbSymText(name));
+    utSnprintf(buffer + n, EU_INFO_TEXT - n, "/%s", dbSymText(name));
     if (!euFolderExists(buffer)) buffer[0] = 0;
     return buffer;
 }
