@@ -29,19 +29,19 @@ int main(int argc, char **argv)
     }
     utStart();
     hkInstallHostDelays();
-    utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s", argv[1], '\\', "archbin.ini");
+    utSnprintf(utIniFile, sizeof utIniFile, "%s/%s", argv[1], "archbin.ini");
     int status = 0;
     for (int i = 3; i < argc; i++) {
         char path[UT_TEXT_SIZE];
         bool written = false;
         bool ok = UT_PROTECT([&] {
             dbStart();
-            utSnprintf(path, sizeof path, "%s%c%s.dev", argv[1], '/', argv[i]);
+            utSnprintf(path, sizeof path, "%s/%s.dev", argv[1], argv[i]);
             if (!dbLoadBinary(path, false, false)) return;
             dbBuildIndexedArrays();
-            utSnprintf(path, sizeof path, "%s%c%s.reg", argv[2], '/', argv[i]);
+            utSnprintf(path, sizeof path, "%s/%s.reg", argv[2], argv[i]);
             sqLoadArchitecture(1, path);
-            utSnprintf(path, sizeof path, "%s%c%s.bin", argv[1], '/', argv[i]);
+            utSnprintf(path, sizeof path, "%s/%s.bin", argv[1], argv[i]);
             written = sqWriteBinFile(path);
             sqClearRecords();
         });

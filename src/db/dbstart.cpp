@@ -46,7 +46,7 @@ int dbStart(void)
     /* the program's data folder is the folder of fenx.ini */
     utIniFolder(dataFolder, sizeof dataFolder);
     utIniGetString("Paths", "DBM Header", dataFolder, folder, sizeof folder);
-    utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', DB_DICTIONARY_FILE);
+    utSnprintf(path, sizeof path, "%s/%s", folder, DB_DICTIONARY_FILE);
     /* a dictionary whose model or drawing part is refused registers nothing */
     if (!dbInit(path)) utError("Could not open file %s for reading", path);
     return dbStartRecords();

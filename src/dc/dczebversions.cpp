@@ -50,9 +50,9 @@ std::vector<dcZebRow> dcFillZebVersions(const char *dataDir)
         std::string szebKey = part + "IsSzeb";
         if (dcIniString(DB_TOOL_DATABASE, szebKey.c_str(), "NONE") != "TRUE") continue;
 
-        utSnprintf(path, sizeof path, "%s\\%s\\%s.ini", dataDir, part.c_str(), part.c_str());
+        utSnprintf(path, sizeof path, "%s/%s/%s.ini", dataDir, part.c_str(), part.c_str());
         std::string version = dcFileString(path, "PartInfo", "Latest");
-        utSnprintf(path, sizeof path, "%s\\%s\\%s\\%s.ini", dataDir, part.c_str(), version.c_str(),
+        utSnprintf(path, sizeof path, "%s/%s/%s/%s.ini", dataDir, part.c_str(), version.c_str(),
                    version.c_str());
         std::string packages = dcFileString(path, "PackageInfo", "Packages");
         /* Split at commas as a token scan does: empty names are skipped. */

@@ -7,8 +7,8 @@
 ** (section "database", keys "Part1", "Part2" ... up to the first missing
 ** one); a part is listed when its "<name>IsSzeb" key reads exactly "TRUE".
 ** Its versions come from the parts' own ini files in the data folder:
-**   <data>\<part>\<part>.ini              [PartInfo] Latest = V
-**   <data>\<part>\<V>\<V>.ini             [PackageInfo] Packages = a.ini,b.ini
+**   <data>/<part>/<part>.ini              [PartInfo] Latest = V
+**   <data>/<part>/<V>/<V>.ini             [PackageInfo] Packages = a.ini,b.ini
 **                                         [<package>] Latest = package version
 ** Nothing is cached: every filling reads the files again.
 */

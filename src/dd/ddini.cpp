@@ -58,7 +58,7 @@ void utIniPath(const char *program, char *folder, const char *defaultFolder)
     if (!program) program = "";
     utGetPrivateProfileString(program, "ini-path", defaultFolder, folder, UT_INI_FOLDER_SIZE,
                               "win.ini");
-    utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s%s", folder, '\\', program, ".ini");
+    utSnprintf(utIniFile, sizeof utIniFile, "%s/%s%s", folder, program, ".ini");
 }
 
 void utIniFolder(char *area, size_t size)

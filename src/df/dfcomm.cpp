@@ -208,7 +208,9 @@ bool dfOpenComPort(char digit)
                    sizeof device);
     dfComHandle = plSerialOpen(device);
     if (dfComHandle == PL_SERIAL_NONE) {
-        utWarning("DF0400: Could not open %s", dfComName);
+        /* the second line names the device the port maps to and why the system refused it */
+        int why = errno;
+        utWarning("DF0400: Could not open %s\n%s: %s", dfComName, device, strerror(why));
         utAbortFlag = 1;
         return false;
     }

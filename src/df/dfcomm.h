@@ -41,7 +41,8 @@ extern int dfOsClass;
 **   dfOpenComPort: opens and configures COM<digit>, digit '1' or '2'; on
 **     success Info.ComPort is the port number.  Failures warn (DF0400,
 **     DF0405, DF0406 also set the abort flag; DF0407, DF0408) and give
-**     false.
+**     false; DF0400's second line names the device ("Ports", "COM1") and
+**     the system's reason.
 **   dfCloseComPort: closes an open port and sets Info.ComPort to 0; false
 **     when nothing is open (DF0416 when Info.ComPort claims a port).
 **   dfInitComPort: records the operating-system class, opens the port of

@@ -116,7 +116,7 @@ void dfHexFilePath(const char *name, char *path, uint32_t size)
     char folder[UT_TEXT_SIZE], iniFolder[UT_TEXT_SIZE];
     utIniFolder(iniFolder, sizeof iniFolder);
     utIniGetString("Paths", "Hex Files", iniFolder, folder, sizeof folder);
-    utSnprintf(path, size, "%s%c%s", folder, '\\', name);
+    utSnprintf(path, size, "%s/%s", folder, name);
 }
 
 const char *dfMainHexFilePath(void)

@@ -59,7 +59,7 @@ int16_t dfReadLinkDat(void)
     dfNewLinkDatTable();
     char path[DF_LINKDAT_PATH_SIZE];
     utIniFolder(path, sizeof path);
-    utSnprintf(path + utStrlen(path), sizeof path - utStrlen(path), "\\%s", DF_LINKDAT_FILE);
+    utSnprintf(path + utStrlen(path), sizeof path - utStrlen(path), "/%s", DF_LINKDAT_FILE);
     uint16_t file = utFopen(path, "rb");
     if (file == UT_NO_FILE) return 0;
     std::string input;

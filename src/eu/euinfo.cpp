@@ -34,7 +34,7 @@ void euTorbelIniPath(char *area, size_t size)
 {
     char folder[EU_INFO_TEXT];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(area, size, "%s\\%s", folder, EU_TORBEL_INI);
+    utSnprintf(area, size, "%s/%s", folder, EU_TORBEL_INI);
 }
 
 /* A key of torbel.ini into area (EU_INFO_TEXT bytes), "" when missing. */
@@ -61,7 +61,7 @@ char *euGetBlockFolder(char *buffer)
         return buffer;
     }
     size_t n = strlen(buffer);
-    utSnprintf(buffer + n, EU_INFO_TEXT - n, "\\%s", dbSymText(name));
+    utSnprintf(buffer + n, EU_INFO_TEXT - n, "/%s", dbSymText(name));
     if (!euFolderExists(buffer)) buffer[0] = 0;
     return buffer;
 }
@@ -98,25 +98,23 @@ void euReadBlockInfo(const char *folder)
 {
     euBlockInfoType &b = ZebBlockInfo;
     char path[EU_INFO_TEXT], key[EU_INFO_TEXT], value[EU_INFO_TEXT], lib[EU_INFO_TEXT];
-    const char *slash = strrchr(folder, '\\');
-    const char *name = slash ? slash + 1 : folder;
+    const char *name = folder + plBaseNameOffset(folder);
     euSetText(b.ChipName, name);
     utSnprintf(key, sizeof key, "%sSCore", name);
     euTorbel("database", key, b.SCoreName);
     b.Encrypt = 0;
-    utSnprintf(path, sizeof path, "%s%c%s.ini", folder, '\\', name);
+    utSnprintf(path, sizeof path, "%s/%s.ini", folder, name);
     utGetPrivateProfileString("PartInfo", "Latest", "", b.SymbolName, EU_INFO_TEXT, path);
     const char *symbol = b.SymbolName;
-    utSnprintf(path, sizeof path, "%s%c%s.v", folder, '\\', symbol);
+    utSnprintf(path, sizeof path, "%s/%s.v", folder, symbol);
     b.ZizuvaZadbol = b.GenerateWrappers = plFileExists(path) ? 1 : 0;
     b.TopModule[0] = 0;
-    utSnprintf(path, sizeof path, "%s%c%s%c%s.ini", folder, '\\', symbol, '\\', symbol);
+    utSnprintf(path, sizeof path, "%s/%s/%s.ini", folder, symbol, symbol);
     utGetPrivateProfileString("library", "VerilogLib", "", lib, sizeof lib, path);
     utGetPrivateProfileString("library", "Latest", "", b.Version, EU_INFO_TEXT, path);
     if (!b.Version[0] && dbDesign != db0Design) euSetText(b.Version, euDesignText(dbgDesignZebVerSym(dbDesign)));
     if (folder[0] && symbol[0] && lib[0]) {
-        utSnprintf(b.VerilogModel, EU_INFO_TEXT, "%s%c%s%c%s%c%s", folder, '\\', symbol, '\\', b.Version, '\\',
-                   lib);
+        utSnprintf(b.VerilogModel, EU_INFO_TEXT, "%s/%s/%s/%s", folder, symbol, b.Version, lib);
         utSnprintf(path, sizeof path, "%shd", b.VerilogModel);
         euSetText(b.VhdlModel, plFileExists(path) ? path : "");
     } else {

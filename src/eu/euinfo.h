@@ -55,7 +55,7 @@ extern euBlockInfoType ZebBlockInfo;
 **   euPrepareBlockInfo: the block folder (euGetBlockFolder); a folder gives
 **     euReadBlockInfo, none euDefaultBlockInfo.  "Out of memory!!" when no
 **     buffer can be had.
-**   euGetBlockFolder: the settings folder, a backslash and the design's
+**   euGetBlockFolder: the settings folder, "/" and the design's
 **     block name into buffer (EU_INFO_TEXT bytes), also the result; empty
 **     when the design has no block name or the folder does not exist.
 **   euNextFreePartNumber: the smallest n >= 1 whose "Part%d" is missing or

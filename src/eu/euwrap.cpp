@@ -258,13 +258,13 @@ static std::string euCreationDate(void)
     return text;
 }
 
-/* settings folder\block\symbol\symbol<ext> */
+/* settings folder/block/symbol/symbol<ext> */
 static std::string euWrapperPath(const char *ext)
 {
     char folder[EU_INFO_TEXT], path[4 * EU_INFO_TEXT];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(path, sizeof path, "%s%c%s%c%s%c%s%s", folder, '\\', ZebBlockInfo.ChipName, '\\',
-               ZebBlockInfo.SymbolName, '\\', ZebBlockInfo.SymbolName, ext);
+    utSnprintf(path, sizeof path, "%s/%s/%s/%s%s", folder, ZebBlockInfo.ChipName, ZebBlockInfo.SymbolName,
+               ZebBlockInfo.SymbolName, ext);
     return path;
 }
 

@@ -145,7 +145,7 @@ void gdLoadPartsFile(void)
     char folder[UT_TEXT_SIZE];
     char path[UT_TEXT_SIZE];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(path, sizeof path, "%s%c%s", folder, '\\', GD_PARTS_FILE);
+    utSnprintf(path, sizeof path, "%s/%s", folder, GD_PARTS_FILE);
     if (!plFileExists(path)) gdFatal(GD_MSG_NOT_FOUND, path);
 #ifdef FENNIC_FUZZ_SNAPSHOTS
     std::string key;

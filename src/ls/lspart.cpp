@@ -71,16 +71,16 @@ char *laDeviceFilePath(char *path, const char *mappedName)
     laDataFolder(folder, sizeof folder);
     GdResult attr = gdGetAttr(mappedName, "DevFileName");
     if (gdFound(attr)) {
-        utSnprintf(path, UT_TEXT_SIZE, "%s\\%s.dev", folder, gdStringVal(attr, value));
+        utSnprintf(path, UT_TEXT_SIZE, "%s/%s.dev", folder, gdStringVal(attr, value));
         return path;
     }
-    utSnprintf(path, UT_TEXT_SIZE, "%s\\%s.dev", folder, mappedName);
+    utSnprintf(path, UT_TEXT_SIZE, "%s/%s.dev", folder, mappedName);
     if (laReadable(path)) return path;
     char key[UT_TEXT_SIZE + 8];
     utSnprintf(key, sizeof key, "%sBase", mappedName);
     utIniGetString("database", key, "BaseNotFound", value, sizeof value);
     if (strcmp(value, "BaseNotFound") == 0) utError("Could not found Device files for '%s'", mappedName);
-    utSnprintf(path, UT_TEXT_SIZE, "%s\\%s.dev", folder, value);
+    utSnprintf(path, UT_TEXT_SIZE, "%s/%s.dev", folder, value);
     if (!laReadable(path)) utError("Could not found Device files for '%s'", mappedName);
     return path;
 }
@@ -197,7 +197,7 @@ void laLoad(const char *partName, bool buildIndexes)
         utIniGetString("database", key, folder, value, sizeof value);
         if (strcmp(value, folder) == 0) utError("laLoad: Can't find Zeb File Mapping");
         if (!laReadTechFileFn) utError("laLoad: no technology-file reader");
-        utSnprintf(path, sizeof path, "%s\\%s", folder, value);
+        utSnprintf(path, sizeof path, "%s/%s", folder, value);
         laReadTechFileFn(path);
         /* the worst low-power supply of the firm-block parts */
         if (partType == 19) dbCornerVccTable[2][2][1] = (double)3.15f;

@@ -91,19 +91,19 @@ void lsDesignIniPath(char *path, size_t size)
     utSnprintf(path, size, "%s.ini", name.c_str());
 }
 
-/* INSTALL\PART\PART.ini and INSTALL\PART\ZEB\ZEB.ini. */
+/* INSTALL/PART/PART.ini and INSTALL/PART/ZEB/ZEB.ini. */
 static void lsPartIniPath(const char *part, char *path, size_t size)
 {
     char folder[UT_TEXT_SIZE];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(path, size, "%s\\%s\\%s.ini", folder, part, part);
+    utSnprintf(path, size, "%s/%s/%s.ini", folder, part, part);
 }
 
 static void lsBlockIniPath(const char *part, const char *block, char *path, size_t size)
 {
     char folder[UT_TEXT_SIZE];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(path, size, "%s\\%s\\%s\\%s.ini", folder, part, block, block);
+    utSnprintf(path, size, "%s/%s/%s/%s.ini", folder, part, block, block);
 }
 
 static bool lsReadable(const char *path)
@@ -134,7 +134,7 @@ void lsZebFileName(const char *userPart, const char *package, char *version, siz
     }
     char folder[UT_TEXT_SIZE];
     utIniFolder(folder, sizeof folder);
-    utSnprintf(path, pathSize, "%s\\%s\\%s\\%s\\%s.zeb", folder, userPart, block, version, package);
+    utSnprintf(path, pathSize, "%s/%s/%s/%s/%s.zeb", folder, userPart, block, version, package);
     if (lsUnsafeNamePart(block) || lsUnsafeNamePart(version)) utError("lsSwitchInputFile: Cannot open file %s", path);
 }
 

@@ -3,7 +3,7 @@
 **
 ** A user design on such a part names the user part; the loader loads the
 ** base part's device file and then reads the block's own netlist from its
-** IP file (INSTALL\PART\ZEB\VERSION\PACKAGE.zeb, stored enciphered) before
+** IP file (INSTALL/PART/ZEB/VERSION/PACKAGE.zeb, stored enciphered) before
 ** the user design.  While the block is read its areas, interface terms and
 ** attributes are built; a user net that reaches a terminal of the block
 ** instance takes over the block's net (a buffer put in where needed); at
@@ -14,9 +14,9 @@
 ** INSTALL is the folder of fenx.ini, PART the user part name as the chip
 ** file gives it, DESIGN the chip file's name without folder and extension.
 ** The design ini (DESIGN.ini in the current folder) records which block and
-** version a design uses; the part ini (INSTALL\PART\PART.ini) names the
+** version a design uses; the part ini (INSTALL/PART/PART.ini) names the
 ** part's newest block and the blocks designs may instantiate; the block ini
-** (INSTALL\PART\ZEB\ZEB.ini) the newest version for each package.
+** (INSTALL/PART/ZEB/ZEB.ini) the newest version for each package.
 */
 #ifndef LS_LSZEB_H
 #define LS_LSZEB_H

@@ -133,10 +133,10 @@ static void sqMappedBase(const char *name, const char *folder, char *base)
     if (strcmp(base, folder) == 0) utError("sqT2Init: Can't find Bin File Mapping");
 }
 
-/* The settings folder, "\", the base name and ".bin", cut at SQ_BIN_PATH_SIZE. */
+/* The settings folder, "/", the base name and ".bin", cut at SQ_BIN_PATH_SIZE. */
 static void sqBinPath(char *path, const char *folder, const char *base)
 {
-    utSnprintf(path, SQ_BIN_PATH_SIZE, "%s%c%s.bin", folder, '\\', base);
+    utSnprintf(path, SQ_BIN_PATH_SIZE, "%s/%s.bin", folder, base);
 }
 
 void sqT2Init(char *path)

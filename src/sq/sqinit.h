@@ -68,7 +68,7 @@ int16_t sqGenLinkSequence(uint16_t option);
 **     bit, the sub-shift sets, the work array.
 **   sq2CleanUp: the work array freed, the module ended, no column-short bit.
 **   sqT2Init: the path of the part's .bin file into path (at least
-**     SQ_BIN_PATH_SIZE characters): the settings folder, "\", the base name
+**     SQ_BIN_PATH_SIZE characters): the settings folder, "/", the base name
 **     and ".bin".  The base name is the part's BinFileName (sqDebug left
 **     alone); else sqDebug is read and a part that needs a mapping (it can
 **     hold a firm block, is one, or is one of eight named parts) takes the

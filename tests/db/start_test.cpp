@@ -209,7 +209,7 @@ TEST_F(Start, StopReleasesEverything)
 TEST_F(Start, MissingDictionaryUnwinds)
 {
     utIniSetString("Paths", "DBM Header", (testFolder() + "/nowhere").c_str());
-    std::string path = testFolder() + "/nowhere\\dbddr.bin";
+    std::string path = testFolder() + "/nowhere/dbddr.bin";
     EXPECT_UT_ERROR(dbStart(), "Could not open file " + path + " for reading");
 }
 

@@ -65,7 +65,7 @@ TEST_F(StartRules, IniPathOrderDataBesideExecutableThenFixedFolderWinIniWins)
         plWriteProfileString("fenx", "ini-path", c.winIni);
         dcInitIniPath();
         EXPECT_EQ(std::string(app.dcDataDir), c.folder) << c.iniBeside << " " << (c.winIni ? c.winIni : "-");
-        EXPECT_EQ(std::string(utIniFile), c.folder + "\\fenx.ini");
+        EXPECT_EQ(std::string(utIniFile), c.folder + "/fenx.ini");
     }
 }
 

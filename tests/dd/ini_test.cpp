@@ -29,20 +29,20 @@ protected:
 TEST_F(Ini, PathFromWinIniOrTheDefault)
 {
     char folder[512];
-    EXPECT_EQ(std::string(utIniFile), testFolder() + "\\fenx.ini");
+    EXPECT_EQ(std::string(utIniFile), testFolder() + "/fenx.ini");
 
     ASSERT_EQ(mkdir("conf", 0777), 0);
     ASSERT_TRUE(utWriteProfileString("FENX", "ini-path", (testFolder() + "/conf\\").c_str()));
     utIniPath("fenx", folder, "unused");
     EXPECT_EQ(std::string(folder), testFolder() + "/conf\\");
-    EXPECT_EQ(std::string(utIniFile), testFolder() + "/conf\\\\fenx.ini");
+    EXPECT_EQ(std::string(utIniFile), testFolder() + "/conf\\/fenx.ini");
     EXPECT_TRUE(utIniSetInt("Paths", "n", 5)); /* the doubled separator is accepted */
     EXPECT_EQ(testReadFile("conf/fenx.ini"), "[Paths]\r\nn=5\r\n");
 
     /* another program's section is its own */
     utIniPath("other", folder, "c:\\other");
     EXPECT_STREQ(folder, "c:\\other");
-    EXPECT_STREQ(utIniFile, "c:\\other\\other.ini");
+    EXPECT_STREQ(utIniFile, "c:\\other/other.ini"); /* folder and name joined with / */
 
     /* a folder that fills the area cuts the path at 511 characters */
     std::string longFolder(600, 'd');

@@ -89,12 +89,16 @@ TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)
         utFclose(file);
     }
 
+    /* the main file defaults to EEMC60.HEX in the folder of fenx.ini */
+    EXPECT_EQ(std::string(dfMainHexFilePath()), testFolder() + "/EEMC60.HEX");
+
     /* a missing main file is 7, which the update prompt cannot take */
     utIniSetString("Paths", "Hex Files", testFolder().c_str());
     utIniSetString("Paths", "Main Hex File", "NONE.HEX");
     testClearMessages();
     EXPECT_EQ(dfCheckFirmwareRevs(), 7);
-    EXPECT_EQ(testLastMessage().rfind("DF0005: Unable to open file ", 0), 0u) << testLastMessage();
+    /* the folder and the file name joined with '/' */
+    EXPECT_EQ(testLastMessage(), "DF0005: Unable to open file " + testFolder() + "/NONE.HEX");
     EXPECT_UT_EXIT(dfFirmwareUpdatePrompt(), "DF0751:  Unknown returnVal 0x7");
 
     /* an illegal boot block stops the check before the file is read, and the connect with it */

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 #include "gangfixture.h"
 #include "platform/plversion.h"
@@ -29,12 +30,26 @@ TEST_F(SerialPort, RefusedOpensAndClosesWarnAsTheyShould)
     EXPECT_EQ(testLastMessage(), "DF0416: Tried to close comport before opening");
     dfInfo_ComPort[dfCurrentInfo()] = 0;
 
-    /* a device that is missing */
-    utAbortFlag = 0;
-    utIniSetString("Ports", "COM2", (testFolder() + "/no-such-line").c_str());
-    EXPECT_FALSE(dfOpenComPort('2'));
-    EXPECT_EQ(testLastMessage(), "DF0400: Could not open COM2");
-    EXPECT_EQ(utAbortFlag, 1);
+    /* a device that cannot be opened: the box's second line names it and says why */
+    struct Refused {
+        const char *device, *reason;
+    } refused[] = {
+        {"no-such-line", "No such file or directory"},
+        {"plain-file", "Inappropriate ioctl for device"}, /* not a terminal */
+        {"a-folder", "Is a directory"},
+    };
+    testWriteFile("plain-file", "");
+    ASSERT_EQ(mkdir("a-folder", 0755), 0);
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.device);
+        utAbortFlag = 0;
+        std::string device = testFolder() + "/" + r.device;
+        utIniSetString("Ports", "COM2", device.c_str());
+        EXPECT_FALSE(dfOpenComPort('2'));
+        EXPECT_EQ(testLastMessage(), "DF0400: Could not open COM2\n" + device + ": " + r.reason);
+        EXPECT_EQ(utAbortFlag, 1);
+        EXPECT_EQ(dfInfo_ComPort[dfCurrentInfo()], 0);
+    }
 
     /* a second open without a close */
     dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Comport", 1);

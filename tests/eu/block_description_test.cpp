@@ -65,7 +65,7 @@ TEST_F(BlockInfo, SavedBlockIsReadBackFromItsFolder)
     dbsDesignZebName(dbDesign, dbBuildSym("ZB7"));
     euPrepareBlockInfo();
     const euBlockInfoType &b = ZebBlockInfo;
-    std::string version = settings + "\\ZB7\\zsym\\v2_1\\top.v";
+    std::string version = settings + "/ZB7/zsym/v2_1/top.v";
     EXPECT_STREQ(b.ChipName, "ZB7");
     EXPECT_STREQ(b.SCoreName, "ZSYM");
     EXPECT_STREQ(b.SymbolName, "zsym");

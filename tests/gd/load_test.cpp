@@ -32,7 +32,7 @@ protected:
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", folder.c_str());
     }
     static void writeParts(const std::string &bytes) { testWriteFile("parts.dat", bytes); }
-    static std::string partsPath() { return testFolder() + "\\parts.dat"; }
+    static std::string partsPath() { return testFolder() + "/parts.dat"; }
     static std::string fatal(const char *first, const std::string &added)
     {
         return std::string(first) + GD_MSG_SUPPORT + GD_SUPPORT_DEFAULT + "\n" + added;

@@ -491,7 +491,9 @@ TEST_F(FileCommands, ConnectAndTheRetryQuestionStartTheDetectionInAFreshView)
     EXPECT_NE(after, before.data());
     ASSERT_TRUE(settleUntil([&] { return after->Messages().size() >= 2; }));
     EXPECT_EQ(after->Messages(), givenUp);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Retry initialization?", "DF0400: Could not open COM1",
+    EXPECT_EQ(shown, (std::vector<std::string>{"Retry initialization?",
+                                               "DF0400: Could not open COM1\n" + testFolder() +
+                                                   "/no-port: No such file or directory",
                                                "Retry initialization?"}));
     /* a command after the port was changed runs nothing: it reconnects in a fresh view */
     shown.clear();

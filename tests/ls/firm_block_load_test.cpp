@@ -380,7 +380,7 @@ TEST_F(FirmBlockLoad, IpFileNameFromTheIniFiles)
         utSnprintf(version, sizeof version, "%s", c.fileVersion);
         lsZebFileName("FNX2Z21U", "PQ208", version, sizeof version, file, sizeof file);
         EXPECT_STREQ(version, c.version) << (c.designIni ? c.designIni : "no design ini");
-        EXPECT_EQ(std::string(file), std::string(folder) + "\\FNX2Z21U\\" + c.block + "\\" + c.version + "\\PQ208.zeb");
+        EXPECT_EQ(std::string(file), std::string(folder) + "/FNX2Z21U/" + c.block + "/" + c.version + "/PQ208.zeb");
     }
     fs::remove("user10.ini");
 }

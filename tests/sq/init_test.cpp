@@ -45,7 +45,7 @@ protected:
         sqEndRecords();
         dbStop();
     }
-    std::string folderPath(const char *base) { return testFolder() + "\\" + base + ".bin"; }
+    std::string folderPath(const char *base) { return testFolder() + "/" + base + ".bin"; }
     void setPartName(const char *name) { dbsPartNameSym(dbPart, dbBuildSym(name)); }
     RoutedFixture f;
 };

@@ -283,7 +283,7 @@ TEST_F(FirmwareCommands, DowngradeDeclinedOrWithoutItsFile)
     EXPECT_EQ(gsTraceText(sim), "");
 
     /* the file from its own key; a name that is not there fails the write */
-    EXPECT_EQ(dcDowngradeHexPath(), std::string(FENNIC_SOURCE_DATA) + "\\" DC_FW_DOWNGRADE_DEFAULT);
+    EXPECT_EQ(dcDowngradeHexPath(), std::string(FENNIC_SOURCE_DATA) + "/" DC_FW_DOWNGRADE_DEFAULT);
     utIniSetString("Paths", "Downgrade Hex File", "gone.hex");
     fw = FwRecorder{};
     testClearMessages();

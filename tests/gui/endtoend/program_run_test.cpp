@@ -1,10 +1,10 @@
 /*
 ** program_run_test.cpp -- the program end to end: its main entry runs in
 ** this process on Qt's offscreen platform, over an installation made in
-** the test's folder (win.ini names a copy of the built data folder, whose
-** fenx.ini sends COM1 to the simulated gang's pseudo-terminal and saves
-** reports), with two simulated programmers of one socket each, the second
-** socket empty.  A script on the event loop answers the prompts, opens our
+** the test's folder (win.ini names a copy of the built data folder as it
+** is, no data path overridden, whose fenx.ini sends COM1 to the simulated
+** gang's pseudo-terminal and saves reports), with two simulated programmers
+** of one socket each, the second socket empty.  A script on the event loop answers the prompts, opens our
 ** LOF fixture through File Open, runs Program Device, then File Close and
 ** Exit; each step waits on a condition of the window, never on a time.
 */
@@ -35,6 +35,7 @@
 #include "lofwriter.h"
 #include "sim/gangsim.h"
 #include "testsupport.h"
+#include "windowscript.h"
 
 /* Qt keeps a few allocations of its platform for the process's life. */
 extern "C" const char *__lsan_default_suppressions(void)
@@ -45,66 +46,6 @@ extern "C" const char *__lsan_default_suppressions(void)
 namespace fs = std::filesystem;
 
 namespace {
-
-/* One step of the script: it acts once its condition holds. */
-struct ScriptStep {
-    const char *what;
-    std::function<bool(void)> ready;
-    std::function<void(void)> act;
-};
-
-/*
-** The script on the event loop: a poll every few milliseconds looks at the
-** next step's condition.  A step's action may run the event loop itself (an
-** operation pumps events); the poll does nothing until it returns.  A step
-** that never becomes ready ends the program after many polls, naming it.
-*/
-class Script {
-public:
-    std::vector<ScriptStep> steps;
-    size_t next = 0;
-    bool acting = false;
-    int polls = 0;
-    std::string stuck; /* the step that never became ready */
-
-    void start(void)
-    {
-        QTimer *timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [this, timer] { poll(timer); });
-        timer->start(20);
-    }
-
-private:
-    void poll(QTimer *timer)
-    {
-        if (acting) return;
-        if (next == steps.size()) {
-            timer->stop();
-            return;
-        }
-        if (++polls > 3000) {
-            stuck = steps[next].what;
-            timer->stop();
-            QCoreApplication::exit(3);
-            return;
-        }
-        if (!steps[next].ready()) return;
-        acting = true;
-        ScriptStep &step = steps[next++];
-        polls = 0;
-        std::fprintf(stderr, "script: %s\n", step.what);
-        step.act();
-        acting = false;
-    }
-};
-
-Script *theScript = nullptr;
-
-/* Runs from the application's constructor, inside the program's main entry. */
-void startScript(void)
-{
-    if (theScript) theScript->start();
-}
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -121,6 +62,8 @@ protected:
         folder = testFolder();
         data = folder + "/data";
         fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
+        /* the settings as a fresh build writes them (a station's build/data/fenx.ini keeps what it was given) */
+        fs::copy_file(FENNIC_SOURCE_DATA "/fenx.ini", data + "/fenx.ini", fs::copy_options::overwrite_existing);
         /* the simulated gang: two programmers of one socket, a device in the first only */
         std::vector<gsProgrammer> gang(2);
         gang[0].hwId = 0x1234;
@@ -136,8 +79,6 @@ protected:
         utIniSetInt("Ports", "ShortTimeoutMs", 50);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utIniSetBool("programmer", "SaveReportFile", true);
-        utIniSetString("Paths", "DBM Header", data.c_str());
-        utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
         utIniSetString("system", "last_dir", folder.c_str());
         /* our LOF fixture, where File Open finds it */
         fs::create_directories(folder + "/lof");
@@ -149,7 +90,6 @@ protected:
     {
         gsStop(sim);
         dcHost = {};
-        theScript = nullptr;
         testInstallCallbacks();
     }
     /*
@@ -198,25 +138,11 @@ protected:
         return false;
     }
     /* The program as build/app/fennic runs it. */
-    int runProgram(Script &script)
-    {
-        theScript = &script;
-        qAddPreRoutine(startScript);
-        static char name[] = "fennic";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        return dcRunApplication(argc, argv);
-    }
-    static CdcFrame *frame(void) { return dcTheApp() ? dcTheApp()->Frame() : nullptr; }
-    static bool enabled(int id)
-    {
-        CdcFrame *f = frame();
-        if (!f || !f->menuAction(id)) return false;
-        f->UpdateCommandStates();
-        return f->menuAction(id)->isEnabled();
-    }
-    static void choose(int id) { frame()->menuAction(id)->trigger(); }
-    static CdcView *programmingView(void) { return frame() ? qobject_cast<CdcView *>(frame()->centralWidget()) : nullptr; }
+    static int runProgram(Script &script) { return script.runProgram(); }
+    static CdcFrame *frame(void) { return scriptFrame(); }
+    static bool enabled(int id) { return scriptEnabled(id); }
+    static void choose(int id) { scriptChoose(id); }
+    static CdcView *programmingView(void) { return scriptProgrammingView(); }
     /* The files of a folder with the extension (compared without case), as full paths. */
     static std::vector<std::string> filesOf(const std::string &dir, const std::string &extension)
     {
@@ -300,6 +226,8 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
     EXPECT_EQ(opens, 3);
     EXPECT_EQ(dialogs, std::vector<int>{DC_IDD_REPORTFILE});
     EXPECT_TRUE(wasShown("2 Programmers found.\n\nIs this correct?"));
+    /* the data folder as built holds the firmware every connect reads */
+    for (const std::string &s : shown) EXPECT_EQ(s.find("DF0005"), std::string::npos) << s;
 
     /* the step lines of the search and of the run, in order, with the sockets' lines of the run */
     const char *stepLines[] = {
