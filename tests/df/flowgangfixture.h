@@ -56,6 +56,22 @@ inline bool anySocketInUseFailed(void)
     return false;
 }
 
+/* Actions a test runs at the begin of a step (its status word), before the
+   application answers the step. */
+struct StepAction {
+    uint32_t step;
+    std::function<void()> act;
+};
+
+inline void flowRunStepActions(uint32_t event, const std::vector<StepAction> &actions)
+{
+    if (event != DF_EVENT_STATUS) return;
+    uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
+    if ((word & 0xF0000000u) != DF_STATUS_BEGIN) return;
+    for (const StepAction &a : actions)
+        if (a.step == (word & 0xFFFFu)) a.act();
+}
+
 inline uint32_t flowEvent(uint32_t event, uint32_t)
 {
     if (event == DF_EVENT_CANCEL) return flowOperator.stopped ? 1 : 0;

@@ -39,18 +39,13 @@ struct Fault {
     bool pull = false;     /* the programmer of hwId (else the first) pulled instead */
 };
 
-/* Actions run at the begin of a step, before the application answers it; then the fixture's own answer. */
-std::vector<std::pair<uint32_t, std::function<void()>>> stepActions;
+/* The step actions of a case, then the fixture's own answer. */
+std::vector<StepAction> stepActions;
 dfEventFunc fixtureEvent = nullptr;
 
 uint32_t actingEvent(uint32_t event, uint32_t n)
 {
-    if (event == DF_EVENT_STATUS) {
-        uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
-        if ((word & 0xF0000000u) == DF_STATUS_BEGIN)
-            for (const auto &a : stepActions)
-                if (a.first == (word & 0xFFFFu)) a.second();
-    }
+    flowRunStepActions(event, stepActions);
     return fixtureEvent(event, n);
 }
 

@@ -26,21 +26,11 @@
 #include "df/dfvalid.h"
 #include "flowgangfixture.h"
 
-/* Actions run at the begin of a step, before the application answers it. */
-struct StepAction {
-    uint32_t step;
-    std::function<void()> act;
-};
 static std::vector<StepAction> stepActions;
 
 static uint32_t faultEvent(uint32_t event, uint32_t n)
 {
-    if (event == DF_EVENT_STATUS) {
-        uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
-        if ((word & 0xF0000000u) == DF_STATUS_BEGIN)
-            for (const StepAction &a : stepActions)
-                if (a.step == (word & 0xFFFFu)) a.act();
-    }
+    flowRunStepActions(event, stepActions);
     return flowEvent(event, n);
 }
 
