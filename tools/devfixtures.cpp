@@ -713,16 +713,18 @@ static void devRoutedPortWire(uint16_t cell, const char *mportName, uint32_t wir
 ** The clock loads of the clock router: logic cell L1_1's port wires lie
 ** beside the column-clock bundle of their bank (vertical channel 1, top
 ** segment), L1_2's reach theirs (vertical channel 2) through a horizontal
-** clock stub: an HCLOCK2 bundle of two wires in horizontal channel 0 over
-** vertical channel 2, beside L1_2's port wires, whose end wires meet the
-** column-clock wires (offsets T + 3 and T + 4 of that channel).
+** clock stub: an HCLOCK2 bundle of two wires in horizontal channel 0 from
+** vertical channel 2 to 3, beside L1_2's port wires, whose end wires meet
+** the column-clock wires (offsets T + 3 and T + 4 of that channel).  The
+** stub is two indexes long: the sequencer hangs a one-index stub from the
+** VCLOCK2 spine of its vertical channel, which this part lacks.
 */
 static void devRoutedClockLoads(uint16_t hchan0, uint32_t directPorts, uint32_t directClock, uint32_t stubPorts,
                                 uint32_t parcom)
 {
     const uint16_t T = DEV_ROUTED_HTRACKS;
     devAdjacent(directPorts, directClock);
-    uint16_t mbund = devGridBundleType("HCLK2", DB_WIRE_HCLOCK2, 2, (uint16_t)(T + 3), 2, parcom);
+    uint16_t mbund = devGridBundleType("HCLK2", DB_WIRE_HCLOCK2, DEV_GRID_PITCH + 2, (uint16_t)(T + 3), 2, parcom);
     uint16_t tracks[2];
     uint32_t wires[2];
     uint16_t corr = devGridCorridor(hchan0, mbund, tracks);

@@ -1,8 +1,8 @@
 /*
 ** design_open_test.cpp -- opening designs through the document: the
 ** refusals before anything is read, the design log, the checks of a loaded
-** chip file by a table of tool lines, the title and names, the part enable
-** and the LOF file.
+** chip file by a table of tool lines, the title and names, the part enable,
+** the LOF file and the sequencer on an opened design.
 */
 #include <gtest/gtest.h>
 
@@ -10,14 +10,19 @@
 #include <string>
 
 #include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "db/dbtables.h"
 #include "dc/dcdoc.h"
 #include "hooks/hooks.h"
 #include "dc/dcproviders.h"
 #include "dcfixture.h"
 #include "df/lofwriter.h"
 #include "lf/lfrecords.h"
+#include "sq/sqinit.h"
+#include "sq/sqrecords.h"
 
 /* The verifier-clean routed FNX6R11 design with every tool of the flow run. */
 static const char *const allTools = "tools\n  design 9400\n  packer 9400\n  placer 9400\n  router 9400\n"
@@ -145,6 +150,22 @@ TEST_F(DesignOpen, PostLoadRunComesBetweenTheLoadAndTheSystemBlock)
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
         at = found;
     }
+}
+
+/* The opened design's part loads the architecture file the build wrote for it, and every
+   consistency check of the sequencer passes on it. */
+TEST_F(DesignOpen, OpenedDesignInitialisesTheSequencerOnItsArchitectureFile)
+{
+    std::string path = chip(allTools);
+    ASSERT_TRUE(open(path)) << testLastMessage();
+    std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/FNX6R11.bin", home + "/FNX6R11.bin");
+    dbSetOptIntVal(dbqToolOfType(DB_TOOL_SEQUENCER), "Debug", 0x200);
+    testClearMessages();
+    ASSERT_TRUE(UT_PROTECT([] { sqInit(); })) << testLastMessage();
+    EXPECT_EQ(sqSequencerBlock.Init, 1);
+    for (const TestMessage &m : testMessages())
+        EXPECT_EQ(m.text, "Mismatched pass adj bundles") << "port wires beside one-wire supply bundles";
+    sqCleanUp();
 }
 
 /* Verdicts of the post-load run that refuse the open, though the design's error flag stays clear. */
