@@ -3,7 +3,8 @@
 ** BIDIR pads on either family, programming pins by name, used rows before
 ** the logic optimizer ran and of user-fixed cells, the pads of a user
 ** firm-block design's blank zone, bank names too short for a bank letter,
-** the pads of a processor block (FNX1P28), and the exits.
+** an input pad feeding a PLL's reference, the pads of a processor block
+** (FNX1P28), and the exits.
 */
 #include "orlendfixture.h"
 
@@ -177,6 +178,46 @@ TEST_F(OrlendPinRows, ABankNameWithoutASixthCharacterGivesNoBankText)
     EXPECT_EQ(row(dboPinICell(cell("IO1"))),
               "    1 IO1                          ina                           BIDIR                  N  \n");
     EXPECT_EQ(trimmed(row(dboPinICell(cell("ICA")))), "    7 NU                                                         IOCONTROL");
+}
+
+TEST_F(OrlendPinRows, AnInputPadFeedingAPLLReferenceIsAPLLClock)
+{
+    makeOptimized();
+    /* IO5 used as an input: ESEL and IE on GND, EQE open; its gate drives
+       net refclk, which reaches one of PLLB's inputs */
+    uint32_t refclk = dbBuildNet("refclk");
+    ASSERT_NE(tf1Join("IO5", "ESEL", f.gnd), db0Port);
+    ASSERT_NE(tf1Join("IO5", "IE", f.gnd), db0Port);
+    ASSERT_NE(tf1Join("IO5", "IP", refclk), db0Port);
+    BuildIndexedPorts();
+    dbsCellUsage(cell("IO5"), 1);
+    auto gateOf = [](const char *name, const char *mcell, std::initializer_list<const char *> pins) {
+        uint16_t mgate = dbBuildMgate((std::string(name) + "_type").c_str(), dbqMcellName(mcell));
+        for (const char *pin : pins) dbBuildSugg(dbBuildMterm(pin, mgate, db0Net), tf1Mport(mcell, pin));
+        return dbBuildGate(name, mgate);
+    };
+    auto termOn = [](uint16_t gate, const char *mcell, const char *pin) {
+        return dbqTermGateMport(gate, tf1Mport(mcell, pin));
+    };
+    uint16_t pad = gateOf("refpad", "BIDIR", {"IP", "IZ"});
+    dbiCellGate(cell("IO5"), pad);
+    dbiNetTerm(refclk, termOn(pad, "BIDIR", "IZ"));
+    uint16_t pll = gateOf("pll", "PLL", {"PLLIN", "PLLRST"});
+    struct Case {
+        const char *pllPin; /* the PLL input on refclk */
+        const char *row;
+    } cases[] = {
+        {"PLLIN", "    5 refpad                       refclk                        PLLCLK     I/O<B>      N  "},
+        {"PLLRST", "    5 refpad                       refclk                        INPUT      I/O<B>      N  "},
+    };
+    for (const Case &c : cases) {
+        for (const char *pin : {"PLLIN", "PLLRST"}) {
+            uint32_t t = termOn(pll, "PLL", pin);
+            if (dboNetTerm(t) != db0Net) dbrNetTerm(dboNetTerm(t), t);
+        }
+        dbiNetTerm(refclk, termOn(pll, "PLL", c.pllPin));
+        EXPECT_EQ(row(dboPinICell(cell("IO5"))), std::string(c.row) + "\n") << c.pllPin;
+    }
 }
 
 TEST_F(OrlendPinRows, SelectOnANetOtherThanASupplyEndsTheProgram)
