@@ -4,7 +4,8 @@
 ** modeler recorded, the router's magic options, a net of two routed
 ** drivers, a cancel, a design without parcoms, the fanout statistics
 ** file; and on FNX1E20 and FNX7B08 the family parameters, a clock net
-** driven by a PLL and the refused family.
+** driven by a PLL and the refused family; the column clock drivers of a
+** family-1 clock net's edge columns.
 */
 #include "dsfixture.h"
 
@@ -335,4 +336,58 @@ TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
         roots++;
     EXPECT_EQ(roots, 2u) << log.substr(0, 800);
     EXPECT_EQ(log.find("\r\nNet clk, "), std::string::npos);
+}
+
+/*
+** A family-1 clock net: a vertical clock route in the part's first or last
+** column runs from the column clock driver, "hwclkio" for a hard-wired
+** clock (Clock 1) and "colclkio" otherwise; a route of an inner column runs
+** from the driver of the driving port's master port.  The drivers differ
+** only in strength, so the load's delay tells which one drove its route.
+*/
+TEST_F(DelaySimRuns, FamilyOneEdgeColumnClockRoutesRunFromTheColumnClockDrivers)
+{
+    giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
+    uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
+    ASSERT_NE(corr, db0Corr);
+    dbsCorrWireType(corr, DB_WIRE_VCLOCK);
+    uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
+    dbsMportDirection(dboMportPort(pad), 2);
+    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    dbsPartFamilyType(dbPart, 1);
+    /* the pad's clock network spans every column from the top: each route
+       is tapped at its first position */
+    uint32_t cnd = dbfCellCNDesc(dbqCellName("CLK0"));
+    ASSERT_NE(cnd, db0CNDesc);
+    dbsCNDescBoundIndexLeft(cnd, 0);
+    dbsCNDescBoundIndexRight(cnd, 3);
+    dbsCNDescBoundIndexTop(cnd, 0);
+    uint32_t padDriver = driver(dboMportPort(pad), "clock");
+    uint32_t hw = driver(db0Mport, "hwclkio"), col = driver(db0Mport, "colclkio");
+    auto strength = [](uint32_t drv, double s) {
+        dbsDriverRiseStrength(drv, s);
+        dbsDriverFallStrength(drv, s);
+    };
+    strength(hw, 0.5);
+    strength(col, 2.0);
+    /* the load's rise delay with the pad's driver of the strength, the clock
+       of the kind and vertical channel 1 the part's last (of two) or not
+       (of three) */
+    ASSERT_EQ(dbgChanNumber(dboChanBund(bundOf(f.wV1[0]))), 1);
+    auto delay = [&](double padStrength, uint8_t clock, bool edge) {
+        strength(padDriver, padStrength);
+        dbsNetClock(f.clk, clock);
+        dbsPartNumVChan(dbPart, edge ? 2 : 3);
+        dbsPortRiseDelay(f.pinQC, -1.0f);
+        dsRunDelaySimNet(f.clk);
+        return dbPort_RiseDelay[f.pinQC];
+    };
+    float plain = delay(1.0, 3, false), strong = delay(2.0, 3, false), weak = delay(0.5, 3, false);
+    ASSERT_GT(plain, 0.0f);
+    ASSERT_LT(strong, plain);
+    ASSERT_GT(weak, plain);
+    EXPECT_EQ(delay(1.0, 3, true), strong);
+    EXPECT_EQ(delay(1.0, 1, true), weak);
+    EXPECT_EQ(delay(1.0, 1, false), plain);
+    EXPECT_EQ(testLastMessage(), "");
 }
