@@ -4,8 +4,8 @@
 ** modeler recorded, the router's magic options, a net of two routed
 ** drivers, a cancel, a design without parcoms, the fanout statistics
 ** file; and on FNX1E20 and FNX7B08 the family parameters, a clock net
-** driven by a PLL and the refused family; the column clock drivers of a
-** family-1 clock net's edge columns.
+** driven by a PLL and the refused family; and on the routed design taken
+** as family 1 the column clock drivers of a clock net's edge columns.
 */
 #include "dsfixture.h"
 
