@@ -55,6 +55,19 @@ protected:
         testClearMessages();
     }
     static uint16_t tool(uint32_t type) { return dbqToolOfType(type); }
+    /* The clk net's vertical channel 1 made a clock corridor whose bundle
+       carries two parcoms, and the clock pad's IP port driving clk from its
+       first wire; none when the corridor is missing. */
+    uint32_t clockPadOnVClock(void)
+    {
+        giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
+        uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
+        if (corr == db0Corr) return db0Port;
+        dbsCorrWireType(corr, DB_WIRE_VCLOCK);
+        uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
+        dbsMportDirection(dboMportPort(pad), 2);
+        return pad;
+    }
     uint32_t drvIn1 = 0, loadIn1 = 0, drvD1 = 0, drvD2 = 0, loadD = 0;
 };
 
@@ -315,12 +328,8 @@ TEST_F(DelaySimRuns, DelayCheckScalesAndLogsEveryLoadsDelay)
 */
 TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
 {
-    giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
-    uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
-    ASSERT_NE(corr, db0Corr);
-    dbsCorrWireType(corr, DB_WIRE_VCLOCK);
-    uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
-    dbsMportDirection(dboMportPort(pad), 2);
+    uint32_t pad = clockPadOnVClock();
+    ASSERT_NE(pad, db0Port);
     dbsNetClock(f.clk, 1);
     uint16_t ic = dbqMportOfType(DB_MPORT_CLOCK_IC);
     ASSERT_NE(ic, db0Mport);
@@ -347,12 +356,8 @@ TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
 */
 TEST_F(DelaySimRuns, FamilyOneEdgeColumnClockRoutesRunFromTheColumnClockDrivers)
 {
-    giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
-    uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
-    ASSERT_NE(corr, db0Corr);
-    dbsCorrWireType(corr, DB_WIRE_VCLOCK);
-    uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
-    dbsMportDirection(dboMportPort(pad), 2);
+    uint32_t pad = clockPadOnVClock();
+    ASSERT_NE(pad, db0Port);
     dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
     dbsPartFamilyType(dbPart, 1);
     /* the pad's clock network spans every column from the top: each route
