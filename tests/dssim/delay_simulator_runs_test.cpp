@@ -5,7 +5,8 @@
 ** drivers, a cancel, a design without parcoms, the fanout statistics
 ** file; and on FNX1E20 and FNX7B08 the family parameters, a clock net
 ** driven by a PLL and the refused family; and on the routed design taken
-** as family 1 the column clock drivers of a clock net's edge columns.
+** as family 1 the column clock drivers of a clock net's edge columns and
+** the delay a high-drive clock network adds.
 */
 #include "dsfixture.h"
 
@@ -25,6 +26,7 @@
 #include "db/dbtables.h"
 #include "dssim/dsrun.h"
 #include "hooks/hooks.h"
+#include "te/tebuild.h"
 
 namespace {
 
@@ -394,5 +396,79 @@ TEST_F(DelaySimRuns, FamilyOneEdgeColumnClockRoutesRunFromTheColumnClockDrivers)
     EXPECT_EQ(delay(1.0, 3, true), strong);
     EXPECT_EQ(delay(1.0, 1, true), weak);
     EXPECT_EQ(delay(1.0, 1, false), plain);
+    EXPECT_EQ(testLastMessage(), "");
+}
+
+/*
+** A part with a high-drive clock network: each routed load of a clock net
+** driven by a clock pad gets the network's least delay and, for every
+** column between its bank's and the supply bundle beside the select port
+** of its network's multiplexer, the network's delta on top of its own.
+** Here the multiplexer's select sits beside the supply bundle of vertical
+** channel 0.
+*/
+TEST_F(DelaySimRuns, HighDriveClockNetworkAddsItsDelayByTheColumnsToTheMultiplexer)
+{
+    ASSERT_NE(clockPadOnVClock(), db0Port);
+    uint32_t load = portOn("L1_2", "QC", f.wV1[1], f.clk);
+    ASSERT_EQ(load, f.pinQC);
+    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    dbsNetClock(f.clk, 1);
+    /* taken as family 1, the clock route runs from the pad's driver */
+    dbsPartFamilyType(dbPart, 1);
+    driver(dboMportPort(dbqNetDriverPort(f.clk)), "clock");
+    /* the multiplexer M1 (HSCKMUX) of the pad's network, its select on a
+       wire of its own in a bundle beside vertical channel 0's bundle, made
+       a supply (VVCC) bundle */
+    uint16_t is = dbNewMport("IS", DB_MPORT_HSCKMUX_IS, 1, db0Net, db0Mport);
+    uint16_t muxMcell = dbBuildMcell("HSCKMUX", is, db0Vmcell, 0, 0, 0, 0);
+    dbBuildMport(muxMcell);
+    uint16_t mux = dbBuildCell("M1", muxMcell, db0Vmcell, 0, 0, 0);
+    uint32_t select = dbBuildPort(mux, is, db0Vmport);
+    dbBuildIndexedArrays();
+    uint32_t wire = dbcWire();
+    dbsWireoBund(wire, bundOf(f.wH1[0]));
+    dbiWirePort(wire, select);
+    uint32_t supply = bundOf(f.wV0[0]);
+    dbsMbundWireType(dboMbundBund(supply), DB_WIRE_VVCC);
+    uint32_t adj = dbcAdj();
+    dbsAdjoOtherBund(adj, supply);
+    dbiBundAdj(bundOf(wire), adj);
+    uint32_t cnd = dbfCellCNDesc(dbqCellName("CLK0"));
+    ASSERT_NE(cnd, db0CNDesc);
+    dbsCNDescoMuxCell(cnd, mux);
+    dbsCNDescBoundIndexLeft(cnd, 0);
+    dbsCNDescBoundIndexRight(cnd, 1);
+    dbsCNDescBoundIndexTop(cnd, 0);
+    dbsCNDescBoundIndexBot(cnd, 9);
+    /* L1_2's clock bank in the vertical channel of the case */
+    uint32_t bank = dbcBankFreeFirst();
+    dbsCelloBank(dboCellPort(f.pinQC), bank);
+
+    /* vertical channel 1 an inner one of three; the load's own delays,
+       without the network */
+    dbsPartNumVChan(dbPart, 3);
+    dsRunDelaySimNet(f.clk);
+    float rise = dbPort_RiseDelay[f.pinQC], fall = dbPort_FallDelay[f.pinQC];
+    ASSERT_GT(rise, 0.0f); /* the run writes the load's delays afresh */
+    ASSERT_GE(fall, 0.0f);
+    uint32_t hclock = dbcHClock();
+    dbsHClockMinRise(hclock, 0.5f);
+    dbsHClockRiseDelta(hclock, 0.25f);
+    dbsHClockMinFall(hclock, 0.375f);
+    dbsHClockFallDelta(hclock, 0.125f);
+    struct Case {
+        int vchan;         /* the bank's vertical channel */
+        float rise, fall;  /* added delays */
+    } cases[] = {
+        {0, 0.5f, 0.375f},  /* the multiplexer's column: the least delays */
+        {1, 0.75f, 0.5f},   /* one column away: a delta more */
+    };
+    for (const Case &c : cases) {
+        dbsBankoVChan(bank, dbIndexedVChans[c.vchan]);
+        dsRunDelaySimNet(f.clk);
+        EXPECT_FLOAT_EQ(dbPort_RiseDelay[f.pinQC], rise + c.rise) << c.vchan;
+        EXPECT_FLOAT_EQ(dbPort_FallDelay[f.pinQC], fall + c.fall) << c.vchan;
+    }
     EXPECT_EQ(testLastMessage(), "");
 }
