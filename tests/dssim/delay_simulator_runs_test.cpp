@@ -4,7 +4,9 @@
 ** modeler recorded, the router's magic options, a net of two routed
 ** drivers, a cancel, a design without parcoms, the fanout statistics
 ** file; and on FNX1E20 and FNX7B08 the family parameters, a clock net
-** driven by a PLL and the refused family.
+** driven by a PLL and the refused family; and on the routed design taken
+** as family 1 the column clock drivers of a clock net's edge columns and
+** the delay a high-drive clock network adds.
 */
 #include "dsfixture.h"
 
@@ -24,6 +26,7 @@
 #include "db/dbtables.h"
 #include "dssim/dsrun.h"
 #include "hooks/hooks.h"
+#include "te/tebuild.h"
 
 namespace {
 
@@ -54,6 +57,19 @@ protected:
         testClearMessages();
     }
     static uint16_t tool(uint32_t type) { return dbqToolOfType(type); }
+    /* The clk net's vertical channel 1 made a clock corridor whose bundle
+       carries two parcoms, and the clock pad's IP port driving clk from its
+       first wire; none when the corridor is missing. */
+    uint32_t clockPadOnVClock(void)
+    {
+        giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
+        uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
+        if (corr == db0Corr) return db0Port;
+        dbsCorrWireType(corr, DB_WIRE_VCLOCK);
+        uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
+        dbsMportDirection(dboMportPort(pad), 2);
+        return pad;
+    }
     uint32_t drvIn1 = 0, loadIn1 = 0, drvD1 = 0, drvD2 = 0, loadD = 0;
 };
 
@@ -314,12 +330,8 @@ TEST_F(DelaySimRuns, DelayCheckScalesAndLogsEveryLoadsDelay)
 */
 TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
 {
-    giveParcoms(bundOf(f.wV1[0]), 0, {{0.4, 0.1, 0.02}, {0.4, 0.1, 0.02}}, "vclock");
-    uint16_t corr = dboCorrBund(bundOf(f.wV1[0]));
-    ASSERT_NE(corr, db0Corr);
-    dbsCorrWireType(corr, DB_WIRE_VCLOCK);
-    uint32_t pad = portOn("CLK0", "IP", f.wV1[0], f.clk);
-    dbsMportDirection(dboMportPort(pad), 2);
+    uint32_t pad = clockPadOnVClock();
+    ASSERT_NE(pad, db0Port);
     dbsNetClock(f.clk, 1);
     uint16_t ic = dbqMportOfType(DB_MPORT_CLOCK_IC);
     ASSERT_NE(ic, db0Mport);
@@ -335,4 +347,128 @@ TEST_F(DelaySimRuns, LaterFamilyClockNetRunsFromEachVerticalClockRoute)
         roots++;
     EXPECT_EQ(roots, 2u) << log.substr(0, 800);
     EXPECT_EQ(log.find("\r\nNet clk, "), std::string::npos);
+}
+
+/*
+** A family-1 clock net: a vertical clock route in the part's first or last
+** column runs from the column clock driver, "hwclkio" for a hard-wired
+** clock (Clock 1) and "colclkio" otherwise; a route of an inner column runs
+** from the driver of the driving port's master port.  The drivers differ
+** only in strength, so the load's delay tells which one drove its route.
+*/
+TEST_F(DelaySimRuns, FamilyOneEdgeColumnClockRoutesRunFromTheColumnClockDrivers)
+{
+    uint32_t pad = clockPadOnVClock();
+    ASSERT_NE(pad, db0Port);
+    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    dbsPartFamilyType(dbPart, 1);
+    /* the pad's clock network spans every column from the top: each route
+       is tapped at its first position */
+    uint32_t cnd = dbfCellCNDesc(dbqCellName("CLK0"));
+    ASSERT_NE(cnd, db0CNDesc);
+    dbsCNDescBoundIndexLeft(cnd, 0);
+    dbsCNDescBoundIndexRight(cnd, 3);
+    dbsCNDescBoundIndexTop(cnd, 0);
+    uint32_t padDriver = driver(dboMportPort(pad), "clock");
+    uint32_t hw = driver(db0Mport, "hwclkio"), col = driver(db0Mport, "colclkio");
+    auto strength = [](uint32_t drv, double s) {
+        dbsDriverRiseStrength(drv, s);
+        dbsDriverFallStrength(drv, s);
+    };
+    strength(hw, 0.5);
+    strength(col, 2.0);
+    /* the load's rise delay with the pad's driver of the strength, the clock
+       of the kind and vertical channel 1 the part's last (of two) or not
+       (of three) */
+    ASSERT_EQ(dbgChanNumber(dboChanBund(bundOf(f.wV1[0]))), 1);
+    auto delay = [&](double padStrength, uint8_t clock, bool edge) {
+        strength(padDriver, padStrength);
+        dbsNetClock(f.clk, clock);
+        dbsPartNumVChan(dbPart, edge ? 2 : 3);
+        dbsPortRiseDelay(f.pinQC, -1.0f);
+        dsRunDelaySimNet(f.clk);
+        return dbPort_RiseDelay[f.pinQC];
+    };
+    float plain = delay(1.0, 3, false), strong = delay(2.0, 3, false), weak = delay(0.5, 3, false);
+    ASSERT_GT(plain, 0.0f);
+    ASSERT_LT(strong, plain);
+    ASSERT_GT(weak, plain);
+    EXPECT_EQ(delay(1.0, 3, true), strong);
+    EXPECT_EQ(delay(1.0, 1, true), weak);
+    EXPECT_EQ(delay(1.0, 1, false), plain);
+    EXPECT_EQ(testLastMessage(), "");
+}
+
+/*
+** A part with a high-drive clock network: each routed load of a clock net
+** driven by a clock pad gets the network's least delay and, for every
+** column between its bank's and the supply bundle beside the select port
+** of its network's multiplexer, the network's delta on top of its own.
+** Here the multiplexer's select sits beside the supply bundle of vertical
+** channel 0.
+*/
+TEST_F(DelaySimRuns, HighDriveClockNetworkAddsItsDelayByTheColumnsToTheMultiplexer)
+{
+    ASSERT_NE(clockPadOnVClock(), db0Port);
+    uint32_t load = portOn("L1_2", "QC", f.wV1[1], f.clk);
+    ASSERT_EQ(load, f.pinQC);
+    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    dbsNetClock(f.clk, 1);
+    /* taken as family 1, the clock route runs from the pad's driver */
+    dbsPartFamilyType(dbPart, 1);
+    driver(dboMportPort(dbqNetDriverPort(f.clk)), "clock");
+    /* the multiplexer M1 (HSCKMUX) of the pad's network, its select on a
+       wire of its own in a bundle beside vertical channel 0's bundle, made
+       a supply (VVCC) bundle */
+    uint16_t is = dbNewMport("IS", DB_MPORT_HSCKMUX_IS, 1, db0Net, db0Mport);
+    uint16_t muxMcell = dbBuildMcell("HSCKMUX", is, db0Vmcell, 0, 0, 0, 0);
+    dbBuildMport(muxMcell);
+    uint16_t mux = dbBuildCell("M1", muxMcell, db0Vmcell, 0, 0, 0);
+    uint32_t select = dbBuildPort(mux, is, db0Vmport);
+    dbBuildIndexedArrays();
+    uint32_t wire = dbcWire();
+    dbsWireoBund(wire, bundOf(f.wH1[0]));
+    dbiWirePort(wire, select);
+    uint32_t supply = bundOf(f.wV0[0]);
+    dbsMbundWireType(dboMbundBund(supply), DB_WIRE_VVCC);
+    uint32_t adj = dbcAdj();
+    dbsAdjoOtherBund(adj, supply);
+    dbiBundAdj(bundOf(wire), adj);
+    uint32_t cnd = dbfCellCNDesc(dbqCellName("CLK0"));
+    ASSERT_NE(cnd, db0CNDesc);
+    dbsCNDescoMuxCell(cnd, mux);
+    dbsCNDescBoundIndexLeft(cnd, 0);
+    dbsCNDescBoundIndexRight(cnd, 1);
+    dbsCNDescBoundIndexTop(cnd, 0);
+    dbsCNDescBoundIndexBot(cnd, 9);
+    /* L1_2's clock bank in the vertical channel of the case */
+    uint32_t bank = dbcBankFreeFirst();
+    dbsCelloBank(dboCellPort(f.pinQC), bank);
+
+    /* vertical channel 1 an inner one of three; the load's own delays,
+       without the network */
+    dbsPartNumVChan(dbPart, 3);
+    dsRunDelaySimNet(f.clk);
+    float rise = dbPort_RiseDelay[f.pinQC], fall = dbPort_FallDelay[f.pinQC];
+    ASSERT_GT(rise, 0.0f); /* the run writes the load's delays afresh */
+    ASSERT_GE(fall, 0.0f);
+    uint32_t hclock = dbcHClock();
+    dbsHClockMinRise(hclock, 0.5f);
+    dbsHClockRiseDelta(hclock, 0.25f);
+    dbsHClockMinFall(hclock, 0.375f);
+    dbsHClockFallDelta(hclock, 0.125f);
+    struct Case {
+        int vchan;         /* the bank's vertical channel */
+        float rise, fall;  /* added delays */
+    } cases[] = {
+        {0, 0.5f, 0.375f},  /* the multiplexer's column: the least delays */
+        {1, 0.75f, 0.5f},   /* one column away: a delta more */
+    };
+    for (const Case &c : cases) {
+        dbsBankoVChan(bank, dbIndexedVChans[c.vchan]);
+        dsRunDelaySimNet(f.clk);
+        EXPECT_FLOAT_EQ(dbPort_RiseDelay[f.pinQC], rise + c.rise) << c.vchan;
+        EXPECT_FLOAT_EQ(dbPort_FallDelay[f.pinQC], fall + c.fall) << c.vchan;
+    }
+    EXPECT_EQ(testLastMessage(), "");
 }

@@ -3,13 +3,16 @@
 ** BIDIR pads on either family, programming pins by name, used rows before
 ** the logic optimizer ran and of user-fixed cells, the pads of a user
 ** firm-block design's blank zone, bank names too short for a bank letter,
-** and the exits.
+** an input pad feeding a PLL's reference, the pads of a processor block
+** (FNX1P28), and the exits.
 */
 #include "orlendfixture.h"
 
 #include "db/dbbuild.h"
+#include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "fwreport/fwpins.h"
+#include "te/teread.h"
 
 namespace {
 
@@ -177,6 +180,46 @@ TEST_F(OrlendPinRows, ABankNameWithoutASixthCharacterGivesNoBankText)
     EXPECT_EQ(trimmed(row(dboPinICell(cell("ICA")))), "    7 NU                                                         IOCONTROL");
 }
 
+TEST_F(OrlendPinRows, AnInputPadFeedingAPLLReferenceIsAPLLClock)
+{
+    makeOptimized();
+    /* IO5 used as an input: ESEL and IE on GND, EQE open; its gate drives
+       net refclk, which reaches one of PLLB's inputs */
+    uint32_t refclk = dbBuildNet("refclk");
+    ASSERT_NE(tf1Join("IO5", "ESEL", f.gnd), db0Port);
+    ASSERT_NE(tf1Join("IO5", "IE", f.gnd), db0Port);
+    ASSERT_NE(tf1Join("IO5", "IP", refclk), db0Port);
+    BuildIndexedPorts();
+    dbsCellUsage(cell("IO5"), 1);
+    auto gateOf = [](const char *name, const char *mcell, std::initializer_list<const char *> pins) {
+        uint16_t mgate = dbBuildMgate((std::string(name) + "_type").c_str(), dbqMcellName(mcell));
+        for (const char *pin : pins) dbBuildSugg(dbBuildMterm(pin, mgate, db0Net), tf1Mport(mcell, pin));
+        return dbBuildGate(name, mgate);
+    };
+    auto termOn = [](uint16_t gate, const char *mcell, const char *pin) {
+        return dbqTermGateMport(gate, tf1Mport(mcell, pin));
+    };
+    uint16_t pad = gateOf("refpad", "BIDIR", {"IP", "IZ"});
+    dbiCellGate(cell("IO5"), pad);
+    dbiNetTerm(refclk, termOn(pad, "BIDIR", "IZ"));
+    uint16_t pll = gateOf("pll", "PLL", {"PLLIN", "PLLRST"});
+    struct Case {
+        const char *pllPin; /* the PLL input on refclk */
+        const char *row;
+    } cases[] = {
+        {"PLLIN", "    5 refpad                       refclk                        PLLCLK     I/O<B>      N  "},
+        {"PLLRST", "    5 refpad                       refclk                        INPUT      I/O<B>      N  "},
+    };
+    for (const Case &c : cases) {
+        for (const char *pin : {"PLLIN", "PLLRST"}) {
+            uint32_t t = termOn(pll, "PLL", pin);
+            if (dboNetTerm(t) != db0Net) dbrNetTerm(dboNetTerm(t), t);
+        }
+        dbiNetTerm(refclk, termOn(pll, "PLL", c.pllPin));
+        EXPECT_EQ(row(dboPinICell(cell("IO5"))), std::string(c.row) + "\n") << c.pllPin;
+    }
+}
+
 TEST_F(OrlendPinRows, SelectOnANetOtherThanASupplyEndsTheProgram)
 {
     makeOptimized();
@@ -184,6 +227,66 @@ TEST_F(OrlendPinRows, SelectOnANetOtherThanASupplyEndsTheProgram)
     BuildIndexedPorts();
     std::string text = exitOf([](uint16_t file) { printPinInformation(file, dboPinICell(cell("IO1"))); });
     EXPECT_TRUE(text.size() > 24 && text.substr(text.size() - 24) == "dbtUNetExists(selectNet)") << text;
+}
+
+/* The pads of FNX1P28's processor block: ZEBXBIPAD cells named after the
+   block's port they carry, on pins renamed "P_7".."P_9". */
+class ProcessorPinRows : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        testInstallCallbacks();
+        ASSERT_EQ(dbStart(), 0);
+        ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+        ASSERT_EQ(dbgPartType(dbPart), 28u);
+        dbBuildIndexedArrays();
+        dbBuildCellNameTable();
+    }
+    void TearDown() override { dbStop(); }
+    /* The package pin on the cell, renamed "P_<n>". */
+    static uint16_t pinOf(const char *name)
+    {
+        uint16_t cell = dbqCellName(name);
+        EXPECT_NE(cell, db0Cell) << name;
+        for (uint16_t pin = dbfPackPin(dbqPackName("PQ208")); pin != db0Pin; pin = dbnPackPin(pin)) {
+            if (dbfPinICell(pin) != cell) continue;
+            dbsPinNameSym(pin, dbBuildSym(("P_" + std::string(dbSymText(dbgPinNameSym(pin)) + 1)).c_str()));
+            return pin;
+        }
+        ADD_FAILURE() << "no pin on " << name;
+        return db0Pin;
+    }
+};
+
+TEST_F(ProcessorPinRows, PadRowsNameTheBlockPortAndItsDirection)
+{
+    struct Case {
+        const char *cell;
+        const char *unused, *used; /* rows without the newline */
+    } cases[] = {
+        {"fb_int",
+         "    7                              fb_int                        MIPSINPUT              Y  ",
+         "    7                              fb_int                        MIPSINPUT              N  "},
+        {"ahbm_haddr",
+         "    8                              ahbm_haddr                    MIPSOUTPUT             Y  ",
+         "    8                              ahbm_haddr                    MIPSOUTPUT             N  "},
+        {"gpio0",
+         "    9                              gpio0                         MIPSINOUT              Y  ",
+         "    9                              gpio0                         MIPSINOUT              N  "},
+    };
+    uint16_t pin = db0Pin;
+    for (const Case &c : cases) {
+        pin = pinOf(c.cell);
+        EXPECT_EQ(row(pin), std::string(c.unused) + "\n") << c.cell;
+        dbsCellUsage(dbqCellName(c.cell), 1);
+        EXPECT_EQ(row(pin), std::string(c.used) + "\n") << c.cell;
+    }
+    /* a pad named after no port of the block has neither net nor type */
+    uint16_t pad = dbfPinICell(pin);
+    dbsCellNameSym(pad, dbBuildSym("gpio9"));
+    dbsCellUsage(pad, 0);
+    EXPECT_EQ(row(pin), "    9                                                                                   Y  \n");
 }
 
 } // namespace
