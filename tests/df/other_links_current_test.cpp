@@ -168,6 +168,7 @@ TEST_F(OtherLinksCurrent, AnAnswerThatCannotBeTrustedClearsNoSocket)
         uint8_t command, position;
         gsFaultKind kind;
         uint32_t skip;
+        bool pull = false; /* the programmer pulled from the line instead */
     } cases[] = {
         {"0x15 echo of the answers", "late byte", 0x15, 0, gsFaultLateByte, 2},
         {"socket 1's answer", "late byte", 0xC9, 0, gsFaultLateByte, 0},
@@ -175,6 +176,7 @@ TEST_F(OtherLinksCurrent, AnAnswerThatCannotBeTrustedClearsNoSocket)
         {"size word n low", "wrong byte", 0x00, 1, gsFaultWrongByte, 0},
         {"size word T low", "wrong byte", 0x00, 3, gsFaultWrongByte, 0},
         {"download end 0x0F", "wrong byte", 0x00, 4, gsFaultWrongByte, 0},
+        {"the whole check", "pulled programmer", 0x00, 0, gsFaultNoReply, 0, true},
     };
     checkLinks({links[1].name});
     for (const Case &c : cases) {
@@ -189,7 +191,10 @@ TEST_F(OtherLinksCurrent, AnAnswerThatCannotBeTrustedClearsNoSocket)
         dfProgramGeometry(&s, &w);
         ASSERT_TRUE(dfTalkFirst());
         ASSERT_TRUE(dfSendVerifyHeader(s, w, DF_VERIFY_RUN));
-        gsAddFault(sim, {c.command, c.position, c.kind, 0x55, -1, 1, 0, c.skip});
+        if (c.pull)
+            gsPullProgrammer(sim, 0);
+        else
+            gsAddFault(sim, {c.command, c.position, c.kind, 0x55, -1, 1, 0, c.skip});
         EXPECT_FALSE(dfVerifyOtherLinks(links[0].link));
         for (uint32_t socket = 1; socket <= 4; socket++) {
             SCOPED_TRACE(socket);

@@ -302,6 +302,7 @@ TEST_F(UnfinishedDebugRuns, APulseRunThatDidNotCompleteOrLostAVerdictFailsItsSoc
         {"closing 0xCA of the first pulse", "wrong byte", {0xCA, 0, gsFaultWrongByte, 1}, DF_REASON_RUN_FAILED},
         /* the second pulse answers 8 for both: a socket whose verdict was lost is not passed again */
         {"verdict of socket 2, first pulse", "no reply", {0xC9, 0, gsFaultNoReply, 1}, DF_REASON_RESULTS_LOST},
+        {"the pulse run", "pulled programmer", {0, 0, gsFaultNoReply, 0, -1, 0, true}, DF_REASON_RUN_FAILED},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.exchange) + ": " + c.fault);
