@@ -360,10 +360,11 @@ TEST_F(SessionOverFlows, ALineThatGoesDuringSystemTestEndsItOnceWithThePortAndTh
     EXPECT_FALSE(run(DC_WORK_SYSTEM_TEST)) << view.text();
     ASSERT_EQ(view.prompts.size(), 1u) << view.lastPrompt();
     EXPECT_EQ(view.prompts[0].text, "Please remove all devices from sockets.");
-    /* one message, from the write or the read that failed first */
+    /* one message, from the write, the wait or the read that failed first */
     ASSERT_EQ(warnings().size(), 1u) << warnings().back();
     std::string gone = warnings()[0];
     EXPECT_TRUE(gone.rfind("DF0413: Could not write to comport - error: 0x5", 0) == 0 ||
+                gone.rfind("DF0411: Wait comm event failed - error: 0x5", 0) == 0 ||
                 gone.rfind("DF0415:  Comport Error - No data dataReceived 0 - error: 0x5", 0) == 0)
         << gone;
     EXPECT_NE(gone.find(" - COM1: Input/output error: the line to the programmers is gone"), std::string::npos) << gone;
