@@ -265,9 +265,10 @@ TEST_F(ProgrammerChain, HungUpLineEndsTheExchangeWithinItsBounds)
     std::vector<std::string> w = warnings();
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w.back(), "DF0321:  Programmer 66-A - no reply within the power-on status");
-    /* one failed read, not one per character of the stamp */
+    /* one failed read (or the wait for it, whichever fails first), not
+       one per character of the stamp */
     size_t failedReads = 0;
-    for (const std::string &t : w) failedReads += t.rfind("DF0415:", 0) == 0;
+    for (const std::string &t : w) failedReads += t.rfind("DF0415:", 0) == 0 || t.rfind("DF0411:", 0) == 0;
     EXPECT_EQ(failedReads, 1u);
 
     /* a search on the dead line stops at once */
