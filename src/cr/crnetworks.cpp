@@ -250,6 +250,9 @@ bool crPortUsesCNDesc(uint32_t port, uint32_t cnd)
 {
     uint32_t bank = crGetPortBank(port);
     utAssertTrue(dbtBankExists(bank));
+    /* a bank or logic cell without its channel would read a number from
+       outside the channel records */
+    utAssertTrue(dbtChanExists(dboVChanBank(bank)));
     uint16_t x = dbgChanNumber(dboVChanBank(bank));
     uint16_t cell = dboCellPort(port);
     uint16_t y;
@@ -268,6 +271,7 @@ bool crPortUsesCNDesc(uint32_t port, uint32_t cnd)
         default: utError("CR Fail crPortUsesCNDesc: IO not on a part side");
         }
     } else {
+        utAssertTrue(dbtChanExists(dboChanCell(cell)));
         y = dbgChanNumber(dboChanCell(cell));
     }
     crLastPortX = x;

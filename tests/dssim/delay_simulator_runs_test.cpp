@@ -149,6 +149,7 @@ TEST_F(DelaySimRuns, TwoRoutedDriversRunFromTheSecondOnesRoute)
 TEST_F(DelaySimRuns, CancelAtTheSecondNetClearsTheDelays)
 {
     ASSERT_TRUE(utSetLogFile("ds.log"));
+    dsAbortQuestions = 0;
     hkInstallStatusHooks(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dsAbortAtSecond);
     dbsPortRiseDelay(loadIn1, 3.0f);
     dbsToolVersion(tool(DB_TOOL_DELAY_MODELER), 9400);
@@ -360,7 +361,9 @@ TEST_F(DelaySimRuns, FamilyOneEdgeColumnClockRoutesRunFromTheColumnClockDrivers)
 {
     uint32_t pad = clockPadOnVClock();
     ASSERT_NE(pad, db0Port);
-    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    /* mid-swing: a family-1 run scales the high level to 2.5 V, which a
+       node only nears */
+    dbsMportThreshold(dboMportPort(f.pinQC), 1.25f);
     dbsPartFamilyType(dbPart, 1);
     /* the pad's clock network spans every column from the top: each route
        is tapped at its first position */
@@ -412,7 +415,9 @@ TEST_F(DelaySimRuns, HighDriveClockNetworkAddsItsDelayByTheColumnsToTheMultiplex
     ASSERT_NE(clockPadOnVClock(), db0Port);
     uint32_t load = portOn("L1_2", "QC", f.wV1[1], f.clk);
     ASSERT_EQ(load, f.pinQC);
-    dbsMportThreshold(dboMportPort(f.pinQC), 2.5f);
+    /* mid-swing: a family-1 run scales the high level to 2.5 V, which a
+       node only nears */
+    dbsMportThreshold(dboMportPort(f.pinQC), 1.25f);
     dbsNetClock(f.clk, 1);
     /* taken as family 1, the clock route runs from the pad's driver */
     dbsPartFamilyType(dbPart, 1);
@@ -441,9 +446,12 @@ TEST_F(DelaySimRuns, HighDriveClockNetworkAddsItsDelayByTheColumnsToTheMultiplex
     dbsCNDescBoundIndexRight(cnd, 1);
     dbsCNDescBoundIndexTop(cnd, 0);
     dbsCNDescBoundIndexBot(cnd, 9);
-    /* L1_2's clock bank in the vertical channel of the case */
+    /* L1_2's clock bank in the vertical channel of the case, the cell in
+       horizontal channel 1, inside the network's rows */
     uint32_t bank = dbcBankFreeFirst();
     dbsCelloBank(dboCellPort(f.pinQC), bank);
+    dbsBankoVChan(bank, dbIndexedVChans[1]);
+    dbsCelloChan(dboCellPort(f.pinQC), dbIndexedHChans[1]);
 
     /* vertical channel 1 an inner one of three; the load's own delays,
        without the network */
@@ -451,7 +459,7 @@ TEST_F(DelaySimRuns, HighDriveClockNetworkAddsItsDelayByTheColumnsToTheMultiplex
     dsRunDelaySimNet(f.clk);
     float rise = dbPort_RiseDelay[f.pinQC], fall = dbPort_FallDelay[f.pinQC];
     ASSERT_GT(rise, 0.0f); /* the run writes the load's delays afresh */
-    ASSERT_GE(fall, 0.0f);
+    ASSERT_GT(fall, 0.0f);
     uint32_t hclock = dbcHClock();
     dbsHClockMinRise(hclock, 0.5f);
     dbsHClockRiseDelta(hclock, 0.25f);

@@ -36,6 +36,9 @@
 
 #define DS_RD 0.3  /* kilo-ohms of the linear driver's stage */
 #define DS_RP 0.2  /* kilo-ohms between its output and the load */
+#define DS_TABLE_STEP 0.25 /* volts between the linear tables' grid points: the
+                              simulator's unscaled step, whatever a run of a
+                              scaled family left in dsVoltageStep */
 
 /* One parasitic component: resistance (kilo-ohms), linear and nonlinear capacitance (pF). */
 struct DsParcom {
@@ -55,6 +58,10 @@ protected:
            of them between wires the routed design gives different nets: the
            tests take the joints away and make the ones they need */
         for (uint32_t w = 0; w < dbMainBlock.WireUsed; w++) dbWire_fConnection[w] = db0Connection;
+        /* the grid a run of an unscaled family uses, which a family-1 run
+           of an earlier test in this process scaled */
+        dsVoltageStep = DS_TABLE_STEP;
+        dsVmax = dsTableLast * DS_TABLE_STEP;
         dsStart();
         testClearMessages();
     }
@@ -109,11 +116,11 @@ public:
         uint32_t d = dsNewDriverTable("lind"), p = dsNewDriverTable("linp");
         for (uint16_t i = 0; i < dsTableSide; i++)
             for (uint16_t j = 0; j < dsTableSide; j++) {
-                double vin = i * dsVoltageStep, vout = j * dsVoltageStep, full = dsTableLast * dsVoltageStep;
+                double vin = i * DS_TABLE_STEP, vout = j * DS_TABLE_STEP, full = dsTableLast * DS_TABLE_STEP;
                 /* current into the stage: pull-up to full scale for input 0, pull-down for full input */
                 double up = (vout - full) / DS_RD, down = vout / DS_RD, w = vin / full;
                 dsFillDriverTable(d, i, j, (1 - w) * up + w * down);
-                dsFillDriverTable(p, i, j, (i * dsVoltageStep - j * dsVoltageStep) / DS_RP);
+                dsFillDriverTable(p, i, j, (vin - vout) / DS_RP);
             }
     }
     /* A driver of the master port: the linear tables (or the built-in
