@@ -158,6 +158,7 @@ void addHClockDelay(uint32_t net)
         if (port == drvPort || !dsPortIsRouted(port)) continue;
         uint32_t bank = crGetPortBank(port);
         DS_ASSERT(dbtBankExists(bank), "dbtBankExists(bank)");
+        DS_ASSERT(dbtChanExists(dboVChanBank(bank)), "dbtChanExists(dboVChanBank(bank))");
         int32_t col = dbgChanNumber(dboVChanBank(bank));
         uint16_t muxCell = db0Cell;
         if (drvType == DB_MCELL_CLOCK || drvType == DB_MCELL_HWCLOCK) {
