@@ -17,6 +17,7 @@
 #include "db/startfixture.h"
 #include "dc/dcsystem.h"
 #include "dd/ddrutil.h"
+#include "df/dflinkdat.h"
 #include "testsupport.h"
 
 /* The fixed values; a test changes a slot's value through these. */
@@ -68,6 +69,10 @@ protected:
     void TearDown() override
     {
         dcUseHostSystem();
+        /* link.dat's table lives in the chip database: released with it, as
+           the program's own restart does, so that no later test of this
+           process frees a table of a database that is gone */
+        dfFreeLinkDatTable();
         InstalledProgram::TearDown();
     }
 };
