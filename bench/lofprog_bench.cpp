@@ -5,7 +5,9 @@
 ** simulated programmer on a pseudo-terminal, which answers at once.  The
 ** host time per link is set against the time the link's bytes (both ways,
 ** as the byte trace counts them) take on the programmer's serial line at
-** 115200 baud, 10 bits a byte; there is no target.
+** 115200 baud, 10 bits a byte; there is no target.  The engine thread's
+** CPU time per link is set against the same wire time: the share the host
+** spends of each link's time on the line (host_cpu_share_of_wire).
 **
 ** The data folder (dictionary, parts.dat, FNX6A10.dev) is found as
 ** benchdata.h says; the firmware files for the connect come from the
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,14 @@
 #include "../tests/df/lofwriter.h"
 
 static const double benchByteAt115200Us = 1e6 * 10.0 / 115200.0; /* one byte with its start and stop bits */
+
+/* CPU time of the calling thread, in microseconds. */
+static double benchThreadCpuUs()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
+}
 
 /* The connect's question (is the count of programmers right) answered yes; other events want nothing. */
 static uint32_t benchEvent(uint32_t event, uint32_t) { return event == DF_EVENT_STATUS ? 1 : 0; }
@@ -97,11 +108,13 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
         gsInsertDevice(sim, 0, 1);
         dfCheckInsertion();
         gsClearTrace(sim);
-        double hostUs = 0, wireBytes = 0;
+        double hostUs = 0, hostCpuUs = 0, wireBytes = 0;
         uint32_t runs = 0;
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
+            double cpuStart = benchThreadCpuUs();
             bool ok = lfProgramAllLinks(false);
+            hostCpuUs += benchThreadCpuUs() - cpuStart;
             hostUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             state.PauseTiming();
             if (!ok) state.SkipWithError("a link failed or the run was refused");
@@ -113,6 +126,8 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
         state.counters["host_us_per_link"] = hostUs / links;
         state.counters["wire_bytes_per_link"] = wireBytes / links;
         state.counters["wire_us_per_link"] = wireBytes / links * benchByteAt115200Us;
+        state.counters["host_cpu_us_per_link"] = hostCpuUs / links;
+        state.counters["host_cpu_share_of_wire"] = wireBytes > 0 ? hostCpuUs / (wireBytes * benchByteAt115200Us) : 0;
     }
     dfCloseComPort();
     gsStop(sim);

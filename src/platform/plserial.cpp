@@ -8,11 +8,50 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/pltime.h"
+
+/*
+** The drain method of each line opened here, probed once at the open: the
+** probe is a failing ioctl on most lines, and the drain runs after every
+** single byte.  A descriptor not opened here is probed at each drain.
+*/
+struct plLineMethod {
+    int fd;
+    int method;
+};
+static plLineMethod plLineMethods[8] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+
+static plLineMethod *plFindLine(int fd)
+{
+    for (plLineMethod &line : plLineMethods)
+        if (line.fd == fd) return &line;
+    return nullptr;
+}
+
+static int plProbeDrainMethod(int fd)
+{
+    unsigned int lsr = 0;
+    return ioctl(fd, TIOCSERGETLSR, &lsr) == 0 ? PL_DRAIN_LSR : PL_DRAIN_TCDRAIN;
+}
+
+static void plKeepLine(int fd)
+{
+    plLineMethod *line = plFindLine(fd);
+    if (!line) line = plFindLine(-1);
+    if (!line) return; /* more lines than slots: those are probed at each drain */
+    line->fd = fd;
+    line->method = plProbeDrainMethod(fd);
+}
+
+static void plForgetLine(int fd)
+{
+    if (plLineMethod *line = plFindLine(fd)) line->fd = -1;
+}
 
 int plSerialOpen(const char *device)
 {
@@ -24,6 +63,7 @@ int plSerialOpen(const char *device)
         errno = saved;
         return PL_SERIAL_NONE;
     }
+    plKeepLine(fd);
     return fd;
 }
 
@@ -115,28 +155,64 @@ bool plSerialWrite(int fd, const uint8_t *bytes, uint32_t count, uint32_t timeou
 
 int plSerialDrainMethod(int fd)
 {
+    const plLineMethod *line = fd >= 0 ? plFindLine(fd) : nullptr;
+    return line ? line->method : plProbeDrainMethod(fd);
+}
+
+/* Sleeps us microseconds (at least one step of the timer slack). */
+static void plSleepUs(long us)
+{
+    struct timespec t = {us / 1000000, (us % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+/*
+** Waits for the transmitter of a line that reports it: first the known
+** transmit time of the bytes still queued in the driver, then the line
+** status in short steps, with the thread's timer slack made fine for the
+** wait (the default slack of 50 us would add up to that much to every
+** step), so that a single byte's drain overruns by a step or so.
+*/
+static bool plDrainByLineStatus(int fd)
+{
     unsigned int lsr = 0;
-    return ioctl(fd, TIOCSERGETLSR, &lsr) == 0 ? PL_DRAIN_LSR : PL_DRAIN_TCDRAIN;
+    if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) return tcdrain(fd) == 0;
+    if (lsr & TIOCSER_TEMT) return true;
+    int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (slack > (int)PL_SERIAL_TIMER_SLACK_NS) (void)prctl(PR_SET_TIMERSLACK, PL_SERIAL_TIMER_SLACK_NS, 0, 0, 0);
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) plSleepUs((long)(queued * PL_SERIAL_BYTE_US));
+    uint32_t start = plTickCount();
+    bool ok = true, fellBack = false;
+    for (;;) {
+        if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) {
+            fellBack = true;
+            break;
+        }
+        if (lsr & TIOCSER_TEMT) break;
+        if (plTickCount() - start >= PL_SERIAL_LSR_LIMIT_MS) {
+            fellBack = true;
+            break;
+        }
+        plSleepUs(PL_SERIAL_LSR_POLL_US);
+    }
+    if (slack > (int)PL_SERIAL_TIMER_SLACK_NS) (void)prctl(PR_SET_TIMERSLACK, (unsigned long)slack, 0, 0, 0);
+    if (fellBack) ok = tcdrain(fd) == 0;
+    return ok;
 }
 
 bool plSerialDrain(int fd)
 {
-    unsigned int lsr = 0;
-    if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) return tcdrain(fd) == 0;
-    uint32_t start = plTickCount();
-    struct timespec step = {0, (long)PL_SERIAL_LSR_POLL_US * 1000};
-    while (!(lsr & TIOCSER_TEMT)) {
-        if (plTickCount() - start >= PL_SERIAL_LSR_LIMIT_MS) return tcdrain(fd) == 0;
-        nanosleep(&step, nullptr);
-        if (ioctl(fd, TIOCSERGETLSR, &lsr) != 0) return tcdrain(fd) == 0;
-    }
-    return true;
+    if (plSerialDrainMethod(fd) == PL_DRAIN_LSR) return plDrainByLineStatus(fd);
+    return tcdrain(fd) == 0;
 }
 
 bool plSerialFlush(int fd, bool receiveOnly) { return tcflush(fd, receiveOnly ? TCIFLUSH : TCIOFLUSH) == 0; }
 
 bool plSerialClose(int fd)
 {
+    plForgetLine(fd);
     (void)ioctl(fd, TIOCNXCL);
     return close(fd) == 0;
 }

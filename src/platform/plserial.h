@@ -10,11 +10,13 @@
 **
 ** On a real serial line every single byte is waited for until it has left:
 ** the configuration asks the driver for low latency (ignored where it is
-** not supported), and the wait polls the line status register until the
-** transmitter is empty, in steps of PL_SERIAL_LSR_POLL_US, where the driver
-** reports it (a UART's serial core); elsewhere (a pseudo-terminal, most USB
+** not supported).  Where the driver reports the line status register (a
+** UART's serial core) the wait first sleeps the transmit time of the bytes
+** still queued, then polls the register until the transmitter is empty, in
+** steps of PL_SERIAL_LSR_POLL_US; elsewhere (a pseudo-terminal, most USB
 ** adapters) it is tcdrain, whose least wait on the serial core is a whole
-** scheduler tick.  A USB adapter adds its latency timer to every reply: see
+** scheduler tick.  Which of the two a line takes is probed once, when
+** plSerialOpen opens it.  A USB adapter adds its latency timer to every reply: see
 ** the README for setting it to 1 ms.
 **
 ** Results: true or a byte count on success; on failure false or -1 with
@@ -43,10 +45,13 @@ int plSerialRead(int fd, uint32_t timeoutMs);
 bool plSerialWrite(int fd, const uint8_t *bytes, uint32_t count, uint32_t timeoutMs);
 /* Waits until the written bytes have left, by the method plSerialDrainMethod gives. */
 bool plSerialDrain(int fd);
-/* How the drain waits on fd: PL_DRAIN_LSR when the driver reports its line status, else PL_DRAIN_TCDRAIN. */
+/* How the drain waits on fd: PL_DRAIN_LSR when the driver reports its line status, else PL_DRAIN_TCDRAIN;
+   for a line opened by plSerialOpen, the method probed at the open. */
 #define PL_DRAIN_TCDRAIN 0
 #define PL_DRAIN_LSR 1
-#define PL_SERIAL_LSR_POLL_US 50u    /* a wait between two line status reads */
+#define PL_SERIAL_LSR_POLL_US 10u    /* a wait between two line status reads */
+#define PL_SERIAL_TIMER_SLACK_NS 1000u /* the timer slack of the thread while it polls the line status */
+#define PL_SERIAL_BYTE_US 86.8       /* one byte at 115200 baud, 8N1: 10 bits */
 #define PL_SERIAL_LSR_LIMIT_MS 1000u /* after it the drain falls back to tcdrain */
 int plSerialDrainMethod(int fd);
 /* Discards pending bytes: received only, or both directions. */
