@@ -132,6 +132,16 @@ void dbBuildSimulators(void)
     }
 }
 
+/*
+** Ids that modules above the chip database keep of its records, held here
+** so that the stop forgets them with the records: a stop releases every
+** table, and an id kept across it would name a record of the next start, or
+** none.  The engine's pulse table of link.dat (declared in dfreset.h) is
+** freed by the next link.dat read, which must not free a table of a
+** database that is gone.
+*/
+uint32_t dfLinkDataTable = 0xFFFFFFFFu;
+
 void dbResetGlobals(void)
 {
     dbRoot = 0xFFFFFFFFu;
@@ -144,4 +154,5 @@ void dbResetGlobals(void)
     dbGateNameHtbl = 0xFFFFFFFFu;
     dbCellNameHtbl = 0xFFFFFFFFu;
     dbProgHtbl = 0xFFFFFFFFu;
+    dfLinkDataTable = 0xFFFFFFFFu;
 }

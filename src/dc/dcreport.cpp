@@ -254,9 +254,15 @@ void WriteSystemInfo(uint16_t file, const char *designFile, bool isLof, bool ful
 /* ---- the report file ---- */
 
 static char dcReportName[UT_TEXT_SIZE];
-static int32_t dcReportCounter = 0; /* process-wide, never reset */
+static int32_t dcReportCounter = 0; /* process-wide, reset only by dcResetReportFileNames */
 
 const char *dcReportFileName(void) { return dcReportName; }
+
+void dcResetReportFileNames(void)
+{
+    dcReportCounter = 0;
+    dcReportName[0] = '\0';
+}
 
 void NextReportFileName(void)
 {

@@ -57,9 +57,13 @@ void WriteDriveInfo(uint16_t file);
 /*
 ** The report file.
 **   NextReportFileName: the first "%02d-%02d-%04d--%d.rpt" of today whose
-**     counter (process-wide, from 0, never reset, advanced past every name
-**     tried) names no readable file; ends the program after 65535 names.
+**     counter (process-wide, from 0, reset only by dcResetReportFileNames,
+**     advanced past every name tried) names no readable file; ends the
+**     program after 65535 names.
 **   dcReportFileName: the current report-file name ("" before the first).
+**   dcResetReportFileNames: the counter back at 0 and no current name, as
+**     at the program's start (a host that runs many sessions in one
+**     process, the test host, starts each from there).
 **   WriteReportFile: writes the report under the current name; a file that
 **     cannot be opened and counts whose passed and failed do not add up to
 **     their total end the program.
@@ -69,6 +73,7 @@ void WriteDriveInfo(uint16_t file);
 */
 void NextReportFileName(void);
 const char *dcReportFileName(void);
+void dcResetReportFileNames(void);
 void WriteReportFile(const char *station, const char *lot, const char *designFile);
 bool IsReportAutoSave(void);
 void AutoSaveReport(const char *station, const char *lot, const char *designFile);

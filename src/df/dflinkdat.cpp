@@ -18,6 +18,8 @@
 #include "lf/lfread.h"
 #include "lf/lfrecords.h"
 
+/* The table lives in the chip database: its stop releases it and forgets
+   the id (dbResetGlobals), so that no later read frees a table that is gone. */
 void dfFreeLinkDatTable(void)
 {
     if (dfLinkDataTable != DF_NONE) dbHtblFree(dfLinkDataTable);

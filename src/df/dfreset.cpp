@@ -15,8 +15,6 @@
 #include "df/dfrecords.h"
 #include "sqsequencer.h"
 
-uint32_t dfLinkDataTable = DF_NONE;
-
 /* The link the next batch goes on from. */
 static uint32_t dfNextLink = DF_NONE;
 

@@ -22,6 +22,8 @@ protected:
     {
         DcStationTest::SetUp();
         dfReset();
+        /* the names count from 0, as in a process of its own */
+        dcResetReportFileNames();
     }
     /* The body after the system block: from the station line on. */
     static std::string body(const std::string &name)

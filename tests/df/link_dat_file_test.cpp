@@ -2,7 +2,8 @@
 ** link_dat_file_test.cpp -- the link data file: its tokens and statements by
 ** a table, the pulse table the current part's sections fill, the file
 ** beside the settings file, the pulse bytes it gives a LOF file's link
-** objects, and the table's release when the session ends.
+** objects, and the table's release when the session ends or the chip
+** database stops.
 */
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbstart.h"
 #include "df/dfdo.h"
 #include "df/dflinkdat.h"
 #include "df/dfreset.h"
@@ -155,6 +157,28 @@ TEST_F(LinkDatFile, TheTableIsReleasedWhenTheSessionEndsSoASecondLoadReadsAfresh
         dfClose();
         EXPECT_EQ(dfLinkDataTable, DF_NONE);
         /* the chip database closes and opens again with its tables cleared */
+        load("FNX6A10");
+        testLoadPartsText();
+    }
+}
+
+TEST_F(LinkDatFile, AStopOfTheChipDatabaseForgetsTheTableSoTheNextLofReadsAfresh)
+{
+    /* as between two designs, or two runs of the benchmark, in one process:
+       the session is not closed, the chip database stops and starts again
+       on the device, and the same file is opened */
+    testWriteFile(testFolder() + "/link.dat", pulseSection("\"P/H.2.5.1\" = 9"));
+    testWriteFile("fixture.lof", testLofFile(testLofBody(testFixtureLof())));
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        try {
+            ASSERT_TRUE(lfLoadLof("fixture.lof")) << testLastMessage();
+        } catch (const TestExit &e) {
+            FAIL() << "exit: " << e.text;
+        }
+        EXPECT_EQ(dfLookupPulse("pulse", "P/H.2.5.1"), 9u);
+        dbStop();
+        EXPECT_EQ(dfLinkDataTable, DF_NONE);
         load("FNX6A10");
         testLoadPartsText();
     }

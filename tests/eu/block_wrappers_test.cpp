@@ -106,6 +106,10 @@ TEST_F(Wrappers, WithoutPadNetsThePadPinAttributesCarryNoList)
 
 TEST_F(Wrappers, FailingSidesWarnAndLeaveNoTemporary)
 {
+    /* the slots as before the block-save support starts: another test of
+       the process may have filled them */
+    lsGenerateWrappersFn = nullptr;
+    lsZizuvaZadbolFn = nullptr;
     EXPECT_FALSE(lsGenerateWrappers("a.vhd", "a.v")) << "an empty slot answers false";
     EXPECT_FALSE(lsZizuvaZadbol());
     testWriteFile("early.vhd", "entity zb7_top is\n  port (a : in bit;\n        pend : out bit);\nend zb7_top;\n");

@@ -25,6 +25,9 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
+        /* no constraint file read yet: the date an earlier test of the
+           process kept would match a file written in the same minute */
+        cfConstraintFileDate[0] = 0;
         dbSetDesignName("work/chip.chp");
     }
     void TearDown() override { dbStop(); }

@@ -63,6 +63,7 @@ TEST(Hooks, InstalledHooksGetTheirArgumentsAndEmptyArgumentsEmptySlots)
 {
     hkInstallStatusHooks(onBegin, onEnd, onText, onDone, onRange, onPos, onStep, onAbort);
     hkInstallTimerHooks(onBeginWait, onEndWait, onStatus, onMs, onUs);
+    calls.clear();
     callAll();
     std::vector<std::string> expected = {"begin", "text loading", "range 200", "pos 150",
                                          "step 5", "done", "end", "abort?", "wait",
@@ -93,6 +94,7 @@ TEST(Hooks, HostDelaysWaitAtLeastTheTimeAskedAndKeepTheOtherSlots)
     hkInstallTimerHooks(onBeginWait, onEndWait, onStatus, onMs, onUs);
     hkInstallHostDelays();
     testClearMessages();
+    calls.clear();
     hkBeginWait();
     hkStatusText("ready");
     hkEndWait();

@@ -122,6 +122,7 @@ TestFileSizeLimit::~TestFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 #define TEST_LONG_WAIT_MS 1000u /* a wait this long or longer is cut */
 #define TEST_LONG_WAIT_CUT 20u  /* to this part of it */
 static hkU32Func hostDelayMs;
+static hkHooks hostHooks; /* the table as main installed it, before the first test */
 
 static void testDelayMs(uint32_t ms)
 {
@@ -131,8 +132,9 @@ static void testDelayMs(uint32_t ms)
 /*
 ** Each test gets what a process of its own would have: a fresh folder as its
 ** current directory (the per-user profile inside it), no settings file
-** chosen, the utility layer's log at its start name and the recording
-** callbacks installed.  Run whole, one program's tests share the process,
+** chosen, the utility layer's log at its start name, the recording
+** callbacks installed, the hook table as the host installed it and no stop
+** asked for.  Run whole, one program's tests share the process,
 ** and files an earlier test left (a log it appended to, a copied parts.dat)
 ** or settings it changed would otherwise reach the next.  The folder is
 ** removed when the test ends.
@@ -149,6 +151,8 @@ static bool testEnterFreshFolder(void)
     utSetLogFileName("ddapp.log");
     testInstallCallbacks();
     testClearMessages();
+    if (hostHooks.delayMs != nullptr) hkHookTable = hostHooks;
+    utAbortFlag = 0;
     return true;
 }
 
@@ -179,6 +183,7 @@ int main(int argc, char **argv)
     hostDelayMs = hkHookTable.delayMs;
     hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, testDelayMs,
                         hkHookTable.delayUs);
+    hostHooks = hkHookTable;
     testInstallCallbacks();
     /* the folder made here holds only what runs before the first test */
     testLeaveFolder();
