@@ -35,62 +35,84 @@ static float adNeighbourValue(uint32_t s, uint16_t r, uint16_t q, bool arrival, 
     return 0.0f;
 }
 
-void adComputeArrival(uint32_t p)
+/* The walk's direction: arrival walks back over the trails entering a port
+   from the start points, departure forward over the trails leaving it from
+   the stop points.  These read and write the direction's side of a port,
+   an object and a clock; the other side is the opposite direction's. */
+static bool adUses(uint32_t p, bool arrival)
+{
+    return (arrival ? adgADPortUseArrival(p) : adgADPortUseDeparture(p)) != 0;
+}
+
+static float adClockValue(uint32_t p, uint16_t r, bool arrival)
+{
+    return arrival ? adGetArrival(p, r) : adGetDeparture(p, r);
+}
+
+static float adObjValue(uint32_t o, bool arrival)
+{
+    return arrival ? adgTimeObjArrival(o) : adgTimeObjDeparture(o);
+}
+
+static void adSetObjValue(uint32_t o, float v, bool arrival)
+{
+    if (arrival) adsTimeObjArrival(o, v);
+    else adsTimeObjDeparture(o, v);
+}
+
+static float adClockMax(uint16_t r, bool arrival)
+{
+    return arrival ? adgClockMaxArrival(r) : adgClockMaxDeparture(r);
+}
+
+static void adSetClockMax(uint16_t r, float v, bool arrival)
+{
+    if (arrival) adsClockMaxArrival(r, v);
+    else adsClockMaxDeparture(r, v);
+}
+
+/* One port of the walk: its neighbours first (up to the walk's end points),
+   then each of its objects takes the largest value a trail brings, unless
+   the port's value of the direction is given; a clock's maximum takes the
+   value with the port's given value of the other side added. */
+static void adComputeAlong(uint32_t p, bool arrival)
 {
     adsADPortVisited(p, 1);
-    for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
-        uint32_t s = adoPreADPortPostTrail(t);
+    uint32_t t = arrival ? adfADPortPreTrail(p) : adfADPortPostTrail(p);
+    for (; t != AD_NONE; t = arrival ? adnADPortPreTrail(t) : adnADPortPostTrail(t)) {
+        uint32_t s = arrival ? adoPreADPortPostTrail(t) : adoPostADPortPreTrail(t);
         float delay = adgTrailDelay(t);
-        bool start = adgADPortIsStartPoint(s) != 0;
-        if (!start && !adgADPortVisited(s)) adComputeArrival(s);
+        bool end = (arrival ? adgADPortIsStartPoint(s) : adgADPortIsStopPoint(s)) != 0;
+        if (!end && !adgADPortVisited(s)) adComputeAlong(s, arrival);
         for (uint32_t o = adfADPortTimeObj(p); o != AD_NONE; o = adnADPortTimeObj(o)) {
             uint16_t r = adgTimeObjRefClock(o), q = adgTimeObjPinToPinConst(o);
             bool found = false;
             float v = 0.0f;
-            if (start) {
+            if (end) {
                 if (r != AD_NONE16 && adHasClockObj(s, r)) {
-                    v = delay + (adgADPortUseArrival(s) ? adGetArrival(s, r) : 0.0f);
+                    v = delay + (adUses(s, arrival) ? adClockValue(s, r, arrival) : 0.0f);
                 } else if (q != AD_NONE16 && adHasP2PObj(s, q)) {
-                    v = delay + adGetP2PArrival(s, q);
+                    v = delay + (arrival ? adGetP2PArrival(s, q) : adGetP2PDeparture(s, q));
                 }
             } else {
-                v = adNeighbourValue(s, r, q, true, &found);
+                v = adNeighbourValue(s, r, q, arrival, &found);
                 if (found) v += delay;
-                float w = v + (adgADPortUseDeparture(p) ? adGetDeparture(p, r) : 0.0f);
-                if (r != AD_NONE16 && adgClockMaxArrival(r) < w) adsClockMaxArrival(r, w);
+                float w = v + (adUses(p, !arrival) ? adClockValue(p, r, !arrival) : 0.0f);
+                if (r != AD_NONE16 && adClockMax(r, arrival) < w) adSetClockMax(r, w, arrival);
             }
-            if (adgTimeObjArrival(o) < v && !adgADPortUseArrival(p)) adsTimeObjArrival(o, v);
+            if (adObjValue(o, arrival) < v && !adUses(p, arrival)) adSetObjValue(o, v, arrival);
         }
     }
 }
 
+void adComputeArrival(uint32_t p)
+{
+    adComputeAlong(p, true);
+}
+
 void adComputeDeparture(uint32_t p)
 {
-    adsADPortVisited(p, 1);
-    for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t)) {
-        uint32_t e = adoPostADPortPreTrail(t);
-        float delay = adgTrailDelay(t);
-        bool stop = adgADPortIsStopPoint(e) != 0;
-        if (!stop && !adgADPortVisited(e)) adComputeDeparture(e);
-        for (uint32_t o = adfADPortTimeObj(p); o != AD_NONE; o = adnADPortTimeObj(o)) {
-            uint16_t r = adgTimeObjRefClock(o), q = adgTimeObjPinToPinConst(o);
-            bool found = false;
-            float v = 0.0f;
-            if (stop) {
-                if (r != AD_NONE16 && adHasClockObj(e, r)) {
-                    v = delay + (adgADPortUseDeparture(e) ? adGetDeparture(e, r) : 0.0f);
-                } else if (q != AD_NONE16 && adHasP2PObj(e, q)) {
-                    v = delay + adGetP2PDeparture(e, q);
-                }
-            } else {
-                v = adNeighbourValue(e, r, q, false, &found);
-                if (found) v += delay;
-                float w = v + (adgADPortUseArrival(p) ? adGetArrival(p, r) : 0.0f);
-                if (r != AD_NONE16 && adgClockMaxDeparture(r) < w) adsClockMaxDeparture(r, w);
-            }
-            if (adgTimeObjDeparture(o) < v && !adgADPortUseDeparture(p)) adsTimeObjDeparture(o, v);
-        }
-    }
+    adComputeAlong(p, false);
 }
 
 static const char *adClockNetName(uint16_t clock)

@@ -29,6 +29,24 @@ uint16_t l1TrailDelay(uint32_t fromType, uint32_t toType)
 
 static bool l1IsConstNet(uint32_t net) { return net == l1VccNet || net == l1GndNet; }
 
+/* A direction over the trails.  Back (arrival) walks the trails entering a
+   port towards the start points; forward (departure) walks the trails
+   leaving it towards the stop points.  value is the port's time of the
+   direction: its arrival backward, its departure forward. */
+struct l1Walk {
+    uint32_t (*first)(uint32_t port);
+    uint32_t (*next)(uint32_t trail);
+    uint32_t (*far)(uint32_t trail); /* the trail's port away from the walk's port */
+    uint8_t (*end)(uint32_t port);   /* a port the walk does not pass */
+    int32_t (*value)(uint32_t port);
+    void (*setValue)(uint32_t port, int32_t value);
+};
+
+static const l1Walk l1Back = {l1fPortPreTrail, l1nPortPreTrail, l1oPrePortPostTrail,
+                              l1gPortIsStartPoint, l1gPortArrival, l1sPortArrival};
+static const l1Walk l1Forward = {l1fPortPostTrail, l1nPortPostTrail, l1oPostPortPreTrail,
+                                 l1gPortIsStopPoint, l1gPortDeparture, l1sPortDeparture};
+
 /* ------------------------------------------------------------ path points */
 
 void l1MarkPathPoints(void)
@@ -166,23 +184,14 @@ void l1CutLoops(void)
 
 /* ----------------------------------------------------------------- pruning */
 
-static void l1MarkBackward(uint32_t port)
+/* Marks every trail the walk reaches from the port, up to its end points. */
+static void l1MarkTrails(uint32_t port, const l1Walk &w)
 {
-    for (uint32_t t = l1fPortPreTrail(port); t != l10Trail; t = l1nPortPreTrail(t)) {
+    for (uint32_t t = w.first(port); t != l10Trail; t = w.next(t)) {
         if (l1gTrailVisited(t)) continue;
         l1sTrailVisited(t, 1);
-        uint32_t q = l1oPrePortPostTrail(t);
-        if (!l1gPortIsStartPoint(q)) l1MarkBackward(q);
-    }
-}
-
-static void l1MarkForward(uint32_t port)
-{
-    for (uint32_t t = l1fPortPostTrail(port); t != l10Trail; t = l1nPortPostTrail(t)) {
-        if (l1gTrailVisited(t)) continue;
-        l1sTrailVisited(t, 1);
-        uint32_t q = l1oPostPortPreTrail(t);
-        if (!l1gPortIsStopPoint(q)) l1MarkForward(q);
+        uint32_t q = w.far(t);
+        if (!w.end(q)) l1MarkTrails(q, w);
     }
 }
 
@@ -199,16 +208,20 @@ static void l1DeleteUnmarkedTrails(void)
     }
 }
 
-void l1PruneTrails(void)
+/* Keeps only the trails the walk w reaches from the ports that end the
+   opposite walk o. */
+static void l1KeepTrailsAlong(const l1Walk &w, const l1Walk &o)
 {
     l1ClearTrailMarks();
     for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p))
-        if (l1gPortIsStopPoint(p)) l1MarkBackward(p);
+        if (o.end(p)) l1MarkTrails(p, w);
     l1DeleteUnmarkedTrails();
-    l1ClearTrailMarks();
-    for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p))
-        if (l1gPortIsStartPoint(p)) l1MarkForward(p);
-    l1DeleteUnmarkedTrails();
+}
+
+void l1PruneTrails(void)
+{
+    l1KeepTrailsAlong(l1Back, l1Forward);
+    l1KeepTrailsAlong(l1Forward, l1Back);
 }
 
 /* ------------------------------------------------------------ full analysis */
@@ -221,38 +234,24 @@ static void l1SetSlack(uint32_t port)
     l1sPortSlack(port, (int32_t)(l1MaxPathDelay - l1Arr(port) - l1Dep(port)));
 }
 
-static void l1ComputeArrival(uint32_t port)
+/* The port's time of the walk's direction: the largest over its trails of
+   the trail's delay plus the far port's time (none at an end point), the
+   far ports computed first. */
+static void l1ComputeAlong(uint32_t port, const l1Walk &w)
 {
     l1sPortVisited(port, 1);
     uint32_t best = 0;
-    for (uint32_t t = l1fPortPreTrail(port); t != l10Trail; t = l1nPortPreTrail(t)) {
-        uint32_t q = l1oPrePortPostTrail(t), cand;
-        if (l1gPortIsStartPoint(q)) {
+    for (uint32_t t = w.first(port); t != l10Trail; t = w.next(t)) {
+        uint32_t q = w.far(t), cand;
+        if (w.end(q)) {
             cand = l1gTrailDelay(t);
         } else {
-            if (!l1gPortVisited(q)) l1ComputeArrival(q);
-            cand = l1Arr(q) + l1gTrailDelay(t);
+            if (!l1gPortVisited(q)) l1ComputeAlong(q, w);
+            cand = (uint32_t)w.value(q) + l1gTrailDelay(t);
         }
         if (cand > best) best = cand;
     }
-    l1sPortArrival(port, (int32_t)best);
-}
-
-static void l1ComputeDeparture(uint32_t port)
-{
-    l1sPortVisited(port, 1);
-    uint32_t best = 0;
-    for (uint32_t t = l1fPortPostTrail(port); t != l10Trail; t = l1nPortPostTrail(t)) {
-        uint32_t q = l1oPostPortPreTrail(t), cand;
-        if (l1gPortIsStopPoint(q)) {
-            cand = l1gTrailDelay(t);
-        } else {
-            if (!l1gPortVisited(q)) l1ComputeDeparture(q);
-            cand = l1Dep(q) + l1gTrailDelay(t);
-        }
-        if (cand > best) best = cand;
-    }
-    l1sPortDeparture(port, (int32_t)best);
+    w.setValue(port, (int32_t)best);
 }
 
 static void l1ClearPortMarks(void)
@@ -260,21 +259,24 @@ static void l1ClearPortMarks(void)
     for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p)) l1sPortVisited(p, 0);
 }
 
+/* The longest time of the walk w over the ports that end the opposite walk
+   o, where w starts, every port's visited mark cleared first. */
+static uint32_t l1LongestAlong(const l1Walk &w, const l1Walk &o)
+{
+    uint32_t longest = 0;
+    l1ClearPortMarks();
+    for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p))
+        if (o.end(p)) {
+            l1ComputeAlong(p, w);
+            if ((uint32_t)w.value(p) > longest) longest = (uint32_t)w.value(p);
+        }
+    return longest;
+}
+
 void l1AnalyzePaths(void)
 {
-    uint32_t maxArrPath = 0, maxDepPath = 0;
-    l1ClearPortMarks();
-    for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p))
-        if (l1gPortIsStopPoint(p)) {
-            l1ComputeArrival(p);
-            if (l1Arr(p) > maxArrPath) maxArrPath = l1Arr(p);
-        }
-    l1ClearPortMarks();
-    for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p))
-        if (l1gPortIsStartPoint(p)) {
-            l1ComputeDeparture(p);
-            if (l1Dep(p) > maxDepPath) maxDepPath = l1Dep(p);
-        }
+    uint32_t maxArrPath = l1LongestAlong(l1Back, l1Forward);
+    uint32_t maxDepPath = l1LongestAlong(l1Forward, l1Back);
     utAssertTrue(maxArrPath == maxDepPath);
     l1MaxPathDelay = maxArrPath;
     for (uint32_t p = l1PT_.PortFirst; p != l10Port; p = l1nPort_(p)) l1SetSlack(p);
@@ -288,36 +290,33 @@ static void l1ReEvalPortNet(uint32_t heap, uint16_t k, uint32_t port)
     if (l1gPortIsOutput(port) && net != l10Net) l1ReEvalNet(heap, k, net);
 }
 
-void l1UpdateForward(uint32_t heap, uint16_t k, uint32_t port)
+/* After a change at the port, the ports downstream of it (against the
+   walk w, over the opposite walk o) take their time of w again from their
+   trails; a port whose time changes has its slack set, its net re-keyed,
+   and is followed on unless it ends the opposite walk. */
+static void l1UpdateAlong(uint32_t heap, uint16_t k, uint32_t port, const l1Walk &w, const l1Walk &o)
 {
-    for (uint32_t t = l1fPortPostTrail(port); t != l10Trail; t = l1nPortPostTrail(t)) {
-        uint32_t q = l1oPostPortPreTrail(t), best = 0;
-        for (uint32_t u = l1fPortPreTrail(q); u != l10Trail; u = l1nPortPreTrail(u)) {
-            uint32_t s = l1oPrePortPostTrail(u);
-            uint32_t cand = (l1gPortIsStartPoint(s) ? 0 : l1Arr(s)) + l1gTrailDelay(u);
+    for (uint32_t t = o.first(port); t != l10Trail; t = o.next(t)) {
+        uint32_t q = o.far(t), best = 0;
+        for (uint32_t u = w.first(q); u != l10Trail; u = w.next(u)) {
+            uint32_t s = w.far(u);
+            uint32_t cand = (w.end(s) ? 0 : (uint32_t)w.value(s)) + l1gTrailDelay(u);
             if (cand > best) best = cand;
         }
-        if (best == l1Arr(q)) continue;
-        l1sPortArrival(q, (int32_t)best);
+        if (best == (uint32_t)w.value(q)) continue;
+        w.setValue(q, (int32_t)best);
         l1SetSlack(q);
         l1ReEvalPortNet(heap, k, q);
-        if (!l1gPortIsStopPoint(q)) l1UpdateForward(heap, k, q);
+        if (!o.end(q)) l1UpdateAlong(heap, k, q, w, o);
     }
+}
+
+void l1UpdateForward(uint32_t heap, uint16_t k, uint32_t port)
+{
+    l1UpdateAlong(heap, k, port, l1Back, l1Forward);
 }
 
 void l1UpdateBackward(uint32_t heap, uint16_t k, uint32_t port)
 {
-    for (uint32_t t = l1fPortPreTrail(port); t != l10Trail; t = l1nPortPreTrail(t)) {
-        uint32_t q = l1oPrePortPostTrail(t), best = 0;
-        for (uint32_t u = l1fPortPostTrail(q); u != l10Trail; u = l1nPortPostTrail(u)) {
-            uint32_t e = l1oPostPortPreTrail(u);
-            uint32_t cand = (l1gPortIsStopPoint(e) ? 0 : l1Dep(e)) + l1gTrailDelay(u);
-            if (cand > best) best = cand;
-        }
-        if (best == l1Dep(q)) continue;
-        l1sPortDeparture(q, (int32_t)best);
-        l1SetSlack(q);
-        l1ReEvalPortNet(heap, k, q);
-        if (!l1gPortIsStartPoint(q)) l1UpdateBackward(heap, k, q);
-    }
+    l1UpdateAlong(heap, k, port, l1Forward, l1Back);
 }

@@ -502,52 +502,19 @@ static void lrRekeyPortNet(uint32_t port, uint32_t net, uint16_t heap, lrRekeyFn
     if (lrtNetExists(other) && other != net) rekey(other, heap);
 }
 
-static void lrUpdateForward(uint32_t net, uint16_t heap, lrRekeyFn rekey)
+/* One level pass from the seeds: forward the arrivals downstream of them,
+   backward the departures upstream.  The seeds' cone is marked first; a
+   port of the cone takes its time from its trails each time a port
+   upstream (forward) or downstream (backward) of it is reached, and gets
+   the next level once every port its time comes from has a level no
+   higher than the one reaching it; it is then walked on (not past a stop
+   port of the direction) and its net re-keyed.  Every level is cleared at
+   the end. */
+static void lrLevelPass(const std::vector<uint32_t> &seeds, bool forward, uint32_t net, uint16_t heap,
+                        lrRekeyFn rekey)
 {
-    std::vector<uint32_t> drivers, marked;
-    for (uint32_t d = lrfNetOutPort(net); lrtPortExists(d); d = lrnNetOutPort(d)) drivers.push_back(d);
-    lrMarkCone(drivers, true, marked);
-    std::deque<uint32_t> queue;
-    for (uint32_t d : drivers) {
-        lrsPortLevel(d, LR_LEVEL_FIRST);
-        queue.push_back(d);
-    }
-    while (!queue.empty()) {
-        uint32_t p = queue.front();
-        uint16_t level = lrgPortLevel(p);
-        for (uint32_t downTrail = lrfPortPostTrail(p); lrtTrailExists(downTrail);
-             downTrail = lrnPortPostTrail(downTrail)) {
-            uint32_t q = lroPostPortPreTrail(downTrail);
-            float arrival = 0.0f;
-            bool ready = true;
-            for (uint32_t t = lrfPortPreTrail(q); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
-                uint32_t r = lroPrePortPostTrail(t);
-                lrInsAssert(lrgTrailDelay(t) >= 0.0f, "lrgTrailDelay(downTrail) >= 0.0f");
-                float value = lrtPortStartPoint(r)
-                                  ? lrgTrailDelay(t) + (lrtPortArrivalFixed(r) ? lrgPortArrival(r) : 0.0f)
-                                  : lrgPortArrival(r) + lrgTrailDelay(t);
-                if (value > arrival) arrival = value;
-                if (lrgPortLevel(r) == LR_LEVEL_CONE || lrgPortLevel(r) > level) ready = false;
-            }
-            lrsPortArrival(q, arrival);
-            if (!ready || lrgPortLevel(q) >= LR_LEVEL_FIRST) continue;
-            lrsPortLevel(q, (uint16_t)(level + 1));
-            if (lrtPortEndPoint(q)) continue;
-            queue.push_back(q);
-            lrRekeyPortNet(q, net, heap, rekey);
-        }
-        queue.pop_front();
-    }
-    for (uint32_t p : marked) lrsPortLevel(p, 0);
-    for (uint32_t d : drivers) lrsPortLevel(d, 0);
-}
-
-static void lrUpdateBackward(uint32_t net, uint16_t heap, lrRekeyFn rekey)
-{
-    std::vector<uint32_t> seeds, marked;
-    for (uint32_t bin = lrfNetBufferedBin(net); lrtBinExists(bin); bin = lrnNetBufferedBin(bin))
-        for (uint32_t p = lrfBinPort(bin); lrtPortExists(p); p = lrnBinPort(p)) seeds.push_back(p);
-    lrMarkCone(seeds, false, marked);
+    std::vector<uint32_t> marked;
+    lrMarkCone(seeds, forward, marked);
     std::deque<uint32_t> queue;
     for (uint32_t s : seeds) {
         lrsPortLevel(s, LR_LEVEL_FIRST);
@@ -556,30 +523,52 @@ static void lrUpdateBackward(uint32_t net, uint16_t heap, lrRekeyFn rekey)
     while (!queue.empty()) {
         uint32_t p = queue.front();
         uint16_t level = lrgPortLevel(p);
-        for (uint32_t upTrail = lrfPortPreTrail(p); lrtTrailExists(upTrail); upTrail = lrnPortPreTrail(upTrail)) {
-            uint32_t r = lroPrePortPostTrail(upTrail);
-            float departure = 0.0f;
+        for (uint32_t step = forward ? lrfPortPostTrail(p) : lrfPortPreTrail(p); lrtTrailExists(step);
+             step = forward ? lrnPortPostTrail(step) : lrnPortPreTrail(step)) {
+            uint32_t q = forward ? lroPostPortPreTrail(step) : lroPrePortPostTrail(step);
+            float best = 0.0f;
             bool ready = true;
-            for (uint32_t t = lrfPortPostTrail(r); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
-                uint32_t q = lroPostPortPreTrail(t);
-                lrInsAssert(lrgTrailDelay(t) >= 0.0f, "lrgTrailDelay(upTrail) >= 0.0f");
-                float value = lrtPortEndPoint(q)
-                                  ? lrgTrailDelay(t) + (lrtPortDepartureFixed(q) ? lrgPortDeparture(q) : 0.0f)
-                                  : lrgPortDeparture(q) + lrgTrailDelay(t);
-                if (value > departure) departure = value;
-                if (lrgPortLevel(q) == LR_LEVEL_CONE || lrgPortLevel(q) > level) ready = false;
+            for (uint32_t t = forward ? lrfPortPreTrail(q) : lrfPortPostTrail(q); lrtTrailExists(t);
+                 t = forward ? lrnPortPreTrail(t) : lrnPortPostTrail(t)) {
+                uint32_t r = forward ? lroPrePortPostTrail(t) : lroPostPortPreTrail(t);
+                lrInsAssert(lrgTrailDelay(t) >= 0.0f,
+                            forward ? "lrgTrailDelay(downTrail) >= 0.0f" : "lrgTrailDelay(upTrail) >= 0.0f");
+                bool start = forward ? lrtPortStartPoint(r) : lrtPortEndPoint(r);
+                bool fixed = forward ? lrtPortArrivalFixed(r) : lrtPortDepartureFixed(r);
+                float time = forward ? lrgPortArrival(r) : lrgPortDeparture(r);
+                float value = start ? lrgTrailDelay(t) + (fixed ? time : 0.0f) : time + lrgTrailDelay(t);
+                if (value > best) best = value;
+                if (lrgPortLevel(r) == LR_LEVEL_CONE || lrgPortLevel(r) > level) ready = false;
             }
-            lrsPortDeparture(r, departure);
-            if (!ready || lrgPortLevel(r) >= LR_LEVEL_FIRST) continue;
-            lrsPortLevel(r, (uint16_t)(level + 1));
-            if (lrtPortStartPoint(r)) continue;
-            queue.push_back(r);
-            lrRekeyPortNet(r, net, heap, rekey);
+            if (forward) lrsPortArrival(q, best);
+            else lrsPortDeparture(q, best);
+            if (!ready || lrgPortLevel(q) >= LR_LEVEL_FIRST) continue;
+            lrsPortLevel(q, (uint16_t)(level + 1));
+            if (forward ? lrtPortEndPoint(q) : lrtPortStartPoint(q)) continue;
+            queue.push_back(q);
+            lrRekeyPortNet(q, net, heap, rekey);
         }
         queue.pop_front();
     }
     for (uint32_t p : marked) lrsPortLevel(p, 0);
     for (uint32_t s : seeds) lrsPortLevel(s, 0);
+}
+
+/* Forward from the net's drivers. */
+static void lrUpdateForward(uint32_t net, uint16_t heap, lrRekeyFn rekey)
+{
+    std::vector<uint32_t> drivers;
+    for (uint32_t d = lrfNetOutPort(net); lrtPortExists(d); d = lrnNetOutPort(d)) drivers.push_back(d);
+    lrLevelPass(drivers, true, net, heap, rekey);
+}
+
+/* Backward from the ports of the net's buffered bins. */
+static void lrUpdateBackward(uint32_t net, uint16_t heap, lrRekeyFn rekey)
+{
+    std::vector<uint32_t> seeds;
+    for (uint32_t bin = lrfNetBufferedBin(net); lrtBinExists(bin); bin = lrnNetBufferedBin(bin))
+        for (uint32_t p = lrfBinPort(bin); lrtPortExists(p); p = lrnBinPort(p)) seeds.push_back(p);
+    lrLevelPass(seeds, false, net, heap, rekey);
 }
 
 void lrUpdateTimingAroundNet(uint32_t net, uint16_t heap, lrRekeyFn rekey)

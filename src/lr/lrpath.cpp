@@ -41,6 +41,26 @@ static bool lrtConstantNet(uint32_t net) { return net == lrGndNet || net == lrVc
 
 static void lrSetPortFlag(uint32_t port, uint8_t flag) { lrsPortFlags(port, (uint8_t)(lrgPortFlags(port) | flag)); }
 
+/* A direction over the arcs.  Back (arrival) walks the arcs entering a port
+   towards the start points; forward (departure) walks the arcs leaving it
+   towards the end points.  value is the port's time of the direction: its
+   arrival backward, its departure forward; fixed tells that the port's
+   time of the direction is given and kept. */
+struct lrWalk {
+    uint32_t (*first)(uint32_t port);
+    uint32_t (*next)(uint32_t trail);
+    uint32_t (*far)(uint32_t trail); /* the arc's port away from the walk's port */
+    bool (*end)(uint32_t port);      /* a port the walk does not pass */
+    bool (*fixed)(uint32_t port);
+    float (*value)(uint32_t port);
+    void (*setValue)(uint32_t port, float value);
+};
+
+static const lrWalk lrBack = {lrfPortPreTrail, lrnPortPreTrail, lroPrePortPostTrail, lrtPortStartPoint,
+                              lrtPortArrivalFixed, lrgPortArrival, lrsPortArrival};
+static const lrWalk lrForward = {lrfPortPostTrail, lrnPortPostTrail, lroPostPortPreTrail, lrtPortEndPoint,
+                                 lrtPortDepartureFixed, lrgPortDeparture, lrsPortDeparture};
+
 /* The indexed master port of a type, none when the part has none. */
 static uint16_t lrqIndexedMport(uint32_t type)
 {
@@ -238,23 +258,14 @@ void lrBreakTimingLoops(void)
         if (lrtPortEndPoint(p)) lrSearchBack(p);
 }
 
-static void lrMarkTrailsBack(uint32_t port)
+/* Marks every arc the walk reaches from the port, up to its end points. */
+static void lrMarkTrails(uint32_t port, const lrWalk &w)
 {
-    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
+    for (uint32_t t = w.first(port); lrtTrailExists(t); t = w.next(t)) {
         if (lrgTrailVisited(t)) continue;
         lrsTrailVisited(t, 1);
-        uint32_t q = lroPrePortPostTrail(t);
-        if (!lrtPortStartPoint(q)) lrMarkTrailsBack(q);
-    }
-}
-
-static void lrMarkTrailsForward(uint32_t port)
-{
-    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
-        if (lrgTrailVisited(t)) continue;
-        lrsTrailVisited(t, 1);
-        uint32_t q = lroPostPortPreTrail(t);
-        if (!lrtPortEndPoint(q)) lrMarkTrailsForward(q);
+        uint32_t q = w.far(t);
+        if (!w.end(q)) lrMarkTrails(q, w);
     }
 }
 
@@ -271,16 +282,20 @@ static void lrDestroyUnvisitedTrails(void)
     for (uint32_t t : dead) lrDestroyTrail(t);
 }
 
-void lrPruneTrails(void)
+/* Keeps only the arcs the walk w reaches from the ports that end the
+   opposite walk o. */
+static void lrKeepTrailsAlong(const lrWalk &w, const lrWalk &o)
 {
     lrClearTrailMarks();
     for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
-        if (lrtPortEndPoint(p)) lrMarkTrailsBack(p);
+        if (o.end(p)) lrMarkTrails(p, w);
     lrDestroyUnvisitedTrails();
-    lrClearTrailMarks();
-    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
-        if (lrtPortStartPoint(p)) lrMarkTrailsForward(p);
-    lrDestroyUnvisitedTrails();
+}
+
+void lrPruneTrails(void)
+{
+    lrKeepTrailsAlong(lrBack, lrForward);
+    lrKeepTrailsAlong(lrForward, lrBack);
 }
 
 void lrAnalyzeTiming(void)
@@ -305,66 +320,61 @@ static void lrClearPortVisits(void)
         lrsPortFlags(p, (uint8_t)(lrgPortFlags(p) & ~LR_PORT_VISITED));
 }
 
-float lrFindArrival(uint32_t port)
+/* The port's time of the walk w: the largest over its arcs of the arc's
+   delay plus the far port's time (at an end point only a fixed time), the
+   far ports computed first; kept unless the port's time is fixed.  Returns
+   it with the port's fixed time of the opposite walk o added. */
+static float lrFindAlong(uint32_t port, const lrWalk &w, const lrWalk &o)
 {
     lrSetPortFlag(port, LR_PORT_VISITED);
-    float arrival = 0.0f;
-    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
-        uint32_t q = lroPrePortPostTrail(t);
+    float best = 0.0f;
+    for (uint32_t t = w.first(port); lrtTrailExists(t); t = w.next(t)) {
+        uint32_t q = w.far(t);
         float value;
-        if (!lrtPortStartPoint(q)) {
-            if (!lrtPortVisited(q)) lrFindArrival(q);
-            value = lrgPortArrival(q) + lrgTrailDelay(t);
+        if (!w.end(q)) {
+            if (!lrtPortVisited(q)) lrFindAlong(q, w, o);
+            value = w.value(q) + lrgTrailDelay(t);
         } else {
-            value = lrgTrailDelay(t) + (lrtPortArrivalFixed(q) ? lrgPortArrival(q) : 0.0f);
+            value = lrgTrailDelay(t) + (w.fixed(q) ? w.value(q) : 0.0f);
         }
-        if (value > arrival) arrival = value;
+        if (value > best) best = value;
     }
-    if (!lrtPortArrivalFixed(port)) lrsPortArrival(port, arrival);
-    return arrival + (lrtPortDepartureFixed(port) ? lrgPortDeparture(port) : 0.0f);
+    if (!w.fixed(port)) w.setValue(port, best);
+    return best + (o.fixed(port) ? o.value(port) : 0.0f);
+}
+
+float lrFindArrival(uint32_t port)
+{
+    return lrFindAlong(port, lrBack, lrForward);
 }
 
 float lrFindDeparture(uint32_t port)
 {
-    lrSetPortFlag(port, LR_PORT_VISITED);
-    float departure = 0.0f;
-    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
-        uint32_t r = lroPostPortPreTrail(t);
-        float value;
-        if (!lrtPortEndPoint(r)) {
-            if (!lrtPortVisited(r)) lrFindDeparture(r);
-            value = lrgPortDeparture(r) + lrgTrailDelay(t);
-        } else {
-            value = lrgTrailDelay(t) + (lrtPortDepartureFixed(r) ? lrgPortDeparture(r) : 0.0f);
+    return lrFindAlong(port, lrForward, lrBack);
+}
+
+/* The longest lrFindAlong of the walk w over the ports that end the
+   opposite walk o, where w starts, the visited marks cleared first. */
+static float lrLongestAlong(const lrWalk &w, const lrWalk &o)
+{
+    lrClearPortVisits();
+    float longest = 0.0f;
+    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
+        if (o.end(p)) {
+            float v = lrFindAlong(p, w, o);
+            if (v > longest) longest = v;
         }
-        if (value > departure) departure = value;
-    }
-    if (!lrtPortDepartureFixed(port)) lrsPortDeparture(port, departure);
-    return departure + (lrtPortArrivalFixed(port) ? lrgPortArrival(port) : 0.0f);
+    return longest;
 }
 
 float lrFindMaxArrPath(void)
 {
-    lrClearPortVisits();
-    float longest = 0.0f;
-    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
-        if (lrtPortEndPoint(p)) {
-            float a = lrFindArrival(p);
-            if (a > longest) longest = a;
-        }
-    return longest;
+    return lrLongestAlong(lrBack, lrForward);
 }
 
 float lrFindMaxDepPath(void)
 {
-    lrClearPortVisits();
-    float longest = 0.0f;
-    for (uint32_t p = lrPT_.PortFirst; lrtPortExists(p); p = lrnPort_(p))
-        if (lrtPortStartPoint(p)) {
-            float d = lrFindDeparture(p);
-            if (d > longest) longest = d;
-        }
-    return longest;
+    return lrLongestAlong(lrForward, lrBack);
 }
 
 void lrLogTrails(void)
@@ -396,40 +406,38 @@ void lrFindAllDelays(void)
 ** Incremental updates
 */
 
-void lrUpdateArrivalsForward(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback)
+/* After a change at the port, the ports downstream of it (against the walk
+   w, over the opposite walk o) whose time of w is not fixed take it again
+   from their arcs; a port whose time changes gets its slack, its net told
+   to the callback when it is an output, and is followed on unless it ends
+   the opposite walk. */
+static void lrUpdateAlong(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback, const lrWalk &w,
+                          const lrWalk &o)
 {
-    for (uint32_t t = lrfPortPostTrail(port); lrtTrailExists(t); t = lrnPortPostTrail(t)) {
-        uint32_t q = lroPostPortPreTrail(t);
-        if (lrtPortArrivalFixed(q)) continue;
-        float arrival = 0.0f;
-        for (uint32_t u = lrfPortPreTrail(q); lrtTrailExists(u); u = lrnPortPreTrail(u)) {
-            float value = lrgPortArrival(lroPrePortPostTrail(u)) + lrgTrailDelay(u);
-            if (value > arrival) arrival = value;
+    for (uint32_t t = o.first(port); lrtTrailExists(t); t = o.next(t)) {
+        uint32_t q = o.far(t);
+        if (w.fixed(q)) continue;
+        float best = 0.0f;
+        for (uint32_t u = w.first(q); lrtTrailExists(u); u = w.next(u)) {
+            float value = w.value(w.far(u)) + lrgTrailDelay(u);
+            if (value > best) best = value;
         }
-        if (arrival == lrgPortArrival(q)) continue;
-        lrsPortArrival(q, arrival);
+        if (best == w.value(q)) continue;
+        w.setValue(q, best);
         lrsPortSlack(q, lrCriticalDelay - lrgPortArrival(q) - lrgPortDeparture(q));
         if (lrtPortIsOutput(q) && callback != nullptr) callback(a, b, lroNetPort(q));
-        if (!lrtPortEndPoint(q)) lrUpdateArrivalsForward(a, b, q, callback);
+        if (!o.end(q)) lrUpdateAlong(a, b, q, callback, w, o);
     }
+}
+
+void lrUpdateArrivalsForward(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback)
+{
+    lrUpdateAlong(a, b, port, callback, lrBack, lrForward);
 }
 
 void lrUpdateDeparturesBackward(uint32_t a, uint32_t b, uint32_t port, lrTimingUpdateFn callback)
 {
-    for (uint32_t t = lrfPortPreTrail(port); lrtTrailExists(t); t = lrnPortPreTrail(t)) {
-        uint32_t q = lroPrePortPostTrail(t);
-        if (lrtPortDepartureFixed(q)) continue;
-        float departure = 0.0f;
-        for (uint32_t u = lrfPortPostTrail(q); lrtTrailExists(u); u = lrnPortPostTrail(u)) {
-            float value = lrgPortDeparture(lroPostPortPreTrail(u)) + lrgTrailDelay(u);
-            if (value > departure) departure = value;
-        }
-        if (departure == lrgPortDeparture(q)) continue;
-        lrsPortDeparture(q, departure);
-        lrsPortSlack(q, lrCriticalDelay - lrgPortArrival(q) - lrgPortDeparture(q));
-        if (lrtPortIsOutput(q) && callback != nullptr) callback(a, b, lroNetPort(q));
-        if (!lrtPortStartPoint(q)) lrUpdateDeparturesBackward(a, b, q, callback);
-    }
+    lrUpdateAlong(a, b, port, callback, lrForward, lrBack);
 }
 
 /* ----------------------------------------------------------------------

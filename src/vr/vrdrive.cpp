@@ -143,31 +143,28 @@ static bool vrWalkableNet(uint32_t net)
     return net != db0Net && dbtNetExists(net) && !vrIsSupplyNet(net) && !vrgNetMarked(net);
 }
 
-/* One level of a depth-first walk: the gate, the terminal it was entered
-   by, the next of its terminals to look at, the next terminal of the net
-   being scanned (none between nets). */
+/* One level of a depth-first walk: the terminal the gate was entered by,
+   the next of its terminals to look at, the next terminal of the net being
+   scanned (none between nets). */
 struct vrWalkFrame {
-    uint16_t gate;
     uint32_t from;
     uint32_t nextTerm;
     uint32_t nextOnNet;
 };
 
-void vrMarkUsedGate(uint16_t gate, uint32_t from)
+bool vrWalkGateTerms(uint16_t gate, uint32_t from, const vrWalkLeaveFn &leave, const vrWalkEnterFn &enter)
 {
     std::vector<vrWalkFrame> stack;
-    dbsGateUsed(gate, 1);
-    stack.push_back({gate, from, dbfGateTerm(gate), db0Term});
+    stack.push_back({from, dbfGateTerm(gate), db0Term});
     while (!stack.empty()) {
         vrWalkFrame &f = stack.back();
         if (f.nextOnNet != db0Term) {
             uint32_t u = f.nextOnNet;
             f.nextOnNet = dbnNetTerm(u);
-            if (dbgTermDirection(u) != 2) continue;
-            uint16_t driver = dboGateTerm(u);
-            if (!dbtGateExists(driver)) continue;
-            dbsGateUsed(driver, 1);
-            stack.push_back({driver, u, dbfGateTerm(driver), db0Term});
+            bool stop = false;
+            uint16_t next = enter(u, &stop);
+            if (stop) return true;
+            if (next != db0Gate) stack.push_back({u, dbfGateTerm(next), db0Term});
             continue;
         }
         if (f.nextTerm == db0Term) {
@@ -176,12 +173,36 @@ void vrMarkUsedGate(uint16_t gate, uint32_t from)
         }
         uint32_t t = f.nextTerm;
         f.nextTerm = dbnGateTerm(t);
-        if (t == f.from || dbgTermDirection(t) != 1) continue;
-        uint32_t net = dboNetTerm(t);
-        if (!vrWalkableNet(net)) continue;
-        vrsNetMarked(net, 1);
-        f.nextOnNet = dbfNetTerm(net);
+        uint32_t net = leave(f.from, t);
+        if (net != db0Net) f.nextOnNet = dbfNetTerm(net);
     }
+    return false;
+}
+
+/* The net of an input terminal other than from, marked, when a walk may enter it. */
+static uint32_t vrUsedGateLeave(uint32_t from, uint32_t t)
+{
+    if (t == from || dbgTermDirection(t) != 1) return db0Net;
+    uint32_t net = dboNetTerm(t);
+    if (!vrWalkableNet(net)) return db0Net;
+    vrsNetMarked(net, 1);
+    return net;
+}
+
+/* An output terminal's gate, which becomes used. */
+static uint16_t vrUsedGateEnter(uint32_t u, bool *)
+{
+    if (dbgTermDirection(u) != 2) return db0Gate;
+    uint16_t driver = dboGateTerm(u);
+    if (!dbtGateExists(driver)) return db0Gate;
+    dbsGateUsed(driver, 1);
+    return driver;
+}
+
+void vrMarkUsedGate(uint16_t gate, uint32_t from)
+{
+    dbsGateUsed(gate, 1);
+    vrWalkGateTerms(gate, from, vrUsedGateLeave, vrUsedGateEnter);
 }
 
 bool vrIsStripRoot(uint16_t gate)
@@ -285,33 +306,30 @@ bool vrPathExists(uint16_t gate, uint32_t from)
     return vrSearchPath(gate, from);
 }
 
+/* The net of a terminal that shares a fragment with from, marked, when a walk may enter it. */
+static uint32_t vrSearchLeave(uint32_t from, uint32_t t)
+{
+    if (from != db0Term && !vrTermsShareFragment(from, t, false)) return db0Net;
+    uint32_t net = dboNetTerm(t);
+    if (!vrWalkableNet(net)) return db0Net;
+    vrsNetMarked(net, 1);
+    return net;
+}
+
+/* A set or reset input ends the search; any other terminal's gate is searched on. */
+static uint16_t vrSearchEnter(uint32_t u, bool *stop)
+{
+    if (vrTermIsSetReset(u)) {
+        *stop = true;
+        return db0Gate;
+    }
+    uint16_t g = dboGateTerm(u);
+    return dbtGateExists(g) ? g : db0Gate;
+}
+
 bool vrSearchPath(uint16_t gate, uint32_t from)
 {
-    std::vector<vrWalkFrame> stack;
-    stack.push_back({gate, from, dbfGateTerm(gate), db0Term});
-    while (!stack.empty()) {
-        vrWalkFrame &f = stack.back();
-        if (f.nextOnNet != db0Term) {
-            uint32_t u = f.nextOnNet;
-            f.nextOnNet = dbnNetTerm(u);
-            if (vrTermIsSetReset(u)) return true;
-            uint16_t g = dboGateTerm(u);
-            if (dbtGateExists(g)) stack.push_back({g, u, dbfGateTerm(g), db0Term});
-            continue;
-        }
-        if (f.nextTerm == db0Term) {
-            stack.pop_back();
-            continue;
-        }
-        uint32_t t = f.nextTerm;
-        f.nextTerm = dbnGateTerm(t);
-        if (f.from != db0Term && !vrTermsShareFragment(f.from, t, false)) continue;
-        uint32_t net = dboNetTerm(t);
-        if (!vrWalkableNet(net)) continue;
-        vrsNetMarked(net, 1);
-        f.nextOnNet = dbfNetTerm(net);
-    }
-    return false;
+    return vrWalkGateTerms(gate, from, vrSearchLeave, vrSearchEnter);
 }
 
 bool vrMportsCompatible(uint16_t in, uint16_t out)

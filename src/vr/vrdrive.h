@@ -16,6 +16,7 @@
 #define VR_VRDRIVE_H
 
 #include <cstdint>
+#include <functional>
 
 /*
 ** Master-port types of the logic cell's ports the checks read.
@@ -100,6 +101,21 @@ void vrClearNetMarks(void);
 bool vrPathExists(uint16_t gate, uint32_t from);
 bool vrSearchPath(uint16_t gate, uint32_t from);
 bool vrTermsShareFragment(uint32_t in, uint32_t out, bool countQZ);
+
+/*
+** The depth-first walk over gates' terminals the removal, the reach test
+** and the pad groups share.
+**   vrWalkGateTerms: from the gate (entered by the terminal from, or none),
+**     each of its terminals t in list order is offered to leave(from, t),
+**     which gives the net to scan (db0Net passes t by; a walk that sees a
+**     net once marks it there); each terminal u of that net in list order
+**     is offered to enter(u, &stop), which gives the gate to walk next,
+**     entered by u, before the net's remaining terminals (db0Gate for
+**     none); a stop set ends the whole walk.  True when a stop ended it.
+*/
+using vrWalkLeaveFn = std::function<uint32_t(uint32_t from, uint32_t term)>;
+using vrWalkEnterFn = std::function<uint16_t(uint32_t term, bool *stop)>;
+bool vrWalkGateTerms(uint16_t gate, uint32_t from, const vrWalkLeaveFn &leave, const vrWalkEnterFn &enter);
 
 /*
 ** Terminal predicates: what the terminal may map to.

@@ -296,51 +296,53 @@ static void vrConnectOrLeave(uint32_t term, uint32_t net, uint16_t block)
     }
 }
 
-void vrMoveToHwClock(uint16_t driver, uint32_t net)
+/* The net's loads move between their regular and their hardwired clock
+   inputs: towards the hardwired input the load's terminal goes to its
+   unconnected-input net and a hardwired terminal takes the net, its select
+   the hardwired value; back, the hardwired terminal is destroyed (with its
+   block port once the optimizer has run) and the regular terminal takes
+   the net, its select the regular value. */
+static void vrMoveLoads(uint32_t net, bool toHw)
 {
-    vrRetypeDriver(driver, net, DB_MCELL_CLOCK, DB_MCELL_HWCLOCK, "CLK2HWCLK", VR_MPORT_CLOCK_IC,
-                   "vrCloneMgateMterms(clkmgate, mgate, DDFALSE)");
     uint32_t next = db0Term;
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = next) {
         next = dbnNetTerm(t);
         uint16_t gate = dboGateTerm(t);
         uint16_t mport = vrLoadMport(t);
         vrPairNames pair;
-        if (mport == db0Mport || !vrLoadPair(gate, mport, true, &pair)) continue;
-        uint32_t hw = vrGetGateTerm(gate, pair.hw.c_str());
+        if (mport == db0Mport || !vrLoadPair(gate, mport, toHw, &pair)) continue;
+        uint32_t other = vrGetGateTerm(gate, toHw ? pair.hw.c_str() : pair.regular.c_str());
         uint32_t sel = vrExistingTerm(gate, pair.select.c_str());
-        VR_CHECK(sel != db0Term && hw != db0Term, "dbtTermExists(selterm) && dbtTermExists(dclkterm)");
-        uint16_t block = vrTermBlock(t);
-        vrConnectOrLeave(t, dboUNetMport(mport), block);
-        vrConnectTermToNet(hw, net, block);
-        vrConnectOrLeave(sel, pair.hwValue, block);
+        VR_CHECK(sel != db0Term && other != db0Term, "dbtTermExists(selterm) && dbtTermExists(dclkterm)");
+        uint16_t block = db0Block;
+        if (toHw) {
+            block = vrTermBlock(t);
+            vrConnectOrLeave(t, dboUNetMport(mport), block);
+        } else {
+            if (vrOptimizerHasRun() && dbfTermBort(t) != db0Bort) {
+                uint32_t bort = dbfTermBort(t);
+                block = dboBlockBort(bort);
+                dbdBort(bort);
+            }
+            dbdTerm(t);
+        }
+        vrConnectTermToNet(other, net, block);
+        vrConnectOrLeave(sel, toHw ? pair.hwValue : pair.regularValue, block);
     }
+}
+
+void vrMoveToHwClock(uint16_t driver, uint32_t net)
+{
+    vrRetypeDriver(driver, net, DB_MCELL_CLOCK, DB_MCELL_HWCLOCK, "CLK2HWCLK", VR_MPORT_CLOCK_IC,
+                   "vrCloneMgateMterms(clkmgate, mgate, DDFALSE)");
+    vrMoveLoads(net, true);
 }
 
 void vrMoveFromHwClock(uint16_t driver, uint32_t net)
 {
     vrRetypeDriver(driver, net, DB_MCELL_HWCLOCK, DB_MCELL_CLOCK, "CLOCK", VR_MPORT_HWCLOCK_IC,
                    "vrCloneMgateMterms(hwclkmgate, mgate, DDFALSE)");
-    uint32_t next = db0Term;
-    for (uint32_t t = dbfNetTerm(net); t != db0Term; t = next) {
-        next = dbnNetTerm(t);
-        uint16_t gate = dboGateTerm(t);
-        uint16_t mport = vrLoadMport(t);
-        vrPairNames pair;
-        if (mport == db0Mport || !vrLoadPair(gate, mport, false, &pair)) continue;
-        uint32_t regular = vrGetGateTerm(gate, pair.regular.c_str());
-        uint32_t sel = vrExistingTerm(gate, pair.select.c_str());
-        VR_CHECK(sel != db0Term && regular != db0Term, "dbtTermExists(selterm) && dbtTermExists(dclkterm)");
-        uint16_t block = db0Block;
-        if (vrOptimizerHasRun() && dbfTermBort(t) != db0Bort) {
-            uint32_t bort = dbfTermBort(t);
-            block = dboBlockBort(bort);
-            dbdBort(bort);
-        }
-        dbdTerm(t);
-        vrConnectTermToNet(regular, net, block);
-        vrConnectOrLeave(sel, pair.regularValue, block);
-    }
+    vrMoveLoads(net, false);
 }
 
 /* The gate's clock terminal's net (on the gate type's clock master port); none. */

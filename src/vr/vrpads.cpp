@@ -5,8 +5,6 @@
 
 #include <strings.h>
 
-#include <vector>
-
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dbindex.h"
@@ -68,34 +66,20 @@ static void vrJoinGroup(uint32_t group, uint16_t gate)
 /* The group walk from one gate: the drivers of every net its outputs drive join, depth first. */
 static void vrGrowGroup(uint32_t group, uint16_t start)
 {
-    struct Frame {
-        uint32_t nextTerm;  /* next terminal of the gate */
-        uint32_t nextOnNet; /* next terminal of the net being scanned, none between nets */
-    };
-    std::vector<Frame> stack;
     vrJoinGroup(group, start);
-    stack.push_back({dbfGateTerm(start), db0Term});
-    while (!stack.empty()) {
-        Frame &f = stack.back();
-        if (f.nextOnNet != db0Term) {
-            uint32_t u = f.nextOnNet;
-            f.nextOnNet = dbnNetTerm(u);
+    vrWalkGateTerms(
+        start, db0Term,
+        [](uint32_t, uint32_t t) -> uint32_t {
+            uint32_t net = dboNetTerm(t);
+            if (dbgTermDirection(t) != 2 || net == db0Net || !dbtNetExists(net) || vrIsSupplyNet(net)) return db0Net;
+            return net;
+        },
+        [group](uint32_t u, bool *) -> uint16_t {
             uint16_t g = dboGateTerm(u);
-            if (dbgTermDirection(u) != 2 || !dbtGateExists(g) || vroGroupGate(g) != vr0Group) continue;
+            if (dbgTermDirection(u) != 2 || !dbtGateExists(g) || vroGroupGate(g) != vr0Group) return db0Gate;
             vrJoinGroup(group, g);
-            stack.push_back({dbfGateTerm(g), db0Term});
-            continue;
-        }
-        if (f.nextTerm == db0Term) {
-            stack.pop_back();
-            continue;
-        }
-        uint32_t t = f.nextTerm;
-        f.nextTerm = dbnGateTerm(t);
-        uint32_t net = dboNetTerm(t);
-        if (dbgTermDirection(t) != 2 || net == db0Net || !dbtNetExists(net) || vrIsSupplyNet(net)) continue;
-        f.nextOnNet = dbfNetTerm(net);
-    }
+            return g;
+        });
 }
 
 void vrBuildHidriveData(void)

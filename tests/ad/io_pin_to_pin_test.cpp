@@ -98,6 +98,37 @@ TEST_F(IoPinToPin, UnreachableDestinationLeavesObjectsOnTheSourcePortsOnly)
     EXPECT_FLOAT_EQ(adgADPortSlack(g[0]), 5.0f / kf - (adGetP2PArrival(g[0], k) + adGetP2PDeparture(g[0], k)));
 }
 
+TEST_F(IoPinToPin, PinToPinTimesRunForwardFromThePadAndBackFromTheDestinationNet)
+{
+    build(-1.0f);
+    uint16_t k = dbcPinToPinConst();
+    dbsPinToPinConstoSourceNet(k, r.in1);
+    dbsPinToPinConstoDestNet(k, r.q);
+    dbsPinToPinConstValue(k, 5.0f);
+    adInitConstraints();
+    /* trail delays that tell every sum apart */
+    adsTrailDelay(arc(pad, padOut), 0.5f);
+    adsTrailDelay(arc(padOut, g[0]), 1.0f);
+    adsTrailDelay(arc(g[0], g[1]), 2.0f);
+    adsTrailDelay(arc(g[1], rr[0]), 4.0f);
+    adTimingDrivenCalc();
+    /* arrivals add the trails from the pad; departures those up to the last
+       port with the object, G.AZ, whose register load has none */
+    struct Row {
+        uint32_t port;
+        float arrival, departure;
+    } rows[] = {
+        {pad, 0.0f, 3.5f},
+        {padOut, 0.5f, 3.0f},
+        {g[0], 1.5f, 2.0f},
+        {g[1], 3.5f, 0.0f},
+    };
+    for (const Row &row : rows) {
+        EXPECT_FLOAT_EQ(adGetP2PArrival(row.port, k), row.arrival) << row.port;
+        EXPECT_FLOAT_EQ(adGetP2PDeparture(row.port, k), row.departure) << row.port;
+    }
+}
+
 namespace {
 
 /*

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -28,37 +27,26 @@
 #include "db/dblookup.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
-#include "db/dbstart.h"
 #include "db/dbsym.h"
-#include "dd/ddrutil.h"
 #include "eu/euddr.h"
-#include "ls/lsload.h"
+#include "fnx2z19design.h"
 #include "ls/lszeb.h"
 #include "ls/lszebarea.h"
-#include "te/teread.h"
-#include "testsupport.h"
 
-class FirmDesign : public ::testing::Test {
+class FirmDesign : public Fnx2z19Design {
 protected:
-    void SetUp() override
+    FirmDesign() : Fnx2z19Design("eu.log") {}
+
+    void configure() override
     {
-        std::string data = testFolder() + "/data";
-        std::filesystem::create_directories(data);
-        const auto over = std::filesystem::copy_options::overwrite_existing;
-        for (const char *f : {"dbddr.bin", "FNX2Z19.dev", "FNX2Z19zeb.tec"})
-            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR "/") + f, data + "/" + f, over);
-        std::filesystem::copy_file(FENNIC_DATA_DIR "/parts.dat", testFolder() + "/parts.dat", over);
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        utIniSetString("Paths", "DBM Header", data.c_str());
-        utIniSetString("database", "FNX2Z19Zeb", "FNX2Z19zeb.tec");
         utIniSetBool("System", "DesignFirmZEB", true);
         utIniSetString("database", "SzebBase", "fnx2z19");
         utWriteProfileString("torbel", "ini-path", testFolder().c_str());
-        utSetLogFile(logPath().c_str());
-        teInstallLoaderHooks();
-        ASSERT_EQ(dbStart(), 0);
-        testWriteFile("d.chp", "vrix 5\nfile FNX2Z19\n");
-        ASSERT_EQ(lsLoadFile("d.chp"), 5) << testLastMessage();
+    }
+    void SetUp() override
+    {
+        Fnx2z19Design::SetUp();
+        if (HasFatalFailure()) return;
         dbsRootDesignMode(dbRoot, 1);
         fwInvertBlankZones();
         euStartRecords();
@@ -68,7 +56,7 @@ protected:
     void TearDown() override
     {
         euStopRecords();
-        dbStop();
+        Fnx2z19Design::TearDown();
     }
 
     static std::string logPath(void) { return testFolder() + "/eu.log"; }

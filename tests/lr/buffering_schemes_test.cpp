@@ -21,22 +21,14 @@
 
 namespace {
 
-class BufferingSchemes : public LrBufferTest {
+class BufferingSchemes : public LrNetBufferTest {
 protected:
-    void SetUp() override
-    {
-        LrBufferTest::SetUp();
-        load();
-        n1 = dbNet("n1");
-    }
     /* The optimizer started with the buffering's bounds and values of the test. */
     void startBuffering()
     {
-        start();
-        lrSetBufferingBounds();
+        LrNetBufferTest::startBuffering();
         lrImprFactor = 0.07f;
         lrBufferDelay = 0.5f;
-        net = lrqNetDbNet(n1);
     }
     /* Every logic cell of the grid with all four fragments used. */
     static void fillAllCells()
@@ -79,7 +71,6 @@ protected:
             if (dbgBlockLRBuffer(b)) n++;
         return n;
     }
-    uint32_t n1 = 0, net = 0;
 };
 
 } // namespace

@@ -16,19 +16,11 @@
 
 namespace {
 
-class GeometricSplit : public LrBufferTest {
+class GeometricSplit : public LrNetBufferTest {
 protected:
-    void SetUp() override
-    {
-        LrBufferTest::SetUp();
-        load();
-        n1 = dbNet("n1");
-    }
     void startBuffering()
     {
-        start();
-        lrSetBufferingBounds();
-        net = lrqNetDbNet(n1);
+        LrNetBufferTest::startBuffering();
         heap = lrNewHeap();
     }
     static size_t bins(uint32_t net)
@@ -37,7 +29,6 @@ protected:
         for (uint16_t b = lrfNetBufferedBin(net); lrtBinExists(b); b = lrnNetBufferedBin(b)) n++;
         return n;
     }
-    uint32_t n1 = 0, net = 0;
     uint16_t heap = 0;
 };
 

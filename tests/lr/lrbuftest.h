@@ -20,6 +20,7 @@
 #include "lr/lrbuild.h"
 #include "lr/lrinsbuf.h"
 #include "lr/lrmports.h"
+#include "lr/lrnewbuff.h"
 #include "lr/lrnetwork.h"
 #include "lrdesign.h"
 #include "ls/lsload.h"
@@ -91,6 +92,27 @@ protected:
         return lr0Port;
     }
     static uint16_t bufferTool(void) { return dbqToolOfType(DB_TOOL_AUTO_BUFFER); }
+};
+
+/* The buffering tests of one net: n1 of the bare design, which each test
+   drives and loads itself, and the optimizer's net of it once buffering
+   starts. */
+class LrNetBufferTest : public LrBufferTest {
+protected:
+    void SetUp() override
+    {
+        LrBufferTest::SetUp();
+        load();
+        n1 = dbNet("n1");
+    }
+    /* The optimizer started with the buffering's bounds, net set to n1's net. */
+    void startBuffering()
+    {
+        start();
+        lrSetBufferingBounds();
+        net = lrqNetDbNet(n1);
+    }
+    uint32_t n1 = 0, net = 0;
 };
 
 #endif /* TESTS_LR_LRBUFTEST_H */

@@ -21,26 +21,18 @@
 
 namespace {
 
-class SpanningTreeBuffering : public LrBufferTest {
+class SpanningTreeBuffering : public LrNetBufferTest {
 protected:
-    void SetUp() override
-    {
-        LrBufferTest::SetUp();
-        load();
-        n1 = dbNet("n1");
-    }
     /* The optimizer started with no wires, no drive resistance and no buffer delay, unless a test sets them. */
     void startBuffering()
     {
-        start();
-        lrSetBufferingBounds();
+        LrNetBufferTest::startBuffering();
         lrPortWireType = db0Mwire;
         lrRowWireType = db0Mwire;
         lrColWireType = db0Mwire;
         lrDriveRes = 0.0;
         lrBufferDelay = 0.0f;
         lrBufferInCap = 0.5;
-        net = lrqNetDbNet(n1);
     }
     static void portCap(uint32_t type, float cap) { dbsMportCap(dbIndexedMports[type], cap); }
     static std::vector<uint32_t> trails()
@@ -56,7 +48,6 @@ protected:
         dbsMwireRes(w, res);
         return w;
     }
-    uint32_t n1 = 0, net = 0;
 };
 
 } // namespace
