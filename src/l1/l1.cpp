@@ -197,6 +197,25 @@ void l1AbsorbPadInputs(void)
 
 /* ------------------------------------------------------ cell assignment */
 
+static uint16_t l1NextCell(uint16_t from, uint32_t type);
+
+/* Every cell that is not fixed finds a device cell of its type: a design
+   with more pads (or cells) of a type than the part offers is an error of
+   the call, raised before the design's placement is touched. */
+static void l1CheckDeviceCells(void)
+{
+    static const uint32_t types[] = {L1_LOGIC, L1_BIDIR, L1_INPUT, L1_CLOCK};
+    for (uint32_t type : types) {
+        uint32_t needed = 0, offered = 0;
+        for (uint32_t c = l1PT_.CellFirst; c != l10Cell; c = l1nCell_(c))
+            if (!l1gCellFixed(c) && l1gCellType(c) == type) needed++;
+        for (uint16_t c = l1NextCell(dbMainBlock.CellFirst, type); dbtCellExists(c) && offered < needed;
+             c = l1NextCell(dbnCell_(c), type))
+            offered++;
+        if (offered < needed) utError("writeCell: no more cells");
+    }
+}
+
 static uint32_t l1FindCellFor(uint32_t block)
 {
     uint32_t type = l1gBlockType(block);
@@ -232,6 +251,7 @@ bool l1AssignCells(void)
         if (l1gCellType(c) == L1_LOGIC) count++;
     int available = dbgPartNumLRow(dbPart) * dbgPartNumLCol(dbPart);
     if (count > available) utError("TM0005: Reqd. number of logic cells: %d Available: %d", count, available);
+    l1CheckDeviceCells();
     dbSetOptIntVal(dbqToolOfType(2), "Utilization", count);
     return true;
 }
@@ -271,8 +291,10 @@ static void l1DiscardPlacement(void)
 
 void l1WriteBack(void)
 {
-    l1DiscardPlacement();
+    /* the cells are given and counted first, so that a design its part
+       cannot hold is refused with its placement as it was */
     l1AssignCells();
+    l1DiscardPlacement();
     static const uint32_t types[] = {L1_LOGIC, L1_BIDIR, L1_INPUT, L1_CLOCK};
     for (int i = 0; i < 4; i++) l1Cursor[i] = l1NextCell(dbMainBlock.CellFirst, types[i]);
     for (uint32_t c = l1PT_.CellFirst; c != l10Cell; c = l1nCell_(c))
@@ -399,7 +421,7 @@ void l1DumpSels(void)
 
 /* ----------------------------------------------------------------- driver */
 
-void l1Reoptimize(void)
+bool l1Reoptimize(void)
 {
     l1BuildNetlist();
     l1NetNameCounter = 0;
@@ -426,4 +448,5 @@ void l1Reoptimize(void)
         utAbortFlag = 1;
         utStatus("Error during logic reoptimization.");
     }
+    return ok;
 }

@@ -137,7 +137,10 @@ void l1CheckConstantNets(void); /* the build's checkNets */
 typedef void (*l1SpeedPassFunc)(void);
 extern l1SpeedPassFunc l1SpeedPassFn; /* the speed pass; empty: skipped */
 extern uint16_t l1NetNameCounter;
-void l1Reoptimize(void);
+/* The re-optimizer's run: false (with utAbortFlag set) when an error of
+   the passes or a design too big for its part ended it, its records
+   released; a design its part cannot hold keeps its placement. */
+bool l1Reoptimize(void);
 void l1NetlistCheck(void);
 namespace l1 { void checkNets(void); }
 namespace l1 { void checkCellUsage(void); }

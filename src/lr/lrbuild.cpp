@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "db/dbelem.h"
 #include "db/dblookup.h"
+#include "db/dbquery.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dboptions.h"
@@ -290,6 +292,24 @@ static bool lrtDbCellWithoutPosition(uint16_t dbCell)
     }
 }
 
+/* The column and row of a placed block's cell: from the bundle of its
+   first routed port where the part has a routing fabric; on a part
+   without one (no port of any cell on a wire) a logic cell's own column
+   and row in the core, and no position for the other cells. */
+static void lrDbBlockCellColRow(uint16_t dbCell, uint16_t *col, uint16_t *row)
+{
+    *col = *row = 0;
+    uint32_t bund = lrqDbCellBund(dbCell);
+    if (dbtBundExists(bund)) {
+        lrColRowOfBund(bund, col, row);
+        return;
+    }
+    utAssertTrue(!dbtBundExists(dbMainBlock.BundFirst));
+    if (dbqCellMcellType(dbCell) != DB_MCELL_LOGIC) return;
+    *col = dbGetCellCoreCol(dbCell, db0Mport);
+    *row = dbGetCellCoreRow(dbCell);
+}
+
 void lrBuildFromDbBlocks(void)
 {
     for (uint16_t dbBlock = dbMainBlock.BlockFirst; dbBlock != db0Block; dbBlock = dbnBlock_(dbBlock)) {
@@ -311,10 +331,8 @@ void lrBuildFromDbBlocks(void)
                 lrFixBlockInCell(block, cell);
             }
             if (!lrtDbCellWithoutPosition(dbCell)) {
-                uint32_t bund = lrqDbCellBund(dbCell);
-                utAssertTrue(dbtBundExists(bund));
                 uint16_t col = 0, row = 0;
-                lrColRowOfBund(bund, &col, &row);
+                lrDbBlockCellColRow(dbCell, &col, &row);
                 lrsBlockCol(block, col);
                 lrsBlockRow(block, row);
             }

@@ -37,8 +37,10 @@ void checkNets(void)
         if (net == lrGndNet || net == lrVccNet || lrtPortExists(lrfNetOutPort(net))) continue;
         for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p)) {
             uint16_t mport = lrqPortMport(p);
+            /* a design with a load nobody drives is one the verifier
+               refuses: the flow fails its call, the program goes on */
             if (dbtMportExists(mport) && dbgMportRoutable(mport))
-                utExit("lr: checkNets: net %s has no driver", lrNetMessageName(net));
+                utError("lr: checkNets: net %s has no driver", lrNetMessageName(net));
         }
     }
 }

@@ -25,7 +25,8 @@ extern uint16_t lrUniqueNameCounter; /* next counter of lrFindUniqueNetName */
 **   lrCheckNetwork: checkNets and the global-clock-buffer check when the
 **     design carries no error, then checkBlockUsage.
 **   checkNets: a net (other than GND and VCC) with a load on a routable
-**     master port and no driver ends the program.
+**     master port and no driver is an error of the flow (utError: the
+**     design is one the verifier refuses).
 **   lrCheckGlobalClockBuffers: an IC input of a global clock buffer block
 **     on the design's VCC or GND net ends the program.
 **   checkBlockUsage: the fragments of a block's output ports and of its

@@ -230,7 +230,13 @@ void lrCheckFunction(void)
         }
         lrsNetFlags(net, flags);
     }
-    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net))
-        if (lrtDbNetVisible(lrgNetDbNet(net)) && lrtEquExists(lrfNetEqu(net))) checkNet(net);
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        if (!lrtDbNetVisible(lrgNetDbNet(net))) continue;
+        if (lrtEquExists(lrfNetEqu(net))) checkNet(net);
+        /* the gates drove the net and the blocks that read it now find no driver */
+        else if (lrtEquExists(lrfNetOriginalEqu(net)) && !lrtPortExists(lrfNetOutPort(net)) &&
+                 lrtPortExists(lrfNetInPort(net)))
+            lrReportFunctionDifference(net);
+    }
     lrClose();
 }

@@ -7,7 +7,11 @@
 
 static void lrNoTechMap(void) { utError("lr: tmTechMap: not in this program"); }
 
-static void lrNoReoptimize(void) { utError("lr: l1Reoptimize: not in this program"); }
+static bool lrNoReoptimize(void)
+{
+    utError("lr: l1Reoptimize: not in this program");
+    return false;
+}
 
 static bool lrNoPacker(void)
 {

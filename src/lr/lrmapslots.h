@@ -14,7 +14,7 @@
 struct lrMapperSlotTable {
     void (*tmTechMap)(void);    /* technology mapper; reports through utAbortFlag */
     void (*tmRestore)(void);    /* undo of the technology mapping */
-    void (*l1Reoptimize)(void); /* logic re-optimizer; reports through utAbortFlag */
+    bool (*l1Reoptimize)(void); /* logic re-optimizer; false (utAbortFlag set) when it failed */
     bool (*pkMain)(void);       /* first-generation packer; true on success */
     void (*pkRestore)(void);    /* undo of the packing */
 };

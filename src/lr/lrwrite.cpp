@@ -217,14 +217,17 @@ void writePort(uint16_t dbBlock, uint32_t port)
     }
 }
 
-/* The chip-database block of the optimizer block in the cell (a frozen
-   block is left out). */
+/* The chip-database block of the optimizer block in the cell.  A frozen
+   block is the frozen gate as it was (no pass changes it), and it is
+   written like any other: the old packing is gone by now, so leaving it
+   out would leave the nets it drives without their driver.  It keeps its
+   frozen mark, so a network built from the blocks keeps it frozen. */
 static void lrWriteDbBlock(uint16_t dbCell, uint32_t block)
 {
-    if (lrtBlockDontTouchFrozen(block)) return;
     uint32_t type = lrgBlockType(block);
     uint16_t mcell = dbIndexedMcells != nullptr ? dbIndexedMcells[type] : db0Mcell;
     uint16_t dbBlock = dbBuildBlock(mcell, lrgBlockUsage(block));
+    if (lrtBlockDontTouchFrozen(block)) dbsBlockFrozen(dbBlock, 1);
     if (lrtBlockFirmZeb(block)) dbsBlockFirmZeb(dbBlock, 1);
     dbsBlockLRBuffer(dbBlock, lrgBlockLRBuffer(block));
     dbiCellBlock(dbCell, dbBlock);

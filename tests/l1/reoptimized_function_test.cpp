@@ -52,3 +52,38 @@ TEST_F(ReoptimizedFunction, MappedGeneratedNetlistsComputeAsBefore)
             reoptimizeAndCompare(level);
         }
 }
+
+/* Eight pads on a part with six bonded bidirectional pads: the mapper writes
+   the design, the re-optimizer refuses it as an error of its call and leaves
+   the mapped blocks as they were. */
+TEST_F(ReoptimizedFunction, ADesignWithMorePadsThanThePartIsRefusedWithItsBlocksKept)
+{
+    std::string path = testFolder() + "/net.chp";
+    testWriteFile(path, lrgenNetlist7(8, 1));
+    loadChip(path);
+    makePrePackNetlist();
+    tmTechMap();
+    ASSERT_EQ(utAbortFlag, 0) << log();
+    setOpt("Level", 1);
+    auto blocks = [] {
+        std::vector<std::vector<uint32_t>> all;
+        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+            std::vector<uint32_t> row{dboMcellBlock(b), dbgBlockUsage(b), dboCellBlock(b)};
+            for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+                row.push_back(dboMportBort(p));
+                row.push_back(dboNetBort(p));
+            }
+            all.push_back(row);
+        }
+        return all;
+    };
+    auto before = blocks();
+    testClearMessages();
+    EXPECT_FALSE(l1Reoptimize());
+    EXPECT_EQ(testLastMessage(), "writeCell: no more cells");
+    ASSERT_FALSE(testMessages().empty());
+    EXPECT_EQ(testMessages().back().type, utMessageError);
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_FALSE(l1PT_.Started);
+    EXPECT_EQ(blocks(), before);
+}

@@ -118,6 +118,7 @@ TEST_F(L1Driver, UtilisationCheckAtTheCellCount)
         } else {
             EXPECT_EQ(utAbortFlag, 1u);
             EXPECT_EQ(testLastMessage(), "TM0005: Reqd. number of logic cells: 17 Available: 16");
+            EXPECT_EQ(dbMainBlock.BlockUsed, 17u) << "the design keeps its blocks";
             EXPECT_NE(takeLog().find("Error during logic reoptimization."), std::string::npos);
             EXPECT_FALSE(l1PT_.Started);
         }
@@ -177,12 +178,26 @@ TEST_F(L1Driver, LoneAndBlockMovesToTheFreeFragment)
     EXPECT_EQ(types, (std::vector<uint32_t>{L1_F2, L1_F3, L1_FZ}));
 }
 
-TEST_F(L1Driver, WriteBackStopsWhenCellsRunOut)
+TEST_F(L1Driver, MorePadsThanThePartOffersFailTheCallWithThePlacementKept)
 {
-    for (int i = 0; i < 7; i++) block("BIDIR", 128, {{"IZ", net(("p" + std::to_string(i)).c_str())}});
+    std::vector<uint16_t> pads;
+    for (int i = 0; i < 7; i++) pads.push_back(block("BIDIR", 128, {{"IZ", net(("p" + std::to_string(i)).c_str())}}));
     setLevel(1);
-    EXPECT_UT_EXIT(l1Reoptimize(), "writeCell: no more cells"); /* six bonded pads */
-    l1FreeNetlist();
+    testClearMessages();
+    EXPECT_FALSE(l1Reoptimize()); /* six bonded pads */
+    EXPECT_EQ(testLastMessage(), "writeCell: no more cells");
+    ASSERT_FALSE(testMessages().empty());
+    EXPECT_EQ(testMessages().back().type, utMessageError);
+    EXPECT_EQ(utAbortFlag, 1u);
+    EXPECT_NE(takeLog().find("Error during logic reoptimization."), std::string::npos);
+    EXPECT_FALSE(l1PT_.Started);
+    EXPECT_EQ(dbMainBlock.BlockUsed, 7u);
+    for (int i = 0; i < 7; i++) EXPECT_EQ(bortNet(pads[i], "IZ"), dbqNetName(("p" + std::to_string(i)).c_str()));
+    utAbortFlag = 0;
+}
+
+TEST_F(L1Driver, AWriteOfAnUnknownCellTypeEndsTheProgram)
+{
     l1BuildNetlist();
     uint32_t c = l1NewCell(5);
     l1InsertCellBlock(c, l1NewBlock(5, 0));

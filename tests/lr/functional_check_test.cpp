@@ -182,6 +182,20 @@ TEST_F(FunctionalCheck, ABlockPortOnAnotherNetIsAnIncorrectFunction)
     }
 }
 
+/* t1's block drives another net: x1, which t3's block still reads, had a driver and has none. */
+TEST_F(FunctionalCheck, ANetThatLostItsDriverIsAnIncorrectFunction)
+{
+    restart(6, 9);
+    load("and_tree.chp");
+    mirror();
+    move(bort("t1", "AZ"), dbBuildNet("elsewhere"));
+    std::vector<std::string> differ = lrEvaluatorDisagrees();
+    EXPECT_NE(std::find(differ.begin(), differ.end(), "x1"), differ.end());
+    EXPECT_EQ(check(), "lr: checkNet: incorrect function implemented on net x1");
+    utIniSetInt("logic optimizer", "DebugMask", 4);
+    EXPECT_EQ(check(), "checkNet: incorrect function implemented on net x1");
+}
+
 /* The inverter chain with the first inverter's block passing a into n1, n1 marked as carrying its complement,
    and the second inverter's block reading it plain: the same functions. */
 TEST_F(FunctionalCheck, AnInvertedNetComparesEqualToItsComplement)

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "db/dblookup.h"
 #include "db/dboptions.h"
+#include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
@@ -225,7 +227,7 @@ TEST_F(LogicOptimizerFlow, CompleteRunsOnTheFirstFamily)
     for (const char *goal : {"Size", "Speed"}) {
         bool speed = std::string(goal) == "Speed";
         for (int t2Level : {0, 1, 2}) {
-            for (const char *file : {"orlend_inverter_chain.chp", "orlend_and_tree.chp"}) {
+            for (const char *file : {"orlend_inverter_chain.chp", "orlend_and_tree.chp", "f1buff_clock.chp"}) {
                 SCOPED_TRACE(std::string(file) + " " + goal + " t2Level " + std::to_string(t2Level));
                 load(file, goal, t2Level);
                 EXPECT_TRUE(run()) << testLastMessage();
@@ -240,4 +242,23 @@ TEST_F(LogicOptimizerFlow, CompleteRunsOnTheFirstFamily)
             }
         }
     }
+}
+
+/* The clock-buffer design with the pad that drives x taken off it: a design
+   the verifier refuses (x has no driver) is refused by the flow's network
+   check as an error of the run. */
+TEST_F(LogicOptimizerFlow, ALoadNobodyDrivesAbortsTheRun)
+{
+    load("f1buff_clock.chp");
+    uint32_t x = dbqNetName("x");
+    for (uint32_t t = dbfNetTerm(x); t != db0Term; t = dbnNetTerm(t))
+        if (std::string(dbSymText(dbgGateNameSym(dboGateTerm(t)))) == "px") {
+            dbrNetTerm(x, t);
+            break;
+        }
+    EXPECT_FALSE(run());
+    EXPECT_EQ(testLastMessage(), "lr: checkNets: net x has no driver");
+    EXPECT_TRUE(logged("Status: Logic Optimizer aborted."));
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_FALSE(lrPT_.Started);
 }

@@ -58,7 +58,9 @@ inline std::vector<std::string> lrEvaluatorDisagrees(void)
         LrEvaluator ev(1);
         for (auto [net, value] : v.free) ev.set(net, value);
         for (auto [net, value] : v.driven) {
-            if (LrEvaluator::isFree(net) || ev.value(net) == value) continue;
+            /* a net that had a driver and that a block still reads without one differs, whatever its value */
+            bool lostDriver = !lrtPortExists(lrfNetOutPort(net)) && lrtPortExists(lrfNetInPort(net));
+            if (!lostDriver && (LrEvaluator::isFree(net) || ev.value(net) == value)) continue;
             std::string name = dbSymText(dbgNetNameSym(lrgNetDbNet(net)));
             if (std::find(differ.begin(), differ.end(), name) == differ.end()) differ.push_back(name);
         }

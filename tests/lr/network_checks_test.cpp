@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(LrChecks, DriverlessNetWithARoutableLoadEndsTheProgram)
+TEST_F(LrChecks, DriverlessNetWithARoutableLoadIsAnError)
 {
     routable(LR_PT_A1, true);
     routable(LR_PT_QC, false);
@@ -38,7 +38,7 @@ TEST_F(LrChecks, DriverlessNetWithARoutableLoadEndsTheProgram)
     checkNets();  /* internal loads only, driven nets and the constants pass */
     uint32_t dangling = net(dbBuildNet("dangling"));
     in(block(1, LR_A), LR_PT_A1, dangling);
-    EXPECT_UT_EXIT(checkNets(), "lr: checkNets: net dangling has no driver");
+    EXPECT_UT_ERROR(checkNets(), "lr: checkNets: net dangling has no driver");
     /* a design with errors skips the net check, not the usage check */
     dbsDesignError(dbDesign, 1);
     lrCheckNetwork();

@@ -19,6 +19,8 @@
 #include "lr/lrdrive.h"
 #include "lr/lrmapslots.h"
 #include "lrdesign.h"
+#include "lrdisagree.h"
+#include "lrgennet.h"
 #include "lrentry/lrentry.h"
 #include "lrnettest.h"
 #include "ls/lsload.h"
@@ -30,7 +32,11 @@ bool cancelAfterMapping = false;
 
 void fakeTechMap(void) { calls.push_back("tmTechMap"); }
 void fakeTmRestore(void) { calls.push_back("tmRestore"); }
-void fakeReoptimize(void) { calls.push_back("l1Reoptimize"); }
+bool fakeReoptimize(void)
+{
+    calls.push_back("l1Reoptimize");
+    return true;
+}
 bool fakePkMain(void)
 {
     calls.push_back("pkMain");
@@ -110,11 +116,31 @@ TEST_F(OptimizerDispatch, FamilySevenLevelZeroChoosesThePackerByTheDebugOption)
     calls.clear();
     testWriteFile(utLogFileName, "");
     option("Debug", 0x200);
-    /* the optimizer's packer runs on to the write-back, whatever the write-back makes of this part */
+    /* the optimizer's packer runs on to the write-back, whatever the write-back makes of this part (its
+       runs on the family-7 parts FNX7M04 and FNX7M48 are held below) */
     LrBuilders::exitText([] { lrOptimize(); });
     EXPECT_TRUE(calls.empty()) << "the first family's packer is not run";
     EXPECT_TRUE(logged("Torbel 2 packer"));
     EXPECT_TRUE(logged("Packer begin...")) << "the optimizer's own packer ran";
+}
+
+TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenParts)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+    } cases[] = {{"FNX7M04", lrgenNetlist7(6, 2)}, {"FNX7M48", lrgenNetlist48(12, 3)}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string path = testFolder() + "/net7.chp";
+        testWriteFile(path, k.text);
+        load(path);
+        option("Level", 0);
+        option("Debug", 0x200);
+        EXPECT_EQ(LrBuilders::exitText([] { EXPECT_TRUE(lrOptimize()) << testLastMessage(); }), "<no exit>");
+        EXPECT_EQ(utAbortFlag, 0);
+        EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(OptimizerDispatch, FamilySevenMappingThenReoptimizationAndTheCancelAfterMapping)

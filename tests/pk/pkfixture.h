@@ -279,7 +279,8 @@ inline uint32_t pkWtType(uint32_t type)
 }
 
 /* Values of the design's nets and of every flip-flop's data input, for
-   one vector: nets that no logic output drives take the input function. */
+   one vector: nets that no logic output drives take the input function;
+   a logic input on a net that nothing drives fails the test. */
 struct PkValues {
     std::map<uint32_t, bool> nets;
     std::map<uint16_t, bool> flipFlopData; /* by flip-flop gate */
@@ -294,6 +295,22 @@ struct PkLogicUnit {
     std::map<uint32_t, uint32_t> outputs;
     uint16_t flipFlop = db0Gate; /* a flip-flop whose data is this unit's OZ */
 };
+
+/* Some terminal or device port on the net is an output or two-way port:
+   a pad's or a flip-flop's output, or logic. */
+inline bool pkNetHasDriver(uint32_t net)
+{
+    auto drives = [](uint16_t mport) {
+        uint8_t direction = dbtMportExists(mport) ? dbgMportDirection(mport) : 0;
+        return direction == 2 || direction == 3;
+    };
+    for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t))
+        for (uint16_t s = dbfMtermSugg(dboMtermTerm(t)); s != db0Sugg; s = dbnMtermSugg(s))
+            if (drives(dboMportSugg(s))) return true;
+    for (uint32_t p = dbfNetPort(net); p != db0Port; p = dbnNetPort(p))
+        if (drives(dboMportPort(p))) return true;
+    return false;
+}
 
 inline PkValues pkEvaluate(const std::vector<PkLogicUnit> &units, const PkInput &input)
 {
@@ -328,6 +345,9 @@ inline PkValues pkEvaluate(const std::vector<PkLogicUnit> &units, const PkInput 
             std::set<uint32_t> missing;
             for (const auto &i : units[k].inputs) {
                 if (i.second == db0Net) continue;
+                /* a net that nothing drives has no value to read */
+                if (i.second != vcc && i.second != gnd && !driven.count(i.second) && !pkNetHasDriver(i.second))
+                    ADD_FAILURE() << "net " << dbSymText(dbgNetNameSym(i.second)) << " has no driver";
                 if (known(i.second)) in[pkWtType(i.first)] = value(i.second);
                 else missing.insert(i.first);
             }

@@ -217,7 +217,7 @@ TEST_F(MapperDriver, TheOptimizerMapsThroughTheSlotAndRestoresWithoutReoptimizer
 {
     makePrePackNetlist();
     lrResetMapperSlots();
-    void (*missing)(void) = lrMapperSlots.l1Reoptimize;
+    bool (*missing)(void) = lrMapperSlots.l1Reoptimize;
     tmInstallMapper();
     lrMapperSlots.l1Reoptimize = missing;
     setOpt("Level", 1);

@@ -8,9 +8,10 @@
 **
 ** Both evaluators value nets by name for one input vector: a net that no
 ** logic drives (a pad's, a flip-flop's output) takes the input's value of
-** its name, the supplies read 1 and 0.  They observe what the flip-flops
-** load (keyed by the flip-flop's output net) and what the output pads read
-** on I1, I2 and IE (keyed by the pad net).
+** its name, the supplies read 1 and 0.  A net that nothing drives has no
+** value: reading it is a failure of the test.  They observe what the flip-flops
+** load (keyed by the flip-flop's output net) and what the output pads put
+** out, I1 and not I2, and enable, IE (keyed by the pad net).
 */
 #ifndef TESTS_TM_TMFIXTURE_H
 #define TESTS_TM_TMFIXTURE_H
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "db/dbbuild.h"
@@ -34,6 +36,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "fn/fnddr.h"
+#include "fn/fndelay.h"
 #include "fn/fnlib.h"
 #include "fn/fnops.h"
 #include "fn/fnprepk.h"
@@ -136,9 +139,11 @@ public:
         TmObserved seen;
         for (uint32_t ff : flipFlops_) seen["ff " + name(portNet(ff, FN_FF_Q))] = value(portNet(ff, FN_FF_D), input);
         for (uint32_t pad : outPads_) {
+            /* the pad's output data is I1 and not I2 (the re-optimizer may move a function from one to
+               the other), its enable IE */
             std::string key = "pad " + name(portNet(pad, 34));
-            static const std::pair<uint32_t, const char *> ports[] = {{31, " I1"}, {32, " I2"}, {33, " IE"}};
-            for (const auto &[type, label] : ports) seen[key + label] = value(portNet(pad, type), input);
+            seen[key + " I1 I2"] = value(portNet(pad, 31), input) && !value(portNet(pad, 32), input);
+            seen[key + " IE"] = value(portNet(pad, 33), input);
         }
         return seen;
     }
@@ -163,6 +168,7 @@ private:
         auto known = memo_.find(net);
         if (known != memo_.end()) return known->second;
         auto d = driver_.find(net);
+        if (d == driver_.end() && fnqNLNetDriver(net) == db0NLPort) ADD_FAILURE() << "net " << name(net) << " has no driver";
         bool v = d == driver_.end() ? input(name(net)) : eval(d->second, input);
         memo_[net] = v;
         return v;
@@ -199,6 +205,10 @@ public:
     TmBlockEval()
     {
         for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+            for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+                uint8_t direction = dbgMportDirection(dboMportBort(p));
+                if (direction == 2 || direction == 3) drivenByPort_.insert(dboNetBort(p));
+            }
             uint32_t mcellType = dbgMcellType(dboMcellBlock(b));
             if (mcellType == 1) {
                 for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
@@ -223,12 +233,15 @@ public:
             for (uint32_t t : {451u, 452u, 453u}) output = output || bort(b, t) != db0Bort;
             if (!output) continue;
             std::string key = "pad " + name(dboNetBort(bort(b, 457)));
-            static const std::pair<uint32_t, const char *> ports[] = {{451, " I1"}, {452, " I2"}, {453, " IE"}};
-            for (const auto &[type, label] : ports) {
+            /* a port the block lacks reads its master port's tie-off */
+            auto in = [&](uint32_t type) {
                 uint32_t p = bort(b, type);
                 uint32_t net = p != db0Bort ? dboNetBort(p) : dboUNetMport(dbIndexedMports[type]);
-                if (net != db0Net) seen[key + label] = value(net, input);
-            }
+                if (net == db0Net) ADD_FAILURE() << key << " port " << type << " floats";
+                return net != db0Net && value(net, input);
+            };
+            seen[key + " I1 I2"] = in(451) && !in(452);
+            seen[key + " IE"] = in(453);
         }
         return seen;
     }
@@ -236,6 +249,7 @@ public:
 
 private:
     std::map<uint32_t, std::pair<uint16_t, uint32_t>> driver_;
+    std::set<uint32_t> drivenByPort_; /* nets on an output or two-way block port */
     std::vector<uint16_t> flipFlops_, pads_;
     std::map<uint32_t, bool> memo_;
 
@@ -253,6 +267,7 @@ private:
         auto known = memo_.find(net);
         if (known != memo_.end()) return known->second;
         auto d = driver_.find(net);
+        if (d == driver_.end() && !drivenByPort_.count(net)) ADD_FAILURE() << "net " << name(net) << " has no driver";
         bool v = d == driver_.end() ? input(name(net)) : eval(d->second.first, d->second.second, input);
         memo_[net] = v;
         return v;
