@@ -178,6 +178,8 @@ private:
     /* sel ? high : low */
     std::string mux(const std::string &sel, const std::string &low, const std::string &high)
     {
+        if (sel == "$zero") return low;
+        if (sel == "$one") return high;
         std::string out = "s" + std::to_string(fresh_++);
         body_ << ".names " << sel << " " << low << " " << high << " " << out << "\n01- 1\n1-1 1\n";
         return out;
@@ -205,6 +207,9 @@ private:
                                                           "QR", "QS"};
                 if (high.count(name)) s.kind = EqSource::One;
                 if (low.count(name)) s.kind = EqSource::Zero;
+                /* an open select holds its mux on the first pair, as the library's gates tie it */
+                static const std::set<std::string> selects = {"OP", "OS", "MP", "MS", "NP", "NS"};
+                if (selects.count(name)) s.kind = EqSource::Zero;
             }
             /* an open pad drives nothing; its data inputs read what leaves the other one's value alone */
             if (in.mcell == "BIDIR") {
@@ -299,19 +304,27 @@ private:
             if (name == "QZ") return flipFlop(i, name);
             if (name == "AZ") return andOf(i, "A", 6);
             if (name == "FZ") return andOf(i, "F", 6);
-            std::string fz = out(i, "FZ");
-            std::string b = andOf(i, "B", 2), c = andOf(i, "C", 2), d = andOf(i, "D", 2), e = andOf(i, "E", 2);
-            std::string nsel = fz, msel = fz, osel;
-            if (family_ != 7) {
-                nsel = mux(port(i, "NP"), port(i, "NS"), fz);
-                msel = mux(port(i, "MP"), port(i, "MS"), fz);
-            }
-            std::string nz = mux(nsel, d, e);
-            if (name == "NZ") return nz;
-            std::string m = mux(msel, b, c);
-            osel = out(i, "AZ");
-            if (family_ != 7) osel = mux(port(i, "OP"), port(i, "OS"), osel);
-            return mux(osel, m, nz);
+            /* each mux reads only the side its select can take, so that a cell whose O mux holds on M
+               and whose N mux reads the O output is no loop */
+            auto select = [&](const char *p, const char *sName, const char *z) {
+                if (family_ == 7) return out(i, z);
+                std::string pv = port(i, p);
+                if (pv == "$zero") return port(i, sName);
+                std::string zv = out(i, z);
+                return pv == "$one" ? zv : mux(pv, port(i, sName), zv);
+            };
+            auto pairMux = [&](const std::string &sel, const char *low, const char *high) {
+                if (sel == "$zero") return andOf(i, low, 2);
+                if (sel == "$one") return andOf(i, high, 2);
+                return mux(sel, andOf(i, low, 2), andOf(i, high, 2));
+            };
+            auto nz = [&] { return pairMux(select("NP", "NS", "FZ"), "D", "E"); };
+            auto m = [&] { return pairMux(select("MP", "MS", "FZ"), "B", "C"); };
+            if (name == "NZ") return nz();
+            std::string osel = select("OP", "OS", "AZ");
+            if (osel == "$zero") return m();
+            if (osel == "$one") return out(i, "NZ");
+            return mux(osel, m(), out(i, "NZ"));
         }
         if (isPad(in.mcell)) {
             std::string pin = input("pad:" + in.name);

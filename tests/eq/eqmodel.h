@@ -11,7 +11,9 @@
 ** master port without a net takes its tie-off (the terminal's, then the
 ** master port's); an open input of a logic cell reads its neutral value
 ** (1 on A1, A3, A5, F1, F3, F5, B1, C1, D1, E1; 0 on their partners, QR
-** and QS), the value with which its gate's function is the gate's own,
+** and QS; 0 on the selects OP, OS, MP, MS, NP, NS, holding each mux on
+** its first pair, as the library's gates tie them), the value with which
+** its gate's function is the gate's own,
 ** and an open input of a bidirectional pad likewise (1 on I1, 0 on I2 and
 ** IE: an open enable drives nothing) and of a pad's register (0 on IR,
 ** 1 on IQE); any other open input is a free variable named after its cell instance

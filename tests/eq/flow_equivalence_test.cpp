@@ -102,25 +102,27 @@ const EqWaiting waitingForFlowFaults[] = {
 /*
 ** The cases where the checker finds a difference that is not yet
 ** explained: either the flow's result or this model's reading of the
-** cell (family-6 O, M and N selects left open, blocks of one cell read
-** as one cell) is at fault.  Skipped with that message (EQ_RUN_WAITING=1
+** cell (family-6 selects left open, the blocks of one cell read as one
+** cell) is at fault.  Skipped with that message (EQ_RUN_WAITING=1
 ** runs them) until the cause is found.
 */
 const EqWaiting withoutAVerdict[] = {
-    {"and_tree", "size t2Level 0", "pad:py.out differs: the O mux with every select open"},
-    {"and_tree", "speed t2Level 0", "pad:py.out differs: the O mux with every select open"},
-    {"and_tree", "speed t2Level 1", "pad:py.out differs: the M and N selects open"},
-    {"and_tree", "speed t2Level 2", "pad:py.out differs: the M and N selects open"},
-    {"xor_parity", "size t2Level 1", "the blocks of cell L11 read as one cell make a loop through OZ"},
-    {"xor_parity", "size t2Level 2", "the blocks of cell L11 read as one cell make a loop through OZ"},
-    {"xor_parity", "speed t2Level 1", "the blocks of cell L11 read as one cell make a loop through OZ"},
-    {"xor_parity", "speed t2Level 2", "the blocks of cell L11 read as one cell make a loop through OZ"},
+    {"and_tree", "size t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
+    {"and_tree", "speed t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
+    {"and_tree", "speed t2Level 1", "pad:py.out differs: a cell with the M and N selects open"},
+    {"and_tree", "speed t2Level 2", "pad:py.out differs: a cell with the M and N selects open"},
     {"pad_flip_flops", "size t2Level 0", "ff:q4.d differs"},
     {"pad_flip_flops", "speed t2Level 0", "ff:q4.d differs"},
     {"loop", "*", "a loop without a flip-flop, which the model does not cut"},
-    {"random_12_gates_seed_3", "*", "pad:po2.out differs"},
-    {"random_20_gates_seed_5", "*", "ff:n16.d differs (t2Level 0), loops through the cells' blocks (1, 2)"},
-    {"random_30_gates_seed_9", "*", "ff:n20.d differs (t2Level 0), loops through the cells' blocks (1, 2)"},
+    {"random_12_gates_seed_3", "size t2Level 1", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "size t2Level 2", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "speed t2Level 1", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "speed t2Level 2", "pad:po0.out and pad:po2.out differ"},
+    {"random_20_gates_seed_5", "size t2Level 1", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "size t2Level 2", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "speed t2Level 1", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "speed t2Level 2", "ff:n16.d and pad:po0.out differ"},
+    {"random_30_gates_seed_9", "*", "ff:n20.d differs (and pad:po0.out at t2Level 1 and 2)"},
 };
 
 const char *listed(const EqWaiting *table, size_t count, const std::string &design, const std::string &flow)
