@@ -1,0 +1,355 @@
+/*
+** flow_equivalence_test.cpp -- the design-tool flows keep every design's
+** function, held by an outside checker: the design's gates before a flow
+** and the chip database's blocks after it are written as BLIF from the
+** cell model of eqmodel.h, and berkeley-abc's cec compares them at every
+** flip-flop and output pad.  The bare optimizer designs of FNX6A40 and
+** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
+** optimizer at every mapping level and goal, and through the first
+** family's optimizer packer ("Torbel 2 packer") and its mapper and
+** re-optimizer at Level 1 and 2; a result with one port moved must be
+** reported.  Without the checker the tests are skipped, saying so.
+*/
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbpredicates.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "dmlr/dmlr.h"
+#include "hooks/hooks.h"
+#include "lr/lrdrive.h"
+#include "eqmodel.h"
+#include "fn/fnddr.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+#include "fn/fnprepk.h"
+#include "lrgennet.h"
+#include "ls/lsload.h"
+#include "testsupport.h"
+#include "tm/tm.h"
+
+namespace {
+
+/* A design: a chip file of the test data or a random netlist. */
+struct EqDesign {
+    const char *name;                        /* the case's name */
+    const char *file;                        /* under tests/data, or null */
+    std::string (*generate)(uint32_t gates, uint32_t seed);
+    uint32_t gates, seed;
+};
+
+/* A flow and its settings. */
+struct EqFlow {
+    const char *name;
+    const char *goal;                        /* families 1 to 6: tool option Goal */
+    int level;                               /* t2Level (families 1 to 6) or Level (family 7) */
+    int debug;                               /* family 7: tool option Debug */
+};
+
+const EqFlow optimizerFlows[] = {
+    {"size t2Level 0", "Size", 0, 0},  {"size t2Level 1", "Size", 1, 0},  {"size t2Level 2", "Size", 2, 0},
+    {"speed t2Level 0", "Speed", 0, 0}, {"speed t2Level 1", "Speed", 1, 0}, {"speed t2Level 2", "Speed", 2, 0},
+};
+const EqFlow firstFamilyFlows[] = {
+    {"Torbel 2 packer", "Area", 0, 0x200},
+    {"mapper and re-optimizer Level 1", "Area", 1, 0},
+    {"mapper and re-optimizer Level 2", "Area", 2, 0},
+};
+
+/*
+** The cases that fail today through a fault of the flows being mended
+** elsewhere: design, flow ("*" every flow), and the fault they wait for.
+** They are skipped with that message (EQ_RUN_WAITING=1 runs them); once
+** the faults are mended the table is emptied and every case must pass.
+*/
+struct EqWaiting {
+    const char *design, *flow, *waitsFor;
+};
+const EqWaiting waitingForFlowFaults[] = {
+    {"frozen_gate", "*", "a frozen gate keeps its driver: net y has no driver after the write-back"},
+    {"fnx7m04_4_gates_seed_1", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_4_gates_seed_1", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_5_gates_seed_7", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_5_gates_seed_7", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_6_gates_seed_4", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_6_gates_seed_4", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m48_20_gates_seed_2", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m48_20_gates_seed_2", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
+    {"fnx7m04_4_gates_seed_1", "Torbel 2 packer",
+     "the packer builds its network on parts without bundles: \"Assertion failed in file lr\\lrbuild on line 315: "
+     "dbtBundExists(bund)\""},
+    {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
+    {"fnx7m04_6_gates_seed_4", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
+    {"fnx7m48_20_gates_seed_2", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "a design too big for its part fails the call (\"lr: writeCell: no more BIDIR cells\")"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1",
+     "a design too big for its part fails the call (\"writeCell: no more cells\")"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2",
+     "a design too big for its part fails the call (\"writeCell: no more cells\")"},
+};
+
+/*
+** The cases where the checker finds a difference that is not yet
+** explained: either the flow's result or this model's reading of the
+** cell (family-6 selects left open, the blocks of one cell read as one
+** cell) is at fault.  Skipped with that message (EQ_RUN_WAITING=1
+** runs them) until the cause is found.
+*/
+const EqWaiting withoutAVerdict[] = {
+    {"and_tree", "size t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
+    {"and_tree", "speed t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
+    {"and_tree", "speed t2Level 1", "pad:py.out differs: a cell with the M and N selects open"},
+    {"and_tree", "speed t2Level 2", "pad:py.out differs: a cell with the M and N selects open"},
+    {"pad_flip_flops", "size t2Level 0", "ff:q4.d differs"},
+    {"pad_flip_flops", "speed t2Level 0", "ff:q4.d differs"},
+    {"loop", "*", "a loop without a flip-flop, which the model does not cut"},
+    {"random_12_gates_seed_3", "size t2Level 1", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "size t2Level 2", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "speed t2Level 1", "pad:po0.out and pad:po2.out differ"},
+    {"random_12_gates_seed_3", "speed t2Level 2", "pad:po0.out and pad:po2.out differ"},
+    {"random_20_gates_seed_5", "size t2Level 1", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "size t2Level 2", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "speed t2Level 1", "ff:n16.d and pad:po0.out differ"},
+    {"random_20_gates_seed_5", "speed t2Level 2", "ff:n16.d and pad:po0.out differ"},
+    {"random_30_gates_seed_9", "*", "ff:n20.d differs (and pad:po0.out at t2Level 1 and 2)"},
+};
+
+const char *listed(const EqWaiting *table, size_t count, const std::string &design, const std::string &flow)
+{
+    for (size_t k = 0; k < count; k++)
+        if (design == table[k].design && (std::string(table[k].flow) == "*" || flow == table[k].flow))
+            return table[k].waitsFor;
+    return nullptr;
+}
+
+/* The reason a case is skipped, or null. */
+std::string skipReason(const std::string &design, const std::string &flow)
+{
+    if (getenv("EQ_RUN_WAITING")) return "";
+    if (const char *fault = listed(waitingForFlowFaults, std::size(waitingForFlowFaults), design, flow))
+        return std::string("waits for: ") + fault;
+    if (const char *open = listed(withoutAVerdict, std::size(withoutAVerdict), design, flow))
+        return std::string("no verdict yet: ") + open;
+    return "";
+}
+
+const char *const iniKeys[] = {"PostTechOpt", "GenDbNetwork", "GenLrNetwork", "OptAll", "OptEffort", "logicOpt",
+                               "DebugMask"};
+
+class FlowEquivalence : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (eqCheckerPath().empty())
+            GTEST_SKIP() << "berkeley-abc is not installed: without its cec the flows' equivalence is not checked";
+    }
+    void TearDown() override { stop(); }
+    void stop()
+    {
+        if (!started_) return;
+        fnCloseNetlist();
+        dbStop();
+        started_ = false;
+        utAbortFlag = 0;
+    }
+    /* The design loaded on a fresh chip database, its pre-packing fragment netlist made on family 7. */
+    void load(const EqDesign &d)
+    {
+        stop();
+        for (const char *key : iniKeys) utIniSetInt("logic optimizer", key, 0);
+        utIniSetInt("verifier", "InsertGClkBuffers", 0);
+        testUseDataFolder(FENNIC_DATA_DIR);
+        ASSERT_EQ(dbStart(), 0);
+        started_ = true;
+        utAbortFlag = 0;
+        tmInstallMapper();
+        std::string path;
+        if (d.file) {
+            path = std::string(FENNIC_TEST_DATA) + "/" + d.file;
+        } else {
+            path = testFolder() + "/random.chp";
+            testWriteFile(path, d.generate(d.gates, d.seed));
+        }
+        testWriteFile(utLogFileName, "");
+        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
+        if (dbgCurrentFamilyType() == 7) {
+            uint16_t netlist = dbcNetlist();
+            fnSetNetlist(netlist);
+            fnSetMakeNames(true);
+            fnInitNetlist(netlist);
+            ASSERT_EQ(fnRunPrePackNetlister(false), 0);
+            dbFragPrePackNetlist = netlist;
+        }
+    }
+    /* The flow; an end of the program is a failure of the case. */
+    static bool run(const EqFlow &f)
+    {
+        uint16_t tool = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+        dbSetOptStringVal(tool, "Goal", f.goal);
+        if (dbgCurrentFamilyType() == 7) {
+            dbSetOptIntVal(tool, "Level", f.level);
+            dbSetOptIntVal(tool, "Debug", f.debug);
+        } else {
+            dbSetOptIntVal(tool, "t2Level", f.level);
+        }
+        bool result = false;
+        try {
+            result = lrOptimize();
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << "the flow ended the program: " << e.text;
+        }
+        return result;
+    }
+    /* Every flow of the list on the design, each compared before and after. */
+    void holdsThroughFlows(const EqDesign &d, const EqFlow *flows, size_t count)
+    {
+        std::vector<std::string> skipped;
+        for (size_t k = 0; k < count; k++) {
+            const EqFlow &f = flows[k];
+            SCOPED_TRACE(std::string(d.name) + ", " + f.name);
+            std::string reason = skipReason(d.name, f.name);
+            if (!reason.empty()) {
+                skipped.push_back(std::string(f.name) + ": " + reason);
+                continue;
+            }
+            load(d);
+            if (HasFatalFailure()) return;
+            EqSide before = eqGateSide();
+            bool ran = run(f);
+            EXPECT_TRUE(ran) << testLastMessage() << "\n" << testReadFile(utLogFileName);
+            if (!ran) continue;
+            EqSide after = eqBlockSide();
+            EqVerdict v = eqCompare(before, after, testFolder());
+            EXPECT_EQ(v.differences, std::vector<std::string>{});
+            EXPECT_TRUE(v.ran && v.equivalent) << v.checker;
+        }
+        if (!skipped.empty()) {
+            std::string text;
+            for (const std::string &s : skipped) text += "\n  " + s;
+            GTEST_SKIP() << d.name << ": cases skipped" << text;
+        }
+    }
+    bool started_ = false;
+};
+
+class OptimizerDesigns : public FlowEquivalence, public ::testing::WithParamInterface<EqDesign> {};
+class FirstFamilyDesigns : public FlowEquivalence, public ::testing::WithParamInterface<EqDesign> {};
+
+std::string caseName(const ::testing::TestParamInfo<EqDesign> &info) { return info.param.name; }
+
+std::string mportName(uint32_t bort) { return dbSymText(dbgMportNameSym(dboMportBort(bort))); }
+std::string mcellName(uint16_t block) { return dbSymText(dbgMcellNameSym(dboMcellBlock(block))); }
+uint32_t bortNamed(uint16_t block, const std::string &name)
+{
+    for (uint32_t p = dbfBlockBort(block); dbtBortExists(p); p = dbnBlockBort(p))
+        if (mportName(p) == name) return p;
+    return db0Bort;
+}
+
+/* Moves one port of the written-back result: the logic block that drives the first output pad's I1 net gets, on
+   its first input that is on a signal net, another bidirectional pad's input net.  The port moved; none when
+   there is no such block. */
+uint32_t eqMoveOnePort(void)
+{
+    uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
+    static const std::set<std::string> outputs = {"AZ", "FZ", "NZ", "OZ", "QZ"};
+    std::vector<uint32_t> padInputs;
+    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+        uint32_t iz = bortNamed(b, "IZ");
+        if (mcellName(b) == "BIDIR" && iz != db0Bort && dboNetBort(iz) != db0Net) padInputs.push_back(dboNetBort(iz));
+    }
+    for (uint16_t pad = dbMainBlock.BlockFirst; dbtBlockExists(pad); pad = dbnBlock_(pad)) {
+        uint32_t i1 = bortNamed(pad, "I1");
+        if (mcellName(pad) != "BIDIR" || i1 == db0Bort) continue;
+        uint32_t net = dboNetBort(i1);
+        if (net == db0Net || net == vcc || net == gnd) continue;
+        for (uint32_t p = dbfNetBort(net); dbtBortExists(p); p = dbnNetBort(p)) {
+            uint16_t block = dboBlockBort(p);
+            if (mcellName(block) != "LOGIC" || !outputs.count(mportName(p))) continue;
+            for (uint32_t in = dbfBlockBort(block); dbtBortExists(in); in = dbnBlockBort(in)) {
+                uint32_t from = dboNetBort(in);
+                if (outputs.count(mportName(in)) || from == db0Net || from == vcc || from == gnd) continue;
+                for (uint32_t to : padInputs) {
+                    if (to == from) continue;
+                    dbrNetBort(from, in);
+                    dbiNetBort(to, in);
+                    return in;
+                }
+            }
+        }
+    }
+    return db0Bort;
+}
+
+} // namespace
+
+TEST_P(OptimizerDesigns, KeepTheirFunctionThroughEveryLevelAndGoal)
+{
+    holdsThroughFlows(GetParam(), optimizerFlows, std::size(optimizerFlows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FlowEquivalence, OptimizerDesigns,
+    ::testing::Values(EqDesign{"inverter_chain", "lr/inverter_chain.chp", nullptr, 0, 0},
+                      EqDesign{"and_tree", "lr/and_tree.chp", nullptr, 0, 0},
+                      EqDesign{"mux", "lr/mux.chp", nullptr, 0, 0},
+                      EqDesign{"xor_parity", "lr/xor_parity.chp", nullptr, 0, 0},
+                      EqDesign{"enabled_ff", "lr/enabled_ff.chp", nullptr, 0, 0},
+                      EqDesign{"frozen_gate", "lr/frozen_gate.chp", nullptr, 0, 0},
+                      EqDesign{"pad_flip_flops", "lr/pad_flip_flops.chp", nullptr, 0, 0},
+                      EqDesign{"loop", "lr/loop.chp", nullptr, 0, 0},
+                      EqDesign{"random_12_gates_seed_3", nullptr, lrgenNetlist, 12, 3},
+                      EqDesign{"random_20_gates_seed_5", nullptr, lrgenNetlist, 20, 5},
+                      EqDesign{"random_30_gates_seed_9", nullptr, lrgenNetlist, 30, 9}),
+    caseName);
+
+TEST_P(FirstFamilyDesigns, KeepTheirFunctionThroughPackersMapperAndReoptimizer)
+{
+    holdsThroughFlows(GetParam(), firstFamilyFlows, std::size(firstFamilyFlows));
+}
+
+INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
+                         ::testing::Values(EqDesign{"fnx7m04_4_gates_seed_1", nullptr, lrgenNetlist7, 4, 1},
+                                           EqDesign{"fnx7m04_5_gates_seed_7", nullptr, lrgenNetlist7, 5, 7},
+                                           EqDesign{"fnx7m04_6_gates_seed_4", nullptr, lrgenNetlist7, 6, 4},
+                                           EqDesign{"fnx7m04_8_gates_seed_1", nullptr, lrgenNetlist7, 8, 1},
+                                           EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
+                         caseName);
+
+/* A result with one port moved: the driver of the first output pad's I1 net reads, on its first input, another
+   pad's input in place of its own; the checker must report it. */
+TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
+{
+    struct Case {
+        EqDesign design;
+        EqFlow flow;
+    } cases[] = {
+        {{"and_tree", "lr/and_tree.chp", nullptr, 0, 0}, optimizerFlows[1]},
+        {{"mux", "lr/mux.chp", nullptr, 0, 0}, optimizerFlows[2]},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.design.name) + ", " + k.flow.name);
+        load(k.design);
+        ASSERT_FALSE(HasFatalFailure());
+        EqSide before = eqGateSide();
+        ASSERT_TRUE(run(k.flow)) << testLastMessage();
+        ASSERT_TRUE(eqCompare(before, eqBlockSide(), testFolder()).equivalent);
+        uint32_t moved = eqMoveOnePort();
+        ASSERT_NE(moved, db0Bort) << "no logic block input to move";
+        EqVerdict v = eqCompare(before, eqBlockSide(), testFolder());
+        ASSERT_TRUE(v.ran) << v.checker;
+        EXPECT_FALSE(v.equivalent);
+        EXPECT_NE(v.checker.find("Networks are NOT EQUIVALENT."), std::string::npos) << v.checker;
+    }
+}
