@@ -211,6 +211,26 @@ void paLoopWalk(uint32_t net, uint32_t depth, bool listing)
 
 /* ------------------------------------------------------------- arrivals */
 
+/*
+** The nets that carry flag 32 or 256 of the arrival computation: each stop's
+** computation starts with neither on any net, and clearing the nets it
+** flagged costs what the computation did, where a sweep over every net for
+** each stop grows with the stops times the nets.
+*/
+std::vector<uint32_t> paArrivalFlagged;
+
+void paSetArrivalFlag(uint32_t net, uint16_t flag)
+{
+    if (!paHas(net, PA_NET_UNREACHED | PA_NET_LOOP_BELOW)) paArrivalFlagged.push_back(net);
+    paSet(net, flag);
+}
+
+void paClearArrivalFlags(void)
+{
+    for (uint32_t net : paArrivalFlagged) paClear(net, PA_NET_UNREACHED | PA_NET_LOOP_BELOW);
+    paArrivalFlagged.clear();
+}
+
 bool paArrival(uint32_t net, float *rise, float *fall, bool *loop, uint32_t depth);
 
 /* The values at the post net of the trail from its pre net; false when
@@ -249,7 +269,7 @@ bool paArrival(uint32_t net, float *rise, float *fall, bool *loop, uint32_t dept
     if (paHas(net, PA_NET_LOOP)) {
         if (paHas(net, PA_NET_ON_STACK)) {
             *loop = true;
-            paSet(net, PA_NET_LOOP_BELOW);
+            paSetArrivalFlag(net, PA_NET_LOOP_BELOW);
             return false;
         }
     } else if (pagNetIsOnRamOrFF(net) != PA_KIND_RAM) {
@@ -309,14 +329,14 @@ bool paArrival(uint32_t net, float *rise, float *fall, bool *loop, uint32_t dept
         *fall = keptFall;
         found = true;
         if (paFindLongestPathOnly) {
-            if (keptRise < paBestRise && keptFall < paBestFall) paSet(net, PA_NET_UNREACHED);
+            if (keptRise < paBestRise && keptFall < paBestFall) paSetArrivalFlag(net, PA_NET_UNREACHED);
             else if (keptRise >= paBestRise && keptFall >= paBestFall) {
                 paBestRise = keptRise;
                 paBestFall = keptFall;
             }
         }
     } else if (!*loop) {
-        paSet(net, PA_NET_UNREACHED);
+        paSetArrivalFlag(net, PA_NET_UNREACHED);
     }
     if (paHas(net, PA_NET_LOOP_BELOW)) {
         paClear(net, PA_NET_LOOP_BELOW);
@@ -770,14 +790,16 @@ void paComputeArrivals(void)
     paClearVisitedNets();
     if (paFindLongestPathOnly) paBestRise = paBestFall = 0.0f;
     paResetAssignedNets();
+    paClearAllNets(PA_NET_UNREACHED | PA_NET_LOOP_BELOW);
+    paArrivalFlagged.clear();
     for (uint32_t e = paFirstStopEnd(); e != PA_NONE; e = paNextStopEnd(e)) {
         paCurrentEnd = paoNetEnd(e);
-        paClearAllNets(PA_NET_UNREACHED | PA_NET_LOOP_BELOW);
+        paClearArrivalFlags();
         float r, f;
         bool loop = false;
         paArrival(paCurrentEnd, &r, &f, &loop, 0);
     }
-    paClearAllNets(PA_NET_UNREACHED | PA_NET_LOOP_BELOW);
+    paClearArrivalFlags();
 }
 
 void paEnumeratePaths(void)

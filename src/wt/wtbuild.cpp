@@ -342,7 +342,7 @@ wtFPort *wtBuildFPort(wtFrag *frag, wtSym *sym, uint32_t type)
     port->oFrag = frag;
     port->oSym = sym;
     if (sym)
-        wtAttach(sym->fFPort, port, &wtFPort::nSymFPort);
+        wtAttach(sym->fFPort, port, &wtFPort::nSymFPort, &wtFPort::pSymFPort);
     wtAttach(frag->fFPort, port, &wtFPort::nFragFPort);
     return port;
 }
@@ -623,7 +623,7 @@ void wtDeleteFrag(wtFrag *frag)
     for (wtFPort *p = frag->fFPort, *next; p; p = next) {
         next = p->nFragFPort;
         if (p->oSym)
-            wtDetach(p->oSym->fFPort, p, &wtFPort::nSymFPort);
+            wtDetach(p, &wtFPort::nSymFPort, &wtFPort::pSymFPort);
         wtReleaseFPort(p);
     }
     frag->fFPort = nullptr;
@@ -665,6 +665,8 @@ static void wtMoveUses(wtSym *sym, wtSym *derived)
     for (wtFPort *p = sym->fFPort; p; p = p->nSymFPort)
         p->oSym = derived;
     derived->fFPort = sym->fFPort;
+    if (derived->fFPort)
+        derived->fFPort->pSymFPort = &derived->fFPort;
     sym->fFPort = nullptr;
     for (wtCPort *p = sym->fCPort; p; p = p->nSymCPort)
         p->oSym = derived;

@@ -63,16 +63,30 @@ static T *wtPoolAfter(wtPool<T> &pool, T *prev)
         pool.FreeList = object;
         if (pool.Deleted > 0)
             pool.Deleted--;
+        pool.Listed--;
         object = next;
     }
     return object;
+}
+
+/*
+** A create that finds the free list empty sweeps the list of all objects
+** only when more than a block's worth of them, and at least half of the
+** list, are deleted: the sweep then hands back at least as many objects as
+** it walks past live ones, so its cost is paid for by the creates it
+** serves.  Otherwise a new block is taken.
+*/
+template <class T>
+static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
+{
+    return pool.Deleted > perBlock && (uint64_t)pool.Deleted * 2 >= pool.Listed;
 }
 
 template <class T>
 static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!pool.FreeList) {
-        if (pool.Deleted > perBlock)
+        if (wtPoolWorthSweeping(pool, perBlock))
             for (T *o = wtPoolAfter(pool, (T *)nullptr); o; o = wtPoolAfter(pool, o)) {
             }
         if (!pool.FreeList)
@@ -83,6 +97,7 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
     /* every field starts cleared: references null, counts and flags 0 */
     new (object) T();
     object->InUse = 1;
+    pool.Listed++;
     if (pool.Last)
         pool.Last->pPoolNext = object;
     else

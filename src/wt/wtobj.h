@@ -13,8 +13,8 @@
 ** on the list of all objects until an iteration (first/next) meets it,
 ** which moves it to the free list.  Pointers to deleted objects must not be
 ** followed.  A create that finds the free list empty reclaims by a whole
-** walk when more objects are deleted than one block holds, else takes a new
-** block.
+** walk when more objects are deleted than one block holds and they make at
+** least half of the list, else takes a new block.
 **
 ** Relations are intrusive singly linked lists: the owner holds the first
 ** member (a field named f...), each member the next (n...) and, where it
@@ -144,6 +144,7 @@ struct wtFPort {          /* a port of a fragment */
     uint32_t Type;                             /* wtPortType */
     wtFrag *oFrag; wtFPort *nFragFPort;
     wtSym *oSym; wtFPort *nSymFPort;
+    wtFPort **pSymFPort;                       /* the link to it on its symbol's list */
 };
 
 struct wtGate {           /* the working node of one equation */
@@ -238,7 +239,8 @@ struct wtMport {          /* per port type delay data */
 
 /*
 ** One pool.  Heap is the pool's heap; Deleted counts objects deleted and
-** not yet reclaimed; Array/ArrayCount the last index array built.
+** not yet reclaimed; Listed the objects on the list of all objects (live
+** and deleted); Array/ArrayCount the last index array built.
 */
 template <class T>
 struct wtPool {
@@ -246,6 +248,7 @@ struct wtPool {
     T *FreeList = nullptr;
     T *First = nullptr, *Last = nullptr;
     uint32_t Deleted = 0;
+    uint32_t Listed = 0;
     T **Array = nullptr;
     uint32_t ArrayCount = 0;
 };
@@ -328,6 +331,38 @@ inline bool wtDetach(M *&first, M *member, M *M::*next)
             return true;
         }
     return false;
+}
+
+/*
+** The same on a list whose members also keep the link that points at them
+** (link: the owner's first field or the previous member's next field), so
+** that a member leaves in constant time however long the list: a constant
+** or a clock reaches thousands of fragment ports.  The order is that of
+** the lists above.  Detaching a member whose link no longer points at it
+** does nothing.
+*/
+template <class M>
+inline void wtAttach(M *&first, M *member, M *M::*next, M **M::*link)
+{
+    member->*next = first;
+    member->*link = &first;
+    if (first)
+        first->*link = &(member->*next);
+    first = member;
+}
+
+template <class M>
+inline bool wtDetach(M *member, M *M::*next, M **M::*link)
+{
+    M **at = member->*link;
+    if (!at || *at != member)
+        return false;
+    *at = member->*next;
+    if (member->*next)
+        (member->*next)->*link = at;
+    member->*next = nullptr;
+    member->*link = nullptr;
+    return true;
 }
 
 /* Globals of the library: the constant symbols and the circuit. */

@@ -43,8 +43,10 @@ static void wtMoveFPorts(wtSym *from, wtSym *to)
         return;
     while (wtFPort *p = from->fFPort) {
         from->fFPort = p->nSymFPort;
+        if (from->fFPort)
+            from->fFPort->pSymFPort = &from->fFPort;
         p->oSym = to;
-        wtAttach(to->fFPort, p, &wtFPort::nSymFPort);
+        wtAttach(to->fFPort, p, &wtFPort::nSymFPort, &wtFPort::pSymFPort);
     }
 }
 

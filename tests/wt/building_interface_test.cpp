@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "wtfixture.h"
+#include "wt/wtsteps.h"
 
 static std::vector<std::string> fatalTexts;
 static void recordFatal(const char *text) { fatalTexts.push_back(text); }
@@ -272,6 +273,36 @@ TEST_F(WtLibrary, DeletingAGateTakesItsEquationFragmentAndListsAlong)
     EXPECT_EQ(wtFirstFrag(), nullptr);
     EXPECT_EQ(wtFirstGate(), nullptr);
     EXPECT_EQ(wtFirstEqu(), nullptr);
+}
+
+TEST_F(WtLibrary, DeletedFragmentsLeaveTheOtherPortsOfTheirSymbolsInOrder)
+{
+    /* a symbol read by ten flip-flop fragments: its list newest first */
+    wtSym *s = sym("s"), *t = sym("t");
+    std::vector<wtFrag *> frags;
+    for (int i = 0; i < 10; i++) {
+        frags.push_back(wtBuildFrag(nullptr, WT_FRAG_FF, nullptr, 0, 65535));
+        wtBuildFPort(frags.back(), s, WT_QD);
+    }
+    auto owners = [](wtSym *x) {
+        std::vector<int> got;
+        for (wtFPort *p = x->fFPort; p; p = p->nSymFPort) got.push_back(p->oFrag->Placed + 100 * (p->oSym == x));
+        return got;
+    };
+    for (int i = 0; i < 10; i++) frags[(size_t)i]->Placed = (uint8_t)i;
+    /* the newest (the head), the oldest (the tail) and two between */
+    for (int i : {9, 0, 4, 5}) wtDeleteFrag(frags[(size_t)i]);
+    EXPECT_EQ(owners(s), (std::vector<int>{108, 107, 106, 103, 102, 101}));
+    /* the ports move to the survivor, whose list takes them in turn */
+    wtFrag *own = wtBuildFrag(nullptr, WT_FRAG_FF, nullptr, 0, 65535);
+    own->Placed = 50;
+    wtBuildFPort(own, t, WT_QD);
+    mergeSyms(t, s);
+    EXPECT_EQ(s->fFPort, nullptr);
+    EXPECT_EQ(owners(t), (std::vector<int>{101, 102, 103, 106, 107, 108, 150}));
+    for (int i : {1, 8, 6}) wtDeleteFrag(frags[(size_t)i]);
+    wtDeleteFrag(own);
+    EXPECT_EQ(owners(t), (std::vector<int>{102, 103, 107}));
 }
 
 TEST_F(WtLibrary, DrivingPortTypesAndTheirNames)

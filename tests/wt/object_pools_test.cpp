@@ -35,6 +35,47 @@ TEST_F(WtPools, ADeletedCountOfOneBlockTakesANewBlockOneMoreReclaims)
     EXPECT_EQ(wtGatesPool.Deleted, 0u);
 }
 
+TEST_F(WtPools, FewerDeletedThanHalfTheListTakeANewBlockAndKeepTheOrder)
+{
+    /* 8 full blocks of 28 operators, 100 of them deleted: more than a block
+       holds but fewer than half of the 224 listed */
+    std::vector<wtOp *> ops;
+    for (int i = 0; i < 8 * 28; i++)
+        ops.push_back(wtCreateOp());
+    for (int i = 0; i < 100; i++)
+        wtReleaseOp(ops[(size_t)i * 2]);
+    std::set<wtOp *> deleted;
+    for (int i = 0; i < 100; i++)
+        deleted.insert(ops[(size_t)i * 2]);
+    wtOp *fresh = wtCreateOp();
+    EXPECT_EQ(wtHeaps[wtOpsPool.Heap].BlockCount, 9);
+    EXPECT_FALSE(deleted.count(fresh));
+    EXPECT_EQ(wtOpsPool.Deleted, 100u);
+
+    /* 26 more deleted, and the rest of the new block taken: 126 of the 252
+       listed, half of the list, swept by the next create */
+    std::vector<wtOp *> live;
+    for (int i = 0; i < 8 * 28; i++)
+        if (i % 2 == 1 || i >= 200) live.push_back(ops[(size_t)i]);
+    live.push_back(fresh);
+    for (int i = 0; i < 26; i++) {
+        wtReleaseOp(live[(size_t)i]);
+        deleted.insert(live[(size_t)i]);
+    }
+    live.erase(live.begin(), live.begin() + 26);
+    for (int i = 0; i < 27; i++)
+        live.push_back(wtCreateOp());
+    EXPECT_EQ(wtHeaps[wtOpsPool.Heap].BlockCount, 9);
+    wtOp *reused = wtCreateOp();
+    EXPECT_EQ(wtHeaps[wtOpsPool.Heap].BlockCount, 9);
+    EXPECT_TRUE(deleted.count(reused));
+    live.push_back(reused);
+    std::vector<wtOp *> listed;
+    for (wtOp *o = wtFirstOp(); o; o = wtNextOp(o))
+        listed.push_back(o);
+    EXPECT_EQ(listed, live); /* creation order, the deleted left out */
+}
+
 TEST_F(WtPools, IterationSkipsAndReclaimsDeletedObjects)
 {
     wtCell *a = wtBuildCell(0), *b = wtBuildCell(1), *c = wtBuildCell(2);
