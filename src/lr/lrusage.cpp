@@ -231,10 +231,78 @@ void lrSetBlockPortUsages(uint32_t block)
     lrSetBlockUsage(block);
 }
 
+/*
+** What a block's usages are worked out from, by block id: its type and
+** usage, the family and the constant nets, then each output port (id,
+** type, usage, flags, net) and each input port (id, type, flags, net) in
+** list order, every net with its symbol, the symbol's id and its
+** chip-database net.  lrSetBlockPortUsages on a block whose key is the
+** one taken after its last working-out sets the same usages and removes
+** no port, so lrUpdateUsages leaves such a block's equations unbuilt.
+*/
+static std::vector<std::vector<uint32_t>> lrUsageKeys;
+
+static void lrPushNetKey(std::vector<uint32_t> &key, uint32_t net)
+{
+    key.push_back(net);
+    if (!lrtNetExists(net)) return;
+    uint32_t sym = lrfNetSym(net);
+    key.push_back(sym);
+    key.push_back(lrtSymExists(sym) ? (uint32_t)lrgSymId(sym) : 0xFFFFFFFFu);
+    key.push_back((uint32_t)lrgNetDbNet(net));
+}
+
+static void lrBlockUsageKey(uint32_t block, std::vector<uint32_t> &key)
+{
+    key.clear();
+    key.push_back((uint32_t)lrgBlockType(block));
+    key.push_back(lrgBlockUsage(block));
+    key.push_back((uint32_t)dbgCurrentFamilyType());
+    key.push_back(lrVccNet);
+    key.push_back(lrGndNet);
+    bool design = dbtDesignExists(dbDesign);
+    key.push_back(design ? (uint32_t)dbgDesignNetVcc(dbDesign) : 0xFFFFFFFFu);
+    key.push_back(design ? (uint32_t)dbgDesignNetGnd(dbDesign) : 0xFFFFFFFFu);
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        key.push_back(p);
+        key.push_back((uint32_t)lrgPortType(p));
+        key.push_back(lrgPortUsage(p));
+        key.push_back(lrgPortFlags(p));
+        lrPushNetKey(key, lroNetPort(p));
+    }
+    key.push_back(0xFFFFFFFFu);
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
+        key.push_back(p);
+        key.push_back((uint32_t)lrgPortType(p));
+        key.push_back(lrgPortFlags(p));
+        lrPushNetKey(key, lroNetPort(p));
+    }
+}
+
+void lrForgetUsages(void) { std::vector<std::vector<uint32_t>>().swap(lrUsageKeys); }
+
+/* lrSetBlockPortUsages, its equations left unbuilt when the block is as
+   it was after its last working-out.  The temporary outputs are made and
+   dropped all the same: they take and give back port, net and symbol ids
+   and symbol numbers, which later records' ids and names follow. */
+static void lrUpdateBlockUsages(uint32_t block, std::vector<uint32_t> &key)
+{
+    if (lrUsageKeys.size() <= block) lrUsageKeys.resize((size_t)block + 1u);
+    std::vector<uint32_t> &last = lrUsageKeys[block];
+    lrBlockUsageKey(block, key);
+    if (!last.empty() && key == last) {
+        if (lrgBlockType(block) == DB_MCELL_LOGIC) lrDropTempOutputs(block, buildTempOutputs(block));
+        return;
+    }
+    lrSetBlockPortUsages(block);
+    lrBlockUsageKey(block, last);
+}
+
 void lrUpdateUsages(void)
 {
+    std::vector<uint32_t> key;
     for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block))
-        lrSetBlockPortUsages(block);
+        lrUpdateBlockUsages(block, key);
     for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
         uint16_t usage = 0;
         for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b)) usage |= lrgBlockUsage(b);

@@ -46,7 +46,10 @@ struct lrTempOutputs {
 **   lrSetBlockPortUsages: the output-port usages of a logic block, then
 **     lrSetBlockUsage of any block.
 **   lrUpdateUsages: lrSetBlockPortUsages of every block, then every cell's
-**     usage from its blocks.
+**     usage from its blocks.  A block whose ports, their nets and symbols
+**     and its usages are as its last working-out left them keeps its
+**     usages without its equations being built again.
+**   lrForgetUsages: no block taken as worked out (a run starts or ends).
 */
 lrTempOutputs buildTempOutputs(uint32_t block);
 void lrSetLogicOutPortUsages(uint32_t block);
@@ -54,5 +57,6 @@ void lrSetOrlendLogicOutPortUsages(uint32_t block);
 void lrSetBlockUsage(uint32_t block);
 void lrSetBlockPortUsages(uint32_t block);
 void lrUpdateUsages(void);
+void lrForgetUsages(void);
 
 #endif /* LR_LRUSAGE_H */

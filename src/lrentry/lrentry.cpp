@@ -27,6 +27,7 @@
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
 #include "lr/lrstore.h"
+#include "lr/lrusage.h"
 
 #define LR_INI_SECTION "logic optimizer" /* ini section of the optimizer's settings */
 #define LR_INI_DEBUG_MASK "DebugMask"   /* key of the debug mask */
@@ -44,6 +45,7 @@ static uint32_t lrNewConstantNet(uint32_t dbNet, uint32_t *sym)
 void lrInit(void)
 {
     lrStartRecords();
+    lrForgetUsages();
     lrInitConv();
     lrStartHashKey();
     lrDebugMask = (uint32_t)utIniGetInt(LR_INI_SECTION, LR_INI_DEBUG_MASK, 0);
@@ -59,6 +61,7 @@ void lrInit(void)
 void lrClose(void)
 {
     lrFreeAll();
+    lrForgetUsages();
     lrCloseConv();
     lrFreeHashKey();
     lrGndNet = lr0Net;

@@ -1,0 +1,93 @@
+/*
+** The logic optimizer's whole run on the generated ring of gates and
+** registers (bench/timingdesign.h, TD_GATES) at two sizes and both goals:
+** the written-back design saved as a chip file and the chip-database
+** blocks after the run stay as they were taken on this optimizer before
+** its usages were kept between fit checks.  The saved file is compared by
+** its length and a 64-bit FNV-1a digest of its bytes after the header
+** line.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/dboptions.h"
+#include "db/dbstart.h"
+#include "db/dbtables.h"
+#include "dmlr/dmlr.h"
+#include "hooks/hooks.h"
+#include "lr/lrdrive.h"
+#include "lr/lrstore.h"
+#include "ls/lssave.h"
+#include "testsupport.h"
+#include "timingdesign.h"
+
+namespace {
+
+uint64_t fnv1a(const std::string &bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+struct Pinned {
+    uint32_t cells;
+    const char *goal;
+    uint32_t written;       /* chip-database blocks after the run */
+    size_t fileBytes;       /* the saved chip file */
+    uint64_t fileDigest;
+};
+
+class OptimizerResults : public ::testing::TestWithParam<Pinned> {
+protected:
+    void SetUp() override
+    {
+        testUseDataFolder(FENNIC_DATA_DIR);
+        testInstallCallbacks();
+        ASSERT_EQ(dbStart(), 0);
+    }
+    void TearDown() override
+    {
+        if (lrPT_.Started) lrClose();
+        dbStop();
+        utAbortFlag = 0;
+    }
+};
+
+TEST_P(OptimizerResults, WrittenDesignStaysAsTaken)
+{
+    const Pinned &p = GetParam();
+    TdDesign d;
+    std::string why;
+    ASSERT_TRUE(tdBuildDesign(&d, p.cells, &why, TD_GATES)) << why;
+    uint16_t tool = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+    dbSetOptStringVal(tool, "Goal", p.goal);
+    dbSetOptIntVal(tool, "t2Level", 1);
+    utAbortFlag = 0;
+    ASSERT_TRUE(lrOptimize());
+    uint32_t written = 0;
+    for (uint16_t b = dbMainBlock.BlockFirst; b != db0Block; b = dbnBlock_(b)) written++;
+    ASSERT_EQ(lsSaveFile("written.chp", LS_SAVE_ALL), LS_SAVE_OK);
+    std::string file = testReadFile("written.chp");
+    /* the header line names the time of the save */
+    ASSERT_EQ(file.compare(0, 14, "# Created by T"), 0);
+    file.erase(0, file.find('\n') + 1);
+    EXPECT_EQ(written, p.written);
+    EXPECT_EQ(file.size(), p.fileBytes);
+    EXPECT_EQ(fnv1a(file), p.fileDigest);
+}
+
+const Pinned pinned[] = {
+    {256, "Size", 272, 104653, 0xfe605ea97a638fdcull},
+    {256, "Speed", 271, 105817, 0x900bc877331e8dcfull},
+    {1024, "Size", 1083, 421009, 0x3df0f358e4d2908bull},
+    {1024, "Speed", 1082, 422159, 0x0cd7227c29bcbc33ull},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned));
+
+} // namespace
