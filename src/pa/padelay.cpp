@@ -179,6 +179,32 @@ uint32_t paComboOf(uint32_t preEdge, uint32_t postEdge)
     return preEdge * 2 + postEdge;
 }
 
+/*
+** The first port of the pre net, in the net's order, on the cell with a
+** trail to mq: found from the cell's few ports, since a clock or a
+** constant net holds a port of every register and the walk of its list for
+** each trail grows with the design's square.  Two or more such ports of
+** the cell on the net are ordered by the net's list.
+*/
+static uint32_t paEntryPortOnCell(uint32_t preNet, uint16_t mq, uint16_t w, uint32_t grp)
+{
+    uint32_t found = db0Port;
+    for (uint32_t p = dbfCellPort(w); p != db0Port; p = dbnCellPort(p)) {
+        if (dboNetPort(p) != preNet) continue;
+        if (!dbtTrailExists(dbqTrailMportsModeGrp(dboMportPort(p), mq, w, grp))) continue;
+        if (found == db0Port) {
+            found = p;
+            continue;
+        }
+        for (uint32_t q = dbfNetPort(preNet); q != db0Port; q = dbnNetPort(q))
+            if (q == found || q == p) {
+                found = q;
+                break;
+            }
+    }
+    return found;
+}
+
 uint32_t paTrailInputMportType(uint32_t preNet, uint32_t postNet)
 {
     bool family1 = paFamily1();
@@ -191,13 +217,11 @@ uint32_t paTrailInputMportType(uint32_t preNet, uint32_t postNet)
         if (!driver) continue;
         uint16_t w = dboCellPort(q);
         uint32_t grp = (family1 || paIsRamCell(w)) ? dbqCellModeGrp(w) : paNoModeGrp;
-        for (uint32_t p = dbfNetPort(preNet); p != db0Port; p = dbnNetPort(p)) {
-            if (dboCellPort(p) != w) continue;
-            if (!dbtTrailExists(dbqTrailMportsModeGrp(dboMportPort(p), mq, w, grp))) continue;
+        uint32_t p = paEntryPortOnCell(preNet, mq, w, grp);
+        if (p != db0Port) {
             cell = w;
             entry = p;
             out = q;
-            break;
         }
     }
     if (cell == db0Cell) return 0;
