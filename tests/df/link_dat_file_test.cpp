@@ -142,44 +142,29 @@ TEST_F(LinkDatFile, AMatchingEntryGivesALofLinkObjectItsPulses)
     }
 }
 
-TEST_F(LinkDatFile, TheTableIsReleasedWhenTheSessionEndsSoASecondLoadReadsAfresh)
+TEST_F(LinkDatFile, TheTableIsReleasedWhenTheSessionEndsOrTheChipDatabaseStopsSoASecondLoadReadsAfresh)
 {
+    /* the chip database's stop comes as between two designs, or two runs of
+       the benchmark, in one process: the session is not closed first */
+    struct Case {
+        const char *what;
+        void (*end)(void);
+    } cases[] = {{"the session ends", dfClose}, {"the chip database stops", dbStop}};
     testWriteFile(testFolder() + "/link.dat", pulseSection("\"P/H.2.5.1\" = 9"));
     testWriteFile("fixture.lof", testLofFile(testLofBody(testFixtureLof())));
-    for (int round = 0; round < 2; round++) {
-        SCOPED_TRACE(round);
-        try {
-            ASSERT_TRUE(lfLoadLof("fixture.lof")) << testLastMessage();
-        } catch (const TestExit &e) {
-            FAIL() << "exit: " << e.text;
+    for (const Case &c : cases)
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            try {
+                ASSERT_TRUE(lfLoadLof("fixture.lof")) << testLastMessage();
+            } catch (const TestExit &e) {
+                FAIL() << "exit: " << e.text;
+            }
+            EXPECT_EQ(dfLookupPulse("pulse", "P/H.2.5.1"), 9u);
+            c.end();
+            EXPECT_EQ(dfLinkDataTable, DF_NONE);
+            /* the chip database closes and opens again with its tables cleared */
+            load("FNX6A10");
+            testLoadPartsText();
         }
-        EXPECT_EQ(dfLookupPulse("pulse", "P/H.2.5.1"), 9u);
-        dfClose();
-        EXPECT_EQ(dfLinkDataTable, DF_NONE);
-        /* the chip database closes and opens again with its tables cleared */
-        load("FNX6A10");
-        testLoadPartsText();
-    }
-}
-
-TEST_F(LinkDatFile, AStopOfTheChipDatabaseForgetsTheTableSoTheNextLofReadsAfresh)
-{
-    /* as between two designs, or two runs of the benchmark, in one process:
-       the session is not closed, the chip database stops and starts again
-       on the device, and the same file is opened */
-    testWriteFile(testFolder() + "/link.dat", pulseSection("\"P/H.2.5.1\" = 9"));
-    testWriteFile("fixture.lof", testLofFile(testLofBody(testFixtureLof())));
-    for (int round = 0; round < 2; round++) {
-        SCOPED_TRACE(round);
-        try {
-            ASSERT_TRUE(lfLoadLof("fixture.lof")) << testLastMessage();
-        } catch (const TestExit &e) {
-            FAIL() << "exit: " << e.text;
-        }
-        EXPECT_EQ(dfLookupPulse("pulse", "P/H.2.5.1"), 9u);
-        dbStop();
-        EXPECT_EQ(dfLinkDataTable, DF_NONE);
-        load("FNX6A10");
-        testLoadPartsText();
-    }
 }
