@@ -238,16 +238,8 @@ static uint32_t gsExtraRowSize(const gsProgrammer &p, uint8_t test)
 */
 static void gsSetStatus(gsSim *s, const gsProgrammer &, uint8_t command, uint8_t test)
 {
-    s->statusOne.resize(s->gang.size());
-    s->statusTwo.resize(s->gang.size());
-    for (size_t k = 0; k < s->gang.size(); k++) {
-        const gsProgrammer &p = s->gang[k];
-        if (p.asleep) continue;
-        s->statusOne[k].assign(p.sockets, 1);
-        s->statusTwo[k].assign(p.sockets, 0);
-        for (uint32_t i = 0; i < p.sockets; i++) {
+    gsSetAwakeStatus(s, [command, test](const gsProgrammer &p, uint8_t i, uint16_t &one, uint16_t &) {
         bool device = p.devices & (1u << i);
-        uint16_t &one = s->statusOne[k][i];
         switch (command) {
         case 0xB0: one = p.refuseSetup ? 0x8080 : 1; break;
         case 0xDF: one = p.refuseTable ? 0 : 1; break;
@@ -260,8 +252,7 @@ static void gsSetStatus(gsSim *s, const gsProgrammer &, uint8_t command, uint8_t
             break;
         default: break;
         }
-        }
-    }
+    });
 }
 
 /* One host byte of the clocked stream: what it carries is kept, the step's reply sent. */

@@ -67,26 +67,18 @@ static bool gsPatternGood(const gsCheckState &c)
 static void gsCheckStatus(gsSim *s)
 {
     gsCheckState &c = s->check;
-    s->statusOne.resize(s->gang.size());
-    s->statusTwo.resize(s->gang.size());
-    for (size_t k = 0; k < s->gang.size(); k++) {
-        const gsProgrammer &p = s->gang[k];
-        if (p.asleep) continue;
-        s->statusOne[k].assign(p.sockets, 1);
-        s->statusTwo[k].assign(p.sockets, 0);
-        for (uint8_t i = 0; i < p.sockets; i++) {
-            bool device = p.devices & (1u << i);
-            if (c.command == 0xB8 || c.command == 0xD6) {
-                bool passed = device && c.patternGood && !gsFails(p, c.command, c.reg, (uint8_t)(i + 1));
-                s->statusOne[k][i] = passed ? 1 : 0;
-                s->statusTwo[k][i] = p.iccReading;
-            } else if (c.command == 0xEA) {
-                bool ok = device && !gsFails(p, 0xEA, c.args[3], (uint8_t)(i + 1));
-                s->statusOne[k][i] = ok ? GS_LINE_OK : GS_LINE_OPEN;
-                s->statusTwo[k][i] = ok ? 0 : c.args[3];
-            }
+    gsSetAwakeStatus(s, [&c](const gsProgrammer &p, uint8_t i, uint16_t &one, uint16_t &two) {
+        bool device = p.devices & (1u << i);
+        if (c.command == 0xB8 || c.command == 0xD6) {
+            bool passed = device && c.patternGood && !gsFails(p, c.command, c.reg, (uint8_t)(i + 1));
+            one = passed ? 1 : 0;
+            two = p.iccReading;
+        } else if (c.command == 0xEA) {
+            bool ok = device && !gsFails(p, 0xEA, c.args[3], (uint8_t)(i + 1));
+            one = ok ? GS_LINE_OK : GS_LINE_OPEN;
+            two = ok ? 0 : c.args[3];
         }
-    }
+    });
 }
 
 /* The header is in: what it announces is kept on every programmer that heard it. */

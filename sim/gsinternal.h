@@ -97,6 +97,25 @@ void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b);
 int gsWithGang(gsSim *s, uint8_t gang, bool asleep);
 
 /*
+** gsSetAwakeStatus: the status words a finished command leaves: on every
+** awake programmer (every one heard it) each socket's StatusOne is reset
+** to 1 and StatusTwo to 0, then set(programmer, socket index, one, two)
+** gives the command's own words for that socket; asleep programmers keep theirs.
+*/
+template <typename Set> void gsSetAwakeStatus(gsSim *s, Set set)
+{
+    s->statusOne.resize(s->gang.size());
+    s->statusTwo.resize(s->gang.size());
+    for (size_t k = 0; k < s->gang.size(); k++) {
+        const gsProgrammer &p = s->gang[k];
+        if (p.asleep) continue;
+        s->statusOne[k].assign(p.sockets, 1);
+        s->statusTwo[k].assign(p.sockets, 0);
+        for (uint8_t i = 0; i < p.sockets; i++) set(p, i, s->statusOne[k][i], s->statusTwo[k][i]);
+    }
+}
+
+/*
 ** Shared helpers of gsprogram.cpp.
 **   gsNoteHostByte: stamps each host byte (sets afterPause).
 **   gsBeginCurrentLog: answers 0x0D of the talking programmer: its clocked

@@ -109,15 +109,10 @@ static uint8_t gsInjected(const gsProgrammer &g, uint32_t item, uint8_t socket)
 /* The status words an Icc pass leaves: StatusTwo the reading of each socket. */
 static void gsSetIccStatus(gsSim *s)
 {
-    s->statusOne.resize(s->gang.size());
-    s->statusTwo.resize(s->gang.size());
-    for (size_t k = 0; k < s->gang.size(); k++) {
-        const gsProgrammer &p = s->gang[k];
-        if (p.asleep) continue;
-        s->statusOne[k].assign(p.sockets, 1);
-        s->statusTwo[k].assign(p.sockets, 0);
-        for (uint8_t i = 0; i < p.sockets; i++) s->statusTwo[k][i] = gsReading(p, (uint8_t)(i + 1), s->sig.high, -1)[0];
-    }
+    bool high = s->sig.high;
+    gsSetAwakeStatus(s, [high](const gsProgrammer &p, uint8_t i, uint16_t &, uint16_t &two) {
+        two = gsReading(p, (uint8_t)(i + 1), high, -1)[0];
+    });
 }
 
 /* The plain pass after its header: the pin dump of every socket when asked, then the measured 0xAA. */

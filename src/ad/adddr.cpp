@@ -1,6 +1,7 @@
 /*
-** adddr.cpp -- module ArrivalDeparture's life, binary image, the
-** constructors with arguments and the hand-written destroys (adddr.h).
+** adddr.cpp -- module ArrivalDeparture's constructors with arguments and
+** hand-written destroys (adddr.h); its life and binary image are generated
+** from the schema.
 */
 #include "ad/adddr.h"
 
@@ -10,48 +11,6 @@
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
-
-/* The module is registered while its tool in the registry holds our block. */
-static bool adRegistered(void)
-{
-    return dbmRoot_.Valid && adArrivalDepartureTool < dbmRoot_.ToolsUsed &&
-           dbmRoot_.Tools[adArrivalDepartureTool].HeaderBlock == &adArrivalDepartureBlock;
-}
-
-uint32_t adRegisterClasses(void)
-{
-    return adRegisterArrivalDeparture();
-}
-
-void adStart(void)
-{
-    if (!utStarted) utStart();
-    if (adArrivalDepartureBlock.Init) adStop();
-    adArrivalDepartureBlock = adArrivalDepartureDefaultBlock;
-    adArrivalDepartureBlock.Init = 1;
-    adRegisterClasses();
-}
-
-void adStop(void)
-{
-    adArrivalDepartureBlock.Init = 0;
-    if (adRegistered()) dddbmFreeTool_(adArrivalDepartureTool, UT_HERE);
-}
-
-bool adIsOpen(void)
-{
-    return adArrivalDepartureBlock.Init != 0;
-}
-
-bool adSaveFile(const char *fileName)
-{
-    return dbmSaveModule(fileName, adRegisterClasses());
-}
-
-bool adLoadFile(const char *fileName, bool readDictionary, bool dictionaryOnly)
-{
-    return dbmLoadModule(fileName, adRegisterClasses, readDictionary, dictionaryOnly);
-}
 
 uint32_t adNewADBlock(uint16_t cell, uint32_t type)
 {

@@ -1,6 +1,6 @@
 /*
-** crddr.cpp -- module ClockRouter's life, binary image and the hand-written
-** destroys (crddr.h).
+** crddr.cpp -- module ClockRouter's extensions and hand-written destroys
+** (crddr.h); its life and binary image are generated from the schema.
 */
 #include "cr/crddr.h"
 
@@ -10,39 +10,6 @@
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
 #include "dd/ddstore.h"
-
-/* The module is registered while its tool in the registry holds our block. */
-static bool crRegistered(void)
-{
-    return dbmRoot_.Valid && crClockRouterTool < dbmRoot_.ToolsUsed &&
-           dbmRoot_.Tools[crClockRouterTool].HeaderBlock == &crClockRouterBlock;
-}
-
-uint32_t crRegisterClasses(void)
-{
-    /* the stamp check comes first: nothing is bound for a foreign schema */
-    return crRegisterClockRouter();
-}
-
-void crStartRecords(void)
-{
-    if (!utStarted) utStart();
-    if (crClockRouterBlock.Init) crEndRecords();
-    crClockRouterBlock = crClockRouterDefaultBlock;
-    crClockRouterBlock.Init = 1;
-    crRegisterClasses();
-}
-
-void crEndRecords(void)
-{
-    crClockRouterBlock.Init = 0;
-    if (crRegistered()) dddbmFreeTool_(crClockRouterTool, UT_HERE);
-}
-
-bool crStarted(void)
-{
-    return crClockRouterBlock.Init != 0;
-}
 
 void crGrowBanks(void) { crInitBankExt(); }
 void crGrowNets(void) { crInitNetExt(); }
@@ -73,14 +40,4 @@ void crDestroyRoute(uint32_t route)
 {
     crDestroyGenericRoute(route);
     dbdRoute(route);
-}
-
-bool crSaveBinary(const char *path)
-{
-    return dbmSaveModule(path, crRegisterClasses());
-}
-
-bool crLoadBinary(const char *path, bool loadDictionary, bool registerOnly)
-{
-    return dbmLoadModule(path, crRegisterClasses, loadDictionary, registerOnly);
 }

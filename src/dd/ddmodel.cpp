@@ -14,6 +14,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/ddmodelio.h"
+#include "dd/ddstorerel.h"
 
 ddRoot ddPT_ = {
     DD_MARKER, DD_STAMP, 0, {0, 0, 0},
@@ -229,44 +230,13 @@ DD_CLASS_OPS(String)
 /*
 ** Owner relations.
 */
-#define DD_REL_INSERT(NAME, REL)                                                      \
-    uint32_t ddInsert##NAME(uint32_t owner, uint32_t member)                          \
-    {                                                                                 \
-        ddStoreInsert(&REL, owner, member);                                           \
-        return member;                                                                \
-    }
-#define DD_REL_APPEND(NAME, REL)                                                      \
-    uint32_t ddAppend##NAME(uint32_t owner, uint32_t member)                          \
-    {                                                                                 \
-        ddStoreAppend(&REL, owner, member);                                           \
-        return owner;                                                                 \
-    }
-#define DD_REL_REMOVE(NAME, REL)                                                      \
-    void ddRemove##NAME(uint32_t owner, uint32_t member) { ddStoreRemove(&REL, owner, member); }
-
-DD_REL_INSERT(ToolObj, ddToolObjRel)
-DD_REL_APPEND(ToolObj, ddToolObjRel)
-DD_REL_REMOVE(ToolObj, ddToolObjRel)
-DD_REL_INSERT(ToolRel, ddToolRelRel)
-DD_REL_REMOVE(ToolRel, ddToolRelRel)
-DD_REL_INSERT(ToolEnm, ddToolEnmRel)
-DD_REL_APPEND(ToolEnm, ddToolEnmRel)
-DD_REL_REMOVE(ToolEnm, ddToolEnmRel)
-DD_REL_INSERT(ObjParentRel, ddObjParentRelRel)
-DD_REL_APPEND(ObjParentRel, ddObjParentRelRel)
-DD_REL_REMOVE(ObjParentRel, ddObjParentRelRel)
-DD_REL_INSERT(ObjChildRel, ddObjChildRelRel)
-DD_REL_APPEND(ObjChildRel, ddObjChildRelRel)
-DD_REL_REMOVE(ObjChildRel, ddObjChildRelRel)
-DD_REL_INSERT(ObjProp, ddObjPropRel)
-DD_REL_APPEND(ObjProp, ddObjPropRel)
-DD_REL_REMOVE(ObjProp, ddObjPropRel)
-DD_REL_INSERT(EnmEntry, ddEnmEntryRel)
-DD_REL_APPEND(EnmEntry, ddEnmEntryRel)
-DD_REL_REMOVE(EnmEntry, ddEnmEntryRel)
-#undef DD_REL_INSERT
-#undef DD_REL_APPEND
-#undef DD_REL_REMOVE
+DD_STORE_REL_OPS(dd, ToolObj, ddToolObjRel)
+DD_STORE_REL_HEAD_OPS(dd, ToolRel, ddToolRelRel)
+DD_STORE_REL_OPS(dd, ToolEnm, ddToolEnmRel)
+DD_STORE_REL_OPS(dd, ObjParentRel, ddObjParentRelRel)
+DD_STORE_REL_OPS(dd, ObjChildRel, ddObjChildRelRel)
+DD_STORE_REL_OPS(dd, ObjProp, ddObjPropRel)
+DD_STORE_REL_OPS(dd, EnmEntry, ddEnmEntryRel)
 
 /*
 ** Destroy cascades.  Every walk that destroys members takes the next

@@ -17,6 +17,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/edtdrawio.h"
+#include "dd/ddstorerel.h"
 
 #define EDT_STATE_NONE {DD_NONE, DD_NONE, DD_NONE, 0, 0}
 edtRoot edtPT_ = {
@@ -275,41 +276,12 @@ EDT_EXT_OPS(Tool)
 /*
 ** Owner relations.
 */
-#define EDT_REL_INSERT(NAME, REL)                                                     \
-    uint32_t edtInsert##NAME(uint32_t owner, uint32_t member)                         \
-    {                                                                                 \
-        ddStoreInsert(&REL, owner, member);                                           \
-        return member;                                                                \
-    }
-#define EDT_REL_APPEND(NAME, REL)                                                     \
-    uint32_t edtAppend##NAME(uint32_t owner, uint32_t member)                         \
-    {                                                                                 \
-        ddStoreAppend(&REL, owner, member);                                           \
-        return owner;                                                                 \
-    }
-#define EDT_REL_REMOVE(NAME, REL)                                                     \
-    void edtRemove##NAME(uint32_t owner, uint32_t member) { ddStoreRemove(&REL, owner, member); }
-
-EDT_REL_INSERT(ObjVobj, edtObjVobjRel)
-EDT_REL_APPEND(ObjVobj, edtObjVobjRel)
-EDT_REL_REMOVE(ObjVobj, edtObjVobjRel)
-EDT_REL_INSERT(RelLine, edtRelLineRel)
-EDT_REL_REMOVE(RelLine, edtRelLineRel)
-EDT_REL_INSERT(SheetRel, edtSheetRelRel)
-EDT_REL_APPEND(SheetRel, edtSheetRelRel)
-EDT_REL_REMOVE(SheetRel, edtSheetRelRel)
-EDT_REL_INSERT(SheetText, edtSheetTextRel)
-EDT_REL_APPEND(SheetText, edtSheetTextRel)
-EDT_REL_REMOVE(SheetText, edtSheetTextRel)
-EDT_REL_INSERT(SheetVobj, edtSheetVobjRel)
-EDT_REL_APPEND(SheetVobj, edtSheetVobjRel)
-EDT_REL_REMOVE(SheetVobj, edtSheetVobjRel)
-EDT_REL_INSERT(ToolSheet, edtToolSheetRel)
-EDT_REL_APPEND(ToolSheet, edtToolSheetRel)
-EDT_REL_REMOVE(ToolSheet, edtToolSheetRel)
-#undef EDT_REL_INSERT
-#undef EDT_REL_APPEND
-#undef EDT_REL_REMOVE
+DD_STORE_REL_OPS(edt, ObjVobj, edtObjVobjRel)
+DD_STORE_REL_HEAD_OPS(edt, RelLine, edtRelLineRel)
+DD_STORE_REL_OPS(edt, SheetRel, edtSheetRelRel)
+DD_STORE_REL_OPS(edt, SheetText, edtSheetTextRel)
+DD_STORE_REL_OPS(edt, SheetVobj, edtSheetVobjRel)
+DD_STORE_REL_OPS(edt, ToolSheet, edtToolSheetRel)
 
 /*
 ** Destroy cascades.  Every walk that destroys members reads the next one

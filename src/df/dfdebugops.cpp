@@ -138,14 +138,7 @@ uint16_t dfProgramFromLink(uint8_t single)
     dfReportStatus(DF_STATUS_END | step);
     if (!alone) {
         dfDisableFailedProgrammers();
-        dfProgramFlexBitsLast();
-        dfDisableFailedProgrammers();
-        dfIccCheck(0);
-        dfDisableFailedProgrammers();
-        if (dfCheckCancel()) return 4;
-        dfProgramSecurityBits();
-        dfDisableFailedProgrammers();
-        dfWakeSleepingProgrammers();
+        if (!dfFinishProgramming()) return 4;
         if (dfProgSwitch("EnableProgramFromLinkPostSilSig")) dfPostSilSig();
     }
     dfFailFailedProgrammerSockets();

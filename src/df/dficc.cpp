@@ -19,6 +19,7 @@
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
+#include "df/dfsockets.h"
 #include "df/dfstatus.h"
 #include "hooks/hooks.h"
 
@@ -97,19 +98,11 @@ static void dfClearIcc(void)
 float dfIccVerdicts(uint8_t mode, bool high)
 {
     float last = 0.0f;
-    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if (!dfDut_InUse[d]) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_EMPTY_SOCKET;
-                continue;
-            }
-            double current = dfIccReadingToMa(dfDut_StatusTwo[d]);
-            dfJudgeIcc(d, current, (double)dfIccLimit(high, mode, p) >= current, high, false);
-            last = (float)current;
-        }
-    }
+    dfEachSocketInUse([&](uint32_t p, uint32_t d) {
+        double current = dfIccReadingToMa(dfDut_StatusTwo[d]);
+        dfJudgeIcc(d, current, (double)dfIccLimit(high, mode, p) >= current, high, false);
+        last = (float)current;
+    });
     return last;
 }
 

@@ -91,6 +91,19 @@ static void dfProgramLinksStep(void)
     utLogDebug("Programming Time is %.2lf secs (%u mins %u secs)", secs, whole / 60, whole % 60);
 }
 
+bool dfFinishProgramming(void)
+{
+    dfProgramFlexBitsLast();
+    dfDisableFailedProgrammers();
+    dfIccCheck(0);
+    dfDisableFailedProgrammers();
+    if (dfCheckCancel()) return false;
+    dfProgramSecurityBits();
+    dfDisableFailedProgrammers();
+    dfWakeSleepingProgrammers();
+    return true;
+}
+
 uint16_t dfProgramAndReport(void)
 {
     uint32_t family = dfFamilyBaseType();
@@ -102,14 +115,7 @@ uint16_t dfProgramAndReport(void)
     dfProgramFlexBitsFirst();
     dfDisableFailedProgrammers();
     if (dfNumDutsPassed() > 0) dfProgramLinksStep();
-    dfProgramFlexBitsLast();
-    dfDisableFailedProgrammers();
-    dfIccCheck(0);
-    dfDisableFailedProgrammers();
-    if (dfCheckCancel()) return 4;
-    dfProgramSecurityBits();
-    dfDisableFailedProgrammers();
-    dfWakeSleepingProgrammers();
+    if (!dfFinishProgramming()) return 4;
     dfPostSilSig();
     dfWakeSleepingProgrammers();
     dfFailFailedProgrammerSockets();

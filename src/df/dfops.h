@@ -30,6 +30,14 @@ uint16_t dfProgramDevice(uint16_t mode);
 uint16_t dfProgramAndReport(void);
 
 /*
+** dfFinishProgramming: the end of programming once the links are done:
+** the late flexibility bits, the Icc check, the security bits, failed
+** programmers disabled after each and the sleeping ones woken; false
+** (nothing after the Icc check) when the operator cancels.
+*/
+bool dfFinishProgramming(void);
+
+/*
 ** Tests.
 **   dfTestOnly: a programmed device checked against the design (81
 **     passed, 80 failed), counted as testing.

@@ -256,8 +256,14 @@ void dfDisableFailedSockets(void)
     }
 }
 
-/* A socket's verdict byte of an item. */
-static void dfTakeVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
+/*
+** A socket's verdict byte of an item: 8 passes it, any other byte fails it
+** with the item.  A socket that failed earlier keeps its first failure,
+** unless passAgain (the pulses of a link, where a later pulse may take);
+** even then one failed because an answer could not be trusted is not
+** passed again.
+*/
+void dfTakeVerdict(uint32_t d, uint8_t b, const dfProgramItem &item, bool passAgain)
 {
     if (!dfDut_InUse[d]) {
         dfDut_Passed[d] = 0;
@@ -265,8 +271,9 @@ static void dfTakeVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
         return;
     }
     dfDut_StatusOne[d] = b;
-    if (!dfDut_Passed[d]) return; /* a failed socket keeps its first failure */
+    if (!dfDut_Passed[d] && (!passAgain || dfDut_Reason[d] == DF_REASON_RESULTS_LOST)) return;
     if (b == DF_REASON_PROG_PASSED) {
+        dfDut_Passed[d] = 1;
         dfDut_Reason[d] = DF_REASON_PROG_PASSED;
         return;
     }
@@ -362,7 +369,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
         dfSendByte(DF_CMD_RESULTS);
         if (dfReadVerdicts(p, bytes)) {
             size_t k = 0;
-            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item);
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item, false);
         } else {
             /* a byte that did not arrive shifts the others: none of them is this socket's */
             dfFailLostRead(p, DF_REASON_RESULTS_LOST, item);

@@ -109,6 +109,15 @@ using dfItemSource = std::function<void(uint32_t k, dfProgramItem &item)>;
 bool dfRunProgramItems(uint32_t count, bool logMode, uint8_t socketMask, uint32_t prog, uint32_t dut,
                        const dfItemSource &source, dfProgramItem *last);
 void dfEndProgramRun(const dfProgramItem &last, bool perSocket);
+
+/*
+** dfTakeVerdict: socket d's verdict byte b of item: 8 passes it, any other
+** byte fails it at the item's link or object; an empty socket fails with
+** DF_REASON_EMPTY.  A socket that failed earlier keeps that failure unless
+** passAgain (the pulses of one link), and one that failed with
+** DF_REASON_RESULTS_LOST keeps it always.
+*/
+void dfTakeVerdict(uint32_t d, uint8_t b, const dfProgramItem &item, bool passAgain);
 void dfFailSocketsOfRead(uint32_t prog, const dfProgramItem &item);
 void dfFailPassedSockets(uint32_t prog, uint8_t reason, const dfProgramItem &item);
 bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool logMode, uint32_t progtype,

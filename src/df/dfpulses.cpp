@@ -196,31 +196,6 @@ bool dfApplyLinkPulses(uint32_t link, uint8_t dacA, uint8_t dacB, uint32_t width
     return ok;
 }
 
-/*
-** A socket's verdict of one pulse: 8 passes it again, any other byte fails
-** it with the item; one failed because an answer of the run could not be
-** trusted is not passed again.
-*/
-static void dfTakePulseVerdict(uint32_t d, uint8_t b, const dfProgramItem &item)
-{
-    if (!dfDut_InUse[d]) {
-        dfDut_Passed[d] = 0;
-        dfDut_Reason[d] = DF_REASON_EMPTY;
-        return;
-    }
-    dfDut_StatusOne[d] = b;
-    if (!dfDut_Passed[d] && dfDut_Reason[d] == DF_REASON_RESULTS_LOST) return;
-    if (b == DF_REASON_PROG_PASSED) {
-        dfDut_Passed[d] = 1;
-        dfDut_Reason[d] = DF_REASON_PROG_PASSED;
-        return;
-    }
-    dfDut_Passed[d] = 0;
-    dfDut_Reason[d] = b;
-    dfDut_FailedDbLink[d] = item.link;
-    dfDut_FailedLfObjData[d] = item.lfObject;
-}
-
 bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
 {
     if (!dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF0500:  Communications error")) return false;
@@ -234,7 +209,7 @@ bool dfApplyOnePulse(const dfProgramItem &item, uint32_t holdMs, bool pause)
         dfSendByte(DF_CMD_RESULTS);
         if (dfReadSocketBytes(p, 1, false, bytes)) {
             size_t k = 0;
-            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakePulseVerdict(d, bytes[k++], item);
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfTakeVerdict(d, bytes[k++], item, true);
         } else {
             /* a byte that did not arrive shifts the others: none of them is this socket's */
             dfFailLostRead(p, DF_REASON_RESULTS_LOST, item);

@@ -18,6 +18,7 @@
 #include "df/dfrecords.h"
 #include "df/dfsilsig.h"
 #include "df/dfsocketruns.h"
+#include "df/dfsockets.h"
 #include "df/dfstatus.h"
 #include "lf/lfprogram.h"
 #include "lf/lfrecords.h"
@@ -179,35 +180,27 @@ template <typename Test> static bool dfRunCheck(const dfCheckForm &form, bool po
 {
     int32_t debug = dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug");
     bool ok = true;
-    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if (!dfDut_InUse[d]) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_EMPTY_SOCKET;
-                continue;
+    dfEachSocketInUse([&](uint32_t p, uint32_t d) {
+        if (form.skipSleeping && dfDut_IsSleep[d]) return;
+        uint32_t value = 0;
+        bool pass = test(d, &value);
+        bool line;
+        if (pass) {
+            if (!post) {
+                dfDut_Passed[d] = 1;
+                dfDut_Reason[d] = form.pass;
             }
-            if (form.skipSleeping && dfDut_IsSleep[d]) continue;
-            uint32_t value = 0;
-            bool pass = test(d, &value);
-            bool line;
-            if (pass) {
-                if (!post) {
-                    dfDut_Passed[d] = 1;
-                    dfDut_Reason[d] = form.pass;
-                }
-                line = (debug & DF_DEBUG_TEXTS) && !(post && form.quietPostPass);
-            } else {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = form.fail;
-                ok = false;
-                line = debug != 0;
-            }
-            if (line)
-                utLogDebug("Programmer: %d-%c, socket: %d, %s: 0x%X", (int)dfProg_HwId[p], dfLetter(p),
-                           (int)dfDut_Number[d], form.label, (unsigned)value);
+            line = (debug & DF_DEBUG_TEXTS) && !(post && form.quietPostPass);
+        } else {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = form.fail;
+            ok = false;
+            line = debug != 0;
         }
-    }
+        if (line)
+            utLogDebug("Programmer: %d-%c, socket: %d, %s: 0x%X", (int)dfProg_HwId[p], dfLetter(p),
+                       (int)dfDut_Number[d], form.label, (unsigned)value);
+    });
     return ok;
 }
 
@@ -301,35 +294,27 @@ bool dfValidateBlank(uint8_t blankMode)
 {
     int32_t debug = dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug");
     bool ok = true;
-    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if (!dfDut_InUse[d]) {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_EMPTY_SOCKET;
-                continue;
-            }
-            uint32_t checksum = dfDut_SilSigCheckSum[d], status = dfDut_SilSigStatusCode[d] & 0xFFu;
-            uint32_t swRev = dfDut_SilSigSoftwareRev[d] & 0xFFFFu, month = dfDut_SilSigMonth[d] & 0xFFu;
-            uint32_t day = dfDut_SilSigDay[d] & 0xFFu, year = dfDut_SilSigYear[d] & 0xFFu;
-            uint32_t vendor = dfDut_SilSigProgVenderCode[d] & 0xFFu;
-            bool pass;
-            if (blankMode == 1) {
-                pass = !checksum && !status && !swRev && !month && !day && !year && !vendor;
-                dfDut_Reason[d] = pass ? DF_REASON_BLANK_PASSED : DF_REASON_BLANK_FAILED;
-            } else {
-                pass = checksum || status || swRev || month || day;
-                dfDut_Reason[d] = pass ? DF_REASON_PROGRAMMED_PASSED : DF_REASON_PROGRAMMED_FAILED;
-            }
-            dfDut_Passed[d] = pass ? 1 : 0;
-            if (!pass) ok = false;
-            if (pass ? (debug & DF_DEBUG_TEXTS) != 0 : debug != 0)
-                utLogDebug("Programmer: %d-%c, socket: %d, designCheckSum: 0x%X, statusCode: 0x%X, swRev: %2.2f, "
-                           "month: %d, day: %d, year: %d, progVenderCode: 0x%X",
-                           (int)dfProg_HwId[p], dfLetter(p), (int)dfDut_Number[d], (unsigned)checksum,
-                           (unsigned)status, swRev / 100.0, (int)month, (int)day, (int)year, (unsigned)vendor);
+    dfEachSocketInUse([&](uint32_t p, uint32_t d) {
+        uint32_t checksum = dfDut_SilSigCheckSum[d], status = dfDut_SilSigStatusCode[d] & 0xFFu;
+        uint32_t swRev = dfDut_SilSigSoftwareRev[d] & 0xFFFFu, month = dfDut_SilSigMonth[d] & 0xFFu;
+        uint32_t day = dfDut_SilSigDay[d] & 0xFFu, year = dfDut_SilSigYear[d] & 0xFFu;
+        uint32_t vendor = dfDut_SilSigProgVenderCode[d] & 0xFFu;
+        bool pass;
+        if (blankMode == 1) {
+            pass = !checksum && !status && !swRev && !month && !day && !year && !vendor;
+            dfDut_Reason[d] = pass ? DF_REASON_BLANK_PASSED : DF_REASON_BLANK_FAILED;
+        } else {
+            pass = checksum || status || swRev || month || day;
+            dfDut_Reason[d] = pass ? DF_REASON_PROGRAMMED_PASSED : DF_REASON_PROGRAMMED_FAILED;
         }
-    }
+        dfDut_Passed[d] = pass ? 1 : 0;
+        if (!pass) ok = false;
+        if (pass ? (debug & DF_DEBUG_TEXTS) != 0 : debug != 0)
+            utLogDebug("Programmer: %d-%c, socket: %d, designCheckSum: 0x%X, statusCode: 0x%X, swRev: %2.2f, "
+                       "month: %d, day: %d, year: %d, progVenderCode: 0x%X",
+                       (int)dfProg_HwId[p], dfLetter(p), (int)dfDut_Number[d], (unsigned)checksum,
+                       (unsigned)status, swRev / 100.0, (int)month, (int)day, (int)year, (unsigned)vendor);
+    });
     return ok;
 }
 

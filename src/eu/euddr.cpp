@@ -1,6 +1,6 @@
 /*
-** euddr.cpp -- module ZebUI's life, binary image, entity building and the
-** hand-written destroys (euddr.h).
+** euddr.cpp -- module ZebUI's entity building and hand-written destroys
+** (euddr.h); its life and binary image are generated from the schema.
 */
 #include "eu/euddr.h"
 
@@ -14,48 +14,6 @@
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
-
-/* The module is registered while its tool in the registry holds our block. */
-static bool euRegistered(void)
-{
-    return dbmRoot_.Valid && euZebUITool < dbmRoot_.ToolsUsed &&
-           dbmRoot_.Tools[euZebUITool].HeaderBlock == &euZebUIBlock;
-}
-
-uint32_t euInitRecords(void)
-{
-    return euRegisterZebUI();
-}
-
-void euStartRecords(void)
-{
-    if (!utStarted) utStart();
-    if (euZebUIBlock.Init) euStopRecords();
-    euZebUIBlock = euZebUIDefaultBlock;
-    euZebUIBlock.Init = 1;
-    euInitRecords();
-}
-
-void euStopRecords(void)
-{
-    euZebUIBlock.Init = 0;
-    if (euRegistered()) dddbmFreeTool_(euZebUITool, UT_HERE);
-}
-
-bool euStarted(void)
-{
-    return euZebUIBlock.Init != 0;
-}
-
-bool euSaveRecords(const char *path)
-{
-    return dbmSaveModule(path, euInitRecords());
-}
-
-bool euLoadRecords(const char *path, bool checkDictionary, bool headerOnly)
-{
-    return dbmLoadModule(path, euInitRecords, checkDictionary, headerOnly);
-}
 
 uint32_t euBuildEntity(const char *name, uint8_t isVhdl)
 {

@@ -8,6 +8,8 @@
 
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
+#include "db/dbelem.h"
+#include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
@@ -580,4 +582,61 @@ void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType)
     dbsMNLPortDirection(mnl, dbgMportDirection(fnIndexedMport(padType)));
     dbsMNLPortType(mnl, 0);
     dbiNLBlockMNLPort(block, mnl);
+}
+
+void fnStartTopBlock(void)
+{
+    fnTopBlock = dbcNLBlockFreeFirst();
+    dbsNLBlockNameSym(fnTopBlock, dbgDesignNameSym(dbDesign));
+    dbsNLBlockType(fnTopBlock, 0);
+    dbiNetlistNLBlock(fnNetlist, fnTopBlock);
+    dbiNetlistRootNLBlock(fnNetlist, fnTopBlock);
+}
+
+void fnBuildDesignNetlistNets(void)
+{
+    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+        uint32_t nl = fnBuildNetNLNet(net);
+        if (net == vcc) dbsNetlistNetVcc(fnNetlist, nl);
+        if (net == gnd) dbsNetlistNetGnd(fnNetlist, nl);
+    }
+}
+
+/* A pad's net gives a top port unless it is none or a constant. */
+static void fnPadTopPort(uint32_t net, uint32_t padType)
+{
+    if (net == FN_NONE || net == fnDesignVcc() || net == fnDesignGnd()) return;
+    fnBuildTopMNLPort(fnTopBlock, net, padType);
+}
+
+void fnTopPortsOfGates(fnPadTypeOf padType)
+{
+    for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
+        uint32_t type = padType(dbgMcellType(dboMcellMgate(dboMgateGate(gate))));
+        if (type != 0) fnPadTopPort(fnqConnection(gate, type).net, type);
+    }
+}
+
+void fnTopPortsOfPadCells(fnPadTypeOf padType, fnPadNetOf netOf)
+{
+    if (dbIndexedICells == nullptr) return;
+    uint32_t last = dbgCurrentPartValue(dbgPartNumICell);
+    for (uint32_t pad = 1; pad <= last && pad < dbNumIndexedICells; pad++) {
+        uint16_t cell = dbIndexedICells[pad];
+        if (cell == FN_NONE16 || !dbgMcellIsIO(dboMcellCell(cell))) break;
+        uint32_t type = padType(dbgMcellType(dboMcellCell(cell)));
+        if (type != 0) fnPadTopPort(netOf(cell, type), type);
+    }
+}
+
+uint32_t fnPadMportType(uint32_t mcellType)
+{
+    switch (mcellType) {
+    case 2: return 457;  /* bidirectional: B_IP */
+    case 3: return 472;  /* input: I_IP */
+    case 6: return 481;  /* clock: C_IP */
+    case 19: return 242; /* clock buffer: CB_IP */
+    default: return 0;
+    }
 }

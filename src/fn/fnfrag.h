@@ -186,4 +186,28 @@ uint32_t fnBuildEnRegFrags(uint16_t gate, uint32_t inType, uint32_t enableType, 
    net, the direction of the pad type's master port, type 0. */
 void fnBuildTopMNLPort(uint16_t block, uint32_t net, uint32_t padType);
 
+/*
+** The top block of a run and the netlist nets.
+**   fnStartTopBlock: a new block named after the design, type 0, in the
+**     netlist and its root; fnTopBlock becomes it.
+**   fnBuildDesignNetlistNets: the netlist net of every design net; the
+**     design's VCC and GND nets give the netlist its constants.
+**   fnTopPortsOfGates: a top port for every used gate that is a pad
+**     (padType of its master-cell type not 0) whose pad net is neither
+**     none nor a constant.
+**   fnTopPortsOfPadCells: the same for the pad cells after packing: the
+**     indexed I-cells in pad order up to the part's count, ending at the
+**     first that is not an I/O cell; netOf gives a cell's pad net.
+**   fnPadMportType: the pad master-port type of the pad cells of the
+**     earlier families (bidirectional, input, clock, clock buffer), 0 for
+**     any other master-cell type.
+*/
+using fnPadTypeOf = uint32_t (*)(uint32_t mcellType);
+using fnPadNetOf = uint32_t (*)(uint16_t cell, uint32_t padType);
+void fnStartTopBlock(void);
+void fnBuildDesignNetlistNets(void);
+void fnTopPortsOfGates(fnPadTypeOf padType);
+void fnTopPortsOfPadCells(fnPadTypeOf padType, fnPadNetOf netOf);
+uint32_t fnPadMportType(uint32_t mcellType);
+
 #endif /* FN_FNFRAG_H */

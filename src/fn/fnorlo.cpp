@@ -621,8 +621,6 @@ void buildFragPllMux(uint16_t cell)
 
 /* --- the runs ------------------------------------------------------------- */
 
-static uint16_t fnTopBlockOrlo = 0xFFFFu;
-
 static uint32_t fnOrloPadType(uint32_t mcellType)
 {
     switch (mcellType) {
@@ -637,48 +635,11 @@ static uint32_t fnOrloPadType(uint32_t mcellType)
     }
 }
 
-static void fnOrloTopPort(uint32_t net, uint32_t padType)
-{
-    fnBuildTopMNLPort(fnTopBlockOrlo, net, padType);
-}
-
 static void fnOrloTopBlock(void)
 {
-    fnTopBlockOrlo = dbcNLBlockFreeFirst();
-    dbsNLBlockNameSym(fnTopBlockOrlo, dbgDesignNameSym(dbDesign));
-    dbsNLBlockType(fnTopBlockOrlo, 0);
-    dbiNetlistNLBlock(fnNetlist, fnTopBlockOrlo);
-    dbiNetlistRootNLBlock(fnNetlist, fnTopBlockOrlo);
-    fnTopBlock = fnTopBlockOrlo;
-    if (!fnPostPackReading) {
-        for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
-            uint32_t padType = fnOrloPadType(dbgMcellType(dboMcellMgate(dboMgateGate(gate))));
-            if (padType == 0) continue;
-            uint32_t net = fnConnNet(gate, padType);
-            if (fnIsReal(net)) fnOrloTopPort(net, padType);
-        }
-        return;
-    }
-    if (dbIndexedICells == nullptr) return;
-    uint32_t last = dbgCurrentPartValue(dbgPartNumICell);
-    for (uint32_t pad = 1; pad <= last && pad < dbNumIndexedICells; pad++) {
-        uint16_t cell = dbIndexedICells[pad];
-        if (cell == FN_NONE16 || !dbgMcellIsIO(dboMcellCell(cell))) break;
-        uint32_t padType = fnOrloPadType(dbgMcellType(dboMcellCell(cell)));
-        if (padType == 0) continue;
-        uint32_t net = fnConnNet(cell, padType);
-        if (fnIsReal(net)) fnOrloTopPort(net, padType);
-    }
-}
-
-static void fnOrloNets(void)
-{
-    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
-        uint32_t nl = fnBuildNetNLNet(net);
-        if (net == vcc) dbsNetlistNetVcc(fnNetlist, nl);
-        if (net == gnd) dbsNetlistNetGnd(fnNetlist, nl);
-    }
+    fnStartTopBlock();
+    if (!fnPostPackReading) fnTopPortsOfGates(fnOrloPadType);
+    else fnTopPortsOfPadCells(fnOrloPadType, fnConnNet);
 }
 
 /* The builder of an element by its master-cell type. */
@@ -722,7 +683,7 @@ int fnRunPrePackNetlisterOrlo(bool showProgress)
     fnPostPackReading = false;
     bool ran = utProtect(FN_PREPKORLO_FILE, (uint16_t)__LINE__, [&] {
         fnOrloTopBlock();
-        fnOrloNets();
+        fnBuildDesignNetlistNets();
         uint32_t done = 0;
         for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
             fnOrloElement(gate, dbgMcellType(dboMcellMgate(dboMgateGate(gate))));
@@ -749,7 +710,7 @@ int fnRunPostPackNetlisterOrlo(uint8_t delayMode, bool computeDelays, bool showP
     fnPostPackReading = true;
     bool ran = utProtect(FN_POSTPKORLO_FILE, (uint16_t)__LINE__, [&] {
         fnOrloTopBlock();
-        fnOrloNets();
+        fnBuildDesignNetlistNets();
         uint32_t done = 0;
         for (uint16_t cell = dbMainBlock.CellFirst; cell != FN_NONE16; cell = dbnCell_(cell)) {
             if (!dbtCellUsed(cell)) continue;

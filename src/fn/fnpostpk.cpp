@@ -245,46 +245,11 @@ void buildFragZebPostPacking(uint16_t cell)
 
 /* --- the run ------------------------------------------------------------- */
 
-static uint32_t fnPostPadMportType(uint32_t mcellType)
+/* The net on a pad cell's port of the pad type, none without the port. */
+static uint32_t fnPadPortNet(uint16_t cell, uint32_t padType)
 {
-    switch (mcellType) {
-    case P_MC_BIDIR: return P_B_IP;
-    case P_MC_INPUT: return P_I_IP;
-    case P_MC_CLOCK: return P_C_IP;
-    case P_MC_CLOCKB: return P_CB_IP;
-    default: return 0;
-    }
-}
-
-static void fnPostBuildTopBlock(void)
-{
-    fnTopBlock = dbcNLBlockFreeFirst();
-    dbsNLBlockNameSym(fnTopBlock, dbgDesignNameSym(dbDesign));
-    dbsNLBlockType(fnTopBlock, 0);
-    dbiNetlistNLBlock(fnNetlist, fnTopBlock);
-    dbiNetlistRootNLBlock(fnNetlist, fnTopBlock);
-    if (dbIndexedICells == nullptr) return;
-    uint32_t last = dbgCurrentPartValue(dbgPartNumICell);
-    for (uint32_t pad = 1; pad <= last && pad < dbNumIndexedICells; pad++) {
-        uint16_t cell = dbIndexedICells[pad];
-        if (cell == FN_NONE16 || !dbgMcellIsIO(dboMcellCell(cell))) break;
-        uint32_t padType = fnPostPadMportType(fnCellMcellType(cell));
-        if (padType == 0) continue;
-        uint32_t port = fnPortOfType(cell, padType);
-        uint32_t net = port == FN_NONE ? FN_NONE : dboNetPort(port);
-        if (!fnRealNet(net)) continue;
-        fnBuildTopMNLPort(fnTopBlock, net, padType);
-    }
-}
-
-static void fnPostBuildNetlistNets(void)
-{
-    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
-        uint32_t nl = fnBuildNetNLNet(net);
-        if (net == vcc) dbsNetlistNetVcc(fnNetlist, nl);
-        if (net == gnd) dbsNetlistNetGnd(fnNetlist, nl);
-    }
+    uint32_t port = fnPortOfType(cell, padType);
+    return port == FN_NONE ? FN_NONE : dboNetPort(port);
 }
 
 static void fnPostSingleBuffer(uint16_t cell, uint32_t mfragType, uint32_t inType, uint32_t outType)
@@ -341,8 +306,9 @@ int fnRunPostPackNetlister(uint8_t delayMode, bool computeDelays, bool showProgr
     bool saved = fnPostPackReading;
     fnPostPackReading = true;
     bool ran = utProtect(FN_POSTPK_FILE, (uint16_t)__LINE__, [&] {
-        fnPostBuildTopBlock();
-        fnPostBuildNetlistNets();
+        fnStartTopBlock();
+        fnTopPortsOfPadCells(fnPadMportType, fnPadPortNet);
+        fnBuildDesignNetlistNets();
         uint32_t done = 0;
         for (uint16_t cell = dbMainBlock.CellFirst; cell != FN_NONE16; cell = dbnCell_(cell)) {
             if (!dbtCellUsed(cell)) continue;

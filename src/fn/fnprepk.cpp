@@ -237,44 +237,6 @@ void buildFragZeb(uint16_t gate)
 
 /* --- the run ------------------------------------------------------------- */
 
-/* The pad master port of the pad cells that give the top block a port. */
-static uint32_t fnPadMportType(uint32_t mcellType)
-{
-    switch (mcellType) {
-    case FN_MC_BIDIR: return FN_B_IP;
-    case FN_MC_INPUT: return FN_I_IP;
-    case FN_MC_CLOCK: return FN_C_IP;
-    case FN_MC_CLOCKB: return FN_CB_IP;
-    default: return 0;
-    }
-}
-
-static void fnBuildTopBlock(void)
-{
-    fnTopBlock = dbcNLBlockFreeFirst();
-    dbsNLBlockNameSym(fnTopBlock, dbgDesignNameSym(dbDesign));
-    dbsNLBlockType(fnTopBlock, 0);
-    dbiNetlistNLBlock(fnNetlist, fnTopBlock);
-    dbiNetlistRootNLBlock(fnNetlist, fnTopBlock);
-    for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
-        uint32_t padType = fnPadMportType(fnMcellType(gate));
-        if (padType == 0) continue;
-        uint32_t net = fnqConnection(gate, padType).net;
-        if (!fnReal(net)) continue;
-        fnBuildTopMNLPort(fnTopBlock, net, padType);
-    }
-}
-
-static void fnBuildNetlistNets(void)
-{
-    uint32_t vcc = fnDesignVcc(), gnd = fnDesignGnd();
-    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
-        uint32_t nl = fnBuildNetNLNet(net);
-        if (net == vcc) dbsNetlistNetVcc(fnNetlist, nl);
-        if (net == gnd) dbsNetlistNetGnd(fnNetlist, nl);
-    }
-}
-
 static void fnNetlistGate(uint16_t gate)
 {
     switch (fnMcellType(gate)) {
@@ -298,8 +260,9 @@ int fnRunPrePackNetlister(bool showProgress)
     int32_t debug = dbqOptIntVal(DB_TOOL_FRAGMENT_NETLISTER, "Debug");
     utStatus("Fragment-Level Netlister begin...");
     bool ran = utProtect(FN_PREPK_FILE, (uint16_t)__LINE__, [&] {
-        fnBuildTopBlock();
-        fnBuildNetlistNets();
+        fnStartTopBlock();
+        fnTopPortsOfGates(fnPadMportType);
+        fnBuildDesignNetlistNets();
         uint32_t done = 0;
         for (uint16_t gate = dbfUsedGate(); gate != FN_NONE16; gate = dbnUsedGate(gate)) {
             fnNetlistGate(gate);

@@ -1,6 +1,7 @@
 /*
-** lsddr.cpp -- module LoadSave's life, binary image, Strings and the
-** extensions under the loader's names (lsddr.h).
+** lsddr.cpp -- module LoadSave's Strings and the extensions under the
+** loader's names (lsddr.h); its life and binary image are generated from
+** the schema.
 */
 #include "ls/lsddr.h"
 
@@ -10,49 +11,6 @@
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
-
-/* The module is registered while its tool in the registry holds our block. */
-static bool lsRegistered(void)
-{
-    return dbmRoot_.Valid && lsLoadSaveTool < dbmRoot_.ToolsUsed &&
-           dbmRoot_.Tools[lsLoadSaveTool].HeaderBlock == &lsLoadSaveBlock;
-}
-
-uint32_t lsRegisterClasses(void)
-{
-    /* the stamp check comes first: nothing is bound for a foreign schema */
-    return lsRegisterLoadSave();
-}
-
-void lsStartRecords(void)
-{
-    if (!utStarted) utStart();
-    if (lsLoadSaveBlock.Init) lsEndRecords();
-    lsLoadSaveBlock = lsLoadSaveDefaultBlock;
-    lsLoadSaveBlock.Init = 1;
-    lsRegisterClasses();
-}
-
-void lsEndRecords(void)
-{
-    lsLoadSaveBlock.Init = 0;
-    if (lsRegistered()) dddbmFreeTool_(lsLoadSaveTool, UT_HERE);
-}
-
-bool lsStarted(void)
-{
-    return lsLoadSaveBlock.Init != 0;
-}
-
-bool lsSaveBinary(const char *path)
-{
-    return dbmSaveModule(path, lsRegisterClasses());
-}
-
-bool lsLoadBinary(const char *path, bool readDictionary, bool registerOnly)
-{
-    return dbmLoadModule(path, lsRegisterClasses, readDictionary, registerOnly);
-}
 
 void lsDeleteString(uint32_t str)
 {

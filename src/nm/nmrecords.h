@@ -61,6 +61,8 @@
 **   nmStarted: the started flag.
 */
 void nmRegister(void);
+/* The same registration returning the tool, as the module-file load calls it. */
+uint32_t nmRegisterTool(void);
 void nmStart(void);
 void nmStop(void);
 bool nmStarted(void);

@@ -1,6 +1,6 @@
 /*
-** vrddr.cpp -- module Verifier's life, binary image and the hand-written
-** destroys (vrddr.h).
+** vrddr.cpp -- module Verifier's hand-written destroys and field set-ups
+** (vrddr.h); its life and binary image are generated from the schema.
 */
 #include "vr/vrddr.h"
 
@@ -8,48 +8,6 @@
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
-
-/* The module is registered while its tool in the registry holds our block. */
-static bool vrRegistered(void)
-{
-    return dbmRoot_.Valid && vrVerifierTool < dbmRoot_.ToolsUsed &&
-           dbmRoot_.Tools[vrVerifierTool].HeaderBlock == &vrVerifierBlock;
-}
-
-uint32_t vrInitRecords(void)
-{
-    return vrRegisterVerifier();
-}
-
-void vrStartRecords(void)
-{
-    if (!utStarted) utStart();
-    if (vrVerifierBlock.Init) vrStopRecords();
-    vrVerifierBlock = vrVerifierDefaultBlock;
-    vrVerifierBlock.Init = 1;
-    vrInitRecords();
-}
-
-void vrStopRecords(void)
-{
-    vrVerifierBlock.Init = 0;
-    if (vrRegistered()) dddbmFreeTool_(vrVerifierTool, UT_HERE);
-}
-
-bool vrStarted(void)
-{
-    return vrVerifierBlock.Init != 0;
-}
-
-bool vrSaveRecords(const char *path)
-{
-    return dbmSaveModule(path, vrInitRecords());
-}
-
-bool vrLoadRecords(const char *path, bool checkDictionary, bool headerOnly)
-{
-    return dbmLoadModule(path, vrInitRecords, checkDictionary, headerOnly);
-}
 
 void vrFreeAllGroups(void) { vrFreeAllGroup(); }
 void vrFreeAllRoots(void) { vrFreeAllRoot(); }

@@ -139,6 +139,37 @@ public:
         uint32_t p = nlPortOfType(inst, ntype);
         return p != db0NLPort ? dboNLNetNLPort(p) : db0NLNet;
     }
+
+    /* The written netlist whole, one line an item: the top block (name,
+       type), its ports in list order (name, direction), the netlist nets
+       (by their design net's name) with the constants marked, then every
+       instance in list order (fragment type, its gate or cell) with its
+       ports (master netlist port type, net). */
+    static std::string netlistText(uint16_t netlist)
+    {
+        auto netName = [](uint32_t nl) -> std::string {
+            if (nl == db0NLNet) return "-";
+            uint32_t net = fngNLNetoNet(nl);
+            return net == db0Net ? "nl" + std::to_string(nl) : symText(dbgNetNameSym(net));
+        };
+        std::string out;
+        uint16_t root = dbfNetlistRootNLBlock(netlist);
+        out += "block " + symText(dbgNLBlockNameSym(root)) + " type " + std::to_string(dbgNLBlockType(root)) + "\n";
+        for (uint16_t p = dbfNLBlockMNLPort(root); p != db0MNLPort; p = dbnNLBlockMNLPort(p))
+            out += "port " + symText(dbgMNLPortNameSym(p)) + " dir " + std::to_string(dbgMNLPortDirection(p)) +
+                   " type " + std::to_string(dbgMNLPortType(p)) + "\n";
+        for (uint32_t n = dbfNetlistNLNet(netlist); n != db0NLNet; n = dbnNetlistNLNet(n))
+            out += "net " + netName(n) + (n == dbgNetlistNetVcc(netlist) ? " vcc" : "") +
+                   (n == dbgNetlistNetGnd(netlist) ? " gnd" : "") + "\n";
+        for (uint32_t i = dbfNLBlockSubNLInst(root); i != db0NLInst; i = dbnNLBlockSubNLInst(i)) {
+            uint16_t g = dbgNLInstGate(i), c = dbgNLInstCell(i);
+            std::string of = g != db0Gate ? symText(dbgGateNameSym(g)) : c != db0Cell ? "cell" + std::to_string(c) : "-";
+            out += "inst " + std::string(fngMfragTypeName(dbgNLInstMfragType(i))) + " of " + of + "\n";
+            for (uint32_t p = dbfNLInstNLPort(i); p != db0NLPort; p = dbnNLInstNLPort(p))
+                out += "  " + std::to_string(dbgMNLPortType(dboMNLPortNLPort(p))) + " " + netName(dboNLNetNLPort(p)) + "\n";
+        }
+        return out;
+    }
 };
 
 #endif /* TESTS_FN_FNFIXTURE_H */

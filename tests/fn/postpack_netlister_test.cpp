@@ -139,6 +139,57 @@ TEST_F(PostPackNetlister, SplitCellPadsAndInputRegistersFromCellPorts)
     EXPECT_EQ(top, 3);
 }
 
+TEST_F(PostPackNetlister, WrittenNetlistWhole)
+{
+    loadDevice("FNX6A30.dev");
+    dbsPartNumICell(dbPart, (uint16_t)(dbNumIndexedICells - 1));
+    wired("b", "BIDIR", {{"IP", LIVE}, {"IZ", LIVE}, {"IQE", GND}});
+    wired("i", "INPUT", {{"IP", LIVE}, {"IZ", LIVE}, {"IQE", GND}});
+    wired("v", "INPUT", {{"IP", VCC}, {"IZ", LIVE}, {"IQE", GND}});
+    ASSERT_EQ(run(), 0);
+    /* the pad cells on a real net give the top block its ports in pad order (v on VCC none) */
+    EXPECT_EQ(netlistText(netlist),
+              "block Untitled type 0\n"
+              "port i_IP dir 3 type 0\n"
+              "port b_IP dir 3 type 0\n"
+              "net nl12\n"
+              "net nl11\n"
+              "net nl10\n"
+              "net nl9\n"
+              "net nl8\n"
+              "net nl7\n"
+              "net v_IZ\n"
+              "net i_IZ\n"
+              "net i_IP\n"
+              "net b_IZ\n"
+              "net b_IP\n"
+              "net VCC vcc\n"
+              "net GND gnd\n"
+              "inst FRAG_IZB of cell100\n"
+              "  27 nl12\n"
+              "  28 v_IZ\n"
+              "inst FRAG_IZ of cell100\n"
+              "  27 VCC\n"
+              "  28 nl12\n"
+              "inst FRAG_IZB of cell99\n"
+              "  27 nl11\n"
+              "  28 i_IZ\n"
+              "inst FRAG_IZ of cell99\n"
+              "  27 i_IP\n"
+              "  28 nl11\n"
+              "inst FRAG_IZB of cell80\n"
+              "  27 nl10\n"
+              "  28 b_IZ\n"
+              "inst FRAG_BZ of cell80\n"
+              "  27 b_IP\n"
+              "  28 nl10\n"
+              "inst FRAG_BP of cell80\n"
+              "  31 nl7\n"
+              "  32 nl8\n"
+              "  33 nl9\n"
+              "  34 b_IP\n");
+}
+
 TEST_F(PostPackNetlister, InvertedNetsTakeTheSuffixButTheConstantsKeepTheirNames)
 {
     loadDevice("FNX6A30.dev");

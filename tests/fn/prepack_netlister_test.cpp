@@ -300,3 +300,46 @@ TEST_F(PrePackNetlister, ClockBuffersAreBuiltWhenTheirOutputIsUsed)
     /* the clock-buffer pads give the top block their ports */
     EXPECT_EQ(topPorts(), (std::vector<std::string>{"ckb_IP", "idle_IP"}));
 }
+
+TEST_F(PrePackNetlister, WrittenNetlistWhole)
+{
+    loadDevice("FNX7M04.dev");
+    wired("b", "BIDIR", {{"IP", LIVE}, {"IZ", LIVE}, {"IE", GND}});
+    wired("v", "BIDIR", {{"IP", VCC}, {"IZ", LIVE}, {"IE", GND}});
+    wired("i", "INPUT", {{"IP", LIVE}, {"IZ", LIVE}});
+    wired("k", "CLOCK", {{"IP", GND}, {"IZ", LIVE}});
+    ASSERT_EQ(run(), 0);
+    /* pads on a real net give the top block its ports (v on VCC and k on GND none); every design
+       net has its netlist net, the constants marked; then the fragments of the gates */
+    EXPECT_EQ(netlistText(netlist),
+              "block FNX7M04 type 0\n"
+              "port i_IP dir 1 type 0\n"
+              "port b_IP dir 3 type 0\n"
+              "net nl9\n"
+              "net nl8\n"
+              "net k_IZ\n"
+              "net i_IZ\n"
+              "net i_IP\n"
+              "net v_IZ\n"
+              "net b_IZ\n"
+              "net b_IP\n"
+              "net VCC vcc\n"
+              "net GND gnd\n"
+              "inst FRAG_IZ of k\n"
+              "  27 GND\n"
+              "  28 k_IZ\n"
+              "inst FRAG_IZ of i\n"
+              "  27 i_IP\n"
+              "  28 i_IZ\n"
+              "inst FRAG_BZ of v\n"
+              "  27 VCC\n"
+              "  28 v_IZ\n"
+              "inst FRAG_BZ of b\n"
+              "  27 b_IP\n"
+              "  28 b_IZ\n"
+              "inst FRAG_BP of b\n"
+              "  31 nl8\n"
+              "  32 nl9\n"
+              "  33 GND\n"
+              "  34 b_IP\n");
+}

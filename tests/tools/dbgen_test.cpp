@@ -103,6 +103,36 @@ TEST(Dbgen, LongPluralVerbsAndCreateArgumentsNamingTheirPools)
     EXPECT_EQ(c.rc, 0) << c.out;
 }
 
+TEST(Dbgen, LifeStatementGivesTheModuleLifeUnderItsNames)
+{
+    write(tmp("life.schema"), "module L prefix lf stamp 9\n"
+                              "life register lfBind start lfOpen stop lfClose started lfIsOpen save lfWrite load lfRead\n"
+                              "class Box id16\n  prop W u8\n");
+    RunResult g = run(std::string(DBGEN_PATH) + " " + tmp("life.schema") + " " + dir());
+    ASSERT_EQ(g.rc, 0) << g.out;
+    std::ifstream h(tmp("lfl.h")), cpp(tmp("lfl.cpp"));
+    std::string header((std::istreambuf_iterator<char>(h)), std::istreambuf_iterator<char>());
+    std::string source((std::istreambuf_iterator<char>(cpp)), std::istreambuf_iterator<char>());
+    /* the module's own header declares them (with its comments): the generated one is left as it was */
+    EXPECT_EQ(header.find("lfOpen"), std::string::npos);
+    for (const char *def : {"uint32_t lfBind(void)\n{\n    return lfRegisterL();\n}", "void lfOpen(void)\n",
+                            "void lfClose(void)\n", "bool lfIsOpen(void)\n{\n    return lfLBlock.Init != 0;\n}",
+                            "bool lfWrite(const char *path)\n{\n    return dbmSaveModule(path, lfBind());\n}",
+                            "bool lfRead(const char *path, bool readDictionary, bool registerOnly)\n"})
+        EXPECT_NE(source.find(def), std::string::npos) << def;
+    /* a started module is stopped before the default block is taken; the
+       storage is freed only while the registry holds this module's block */
+    EXPECT_NE(source.find("    if (lfLBlock.Init) lfClose();\n    lfLBlock = lfLDefaultBlock;\n    lfLBlock.Init = 1;\n"
+                          "    lfBind();\n"),
+              std::string::npos)
+        << source;
+    EXPECT_NE(source.find("dbmRoot_.Tools[lfLTool].HeaderBlock == &lfLBlock"), std::string::npos);
+    EXPECT_NE(source.find("return dbmLoadModule(path, lfBind, readDictionary, registerOnly);"), std::string::npos);
+    RunResult c = run(std::string(CXX_PATH) + " -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I" + SRC_DIR + " -I" +
+                      dir() + " " + tmp("lfl.cpp"));
+    EXPECT_EQ(c.rc, 0) << c.out;
+}
+
 TEST(Dbgen, WrongSchemaFailsNamingTheClass)
 {
     struct Case {
@@ -119,6 +149,13 @@ TEST(Dbgen, WrongSchemaFailsNamingTheClass)
         {"generated names alike", "module T prefix t stamp 1\nclass A id16\n  prop BC u8\nclass AB id16\n  prop C u8\n",
          "", "generated name tgABC made twice"},
         {"block size", "module T prefix t stamp 1 block 99\nclass A id16\n", "", "module block is"},
+        {"life without started", "module T prefix t stamp 1\nlife register tR start tS stop tE\nclass A id16\n", "",
+         "life needs register, start, stop and started, each with a name, and save and load together"},
+        {"life with save alone",
+         "module T prefix t stamp 1\nlife register tR start tS stop tE started tI save tW\nclass A id16\n", "",
+         "life needs register, start, stop and started, each with a name, and save and load together"},
+        {"life of a transient store", "module T prefix t unregistered\nlife register tR start tS stop tE started tI\n",
+         "", "life: an unregistered module has no life cycle"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -277,6 +277,35 @@ void statement(Reader &r, const std::vector<std::string> &w)
         s.storeVerbs = w[1] == "store";
         return;
     }
+    if (k == "life") {
+        if (s.unregistered) {
+            r.error("life: an unregistered module has no life cycle");
+            return;
+        }
+        if (s.life.line) {
+            r.error("life stands once (line " + std::to_string(s.life.line) + ")");
+            return;
+        }
+        Life l;
+        l.line = r.line;
+        for (size_t i = 1; i < w.size(); i += 2) {
+            std::string *slot = w[i] == "register" ? &l.registerName : w[i] == "start" ? &l.start
+                                : w[i] == "stop"   ? &l.stop    : w[i] == "started" ? &l.started
+                                : w[i] == "save"   ? &l.save    : w[i] == "load" ? &l.load : nullptr;
+            if (!slot || i + 1 >= w.size() || !isName(w[i + 1]) || !slot->empty()) {
+                r.error("life needs register, start, stop and started, each with a name, and save and load together");
+                return;
+            }
+            *slot = w[i + 1];
+        }
+        if (l.registerName.empty() || l.start.empty() || l.stop.empty() || l.started.empty() ||
+            l.save.empty() != l.load.empty()) {
+            r.error("life needs register, start, stop and started, each with a name, and save and load together");
+            return;
+        }
+        s.life = l;
+        return;
+    }
     if (k == "typedef") {
         int64_t v = 0, reg = 0;
         if ((w.size() != 3 && w.size() != 5) || !isName(w[1]) || !toInt(w[2], v) || v < 0 || v > 8) {

@@ -78,6 +78,16 @@
 **       the order the pools are made; the names are the arguments'.  When
 **       every argument names a value array (<arg>:<Prop>), each counts the
 **       pool of that property, in the order the arguments stand.
+**   life register <name> start <name> stop <name> started <name>
+**        [save <name> load <name>]
+**       The module's life cycle, written by the generator under these
+**       names: register binds the module (returns its tool); start starts
+**       the utility layer when needed, stops a started module, takes the
+**       default block, sets the started flag and registers; stop clears the
+**       flag and, while the registry holds the module's block, frees every
+**       class; started reads the flag; save and load write and read the
+**       module image (the load's arguments: read the dictionary part, stop
+**       after registering).  Registered modules only; once.
 **   verbs long|short  or  verbs long plural
 **       Names of the operations; "long plural" keeps the short form's
 **       <p>FreeAll<C>s beside the other long names.
@@ -242,6 +252,21 @@ inline bool isExternal(const Class &c)
     return !c.externalModule.empty();
 }
 
+/*
+** The module's life cycle under the names its callers use ("life"): the
+** registration wrapper, start, stop, the started flag and, when named, the
+** save and load of its binary image.  Empty names: no such statement.
+*/
+struct Life {
+    std::string registerName; /* binds the module, returns its tool */
+    std::string start;        /* default block, started flag set, registered */
+    std::string stop;         /* started flag cleared, storage freed */
+    std::string started;      /* the started flag */
+    std::string save;         /* the module image written ("" none) */
+    std::string load;         /* the module image read ("" none) */
+    int line = 0;
+};
+
 struct Schema {
     std::string file;
     std::string module;
@@ -264,6 +289,7 @@ struct Schema {
     std::vector<Rel> rels;
     std::vector<Pool> pools;
     std::vector<Uses> uses;
+    Life life;              /* "life": the generated life cycle, line 0 when none */
     std::map<int, std::string> comments; /* trailing comment of a statement, by line */
 
     int findClass(const std::string &name) const;
