@@ -26,7 +26,9 @@
 ** After a load that passed, records are created, linked and released, so
 ** that whatever the file put into the record lists is walked; the netlist's
 ** owner lists are walked too, each of them bound to end within its member
-** class's records (what the reader let through must hold).
+** class's records, and every port's tree of instance ports, which must
+** never come back to a port on the way down (what the reader let through
+** must hold).
 **
 ** Errors unwind to the protected block around each input; utExit is turned
 ** into an exception by the exit callback.  A reader that is refused must
@@ -35,7 +37,8 @@
 ** When the corpus folder named on the command line is empty, the driver
 ** writes its seeds there first: the toy dictionary file and a toy module
 ** file with records, free lists and pools, on each road, a netlist file
-** saved as the netlist records' tests save theirs (roads 3 and 4), and a
+** saved as the netlist records' tests save theirs and the same with a port
+** among its own instance ports, which the reader refuses (roads 3 and 4), and a
 ** FragNetlister file as the tests save one (links both ways, a net without
 ** its netlist net) on roads 5 to 7.
 */
@@ -64,7 +67,7 @@
 #include "nmtwocells.h"
 
 static std::string fuzzFolder;
-static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist, fuzzFnModule;
+static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist, fuzzLoopNetlist, fuzzFnModule;
 static const char *const fuzzBuildDictionary = FENNIC_DATA_DIR "/dbddr.bin";
 
 /* Releases every array of the toy modules through their own pointers. */
@@ -135,6 +138,10 @@ static void fuzzBuildNetlist(void)
         nmFreeSym(nmNewSym(3));
         nmFreePort(nmNewPort());
         if (!nmSave(fuzzNetlist.c_str())) utError("no netlist file");
+        /* the same with a port among its own instance ports: every list
+           ends, but the tree of instance ports comes back to the port */
+        nmPort_fInstPort[net.in] = net.in;
+        if (!nmSave(fuzzLoopNetlist.c_str())) utError("no netlist file");
         nmStop();
     });
     if (!ok) {
@@ -173,12 +180,13 @@ static void fuzzBuildFiles(void)
 static void fuzzSeedToy(const char *corpus)
 {
     std::string dict = fuzzRead(fuzzDictionary), module = fuzzRead(fuzzModule), netlist = fuzzRead(fuzzNetlist);
-    std::string fnModule = fuzzRead(fuzzFnModule);
+    std::string fnModule = fuzzRead(fuzzFnModule), loopNetlist = fuzzRead(fuzzLoopNetlist);
     struct {
         char road;
         const std::string *bytes;
     } seeds[] = {{0, &module}, {1, &module}, {2, &dict},     {0, &dict},     {3, &netlist},
-                 {4, &netlist}, {5, &fnModule}, {6, &fnModule}, {7, &fnModule}};
+                 {4, &netlist}, {5, &fnModule}, {6, &fnModule}, {7, &fnModule}, {3, &loopNetlist},
+                 {4, &loopNetlist}};
     std::vector<std::pair<std::string, std::string>> files;
     int n = 0;
     for (auto &s : seeds) files.push_back({"seed" + std::to_string(n++), std::string(1, s.road) + *s.bytes});
@@ -280,6 +288,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzDictionary = fuzzFolder + "/toy.bin";
     fuzzModule = fuzzFolder + "/toy.dev";
     fuzzNetlist = fuzzFolder + "/netlist.nm";
+    fuzzLoopNetlist = fuzzFolder + "/loop.nm";
     fuzzFnModule = fuzzFolder + "/links.fn";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
@@ -325,6 +334,17 @@ static void fuzzNetlistList(uint32_t first, uint32_t (*next)(uint32_t), uint32_t
     }
 }
 
+/* Walks down a port's tree of instance ports as its destroy does: a tree
+   deeper than there are ports comes back to a port on the way down. */
+static void fuzzNetlistPortTree(uint32_t port, uint32_t used, uint32_t depth)
+{
+    fuzzNetlistId(port, used);
+    if (depth > used) abort();
+    uint32_t steps = 0;
+    for (uint32_t m = nmfPortInstPort(port); m != NM_NONE && steps++ <= used; m = nmnPortInstPort(m))
+        fuzzNetlistPortTree(m, used, depth + 1);
+}
+
 /* Walks the netlist's owner lists and texts, then creates, links, frees and compacts. */
 static void fuzzExerciseNetlist(void)
 {
@@ -343,6 +363,7 @@ static void fuzzExerciseNetlist(void)
     steps = 0;
     for (uint32_t p = b.PortFirst; p != NM_NONE && steps++ <= b.PortUsed; p = nmnPort_(p)) {
         fuzzNetlistList(nmfPortInstPort(p), nmnPortInstPort, b.PortUsed);
+        fuzzNetlistPortTree(p, b.PortUsed, 0);
         fuzzNetlistList(nmfPortProp(p), nmnPortProp, b.PropUsed);
         fuzzNetlistId(nmoNetPort(p), b.NetUsed);
     }

@@ -676,6 +676,7 @@ std::string Gen::source()
     o << "#include \"" << baseName() << ".h\"\n\n#include <cstring>\n#include <vector>\n\n#include \"dd/dddbm.h\"\n";
     if (s.life.line) o << "#include \"dd/dddbmls.h\"\n";
     if (s.unregistered || s.life.line) o << "#include \"dd/ddrutil.h\"\n";
+    if (s.unregistered && s.releaseRaises) o << "#include \"dd/ddrelease.h\"\n";
     o << "\n";
     o << "#define NF DD_STORE_NO_FIELD\n\n";
     if (s.unregistered) {
@@ -989,7 +990,9 @@ std::string Gen::source()
         o << "    for (uint16_t i = 0; i < " << mod << "ClassCount; i++) {\n";
         o << "        if (" << mod << "Classes[i]->extension) ddStoreDropExtension(" << mod << "Classes[i], " << here
           << ");\n";
-        o << "        else ddStoreFreeAll(" << mod << "Classes[i], " << here << ");\n    }\n}\n";
+        /* a store whose refused releases unwind names the release that raises */
+        o << "        else " << (s.releaseRaises ? "ddStoreFreeAllRaising(" : "ddStoreFreeAll(") << mod << "Classes[i], "
+          << here << ");\n    }\n}\n";
         return o.str();
     }
     /* registration */

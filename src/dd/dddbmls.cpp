@@ -1285,6 +1285,39 @@ static bool dbmListEnds(uint32_t head, const std::vector<uint32_t> &next, std::v
 }
 
 /*
+** The members' lists of a class that owns records of its own class (first
+** and next both of that class, lists known to end) form trees: walking
+** down from any record never comes back to a record on the way.  A walk
+** visits each record once, as the list walks do.
+*/
+static bool dbmTreesEnd(const std::vector<uint32_t> &first, const std::vector<uint32_t> &next)
+{
+    const uint32_t count = (uint32_t)first.size();
+    std::vector<uint8_t> state(count, 0);   /* 0 unseen, 1 on the way down, 2 done */
+    std::vector<std::pair<uint32_t, uint32_t>> way;   /* a record and the member to go down to next */
+    auto member = [&](uint32_t id) { return id < count ? first[id] : DBM_NONE; };
+    for (uint32_t root = 0; root < count; root++) {
+        if (state[root]) continue;
+        state[root] = 1;
+        way.push_back({root, member(root)});
+        while (!way.empty()) {
+            uint32_t m = way.back().second;
+            if (m == DBM_NONE) {
+                state[way.back().first] = 2;
+                way.pop_back();
+                continue;
+            }
+            way.back().second = m < next.size() ? next[m] : DBM_NONE;
+            if (m >= count || state[m] == 2) continue;
+            if (state[m] == 1) return false;
+            state[m] = 1;
+            way.push_back({m, member(m)});
+        }
+    }
+    return true;
+}
+
+/*
 ** Every list of the block ends: each class's free list and list of all
 ** records (a record on one of them, once), and the members' list of every
 ** owner of each relation (lists that join end where the other ends).  The
@@ -1315,6 +1348,10 @@ static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmK
             /* lists that share a tail still end: only a circle is refused */
             if (!dbmChainsEnd(k.second, (uint32_t)next->size(), DBM_NONE, [&](uint32_t i) { return (*next)[i]; }))
                 return nf;
+            /* a class that owns records of its own holds trees: no record may
+               stand below itself, or a destroy that takes the members along
+               would go round for ever */
+            if (member == rf->Obj && !dbmTreesEnd(k.second, *next)) return nf;
         }
     }
     return DBM_NONE;

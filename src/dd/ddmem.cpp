@@ -8,6 +8,7 @@
 ** the tables are not limited to 65535 entries.
 */
 #include "dd/ddmem.h"
+#include "dd/ddrelease.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -407,11 +408,19 @@ void *utRealloc(void *pointer, uint32_t count, uint16_t size, const char *file, 
     return p;
 }
 
+static const void *utRefusedFree = nullptr;
+
+void utRefuseNextFree(const void *pointer) { utRefusedFree = pointer; }
+
 int utFree(void *pointer, const char *file, uint16_t line)
 {
     uint32_t mem = utFindMem(pointer);
     utAllocCheck(file, line);
     if (mem == UT_END) utExit("utFree: Bad memory pointer in %s, line %u", file, (unsigned)line);
+    if (pointer == utRefusedFree) {
+        utRefusedFree = nullptr;
+        return 0;
+    }
     utdMem(mem);
     return mtFree(pointer) ? 1 : 0;
 }

@@ -11,9 +11,11 @@
 #include "dd/ddstore.h"
 
 #include <cstring>
+#include <string>
 
 #include "dd/dddbm.h"
 #include "dd/ddmem.h"
+#include "dd/ddrelease.h"
 #include "dd/ddrutil.h"
 
 /* Element i of an array of the given width, zero-extended. */
@@ -202,13 +204,24 @@ static bool ddStoreBound(const ddStoreClass *cls)
            dbmRoot_.Objs[cls->dbmObj].Allocated == cls->allocated;
 }
 
+/* Set while a class of a store whose refused releases unwind is released. */
+static bool ddStoreReleaseRaises = false;
+
+/* A release the utility layer refused: the end of the program, or an error
+   that unwinds for a store whose failed releases raise. */
+static void ddStoreReleaseFailed(const ddStoreClass *cls, const char *array)
+{
+    if (ddStoreReleaseRaises) utError("Free %s.%s", cls->storeName, array);
+    utExit("Free %s.%s", cls->storeName, array);
+}
+
 /* Releases every field array of an unregistered class ("Free <store>.<class>_<field>"). */
 static void ddStoreFreeArrays(ddStoreClass *cls, const char *file, uint16_t line)
 {
     for (uint16_t i = 0; i < cls->fieldCount; i++) {
         ddStoreField *f = &cls->fields[i];
         if (*f->storage && !utFree(*f->storage, file, line))
-            utExit("Free %s.%s_%s", cls->storeName, cls->name, f->name);
+            ddStoreReleaseFailed(cls, (std::string(cls->name) + "_" + f->name).c_str());
         *f->storage = nullptr;
     }
 }
@@ -444,7 +457,7 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
         for (uint16_t i = 0; i < cls->poolCount; i++) {
             ddStorePool *pl = &cls->pools[i];
             if (*pl->storage && !utFree(*pl->storage, file, line))
-                utExit("Free %s.%s%ss", cls->storeName, cls->name, pl->name);
+                ddStoreReleaseFailed(cls, (std::string(cls->name) + pl->name + "s").c_str());
             *pl->storage = nullptr;
             *pl->used = 0;
             *pl->allocated = 0;
@@ -761,4 +774,13 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
         cls->dbmObj = obj;
         dbmRoot_.Objs[obj].Store = cls;
     }
+}
+
+void ddStoreFreeAllRaising(ddStoreClass *cls, const char *file, uint16_t line)
+{
+    struct Raising {
+        Raising() { ddStoreReleaseRaises = true; }
+        ~Raising() { ddStoreReleaseRaises = false; }
+    } raising;
+    ddStoreFreeAll(cls, file, line);
 }

@@ -606,6 +606,9 @@ bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool log
                        uint8_t socketMask, uint32_t prog, uint32_t dut, uint16_t flag)
 {
     dfSetLogIpp();
+    /* signature and status data need every signature position on a column:
+       a part that cannot hold them is refused before anything is sent */
+    if ((progtype == DF_PROG_SIGNATURE || progtype == DF_PROG_STATUS) && !dfPartHoldsSignature()) return false;
     uint32_t nextBatch = DF_NONE;
     uint32_t built = dfBuildKind(progtype, firstLink, single, prog, dut, flag, &nextBatch);
     if (progtype != DF_PROG_LINKS) {

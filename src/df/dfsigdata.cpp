@@ -10,6 +10,7 @@
 #include "db/dbchecksum.h"
 #include "db/dbindex.h"
 #include "db/dbregister.h"
+#include "db/dbsym.h"
 #include "dd/ddrutil.h"
 #include "df/dfgeom.h"
 #include "df/dflegacy.h"
@@ -180,19 +181,31 @@ static uint16_t dfLastSqColumn(void)
     return last;
 }
 
-void dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit)
+bool dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit)
 {
     uint16_t ordinal = (uint16_t)((position + 7) / 8);
     *bit = position % 8 == 0 ? 8 : position % 8;
+    *column = 0;
     uint16_t last = dfLastSqColumn(), seen = 0;
     for (uint16_t c = 1; c <= last; c++) {
         if (sqFindCol(c) == sq0Col) continue;
         if (++seen == ordinal) {
             *column = c;
-            return;
+            return true;
         }
     }
-    utExit("dfSigBitColumn: signature position %u lies past the last column %u", (unsigned)position, (unsigned)last);
+    return false;
+}
+
+bool dfPartHoldsSignature(void)
+{
+    /* the first family's signature has its own layout */
+    if (dbgPartFamilyType(dbPart) == 7) return true;
+    uint16_t position = (uint16_t)(dfSilSigBitCount() - 1), column, bit;
+    if (dfSigBitColumn(position, &column, &bit)) return true;
+    utWarning("DF0637:  Part %s cannot hold its signature: position %u lies past its last column %u.",
+              dbSymText(dbgPartNameSym(dbPart)), (unsigned)position, (unsigned)dfLastSqColumn());
+    return false;
 }
 
 /*
@@ -217,6 +230,7 @@ static uint16_t dfGenSilSigRecords(const uint16_t *bits, uint16_t records)
     for (uint16_t n = 1; n < count; n++) {
         if (!bits[n]) continue;
         uint16_t column, bit;
+        /* a position past the last column has no column: refused below as one without a record */
         dfSigBitColumn(n, &column, &bit);
         uint32_t col = sqFindCol(column);
         if (col == sq0Col) utExit("DFxxxx:  col %d bit %d doesn't result in a sqColRef", column, bit);

@@ -45,8 +45,13 @@ uint16_t dfSilSigBitCount(void);
 **     the number of positions set.
 **   dfStatusCodeOfReason: the status code of the socket's Reason and the
 **     Info's OptionValue, stored in its StatusCode.
-**   dfSigBitColumn: column number and slot of a position; a position past
-**     the sequencer's last column ends the program.
+**   dfSigBitColumn: column number and slot of a position; false (column 0)
+**     for a position past the sequencer's last column.
+**   dfPartHoldsSignature: the sequencer's columns hold every position of
+**     the part's signature (the first family: always); else the warning
+**     "DF0637:  Part %s cannot hold its signature: position %u lies past its
+**     last column %u." and false, and the flow that needs the signature
+**     refuses the design before it sends anything.
 */
 bool dfSigFieldBitMap(uint8_t field, uint8_t map[DF_SIG_POSITIONS]);
 uint16_t dfSigSetFieldValue(uint8_t field, uint32_t value, uint16_t *bits);
@@ -56,7 +61,8 @@ uint16_t dfSigSetBit(uint16_t *bits, uint16_t position);
 uint16_t dfSigSetContent(uint16_t *bits);
 uint16_t dfSigSetStatus(uint16_t *bits, uint32_t dut, bool fixed, bool passed);
 uint32_t dfStatusCodeOfReason(uint32_t dut);
-void dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit);
+bool dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit);
+bool dfPartHoldsSignature(void);
 uint32_t dfSigYear(void);  /* local year minus 1990 */
 uint32_t dfSigMonth(void); /* 1 to 12 */
 uint32_t dfSigDay(void);   /* day of the month */

@@ -230,6 +230,8 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
         count = dfGenLegacySigBitsAll();
     } else if (flag == DF_SIG_READ_ALL) {
         dfSetSilSigRead(DF_SIG_NOT_READ);
+        /* a part whose columns cannot hold its signature is refused before anything is sent */
+        if (!dfPartHoldsSignature()) return false;
         count = dfGenSilSigAllOnesData();
     } else if (flag == DF_SIG_ARRAY_SECURITY) {
         utError("DF1100:  Cannot verify array security.");

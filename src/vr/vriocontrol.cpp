@@ -22,7 +22,9 @@
 #include "vr/vrsurvey.h"
 #include "vr/vrterms.h"
 
-#define VR_NET_NO_BUFFER 0x04 /* Net.Flags: the net is not to be buffered */
+/* Net.Flags: the net is not to be buffered (the bit "dont buffer" sets and the
+   optimizer's buffering tests; 4 is the request for a global clock buffer) */
+#define VR_NET_NO_BUFFER 0x02
 
 static const char *const vrIncompatiblePort = "IO control output driving incompatible port";
 
@@ -223,7 +225,7 @@ static void vrFixIOControlGate(uint16_t gate)
     vrRefreshNet(ioNet);
     vrRefreshNet(hiNet);
     dbsNetClock(hiNet, 2);
-    dbsNetFlags(ioNet, (uint8_t)(dbgNetFlags(ioNet) | VR_NET_NO_BUFFER));
+    dbsNetFlags(ioNet, (uint16_t)(dbgNetFlags(ioNet) | VR_NET_NO_BUFFER));
     if (vrCountTerms(ioNet) > 1 && vrCountTerms(hiNet) == 1) {
         VR_CHECK(dbfNetTerm(hiNet) == oTerm, "term == dbqTermGateMport(IOCgate, dbqMportType(MPICO))");
         vrDestroyNet(hiNet);

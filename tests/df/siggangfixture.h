@@ -48,7 +48,7 @@ protected:
             sqLegacyArrays();
             legacy_ = true;
         } else {
-            for (const char *name : {"parts.dat", "FNX6A30.bin"})
+            for (const std::string &name : {std::string("parts.dat"), part + ".bin"})
                 std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
                                            std::filesystem::copy_options::overwrite_existing);
             utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);

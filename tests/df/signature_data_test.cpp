@@ -134,9 +134,11 @@ TEST_F(SigData, PositionsFallOnTheColumnsTheSequencerHolds)
         EXPECT_EQ(column, c.column) << c.position;
         EXPECT_EQ(bit, c.bit) << c.position;
     }
-    uint16_t column, bit;
-    EXPECT_UT_EXIT(dfSigBitColumn(153, &column, &bit),
-                   "dfSigBitColumn: signature position 153 lies past the last column 20");
+    /* past the last column: no column, and the program goes on */
+    uint16_t column = 7, bit = 0;
+    EXPECT_FALSE(dfSigBitColumn(153, &column, &bit));
+    EXPECT_EQ(column, 0u);
+    EXPECT_TRUE(dfSigBitColumn(152, &column, &bit));
 }
 
 TEST_F(SigData, AllOnesSignatureMakesOneRecordMoreThanItsPositions)

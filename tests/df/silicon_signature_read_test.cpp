@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "siggangfixture.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfsilsig.h"
 #include "df/dfsiglayout.h"
@@ -160,6 +161,26 @@ TEST_F(SilSigRead, RefusedKinds)
     EXPECT_UT_ERROR(dfReadSilSig(1, 5), "DF1101:  Unknown flag 0x5.");
     EXPECT_EQ(countOf("verify"), 0u) << "refused before anything is sent";
     EXPECT_UT_ERROR(recordFlexibilityBitVerifyResult(2), "recordFlexibilityBitVerifyResult: Bad flag 0x2");
+}
+
+/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
+   and its writes are refused with the message before anything is sent. */
+TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
+{
+    usePart("FNX6A10");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    gsClearTrace(sim);
+    const char *refusal = "DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.";
+    testClearMessages();
+    EXPECT_FALSE(dfReadSilSig(0, DF_SIG_READ_ALL));
+    EXPECT_EQ(testLastMessage(), refusal);
+    for (uint32_t kind : {DF_PROG_SIGNATURE, DF_PROG_STATUS}) {
+        testClearMessages();
+        EXPECT_FALSE(dfProgramLinkLoop(DF_NONE, 0, false, false, kind, 0x1, dfGetProgByIndex(0),
+                                       dfGetDutByIndex(0, 0), 0));
+        EXPECT_EQ(testLastMessage(), refusal);
+    }
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
 }
 
 TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)

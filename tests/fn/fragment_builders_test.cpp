@@ -386,8 +386,18 @@ TEST_F(FragmentBuilders, RandomLogicGatesEvaluateAsTheCellModelSays)
 
 TEST_F(FragmentBuilders, LoadedDesignInTheMapperLibraryEvaluatesAsDrawn)
 {
+    testClearMessages();
     ASSERT_EQ(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/fn/fnx7m04_logic.chp").c_str()), 5)
         << testLastMessage();
+    /* the pads stand on the IO cells their pins are bonded to, without a warning */
+    for (const TestMessage &m : testMessages()) EXPECT_NE(m.type, utMessageWarning) << m.text;
+    const std::pair<const char *, const char *> pads[] = {
+        {"pa", "IO1"}, {"pb", "IO2"}, {"pc", "IO3"}, {"pclk", "IO6"}, {"po", "IO4"}};
+    for (const auto &[gate, cell] : pads) {
+        uint16_t at = dboCellGate(dbqGateName(gate));
+        ASSERT_NE(at, db0Cell) << gate;
+        EXPECT_STREQ(dbSymText(dbgCellNameSym(at)), cell) << gate;
+    }
     setUpNetlist();
     uint16_t logic = dbqMcellName("LOGIC");
     for (uint16_t g = dbfUsedGate(); g != db0Gate; g = dbnUsedGate(g))

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "dd/ddmem.h"
+#include "dd/ddrelease.h"
 #include "l1/l1.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -126,6 +132,60 @@ TEST_F(L1Store, StartReleasesAStartedStoreAndFreeAllZeroesTheCounts)
     for (uint16_t i = 0; i < l1DdrClassCount; i++) {
         EXPECT_EQ(*l1DdrClasses[i]->used, 0u);
         EXPECT_EQ(*l1DdrClasses[i]->allocated, 0u);
+    }
+    l1StartRecords();
+}
+
+/* A release the utility layer refuses is an error the caller's frame
+   receives: the classes released before it stay released, the class of the
+   refused array and every later one keep their arrays and counts, and the
+   next release takes all that is left. */
+TEST_F(L1Store, RefusedReleaseRaisesToTheCallersFrameWithTheStoreIntact)
+{
+    struct Case {
+        const char *cls, *array;
+        bool pool;
+        const char *message;
+    } cases[] = {
+        {"Net", "fSym", false, "Free l1PT_.Net_fSym"},
+        {"Entry", "Key", true, "Free l1PT_.EntryKeys"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        l1FreeAll();
+        uint32_t blocks = utMemCount();
+        l1StartRecords();
+        l1CreateArray(4);
+        l1CreateEntry(3);
+        l1CreateNet();
+        l1CreatePort();
+        l1CreateTrail();
+        uint16_t at = l1DdrClassCount;
+        void **refused = nullptr;
+        std::vector<uint32_t> used;
+        for (uint16_t i = 0; i < l1DdrClassCount; i++) {
+            const ddStoreClass *cls = l1DdrClasses[i];
+            used.push_back(*cls->used);
+            if (std::string(cls->name) != c.cls) continue;
+            at = i;
+            if (c.pool)
+                for (uint16_t k = 0; k < cls->poolCount; k++)
+                    if (std::string(cls->pools[k].name) == c.array) refused = cls->pools[k].storage;
+            if (!c.pool)
+                for (uint16_t k = 0; k < cls->fieldCount; k++)
+                    if (std::string(cls->fields[k].name) == c.array) refused = cls->fields[k].storage;
+        }
+        ASSERT_NE(refused, nullptr);
+        void *held = *refused;
+        ASSERT_NE(held, nullptr);
+        utRefuseNextFree(held);
+        EXPECT_UT_ERROR(l1FreeAll(), c.message);
+        EXPECT_EQ(*refused, held);
+        for (uint16_t i = 0; i < l1DdrClassCount; i++)
+            EXPECT_EQ(*l1DdrClasses[i]->used, i < at ? 0u : used[i]) << l1DdrClasses[i]->name;
+        EXPECT_GT(utMemCount(), blocks);
+        l1FreeAll();
+        EXPECT_EQ(utMemCount(), blocks);
     }
     l1StartRecords();
 }

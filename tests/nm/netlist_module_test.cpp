@@ -176,6 +176,12 @@ TEST_F(NmRecords, DamagedFileIsRefusedAndLeavesTheRecordsAsTheyWere)
          "DBM0906: Field Sym of Net in the module data block of Netlist points past the records of Sym"},
         {"a library's cells in a ring", [](const NmTwoCells &t) { nmCell_nLibCell[t.leaf] = t.top; },
          "DBM0907: List nLibCell of Cell in the module data block of Netlist does not end"},
+        /* each list ends, but the tree of instance ports comes back to where it began */
+        {"a port among its own instance ports", [](const NmTwoCells &t) { nmPort_fInstPort[t.in] = t.in; },
+         "DBM0907: List nPortInstPort of Port in the module data block of Netlist does not end"},
+        {"an instance port whose instance ports hold its definition",
+         [](const NmTwoCells &t) { nmPort_fInstPort[t.u1a] = t.a; },
+         "DBM0907: List nPortInstPort of Port in the module data block of Netlist does not end"},
         {"a property's characters past the pool",
          [](const NmTwoCells &) {
              uint32_t list = nmNewPropList(1, 1, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/dbtables.h"
+#include "vr/vrgclkbuf.h"
 #include "vr/vriocontrol.h"
 
 namespace {
@@ -74,7 +75,10 @@ TEST_F(IOControl, PlacedControlKeepsAsManyUnplacedPadsAsItsBankHolds)
     EXPECT_EQ(kept, 3u);
     EXPECT_TRUE(onNet(foreign, h));
     EXPECT_EQ(dbgNetClock(h), 2u);
-    EXPECT_NE(dbgNetFlags(k) & 0x04, 0);
+    /* the control net is not to be buffered (bit 2), which is no request for
+       a global clock buffer (bit 4) */
+    EXPECT_EQ(dbgNetFlags(k) & 0x02, 0x02);
+    EXPECT_EQ(dbgNetFlags(k) & VR_NETFLAG_USE_NETWORK, 0);
     EXPECT_EQ(vrNumFatal, 0u);
 }
 

@@ -224,6 +224,8 @@ void statement(Reader &r, const std::vector<std::string> &w)
                 i++;
             } else if (w[i] == "unregistered") {
                 s.unregistered = true;
+            } else if (w[i] == "raising") {
+                s.releaseRaises = true;
             } else {
                 r.error("bad module option \"" + w[i] + "\"");
                 return;

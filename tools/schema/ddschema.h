@@ -280,6 +280,7 @@ struct Schema {
     bool pluralFreeAll = false; /* "verbs long plural": the free-all keeps the short form's <p>FreeAll<C>s */
     bool storeVerbs = false; /* "verbs store": Create/Free/Destroy/Insert/Remove/Realloc names */
     bool unregistered = false; /* a transient store: not in the dictionary, never saved */
+    bool releaseRaises = false; /* "module ... unregistered raising": a failed release is an error that unwinds */
     bool growExact = false; /* "default ... exact": growth by the percentage without the added one */
     bool createNextFirst = false; /* "verbs store nextfirst": create takes the next unused id first */
     std::vector<Typedef> typedefs;
