@@ -310,13 +310,12 @@ TEST_F(PrePackNetlister, WrittenNetlistWhole)
     wired("k", "CLOCK", {{"IP", GND}, {"IZ", LIVE}});
     ASSERT_EQ(run(), 0);
     /* pads on a real net give the top block its ports (v on VCC and k on GND none); every design
-       net has its netlist net, the constants marked; then the fragments of the gates */
+       net has its netlist net, the constants marked; then the fragments of the gates, b's unwired
+       I1 and I2 on their tie-offs (VCC, GND) */
     EXPECT_EQ(netlistText(netlist),
               "block FNX7M04 type 0\n"
               "port i_IP dir 1 type 0\n"
               "port b_IP dir 3 type 0\n"
-              "net nl9\n"
-              "net nl8\n"
               "net k_IZ\n"
               "net i_IZ\n"
               "net i_IP\n"
@@ -338,8 +337,8 @@ TEST_F(PrePackNetlister, WrittenNetlistWhole)
               "  27 b_IP\n"
               "  28 b_IZ\n"
               "inst FRAG_BP of b\n"
-              "  31 nl8\n"
-              "  32 nl9\n"
+              "  31 VCC\n"
+              "  32 GND\n"
               "  33 GND\n"
               "  34 b_IP\n");
 }
