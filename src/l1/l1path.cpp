@@ -11,6 +11,7 @@
 #include "l1/l1db.h"
 #include "l1/l1speed.h"
 #include "lr/lrpath.h"
+#include "lr/lrwalk.h"
 
 uint32_t l1MaxPathDelay;
 
@@ -29,23 +30,13 @@ uint16_t l1TrailDelay(uint32_t fromType, uint32_t toType)
 
 static bool l1IsConstNet(uint32_t net) { return net == l1VccNet || net == l1GndNet; }
 
-/* A direction over the trails.  Back (arrival) walks the trails entering a
-   port towards the start points; forward (departure) walks the trails
-   leaving it towards the stop points.  value is the port's time of the
-   direction: its arrival backward, its departure forward. */
-struct l1Walk {
-    uint32_t (*first)(uint32_t port);
-    uint32_t (*next)(uint32_t trail);
-    uint32_t (*far)(uint32_t trail); /* the trail's port away from the walk's port */
-    uint8_t (*end)(uint32_t port);   /* a port the walk does not pass */
-    int32_t (*value)(uint32_t port);
-    void (*setValue)(uint32_t port, int32_t value);
-};
+/* The walks' directions; the graph gives no fixed times. */
+using l1Walk = lrTrailWalk<uint8_t, int32_t>;
 
 static const l1Walk l1Back = {l1fPortPreTrail, l1nPortPreTrail, l1oPrePortPostTrail,
-                              l1gPortIsStartPoint, l1gPortArrival, l1sPortArrival};
+                              l1gPortIsStartPoint, l1gPortArrival, l1sPortArrival, nullptr};
 static const l1Walk l1Forward = {l1fPortPostTrail, l1nPortPostTrail, l1oPostPortPreTrail,
-                                 l1gPortIsStopPoint, l1gPortDeparture, l1sPortDeparture};
+                                 l1gPortIsStopPoint, l1gPortDeparture, l1sPortDeparture, nullptr};
 
 /* ------------------------------------------------------------ path points */
 

@@ -24,6 +24,7 @@
 #include "lr/lrmports.h"
 #include "lr/lrnetwork.h"
 #include "lr/lrportequ.h"
+#include "lr/lrwalk.h"
 
 float lrCriticalDelay = 0.0f;
 float lrCriticalDelayCopy = 0.0f;
@@ -41,25 +42,13 @@ static bool lrtConstantNet(uint32_t net) { return net == lrGndNet || net == lrVc
 
 static void lrSetPortFlag(uint32_t port, uint8_t flag) { lrsPortFlags(port, (uint8_t)(lrgPortFlags(port) | flag)); }
 
-/* A direction over the arcs.  Back (arrival) walks the arcs entering a port
-   towards the start points; forward (departure) walks the arcs leaving it
-   towards the end points.  value is the port's time of the direction: its
-   arrival backward, its departure forward; fixed tells that the port's
-   time of the direction is given and kept. */
-struct lrWalk {
-    uint32_t (*first)(uint32_t port);
-    uint32_t (*next)(uint32_t trail);
-    uint32_t (*far)(uint32_t trail); /* the arc's port away from the walk's port */
-    bool (*end)(uint32_t port);      /* a port the walk does not pass */
-    bool (*fixed)(uint32_t port);
-    float (*value)(uint32_t port);
-    void (*setValue)(uint32_t port, float value);
-};
+/* The walks' directions over the arcs. */
+using lrWalk = lrTrailWalk<bool, float>;
 
 static const lrWalk lrBack = {lrfPortPreTrail, lrnPortPreTrail, lroPrePortPostTrail, lrtPortStartPoint,
-                              lrtPortArrivalFixed, lrgPortArrival, lrsPortArrival};
+                              lrgPortArrival, lrsPortArrival, lrtPortArrivalFixed};
 static const lrWalk lrForward = {lrfPortPostTrail, lrnPortPostTrail, lroPostPortPreTrail, lrtPortEndPoint,
-                                 lrtPortDepartureFixed, lrgPortDeparture, lrsPortDeparture};
+                                 lrgPortDeparture, lrsPortDeparture, lrtPortDepartureFixed};
 
 /* The indexed master port of a type, none when the part has none. */
 static uint16_t lrqIndexedMport(uint32_t type)

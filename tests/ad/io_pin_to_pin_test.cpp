@@ -44,6 +44,15 @@ protected:
         clock = userClock(r.clk, 10.0f);
         dbsClockSetup(clock, setup);
     }
+    /* A pin-to-pin constraint of 5.0 from the pad's net to the net given. */
+    uint16_t pinToPin(uint32_t destNet)
+    {
+        uint16_t k = dbcPinToPinConst();
+        dbsPinToPinConstoSourceNet(k, r.in1);
+        dbsPinToPinConstoDestNet(k, destNet);
+        dbsPinToPinConstValue(k, 5.0f);
+        return k;
+    }
 };
 
 } // namespace
@@ -76,10 +85,7 @@ TEST_F(IoPinToPin, SetupAndClockToOutOfZeroSetNoPadTimes)
 TEST_F(IoPinToPin, UnreachableDestinationLeavesObjectsOnTheSourcePortsOnly)
 {
     build(-1.0f);
-    uint16_t k = dbcPinToPinConst();
-    dbsPinToPinConstoSourceNet(k, r.in1);
-    dbsPinToPinConstoDestNet(k, r.gclk);
-    dbsPinToPinConstValue(k, 5.0f);
+    uint16_t k = pinToPin(r.gclk);
     adInitConstraints();
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
         EXPECT_EQ(adHasP2PObj(p, k), p == pad) << p;
@@ -101,10 +107,7 @@ TEST_F(IoPinToPin, UnreachableDestinationLeavesObjectsOnTheSourcePortsOnly)
 TEST_F(IoPinToPin, PinToPinTimesRunForwardFromThePadAndBackFromTheDestinationNet)
 {
     build(-1.0f);
-    uint16_t k = dbcPinToPinConst();
-    dbsPinToPinConstoSourceNet(k, r.in1);
-    dbsPinToPinConstoDestNet(k, r.q);
-    dbsPinToPinConstValue(k, 5.0f);
+    uint16_t k = pinToPin(r.q);
     adInitConstraints();
     /* trail delays that tell every sum apart */
     adsTrailDelay(arc(pad, padOut), 0.5f);
