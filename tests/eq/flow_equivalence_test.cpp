@@ -77,26 +77,13 @@ struct EqWaiting {
     const char *design, *flow, *waitsFor;
 };
 const EqWaiting waitingForFlowFaults[] = {
-    {"frozen_gate", "*", "a frozen gate keeps its driver: net y has no driver after the write-back"},
-    {"fnx7m04_4_gates_seed_1", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_4_gates_seed_1", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_5_gates_seed_7", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_5_gates_seed_7", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_6_gates_seed_4", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_6_gates_seed_4", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m48_20_gates_seed_2", "mapper and re-optimizer Level 1", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m48_20_gates_seed_2", "mapper and re-optimizer Level 2", "no pad input floats: net po0-I2_ has no driver"},
-    {"fnx7m04_4_gates_seed_1", "Torbel 2 packer",
-     "the packer builds its network on parts without bundles: \"Assertion failed in file lr\\lrbuild on line 315: "
-     "dbtBundExists(bund)\""},
-    {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
-    {"fnx7m04_6_gates_seed_4", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
-    {"fnx7m48_20_gates_seed_2", "Torbel 2 packer", "the packer builds its network on parts without bundles"},
-    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "a design too big for its part fails the call (\"lr: writeCell: no more BIDIR cells\")"},
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer",
+     "a design too big for its part fails the call: the packer's write-back still ends the program "
+     "(\"lr: writeCell: no more BIDIR cells\")"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1",
-     "a design too big for its part fails the call (\"writeCell: no more cells\")"},
+     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2",
-     "a design too big for its part fails the call (\"writeCell: no more cells\")"},
+     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
 };
 
 /*
@@ -123,6 +110,9 @@ const EqWaiting withoutAVerdict[] = {
     {"random_20_gates_seed_5", "speed t2Level 1", "ff:n16.d and pad:po0.out differ"},
     {"random_20_gates_seed_5", "speed t2Level 2", "ff:n16.d and pad:po0.out differ"},
     {"random_30_gates_seed_9", "*", "ff:n20.d differs (and pad:po0.out at t2Level 1 and 2)"},
+    {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "pad:po1.out differs after the packer"},
+    {"fnx7m48_20_gates_seed_2", "Torbel 2 packer",
+     "loops without a flip-flop through the packed cells, and pad:po3.out differs"},
 };
 
 const char *listed(const EqWaiting *table, size_t count, const std::string &design, const std::string &flow)
