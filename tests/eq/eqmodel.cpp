@@ -207,9 +207,9 @@ private:
                                                           "QR", "QS"};
                 if (high.count(name)) s.kind = EqSource::One;
                 if (low.count(name)) s.kind = EqSource::Zero;
-                /* an open select holds its mux on the first pair, as the library's gates tie it */
+                /* an open select reads 1: with its partner open too the mux follows its cell's AND gate */
                 static const std::set<std::string> selects = {"OP", "OS", "MP", "MS", "NP", "NS"};
-                if (selects.count(name)) s.kind = EqSource::Zero;
+                if (selects.count(name)) s.kind = EqSource::One;
             }
             /* an open pad drives nothing; its data inputs read what leaves the other one's value alone */
             if (in.mcell == "BIDIR") {

@@ -11,9 +11,10 @@
 ** master port without a net takes its tie-off (the terminal's, then the
 ** master port's); an open input of a logic cell reads its neutral value
 ** (1 on A1, A3, A5, F1, F3, F5, B1, C1, D1, E1; 0 on their partners, QR
-** and QS; 0 on the selects OP, OS, MP, MS, NP, NS, holding each mux on
-** its first pair, as the library's gates tie them), the value with which
-** its gate's function is the gate's own,
+** and QS), the value with which its gate's function is the gate's own; an
+** open select OP, OS, MP, MS, NP or NS reads 1, as the cell's function
+** reads an absent select: with both selects of a mux open the mux follows
+** its cell's AND gate (O by A, M and N by F),
 ** and an open input of a bidirectional pad likewise (1 on I1, 0 on I2 and
 ** IE: an open enable drives nothing) and of a pad's register (0 on IR,
 ** 1 on IQE); any other open input is a free variable named after its cell instance

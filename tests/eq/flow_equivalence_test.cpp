@@ -94,22 +94,7 @@ const EqWaiting waitingForFlowFaults[] = {
 ** runs them) until the cause is found.
 */
 const EqWaiting withoutAVerdict[] = {
-    {"and_tree", "size t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
-    {"and_tree", "speed t2Level 0", "pad:py.out differs: a cell with A, F and every select open"},
-    {"and_tree", "speed t2Level 1", "pad:py.out differs: a cell with the M and N selects open"},
-    {"and_tree", "speed t2Level 2", "pad:py.out differs: a cell with the M and N selects open"},
-    {"pad_flip_flops", "size t2Level 0", "ff:q4.d differs"},
-    {"pad_flip_flops", "speed t2Level 0", "ff:q4.d differs"},
     {"loop", "*", "a loop without a flip-flop, which the model does not cut"},
-    {"random_12_gates_seed_3", "size t2Level 1", "pad:po0.out and pad:po2.out differ"},
-    {"random_12_gates_seed_3", "size t2Level 2", "pad:po0.out and pad:po2.out differ"},
-    {"random_12_gates_seed_3", "speed t2Level 1", "pad:po0.out and pad:po2.out differ"},
-    {"random_12_gates_seed_3", "speed t2Level 2", "pad:po0.out and pad:po2.out differ"},
-    {"random_20_gates_seed_5", "size t2Level 1", "ff:n16.d and pad:po0.out differ"},
-    {"random_20_gates_seed_5", "size t2Level 2", "ff:n16.d and pad:po0.out differ"},
-    {"random_20_gates_seed_5", "speed t2Level 1", "ff:n16.d and pad:po0.out differ"},
-    {"random_20_gates_seed_5", "speed t2Level 2", "ff:n16.d and pad:po0.out differ"},
-    {"random_30_gates_seed_9", "*", "ff:n20.d differs (and pad:po0.out at t2Level 1 and 2)"},
     {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "pad:po1.out differs after the packer"},
     {"fnx7m48_20_gates_seed_2", "Torbel 2 packer",
      "loops without a flip-flop through the packed cells, and pad:po3.out differs"},
