@@ -133,8 +133,8 @@ private:
     uint32_t family_ = 0, vcc_ = 0, gnd_ = 0;
     std::map<uint32_t, std::pair<size_t, std::string>> drivers_;
     std::map<uint32_t, std::string> netSignals_;
+    std::set<uint32_t> busyNets_, cutNets_;
     std::map<std::pair<size_t, std::string>, std::string> outSignals_;
-    std::set<std::pair<size_t, std::string>> busy_;
     std::deque<std::pair<size_t, std::string>> flipFlops_;
     std::set<std::string> seenFlipFlops_;
     std::ostringstream body_;
@@ -243,14 +243,25 @@ private:
     {
         auto known = netSignals_.find(n);
         if (known != netSignals_.end()) return known->second;
+        /* a net met again while its own driver is being read closes a loop without a flip-flop: the
+           loop is cut there, the net read as the pseudo-input cut:<net> and its driver's function, in
+           terms of that input, compared as the output cut:<net>.d */
+        if (busyNets_.count(n)) {
+            cutNets_.insert(n);
+            side_.cuts.insert("cut:" + netName(n));
+            return input("cut:" + netName(n));
+        }
         auto d = drivers_.find(n);
         std::string signal;
         if (d == drivers_.end()) {
             problem("net " + netName(n) + " has no driver");
             signal = input("float:" + netName(n));
         } else {
+            busyNets_.insert(n);
             signal = out(d->second.first, d->second.second);
+            busyNets_.erase(n);
         }
+        if (cutNets_.count(n)) output("cut:" + netName(n) + ".d", signal);
         netSignals_[n] = signal;
         return signal;
     }
@@ -260,12 +271,8 @@ private:
         auto key = std::make_pair(i, name);
         auto known = outSignals_.find(key);
         if (known != outSignals_.end()) return known->second;
-        if (!busy_.insert(key).second) {
-            problem("a loop without a flip-flop runs through " + insts_[i].name + "." + name);
-            return input("loop:" + insts_[i].name + "." + name);
-        }
+        /* no loop closes inside a cell: every loop runs through a net, where it is cut */
         std::string s = evaluate(i, name);
-        busy_.erase(key);
         outSignals_[key] = s;
         return s;
     }
@@ -441,14 +448,24 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
     EqVerdict v;
     for (const std::string &p : before.problems) v.differences.push_back("before: " + p);
     for (const std::string &p : after.problems) v.differences.push_back("after: " + p);
+    /* a loop cut at the same net on both sides is compared at the cut: the net's pseudo-input on both
+       sides and its driver's function as an output; a cut that only one side made is joined again
+       there, so that the checker sees that side's loop unless a shared cut breaks it */
+    std::set<std::string> oneSided;
+    for (const std::string &c : before.cuts)
+        if (!after.cuts.count(c)) oneSided.insert(c);
+    for (const std::string &c : after.cuts)
+        if (!before.cuts.count(c)) oneSided.insert(c);
     std::set<std::string> both, inputs = before.inputs;
     inputs.insert(after.inputs.begin(), after.inputs.end());
+    for (const std::string &c : oneSided) inputs.erase(c);
     for (const std::string &o : before.outputs) {
         if (after.outputs.count(o)) both.insert(o);
-        else v.differences.push_back("output " + o + " only before");
+        else if (!oneSided.count(o.substr(0, o.size() - 2))) v.differences.push_back("output " + o + " only before");
     }
     for (const std::string &o : after.outputs)
-        if (!before.outputs.count(o)) v.differences.push_back("output " + o + " only after");
+        if (!before.outputs.count(o) && !oneSided.count(o.substr(0, o.size() - 2)))
+            v.differences.push_back("output " + o + " only after");
     /* each side with every input of both and the outputs both have */
     auto write = [&](const EqSide &side, const std::string &path) {
         std::string body = side.blif.substr(side.blif.find('\n', side.blif.find(".outputs")) + 1);
@@ -466,6 +483,8 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
             for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
                 text.replace(at, from.size(), " dropped." + blifName(o) + "\n");
         }
+        for (const std::string &c : side.cuts)
+            if (oneSided.count(c)) text += ".names dropped." + blifName(c + ".d") + " " + blifName(c) + "\n1 1\n";
         f << text << ".end\n";
     };
     std::string a = folder + "/before.blif", b = folder + "/after.blif";
@@ -486,5 +505,9 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
         v.ran = true;
         v.equivalent = true;
     }
+    if (!v.ran)
+        for (const std::string &c : oneSided)
+            v.differences.push_back("a loop without a flip-flop is cut at " + c.substr(4) + " on " +
+                                    (before.cuts.count(c) ? "the side before" : "the side after") + " only");
     return v;
 }

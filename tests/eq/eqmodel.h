@@ -40,6 +40,12 @@
 ** outputs (each flip-flop keyed by the name of its output net) and the
 ** open inputs.  A net that is read and that nothing drives, two drivers
 ** of one net and an unmodelled driver are problems of the side, listed.
+** A loop without a flip-flop is cut at the net where the walk from the
+** outputs meets it again: the net is read as the input cut:<net>, and its
+** driver's function, in terms of that input, is the output cut:<net>.d.
+** Two sides that cut their loops at the same nets are compared there; a
+** net only one side cut is joined again on that side for the comparison,
+** so that a loop the other side lacks leaves the checker without a verdict.
 */
 #ifndef TESTS_EQ_EQMODEL_H
 #define TESTS_EQ_EQMODEL_H
@@ -54,6 +60,7 @@ struct EqSide {
     std::string blif;                        /* the model, POs and PIs named as below */
     std::set<std::string> inputs;            /* "pad:<pad>", "ff:<net>", "open:<instance>.<port>" */
     std::set<std::string> outputs;           /* "pad:<pad>.en", "pad:<pad>.out", "ff:<net>.d" ... */
+    std::set<std::string> cuts;              /* "cut:<net>": the nets where loops without a flip-flop are cut */
     std::vector<std::string> problems;       /* "net y has no driver" ... */
 };
 

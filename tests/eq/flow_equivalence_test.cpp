@@ -94,7 +94,6 @@ const EqWaiting waitingForFlowFaults[] = {
 ** runs them) until the cause is found.
 */
 const EqWaiting withoutAVerdict[] = {
-    {"loop", "*", "a loop without a flip-flop, which the model does not cut"},
     {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "pad:po1.out differs after the packer"},
     {"fnx7m48_20_gates_seed_2", "Torbel 2 packer",
      "loops without a flip-flop through the packed cells, and pad:po3.out differs"},
