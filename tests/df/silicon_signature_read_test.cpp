@@ -14,6 +14,9 @@
 #include "df/dfquery.h"
 #include "df/dfsilsig.h"
 #include "df/dfsiglayout.h"
+#include "df/dfsigdata.h"
+#include "sq/sqquery.h"
+#include "sqsequencer.h"
 
 using SilSigRead = SigGang;
 
@@ -181,6 +184,53 @@ TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
         EXPECT_EQ(testLastMessage(), refusal);
     }
     EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+}
+
+/* The signature's read and writes, refused with the message before anything is sent. */
+static void expectSignatureRefused(const std::string &refusal)
+{
+    testClearMessages();
+    EXPECT_FALSE(dfReadSilSig(0, DF_SIG_READ_ALL));
+    EXPECT_EQ(testLastMessage(), refusal);
+    for (uint32_t kind : {DF_PROG_SIGNATURE, DF_PROG_STATUS}) {
+        testClearMessages();
+        EXPECT_FALSE(dfProgramLinkLoop(DF_NONE, 0, false, false, kind, 0x1, dfGetProgByIndex(0),
+                                       dfGetDutByIndex(0, 0), 0));
+        EXPECT_EQ(testLastMessage(), refusal);
+    }
+}
+
+/* FNX6A30's architecture made short of its signature in memory: a Col past
+   the part's last logic-cell column cannot be programmed, and a column slot
+   without its signature bit cannot hold its position. */
+TEST_F(SilSigRead, ColumnsPastThePartOrWithoutASlotsBitAreRefused)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 4)}, {0x1});
+    gsClearTrace(sim);
+
+    {
+        SCOPED_TRACE("column past the part");
+        dbsPartNumLCol(dbPart, 19); /* column 20's Col lies past the part */
+        expectSignatureRefused(
+            "DF0637:  Part FNX6A30 cannot hold its signature: position 160 lies past its last column 19.");
+        dbsPartNumLCol(dbPart, 20);
+    }
+
+    {
+        SCOPED_TRACE("slot without its bit");
+        uint32_t col = sqFindCol(3);
+        ASSERT_NE(col, sq0Col);
+        uint32_t &slot = sqColSigbits[sqCol_fxSigbit_[col] + 5];
+        uint32_t held = slot;
+        slot = sq0Sigbit; /* position 21: column 3, slot 5 */
+        expectSignatureRefused("DF0638:  Part FNX6A30 cannot hold its signature: column 3 has no signature bit in "
+                               "slot 5 for position 21.");
+        slot = held;
+    }
+
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    EXPECT_TRUE(dfPartHoldsSignature()) << "the whole architecture holds it";
 }
 
 TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)
