@@ -22,6 +22,7 @@
 #include "df/dfreset.h"
 #include "df/dfsiglayout.h"
 #include "sq/sqbits.h"
+#include "sq/sqlegacy.h"
 #include "sq/sqquery.h"
 #include "sq/sqsigbits.h"
 #include "sqsequencer.h"
@@ -218,9 +219,14 @@ static uint32_t dfColSlotSigbit(uint16_t column, uint16_t slot)
 
 bool dfPartHoldsSignature(void)
 {
-    /* the first family's signature has its own layout */
-    if (dbgPartFamilyType(dbPart) == 7) return true;
     const char *part = dbSymText(dbgPartNameSym(dbPart));
+    if (dbgPartFamilyType(dbPart) == 7) {
+        /* the first family's positions lie on its signature tracks, position n on the n-th */
+        if (sqLegacy.NumSigs >= DF_LEGACY_SIG_BITS) return true;
+        utWarning("DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u.",
+                  part, (unsigned)(sqLegacy.NumSigs + 1), (unsigned)sqLegacy.NumSigs);
+        return false;
+    }
     uint16_t count = dfSilSigBitCount(), column, bit;
     /* the columns are taken in order: when the last position has one, every position has */
     uint16_t position = (uint16_t)(count - 1);

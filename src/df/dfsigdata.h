@@ -50,11 +50,13 @@ uint16_t dfSilSigBitCount(void);
 **     that lies within the part's logic-cell columns.
 **   dfPartHoldsSignature: the sequencer's columns hold every position of
 **     the part's signature, each on a slot with its gate and drain bits
-**     (the first family: always); else false with a warning, for the last
-**     position
+**     (the first family: its signature tracks, one a position); else false
+**     with a warning, for the last position
 **       "DF0637:  Part %s cannot hold its signature: position %u lies past its last column %u."
 **     or for the first position without its bit
 **       "DF0638:  Part %s cannot hold its signature: column %u has no signature bit in slot %u for position %u."
+**     or on the first family for the first position without its track
+**       "DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u."
 **     and the flow or LOF save that needs the signature refuses the design
 **     before it sends or writes anything.
 */

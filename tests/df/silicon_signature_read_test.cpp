@@ -166,26 +166,6 @@ TEST_F(SilSigRead, RefusedKinds)
     EXPECT_UT_ERROR(recordFlexibilityBitVerifyResult(2), "recordFlexibilityBitVerifyResult: Bad flag 0x2");
 }
 
-/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
-   and its writes are refused with the message before anything is sent. */
-TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
-{
-    usePart("FNX6A10");
-    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
-    gsClearTrace(sim);
-    const char *refusal = "DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.";
-    testClearMessages();
-    EXPECT_FALSE(dfReadSilSig(0, DF_SIG_READ_ALL));
-    EXPECT_EQ(testLastMessage(), refusal);
-    for (uint32_t kind : {DF_PROG_SIGNATURE, DF_PROG_STATUS}) {
-        testClearMessages();
-        EXPECT_FALSE(dfProgramLinkLoop(DF_NONE, 0, false, false, kind, 0x1, dfGetProgByIndex(0),
-                                       dfGetDutByIndex(0, 0), 0));
-        EXPECT_EQ(testLastMessage(), refusal);
-    }
-    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
-}
-
 /* The signature's read and writes, refused with the message before anything is sent. */
 static void expectSignatureRefused(const std::string &refusal)
 {
@@ -198,6 +178,17 @@ static void expectSignatureRefused(const std::string &refusal)
                                        dfGetDutByIndex(0, 0), 0));
         EXPECT_EQ(testLastMessage(), refusal);
     }
+}
+
+/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
+   and its writes are refused with the message before anything is sent. */
+TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
+{
+    usePart("FNX6A10");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    gsClearTrace(sim);
+    expectSignatureRefused("DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
 }
 
 /* FNX6A30's architecture made short of its signature in memory: a Col past
@@ -240,4 +231,20 @@ TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)
     EXPECT_UT_ERROR(dfReadSilSig(1, DF_SIG_ARRAY_SECURITY), "DF1107:  Cannot verify array security.");
     EXPECT_EQ(countOf("verify"), 1u);
     EXPECT_EQ(countOf("results"), 1u);
+}
+
+/* The first family's positions lie on its signature tracks: one track short
+   of them, the read and the writes are refused as well. */
+TEST_F(SilSigRead, FirstFamilyPartShortOfSignatureTracksIsRefused)
+{
+    usePart("FNX7B08");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    gsClearTrace(sim);
+    ASSERT_EQ(sqLegacy.NumSigs, 102u);
+    sqLegacy.NumSigs = 101;
+    expectSignatureRefused(
+        "DF0639:  Part FNX7B08 cannot hold its signature: position 102 lies past its last signature track 101.");
+    sqLegacy.NumSigs = 102;
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    EXPECT_TRUE(dfPartHoldsSignature());
 }
