@@ -9,6 +9,7 @@
 
 #include "db/dbchecksum.h"
 #include "db/dbindex.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
@@ -21,6 +22,7 @@
 #include "df/dfreset.h"
 #include "df/dfsiglayout.h"
 #include "sq/sqbits.h"
+#include "sq/sqlegacy.h"
 #include "sq/sqquery.h"
 #include "sq/sqsigbits.h"
 #include "sqsequencer.h"
@@ -172,12 +174,19 @@ uint16_t dfSigSetStatus(uint16_t *bits, uint32_t dut, bool fixed, bool passed)
     return dfSigSetFieldValue(2, status, bits);
 }
 
-/* The largest column number of the sequencer's Col records, 0 when none. */
-static uint16_t dfLastSqColumn(void)
+/*
+** The last column a signature position can lie on: the largest column
+** number of the sequencer's Col records, up to the part's logic-cell
+** columns (a Col past them has no bits resolved and no column to be
+** programmed on); 0 when none.
+*/
+static uint16_t dfLastSigColumn(void)
 {
-    uint16_t last = 0;
-    for (uint32_t col = sqSequencerBlock.ColFirst; col != sq0Col; col = sqnCol_(col))
-        if (sqgColColumn(col) > last) last = sqgColColumn(col);
+    uint16_t last = 0, columns = dbgCurrentPartValue(dbgPartNumLCol);
+    for (uint32_t col = sqSequencerBlock.ColFirst; col != sq0Col; col = sqnCol_(col)) {
+        uint16_t c = sqgColColumn(col);
+        if (c > last && c <= columns) last = c;
+    }
     return last;
 }
 
@@ -186,7 +195,7 @@ bool dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit)
     uint16_t ordinal = (uint16_t)((position + 7) / 8);
     *bit = position % 8 == 0 ? 8 : position % 8;
     *column = 0;
-    uint16_t last = dfLastSqColumn(), seen = 0;
+    uint16_t last = dfLastSigColumn(), seen = 0;
     for (uint16_t c = 1; c <= last; c++) {
         if (sqFindCol(c) == sq0Col) continue;
         if (++seen == ordinal) {
@@ -197,15 +206,44 @@ bool dfSigBitColumn(uint16_t position, uint16_t *column, uint16_t *bit)
     return false;
 }
 
+/* The signature bit of the column's slot, with its gate and drain bits; none when it lacks one. */
+static uint32_t dfColSlotSigbit(uint16_t column, uint16_t slot)
+{
+    uint32_t col = sqFindCol(column);
+    if (col == sq0Col || slot >= sqgColsSigbit_(col)) return sq0Sigbit;
+    uint32_t sig = sqxColSigbit(col, slot);
+    if (sig == sq0Sigbit || sqoEnableSbitSigbit(sig) == sq0Sbit || sqoDriverSbitSigbit(sig) == sq0Sbit)
+        return sq0Sigbit;
+    return sig;
+}
+
 bool dfPartHoldsSignature(void)
 {
-    /* the first family's signature has its own layout */
-    if (dbgPartFamilyType(dbPart) == 7) return true;
-    uint16_t position = (uint16_t)(dfSilSigBitCount() - 1), column, bit;
-    if (dfSigBitColumn(position, &column, &bit)) return true;
-    utWarning("DF0637:  Part %s cannot hold its signature: position %u lies past its last column %u.",
-              dbSymText(dbgPartNameSym(dbPart)), (unsigned)position, (unsigned)dfLastSqColumn());
-    return false;
+    const char *part = dbSymText(dbgPartNameSym(dbPart));
+    if (dbgPartFamilyType(dbPart) == 7) {
+        /* the first family's positions lie on its signature tracks, position n on the n-th */
+        if (sqLegacy.NumSigs >= DF_LEGACY_SIG_BITS) return true;
+        utWarning("DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u.",
+                  part, (unsigned)(sqLegacy.NumSigs + 1), (unsigned)sqLegacy.NumSigs);
+        return false;
+    }
+    uint16_t count = dfSilSigBitCount(), column, bit;
+    /* the columns are taken in order: when the last position has one, every position has */
+    uint16_t position = (uint16_t)(count - 1);
+    if (!dfSigBitColumn(position, &column, &bit)) {
+        utWarning("DF0637:  Part %s cannot hold its signature: position %u lies past its last column %u.", part,
+                  (unsigned)position, (unsigned)dfLastSigColumn());
+        return false;
+    }
+    for (position = 1; position < count; position++) {
+        dfSigBitColumn(position, &column, &bit);
+        if (dfColSlotSigbit(column, bit) != sq0Sigbit) continue;
+        utWarning("DF0638:  Part %s cannot hold its signature: column %u has no signature bit in slot %u for "
+                  "position %u.",
+                  part, (unsigned)column, (unsigned)bit, (unsigned)position);
+        return false;
+    }
+    return true;
 }
 
 /*

@@ -46,12 +46,19 @@ uint16_t dfSilSigBitCount(void);
 **   dfStatusCodeOfReason: the status code of the socket's Reason and the
 **     Info's OptionValue, stored in its StatusCode.
 **   dfSigBitColumn: column number and slot of a position; false (column 0)
-**     for a position past the sequencer's last column.
+**     for a position past the last column, the sequencer's last column
+**     that lies within the part's logic-cell columns.
 **   dfPartHoldsSignature: the sequencer's columns hold every position of
-**     the part's signature (the first family: always); else the warning
-**     "DF0637:  Part %s cannot hold its signature: position %u lies past its
-**     last column %u." and false, and the flow that needs the signature
-**     refuses the design before it sends anything.
+**     the part's signature, each on a slot with its gate and drain bits
+**     (the first family: its signature tracks, one a position); else false
+**     with a warning, for the last position
+**       "DF0637:  Part %s cannot hold its signature: position %u lies past its last column %u."
+**     or for the first position without its bit
+**       "DF0638:  Part %s cannot hold its signature: column %u has no signature bit in slot %u for position %u."
+**     or on the first family for the first position without its track
+**       "DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u."
+**     and the flow or LOF save that needs the signature refuses the design
+**     before it sends or writes anything.
 */
 bool dfSigFieldBitMap(uint8_t field, uint8_t map[DF_SIG_POSITIONS]);
 uint16_t dfSigSetFieldValue(uint8_t field, uint32_t value, uint16_t *bits);

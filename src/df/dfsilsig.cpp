@@ -227,6 +227,8 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
     uint16_t count = 0;
     if (firstFamily) {
         dfSetSilSigRead(DF_SIG_NOT_READ);
+        /* a part whose signature tracks cannot hold its signature is refused before anything is sent */
+        if (!dfPartHoldsSignature()) return false;
         count = dfGenLegacySigBitsAll();
     } else if (flag == DF_SIG_READ_ALL) {
         dfSetSilSigRead(DF_SIG_NOT_READ);

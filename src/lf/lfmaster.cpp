@@ -96,6 +96,7 @@ bool lfSaveMasterLof(const char *fileName)
 {
     lfMasterGuard guard;
     guard.initialised = lfBeginSave(false);
+    lfRefuseUnheldSignature();
     hkEndWait();
     int32_t perFile = utIniGetInt(lfSection(), LF_INI_MASTER_LINKS, LF_MASTER_LINKS_DEFAULT);
     uint32_t l = perFile > 0 ? (uint32_t)perFile : (uint32_t)LF_MASTER_LINKS_DEFAULT;

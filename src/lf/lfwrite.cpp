@@ -601,10 +601,17 @@ void lfEndSave(bool initialised)
     hkEndWait();
 }
 
+void lfRefuseUnheldSignature(void)
+{
+    /* the signature objects lie on the part's columns: without them the file cannot be written */
+    if (!dfPartHoldsSignature()) utLongjmp();
+}
+
 bool lfWriteLof(uint16_t file)
 {
     lfSaveGuard guard;
     guard.initialised = lfBeginSave(true);
+    lfRefuseUnheldSignature();
     lfWriteComments(file);
     lfWriteHeader(file, dfNumLinkGroups());
     lfWriteBlankCheck(file);

@@ -67,6 +67,9 @@ bool lfAppendCheckSum(uint16_t file, const char *fileName);
 **   lfBeginSave, lfEndSave: the compress setting read, the sequencer
 **     initialised when the engine has not, the option flags computed; and
 **     the undoing of that initialisation.
+**   lfRefuseUnheldSignature: a part whose columns cannot hold its
+**     signature (dfPartHoldsSignature shows why) ends the save through
+**     its error frame before anything is written.
 **   lfWriteComments, lfWriteHeader (QF given), lfWriteQFCount.
 **   Sections: lfWriteBlankCheck, lfWriteSignatureObjects,
 **     lfWriteCheckSumObjects, lfWriteLinkObjects (false on abort),
@@ -79,6 +82,7 @@ uint16_t lfOpenLof(const char *fileName, bool warnOnly);
 void lfDiscardLof(uint16_t file);
 bool lfBeginSave(bool readLinkDat);
 void lfEndSave(bool initialised);
+void lfRefuseUnheldSignature(void);
 void lfWriteComments(uint16_t file);
 void lfWriteHeader(uint16_t file, uint32_t linkGroups);
 void lfWriteQFCount(uint16_t file, uint32_t count);

@@ -4,7 +4,8 @@
 ** and header values; designs not ready are refused before the file is
 ** made; a save that fails or is aborted keeps the file that was there; a
 ** multi-bit group names every link it programs; the first family writes no
-** JTAG section.
+** JTAG section; a part whose columns cannot hold its signature is not
+** saved.
 */
 #include <gtest/gtest.h>
 
@@ -348,5 +349,65 @@ TEST_F(LegacyLofWriter, AMultiBitGroupOfThreeNamesEachLinkBeforeItsOneObject)
         EXPECT_EQ(lfHeader_QF_TotalProgCycles[lfCurrentHeader()], objects);
         ASSERT_EQ(lfLof_TotalObjData[g], objects);
         for (uint32_t k = 0; k < objects; k++) EXPECT_EQ(lfObjDataComment(lfGetLofObjData(g, k)), names[k]);
+    }
+}
+
+namespace {
+
+/* FNX6A10 (part type 10) with its design ready to save: its two columns
+   hold 16 of the 160 signature positions. */
+class ShortColumnsLofWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
+        for (const char *name : {"parts.dat", "FNX6A10.bin"})
+            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        dbStart();
+        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
+        dbBuildIndexedArrays();
+        dbBuildCellNameTable();
+        ASSERT_EQ(dbgPartType(dbPart), 10u);
+        for (uint32_t type : {DB_TOOL_PLACER, DB_TOOL_ROUTER, DB_TOOL_SEQUENCER, DB_TOOL_DELAY_MODELER})
+            dbsToolVersion(dbqToolOfType(type), 9400);
+        dbsDesignError(dbDesign, 0);
+        lfReset();
+        dfReset();
+        path = testFolder() + "/short.lof";
+        testClearMessages();
+    }
+    void TearDown() override
+    {
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], LF_INI_MASTER, "FALSE");
+        dfFreeLinkDatTable();
+        dfFreeAllSessionRecords();
+        lfFreeAll();
+        sqEndRecords();
+        dbStop();
+    }
+    std::string path;
+};
+
+} // namespace
+
+/* The save is refused with the message, in one file and in the master set,
+   where it used to end the program on the first signature object; the old
+   file stays and no part file is made. */
+TEST_F(ShortColumnsLofWriter, APartWhoseColumnsCannotHoldItsSignatureIsNotSaved)
+{
+    for (const char *master : {"FALSE", "TRUE"}) {
+        SCOPED_TRACE(master);
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], LF_INI_MASTER, master);
+        testWriteFile(path, "old file\r\n");
+        testClearMessages();
+        EXPECT_FALSE(lfGenerateLof(path.c_str()));
+        EXPECT_EQ(testLastMessage(),
+                  "DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
+        EXPECT_EQ(testReadFile(path), "old file\r\n");
+        EXPECT_FALSE(std::filesystem::exists(testFolder() + "/short_1.lof"));
+        EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u) << "the save's own sequencer initialisation is undone";
+        EXPECT_EQ(dfPT_.LinkUsed, 0u);
     }
 }

@@ -14,6 +14,9 @@
 #include "df/dfquery.h"
 #include "df/dfsilsig.h"
 #include "df/dfsiglayout.h"
+#include "df/dfsigdata.h"
+#include "sq/sqquery.h"
+#include "sqsequencer.h"
 
 using SilSigRead = SigGang;
 
@@ -163,14 +166,9 @@ TEST_F(SilSigRead, RefusedKinds)
     EXPECT_UT_ERROR(recordFlexibilityBitVerifyResult(2), "recordFlexibilityBitVerifyResult: Bad flag 0x2");
 }
 
-/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
-   and its writes are refused with the message before anything is sent. */
-TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
+/* The signature's read and writes, refused with the message before anything is sent. */
+static void expectSignatureRefused(const std::string &refusal)
 {
-    usePart("FNX6A10");
-    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
-    gsClearTrace(sim);
-    const char *refusal = "DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.";
     testClearMessages();
     EXPECT_FALSE(dfReadSilSig(0, DF_SIG_READ_ALL));
     EXPECT_EQ(testLastMessage(), refusal);
@@ -180,7 +178,50 @@ TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
                                        dfGetDutByIndex(0, 0), 0));
         EXPECT_EQ(testLastMessage(), refusal);
     }
+}
+
+/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
+   and its writes are refused with the message before anything is sent. */
+TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
+{
+    usePart("FNX6A10");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    gsClearTrace(sim);
+    expectSignatureRefused("DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
     EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+}
+
+/* FNX6A30's architecture made short of its signature in memory: a Col past
+   the part's last logic-cell column cannot be programmed, and a column slot
+   without its signature bit cannot hold its position. */
+TEST_F(SilSigRead, ColumnsPastThePartOrWithoutASlotsBitAreRefused)
+{
+    usePart("FNX6A30");
+    connect({gangProgrammer(0x1234, 2, 4)}, {0x1});
+    gsClearTrace(sim);
+
+    {
+        SCOPED_TRACE("column past the part");
+        dbsPartNumLCol(dbPart, 19); /* column 20's Col lies past the part */
+        expectSignatureRefused(
+            "DF0637:  Part FNX6A30 cannot hold its signature: position 160 lies past its last column 19.");
+        dbsPartNumLCol(dbPart, 20);
+    }
+
+    {
+        SCOPED_TRACE("slot without its bit");
+        uint32_t col = sqFindCol(3);
+        ASSERT_NE(col, sq0Col);
+        uint32_t &slot = sqColSigbits[sqCol_fxSigbit_[col] + 5];
+        uint32_t held = slot;
+        slot = sq0Sigbit; /* position 21: column 3, slot 5 */
+        expectSignatureRefused("DF0638:  Part FNX6A30 cannot hold its signature: column 3 has no signature bit in "
+                               "slot 5 for position 21.");
+        slot = held;
+    }
+
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    EXPECT_TRUE(dfPartHoldsSignature()) << "the whole architecture holds it";
 }
 
 TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)
@@ -190,4 +231,20 @@ TEST_F(SilSigRead, FirstFamilyLooksAtTheKindAfterTheFirstStep)
     EXPECT_UT_ERROR(dfReadSilSig(1, DF_SIG_ARRAY_SECURITY), "DF1107:  Cannot verify array security.");
     EXPECT_EQ(countOf("verify"), 1u);
     EXPECT_EQ(countOf("results"), 1u);
+}
+
+/* The first family's positions lie on its signature tracks: one track short
+   of them, the read and the writes are refused as well. */
+TEST_F(SilSigRead, FirstFamilyPartShortOfSignatureTracksIsRefused)
+{
+    usePart("FNX7B08");
+    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    gsClearTrace(sim);
+    ASSERT_EQ(sqLegacy.NumSigs, 102u);
+    sqLegacy.NumSigs = 101;
+    expectSignatureRefused(
+        "DF0639:  Part FNX7B08 cannot hold its signature: position 102 lies past its last signature track 101.");
+    sqLegacy.NumSigs = 102;
+    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    EXPECT_TRUE(dfPartHoldsSignature());
 }
