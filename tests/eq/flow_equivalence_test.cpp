@@ -77,13 +77,17 @@ struct EqWaiting {
     const char *design, *flow, *waitsFor;
 };
 const EqWaiting waitingForFlowFaults[] = {
-    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer",
-     "a design too big for its part fails the call: the packer's write-back still ends the program "
-     "(\"lr: writeCell: no more BIDIR cells\")"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1",
-     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2",
-     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
+    {"", "", ""}, /* none now */
+};
+
+/*
+** The runs on a design too big for its part: design, flow and the error
+** the flow fails its call with; there is no result to compare.
+*/
+const EqWaiting refusedForTheirPart[] = {
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
 };
 
 /*
@@ -215,6 +219,14 @@ protected:
             }
             load(d);
             if (HasFatalFailure()) return;
+            if (const char *refusal = listed(refusedForTheirPart, std::size(refusedForTheirPart), d.name, f.name)) {
+                testClearMessages();
+                EXPECT_FALSE(run(f)) << "a design too big for its part is refused";
+                EXPECT_EQ(testLastMessage(), refusal);
+                EXPECT_EQ(utAbortFlag, 1);
+                EXPECT_FALSE(dbtBlockExists(dbMainBlock.BlockFirst)) << "nothing is written back";
+                continue;
+            }
             EqSide before = eqGateSide();
             bool ran = run(f);
             EXPECT_TRUE(ran) << testLastMessage() << "\n" << testReadFile(utLogFileName);
