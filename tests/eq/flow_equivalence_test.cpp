@@ -114,9 +114,6 @@ const EqWaiting withoutAVerdict[] = {
     {"random_20_gates_seed_5", "speed t2Level 1", "ff:n16.d and pad:po0.out differ"},
     {"random_20_gates_seed_5", "speed t2Level 2", "ff:n16.d and pad:po0.out differ"},
     {"random_30_gates_seed_9", "*", "ff:n20.d differs (and pad:po0.out at t2Level 1 and 2)"},
-    {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "pad:po1.out differs after the packer"},
-    {"fnx7m48_20_gates_seed_2", "Torbel 2 packer",
-     "loops without a flip-flop through the packed cells, and pad:po3.out differs"},
 };
 
 const char *listed(const EqWaiting *table, size_t count, const std::string &design, const std::string &flow)

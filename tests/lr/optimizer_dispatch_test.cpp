@@ -12,8 +12,9 @@
 
 #include "db/dboptions.h"
 #include "db/dbregister.h"
-#include "dbmain.h"
+#include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "eu/eutools.h"
 #include "eu/euzebarea.h"
@@ -134,7 +135,10 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenPar
     struct Case {
         const char *what;
         std::string text;
-    } cases[] = {{"FNX7M04", lrgenNetlist7(6, 2)}, {"FNX7M48", lrgenNetlist48(12, 3)}};
+    } cases[] = {{"FNX7M04", lrgenNetlist7(6, 2)},
+                 {"FNX7M04, a mux whose select is another mux's input", lrgenNetlist7(5, 7)},
+                 {"FNX7M48", lrgenNetlist48(12, 3)},
+                 {"FNX7M48, muxes switched by gates of other muxes", lrgenNetlist48(20, 2)}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         std::string path = testFolder() + "/net7.chp";
@@ -144,6 +148,16 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenPar
         option("Debug", 0x200);
         EXPECT_EQ(LrBuilders::exitText([] { EXPECT_TRUE(lrOptimize()) << testLastMessage(); }), "<no exit>");
         EXPECT_EQ(utAbortFlag, 0);
+        /* a logic cell of this family has no select inputs: its O mux is switched by its own A gate, its M and
+           N muxes by its own F gate, so no block may take its select from a net */
+        std::vector<std::string> selects;
+        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
+            for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+                std::string port = dbSymText(dbgMportNameSym(dboMportBort(p)));
+                if (port == "OS" || port == "OP" || port == "MS" || port == "MP" || port == "NS" || port == "NP")
+                    selects.push_back(std::string(dbSymText(dbgCellNameSym(dboCellBlock(b)))) + "." + port);
+            }
+        EXPECT_EQ(selects, std::vector<std::string>{});
         EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
     }
 }
