@@ -7,8 +7,8 @@
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
 ** family's optimizer packer ("Torbel 2 packer") and its mapper and
-** re-optimizer at Level 1 and 2; a result with one port moved must be
-** reported.  Without the checker the tests are skipped, saying so.
+** re-optimizer at Level 1 and 2; a design too big for its part must be
+** refused, and a result with one port moved must be reported.  Without the checker the tests are skipped, saying so.
 */
 #include <gtest/gtest.h>
 
