@@ -483,6 +483,10 @@ static bool lrtHasInput(uint32_t block, uint32_t type)
 
 void lrSplitSelects(uint32_t block)
 {
+    /* the first family's cells have no select inputs to route: the O mux is switched by the cell's own A
+       gate and the M and N muxes by its own F gate, so a gate split off into a block of its own, which the
+       fit may place in another cell, would leave the mux switched by whatever that cell's gate computes */
+    if (dbgCurrentFamilyType() == KX_TARROX_1) return;
     uint16_t usage = lrgBlockUsage(block);
     if ((usage & LR_A) && (usage & ~LR_A) && !lrtHasInput(block, LR_PT_OS) && !lrtHasInput(block, LR_PT_OP)) {
         uint32_t net = lrSplitGate(block, LR_A, LR_PT_AZ);

@@ -123,7 +123,8 @@ void lrFindPackCandidates(uint32_t block);
 **     input), when each shares the block with other fragments, split into
 **     a block of its own whose output drives the selects of the muxes
 **     that read the gate (OS with OP on GND; NS with NP, MS with MP on
-**     GND), or the VCC net when the gate has no input.
+**     GND), or the VCC net when the gate has no input.  Not on family 7,
+**     whose muxes are switched by the cell's own A and F gates.
 */
 void lrMergeByMap(uint32_t map);
 void lrMergeIntoFf(uint32_t map);

@@ -160,8 +160,10 @@ uint16_t writeCell(uint16_t cell)
         return dbCell;
     }
     if (!dbIsDesignFirmZeb()) {
+        /* more cells of the type than the part offers: the design does not fit its part, which fails the
+           call (the dry run of the write-back meets it before anything is written) */
         uint16_t mcell = dbIndexedMcells != nullptr ? dbIndexedMcells[type] : db0Mcell;
-        utExit("lr: writeCell: no more %s cells", dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "");
+        utError("lr: writeCell: no more %s cells", dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "");
     }
     switch (type) {
     case DB_MCELL_LOGIC: lrShortLogic++; break;
@@ -246,34 +248,43 @@ static bool lrtCellInPass(uint16_t cell, int pass)
     return pass == 2;
 }
 
+/* The dry run of the cell choice: every optimizer cell takes its
+   chip-database cell in the order of the write, nothing is written.  A
+   cell that finds none raises its error (outside design-firm mode at the
+   first such cell, in design-firm mode once every shortage is counted), so
+   that a design its part cannot hold is refused before the write-back
+   gives the chip database a net or a block. */
+static void lrTryCells(void)
+{
+    lrResetCellCursors();
+    for (int pass = 0; pass < 3; pass++)
+        for (uint16_t c = lrPT_.CellFirst; lrtCellExists(c); c = lrnCell_(c))
+            if (lrtCellInPass(c, pass)) writeCell(c);
+    if (!dbIsDesignFirmZeb()) return;
+    if (lrShortLogic || lrShortBidir || lrShortRam || lrShortPll || lrShortMulvane) {
+        std::string text = "No more cells are available in ZEB area to pack the given design.\n";
+        char line[UT_TEXT_SIZE];
+        struct {
+            uint16_t count;
+            const char *format;
+        } rows[] = {{lrShortMulvane, "No.of VMB's cells required : %d\n"},
+                    {lrShortPll, "No.of PLL cells required : %d\n"},
+                    {lrShortRam, "No.of RAM cells required : %d\n"},
+                    {lrShortLogic, "No.of LOGIC cells required : %d\n"},
+                    {lrShortBidir, "No.of BIDIR cells required  : %d\n"}};
+        for (const auto &row : rows) {
+            if (row.count == 0) continue;
+            utSnprintf(line, sizeof line, row.format, row.count);
+            text += line;
+        }
+        text += "Check whether the dummy design are fixed placed or Increase the Zeb Area";
+        utError("%s", text.c_str());
+    }
+}
+
 static void lrWriteCells(void)
 {
     bool userFirm = dbIsUserFirmZeb();
-    if (dbIsDesignFirmZeb()) {
-        lrResetCellCursors();
-        for (int pass = 0; pass < 3; pass++)
-            for (uint16_t c = lrPT_.CellFirst; lrtCellExists(c); c = lrnCell_(c))
-                if (lrtCellInPass(c, pass)) writeCell(c);
-        if (lrShortLogic || lrShortBidir || lrShortRam || lrShortPll || lrShortMulvane) {
-            std::string text = "No more cells are available in ZEB area to pack the given design.\n";
-            char line[UT_TEXT_SIZE];
-            struct {
-                uint16_t count;
-                const char *format;
-            } rows[] = {{lrShortMulvane, "No.of VMB's cells required : %d\n"},
-                        {lrShortPll, "No.of PLL cells required : %d\n"},
-                        {lrShortRam, "No.of RAM cells required : %d\n"},
-                        {lrShortLogic, "No.of LOGIC cells required : %d\n"},
-                        {lrShortBidir, "No.of BIDIR cells required  : %d\n"}};
-            for (const auto &row : rows) {
-                if (row.count == 0) continue;
-                utSnprintf(line, sizeof line, row.format, row.count);
-                text += line;
-            }
-            text += "Check whether the dummy design are fixed placed or Increase the Zeb Area";
-            utError("%s", text.c_str());
-        }
-    }
     lrResetCellCursors();
     for (int pass = 0; pass < 3; pass++) {
         for (uint16_t c = lrPT_.CellFirst; lrtCellExists(c); c = lrnCell_(c)) {
@@ -341,6 +352,7 @@ void lrWriteBack(int16_t level, bool goalIsSpeed)
     }
     lrBuildNetEqus(1);
     checkBlockUsage();
+    lrTryCells();
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
         if (!dbtNetExists(lrgNetDbNet(net))) lrsNetDbNet(net, dbBuildNet(lrFindUniqueNetName(net)));
         dbsNetInverted(lrgNetDbNet(net), lrtNetInverted(net) ? 1 : 0);

@@ -314,7 +314,15 @@ private:
             /* each mux reads only the side its select can take, so that a cell whose O mux holds on M
                and whose N mux reads the O output is no loop */
             auto select = [&](const char *p, const char *sName, const char *z) {
-                if (family_ == 7) return out(i, z);
+                if (family_ == 7) {
+                    /* this family's cell has no select inputs to route: the O mux is switched by its own A
+                       gate, the M and N muxes by its own F gate, whatever a block puts on those ports */
+                    for (const char *sel : {p, sName})
+                        if (source(i, sel).kind == EqSource::Net)
+                            problem("cell " + in.name + " takes " + sel + " from net " + netName(source(i, sel).net) +
+                                    ", but its muxes are switched by its own " + z);
+                    return out(i, z);
+                }
                 std::string pv = port(i, p);
                 if (pv == "$zero") return port(i, sName);
                 std::string zv = out(i, z);

@@ -7,8 +7,8 @@
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
 ** family's optimizer packer ("Torbel 2 packer") and its mapper and
-** re-optimizer at Level 1 and 2; a result with one port moved must be
-** reported.  Without the checker the tests are skipped, saying so.
+** re-optimizer at Level 1 and 2; a design too big for its part must be
+** refused, and a result with one port moved must be reported.  Without the checker the tests are skipped, saying so.
 */
 #include <gtest/gtest.h>
 
@@ -77,26 +77,27 @@ struct EqWaiting {
     const char *design, *flow, *waitsFor;
 };
 const EqWaiting waitingForFlowFaults[] = {
-    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer",
-     "a design too big for its part fails the call: the packer's write-back still ends the program "
-     "(\"lr: writeCell: no more BIDIR cells\")"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1",
-     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2",
-     "too big for its part: refused (\"writeCell: no more cells\"), so there is no result to compare"},
+    {"", "", ""}, /* none now */
+};
+
+/*
+** The runs on a design too big for its part: design, flow and the error
+** the flow fails its call with; there is no result to compare.
+*/
+const EqWaiting refusedForTheirPart[] = {
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
 };
 
 /*
 ** The cases where the checker finds a difference that is not yet
 ** explained: either the flow's result or this model's reading of the
-** cell (family-6 selects left open, the blocks of one cell read as one
-** cell) is at fault.  Skipped with that message (EQ_RUN_WAITING=1
+** cell is at fault.  Skipped with that message (EQ_RUN_WAITING=1
 ** runs them) until the cause is found.
 */
 const EqWaiting withoutAVerdict[] = {
-    {"fnx7m04_5_gates_seed_7", "Torbel 2 packer", "pad:po1.out differs after the packer"},
-    {"fnx7m48_20_gates_seed_2", "Torbel 2 packer",
-     "loops without a flip-flop through the packed cells, and pad:po3.out differs"},
+    {"", "", ""}, /* none now */
 };
 
 const char *listed(const EqWaiting *table, size_t count, const std::string &design, const std::string &flow)
@@ -199,6 +200,14 @@ protected:
             }
             load(d);
             if (HasFatalFailure()) return;
+            if (const char *refusal = listed(refusedForTheirPart, std::size(refusedForTheirPart), d.name, f.name)) {
+                testClearMessages();
+                EXPECT_FALSE(run(f)) << "a design too big for its part is refused";
+                EXPECT_EQ(testLastMessage(), refusal);
+                EXPECT_EQ(utAbortFlag, 1);
+                EXPECT_FALSE(dbtBlockExists(dbMainBlock.BlockFirst)) << "nothing is written back";
+                continue;
+            }
             EqSide before = eqGateSide();
             bool ran = run(f);
             EXPECT_TRUE(ran) << testLastMessage() << "\n" << testReadFile(utLogFileName);

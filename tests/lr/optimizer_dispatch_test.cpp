@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "db/dboptions.h"
+#include "db/dbregister.h"
+#include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "eu/eutools.h"
 #include "eu/euzebarea.h"
@@ -116,9 +119,12 @@ TEST_F(OptimizerDispatch, FamilySevenLevelZeroChoosesThePackerByTheDebugOption)
     calls.clear();
     testWriteFile(utLogFileName, "");
     option("Debug", 0x200);
-    /* the optimizer's packer runs on to the write-back, whatever the write-back makes of this part (its
-       runs on the family-7 parts FNX7M04 and FNX7M48 are held below) */
-    LrBuilders::exitText([] { lrOptimize(); });
+    /* the optimizer's packer runs on to the write-back (its runs on the family-7 parts FNX7M04 and FNX7M48
+       are held below); this part offers no usable bidirectional pads, so its three pads do not fit and the
+       call fails, the program going on */
+    EXPECT_EQ(LrBuilders::exitText([] { EXPECT_FALSE(lrOptimize()); }), "<no exit>");
+    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more BIDIR cells");
+    EXPECT_EQ(utAbortFlag, 1);
     EXPECT_TRUE(calls.empty()) << "the first family's packer is not run";
     EXPECT_TRUE(logged("Torbel 2 packer"));
     EXPECT_TRUE(logged("Packer begin...")) << "the optimizer's own packer ran";
@@ -129,7 +135,10 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenPar
     struct Case {
         const char *what;
         std::string text;
-    } cases[] = {{"FNX7M04", lrgenNetlist7(6, 2)}, {"FNX7M48", lrgenNetlist48(12, 3)}};
+    } cases[] = {{"FNX7M04", lrgenNetlist7(6, 2)},
+                 {"FNX7M04, a mux whose select is another mux's input", lrgenNetlist7(5, 7)},
+                 {"FNX7M48", lrgenNetlist48(12, 3)},
+                 {"FNX7M48, muxes switched by gates of other muxes", lrgenNetlist48(20, 2)}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         std::string path = testFolder() + "/net7.chp";
@@ -139,8 +148,54 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenPar
         option("Debug", 0x200);
         EXPECT_EQ(LrBuilders::exitText([] { EXPECT_TRUE(lrOptimize()) << testLastMessage(); }), "<no exit>");
         EXPECT_EQ(utAbortFlag, 0);
+        /* a logic cell of this family has no select inputs: its O mux is switched by its own A gate, its M and
+           N muxes by its own F gate, so no block may take its select from a net */
+        std::vector<std::string> selects;
+        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b))
+            for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+                std::string port = dbSymText(dbgMportNameSym(dboMportBort(p)));
+                if (port == "OS" || port == "OP" || port == "MS" || port == "MP" || port == "NS" || port == "NP")
+                    selects.push_back(std::string(dbSymText(dbgCellNameSym(dboCellBlock(b)))) + "." + port);
+            }
+        EXPECT_EQ(selects, std::vector<std::string>{});
         EXPECT_EQ(lrEvaluatorDisagrees(), std::vector<std::string>{});
     }
+}
+
+/* The chip database's blocks: master cell, usage, cell and every block port's master port and net. */
+std::vector<std::vector<uint32_t>> dbBlocks(void)
+{
+    std::vector<std::vector<uint32_t>> all;
+    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+        std::vector<uint32_t> row{dboMcellBlock(b), dbgBlockUsage(b), dboCellBlock(b)};
+        for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+            row.push_back(dboMportBort(p));
+            row.push_back(dboNetBort(p));
+        }
+        all.push_back(row);
+    }
+    return all;
+}
+
+TEST_F(OptimizerDispatch, TheOptimizersPackerRefusesADesignTooBigForItsPart)
+{
+    std::string path = testFolder() + "/net7.chp";
+    testWriteFile(path, lrgenNetlist7(8, 1)); /* more pads than the part's bonded pads */
+    load(path);
+    option("Level", 0);
+    option("Debug", 0x200);
+    auto blocks = dbBlocks();
+    uint32_t nets = dbMainBlock.NetUsed;
+    testClearMessages();
+    EXPECT_EQ(LrBuilders::exitText([] { EXPECT_FALSE(lrOptimize()); }), "<no exit>");
+    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more BIDIR cells");
+    ASSERT_FALSE(testMessages().empty());
+    EXPECT_EQ(testMessages().back().type, utMessageError);
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_FALSE(lrPT_.Started) << "the optimizer's records are released";
+    EXPECT_EQ(dbBlocks(), blocks);
+    EXPECT_EQ(dbMainBlock.NetUsed, nets) << "no net of the optimizer is written";
+    utAbortFlag = 0;
 }
 
 TEST_F(OptimizerDispatch, FamilySevenMappingThenReoptimizationAndTheCancelAfterMapping)

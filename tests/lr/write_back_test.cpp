@@ -303,7 +303,9 @@ TEST_F(WriteBack, CellsAreHandedOutInOrderUpToThePartsUsableLogicCells)
     uint16_t l11 = dbqCellName("L11"), l12 = dbqCellName("L12");
     EXPECT_EQ(writeCell(lrNewCell(1)), l11);
     EXPECT_EQ(writeCell(lrNewCell(1)), l12);
-    EXPECT_EQ(exitText([] { writeCell(lrNewCell(1)); }), "lr: writeCell: no more LOGIC cells");
+    /* one cell more than the part offers fails the call, not the program */
+    EXPECT_EQ(exitText([] { EXPECT_FALSE(UT_PROTECT([] { writeCell(lrNewCell(1)); })); }), "<no exit>");
+    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more LOGIC cells");
     EXPECT_EQ(writeCell(lrNewCell(2)), dbqCellName("IO1")) << "bonded pads only";
     EXPECT_EQ(writeCell(lrNewCell(9)), db0Cell);
     EXPECT_EQ(writeCell(lrNewCell(16)), db0Cell);
