@@ -3,6 +3,9 @@
 */
 #include "db/dbregister.h"
 
+#include "db/dbindex.h"
+#include "db/dbstart.h"
+#include "db/dbtables.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
@@ -41,6 +44,13 @@ bool dbInit(const char *dictionaryPath)
 {
     if (!utStarted) utStart();
     if (dbMainBlock.Init) dbClose();
+    /* the module opens with no records: nothing may name those of an
+       earlier opening (index arrays, scratch geometry, the root, design,
+       part, netlists and name tables), or its new records would be reached
+       through ids of the old ones, past the new arrays */
+    dbFreeAll();
+    dbResetScratchGeometry();
+    dbResetGlobals();
     dbMainBlock = dbMainDefaultBlock;
     dbMainBlock.Init = 1;
     return dbLoadBinary(dictionaryPath, true, true);

@@ -7,8 +7,10 @@
 ** into the build tree (dbmain.h); this file adds what is written by hand.
 **
 **   dbInit: starts the utility layer when needed, closes an open module,
-**     copies the default image over the module block, sets the initialised
-**     flag and loads the dictionary file (dictionary and registration only).
+**     lets go of what named its records (the index arrays, dbFreeAll; the
+**     scratch geometry; the globals, dbResetGlobals), copies the default
+**     image over the module block, sets the initialised flag and loads the
+**     dictionary file (dictionary and registration only).
 **   dbRegisterClasses: binds module Main ("Initialization of db failed -
 **     version mismatch" when the dictionary lacks it, records another stamp
 **     or misses a class, field or pool); returns the module's tool.

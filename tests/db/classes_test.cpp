@@ -13,6 +13,7 @@
 #include "db/dbclasses.h"
 #include "db/dbhash.h"
 #include "db/dbregister.h"
+#include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "dd/dddbm.h"
 #include "dd/ddmem.h"
@@ -756,6 +757,8 @@ TEST_F(Classes, SymPoolCompactionKeepsNamesReadable)
 
 TEST(ClassesClose, CloseReleasesEveryRecordOfTheModule)
 {
+    /* counted from a stopped chip database, whatever ran before */
+    dbStop();
     uint32_t before = utMemCount();
     ASSERT_TRUE(dbInit(dictionaryFile));
     /* records and pools in many classes, with a hash table and symbols */

@@ -13,6 +13,7 @@
 #include "db/dblookup.h"
 #include "db/dbmports.h"
 #include "db/dbnames.h"
+#include "db/dbquery.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dbfixture.h"
@@ -175,6 +176,49 @@ TEST_F(Index, MportIndexFailuresEndTheBuild)
     BuildIndexedMports();
     EXPECT_EQ(dbgMcellFirstMportType(a), 5u);
     EXPECT_EQ(dbgMcellNumMports(a), DB_MAX_MPORT_TYPE + 1 - 5);
+}
+
+/*
+** The index arrays, the name tables and the current part name records of
+** the module: opened again, the module has none of them left, and its new
+** records are laid out and named without following the old records' ids
+** (which lie past the new arrays).
+*/
+TEST_F(Index, WhatNamesTheRecordsGoesWhenTheModuleIsOpenedAgain)
+{
+    dbsPartNumLRow(dbPart, 1);
+    dbsPartNumLCol(dbPart, 1);
+    uint16_t logic = mcell(DB_MCELL_LOGIC, "LOGIC");
+    for (uint32_t t = 1; t <= 400; t++) mport(logic, t);
+    cell(logic);
+    buildAll();
+    ASSERT_NE(dbqMportOfType(400), db0Mport);
+    for (int i = 0; i < 3; i++) dbHtblCreate();
+    dbGateNameHtbl = dbHtblCreate();
+
+    ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+    EXPECT_EQ(dbIndexedMcells, nullptr);
+    EXPECT_EQ(dbIndexedMports, nullptr);
+    EXPECT_EQ(dbIndexedLCells, nullptr);
+    EXPECT_EQ(dbIndexedPorts, nullptr);
+    EXPECT_EQ(dbqMportOfType(400), db0Mport);
+    EXPECT_EQ(dbGateNameHtbl, dbHtblNone);
+    EXPECT_EQ(dbPart, 0xFFFFFFFFu);
+    EXPECT_EQ(dbDesign, 0xFFFFu);
+
+    /* the cells' slot widths and the gates' names come from the new records alone */
+    dbDesign = dbcDesign();
+    dbPart = dbcPart();
+    dbiPartDesign(dbPart, dbDesign);
+    dbsPartNumLRow(dbPart, 1);
+    dbsPartNumLCol(dbPart, 1);
+    uint16_t c = cell(mcell(DB_MCELL_LOGIC, "LOGIC"));
+    BuildIndexedCells();
+    EXPECT_EQ(dbgCellFirstPortIndex(c), 0u);
+    uint16_t g = dbcGate();
+    dbsGateNameSym(g, dbBuildSym("g_new"));
+    dbsSymGate(dbgGateNameSym(g), g);
+    EXPECT_EQ(dbqGateName("g_new"), g);
 }
 
 TEST_F(Index, UnknownMasterCellAndPackageTypesEndTheBuild)

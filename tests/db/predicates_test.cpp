@@ -200,4 +200,5 @@ TEST_F(Predicates, SupportsFirmZeb)
         dbsPartFirmZebBaseNameSym(part, c.baseName ? dbBuildSym(c.baseName) : db0Sym);
         EXPECT_EQ(dbtPartSupportsFirmZeb(part), c.supports);
     }
+    lsInZebSection = 0; /* no block being read, as outside a load */
 }

@@ -179,6 +179,8 @@ TEST_F(Start, ToolOrderAndTheDelayModelerMoveOnFamilySeven)
 
 TEST_F(Start, StopReleasesEverything)
 {
+    /* counted from a stopped chip database, whatever ran before */
+    dbStop();
     uint32_t held = utMemCount();
     ASSERT_EQ(dbStart(), 0);
     ASSERT_EQ(dbStart(), 0);

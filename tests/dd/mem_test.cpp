@@ -10,6 +10,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
+#include "layerclose.h"
 #include "testsupport.h"
 
 TEST(Memory, GuardBytesFollowTheGeneratorFromFortyTwo)
@@ -27,6 +28,7 @@ TEST(Memory, GuardBytesFollowTheGeneratorFromFortyTwo)
 
 TEST(Memory, StartTakesTheFirstTwoGuardsForItsTables)
 {
+    testReleaseDictionaryModules();
     utClose();
     utSeedPicket(42);
     utStart();
@@ -157,6 +159,7 @@ TEST(Memory, CloseWithNothingHeldNotesThePeak)
 {
     void *p = utMalloc(1000, UT_HERE);
     utFree(p, UT_HERE);
+    testReleaseDictionaryModules();
     uint32_t peak = utMemPeak();
     utClose();
     std::string log = testReadFile("ddapp.log");
@@ -168,10 +171,14 @@ TEST(Memory, CloseWithNothingHeldNotesThePeak)
 
 TEST(Memory, CloseWithABlockHeldNamesItsSite)
 {
-    utMalloc(5, "dd\\leak", 77);
+    testReleaseDictionaryModules();
+    void *leak = utMalloc(5, "dd\\leak", 77);
     bool ok = UT_PROTECT([] { utClose(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(testLastMessage(), "UT0001: utdStack: Failed to free memory allocated in dd\\leak on line 77");
+    /* the tracking is still there: with the block let go it closes */
+    EXPECT_EQ(utFree(leak, UT_HERE), 1);
+    EXPECT_TRUE(UT_PROTECT([] { utCloseMem(); })) << testLastMessage();
 }
 
 TEST(Memory, SiteNamesAreFoundOnlyOnceAnAllocationNamedThem)
@@ -200,11 +207,14 @@ TEST(Memory, SiteNamesAreFoundOnlyOnceAnAllocationNamedThem)
 
 TEST(Memory, ManyLiveBlocks)
 {
+    /* the start's heap and block tables, and what earlier tests left */
+    uint32_t live = utMemCount();
     std::vector<void *> blocks;
     for (int i = 0; i < 3000; i++) blocks.push_back(utMalloc(i % 17, UT_HERE));
+    EXPECT_EQ(utMemCount(), live + 3000);
     for (size_t i = 0; i < blocks.size(); i += 2) utFree(blocks[i], UT_HERE);
     for (size_t i = 1; i < blocks.size(); i += 2) utFree(blocks[i], UT_HERE);
-    EXPECT_EQ(utMemCount(), 2u); /* the start's heap and block tables */
+    EXPECT_EQ(utMemCount(), live);
 }
 
 TEST(Memory, BitScans)

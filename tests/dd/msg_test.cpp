@@ -7,6 +7,7 @@
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
+#include "layerclose.h"
 #include "testsupport.h"
 
 static std::string logText(void) { return testReadFile(utLogFileName); }
@@ -222,6 +223,7 @@ TEST(Frames, NormalWayOutClosesTheFrame)
 
 TEST(Frames, FrameLeftOpenIsReportedAtClose)
 {
+    testReleaseDictionaryModules();
     utSetjmp("dd\\early", 321); /* a block that returned without closing */
     testClearMessages();
     utClose();
@@ -229,6 +231,7 @@ TEST(Frames, FrameLeftOpenIsReportedAtClose)
     EXPECT_EQ(testMessages()[0].text, "utClose: utSetjmpDepth != 0 (file dd\\early, line 321)");
     EXPECT_EQ(testMessages()[0].type, utMessageWarning);
     EXPECT_EQ(utSetjmpDepth, 1);
+    utUnsetjmp();
 }
 
 TEST(Frames, SiteNamesAreSourcePathsWithoutExtension)

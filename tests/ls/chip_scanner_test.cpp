@@ -23,6 +23,8 @@ protected:
     {
         DbFixture::SetUp();
         if (HasFatalFailure()) return;
+        /* the messages name the file last given to the loader: one of our own, not there */
+        ASSERT_EQ(lsLoadFile("scanned.chp"), LS_LOAD_NO_FILE);
         lsStartRecords();
         lsResetScanner();
     }
@@ -125,7 +127,7 @@ TEST_F(ChipScanner, BadCharactersAreReportedWithTheirLine)
         lsResetScanner();
         std::string expected = std::string("LS0200: ") + c.message +
                                " at approximately line " + (strchr(c.text, '\n') ? (c.text[1] == '\n' ? "1" : "2") : "0") +
-                               " in file .\nThis file may be corrupted or from a later version of Torbel.\nContact "
+                               " in file scanned.chp.\nThis file may be corrupted or from a later version of Torbel.\nContact "
                                "Halvorn for an update.";
         testing::internal::CaptureStdout();
         EXPECT_UT_ERROR(scan(c.text), expected);
@@ -140,7 +142,7 @@ TEST_F(ChipScanner, BufferOverflowsAreReadErrorsAtTheirLine)
 {
     const std::string longest(LS_TOKEN_BUFFER - 1, 'a');
     EXPECT_EQ(scan("end " + longest), "264 s:" + longest);
-    const std::string tail = " in file .\nThis file may be corrupted or from a later version of Torbel.\nContact "
+    const std::string tail = " in file scanned.chp.\nThis file may be corrupted or from a later version of Torbel.\nContact "
                              "Halvorn for an update.";
     lsResetScanner();
     testing::internal::CaptureStderr();

@@ -68,6 +68,14 @@ uint32_t create(ddStoreClass *cls)
 ddStoreClass *const classes[] = {&dbClassNet, &dbClassGate, &dbClassTerm, &dbClassSym, &dbClassSignal,
                                  &dbClassEntry, &lsClassString};
 
+/* An extension of the loader's module, the one the fixture started; another
+   module's (one an earlier test of the process started and left) is not
+   bound to this registry, and its arrays are none of this test's. */
+bool loaderExtension(const ddStoreClass *e)
+{
+    return std::strcmp(e->store, "ls") == 0;
+}
+
 }  // namespace
 
 TEST_F(GeneratedRecords, AReusedIdReadsEveryDefaultAgainWithItsExtensions)
@@ -80,12 +88,12 @@ TEST_F(GeneratedRecords, AReusedIdReadsEveryDefaultAgainWithItsExtensions)
         expectDefaults(cls, reused);
         scribble(cls, reused);
         for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
-            if (*e->allocated > reused) scribble(e, reused);
+            if (loaderExtension(e) && *e->allocated > reused) scribble(e, reused);
         ddStoreFree(cls, reused);
         ASSERT_EQ(create(cls), reused) << "a released id first";
         expectDefaults(cls, reused);
         for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
-            if (*e->allocated > reused) {
+            if (loaderExtension(e) && *e->allocated > reused) {
                 SCOPED_TRACE(std::string("extension ") + e->store + e->name);
                 expectDefaults(e, reused);
             }

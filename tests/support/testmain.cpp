@@ -136,8 +136,11 @@ static void testDelayMs(uint32_t ms)
 ** callbacks installed, the hook table as the host installed it and no stop
 ** asked for.  Run whole, one program's tests share the process,
 ** and files an earlier test left (a log it appended to, a copied parts.dat)
-** or settings it changed would otherwise reach the next.  The folder is
-** removed when the test ends.
+** or settings it changed would otherwise reach the next.  A test that
+** closed the utility layer (as a program's end does) leaves it started
+** again for the next, as main started it.  The folder is removed when the
+** test ends, and the file slots the test left open are let go, as the
+** end of its process would.
 */
 static bool testEnterFreshFolder(void)
 {
@@ -145,6 +148,7 @@ static bool testEnterFreshFolder(void)
     if (!mkdtemp(templ)) return false;
     folder = templ;
     if (chdir(templ) != 0) return false;
+    if (!utStarted) utStart();
     setenv("FENNIC_WININI", (folder + "/win.ini").c_str(), 1);
     plProfileFlushCache();
     utIniFile[0] = '\0';
@@ -158,6 +162,7 @@ static bool testEnterFreshFolder(void)
 
 static void testLeaveFolder(void)
 {
+    for (uint16_t slot = 0; slot < MAXOPENFILES; slot++) utFdiscard(slot);
     if (folder.empty() || chdir("/") != 0) return;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
