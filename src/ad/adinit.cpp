@@ -348,15 +348,72 @@ static void adMarkTrails(uint32_t port, bool backward)
     }
 }
 
+/*
+** The trails marked gone taken out of one owner's list in a single walk,
+** the others left in their order; each one taken out has no next and no
+** owner on that list, as a detach leaves it.
+*/
+static void adUnlinkGoneTrails(uint32_t *head, uint32_t *next, uint32_t *owner, const std::vector<uint8_t> &gone)
+{
+    uint32_t prev = AD_NONE;
+    for (uint32_t t = *head; t != AD_NONE;) {
+        uint32_t after = next[t];
+        if (t < gone.size() && gone[t]) {
+            if (prev == AD_NONE) *head = after;
+            else next[prev] = after;
+            next[t] = AD_NONE;
+            owner[t] = AD_NONE;
+        } else {
+            prev = t;
+        }
+        t = after;
+    }
+}
+
+/*
+** The trails no walk marked destroyed, in list order (the ids they give
+** back are taken again in that order).  They leave their port and net
+** lists in one walk of each list that holds one: taken out one at a time,
+** oldest first, each detach walks its list from the head, and the clock
+** pad's port and the clock net hold a trail of every register.
+*/
 static void adDestroyUnmarkedTrails(void)
 {
+    std::vector<uint32_t> trails;
+    std::vector<uint8_t> gone;
     for (uint32_t t : adAllTrails()) {
         if (adgTrailVisited(t)) continue;
         if (adDebugOn())
             utLogDebug("Unmarked trail %d between ports %d and %d will bedeleted ", (int)t,
                        (int)adoPreADPortPostTrail(t), (int)adoPostADPortPreTrail(t));
-        adDestroyTrail(t);
+        trails.push_back(t);
+        if (gone.size() <= t) gone.resize((size_t)t + 1, 0);
+        gone[t] = 1;
     }
+    if (trails.empty()) return;
+    /* each owner once: bit 1 its PreTrail list, 2 its PostTrail list */
+    std::vector<uint32_t> toPorts, fromPorts, nets;
+    std::vector<uint8_t> portMet(adArrivalDepartureBlock.ADPortUsed, 0), netMet(adArrivalDepartureBlock.ADNetUsed, 0);
+    for (uint32_t t : trails) {
+        uint32_t to = adoPostADPortPreTrail(t), from = adoPreADPortPostTrail(t), net = adoADNetTrail(t);
+        if (adtADPortExists(to) && !(portMet[to] & 1)) {
+            portMet[to] |= 1;
+            toPorts.push_back(to);
+        }
+        if (adtADPortExists(from) && !(portMet[from] & 2)) {
+            portMet[from] |= 2;
+            fromPorts.push_back(from);
+        }
+        if (adtADNetExists(net) && !netMet[net]) {
+            netMet[net] = 1;
+            nets.push_back(net);
+        }
+    }
+    for (uint32_t p : toPorts) adUnlinkGoneTrails(&adADPort_fPreTrail[p], adTrail_nADPortPreTrail, adTrail_oPostADPort, gone);
+    for (uint32_t p : fromPorts)
+        adUnlinkGoneTrails(&adADPort_fPostTrail[p], adTrail_nADPortPostTrail, adTrail_oPreADPort, gone);
+    for (uint32_t n : nets) adUnlinkGoneTrails(&adADNet_fTrail[n], adTrail_nADNetTrail, adTrail_oADNet, gone);
+    for (uint32_t t : trails) adFreeTrail(t);
 }
 
 void adPruneTrails(void)

@@ -678,6 +678,18 @@ void ddStoreRemove(const ddStoreRel *rel, uint32_t owner, uint32_t member)
     uint32_t none = ddStoreNone(m->idSize);
     uint32_t prev = none;
     uint32_t id = ddStoreId(rel->owner, rel->first, owner);
+    if (rel->next != DD_STORE_NO_FIELD && m->fields[rel->next].size == 4) {
+        /* the common 32-bit list read straight from its array: a member
+           deep in a long list (a constant net's loads) is found by a walk
+           from the head */
+        const uint32_t *link = (const uint32_t *)*m->fields[rel->next].storage;
+        const uint32_t used = *m->used;
+        for (uint32_t steps = 0; id != none && id != member; steps++) {
+            if (id >= used || steps >= used) utError("DBM0260: Corrupt record list of %s", m->name);
+            prev = id;
+            id = link[id];
+        }
+    }
     for (uint32_t steps = 0; id != none && id != member; steps++) {
         if (id >= *m->used || steps >= *m->used) utError("DBM0260: Corrupt record list of %s", m->name);
         if (rel->next == DD_STORE_NO_FIELD) return;

@@ -59,12 +59,6 @@ bool paIsIPType(uint32_t type)
     return name && strcmp(name, "IP") == 0;
 }
 
-/* The type of the port of the master cell by name; 0 when it has none. */
-bool paTypeIs(uint32_t type, uint32_t mcellType, const char *name)
-{
-    return type != 0 && dbqMportTypeMcellTypeName(mcellType, name) == type;
-}
-
 /* The net of the cell's port of the master-port type, none without one. */
 uint32_t paCellTypeNet(uint16_t cell, uint32_t type)
 {
@@ -275,12 +269,43 @@ uint32_t paClockMportType(uint32_t driverPort, uint32_t entryType, uint16_t cell
     return 0;
 }
 
+/*
+** The asynchronous set and reset input types (QS and QR of the logic cell,
+** IQR and IR of the bidirectional, input and clock cells), looked up by
+** name once: the names and the type table are fixed, and the lookup by
+** name for every end of every path walked costs more than the rest of the
+** step.  A type the table lacks is 0, which no entry type matches.
+*/
+static bool paIsAsyncSetResetType(uint32_t entryType)
+{
+    struct AsyncTypes {
+        uint32_t type[8];
+        int count = 0;
+        AsyncTypes()
+        {
+            auto add = [this](uint32_t mcellType, const char *name) {
+                uint32_t t = dbqMportTypeMcellTypeName(mcellType, name);
+                if (t != 0) type[count++] = t;
+            };
+            add(DB_MCELL_LOGIC, "QS");
+            add(DB_MCELL_LOGIC, "QR");
+            for (uint32_t mc : {DB_MCELL_BIDIR, DB_MCELL_INPUT, DB_MCELL_CLOCK}) {
+                add(mc, "IQR");
+                add(mc, "IR");
+            }
+        }
+    };
+    static const AsyncTypes async;
+    if (entryType == 0) return false;
+    for (int i = 0; i < async.count; i++)
+        if (async.type[i] == entryType) return true;
+    return false;
+}
+
 float paNetClockAdjust(uint32_t net, uint32_t edge, uint32_t entryType)
 {
     /* asynchronous set and reset inputs get no adjustment */
-    if (paTypeIs(entryType, DB_MCELL_LOGIC, "QS") || paTypeIs(entryType, DB_MCELL_LOGIC, "QR")) return 0.0f;
-    for (uint32_t mc : {DB_MCELL_BIDIR, DB_MCELL_INPUT, DB_MCELL_CLOCK})
-        if (paTypeIs(entryType, mc, "IQR") || paTypeIs(entryType, mc, "IR")) return 0.0f;
+    if (paIsAsyncSetResetType(entryType)) return 0.0f;
 
     uint32_t driver = dbqNetDriverPort(net);
     if (driver == db0Port) {

@@ -129,3 +129,54 @@ TEST_F(TimingGraph, ArcsOnNoStartToStopPathArePruned)
     adClose();
     EXPECT_FALSE(adIsOpen());
 }
+
+TEST_F(TimingGraph, PrunedArcsLeaveTheirListsWhoseOthersKeepTheirOrder)
+{
+    /* R1.QZ -> s -> G1.A1 (dead end), R3.QD, G2.A1 (dead end), R4.QD: the
+       dead loads' arcs go from between the kept ones */
+    uint32_t s = adBuildNet(AD_NONE), d1 = adBuildNet(AD_NONE), d2 = adBuildNet(AD_NONE);
+    auto r1 = reg(AD_NONE, AD_NONE, s);
+    auto g1 = block({{"A1", AD_DIR_IN, s}, {"AZ", AD_DIR_OUT, d1}});
+    auto r3 = reg(s, AD_NONE, AD_NONE);
+    auto g2 = block({{"A1", AD_DIR_IN, s}, {"AZ", AD_DIR_OUT, d2}});
+    auto r4 = reg(s, AD_NONE, AD_NONE);
+    adSetStartStopPoints();
+    adBuildTrails();
+    auto list = [](uint32_t first, uint32_t *next) {
+        std::vector<uint32_t> v;
+        for (uint32_t t = first; t != AD_NONE && v.size() < 100; t = next[t]) v.push_back(t);
+        return v;
+    };
+    std::vector<uint32_t> all, dead, netBefore = list(adfADNetTrail(s), adTrail_nADNetTrail),
+                                 postBefore = list(adfADPortPostTrail(r1[2]), adTrail_nADPortPostTrail);
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) {
+        uint32_t to = adoPostADPortPreTrail(t);
+        if (to == g1[0] || to == g1[1] || to == g2[0] || to == g2[1]) dead.push_back(t);
+        all.push_back(t);
+    }
+    ASSERT_EQ(dead.size(), 4u);
+    adClearADNetVisited();
+    adBreakLoops();
+    adPruneTrails();
+    std::vector<uint32_t> left;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) left.push_back(t);
+    auto kept = [&](std::vector<uint32_t> v) {
+        std::erase_if(v, [&](uint32_t t) { return std::find(dead.begin(), dead.end(), t) != dead.end(); });
+        return v;
+    };
+    EXPECT_EQ(list(adfADNetTrail(s), adTrail_nADNetTrail), kept(netBefore));
+    EXPECT_EQ(list(adfADPortPostTrail(r1[2]), adTrail_nADPortPostTrail), kept(postBefore));
+    EXPECT_EQ(kept(netBefore).size(), 2u);
+    for (uint32_t port : {g1[0], g1[1], g2[0], g2[1]}) {
+        EXPECT_EQ(adfADPortPreTrail(port), AD_NONE) << port;
+        EXPECT_EQ(adfADPortPostTrail(port), AD_NONE) << port;
+    }
+    for (uint32_t port : {r3[0], r4[0]}) EXPECT_NE(arc(r1[2], port), AD_NONE) << port;
+    EXPECT_EQ(trailCount(), 4u);
+    /* the pruned ids are taken again last released first, in the order
+       the release of one arc at a time gave them back */
+    std::erase_if(all, [&](uint32_t t) { return std::find(left.begin(), left.end(), t) != left.end(); });
+    std::vector<uint32_t> again;
+    for (size_t i = 0; i < all.size(); i++) again.push_back(adNewTrail(r1[2], r3[0], 0.0f));
+    EXPECT_EQ(again, (std::vector<uint32_t>{10, 7, 5, 4, 9, 6, 3, 1}));
+}

@@ -347,6 +347,22 @@ TEST_F(Store, DamagedListsAreRefusedNotFollowed)
     EXPECT_EQ(ts.noteFree, 4u);
 }
 
+TEST_F(Store, RemoveRefusesAMemberListLeadingPastUsedOrRoundInALoop)
+{
+    uint32_t n = newNote();
+    uint32_t a = newItem(), b = newItem(), c = newItem();
+    for (uint32_t m : {a, b, c}) ddStoreInsert(&noteItem, n, m); /* c, b, a */
+    itemNNoteItem[b] = 1000;
+    EXPECT_UT_ERROR(ddStoreRemove(&noteItem, n, a), "DBM0260: Corrupt record list of Item");
+    itemNNoteItem[b] = c;
+    EXPECT_UT_ERROR(ddStoreRemove(&noteItem, n, a), "DBM0260: Corrupt record list of Item");
+    /* mended, the walk reaches the tail */
+    itemNNoteItem[b] = a;
+    ddStoreRemove(&noteItem, n, a);
+    EXPECT_EQ(items(n), (std::vector<uint32_t>{c, b}));
+    EXPECT_EQ(noteLItem[n], b);
+}
+
 TEST_F(Store, DamagedStateIsRefusedByBothCreateFormsBeforeAnythingChanges)
 {
     struct Case {
