@@ -3,11 +3,13 @@
 ** generated chip files (a gate library, then a logical section of many
 ** gates and nets) is the one the loader has always written: record ids,
 ** list orders, pool layouts and growth all show in its bytes, so its
-** length and a hash of it are held here.
+** length and a hash of it are held here (the device's date stamp set by
+** SOURCE_DATE_EPOCH, so that a rebuild does not change it).
 */
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "db/dbregister.h"
@@ -23,9 +25,16 @@ protected:
     void SetUp() override
     {
         InstalledProgram::SetUp();
+        /* the device's date stamp fixed, not the build's own time */
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
         utIniSetString("database", "file KXA30", "FNX6A10");
         ASSERT_EQ(dbStart(), 0);
         testClearMessages();
+    }
+    void TearDown() override
+    {
+        InstalledProgram::TearDown();
+        unsetenv("SOURCE_DATE_EPOCH");
     }
 };
 
@@ -81,9 +90,9 @@ TEST_F(ChipLoadSavedDatabase, SavedDeviceFileOfGeneratedDesignsIsUnchanged)
         uint64_t hash;
     };
     const Case cases[] = {
-        {"gates, then a net of one terminal each", 2000, 1, false, 1042049, 0xd573c9965c5c0fbeull},
-        {"gates, then nets of three terminals", 1200, 3, false, 680387, 0x0060ccde085bc149ull},
-        {"packs and priorities, nets of two", 1000, 2, true, 651296, 0x93d6597d2958f8fbull},
+        {"gates, then a net of one terminal each", 2000, 1, false, 1042049, 0x553852709079be67ull},
+        {"gates, then nets of three terminals", 1200, 3, false, 680387, 0x299b5880e9a3fdccull},
+        {"packs and priorities, nets of two", 1000, 2, true, 651296, 0x4d192a1d2bb3213eull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
