@@ -852,7 +852,7 @@ std::string Gen::source()
             for (size_t i = 0; i < c.pools.size(); i++) {
                 const Pool &pool = s.pools[static_cast<size_t>(c.pools[i])];
                 o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, 0);\n";
-                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.startField) << ", id, ddStoreAllocPool(" << cv
+                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.startField) << ", id, ddStoreAllocSegment(" << cv
                   << ", " << i << ", " << byPos[i] << ", " << here << "));\n";
                 o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, " << byPos[i] << ");\n";
             }

@@ -78,6 +78,12 @@ struct ddStorePool {
     void **storage;        /* address of the pool pointer */
     uint32_t *used;        /* the pool's Used */
     uint32_t *allocated;   /* the pool's Allocated */
+    /* Releases since the pool's last compaction: a record released, a
+       segment reserved again for a record that has one, a release of all
+       or a module-file load each count one.  While it is 0 the segments lie
+       packed in list order and a compaction would move nothing, so a
+       reservation skips it.  A new pool starts at 1 (not compacted yet). */
+    uint32_t releases = 1;
 };
 
 /*
@@ -210,7 +216,16 @@ void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id);
 */
 uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
                           uint16_t line);
-/* Moves the live records' segments down to close the gaps (rule of the reservation). */
+/*
+** The reservation of a new record's first segment (a create): as
+** ddStoreAllocPool, but it does not count as a release, as no segment is
+** left behind by it.
+*/
+uint32_t ddStoreAllocSegment(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                             uint16_t line);
+/* Counts a release in every pool of the class and of its extensions. */
+void ddStoreMarkReleased(ddStoreClass *cls);
+/* Moves the live records' segments down to close the gaps (rule of the reservation); always compacts. */
 void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool);
 
 /*
