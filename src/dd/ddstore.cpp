@@ -449,6 +449,17 @@ void ddStoreFree(ddStoreClass *cls, uint32_t id)
     ddStoreMarkReleased(cls);
 }
 
+void ddStoreCorrupt(const ddStoreClass *cls)
+{
+    utError("DBM0260: Corrupt record list of %s", cls->name);
+}
+
+void ddStoreDefaultExtensions(ddStoreClass *cls, uint32_t id)
+{
+    for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
+        if (ddStoreBound(e) && id < *e->allocated) ddStoreDefaults(e, id);
+}
+
 void ddStoreMarkReleased(ddStoreClass *cls)
 {
     for (uint16_t i = 0; i < cls->poolCount; i++) cls->pools[i].releases++;

@@ -290,4 +290,98 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line);
 void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *classes,
                      uint16_t classCount);
 
+/*
+** The create and release of a generated class, written at the class's own
+** widths.  They do what ddStoreCreate, ddStoreCreateFreeFirst and
+** ddStoreFree do over the descriptor, in the same order and with the same
+** checks and messages, but on the module's arrays and state words
+** directly: the generated code passes its id type T, its head words, its
+** Used and Allocated and its "n%s_"/"p%s_" arrays, and sets the defaults
+** and the pool segments itself between ddStoreTakeId and ddStoreLinkNew.
+**   ddStoreCorrupt raises "DBM0260: Corrupt record list of %s".
+**   ddStoreDefaultExtensions gives the record's fields in the class's
+**     extensions their defaults (the end of a create).
+*/
+[[noreturn]] void ddStoreCorrupt(const ddStoreClass *cls);
+void ddStoreDefaultExtensions(ddStoreClass *cls, uint32_t id);
+
+/* A list id must be none or below Used. */
+template <class T>
+inline void ddStoreCheckListId(const ddStoreClass *cls, T id, uint32_t used)
+{
+    if (id != (T)~(T)0 && id >= used) ddStoreCorrupt(cls);
+}
+
+/*
+** The state check of a create, then the new id: Used while below
+** Allocated, else (or first, with freeFirst) the free-list head, else Used
+** after a growth.  A class without the list of all records passes null
+** heads and next array.
+*/
+template <class T>
+inline T ddStoreTakeId(ddStoreClass *cls, bool freeFirst, T *freeHead, const T *first, const T *last,
+                       T *const &next, bool (*hasArrays)(void), const char *file, uint16_t line)
+{
+    const T none = (T)~(T)0;
+    uint32_t used = *cls->used;
+    if (used > *cls->allocated) ddStoreCorrupt(cls);
+    if (*cls->allocated && !hasArrays()) ddStoreCorrupt(cls);
+    if (!freeHead) {
+        if (used >= *cls->allocated) ddStoreGrow(cls, file, line);
+        return (T)*cls->used;
+    }
+    ddStoreCheckListId(cls, *freeHead, used);
+    ddStoreCheckListId(cls, *first, used);
+    ddStoreCheckListId(cls, *last, used);
+    if (!freeFirst || *freeHead == none) {
+        if (used < *cls->allocated) return (T)used;
+        if (*freeHead == none) {
+            ddStoreGrow(cls, file, line);
+            return (T)*cls->used;
+        }
+    }
+    T id = *freeHead;
+    T after = next[id];
+    ddStoreCheckListId(cls, after, used);
+    *freeHead = after;
+    return id;
+}
+
+/* The new record appended to the list of all records (prev/next null for a class without it), Used counted. */
+template <class T>
+inline void ddStoreLinkNew(ddStoreClass *cls, T id, T *first, T *last, T *next, T *prev)
+{
+    const T none = (T)~(T)0;
+    if (first) {
+        T tail = *last;
+        prev[id] = tail;
+        if (tail == none) *first = id;
+        else next[tail] = id;
+        *last = id;
+        next[id] = none;
+    }
+    if (id == *cls->used) (*cls->used)++;
+    if (cls->extensions) ddStoreDefaultExtensions(cls, id);
+}
+
+/* ddStoreFree at the class's widths. */
+template <class T>
+inline void ddStoreFreeId(ddStoreClass *cls, uint32_t id, T *freeHead, T *first, T *last, T *next, T *prev)
+{
+    const T none = (T)~(T)0;
+    uint32_t used = *cls->used;
+    if (id == none || id >= used) ddStoreCorrupt(cls);
+    T after = next[id], before = prev[id];
+    ddStoreCheckListId(cls, after, used);
+    ddStoreCheckListId(cls, before, used);
+    if (before == none) *first = after;
+    else next[before] = after;
+    if (after == none) *last = before;
+    else prev[after] = before;
+    prev[id] = none;
+    next[id] = *freeHead;
+    *freeHead = (T)id;
+    ddStoreMarkReleased(cls);
+}
+
 #endif /* DD_DDSTORE_H */
