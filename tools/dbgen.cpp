@@ -824,7 +824,7 @@ std::string Gen::source()
                 const Field &cf = c.fields[static_cast<size_t>(fieldIndex(c, pool.countField))];
                 std::string sa = arrayVar(c, sf), ca = arrayVar(c, cf);
                 o << "    " << ca << "[id] = 0;\n";
-                o << "    {\n        uint32_t at = ddStoreAllocSegment(" << cv << ", " << i << ", counts[" << i
+                o << "    {\n        uint32_t at = ddStoreAllocSegmentInline(" << cv << ", " << i << ", counts[" << i
                   << "], file, line);\n";
                 o << "        " << sa << "[id] = (" << fieldType(c, sf) << ")at;\n";
                 o << "        " << ca << "[id] = (" << fieldType(c, cf) << ")counts[" << i << "];\n    }\n";

@@ -305,6 +305,20 @@ void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *cla
 [[noreturn]] void ddStoreCorrupt(const ddStoreClass *cls);
 void ddStoreDefaultExtensions(ddStoreClass *cls, uint32_t id);
 
+/* ddStoreAllocSegment with its common case inline: a pool with storage,
+   elements in use and room for n more. */
+inline uint32_t ddStoreAllocSegmentInline(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                                          uint16_t line)
+{
+    ddStorePool *pl = &cls->pools[pool];
+    uint32_t used = *pl->used;
+    if (used != 0 && *pl->storage && (uint64_t)*pl->allocated >= (uint64_t)used + n) {
+        *pl->used = used + n;
+        return used;
+    }
+    return ddStoreAllocSegment(cls, pool, n, file, line);
+}
+
 /* A list id must be none or below Used. */
 template <class T>
 inline void ddStoreCheckListId(const ddStoreClass *cls, T id, uint32_t used)

@@ -84,7 +84,7 @@ lsTaken::lsTaken(std::initializer_list<uint32_t> strs)
     for (uint32_t str : strs) {
         if (count_ == most) break;
         strs_[count_] = str;
-        text_[count_] = str == ls0String ? "" : lsStringText(str);
+        text_[count_] = str == ls0String ? "" : &lsStringTexts[lsgStringfxText_(str)];
         count_++;
     }
 }
@@ -100,6 +100,7 @@ void lsTaken::release(void)
 void lsTaken::keepCopies(void)
 {
     if (!held_) return;
+    copies_ = std::make_unique<std::string[]>(count_);
     for (size_t i = 0; i < count_; i++) {
         copies_[i] = text_[i];
         text_[i] = copies_[i].c_str();

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 /*
@@ -87,7 +88,7 @@ private:
     const char *text_[most];
     size_t count_ = 0;
     bool held_ = true;
-    std::string copies_[most];
+    std::unique_ptr<std::string[]> copies_;   /* made by keepCopies only */
 };
 void lsRecordRun(uint16_t toolType);    /* version 1 for a tool without one, outside an embedded block */
 lsTrackRef lsTrackOf(char orientation, uint16_t chanNumber, uint16_t place);
