@@ -314,6 +314,27 @@ struct Gen {
     }
     bool named() const { return s.longVerbs || s.storeVerbs; }
     std::string vDestroy(const std::string &C) const { return p + (named() ? "Destroy" : "d") + C; }
+    /* A class whose create and release are written at its widths: a
+       class with fields, not an extension, whose list fields (if it keeps
+       the list of all records) have its id type and whose pool segment
+       fields exist. */
+    bool fixedCreate(const Class &c)
+    {
+        if (isExternal(c) || extension(c) || c.fields.empty()) return false;
+        if (c.list) {
+            for (const std::string &name : {"n" + c.name + "_", "p" + c.name + "_"}) {
+                int i = fieldIndex(c, name);
+                if (i < 0 || fieldType(c, c.fields[static_cast<size_t>(i)]) != idType(c)) return false;
+            }
+        }
+        for (int pl : c.pools) {
+            const Pool &pool = s.pools[static_cast<size_t>(pl)];
+            if (fieldIndex(c, pool.startField) < 0 || fieldIndex(c, pool.countField) < 0) return false;
+        }
+        return true;
+    }
+    std::string fixedCreateName(const Class &c) const { return p + "StoreCreate" + c.name; }
+    std::string fixedFreeName(const Class &c) const { return p + "StoreFree" + c.name; }
     std::string vGeneric(const std::string &C) const { return p + (named() ? "DestroyGeneric" : "dGeneric") + C; }
     std::string vIns(const std::string &n) const
     {
@@ -783,6 +804,39 @@ std::string Gen::source()
         if (s.unregistered && s.growExact) o << ", .growPlusOne = 0";
         if (!c.fields.empty()) o << ",\n    .setDefaults = " << setDefaults << ", .hasArrays = " << hasArrays;
         o << "};\n\n";
+        if (fixedCreate(c)) {
+            /* the create and release at the class's widths (a create is the
+               commonest operation of a load: the descriptor walk, its width
+               switches and calls cost it several times its stores) */
+            std::string I = idType(c), cv = "&" + clsVar(c);
+            std::string heads = list ? b + "Free, " + b + "First, " + b + "Last" : "nullptr, nullptr, nullptr";
+            std::string nextArr = list ? arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, "n" + C + "_"))]) : "nullptr";
+            std::string prevArr = list ? arrayVar(c, c.fields[static_cast<size_t>(fieldIndex(c, "p" + C + "_"))]) : "nullptr";
+            o << "static " << I << " " << fixedCreateName(c) << "(bool freeFirst, const uint32_t *counts, const char *file, uint16_t line)\n{\n";
+            if (c.pools.empty()) o << "    (void)counts;\n";
+            if (!list) o << "    (void)freeFirst;\n";
+            o << "    " << I << " id = ddStoreTakeId<" << I << ">(" << cv << ", freeFirst, " << heads << ", " << nextArr
+              << ", " << hasArrays << ", file, line);\n";
+            o << "    " << setDefaults << "(id);\n";
+            for (size_t i = 0; i < c.pools.size(); i++) {
+                const Pool &pool = s.pools[static_cast<size_t>(c.pools[i])];
+                const Field &sf = c.fields[static_cast<size_t>(fieldIndex(c, pool.startField))];
+                const Field &cf = c.fields[static_cast<size_t>(fieldIndex(c, pool.countField))];
+                std::string sa = arrayVar(c, sf), ca = arrayVar(c, cf);
+                o << "    " << ca << "[id] = 0;\n";
+                o << "    {\n        uint32_t at = ddStoreAllocSegmentInline(" << cv << ", " << i << ", counts[" << i
+                  << "], file, line);\n";
+                o << "        " << sa << "[id] = (" << fieldType(c, sf) << ")at;\n";
+                o << "        " << ca << "[id] = (" << fieldType(c, cf) << ")counts[" << i << "];\n    }\n";
+            }
+            o << "    ddStoreLinkNew<" << I << ">(" << cv << ", id, " << (list ? b + "First, " + b + "Last" : "nullptr, nullptr")
+              << ", " << nextArr << ", " << prevArr << ");\n";
+            o << "    return id;\n}\n";
+            if (list)
+                o << "static void " << fixedFreeName(c) << "(" << I << " id)\n{\n    ddStoreFreeId<" << I << ">(" << cv
+                  << ", id, " << heads << ", " << nextArr << ", " << prevArr << ");\n}\n";
+            o << "\n";
+        }
     }
     /* relation descriptors */
     for (const Rel &r : s.rels) {
@@ -828,11 +882,16 @@ std::string Gen::source()
             if (s.unregistered)
                 o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)
                   << ": record store not started\");\n";
+            bool freeFirst = make == "ddStoreCreateFreeFirst(";
+            if (fixedCreate(c))
+                make = fixedCreateName(c) + "(" + (freeFirst ? "true" : "false") + ", ";
+            else
+                make += cv + ", ";
             if (c.pools.empty())
-                o << "    return (" << I << ")" << make << cv << ", nullptr, " << here << ");\n}\n";
+                o << "    return (" << I << ")" << make << "nullptr, " << here << ");\n}\n";
             else
                 o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")" << make
-                  << cv << ", counts, " << here << ");\n}\n";
+                  << "counts, " << here << ");\n}\n";
         }
         if (!ext && s.storeVerbs)
             o << "void " << vRealloc(C) << "(void) { ddStoreGrow(" << cv << ", " << here << "); }\n";
@@ -852,7 +911,7 @@ std::string Gen::source()
             for (size_t i = 0; i < c.pools.size(); i++) {
                 const Pool &pool = s.pools[static_cast<size_t>(c.pools[i])];
                 o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, 0);\n";
-                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.startField) << ", id, ddStoreAllocPool(" << cv
+                o << "    ddStoreSet(" << cv << ", " << idx(c, pool.startField) << ", id, ddStoreAllocSegment(" << cv
                   << ", " << i << ", " << byPos[i] << ", " << here << "));\n";
                 o << "    ddStoreSet(" << cv << ", " << idx(c, pool.countField) << ", id, " << byPos[i] << ");\n";
             }
@@ -877,13 +936,15 @@ std::string Gen::source()
             if (s.unregistered)
                 o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)
                   << "FreeFirst: record store not started\");\n";
+            std::string make = fixedCreate(c) ? fixedCreateName(c) + "(true, " : "ddStoreCreateFreeFirst(" + cv + ", ";
             if (c.pools.empty())
-                o << "    return (" << I << ")ddStoreCreateFreeFirst(" << cv << ", nullptr, " << here << ");\n}\n";
+                o << "    return (" << I << ")" << make << "nullptr, " << here << ");\n}\n";
             else
-                o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I
-                  << ")ddStoreCreateFreeFirst(" << cv << ", counts, " << here << ");\n}\n";
+                o << "    const uint32_t counts[] = {" << counts << "};\n    return (" << I << ")" << make
+                  << "counts, " << here << ");\n}\n";
         }
-        if (list) o << "void " << p << "Free" << C << "(" << I << " id) { ddStoreFree(" << cv << ", id); }\n";
+        std::string release = fixedCreate(c) ? fixedFreeName(c) + "(" : "ddStoreFree(" + cv + ", ";
+        if (list) o << "void " << p << "Free" << C << "(" << I << " id) { " << release << "id); }\n";
         if (!ext) o << "void " << vFreeAll(C) << "(void) { ddStoreFreeAll(" << cv << ", " << here << "); }\n";
         for (int pl : c.pools)
             o << "uint32_t " << p << "Alloc" << C << poolElem(pl) << "s(uint32_t n) { return ddStoreAllocPool(" << cv
@@ -961,7 +1022,7 @@ std::string Gen::source()
             o << "    if (" << p << "t" << ow.name << "Exists(" << owner << ")) ddStoreRemove(&" << relVar(*r) << ", "
               << owner << ", id);\n";
         }
-        if (list) o << "    ddStoreFree(" << cv << ", id);\n";
+        if (list) o << "    " << (fixedCreate(c) ? fixedFreeName(c) + "(" : "ddStoreFree(" + cv + ", ") << "id);\n";
         o << "}\n";
         if (!c.handDestroy)
             o << "void " << vDestroy(C) << "(" << I << " id) { " << vGeneric(C) << "(id); }\n";

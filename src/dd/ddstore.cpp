@@ -291,6 +291,8 @@ void ddStoreSizeExtensions(ddStoreClass *owner, const char *file, uint16_t line)
 
 void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line)
 {
+    /* the loaded segments may lie anywhere: the next reservation compacts */
+    ddStoreMarkReleased(cls);
     if (cls->extensionOf) ddStoreSizeExtension(cls, file, line);
     ddStoreSizeExtensions(cls, file, line);
 }
@@ -408,7 +410,7 @@ static uint32_t ddStoreSetUp(ddStoreClass *cls, uint32_t id, const uint32_t *poo
         ddStorePool *pl = &cls->pools[i];
         uint32_t n = poolCounts ? poolCounts[i] : 0;
         ddStoreSetField(cls, pl->count, id, 0);
-        uint32_t start = ddStoreAllocPool(cls, i, n, file, line);
+        uint32_t start = ddStoreAllocSegment(cls, i, n, file, line);
         ddStoreSetField(cls, pl->start, id, start);
         ddStoreSetField(cls, pl->count, id, n);
     }
@@ -444,6 +446,25 @@ void ddStoreFree(ddStoreClass *cls, uint32_t id)
     ddStoreSetField(cls, cls->prev, id, none);
     ddStoreSetField(cls, cls->next, id, ddStoreHead(cls->freeHead, cls->idSize));
     ddStoreSetHead(cls->freeHead, cls->idSize, id);
+    ddStoreMarkReleased(cls);
+}
+
+void ddStoreCorrupt(const ddStoreClass *cls)
+{
+    utError("DBM0260: Corrupt record list of %s", cls->name);
+}
+
+void ddStoreDefaultExtensions(ddStoreClass *cls, uint32_t id)
+{
+    for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
+        if (ddStoreBound(e) && id < *e->allocated) ddStoreDefaults(e, id);
+}
+
+void ddStoreMarkReleased(ddStoreClass *cls)
+{
+    for (uint16_t i = 0; i < cls->poolCount; i++) cls->pools[i].releases++;
+    for (ddStoreClass *e = cls->extensions; e; e = e->nextExtension)
+        for (uint16_t i = 0; i < e->poolCount; i++) e->pools[i].releases++;
 }
 
 void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
@@ -468,6 +489,7 @@ void ddStoreFreeAll(ddStoreClass *cls, const char *file, uint16_t line)
     ddStoreSetHead(cls->freeHead, cls->idSize, none);
     ddStoreSetHead(cls->first, cls->idSize, none);
     ddStoreSetHead(cls->last, cls->idSize, none);
+    ddStoreMarkReleased(cls);
     ddStoreSizeExtensions(cls, file, line);
 }
 
@@ -567,6 +589,7 @@ static void ddStoreCompactSegments(ddStoreClass *cls, ddStorePool *pl, S *starts
     /* the space given back reads as fresh slots */
     ddStoreFill(data, (uint16_t)size, dest, oldUsed, pl->memberIds);
     *pl->used = dest;
+    pl->releases = 0;
 }
 
 template <class S>
@@ -598,13 +621,22 @@ void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool)
 uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
                           uint16_t line)
 {
+    uint32_t start = ddStoreAllocSegment(cls, pool, n, file, line);
+    /* the caller moves a record's segment here: its old one is a gap now */
+    cls->pools[pool].releases++;
+    return start;
+}
+
+uint32_t ddStoreAllocSegment(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                             uint16_t line)
+{
     ddStorePool *pl = &cls->pools[pool];
     void *data = *pl->storage;
     if (pl->memberIds && *pl->used == 0 && data)
         ddStoreFill(data, pl->size, 0, *pl->allocated, true);
     /* a pool without storage has no room, whatever its counter says */
     if ((!data && n) || (uint64_t)*pl->allocated < (uint64_t)*pl->used + n) {
-        ddStoreCompactPool(cls, pool);
+        if (pl->releases) ddStoreCompactPool(cls, pool);
         uint64_t used = *pl->used;
         uint64_t alloc = *pl->allocated;
         uint64_t want = 0;

@@ -78,6 +78,12 @@ struct ddStorePool {
     void **storage;        /* address of the pool pointer */
     uint32_t *used;        /* the pool's Used */
     uint32_t *allocated;   /* the pool's Allocated */
+    /* Releases since the pool's last compaction: a record released, a
+       segment reserved again for a record that has one, a release of all
+       or a module-file load each count one.  While it is 0 the segments lie
+       packed in list order and a compaction would move nothing, so a
+       reservation skips it.  A new pool starts at 1 (not compacted yet). */
+    uint32_t releases = 1;
 };
 
 /*
@@ -210,7 +216,16 @@ void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id);
 */
 uint32_t ddStoreAllocPool(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
                           uint16_t line);
-/* Moves the live records' segments down to close the gaps (rule of the reservation). */
+/*
+** The reservation of a new record's first segment (a create): as
+** ddStoreAllocPool, but it does not count as a release, as no segment is
+** left behind by it.
+*/
+uint32_t ddStoreAllocSegment(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                             uint16_t line);
+/* Counts a release in every pool of the class and of its extensions. */
+void ddStoreMarkReleased(ddStoreClass *cls);
+/* Moves the live records' segments down to close the gaps (rule of the reservation); always compacts. */
 void ddStoreCompactPool(ddStoreClass *cls, uint16_t pool);
 
 /*
@@ -274,5 +289,113 @@ void ddStoreLoaded(ddStoreClass *cls, const char *file, uint16_t line);
 */
 void ddStoreRegister(const char *prefix, uint32_t tool, ddStoreClass *const *classes,
                      uint16_t classCount);
+
+/*
+** The create and release of a generated class, written at the class's own
+** widths.  They do what ddStoreCreate, ddStoreCreateFreeFirst and
+** ddStoreFree do over the descriptor, in the same order and with the same
+** checks and messages, but on the module's arrays and state words
+** directly: the generated code passes its id type T, its head words, its
+** Used and Allocated and its "n%s_"/"p%s_" arrays, and sets the defaults
+** and the pool segments itself between ddStoreTakeId and ddStoreLinkNew.
+**   ddStoreCorrupt raises "DBM0260: Corrupt record list of %s".
+**   ddStoreDefaultExtensions gives the record's fields in the class's
+**     extensions their defaults (the end of a create).
+*/
+[[noreturn]] void ddStoreCorrupt(const ddStoreClass *cls);
+void ddStoreDefaultExtensions(ddStoreClass *cls, uint32_t id);
+
+/* ddStoreAllocSegment with its common case inline: a pool with storage,
+   elements in use and room for n more. */
+inline uint32_t ddStoreAllocSegmentInline(ddStoreClass *cls, uint16_t pool, uint32_t n, const char *file,
+                                          uint16_t line)
+{
+    ddStorePool *pl = &cls->pools[pool];
+    uint32_t used = *pl->used;
+    if (used != 0 && *pl->storage && (uint64_t)*pl->allocated >= (uint64_t)used + n) {
+        *pl->used = used + n;
+        return used;
+    }
+    return ddStoreAllocSegment(cls, pool, n, file, line);
+}
+
+/* A list id must be none or below Used. */
+template <class T>
+inline void ddStoreCheckListId(const ddStoreClass *cls, T id, uint32_t used)
+{
+    if (id != (T)~(T)0 && id >= used) ddStoreCorrupt(cls);
+}
+
+/*
+** The state check of a create, then the new id: Used while below
+** Allocated, else (or first, with freeFirst) the free-list head, else Used
+** after a growth.  A class without the list of all records passes null
+** heads and next array.
+*/
+template <class T>
+inline T ddStoreTakeId(ddStoreClass *cls, bool freeFirst, T *freeHead, const T *first, const T *last,
+                       T *const &next, bool (*hasArrays)(void), const char *file, uint16_t line)
+{
+    const T none = (T)~(T)0;
+    uint32_t used = *cls->used;
+    if (used > *cls->allocated) ddStoreCorrupt(cls);
+    if (*cls->allocated && !hasArrays()) ddStoreCorrupt(cls);
+    if (!freeHead) {
+        if (used >= *cls->allocated) ddStoreGrow(cls, file, line);
+        return (T)*cls->used;
+    }
+    ddStoreCheckListId(cls, *freeHead, used);
+    ddStoreCheckListId(cls, *first, used);
+    ddStoreCheckListId(cls, *last, used);
+    if (!freeFirst || *freeHead == none) {
+        if (used < *cls->allocated) return (T)used;
+        if (*freeHead == none) {
+            ddStoreGrow(cls, file, line);
+            return (T)*cls->used;
+        }
+    }
+    T id = *freeHead;
+    T after = next[id];
+    ddStoreCheckListId(cls, after, used);
+    *freeHead = after;
+    return id;
+}
+
+/* The new record appended to the list of all records (prev/next null for a class without it), Used counted. */
+template <class T>
+inline void ddStoreLinkNew(ddStoreClass *cls, T id, T *first, T *last, T *next, T *prev)
+{
+    const T none = (T)~(T)0;
+    if (first) {
+        T tail = *last;
+        prev[id] = tail;
+        if (tail == none) *first = id;
+        else next[tail] = id;
+        *last = id;
+        next[id] = none;
+    }
+    if (id == *cls->used) (*cls->used)++;
+    if (cls->extensions) ddStoreDefaultExtensions(cls, id);
+}
+
+/* ddStoreFree at the class's widths. */
+template <class T>
+inline void ddStoreFreeId(ddStoreClass *cls, uint32_t id, T *freeHead, T *first, T *last, T *next, T *prev)
+{
+    const T none = (T)~(T)0;
+    uint32_t used = *cls->used;
+    if (id == none || id >= used) ddStoreCorrupt(cls);
+    T after = next[id], before = prev[id];
+    ddStoreCheckListId(cls, after, used);
+    ddStoreCheckListId(cls, before, used);
+    if (before == none) *first = after;
+    else next[before] = after;
+    if (after == none) *last = before;
+    else prev[after] = before;
+    prev[id] = none;
+    next[id] = *freeHead;
+    *freeHead = (T)id;
+    ddStoreMarkReleased(cls);
+}
 
 #endif /* DD_DDSTORE_H */

@@ -79,6 +79,35 @@ std::string lsTake(uint32_t str)
     return text;
 }
 
+lsTaken::lsTaken(std::initializer_list<uint32_t> strs)
+{
+    for (uint32_t str : strs) {
+        if (count_ == most) break;
+        strs_[count_] = str;
+        text_[count_] = str == ls0String ? "" : &lsStringTexts[lsgStringfxText_(str)];
+        count_++;
+    }
+}
+
+void lsTaken::release(void)
+{
+    if (!held_) return;
+    held_ = false;
+    for (size_t i = 0; i < count_; i++)
+        if (strs_[i] != ls0String) lsDeleteString(strs_[i]);
+}
+
+void lsTaken::keepCopies(void)
+{
+    if (!held_) return;
+    copies_ = std::make_unique<std::string[]>(count_);
+    for (size_t i = 0; i < count_; i++) {
+        copies_[i] = text_[i];
+        text_[i] = copies_[i].c_str();
+    }
+    release();
+}
+
 static const char *lsPartName(void) { return dbSymText(dbgPartNameSym(dbPart)); }
 static uint32_t lsVcc(void) { return dbgDesignNetVcc(dbDesign); }
 static uint32_t lsGnd(void) { return dbgDesignNetGnd(dbDesign); }
@@ -265,46 +294,51 @@ static uint16_t lsFixedCell(uint16_t gate, const std::string &ident, const std::
 void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site, uint16_t pack, uint32_t attribute,
                    uint32_t standard)
 {
-    std::string gateName = lsTake(name), masterName = lsTake(master);
-    std::string cellName = lsTake(cell), siteName = lsTake(site), attrText = lsTake(attribute);
-    std::string standardName = lsTake(standard);
+    /* the texts read in place; the Strings go at the end, in this order */
+    lsTaken taken{name, master, cell, site, attribute, standard};
+    const char *gateName = taken[0], *masterName = taken[1], *cellName = taken[2], *siteName = taken[3];
+    const char *attrText = taken[4], *standardName = taken[5];
 
-    uint16_t mgate = dbqMgateName(masterName.c_str());
-    if (mgate == db0Mgate && strcasecmp(masterName.c_str(), "vmb") == 0) mgate = dbqMgateName("VMB");
+    uint16_t mgate = dbqMgateName(masterName);
+    if (mgate == db0Mgate && strcasecmp(masterName, "vmb") == 0) mgate = dbqMgateName("VMB");
     uint16_t gate = db0Gate;
     if (mgate != db0Mgate) {
         uint16_t mcell = dboMcellMgate(mgate);
         if (mcell != db0Mcell && dbgMcellType(mcell) == DB_MCELL_MULVANE &&
             !(dbgPartFamilyType(dbPart) == KX_ORLEND1 && dbgPartIsKestrix(dbPart)))
             lsReportError("Incompatible part: design with VMB in part with no VMBs.");
-        gate = laBuildGate(gateName.c_str(), mgate);
+        gate = laBuildGate(gateName, mgate);
         if (lsInZebSection) {
             dbsGateFirmZeb(gate, 1);
             if (lsCurrentFirmZeb != db0FirmZeb) dbiFirmZebGate(lsCurrentFirmZeb, gate);
         }
     } else if (!dbtPartSupportsFirmZeb(dbPart) || lsInZebSection) {
-        lsReportError("Invalid Gate type %s encountered", masterName.c_str());
+        lsReportError("Invalid Gate type %s encountered", masterName);
     } else {
-        /* on a firm-block part the gate names an instance of the block (or one to load first) */
-        lsLogicalGateZebMaster(gateName.c_str(), masterName.c_str());
+        /* on a firm-block part the gate names an instance of the block (or one to load first),
+           which may read another file: the texts are copied first */
+        taken.keepCopies();
+        gateName = taken[0], masterName = taken[1], cellName = taken[2], siteName = taken[3];
+        attrText = taken[4], standardName = taken[5];
+        lsLogicalGateZebMaster(gateName, masterName);
     }
 
     uint16_t fixed = db0Cell;
-    if (gate != db0Gate && !cellName.empty()) fixed = lsFixedCell(gate, cellName, gateName);
-    uint32_t siteType = siteName.empty() ? 0 : dbqCellSiteName(siteName.c_str());
+    if (gate != db0Gate && *cellName) fixed = lsFixedCell(gate, cellName, gateName);
+    uint32_t siteType = *siteName ? dbqCellSiteName(siteName) : 0;
     uint16_t attr = db0Attr;
-    if (!attrText.empty()) {
-        size_t n = attrText.size();
+    if (*attrText) {
+        size_t n = strlen(attrText);
         if (n >= 2 && attrText[0] == '"' && attrText[n - 1] == '"')
-            attr = dbBuildAttr(attrText.substr(1, n - 2).c_str());
+            attr = dbBuildAttr(std::string(attrText + 1, n - 2).c_str());
         if (attr == db0Attr)
-            lsReportError("Invalid attribute on gate %s : %s in vrix file", gateName.c_str(), attrText.c_str());
+            lsReportError("Invalid attribute on gate %s : %s in vrix file", gateName, attrText);
     }
-    uint32_t standardCode = standardName.empty() ? 0 : dbqIOStandardName(standardName.c_str());
+    uint32_t standardCode = *standardName ? dbqIOStandardName(standardName) : 0;
 
     if (fixed != db0Cell && dbIsUserFirmZeb() && !lsInZebSection && dbgCellBlankZone(fixed)) {
         uint16_t pin = dboPinICell(fixed);
-        lsReportError("Cannot place gate %s in forbidden zone, cell %s", gateName.c_str(),
+        lsReportError("Cannot place gate %s in forbidden zone, cell %s", gateName,
                       lsIsPinBound(dbgMcellType(dboMcellCell(fixed))) && pin != db0Pin
                           ? dbSymText(dbgPinNameSym(pin))
                           : dbSymText(dbgCellNameSym(fixed)));
@@ -315,21 +349,21 @@ void lsLogicalGate(uint32_t name, uint32_t master, uint32_t cell, uint32_t site,
         if (attr != db0Attr) dbiGateAttr(gate, attr);
         if (lsInZebSection) dbsGateFrozen(gate, 1);
     }
-    if (standardName.empty()) return;
-    if (standardCode == 0) lsReportError("Invalid IO Standard Type %s encountered", standardName.c_str());
+    if (!*standardName) return;
+    if (standardCode == 0) lsReportError("Invalid IO Standard Type %s encountered", standardName);
     uint16_t mcell = lsMcellOfGate(gate);
     if (mcell != db0Mcell && dbgMcellType(mcell) == DB_MCELL_BIDIR) {
         dbsGateStandard(gate, standardCode);
         dbsGateConfigured(gate, 1);
     } else {
-        utWarning("Invalid IO Standard Assignment %s (Non-Pad) for gate %s ignored", standardName.c_str(),
-                  gateName.c_str());
+        utWarning("Invalid IO Standard Assignment %s (Non-Pad) for gate %s ignored", standardName, gateName);
     }
 }
 
 void lsLogicalNet(uint32_t name)
 {
-    lsCur.net = laBuildNet(lsTake(name).c_str());
+    lsTaken taken{name};
+    lsCur.net = laBuildNet(taken[0]);
     lsCur.clockGiven = lsCur.priorityGiven = lsCur.invGiven = lsCur.buffer = false;
     lsCur.direction = lsCur.clock = lsCur.priority = lsCur.inv = 0;
 }
@@ -358,20 +392,22 @@ void lsNetAttribute(uint16_t kind, uint16_t value)
 
 void lsNetTerm(uint32_t gateName, uint32_t termName)
 {
-    std::string gateText = lsTake(gateName), termText = lsTake(termName);
-    uint16_t gate = dbqGateName(gateText.c_str());
+    lsTaken taken{gateName, termName};
+    const char *gateText = taken[0], *termText = taken[1];
+    uint16_t gate = dbqGateName(gateText);
     if (gate == db0Gate && (lsInZebSection || dbgPartIsFirmZeb(dbPart))) {
         /* a terminal of the firm block's instance */
-        uint32_t firm = dbqFirmZebInstName(gateText.c_str());
+        uint32_t firm = dbqFirmZebInstName(gateText);
         if (firm != db0FirmZeb) {
-            lsConnectZebTerm(lsCur.net, firm, termText.c_str());
+            taken.keepCopies();
+            lsConnectZebTerm(lsCur.net, firm, taken[1]);
             return;
         }
     }
-    if (gate == db0Gate) lsReportError("Invalid gate %s encountered", gateText.c_str());
-    uint16_t mterm = lsGateMtermByName(gate, termText.c_str());
+    if (gate == db0Gate) lsReportError("Invalid gate %s encountered", gateText);
+    uint16_t mterm = lsGateMtermByName(gate, termText);
     if (mterm == db0Mterm)
-        lsReportError("Invalid terminal type %s encountered on gate %s", termText.c_str(), gateText.c_str());
+        lsReportError("Invalid terminal type %s encountered on gate %s", termText, gateText);
     lsConnectTermToNet(lsCur.net, lsGateTermOfMterm(gate, mterm));
 }
 

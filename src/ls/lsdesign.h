@@ -17,6 +17,8 @@
 #define LS_LSDESIGN_H
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 /*
@@ -60,6 +62,34 @@ void lsResetDesignState(void);
 */
 uint32_t lsPortRef(uint32_t cellName, uint32_t portName);
 std::string lsTake(uint32_t str);       /* the String's text, the String released ("" for none) */
+
+/*
+** The tokens of one statement taken without a copy: their texts are read
+** in place ("" for none) and the Strings are released, in the order taken,
+** when the holder ends.  A text stays where it is only until the next
+** String is made (the reservation may move the text pool), so before
+** anything that may read more input (an embedded block's file) the holder
+** keeps copies: keepCopies copies the texts and releases the Strings.
+*/
+class lsTaken {
+public:
+    static constexpr size_t most = 6;
+    lsTaken(std::initializer_list<uint32_t> strs);
+    ~lsTaken() { release(); }
+    lsTaken(const lsTaken &) = delete;
+    lsTaken &operator=(const lsTaken &) = delete;
+    const char *operator[](size_t i) const { return text_[i]; }
+    bool empty(size_t i) const { return *text_[i] == 0; }
+    void keepCopies(void);
+
+private:
+    void release(void);
+    uint32_t strs_[most];
+    const char *text_[most];
+    size_t count_ = 0;
+    bool held_ = true;
+    std::unique_ptr<std::string[]> copies_;   /* made by keepCopies only */
+};
 void lsRecordRun(uint16_t toolType);    /* version 1 for a tool without one, outside an embedded block */
 lsTrackRef lsTrackOf(char orientation, uint16_t chanNumber, uint16_t place);
 uint16_t lsCellTypeMcell(lsCellType cellType);

@@ -315,6 +315,48 @@ TEST_F(Store, PoolGrowsOnlyWhenStillOverThreeQuartersFull)
     }
 }
 
+/* A reservation that needs room compacts after anything that may have left
+   a gap (a release, a segment reserved again, a module-file load) and
+   moves nothing when the pool is packed already. */
+TEST_F(Store, ReservationCompactsAfterEveryGapAndOnlyThen)
+{
+    struct Case {
+        const char *what;
+        int gap;                     /* 0 none, 1 release, 2 re-reservation, 3 load */
+        std::vector<uint32_t> starts;   /* notes 0..3 (a released one left out: ~0u), then the new one */
+    } cases[] = {
+        {"packed pool", 0, {0, 10, 20, 30, 40}},
+        {"note 1 released", 1, {0, ~0u, 10, 20, 30}},
+        {"note 3 moved to a new segment of 2", 2, {0, 10, 20, 30, 32}},
+        {"loaded block where note 1 holds no text", 3, {0, 10, 10, 20, 30}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        uint32_t id[4];
+        for (int i = 0; i < 4; i++) id[i] = newNote(10);
+        ASSERT_EQ(ts.textUsed, 40u);
+        ddStoreCompactPool(&note, 0);   /* nothing counted from here on */
+        if (c.gap == 1) ddStoreFree(&note, id[1]);
+        if (c.gap == 2) {
+            noteFx[id[3]] = ddStoreAllocPool(&note, 0, 2, UT_HERE);
+            noteS[id[3]] = 2;
+        }
+        if (c.gap == 3) {
+            noteS[id[1]] = 0;
+            ddStoreLoaded(&note, UT_HERE);
+        }
+        /* 10 more do not fit in the 42 of the pool */
+        uint32_t added = newNote(10);
+        for (int i = 0; i < 4; i++) {
+            if (c.starts[i] == ~0u) continue;
+            EXPECT_EQ(noteFx[id[i]], c.starts[i]) << "note " << i;
+        }
+        EXPECT_EQ(noteFx[added], c.starts[4]);
+        ddStoreFreeAll(&note, UT_HERE);
+    }
+}
+
 TEST_F(Store, MemberIdPoolSlotsAreFreshlyNoneAndSlotsSetOwners)
 {
     uint32_t it = newItem();
