@@ -112,6 +112,7 @@ struct wtEqu {            /* the function driving a symbol */
     wtEqu *nSymEqu;
     wtFrag *Frag;                              /* the fragment built from it */
     wtEqu *nCirEqu;
+    wtEqu **pCirEqu;                           /* the link to it on the circuit's list */
     wtGate *Gate;                              /* the gate made for it */
 };
 
@@ -337,7 +338,8 @@ inline bool wtDetach(M *&first, M *member, M *M::*next)
 ** The same on a list whose members also keep the link that points at them
 ** (link: the owner's first field or the previous member's next field), so
 ** that a member leaves in constant time however long the list: a constant
-** or a clock reaches thousands of fragment ports.  The order is that of
+** or a clock reaches thousands of fragment ports, and the circuit holds
+** every equation.  The order is that of
 ** the lists above.  Detaching a member whose link no longer points at it
 ** does nothing.
 */
