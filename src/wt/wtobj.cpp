@@ -4,7 +4,9 @@
 */
 #include "wt/wtobj.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "dd/ddrutil.h"
@@ -37,10 +39,33 @@ static void wtAddPoolBlock(wtPool<T> &pool, uint32_t perBlock)
     T *after = pool.FreeList;
     for (uint32_t i = perBlock; i-- > 0;) {
         T *object = new (&objects[i]) T();
+        object->Free = 1;
         object->pPoolNext = after;
         after = object;
     }
     pool.FreeList = after;
+}
+
+/* A deleted object leaves the list of all objects for the free list. */
+template <class T>
+static void wtPoolReclaim(wtPool<T> &pool, T *object)
+{
+    T *prev = object->pPoolPrev, *next = object->pPoolNext;
+    if (prev)
+        prev->pPoolNext = next;
+    else
+        pool.First = next;
+    if (next)
+        next->pPoolPrev = prev;
+    else
+        pool.Last = prev;
+    object->pPoolPrev = nullptr;
+    object->pPoolNext = pool.FreeList;
+    object->Free = 1;
+    pool.FreeList = object;
+    if (pool.Deleted > 0)
+        pool.Deleted--;
+    pool.Listed--;
 }
 
 /*
@@ -53,28 +78,40 @@ static T *wtPoolAfter(wtPool<T> &pool, T *prev)
     T *object = prev ? prev->pPoolNext : pool.First;
     while (object && !object->InUse) {
         T *next = object->pPoolNext;
-        if (prev)
-            prev->pPoolNext = next;
-        else
-            pool.First = next;
-        if (pool.Last == object)
-            pool.Last = prev;
-        object->pPoolNext = pool.FreeList;
-        pool.FreeList = object;
-        if (pool.Deleted > 0)
-            pool.Deleted--;
-        pool.Listed--;
+        wtPoolReclaim(pool, object);
         object = next;
     }
     return object;
 }
 
 /*
-** A create that finds the free list empty sweeps the list of all objects
+** Every deleted object still listed goes to the free list, which is then
+** in address order: handed out in the order they were deleted, the objects
+** would lie scattered over the pool's blocks, and the creates and the
+** walks of the list after them would jump across the whole pool, which
+** costs far more than the sort once the pool outgrows the caches.
+*/
+template <class T>
+static void wtPoolSweep(wtPool<T> &pool)
+{
+    std::vector<T *> &deletes = pool.Deletes;
+    size_t kept = 0;
+    for (T *object : deletes) {
+        object->Pending = 0;
+        if (!object->InUse && !object->Free)
+            deletes[kept++] = object;
+    }
+    deletes.resize(kept);
+    std::sort(deletes.begin(), deletes.end(), std::greater<T *>());
+    for (T *object : deletes)
+        wtPoolReclaim(pool, object);
+    pool.Deletes.clear();
+}
+
+/*
+** A create that finds the free list empty reclaims the deleted objects
 ** only when more than a block's worth of them, and at least half of the
-** list, are deleted: the sweep then hands back at least as many objects as
-** it walks past live ones, so its cost is paid for by the creates it
-** serves.  Otherwise a new block is taken.
+** list, are deleted; otherwise a new block is taken.
 */
 template <class T>
 static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
@@ -87,17 +124,20 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
-            for (T *o = wtPoolAfter(pool, (T *)nullptr); o; o = wtPoolAfter(pool, o)) {
-            }
+            wtPoolSweep(pool);
         if (!pool.FreeList)
             wtAddPoolBlock(pool, perBlock);
     }
     T *object = pool.FreeList;
     pool.FreeList = object->pPoolNext;
-    /* every field starts cleared: references null, counts and flags 0 */
+    /* every field starts cleared: references null, counts and flags 0; an
+       entry on the list of deletes stays the object's */
+    uint8_t pending = object->Pending;
     new (object) T();
+    object->Pending = pending;
     object->InUse = 1;
     pool.Listed++;
+    object->pPoolPrev = pool.Last;
     if (pool.Last)
         pool.Last->pPoolNext = object;
     else
@@ -113,6 +153,10 @@ static void wtPoolRelease(wtPool<T> &pool, T *object)
         return;
     object->InUse = 0;
     pool.Deleted++;
+    if (!object->Pending) {
+        object->Pending = 1;
+        pool.Deletes.push_back(object);
+    }
 }
 
 template <class T>

@@ -12,9 +12,14 @@
 ** Deleting an object only clears InUse and counts it as deleted; it stays
 ** on the list of all objects until an iteration (first/next) meets it,
 ** which moves it to the free list.  Pointers to deleted objects must not be
-** followed.  A create that finds the free list empty reclaims by a whole
-** walk when more objects are deleted than one block holds and they make at
-** least half of the list, else takes a new block.
+** followed.  A create that finds the free list empty reclaims every deleted
+** object when more objects are deleted than one block holds and they make
+** at least half of the list, else takes a new block.  The reclaim goes
+** through the pool's list of deletes rather than along the list of all
+** objects, whose live objects then cost nothing: the cover search makes
+** and deletes operator trees by the million, and walking all the live
+** ones of a large design each time missed the processor's caches on
+** nearly every object.
 **
 ** Relations are intrusive singly linked lists: the owner holds the first
 ** member (a field named f...), each member the next (n...) and, where it
@@ -27,6 +32,7 @@
 #define WT_WTOBJ_H
 
 #include <cstdint>
+#include <vector>
 
 /*
 ** Mapper port types 0 to 42.  Types 2 to 9 and 15 to 18 are pad ports,
@@ -67,10 +73,16 @@ struct wtGate; struct wtClust; struct wtOp; struct wtCover; struct wtOPort; stru
 struct wtSym; struct wtEqu; struct wtCir; struct wtFrag; struct wtCell; struct wtFPort;
 struct wtCPort; struct wtLit; struct wtMport;
 
-/* Every object begins with these: in-use flag, pool link, index-array position. */
+/* Every object begins with these: in-use flag, pool links (next and
+   previous on the kind's list of all objects; next on the free list),
+   index-array position.  Free marks an object on the free list, Pending
+   one that has its entry on its pool's list of deletes not yet swept. */
 #define WT_OBJ_HEADER(K) \
     uint8_t InUse;       \
+    uint8_t Free;        \
+    uint8_t Pending;     \
     K *pPoolNext;        \
+    K *pPoolPrev;        \
     uint32_t Index
 
 struct wtSym {            /* a named signal */
@@ -241,7 +253,9 @@ struct wtMport {          /* per port type delay data */
 /*
 ** One pool.  Heap is the pool's heap; Deleted counts objects deleted and
 ** not yet reclaimed; Listed the objects on the list of all objects (live
-** and deleted); Array/ArrayCount the last index array built.
+** and deleted); Array/ArrayCount the last index array built.  Deletes
+** holds, once each, the objects deleted since the last reclaim (some of
+** them reclaimed by an iteration since, or made and deleted again).
 */
 template <class T>
 struct wtPool {
@@ -252,6 +266,7 @@ struct wtPool {
     uint32_t Listed = 0;
     T **Array = nullptr;
     uint32_t ArrayCount = 0;
+    std::vector<T *> Deletes;
 };
 
 /*
