@@ -4,9 +4,7 @@
 */
 #include "wt/wtobj.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <new>
 
 #include "dd/ddrutil.h"
@@ -85,27 +83,25 @@ static T *wtPoolAfter(wtPool<T> &pool, T *prev)
 }
 
 /*
-** Every deleted object still listed goes to the free list, which is then
-** in address order: handed out in the order they were deleted, the objects
-** would lie scattered over the pool's blocks, and the creates and the
-** walks of the list after them would jump across the whole pool, which
-** costs far more than the sort once the pool outgrows the caches.
+** Every deleted object still listed goes to the free list, found by a scan
+** of the pool's blocks rather than along the list of all objects: the scan
+** reads memory in order where the list jumps across the whole pool, which
+** once the pool outgrows the processor's caches missed them on nearly
+** every object.  The free list comes out in address order (the blocks are
+** listed newest first, and the newest lie highest), so that the creates
+** after it fill the blocks front to back.
 */
 template <class T>
-static void wtPoolSweep(wtPool<T> &pool)
+static void wtPoolSweep(wtPool<T> &pool, uint32_t perBlock)
 {
-    std::vector<T *> &deletes = pool.Deletes;
-    size_t kept = 0;
-    for (T *object : deletes) {
-        object->Pending = 0;
-        if (!object->InUse && !object->Free)
-            deletes[kept++] = object;
+    for (uint16_t b = wtHeaps[pool.Heap].FirstBlock; b != WT_NONE16; b = wtBlocks[b].NextBlock) {
+        T *objects = (T *)wtBlocks[b].Memory;
+        for (uint32_t i = perBlock; i-- > 0;) {
+            T *object = &objects[i];
+            if (!object->InUse && !object->Free)
+                wtPoolReclaim(pool, object);
+        }
     }
-    deletes.resize(kept);
-    std::sort(deletes.begin(), deletes.end(), std::greater<T *>());
-    for (T *object : deletes)
-        wtPoolReclaim(pool, object);
-    pool.Deletes.clear();
 }
 
 /*
@@ -124,17 +120,14 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
-            wtPoolSweep(pool);
+            wtPoolSweep(pool, perBlock);
         if (!pool.FreeList)
             wtAddPoolBlock(pool, perBlock);
     }
     T *object = pool.FreeList;
     pool.FreeList = object->pPoolNext;
-    /* every field starts cleared: references null, counts and flags 0; an
-       entry on the list of deletes stays the object's */
-    uint8_t pending = object->Pending;
+    /* every field starts cleared: references null, counts and flags 0 */
     new (object) T();
-    object->Pending = pending;
     object->InUse = 1;
     pool.Listed++;
     object->pPoolPrev = pool.Last;
@@ -153,10 +146,6 @@ static void wtPoolRelease(wtPool<T> &pool, T *object)
         return;
     object->InUse = 0;
     pool.Deleted++;
-    if (!object->Pending) {
-        object->Pending = 1;
-        pool.Deletes.push_back(object);
-    }
 }
 
 template <class T>

@@ -14,12 +14,11 @@
 ** which moves it to the free list.  Pointers to deleted objects must not be
 ** followed.  A create that finds the free list empty reclaims every deleted
 ** object when more objects are deleted than one block holds and they make
-** at least half of the list, else takes a new block.  The reclaim goes
-** through the pool's list of deletes rather than along the list of all
-** objects, whose live objects then cost nothing: the cover search makes
-** and deletes operator trees by the million, and walking all the live
-** ones of a large design each time missed the processor's caches on
-** nearly every object.
+** at least half of the list, else takes a new block.  The reclaim scans
+** the kind's blocks in address order rather than following the list of
+** all objects: the cover search makes and deletes operator trees by the
+** million, and following the list through all the live ones of a large
+** design each time missed the processor's caches on nearly every object.
 **
 ** Relations are intrusive singly linked lists: the owner holds the first
 ** member (a field named f...), each member the next (n...) and, where it
@@ -32,7 +31,6 @@
 #define WT_WTOBJ_H
 
 #include <cstdint>
-#include <vector>
 
 /*
 ** Mapper port types 0 to 42.  Types 2 to 9 and 15 to 18 are pad ports,
@@ -73,14 +71,12 @@ struct wtGate; struct wtClust; struct wtOp; struct wtCover; struct wtOPort; stru
 struct wtSym; struct wtEqu; struct wtCir; struct wtFrag; struct wtCell; struct wtFPort;
 struct wtCPort; struct wtLit; struct wtMport;
 
-/* Every object begins with these: in-use flag, pool links (next and
-   previous on the kind's list of all objects; next on the free list),
-   index-array position.  Free marks an object on the free list, Pending
-   one that has its entry on its pool's list of deletes not yet swept. */
+/* Every object begins with these: in-use flag, free-list mark, pool links
+   (next and previous on the kind's list of all objects; next on the free
+   list), index-array position. */
 #define WT_OBJ_HEADER(K) \
     uint8_t InUse;       \
     uint8_t Free;        \
-    uint8_t Pending;     \
     K *pPoolNext;        \
     K *pPoolPrev;        \
     uint32_t Index
@@ -253,9 +249,7 @@ struct wtMport {          /* per port type delay data */
 /*
 ** One pool.  Heap is the pool's heap; Deleted counts objects deleted and
 ** not yet reclaimed; Listed the objects on the list of all objects (live
-** and deleted); Array/ArrayCount the last index array built.  Deletes
-** holds, once each, the objects deleted since the last reclaim (some of
-** them reclaimed by an iteration since, or made and deleted again).
+** and deleted); Array/ArrayCount the last index array built.
 */
 template <class T>
 struct wtPool {
@@ -266,7 +260,6 @@ struct wtPool {
     uint32_t Listed = 0;
     T **Array = nullptr;
     uint32_t ArrayCount = 0;
-    std::vector<T *> Deletes;
 };
 
 /*
