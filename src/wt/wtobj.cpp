@@ -88,7 +88,7 @@ static T *wtPoolAfter(wtPool<T> &pool, T *prev)
 ** reads memory in order where the list jumps across the whole pool, which
 ** once the pool outgrows the processor's caches missed them on nearly
 ** every object.  The free list comes out in address order (the blocks are
-** listed newest first, and the newest lie highest), so that the creates
+** listed newest first, and the newer mostly lie higher), so that the creates
 ** after it fill the blocks front to back.
 */
 template <class T>
@@ -107,7 +107,9 @@ static void wtPoolSweep(wtPool<T> &pool, uint32_t perBlock)
 /*
 ** A create that finds the free list empty reclaims the deleted objects
 ** only when more than a block's worth of them, and at least half of the
-** list, are deleted; otherwise a new block is taken.
+** list, are deleted; otherwise a new block is taken.  The free list is
+** empty then, so the scan passes at most two objects for each one it
+** hands back and its cost is paid for by the creates it serves.
 */
 template <class T>
 static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
