@@ -252,14 +252,14 @@ wtEqu *wtAddCirEqu(wtSym *sym, wtOp *op)
     wtEqu *given = wtBuildEqu(sym, op);
     wtEqu *converted = wtConvertEqu(given);
     wtDeleteEqu(given);
-    wtAttach(TheCir->fEqu, converted, &wtEqu::nCirEqu);
+    wtAttach(TheCir->fEqu, converted, &wtEqu::nCirEqu, &wtEqu::pCirEqu);
     return converted;
 }
 
 void wtRemoveCirEqu(wtEqu *equ)
 {
     if (TheCir)
-        wtDetach(TheCir->fEqu, equ, &wtEqu::nCirEqu);
+        wtDetach(equ, &wtEqu::nCirEqu, &wtEqu::pCirEqu);
 }
 
 wtEqu *wtBuildLargeEqu(wtSym *sym, wtOp *op)

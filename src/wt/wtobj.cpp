@@ -37,10 +37,33 @@ static void wtAddPoolBlock(wtPool<T> &pool, uint32_t perBlock)
     T *after = pool.FreeList;
     for (uint32_t i = perBlock; i-- > 0;) {
         T *object = new (&objects[i]) T();
+        object->Free = 1;
         object->pPoolNext = after;
         after = object;
     }
     pool.FreeList = after;
+}
+
+/* A deleted object leaves the list of all objects for the free list. */
+template <class T>
+static void wtPoolReclaim(wtPool<T> &pool, T *object)
+{
+    T *prev = object->pPoolPrev, *next = object->pPoolNext;
+    if (prev)
+        prev->pPoolNext = next;
+    else
+        pool.First = next;
+    if (next)
+        next->pPoolPrev = prev;
+    else
+        pool.Last = prev;
+    object->pPoolPrev = nullptr;
+    object->pPoolNext = pool.FreeList;
+    object->Free = 1;
+    pool.FreeList = object;
+    if (pool.Deleted > 0)
+        pool.Deleted--;
+    pool.Listed--;
 }
 
 /*
@@ -53,28 +76,40 @@ static T *wtPoolAfter(wtPool<T> &pool, T *prev)
     T *object = prev ? prev->pPoolNext : pool.First;
     while (object && !object->InUse) {
         T *next = object->pPoolNext;
-        if (prev)
-            prev->pPoolNext = next;
-        else
-            pool.First = next;
-        if (pool.Last == object)
-            pool.Last = prev;
-        object->pPoolNext = pool.FreeList;
-        pool.FreeList = object;
-        if (pool.Deleted > 0)
-            pool.Deleted--;
-        pool.Listed--;
+        wtPoolReclaim(pool, object);
         object = next;
     }
     return object;
 }
 
 /*
-** A create that finds the free list empty sweeps the list of all objects
+** Every deleted object still listed goes to the free list, found by a scan
+** of the pool's blocks rather than along the list of all objects: the scan
+** reads memory in order where the list jumps across the whole pool, which
+** once the pool outgrows the processor's caches missed them on nearly
+** every object.  The free list comes out in address order (the blocks are
+** listed newest first, and the newer mostly lie higher), so that the creates
+** after it fill the blocks front to back.
+*/
+template <class T>
+static void wtPoolSweep(wtPool<T> &pool, uint32_t perBlock)
+{
+    for (uint16_t b = wtHeaps[pool.Heap].FirstBlock; b != WT_NONE16; b = wtBlocks[b].NextBlock) {
+        T *objects = (T *)wtBlocks[b].Memory;
+        for (uint32_t i = perBlock; i-- > 0;) {
+            T *object = &objects[i];
+            if (!object->InUse && !object->Free)
+                wtPoolReclaim(pool, object);
+        }
+    }
+}
+
+/*
+** A create that finds the free list empty reclaims the deleted objects
 ** only when more than a block's worth of them, and at least half of the
-** list, are deleted: the sweep then hands back at least as many objects as
-** it walks past live ones, so its cost is paid for by the creates it
-** serves.  Otherwise a new block is taken.
+** list, are deleted; otherwise a new block is taken.  The free list is
+** empty then, so the scan passes at most two objects for each one it
+** hands back and its cost is paid for by the creates it serves.
 */
 template <class T>
 static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
@@ -87,8 +122,7 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
-            for (T *o = wtPoolAfter(pool, (T *)nullptr); o; o = wtPoolAfter(pool, o)) {
-            }
+            wtPoolSweep(pool, perBlock);
         if (!pool.FreeList)
             wtAddPoolBlock(pool, perBlock);
     }
@@ -98,6 +132,7 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
     new (object) T();
     object->InUse = 1;
     pool.Listed++;
+    object->pPoolPrev = pool.Last;
     if (pool.Last)
         pool.Last->pPoolNext = object;
     else

@@ -12,9 +12,13 @@
 ** Deleting an object only clears InUse and counts it as deleted; it stays
 ** on the list of all objects until an iteration (first/next) meets it,
 ** which moves it to the free list.  Pointers to deleted objects must not be
-** followed.  A create that finds the free list empty reclaims by a whole
-** walk when more objects are deleted than one block holds and they make at
-** least half of the list, else takes a new block.
+** followed.  A create that finds the free list empty reclaims every deleted
+** object when more objects are deleted than one block holds and they make
+** at least half of the list, else takes a new block.  The reclaim scans
+** the kind's blocks in address order rather than following the list of
+** all objects: the cover search makes and deletes operator trees by the
+** million, and following the list through all the live ones of a large
+** design each time missed the processor's caches on nearly every object.
 **
 ** Relations are intrusive singly linked lists: the owner holds the first
 ** member (a field named f...), each member the next (n...) and, where it
@@ -67,10 +71,14 @@ struct wtGate; struct wtClust; struct wtOp; struct wtCover; struct wtOPort; stru
 struct wtSym; struct wtEqu; struct wtCir; struct wtFrag; struct wtCell; struct wtFPort;
 struct wtCPort; struct wtLit; struct wtMport;
 
-/* Every object begins with these: in-use flag, pool link, index-array position. */
+/* Every object begins with these: in-use flag, free-list mark, pool links
+   (next and previous on the kind's list of all objects; next on the free
+   list), index-array position. */
 #define WT_OBJ_HEADER(K) \
     uint8_t InUse;       \
+    uint8_t Free;        \
     K *pPoolNext;        \
+    K *pPoolPrev;        \
     uint32_t Index
 
 struct wtSym {            /* a named signal */
@@ -112,6 +120,7 @@ struct wtEqu {            /* the function driving a symbol */
     wtEqu *nSymEqu;
     wtFrag *Frag;                              /* the fragment built from it */
     wtEqu *nCirEqu;
+    wtEqu **pCirEqu;                           /* the link to it on the circuit's list */
     wtGate *Gate;                              /* the gate made for it */
 };
 
@@ -337,7 +346,8 @@ inline bool wtDetach(M *&first, M *member, M *M::*next)
 ** The same on a list whose members also keep the link that points at them
 ** (link: the owner's first field or the previous member's next field), so
 ** that a member leaves in constant time however long the list: a constant
-** or a clock reaches thousands of fragment ports.  The order is that of
+** or a clock reaches thousands of fragment ports, and the circuit holds
+** every equation.  The order is that of
 ** the lists above.  Detaching a member whose link no longer points at it
 ** does nothing.
 */

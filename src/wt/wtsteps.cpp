@@ -294,12 +294,16 @@ static void wtReplaceGateEqu(wtGate *gate, wtEqu *old, wtEqu *fresh, bool atHead
             *link = old->nSymEqu;
         wtAttach(sym->fEqu, fresh, &wtEqu::nSymEqu);
     }
-    for (wtEqu **c = &TheCir->fEqu; *c; c = &(*c)->nCirEqu)
-        if (*c == old) {
-            *c = fresh;
-            fresh->nCirEqu = old->nCirEqu;
-            break;
-        }
+    /* fresh takes old's place on the circuit's list */
+    if (old->pCirEqu && *old->pCirEqu == old) {
+        *old->pCirEqu = fresh;
+        fresh->pCirEqu = old->pCirEqu;
+        fresh->nCirEqu = old->nCirEqu;
+        if (fresh->nCirEqu)
+            fresh->nCirEqu->pCirEqu = &fresh->nCirEqu;
+        old->nCirEqu = nullptr;
+        old->pCirEqu = nullptr;
+    }
     gate->Equ = fresh;
     fresh->Gate = gate;
     if (old->Frag) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dd/ddmem.h"
 #include "dd/ddrutil.h"
@@ -159,6 +160,8 @@ void wtInitHeaps(void)
     wtBlockTable = {WT_FIRST_ENTRIES, 0, WT_NONE16};
 }
 
+static void wtForgetCurrentArea(void);
+
 void wtFreeHeaps(void)
 {
     if (!wtHeapsInitialised)
@@ -172,6 +175,7 @@ void wtFreeHeaps(void)
     wtBlocks = nullptr;
     wtHeapTable = {0, 0, WT_NONE16};
     wtBlockTable = {0, 0, WT_NONE16};
+    wtForgetCurrentArea();
 }
 
 /*
@@ -235,10 +239,95 @@ void wtFreeHeap(uint16_t heap)
     wtReleaseHeap(heap);
 }
 
+#define WT_NONE32 0xFFFFFFFFu
+
+/* The areas block memory is carved from; an entry whose Memory is null is
+   free for the next area. */
+struct wtArea {
+    char *Memory;
+    uint32_t Size, Used, Blocks;
+};
+static std::vector<wtArea> wtAreas;
+static uint32_t wtCurrentArea = WT_NONE32; /* the area new blocks are carved from */
+static uint32_t wtLastAreaSize = 0;        /* size of the last area made, 0 when none is live */
+
+/* The blocks made after the tables are set up again take a new area. */
+static void wtForgetCurrentArea(void)
+{
+    wtCurrentArea = WT_NONE32;
+    wtLastAreaSize = 0;
+}
+
+/* A new area of at least bytes, made the current one; false when no
+   memory can be had. */
+static bool wtNewArea(uint32_t bytes)
+{
+    uint32_t size = wtLastAreaSize ? wtLastAreaSize * 2 : WT_FIRST_AREA;
+    if (size > WT_MAX_AREA)
+        size = WT_MAX_AREA;
+    if (size < bytes)
+        size = bytes;
+    char *memory = (char *)wtCalloc(size, 1);
+    if (!memory && size > bytes) {
+        size = bytes;
+        memory = (char *)wtCalloc(size, 1);
+    }
+    if (!memory)
+        return false;
+    uint32_t area = 0;
+    while (area < wtAreas.size() && wtAreas[area].Memory)
+        area++;
+    if (area == wtAreas.size())
+        wtAreas.push_back(wtArea());
+    wtAreas[area] = {memory, size, 0, 0};
+    wtCurrentArea = area;
+    wtLastAreaSize = size;
+    return true;
+}
+
+/* Zeroed bytes for a block, and the area they lie in; null when no memory
+   can be had. */
+static void *wtCarveBlockMemory(uint32_t bytes, uint32_t *area)
+{
+    /* every block starts on a 16-byte boundary */
+    uint32_t rounded = (bytes + 15u) & ~15u;
+    if (rounded < bytes)
+        return nullptr;
+    if (wtCurrentArea == WT_NONE32 || wtAreas[wtCurrentArea].Size - wtAreas[wtCurrentArea].Used < rounded)
+        if (!wtNewArea(rounded))
+            return nullptr;
+    wtArea &a = wtAreas[wtCurrentArea];
+    void *memory = a.Memory + a.Used;
+    a.Used += rounded;
+    a.Blocks++;
+    *area = wtCurrentArea;
+    return memory;
+}
+
+/* A block's bytes given back: the area goes when it holds no block. */
+static void wtReleaseBlockMemory(uint32_t area)
+{
+    wtArea &a = wtAreas[area];
+    if (--a.Blocks > 0)
+        return;
+    char *memory = a.Memory;
+    a = wtArea();
+    if (wtCurrentArea == area)
+        wtCurrentArea = WT_NONE32;
+    bool live = false;
+    for (const wtArea &other : wtAreas)
+        live = live || other.Memory;
+    if (!live)
+        wtLastAreaSize = 0;
+    if (wtFree(memory))
+        utError("WT0600: Can't free block memory");
+}
+
 uint16_t wtNewBlockOfSize(uint32_t bytes)
 {
     uint16_t block = wtTakeEntry(wtBlockTable, wtBlocks, &wtBlockEntry::NextFreeBlock, "WT0101");
-    void *memory = wtCalloc(bytes, 1);
+    uint32_t area = WT_NONE32;
+    void *memory = wtCarveBlockMemory(bytes, &area);
     if (!memory) {
         /* the entry goes back, so the table is as it was */
         wtBlocks[block].NextFreeBlock = wtBlockTable.FreeHead;
@@ -246,6 +335,7 @@ uint16_t wtNewBlockOfSize(uint32_t bytes)
         utError("WT0102: Out of memory");
     }
     wtBlocks[block].Memory = memory;
+    wtBlocks[block].Area = area;
     wtBlocks[block].InUse = 1;
     wtBlocks[block].Heap = WT_NONE16;
     wtBlocks[block].NextBlock = WT_NONE16;
@@ -283,8 +373,8 @@ void wtFreeBlock(uint16_t block)
     wtBlockTable.FreeHead = block;
     void *memory = wtBlocks[block].Memory;
     wtBlocks[block].Memory = nullptr;
-    if (memory && wtFree(memory))
-        utError("WT0600: Can't free block memory");
+    if (memory)
+        wtReleaseBlockMemory(wtBlocks[block].Area);
 }
 
 /* The first entry in use at or after index, in index order; -1 when none. */

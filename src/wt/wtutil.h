@@ -79,11 +79,22 @@ bool wtFree(void *pointer);
 ** larger size a pool asks for, wtNewBlockOfSize).  Both tables start with
 ** WT_FIRST_ENTRIES entries and grow, when full with no free entry, to
 ** capacity + capacity/2 + 1, at most 65535 entries (WT0100, WT0101 past
-** that).  Released entries are reused last released first; a released
-** block's memory is freed and a new block gets fresh memory.
+** that).  Released entries are reused last released first; a new block
+** gets fresh memory.
+**
+** Block memory is carved from tracked areas rather than taken one tracked
+** allocation per block: every tracked allocation and release tests the
+** guards of all live tracked memory, which with a block each made a large
+** design's mapping cost grow with the square of its size.  An area holds
+** many blocks (the first WT_FIRST_AREA bytes, each later one twice the
+** last up to WT_MAX_AREA, or a single block's size when that is more); a
+** block takes zeroed bytes at the end of the newest area and the area goes
+** back to the system when its last block is freed.
 */
 #define WT_BLOCK_SIZE 1024u
 #define WT_FIRST_ENTRIES 42u
+#define WT_FIRST_AREA 32768u
+#define WT_MAX_AREA 4194304u
 
 struct wtHeapEntry {
     uint16_t FirstBlock;     /* first block, WT_NONE16 when none */
@@ -98,6 +109,7 @@ struct wtBlockEntry {
     void *Memory;            /* the block's zeroed bytes */
     uint16_t NextFreeBlock;  /* link of the free list of block entries */
     uint8_t InUse;           /* set while the block exists */
+    uint32_t Area;           /* the memory area the bytes are carved from */
 };
 
 struct wtTable {             /* capacity, high-water count, free-list head */

@@ -76,6 +76,52 @@ TEST_F(WtPools, FewerDeletedThanHalfTheListTakeANewBlockAndKeepTheOrder)
     EXPECT_EQ(listed, live); /* creation order, the deleted left out */
 }
 
+TEST_F(WtPools, ReclaimsByIterationAndByCreateKeepTheListWhole)
+{
+    /* operators made and deleted at random, the list walked part way now
+       and then: every create gives an object not live, and the list holds
+       the live ones in creation order, linked both ways */
+    std::vector<wtOp *> live;
+    for (wtOp *o = wtFirstOp(); o; o = wtNextOp(o))
+        live.push_back(o);
+    std::set<wtOp *> alive(live.begin(), live.end());
+    uint32_t state = 12345;
+    for (int step = 0; step < 20000; step++) {
+        state = state * 1103515245u + 12345u;
+        uint32_t roll = (state >> 16) % 16;
+        if (roll < 9 || live.empty()) {
+            wtOp *o = wtCreateOp();
+            ASSERT_FALSE(alive.count(o)) << step;
+            live.push_back(o);
+            alive.insert(o);
+        } else if (roll < 15) {
+            size_t i = (state >> 4) % live.size();
+            wtReleaseOp(live[i]);
+            alive.erase(live[i]);
+            live.erase(live.begin() + (std::ptrdiff_t)i);
+        } else {
+            wtOp *o = wtFirstOp();
+            for (uint32_t n = (state >> 4) % 40; o && n > 0; n--)
+                o = wtNextOp(o);
+        }
+    }
+    std::vector<wtOp *> listed;
+    for (wtOp *o = wtFirstOp(); o; o = wtNextOp(o))
+        listed.push_back(o);
+    EXPECT_EQ(listed, live);
+    EXPECT_EQ(wtOpsPool.Deleted, 0u);
+    EXPECT_EQ(wtOpsPool.Listed, live.size());
+    wtOp *prev = nullptr;
+    for (wtOp *o = wtOpsPool.First; o; o = o->pPoolNext) {
+        ASSERT_EQ(o->pPoolPrev, prev);
+        prev = o;
+    }
+    EXPECT_EQ(wtOpsPool.Last, prev);
+    /* about 11 000 made, under 4 000 live at the end: without the deleted
+       reused they would fill some 400 blocks of 28 */
+    EXPECT_LT(wtHeaps[wtOpsPool.Heap].BlockCount, 300);
+}
+
 TEST_F(WtPools, IterationSkipsAndReclaimsDeletedObjects)
 {
     wtCell *a = wtBuildCell(0), *b = wtBuildCell(1), *c = wtBuildCell(2);

@@ -4,9 +4,11 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dd/ddmem.h"
 #include "dd/ddrutil.h"
 #include "testsupport.h"
 #include "wt/wtutil.h"
@@ -153,6 +155,42 @@ TEST_F(WtHeaps, AHeapListsItsBlocksNewestFirstAndFreesThemAll)
     EXPECT_FALSE(wtBlocks[a].InUse);
     EXPECT_FALSE(wtBlocks[c].InUse);
     EXPECT_TRUE(wtBlocks[b].InUse);
+}
+
+TEST_F(WtHeaps, BlocksShareAFewTrackedAreasThatGoBackWithTheirLastBlock)
+{
+    uint32_t before = utMemCount();
+    std::vector<uint16_t> blocks;
+    for (int i = 0; i < 300; i++)
+        blocks.push_back(i % 3 == 2 ? wtNewBlockOfSize(3000) : wtNewBlock());
+    /* one tracked allocation per block made every tracked operation test
+       the guards of all of them */
+    EXPECT_LT(utMemCount() - before, 12u);
+    auto size = [](size_t i) { return i % 3 == 2 ? 3000u : WT_BLOCK_SIZE; };
+    for (size_t i = 0; i < blocks.size(); i++) {
+        const unsigned char *bytes = (const unsigned char *)wtBlocks[blocks[i]].Memory;
+        ASSERT_EQ((uintptr_t)bytes % 16, 0u);
+        for (uint32_t k = 0; k < size(i); k++)
+            ASSERT_EQ(bytes[k], 0) << i << " " << k;
+    }
+    /* no two blocks share a byte */
+    for (size_t i = 0; i < blocks.size(); i++)
+        memset(wtBlocks[blocks[i]].Memory, (int)(i % 251) + 1, size(i));
+    for (size_t i = 0; i < blocks.size(); i++) {
+        const unsigned char *bytes = (const unsigned char *)wtBlocks[blocks[i]].Memory;
+        for (uint32_t k = 0; k < size(i); k++)
+            ASSERT_EQ(bytes[k], i % 251 + 1) << i << " " << k;
+    }
+    /* a block freed and one made again: fresh zeroed bytes */
+    wtFreeBlock(blocks[7]);
+    uint16_t again = wtNewBlock();
+    const unsigned char *bytes = (const unsigned char *)wtBlocks[again].Memory;
+    for (uint32_t k = 0; k < WT_BLOCK_SIZE; k++)
+        ASSERT_EQ(bytes[k], 0) << k;
+    blocks[7] = again;
+    for (uint16_t b : blocks)
+        wtFreeBlock(b);
+    EXPECT_EQ(utMemCount(), before);
 }
 
 TEST_F(WtHeaps, ATableAtItsLastIndexRaisesOutOfMemory)
