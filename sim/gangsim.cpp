@@ -690,6 +690,11 @@ static void gsSendDue(gsSim *s)
 
 static void gsRun(gsSim *s)
 {
+    {
+        std::lock_guard<std::mutex> g(s->lock);
+        s->running = true;
+    }
+    s->started.notify_all();
     while (!s->stop) {
         int fd;
         {
@@ -750,6 +755,10 @@ gsSim *gsStart(const std::vector<gsProgrammer> &gang)
     fcntl(s->master, F_SETFL, fcntl(s->master, F_GETFL) | O_NONBLOCK);
     fcntl(s->slave, F_SETFD, FD_CLOEXEC);
     s->thread = std::thread(gsRun, s);
+    /* back only once the thread answers: a loaded machine may leave a new
+       thread unscheduled past the host's first short read */
+    std::unique_lock<std::mutex> g(s->lock);
+    s->started.wait(g, [s] { return s->running; });
     return s;
 }
 

@@ -5,7 +5,8 @@
 ** gsStart opens a pseudo-terminal, puts its slave in raw mode at once (an
 ** echoing slave would hand each reply back as a command), keeps one slave
 ** descriptor open (so the master sees no hang-up between host opens) and
-** starts the thread that answers on the master.  The host opens the slave
+** starts the thread that answers on the master, returning once that thread
+** runs.  The host opens the slave
 ** by name.  gsStop ends the thread and closes everything; no read is left
 ** blocking, since the thread polls with a short time-out.
 **

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -54,6 +55,8 @@ struct gsSim {
     std::atomic<bool> stop{false};
     std::atomic<bool> inFlight{false}; /* bytes taken from the master are being answered */
     std::mutex lock;
+    std::condition_variable started; /* the thread signals running once it is in its loop */
+    bool running = false;            /* under lock */
     std::vector<gsProgrammer> gang;
     int selected = -1;          /* the programmer that talks; -1 none */
     bool silentProbes = false;

@@ -19,6 +19,8 @@ static int qtFatalStatus = 0; /* status of the fatal exit that ended a command; 
 
 int qtFatalExitStatus(void) { return qtFatalStatus; }
 
+void qtClearFatalExitStatus(void) { qtFatalStatus = 0; }
+
 bool qtRunCommand(const char *name, const std::function<void()> &command)
 {
     utExitCallbackFunc saved = utExitCallback;

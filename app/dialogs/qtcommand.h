@@ -28,5 +28,7 @@ bool qtRunCommand(const char *name, const std::function<void()> &command);
 
 /* The status of the fatal exit that ended a command (UT_EXIT_STATUS); 0 while none has. */
 int qtFatalExitStatus(void);
+/* No fatal exit yet: the program's run starts with this. */
+void qtClearFatalExitStatus(void);
 
 #endif /* APP_DIALOGS_QTCOMMAND_H */

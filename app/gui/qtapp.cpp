@@ -245,6 +245,8 @@ void CdcApp::SwitchView(int mode)
 
 int dcRunApplication(int argc, char **argv)
 {
+    /* a run's status is its own: an earlier run's fatal exit in this process is not */
+    qtClearFatalExitStatus();
     QApplication qt(argc, argv);
     /* Qt takes the operator's locale for everything; the device log, the
        reports and the screen's numbers and dates are in the program's own

@@ -37,8 +37,9 @@ protected:
     {
         Fnx6a30Design::SetUp();
         gangOperator = GangOperator{};
+        gangFreshSearch();
         dfSetEventCallback(gangEvent);
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetInt("Ports", "ShortTimeoutMs", 200);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utAbortFlag = 0;
         testWriteFile("loop.log", "");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fnx6a30fixture.h"
+#include "gangfixture.h"
 #include "df/dfcomm.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
@@ -47,8 +48,9 @@ protected:
     {
         Fnx6a30Design::SetUp();
         skipCancelFrom = skipCancelQueries = 0;
+        gangFreshSearch();
         dfSetEventCallback(skipEvent);
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetInt("Ports", "ShortTimeoutMs", 200);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utAbortFlag = 0;
         for (uint16_t h = 0; h < 3; h++) dbaDesignProgLink(dbDesign, cross(h, (uint16_t)(h + 1), 0));

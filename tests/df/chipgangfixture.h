@@ -21,7 +21,7 @@ protected:
         Design::SetUp();
         gangOperator = GangOperator{};
         dfSetEventCallback(gangEvent);
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetInt("Ports", "ShortTimeoutMs", 200);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utAbortFlag = 0;
     }

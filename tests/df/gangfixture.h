@@ -2,10 +2,12 @@
 ** gangfixture.h -- the engine's session on a fictional part with the
 ** simulated gang on a pseudo-terminal behind COM1.
 **
-** The simulator's thread starts before the engine opens the port and is
+** The simulator's thread runs before the engine opens the port and is
 ** joined at the end of each test, after the port is closed.  The short
-** time-out is raised to 50 ms and the normal one scaled to 2 s, so a
-** loaded machine still answers in time and a silent read ends soon.
+** time-out (the search's probes) is raised to 200 ms and the normal one
+** scaled to 2 s, so a loaded machine that leaves the simulator's thread
+** unscheduled for a while still answers in time and a silent read ends
+** soon; a read ends as soon as its byte comes.
 */
 #ifndef TESTS_DF_GANGFIXTURE_H
 #define TESTS_DF_GANGFIXTURE_H
@@ -19,6 +21,7 @@
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
+#include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
 #include "hooks/hooks.h"
@@ -55,15 +58,27 @@ inline std::vector<std::string> gangWarnings(void)
     return texts;
 }
 
+/*
+** The search as a process starts it: an earlier test's empty find would
+** send a failed fast search on to the one-by-one search (and skip the
+** count question), and its narrowed one-by-one range would miss ids.
+*/
+inline void gangFreshSearch(void)
+{
+    dfLastFoundNone = 0;
+    dfSetLinearSearchIds(DF_SEARCH_IDS);
+}
+
 class GangFixture : public PartFixture {
 protected:
     void SetUp() override
     {
         PartFixture::SetUp();
         gangOperator = GangOperator{};
+        gangFreshSearch();
         dfSetEventCallback(gangEvent);
         utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", testFolder().c_str());
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetInt("Ports", "ShortTimeoutMs", 200);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utAbortFlag = 0;
     }

@@ -25,7 +25,16 @@
 #include "sq/sqquery.h"
 #include "sqsequencer.h"
 
-using SigData = Fnx6a30Design;
+/* The layout in force is the last generator's (each selects its own);
+   these tests call the field setters directly, on FNX6A30's layout A. */
+class SigData : public Fnx6a30Design {
+protected:
+    void SetUp() override
+    {
+        Fnx6a30Design::SetUp();
+        dfSelectSilSigLayout(DF_SIG_LAYOUT_A);
+    }
+};
 
 /* The positions set in a bit array. */
 static std::vector<uint16_t> setPositions(const uint16_t *bits)

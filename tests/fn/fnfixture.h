@@ -37,6 +37,13 @@ protected:
         testUseDataFolder(FENNIC_DATA_DIR);
         ASSERT_EQ(dbStart(), 0);
         testClearMessages();
+        /* A run sets these for its length and puts them back as it ends;
+           a test that ends the program inside a run (a fatal error) goes on
+           past the point a real program stops, with the run's values left. */
+        fnLaterFamilies = false;
+        fnPostPackReading = false;
+        /* names off, as a process starts: the tests that want names set them */
+        fnSetMakeNames(false);
     }
     void TearDown() override
     {

@@ -31,6 +31,10 @@ protected:
     {
         LrCleanupTest::SetUp();
         family(KX_TARROX_2);
+        /* the mapping level is the last packer run's (lrPack takes it from
+           the optimizer's options); these tests call the merging steps
+           directly and choose it themselves */
+        lrPackT2Level = 0;
     }
     void TearDown() override
     {

@@ -26,9 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/* Chooses File Open once the frame shows (from the application's constructor on). */
+/*
+** Chooses File Open once the frame shows (from the application's
+** constructor on), in the runs that ask for it.  Qt keeps a pre-routine for
+** every later application of the process, so one registered here would
+** choose File Open in the next test's program too.
+*/
+bool openWhenShown = false;
+
 void openOnceShown(void)
 {
+    if (!openWhenShown) return;
     QTimer *timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer] {
         CdcFrame *frame = dcTheApp() ? dcTheApp()->Frame() : nullptr;
@@ -59,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        openWhenShown = false;
         dcHost = {};
         testInstallCallbacks();
     }
@@ -118,13 +127,19 @@ TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
                               "/reject/\r\n");
     openAnswer = folder + "/design.lof";
     testWriteFile(openAnswer, "zebold " + testLofFile(testLofBody(testFixtureLof())));
-    qAddPreRoutine(openOnceShown);
+    static bool registered = false;
+    if (!registered) qAddPreRoutine(openOnceShown);
+    registered = true;
+    openWhenShown = true;
     EXPECT_EQ(runProgram({}), 255);
     EXPECT_EQ(opens, 2) << "File Open chosen from the running window";
     EXPECT_TRUE(wasShown("DCxxxx: Warning on zebold\nAn obsolete feature found in the Chip or LOF file.\n"
                          "Please run the tools on a newer Vesmark before programming!\n"
                          "Update your Vesmark and generate Chip or LOF file again.\n\n"
                          "Press the OK button to exit Fennic!"));
+    /* the next run of the program in this process ends with its own status */
+    openWhenShown = false;
+    EXPECT_EQ(runProgram({folder + "/missing.lof"}), 1) << "a design on the command line that cannot be opened";
 }
 
 } // namespace

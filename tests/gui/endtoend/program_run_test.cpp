@@ -28,6 +28,7 @@
 #include "dc/dccommands.h"
 #include "dc/dchooks.h"
 #include "dc/dcconfigdlg.h"
+#include "df/dfchain.h"
 #include "dd/ddrutil.h"
 #include "gui/qtapp.h"
 #include "gui/qtfilecmds.h"
@@ -69,6 +70,9 @@ protected:
         gang[0].hwId = 0x1234;
         gang[1].hwId = 0x0042;
         gang[0].socketFactory = {blankDevice()};
+        /* the search as the program starts it, whatever an earlier run in this process found */
+        dfLastFoundNone = 0;
+        dfSetLinearSearchIds(DF_SEARCH_IDS);
         sim = gsStart(gang);
         ASSERT_NE(sim, nullptr);
         gsInsertDevice(sim, 0, 1);
@@ -76,7 +80,7 @@ protected:
         testWriteFile(getenv("FENNIC_WININI"), "[fenx]\r\nini-path=" + data + "\r\n");
         utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", data.c_str());
         utIniSetString("Ports", "COM1", gsSlaveName(sim));
-        utIniSetInt("Ports", "ShortTimeoutMs", 50);
+        utIniSetInt("Ports", "ShortTimeoutMs", 200);
         utIniSetFloat("Ports", "TimeoutScale", 0.2);
         utIniSetBool("programmer", "SaveReportFile", true);
         utIniSetString("system", "last_dir", folder.c_str());

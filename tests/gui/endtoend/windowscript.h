@@ -52,7 +52,11 @@ public:
     int runProgram(void)
     {
         current() = this;
-        qAddPreRoutine(startCurrent);
+        /* Qt keeps a pre-routine for every later application of the
+           process: registered once, it starts the current script only */
+        static bool registered = false;
+        if (!registered) qAddPreRoutine(startCurrent);
+        registered = true;
         static char name[] = "fennic";
         static char *argv[] = {name, nullptr};
         int argc = 1;
