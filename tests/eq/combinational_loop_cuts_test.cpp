@@ -12,11 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "db/dbstart.h"
 #include "dbmain.h"
+#include "eqchipfixture.h"
 #include "eqmodel.h"
-#include "ls/lsload.h"
-#include "testsupport.h"
 
 namespace {
 
@@ -65,31 +63,9 @@ std::string design(const std::vector<LoopGate> &gates)
            "  net GND\n    gate pa term I1 end\n    gate pa term IE end\n  end\nend\n";
 }
 
-class CombinationalLoopCuts : public ::testing::Test {
+class CombinationalLoopCuts : public EqChipFixture {
 protected:
-    void SetUp() override
-    {
-        if (eqCheckerPath().empty()) GTEST_SKIP() << "berkeley-abc is not installed";
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (started_) dbStop();
-        started_ = false;
-    }
-    /* The gate side of the design, on a fresh chip database. */
-    EqSide side(const std::vector<LoopGate> &gates)
-    {
-        stop();
-        testUseDataFolder(FENNIC_DATA_DIR);
-        EXPECT_EQ(dbStart(), 0);
-        started_ = true;
-        std::string path = testFolder() + "/loop.chp";
-        testWriteFile(path, design(gates));
-        EXPECT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
-        return eqGateSide();
-    }
-    bool started_ = false;
+    EqSide side(const std::vector<LoopGate> &gates) { return gateSideOf(design(gates), "loop.chp"); }
 };
 
 /* y = a * /y, through an AND gate and an inverter */

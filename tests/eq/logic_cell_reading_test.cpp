@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "db/dbstart.h"
 #include "dbmain.h"
+#include "eqchipfixture.h"
 #include "eqmodel.h"
-#include "ls/lsload.h"
-#include "testsupport.h"
 
 namespace {
 
@@ -60,31 +58,9 @@ std::string design(const std::vector<CellTerm> &terms)
            nets + vcc + "  end\n" + gnd + "  end\nend\n";
 }
 
-class LogicCellReading : public ::testing::Test {
+class LogicCellReading : public EqChipFixture {
 protected:
-    void SetUp() override
-    {
-        if (eqCheckerPath().empty()) GTEST_SKIP() << "berkeley-abc is not installed";
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (started_) dbStop();
-        started_ = false;
-    }
-    /* The gate side of the design, on a fresh chip database. */
-    EqSide side(const std::vector<CellTerm> &terms)
-    {
-        stop();
-        testUseDataFolder(FENNIC_DATA_DIR);
-        EXPECT_EQ(dbStart(), 0);
-        started_ = true;
-        std::string path = testFolder() + "/cell.chp";
-        testWriteFile(path, design(terms));
-        EXPECT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
-        return eqGateSide();
-    }
-    bool started_ = false;
+    EqSide side(const std::vector<CellTerm> &terms) { return gateSideOf(design(terms), "cell.chp"); }
 };
 
 TEST_F(LogicCellReading, AMuxWithBothSelectsOpenFollowsItsAndGate)

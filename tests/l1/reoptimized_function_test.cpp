@@ -3,6 +3,7 @@
 ** technology mapper wrote back: at "Level" 1 and 2 the rewritten blocks
 ** compute at the flip-flops and output pads what the mapped blocks did.
 */
+#include "dbblockrows.h"
 #include "l1blockcompare.h"
 
 #include "lrgennet.h"
@@ -65,18 +66,7 @@ TEST_F(ReoptimizedFunction, ADesignWithMorePadsThanThePartIsRefusedWithItsBlocks
     tmTechMap();
     ASSERT_EQ(utAbortFlag, 0) << log();
     setOpt("Level", 1);
-    auto blocks = [] {
-        std::vector<std::vector<uint32_t>> all;
-        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
-            std::vector<uint32_t> row{dboMcellBlock(b), dbgBlockUsage(b), dboCellBlock(b)};
-            for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
-                row.push_back(dboMportBort(p));
-                row.push_back(dboNetBort(p));
-            }
-            all.push_back(row);
-        }
-        return all;
-    };
+    auto blocks = testDbBlockRows;
     auto before = blocks();
     testClearMessages();
     EXPECT_FALSE(l1Reoptimize());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbblockrows.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -162,21 +163,6 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerKeepsTheFunctionOnTheFamilySevenPar
     }
 }
 
-/* The chip database's blocks: master cell, usage, cell and every block port's master port and net. */
-std::vector<std::vector<uint32_t>> dbBlocks(void)
-{
-    std::vector<std::vector<uint32_t>> all;
-    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
-        std::vector<uint32_t> row{dboMcellBlock(b), dbgBlockUsage(b), dboCellBlock(b)};
-        for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
-            row.push_back(dboMportBort(p));
-            row.push_back(dboNetBort(p));
-        }
-        all.push_back(row);
-    }
-    return all;
-}
-
 TEST_F(OptimizerDispatch, TheOptimizersPackerRefusesADesignTooBigForItsPart)
 {
     std::string path = testFolder() + "/net7.chp";
@@ -184,7 +170,7 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerRefusesADesignTooBigForItsPart)
     load(path);
     option("Level", 0);
     option("Debug", 0x200);
-    auto blocks = dbBlocks();
+    auto blocks = testDbBlockRows();
     uint32_t nets = dbMainBlock.NetUsed;
     testClearMessages();
     EXPECT_EQ(LrBuilders::exitText([] { EXPECT_FALSE(lrOptimize()); }), "<no exit>");
@@ -193,7 +179,7 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerRefusesADesignTooBigForItsPart)
     EXPECT_EQ(testMessages().back().type, utMessageError);
     EXPECT_EQ(utAbortFlag, 1);
     EXPECT_FALSE(lrPT_.Started) << "the optimizer's records are released";
-    EXPECT_EQ(dbBlocks(), blocks);
+    EXPECT_EQ(testDbBlockRows(), blocks);
     EXPECT_EQ(dbMainBlock.NetUsed, nets) << "no net of the optimizer is written";
     utAbortFlag = 0;
 }
