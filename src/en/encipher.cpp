@@ -123,6 +123,12 @@ void enInitKey(const char *key, uint32_t keyLength)
     enKeyed = true;
 }
 
+void enForgetKey(void)
+{
+    explicit_bzero(&enTables, sizeof enTables);
+    enKeyed = false;
+}
+
 /* Keys the tables from the setting on the process's first block operation. */
 static void enKeyOnce(void)
 {

@@ -59,6 +59,13 @@
 void enInitKey(const char *key, uint32_t keyLength);
 
 /*
+** Forgets the scheduled key (its tables wiped), so that the next block
+** operation keys the tables from the setting again, as a process's first
+** does.  For a test that runs beside others in one process.
+*/
+void enForgetKey(void);
+
+/*
 ** One block in place: (left, right) are the two halves as 32-bit words, the
 ** left one first in the cipher's own (big-endian) order.
 */

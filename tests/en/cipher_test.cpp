@@ -318,9 +318,10 @@ TEST(Cipher, DecryptToMemoryWritesNothing)
     EXPECT_EQ(testLastMessage(), "File absent.dat could not be opened.\n");
 }
 
-/* Each of the key tests needs a process whose key has not been scheduled. */
+/* Each of the key tests starts as a process whose key has not been scheduled. */
 TEST(CipherKey, FromSettings)
 {
+    enForgetKey();
     char folder[UT_TEXT_SIZE];
     utIniPath("fenx", folder, testFolder().c_str());
     ASSERT_TRUE(utIniSetString(EN_KEY_SECTION, EN_KEY_KEY, "qwert12"));
@@ -334,6 +335,7 @@ TEST(CipherKey, FromSettings)
 
 TEST(CipherKey, DefaultWhenSettingEmpty)
 {
+    enForgetKey();
     char folder[UT_TEXT_SIZE];
     utIniPath("fenx", folder, testFolder().c_str());
     ASSERT_TRUE(utIniSetString(EN_KEY_SECTION, EN_KEY_KEY, ""));
