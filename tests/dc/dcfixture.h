@@ -34,19 +34,23 @@ struct DcStation {
         t.tm_isdst = -1;
         return mktime(&t);
     }
+    /* the station's processor and drives, which a test may change: each
+       install starts them again from the bench station's values */
     static dcProcessorInfo &processor()
     {
-        static dcProcessorInfo p = {2, DC_ARCH_INTEL, 4, 0x0102};
+        static dcProcessorInfo p;
         return p;
     }
     static std::vector<dcDriveInfo> &drives()
     {
-        static std::vector<dcDriveInfo> d = {{"/", DC_DRIVE_FIXED, 3ull << 30, 1ull << 30},
-                                             {"/mnt/share", DC_DRIVE_REMOTE, 5ull << 20, 2ull << 20}};
+        static std::vector<dcDriveInfo> d;
         return d;
     }
     static void install()
     {
+        processor() = {2, DC_ARCH_INTEL, 4, 0x0102};
+        drives() = {{"/", DC_DRIVE_FIXED, 3ull << 30, 1ull << 30},
+                    {"/mnt/share", DC_DRIVE_REMOTE, 5ull << 20, 2ull << 20}};
         dcSystem.now = now;
         dcSystem.processor = [](dcProcessorInfo *info) { *info = processor(); };
         dcSystem.memory = [](dcMemoryInfo *info) {
