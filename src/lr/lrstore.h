@@ -79,4 +79,24 @@ inline bool lrtBlockDontTouchFrozen(uint32_t block) { return (lrgBlockDontTouch(
 */
 void lrAppendPortQueuePort(uint16_t queue, uint32_t port);
 
+/*
+** lrUnlinkNetInPort takes the port out of the net's load list, as
+** lrRemoveNetInPort does (the list keeps its order, the port's net becomes
+** none; a port not in the list is left alone), without walking from the
+** head each time: a walk notes each load's predecessor, and an unlink
+** notes the new predecessor of the load after the port.  A noted
+** predecessor is used only while it is still a load of the same net
+** directly before the port, so a stale note costs one walk, never a wrong
+** unlink.  Meant for the long load lists of the constant nets, where
+** ports leave in any order.
+*/
+void lrUnlinkNetInPort(uint32_t net, uint32_t port);
+
+/* lrUnlinkLoad: the port taken out of its net's load list through
+   lrUnlinkNetInPort before it is destroyed (a port that also drives its
+   net, or is on none, is left for the destroy to take off).
+   lrUnlinkBlockLoads: the same for each input port of the block. */
+void lrUnlinkLoad(uint32_t port);
+void lrUnlinkBlockLoads(uint32_t block);
+
 #endif /* LR_LRSTORE_H */
