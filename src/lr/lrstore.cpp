@@ -139,11 +139,11 @@ static bool lrIsNetOutPort(uint32_t net, uint32_t port)
     return false;
 }
 
-/* The noted predecessor of the load when it still is its predecessor in
-   the net's load list, else lr0Port.  A port whose net is this net is on
-   the net's load or driver list (only the list inserts set it, removals
-   and the net's end clear it), so one on no driver list whose next load is
-   the port stands directly before it. */
+/* True, with the noted predecessor of the load (lr0Port: the head), when
+   it still stands directly before the load in the net's load list.  A
+   port whose net is this net is on the net's load or driver list (only the
+   list inserts set it, removals and the net's end clear it), so one on no
+   driver list whose next load is the port stands directly before it. */
 static bool lrHintedInPortPrev(uint32_t net, uint32_t port, uint32_t *prev)
 {
     if (port >= lrInPortPrevHint.size()) return false;
