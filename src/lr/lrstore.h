@@ -13,8 +13,9 @@
 ** "Exceeded maximum size of lr<Class>s".
 **
 ** Written by hand here: the destroys whose rule is not the generic one
-** (marked hand-written in lrddr.h), the queue append of a PortQueue and the
-** module words naming the constant nets and symbols.
+** (marked hand-written in lrddr.h), the queue append of a PortQueue, the
+** unlink of a load from a long load list and the module words naming the
+** constant nets and symbols.
 */
 #ifndef LR_LRSTORE_H
 #define LR_LRSTORE_H
