@@ -19,6 +19,8 @@ uint8_t lrBoolDebug = 0;
 std::vector<uint32_t> lrOpChildren(uint32_t op)
 {
     std::vector<uint32_t> children;
+    /* counted first: one allocation for the list */
+    children.reserve(lrCountOpChildren(op));
     for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children.size() < lrPT_.OpUsed; c = lrnOpOp(c))
         children.push_back(c);
     return children;
@@ -231,15 +233,16 @@ std::vector<uint32_t> flattenEqu(uint32_t op)
             }
             if (part.empty()) continue;
             if (!started) {
-                terms = part;
+                terms = std::move(part);
                 started = true;
             } else {
                 std::vector<uint32_t> product;
+                product.reserve(terms.size() * part.size());
                 for (uint32_t p : terms)
                     for (uint32_t l : part) product.push_back(lrProductTerm({p, l}));
                 for (uint32_t t : terms) lrDestroyOp(t);
                 for (uint32_t t : part) lrDestroyOp(t);
-                terms = product;
+                terms = std::move(product);
             }
             if (lrBoolDebug) utLogDebug("number of combined term %d", (int)terms.size());
         }

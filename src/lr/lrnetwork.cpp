@@ -90,7 +90,7 @@ void lrAppendOpOp(uint32_t op, uint32_t child)
 static void lrCollectEquLits(uint32_t equ)
 {
     uint16_t numOps = 0;
-    std::vector<uint32_t> stack;
+    std::vector<uint32_t> stack, children;
     if (lrtOpExists(lrfEquOp(equ))) stack.push_back(lrfEquOp(equ));
     while (!stack.empty() && numOps <= lrPT_.OpUsed) {
         uint32_t op = stack.back();
@@ -106,7 +106,7 @@ static void lrCollectEquLits(uint32_t equ)
                 lrsSymVisited(sym, 1);
             }
         }
-        std::vector<uint32_t> children;
+        children.clear();
         for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children.size() < lrPT_.OpUsed; c = lrnOpOp(c))
             children.push_back(c);
         stack.insert(stack.end(), children.rbegin(), children.rend());

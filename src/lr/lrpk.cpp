@@ -100,7 +100,11 @@ void lrRemoveInPortsByUsageMask(uint32_t block, uint16_t mask)
 {
     for (uint32_t p = lrfBlockInPort(block), next; lrtPortExists(p); p = next) {
         next = lrnBlockInPort(p);
-        if (dbgMportTypeUsage((int32_t)lrgPortType(p)) & mask) lrDestroyPort(p);
+        if (!(dbgMportTypeUsage((int32_t)lrgPortType(p)) & mask)) continue;
+        /* off its net first: a constant net's long load list is not walked
+           from the head for every flip-flop */
+        lrUnlinkLoad(p);
+        lrDestroyPort(p);
     }
 }
 

@@ -138,6 +138,7 @@ static void lrRipBogusBuffer(uint32_t block, uint32_t in)
 {
     uint32_t out = lroNetOutPort(lrfBlockOutPort(block));
     if (lrDebugMask & LR_DEBUG_RIPS) utLogDebug("Ripping bogus buffer driving %s", lrGetNetName(out));
+    lrUnlinkBlockLoads(block);
     lrDestroyBlock(block);
     if (dbtNetExists(lrgNetDbNet(out)) && !dbtNetExists(lrgNetDbNet(in))) {
         lrMergeNetInto(in, out);

@@ -48,7 +48,9 @@ void lrDestroyOp(uint32_t op)
         uint32_t child; /* its next child still to destroy */
     };
     if (!lrtOpExists(op)) return;
-    std::vector<lrOpVisit> stack{{op, lrfOpOp(op)}};
+    std::vector<lrOpVisit> stack;
+    stack.reserve(8); /* an equation's tree is a few levels deep */
+    stack.push_back({op, lrfOpOp(op)});
     for (uint32_t steps = 0; !stack.empty() && steps <= 2 * lrPT_.OpUsed; steps++) {
         uint32_t child = stack.back().child;
         if (lrtOpExists(child)) {
@@ -116,4 +118,84 @@ void lrAppendPortQueuePort(uint16_t queue, uint32_t port)
     }
     lrPort_nPortQueuePort[tail] = port;
     lrPortQueue_lPort[queue] = port;
+}
+
+/* Noted predecessor of each load in its net's load list (lr0Port: the
+   head); a hint only, checked before every use. */
+static std::vector<uint32_t> lrInPortPrevHint;
+
+static void lrNoteInPortPrev(uint32_t port, uint32_t prev)
+{
+    if (port >= lrInPortPrevHint.size()) lrInPortPrevHint.resize((size_t)port + 1u + port / 2u, lr0Port);
+    lrInPortPrevHint[port] = prev;
+}
+
+/* The port is on the net's driver list. */
+static bool lrIsNetOutPort(uint32_t net, uint32_t port)
+{
+    uint32_t steps = 0;
+    for (uint32_t p = lrfNetOutPort(net); lrtPortExists(p) && steps < lrPT_.PortUsed; p = lrnNetOutPort(p), steps++)
+        if (p == port) return true;
+    return false;
+}
+
+/* True, with the noted predecessor of the load (lr0Port: the head), when
+   it still stands directly before the load in the net's load list.  A
+   port whose net is this net is on the net's load or driver list (only the
+   list inserts set it, removals and the net's end clear it), so one on no
+   driver list whose next load is the port stands directly before it. */
+static bool lrHintedInPortPrev(uint32_t net, uint32_t port, uint32_t *prev)
+{
+    if (port >= lrInPortPrevHint.size()) return false;
+    uint32_t p = lrInPortPrevHint[port];
+    if (p == lr0Port) {
+        if (lrfNetInPort(net) != port) return false;
+        *prev = lr0Port;
+        return true;
+    }
+    if (!lrtPortExists(p) || p == port || lroNetInPort(p) != net || lrnNetInPort(p) != port) return false;
+    if (lrIsNetOutPort(net, p)) return false;
+    *prev = p;
+    return true;
+}
+
+void lrUnlinkNetInPort(uint32_t net, uint32_t port)
+{
+    if (!lrtNetExists(net) || !lrtPortExists(port)) return;
+    uint32_t prev = lr0Port;
+    if (!lrHintedInPortPrev(net, port, &prev)) {
+        /* the walk from the head, as the generic removal does */
+        prev = lr0Port;
+        uint32_t id = lrfNetInPort(net), steps = 0;
+        for (; id != lr0Port && id != port; steps++) {
+            if (id >= lrPT_.PortUsed || steps >= lrPT_.PortUsed) {
+                lrRemoveNetInPort(net, port); /* reports the corrupt list */
+                return;
+            }
+            uint32_t next = lrnNetInPort(id);
+            lrNoteInPortPrev(id, prev);
+            prev = id;
+            id = next;
+        }
+        if (id == lr0Port) return;
+    }
+    uint32_t next = lrnNetInPort(port);
+    if (prev == lr0Port) lrNet_fInPort[net] = next;
+    else lrPort_nNetInPort[prev] = next;
+    if (next != lr0Port) lrNoteInPortPrev(next, prev);
+    lrPort_nNetInPort[port] = lr0Port;
+    lrPort_oNet[port] = lr0Net;
+    lrNoteInPortPrev(port, lr0Port);
+}
+
+void lrUnlinkLoad(uint32_t port)
+{
+    if (!lrtPortExists(port)) return;
+    uint32_t net = lroNetInPort(port);
+    if (lrtNetExists(net) && !lrIsNetOutPort(net, port)) lrUnlinkNetInPort(net, port);
+}
+
+void lrUnlinkBlockLoads(uint32_t block)
+{
+    for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) lrUnlinkLoad(p);
 }

@@ -13,8 +13,9 @@
 ** "Exceeded maximum size of lr<Class>s".
 **
 ** Written by hand here: the destroys whose rule is not the generic one
-** (marked hand-written in lrddr.h), the queue append of a PortQueue and the
-** module words naming the constant nets and symbols.
+** (marked hand-written in lrddr.h), the queue append of a PortQueue, the
+** unlink of a load from a long load list and the module words naming the
+** constant nets and symbols.
 */
 #ifndef LR_LRSTORE_H
 #define LR_LRSTORE_H
@@ -78,5 +79,25 @@ inline bool lrtBlockDontTouchFrozen(uint32_t block) { return (lrgBlockDontTouch(
 ** removing the tail makes its predecessor the tail.
 */
 void lrAppendPortQueuePort(uint16_t queue, uint32_t port);
+
+/*
+** lrUnlinkNetInPort takes the port out of the net's load list, as
+** lrRemoveNetInPort does (the list keeps its order, the port's net becomes
+** none; a port not in the list is left alone), without walking from the
+** head each time: a walk notes each load's predecessor, and an unlink
+** notes the new predecessor of the load after the port.  A noted
+** predecessor is used only while it is still a load of the same net
+** directly before the port, so a stale note costs one walk, never a wrong
+** unlink.  Meant for the long load lists of the constant nets, where
+** ports leave in any order.
+*/
+void lrUnlinkNetInPort(uint32_t net, uint32_t port);
+
+/* lrUnlinkLoad: the port taken out of its net's load list through
+   lrUnlinkNetInPort before it is destroyed (a port that also drives its
+   net, or is on none, is left for the destroy to take off).
+   lrUnlinkBlockLoads: the same for each input port of the block. */
+void lrUnlinkLoad(uint32_t port);
+void lrUnlinkBlockLoads(uint32_t block);
 
 #endif /* LR_LRSTORE_H */
