@@ -61,7 +61,7 @@ const std::set<std::string> *modelOutputs(const std::string &mcell)
 {
     static const std::map<std::string, std::set<std::string>> outputs = {
         {"LOGIC", {"AZ", "FZ", "NZ", "OZ", "QZ"}},
-        {"BIDIR", {"IZ", "IQ"}},
+        {"BIDIR", {"IZ", "IQ", "IQQ", "OQQ", "OUTFF", "ENABLEFF"}},
         {"INPUT", {"IZ", "IN", "IQ"}},
         {"CLOCK", {"IZ", "IN", "IC", "IQ"}},
         {"HSCK", {"IZ"}},
@@ -105,9 +105,25 @@ public:
         for (size_t i = 0; i < insts_.size(); i++) {
             const EqInst &in = insts_[i];
             if (in.mcell != "BIDIR") continue;
+            std::string key = "pad:" + in.name;
+            if (family_ == 1) {
+                /* the enable: IE, or the enable register when ESEL is low; the data: OQI, or the output
+                   register when OSEL is low */
+                std::string esel = port(i, "ESEL");
+                std::string en = esel == "$one" ? port(i, "IE")
+                                 : esel == "$zero" ? flipFlop(i, "OEFFZ")
+                                                   : mux(esel, flipFlop(i, "OEFFZ"), port(i, "IE"));
+                if (en == "$zero") continue;
+                std::string osel = port(i, "OSEL");
+                std::string data = osel == "$one" ? port(i, "OQI")
+                                   : osel == "$zero" ? flipFlop(i, "OUTFFZ")
+                                                     : mux(osel, flipFlop(i, "OUTFFZ"), port(i, "OQI"));
+                output(key + ".en", en);
+                output(key + ".out", gate({{en, false}, {data, false}}, false));
+                continue;
+            }
             EqSource ie = source(i, "IE");
             if (ie.kind == EqSource::Zero) continue;
-            std::string key = "pad:" + in.name;
             std::string en = port(i, "IE");
             std::string data = gate({{port(i, "I2"), false}, {port(i, "I1"), true}}, true);
             output(key + ".en", en);
@@ -212,7 +228,12 @@ private:
                 if (selects.count(name)) s.kind = EqSource::One;
             }
             /* an open pad drives nothing; its data inputs read what leaves the other one's value alone */
-            if (in.mcell == "BIDIR") {
+            if (in.mcell == "BIDIR" && family_ == 1) {
+                /* an open enable drives nothing, an open register reset holds nothing and an open
+                   register enable loads every clock */
+                if (name == "IE" || name == "IQR") s.kind = EqSource::Zero;
+                if (name == "EQE") s.kind = EqSource::One;
+            } else if (in.mcell == "BIDIR") {
                 if (name == "I1") s.kind = EqSource::One;
                 if (name == "I2" || name == "IE") s.kind = EqSource::Zero;
             }
@@ -276,19 +297,56 @@ private:
         outSignals_[key] = s;
         return s;
     }
+    /* A register's key: the name of its output net.  The three registers of a first-family pad are
+       named after the nets of their outputs (OQQ or OUTFF, ENABLEFF, IQQ), or after the pad when
+       only the pad itself reads them. */
+    std::string flipFlopKey(size_t i, const std::string &q)
+    {
+        const EqInst &in = insts_[i];
+        static const std::map<std::string, std::vector<std::string>> padOutputs = {
+            {"OUTFFZ", {"OQQ", "OUTFF"}}, {"OEFFZ", {"ENABLEFF"}}, {"INFFZ", {"IQQ"}}};
+        auto named = padOutputs.find(q);
+        if (named == padOutputs.end()) return "ff:" + netName(in.nets.at(q));
+        for (const std::string &p : named->second) {
+            auto n = in.nets.find(p);
+            if (n != in.nets.end() && n->second != vcc_ && n->second != gnd_) return "ff:" + netName(n->second);
+        }
+        return "ff:" + in.name + "." + q;
+    }
     std::string flipFlop(size_t i, const std::string &q)
     {
-        std::string key = "ff:" + netName(insts_[i].nets.at(q));
+        std::string key = flipFlopKey(i, q);
         if (seenFlipFlops_.insert(key).second) flipFlops_.push_back({i, q});
         return input(key);
+    }
+    /* sel ? high : low, reading only the side a constant select takes */
+    std::string choose(size_t i, const char *sel, const char *low, const char *high)
+    {
+        std::string s = port(i, sel);
+        if (s == "$zero") return port(i, low);
+        if (s == "$one") return port(i, high);
+        return mux(s, port(i, low), port(i, high));
     }
     void registerOutputs(size_t i, const std::string &q)
     {
         const EqInst &in = insts_[i];
-        std::string key = "ff:" + netName(in.nets.at(q));
+        std::string key = flipFlopKey(i, q);
+        if (in.mcell == "BIDIR" && family_ == 1) {
+            /* one clock for the three registers, IQC or (HWCSE low) HWCLK, and one reset, IQR; the
+               enable and input registers load when EQE, IQE are high */
+            std::string d = q == "OUTFFZ" ? port(i, "OQI")
+                            : q == "OEFFZ" ? mux(port(i, "EQE"), input(key), port(i, "IE"))
+                                           : mux(port(i, "IQE"), input(key), out(i, "IZ"));
+            output(key + ".d", d);
+            output(key + ".c", choose(i, "HWCSE", "HWCLK", "IQC"));
+            output(key + ".r", port(i, "IQR"));
+            output(key + ".s", "$zero");
+            return;
+        }
         if (in.mcell == "LOGIC") {
             output(key + ".d", out(i, "OZ"));
-            output(key + ".c", port(i, "QC"));
+            /* the first family's cell takes its clock from QC, or from DCLK when CLKSEL is low */
+            output(key + ".c", family_ == 1 ? choose(i, "CLKSEL", "DCLK", "QC") : port(i, "QC"));
             output(key + ".r", port(i, "QR"));
             output(key + ".s", port(i, "QS"));
         } else {
@@ -346,7 +404,12 @@ private:
             if (name == "IZ") return pin;
             if (name == "IN") return gate({{pin, true}}, false);
             if (name == "IC" && in.mcell == "CLOCK") return pin;
-            if (name == "IQ" && family_ != 7) return flipFlop(i, name);
+            if (name == "IQ" && family_ != 7 && family_ != 1) return flipFlop(i, name);
+            if (in.mcell == "BIDIR" && family_ == 1) {
+                if (name == "IQQ") return flipFlop(i, "INFFZ");
+                if (name == "OQQ" || name == "OUTFF") return flipFlop(i, "OUTFFZ");
+                if (name == "ENABLEFF") return flipFlop(i, "OEFFZ");
+            }
         }
         if (in.mcell == "HSCK" && name == "IZ") return port(i, "IC");
         problem("no model of " + in.mcell + "." + name + " (" + in.name + ")");

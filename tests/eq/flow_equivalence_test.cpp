@@ -214,6 +214,7 @@ protected:
             if (!ran) continue;
             EqSide after = eqBlockSide();
             EqVerdict v = eqCompare(before, after, testFolder());
+            if (getenv("EQ_DUMP")) printf("==== %s %s\n--- before\n%s\n--- after\n%s\n", d.name, f.name, before.blif.c_str(), after.blif.c_str()); // DUMP
             EXPECT_EQ(v.differences, std::vector<std::string>{});
             EXPECT_TRUE(v.ran && v.equivalent) << v.checker;
         }
@@ -292,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EqDesign{"frozen_gate", "lr/frozen_gate.chp", nullptr, 0, 0},
                       EqDesign{"pad_flip_flops", "lr/pad_flip_flops.chp", nullptr, 0, 0},
                       EqDesign{"loop", "lr/loop.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_inverter_chain", "lr/orlend_inverter_chain.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_and_tree", "lr/orlend_and_tree.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_pad_flip_flops", "lr/orlend_pad_flip_flops.chp", nullptr, 0, 0},
+                      EqDesign{"f1buff_clock", "lr/f1buff_clock.chp", nullptr, 0, 0},
                       EqDesign{"random_12_gates_seed_3", nullptr, lrgenNetlist, 12, 3},
                       EqDesign{"random_20_gates_seed_5", nullptr, lrgenNetlist, 20, 5},
                       EqDesign{"random_30_gates_seed_9", nullptr, lrgenNetlist, 30, 9}),
