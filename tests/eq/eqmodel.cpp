@@ -60,7 +60,7 @@ std::string blifName(const std::string &text)
 const std::set<std::string> *modelOutputs(const std::string &mcell)
 {
     static const std::map<std::string, std::set<std::string>> outputs = {
-        {"LOGIC", {"AZ", "FZ", "NZ", "OZ", "QZ"}},
+        {"LOGIC", {"AZ", "FZ", "NZ", "OZ", "QZ", "Q2Z"}},
         {"BIDIR", {"IZ", "IQ", "IQQ", "OQQ", "OUTFF", "ENABLEFF"}},
         {"INPUT", {"IZ", "IN", "IQ"}},
         {"CLOCK", {"IZ", "IN", "IC", "IQ"}},
@@ -90,6 +90,7 @@ public:
                     uint16_t mport = dbqMportMcellName(in.mcellId, port.c_str());
                     output = mport != db0Mport && dbgMportDirection(mport) == 2;
                 }
+                if (!output && net != vcc_ && net != gnd_) loads_[net].push_back({i, port});
                 if (!output || net == vcc_ || net == gnd_) continue;
                 auto [it, fresh] = drivers_.emplace(net, std::make_pair(i, port));
                 if (!fresh)
@@ -148,6 +149,7 @@ private:
     std::vector<EqInst> insts_;
     uint32_t family_ = 0, vcc_ = 0, gnd_ = 0;
     std::map<uint32_t, std::pair<size_t, std::string>> drivers_;
+    std::map<uint32_t, std::vector<std::pair<size_t, std::string>>> loads_;
     std::map<uint32_t, std::string> netSignals_;
     std::set<uint32_t> busyNets_, cutNets_;
     std::map<std::pair<size_t, std::string>, std::string> outSignals_;
@@ -297,21 +299,30 @@ private:
         outSignals_[key] = s;
         return s;
     }
-    /* A register's key: the name of its output net.  The three registers of a first-family pad are
-       named after the nets of their outputs (OQQ or OUTFF, ENABLEFF, IQQ), or after the pad when
-       only the pad itself reads them. */
+    /* A register's key: the name of its output net.  On the first family a register whose output
+       only feeds a pad's OQI or IE is keyed by that pad, as is a pad's own output or enable
+       register: a flip-flop moved into the pad keeps its key, whatever the net the move made. */
     std::string flipFlopKey(size_t i, const std::string &q)
     {
         const EqInst &in = insts_[i];
-        static const std::map<std::string, std::vector<std::string>> padOutputs = {
-            {"OUTFFZ", {"OQQ", "OUTFF"}}, {"OEFFZ", {"ENABLEFF"}}, {"INFFZ", {"IQQ"}}};
-        auto named = padOutputs.find(q);
-        if (named == padOutputs.end()) return "ff:" + netName(in.nets.at(q));
-        for (const std::string &p : named->second) {
-            auto n = in.nets.find(p);
-            if (n != in.nets.end() && n->second != vcc_ && n->second != gnd_) return "ff:" + netName(n->second);
-        }
-        return "ff:" + in.name + "." + q;
+        auto byNet = [&](uint32_t net) {
+            auto l = loads_.find(net);
+            if (family_ == 1 && l != loads_.end() && l->second.size() == 1) {
+                const auto &[load, port] = l->second.front();
+                if (insts_[load].mcell == "BIDIR" && (port == "OQI" || port == "IE"))
+                    return "ff:" + insts_[load].name + (port == "OQI" ? ".out" : ".en");
+            }
+            return "ff:" + netName(net);
+        };
+        auto net = [&](const char *port) {
+            auto n = in.nets.find(port);
+            return n != in.nets.end() && n->second != vcc_ && n->second != gnd_ ? n->second : db0Net;
+        };
+        if (q == "OEFFZ") return "ff:" + in.name + ".en";
+        if (q == "OUTFFZ") return net("OQQ") != db0Net && loads_.count(net("OQQ")) ? byNet(net("OQQ"))
+                                                                                   : "ff:" + in.name + ".out";
+        if (q == "INFFZ") return net("IQQ") != db0Net ? byNet(net("IQQ")) : "ff:" + in.name + ".in";
+        return byNet(in.nets.at(q));
     }
     std::string flipFlop(size_t i, const std::string &q)
     {
@@ -343,6 +354,16 @@ private:
             output(key + ".s", "$zero");
             return;
         }
+        if (in.mcell == "LOGIC" && q == "Q2Z") {
+            /* the first family's second flip-flop: data PS, or (PP low) the N mux; the cell's clock
+               and reset */
+            std::string pp = port(i, "PP");
+            output(key + ".d", pp == "$zero" ? out(i, "NZ") : mux(pp, out(i, "NZ"), port(i, "PS")));
+            output(key + ".c", choose(i, "CLKSEL", "DCLK", "QC"));
+            output(key + ".r", port(i, "QR"));
+            output(key + ".s", "$zero");
+            return;
+        }
         if (in.mcell == "LOGIC") {
             output(key + ".d", out(i, "OZ"));
             /* the first family's cell takes its clock from QC, or from DCLK when CLKSEL is low */
@@ -366,7 +387,7 @@ private:
     {
         const EqInst &in = insts_[i];
         if (in.mcell == "LOGIC") {
-            if (name == "QZ") return flipFlop(i, name);
+            if (name == "QZ" || (name == "Q2Z" && family_ == 1)) return flipFlop(i, name);
             if (name == "AZ") return andOf(i, "A", 6);
             if (name == "FZ") return andOf(i, "F", 6);
             /* each mux reads only the side its select can take, so that a cell whose O mux holds on M

@@ -3,7 +3,8 @@
 ** function, held by an outside checker: the design's gates before a flow
 ** and the chip database's blocks after it are written as BLIF from the
 ** cell model of eqmodel.h, and berkeley-abc's cec compares them at every
-** flip-flop and output pad.  The bare optimizer designs of FNX6A40 and
+** flip-flop and output pad.  The bare optimizer designs of FNX6A40 and of
+** FNX1E20 (one of them also with its flip-flops asked into pads) and
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
 ** family's optimizer packer ("Torbel 2 packer") and its mapper and
@@ -47,6 +48,7 @@ struct EqDesign {
     const char *file;                        /* under tests/data, or null */
     std::string (*generate)(uint32_t gates, uint32_t seed);
     uint32_t gates, seed;
+    std::vector<const char *> intoPads = {}; /* nets whose flip-flops the design asks to move into pads */
 };
 
 /* A flow and its settings. */
@@ -88,6 +90,8 @@ const EqWaiting refusedForTheirPart[] = {
     {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
+    /* four flip-flops and two inverters in three cells; FNX1E20 has two */
+    {"orlend_pad_flip_flops", "*", "LR0006: Required number of logic cells: 3 Available: 2"},
 };
 
 /*
@@ -158,6 +162,7 @@ protected:
         }
         testWriteFile(utLogFileName, "");
         ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
+        for (const char *n : d.intoPads) dbsNetIOFFflag(dbqNetName(n), 1);
         if (dbgCurrentFamilyType() == 7) {
             uint16_t netlist = dbcNetlist();
             fnSetNetlist(netlist);
@@ -214,7 +219,6 @@ protected:
             if (!ran) continue;
             EqSide after = eqBlockSide();
             EqVerdict v = eqCompare(before, after, testFolder());
-            if (getenv("EQ_DUMP")) printf("==== %s %s\n--- before\n%s\n--- after\n%s\n", d.name, f.name, before.blif.c_str(), after.blif.c_str()); // DUMP
             EXPECT_EQ(v.differences, std::vector<std::string>{});
             EXPECT_TRUE(v.ran && v.equivalent) << v.checker;
         }
@@ -296,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EqDesign{"orlend_inverter_chain", "lr/orlend_inverter_chain.chp", nullptr, 0, 0},
                       EqDesign{"orlend_and_tree", "lr/orlend_and_tree.chp", nullptr, 0, 0},
                       EqDesign{"orlend_pad_flip_flops", "lr/orlend_pad_flip_flops.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_pad_flip_flops_into_pads", "lr/orlend_pad_flip_flops.chp", nullptr, 0, 0,
+                               {"q1", "q2", "q3", "q4"}},
                       EqDesign{"f1buff_clock", "lr/f1buff_clock.chp", nullptr, 0, 0},
                       EqDesign{"random_12_gates_seed_3", nullptr, lrgenNetlist, 12, 3},
                       EqDesign{"random_20_gates_seed_5", nullptr, lrgenNetlist, 20, 5},
