@@ -300,8 +300,10 @@ private:
         return s;
     }
     /* A register's key: the name of its output net.  On the first family a register whose output
-       only feeds a pad's OQI or IE is keyed by that pad, as is a pad's own output or enable
-       register: a flip-flop moved into the pad keeps its key, whatever the net the move made. */
+       only feeds a pad's OQI or IE, and the pad passes that input straight (OSEL or ESEL high), is
+       keyed by that pad, as is a pad's own output or enable register: a flip-flop moved into the
+       pad keeps its key, whatever the net the move made.  A pad that registers the input already
+       leaves the key to its own register. */
     std::string flipFlopKey(size_t i, const std::string &q)
     {
         const EqInst &in = insts_[i];
@@ -309,7 +311,8 @@ private:
             auto l = loads_.find(net);
             if (family_ == 1 && l != loads_.end() && l->second.size() == 1) {
                 const auto &[load, port] = l->second.front();
-                if (insts_[load].mcell == "BIDIR" && (port == "OQI" || port == "IE"))
+                if (insts_[load].mcell == "BIDIR" && (port == "OQI" || port == "IE") &&
+                    source(load, port == "OQI" ? "OSEL" : "ESEL").kind == EqSource::One)
                     return "ff:" + insts_[load].name + (port == "OQI" ? ".out" : ".en");
             }
             return "ff:" + netName(net);

@@ -3,11 +3,14 @@
 ** registers of FNX1E20's cells: a flip-flop of a logic cell that feeds a
 ** pad's OQI or IE alone, and the pad's own output or enable register on
 ** the same data and clock, are the same register; so are the logic cell's
-** two flip-flops on the same data.  The pad's registers take their clock
-** from IQC while HWCSE is high: on HWCLK (HWCSE low) the clock differs.
+** two flip-flops on the same data.  A pad that registers its OQI already
+** is no place for such a flip-flop: the two stages stay two.  The pad's
+** registers take their clock from IQC while HWCSE is high: on HWCLK
+** (HWCSE low) the clock differs.
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,17 +55,21 @@ struct Design {
     std::string gates, nets;
 };
 
-/* A flip-flop (DFF or DFF2) on a and clk whose output q drives po's OQI or IE (and b the other one). */
-Design logicRegister(const char *master, bool onEnable)
+/* A flip-flop (DFF or DFF2) on a and clk whose output q drives po's OQI or IE (and b the other one);
+   with registered, po's output register (OSEL low, on clk) takes q once more. */
+Design logicRegister(const char *master, bool onEnable, bool registered = false)
 {
     std::string po = onEnable ? "IE" : "OQI", other = onEnable ? "OQI" : "IE";
     return {std::string("  gate f master ") + master + " end\n",
             "    gate f term D end\n  end\n"
             "  net b\n    gate pb term IZ end\n    gate po term " + other + " end\n  end\n"
-            "  net clk\n    gate ck term IC end\n    gate f term C end\n  end\n"
+            "  net clk\n    gate ck term IC end\n    gate f term C end\n" +
+                (registered ? "    gate po term IQC end\n" : "") + "  end\n"
             "  net q\n    gate f term Q end\n    gate po term " + po + " end\n  end\n"
-            "  net VCC\n    gate f term S end\n    gate po term OSEL end\n    gate po term ESEL end\n  end\n"
-            "  net GND\n    gate f term G end\n    gate pa term IE end\n    gate pb term IE end\n  end\n"};
+            "  net VCC\n    gate f term S end\n    gate po term ESEL end\n" +
+                (registered ? "    gate po term HWCSE end\n" : "    gate po term OSEL end\n") + "  end\n"
+            "  net GND\n    gate f term G end\n    gate pa term IE end\n    gate pb term IE end\n" +
+                (registered ? "    gate po term OSEL end\n" : "") + "  end\n"};
 }
 
 /* po's own output or enable register on a and clk, its clock select HWCSE on VCC or GND. */
@@ -92,13 +99,17 @@ TEST_F(FirstFamilyRegisterReading, AFlipFlopFeedingAPadIsThePadsRegister)
         const char *what;
         Design one, other;
         bool equivalent;
+        const char *onlyOne; /* a register output the first design alone has, or null */
     } cases[] = {
-        {"output register", logicRegister("DFF", false), padRegister(false, true), true},
-        {"enable register", logicRegister("DFF", true), padRegister(true, true), true},
-        {"second flip-flop of the cell", logicRegister("DFF2", false), logicRegister("DFF", false), true},
-        {"output register clocked on HWCLK", logicRegister("DFF", false), padRegister(false, false), false},
+        {"output register", logicRegister("DFF", false), padRegister(false, true), true, nullptr},
+        {"enable register", logicRegister("DFF", true), padRegister(true, true), true, nullptr},
+        {"second flip-flop of the cell", logicRegister("DFF2", false), logicRegister("DFF", false), true, nullptr},
+        {"output register clocked on HWCLK", logicRegister("DFF", false), padRegister(false, false), false,
+         nullptr},
+        {"a flip-flop before the pad's own output register", logicRegister("DFF", false, true),
+         padRegister(false, true), false, "ff:q.d"},
         {"enable register in place of the output register", padRegister(true, true), padRegister(false, true),
-         false},
+         false, "ff:po.en.d"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -110,6 +121,10 @@ TEST_F(FirstFamilyRegisterReading, AFlipFlopFeedingAPadIsThePadsRegister)
         EXPECT_EQ(v.equivalent, k.equivalent) << v.checker;
         if (k.equivalent) {
             EXPECT_EQ(v.differences, std::vector<std::string>{});
+        }
+        if (k.onlyOne) {
+            std::string text = std::string("output ") + k.onlyOne + " only before";
+            EXPECT_NE(std::find(v.differences.begin(), v.differences.end(), text), v.differences.end()) << text;
         }
     }
 }
