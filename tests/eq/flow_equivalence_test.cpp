@@ -245,9 +245,9 @@ uint32_t bortNamed(uint16_t block, const std::string &name)
     return db0Bort;
 }
 
-/* Moves one port of the written-back result: the logic block that drives the first output pad's I1 net gets, on
-   its first input that is on a signal net, another bidirectional pad's input net.  The port moved; none when
-   there is no such block. */
+/* Moves one port of the written-back result: the logic block that drives the first output pad's I1 net (OQI on
+   the first family) gets, on its first input that is on a signal net, another bidirectional pad's input net.
+   The port moved; none when there is no such block. */
 uint32_t eqMoveOnePort(void)
 {
     uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
@@ -259,6 +259,7 @@ uint32_t eqMoveOnePort(void)
     }
     for (uint16_t pad = dbMainBlock.BlockFirst; dbtBlockExists(pad); pad = dbnBlock_(pad)) {
         uint32_t i1 = bortNamed(pad, "I1");
+        if (i1 == db0Bort) i1 = bortNamed(pad, "OQI");
         if (mcellName(pad) != "BIDIR" || i1 == db0Bort) continue;
         uint32_t net = dboNetBort(i1);
         if (net == db0Net || net == vcc || net == gnd) continue;
@@ -321,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 
-/* A result with one port moved: the driver of the first output pad's I1 net reads, on its first input, another
+/* A result with one port moved: the driver of the first output pad's I1 (OQI) net reads, on its first input, another
    pad's input in place of its own; the checker must report it. */
 TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
 {
@@ -331,6 +332,7 @@ TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
     } cases[] = {
         {{"and_tree", "lr/and_tree.chp", nullptr, 0, 0}, optimizerFlows[1]},
         {{"mux", "lr/mux.chp", nullptr, 0, 0}, optimizerFlows[2]},
+        {{"orlend_and_tree", "lr/orlend_and_tree.chp", nullptr, 0, 0}, optimizerFlows[4]},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.design.name) + ", " + k.flow.name);
