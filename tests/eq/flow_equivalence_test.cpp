@@ -322,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 
-/* A result with one port moved: the driver of the first output pad's I1 (OQI) net reads, on its first input, another
-   pad's input in place of its own; the checker must report it. */
+/* A result with one port moved: the driver of the first output pad's I1 (OQI) net reads, on its first input,
+   another pad's input in place of its own; the checker must report it. */
 TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
 {
     struct Case {
