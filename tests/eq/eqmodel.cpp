@@ -60,8 +60,8 @@ std::string blifName(const std::string &text)
 const std::set<std::string> *modelOutputs(const std::string &mcell)
 {
     static const std::map<std::string, std::set<std::string>> outputs = {
-        {"LOGIC", {"AZ", "FZ", "NZ", "OZ", "QZ"}},
-        {"BIDIR", {"IZ", "IQ"}},
+        {"LOGIC", {"AZ", "FZ", "NZ", "OZ", "QZ", "Q2Z"}},
+        {"BIDIR", {"IZ", "IQ", "IQQ", "OQQ", "OUTFF", "ENABLEFF"}},
         {"INPUT", {"IZ", "IN", "IQ"}},
         {"CLOCK", {"IZ", "IN", "IC", "IQ"}},
         {"HSCK", {"IZ"}},
@@ -90,6 +90,7 @@ public:
                     uint16_t mport = dbqMportMcellName(in.mcellId, port.c_str());
                     output = mport != db0Mport && dbgMportDirection(mport) == 2;
                 }
+                if (!output && net != vcc_ && net != gnd_) loads_[net].push_back({i, port});
                 if (!output || net == vcc_ || net == gnd_) continue;
                 auto [it, fresh] = drivers_.emplace(net, std::make_pair(i, port));
                 if (!fresh)
@@ -105,9 +106,25 @@ public:
         for (size_t i = 0; i < insts_.size(); i++) {
             const EqInst &in = insts_[i];
             if (in.mcell != "BIDIR") continue;
+            std::string key = "pad:" + in.name;
+            if (family_ == 1) {
+                /* the enable: IE, or the enable register when ESEL is low; the data: OQI, or the output
+                   register when OSEL is low */
+                std::string esel = port(i, "ESEL");
+                std::string en = esel == "$one" ? port(i, "IE")
+                                 : esel == "$zero" ? flipFlop(i, "OEFFZ")
+                                                   : mux(esel, flipFlop(i, "OEFFZ"), port(i, "IE"));
+                if (en == "$zero") continue;
+                std::string osel = port(i, "OSEL");
+                std::string data = osel == "$one" ? port(i, "OQI")
+                                   : osel == "$zero" ? flipFlop(i, "OUTFFZ")
+                                                     : mux(osel, flipFlop(i, "OUTFFZ"), port(i, "OQI"));
+                output(key + ".en", en);
+                output(key + ".out", gate({{en, false}, {data, false}}, false));
+                continue;
+            }
             EqSource ie = source(i, "IE");
             if (ie.kind == EqSource::Zero) continue;
-            std::string key = "pad:" + in.name;
             std::string en = port(i, "IE");
             std::string data = gate({{port(i, "I2"), false}, {port(i, "I1"), true}}, true);
             output(key + ".en", en);
@@ -132,6 +149,7 @@ private:
     std::vector<EqInst> insts_;
     uint32_t family_ = 0, vcc_ = 0, gnd_ = 0;
     std::map<uint32_t, std::pair<size_t, std::string>> drivers_;
+    std::map<uint32_t, std::vector<std::pair<size_t, std::string>>> loads_;
     std::map<uint32_t, std::string> netSignals_;
     std::set<uint32_t> busyNets_, cutNets_;
     std::map<std::pair<size_t, std::string>, std::string> outSignals_;
@@ -212,7 +230,12 @@ private:
                 if (selects.count(name)) s.kind = EqSource::One;
             }
             /* an open pad drives nothing; its data inputs read what leaves the other one's value alone */
-            if (in.mcell == "BIDIR") {
+            if (in.mcell == "BIDIR" && family_ == 1) {
+                /* an open enable drives nothing, an open register reset holds nothing and an open
+                   register enable loads every clock */
+                if (name == "IE" || name == "IQR") s.kind = EqSource::Zero;
+                if (name == "EQE") s.kind = EqSource::One;
+            } else if (in.mcell == "BIDIR") {
                 if (name == "I1") s.kind = EqSource::One;
                 if (name == "I2" || name == "IE") s.kind = EqSource::Zero;
             }
@@ -276,19 +299,78 @@ private:
         outSignals_[key] = s;
         return s;
     }
+    /* A register's key: the name of its output net.  On the first family a register whose output
+       only feeds a pad's OQI or IE, and the pad passes that input straight (OSEL or ESEL high), is
+       keyed by that pad, as is a pad's own output or enable register: a flip-flop moved into the
+       pad keeps its key, whatever the net the move made.  A pad that registers the input already
+       leaves the key to its own register. */
+    std::string flipFlopKey(size_t i, const std::string &q)
+    {
+        const EqInst &in = insts_[i];
+        auto byNet = [&](uint32_t net) {
+            auto l = loads_.find(net);
+            if (family_ == 1 && l != loads_.end() && l->second.size() == 1) {
+                const auto &[load, port] = l->second.front();
+                if (insts_[load].mcell == "BIDIR" && (port == "OQI" || port == "IE") &&
+                    source(load, port == "OQI" ? "OSEL" : "ESEL").kind == EqSource::One)
+                    return "ff:" + insts_[load].name + (port == "OQI" ? ".out" : ".en");
+            }
+            return "ff:" + netName(net);
+        };
+        auto net = [&](const char *port) {
+            auto n = in.nets.find(port);
+            return n != in.nets.end() && n->second != vcc_ && n->second != gnd_ ? n->second : db0Net;
+        };
+        if (q == "OEFFZ") return "ff:" + in.name + ".en";
+        if (q == "OUTFFZ") return net("OQQ") != db0Net && loads_.count(net("OQQ")) ? byNet(net("OQQ"))
+                                                                                   : "ff:" + in.name + ".out";
+        if (q == "INFFZ") return net("IQQ") != db0Net ? byNet(net("IQQ")) : "ff:" + in.name + ".in";
+        return byNet(in.nets.at(q));
+    }
     std::string flipFlop(size_t i, const std::string &q)
     {
-        std::string key = "ff:" + netName(insts_[i].nets.at(q));
+        std::string key = flipFlopKey(i, q);
         if (seenFlipFlops_.insert(key).second) flipFlops_.push_back({i, q});
         return input(key);
+    }
+    /* sel ? high : low, reading only the side a constant select takes */
+    std::string choose(size_t i, const char *sel, const char *low, const char *high)
+    {
+        std::string s = port(i, sel);
+        if (s == "$zero") return port(i, low);
+        if (s == "$one") return port(i, high);
+        return mux(s, port(i, low), port(i, high));
     }
     void registerOutputs(size_t i, const std::string &q)
     {
         const EqInst &in = insts_[i];
-        std::string key = "ff:" + netName(in.nets.at(q));
+        std::string key = flipFlopKey(i, q);
+        if (in.mcell == "BIDIR" && family_ == 1) {
+            /* one clock for the three registers, IQC or (HWCSE low) HWCLK, and one reset, IQR; the
+               enable and input registers load when EQE, IQE are high */
+            std::string d = q == "OUTFFZ" ? port(i, "OQI")
+                            : q == "OEFFZ" ? mux(port(i, "EQE"), input(key), port(i, "IE"))
+                                           : mux(port(i, "IQE"), input(key), out(i, "IZ"));
+            output(key + ".d", d);
+            output(key + ".c", choose(i, "HWCSE", "HWCLK", "IQC"));
+            output(key + ".r", port(i, "IQR"));
+            output(key + ".s", "$zero");
+            return;
+        }
+        if (in.mcell == "LOGIC" && q == "Q2Z") {
+            /* the first family's second flip-flop: data PS, or (PP low) the N mux; the cell's clock
+               and reset */
+            std::string pp = port(i, "PP");
+            output(key + ".d", pp == "$zero" ? out(i, "NZ") : mux(pp, out(i, "NZ"), port(i, "PS")));
+            output(key + ".c", choose(i, "CLKSEL", "DCLK", "QC"));
+            output(key + ".r", port(i, "QR"));
+            output(key + ".s", "$zero");
+            return;
+        }
         if (in.mcell == "LOGIC") {
             output(key + ".d", out(i, "OZ"));
-            output(key + ".c", port(i, "QC"));
+            /* the first family's cell takes its clock from QC, or from DCLK when CLKSEL is low */
+            output(key + ".c", family_ == 1 ? choose(i, "CLKSEL", "DCLK", "QC") : port(i, "QC"));
             output(key + ".r", port(i, "QR"));
             output(key + ".s", port(i, "QS"));
         } else {
@@ -308,7 +390,7 @@ private:
     {
         const EqInst &in = insts_[i];
         if (in.mcell == "LOGIC") {
-            if (name == "QZ") return flipFlop(i, name);
+            if (name == "QZ" || (name == "Q2Z" && family_ == 1)) return flipFlop(i, name);
             if (name == "AZ") return andOf(i, "A", 6);
             if (name == "FZ") return andOf(i, "F", 6);
             /* each mux reads only the side its select can take, so that a cell whose O mux holds on M
@@ -346,7 +428,12 @@ private:
             if (name == "IZ") return pin;
             if (name == "IN") return gate({{pin, true}}, false);
             if (name == "IC" && in.mcell == "CLOCK") return pin;
-            if (name == "IQ" && family_ != 7) return flipFlop(i, name);
+            if (name == "IQ" && family_ != 7 && family_ != 1) return flipFlop(i, name);
+            if (in.mcell == "BIDIR" && family_ == 1) {
+                if (name == "IQQ") return flipFlop(i, "INFFZ");
+                if (name == "OQQ" || name == "OUTFF") return flipFlop(i, "OUTFFZ");
+                if (name == "ENABLEFF") return flipFlop(i, "OEFFZ");
+            }
         }
         if (in.mcell == "HSCK" && name == "IZ") return port(i, "IC");
         problem("no model of " + in.mcell + "." + name + " (" + in.name + ")");

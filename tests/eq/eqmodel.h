@@ -2,7 +2,8 @@
 ** eqmodel.h -- an independent functional model of a design in the chip
 ** database, written out as BLIF for an outside equivalence checker.
 **
-** The model knows the cells of the Tarrox families (6, 3, 5 and 7) from
+** The model knows the cells of the Tarrox families (6, 3, 5 and 7) and of
+** the first family (1) from
 ** their cell definitions alone; it shares no code with the optimizer, the
 ** mapper or the evaluators of their own tests.  One side is either the
 ** design's gates (each gate the function of its master cell, its
@@ -26,13 +27,26 @@
 **   family 7:   NZ = FZ ? E : D, M = FZ ? C : B, OZ = AZ ? NZ : M;
 **   others:     OA = OP ? AZ : OS, MF = MP ? FZ : MS, NF = NP ? FZ : NS,
 **               NZ = NF ? E : D, M = MF ? C : B, OZ = OA ? NZ : M;
-**   a flip-flop with data OZ, output QZ, clock QC, reset QR, set QS.
+**   a flip-flop with data OZ, output QZ, clock QC, reset QR, set QS;
+**   family 1 clocks it from QC, or from DCLK when CLKSEL is low, and adds
+**   a second one: data PP ? PS : NZ, output Q2Z, the same clock, reset QR.
 ** The bidirectional pad: IZ is the pin's value; it drives the pin with
 ** I2 + /I1 when IE is high; families 6, 3 and 5 add an input register
 ** (data IQE ? IZ : IQ, output IQ, clock IC, reset IR).  The input pad:
 ** IZ the pin, IN = /IZ (and the register as above); the clock pad: IZ
 ** the pin, IN = /IZ, IC = IZ (register clock IQC); the high-speed clock
 ** cell IZ = IC.
+** The first family's bidirectional pad: IZ is the pin's value; it drives
+** the pin with OSEL ? OQI : (the output register) when ESEL ? IE : (the
+** enable register) is high.  Its three registers share the clock
+** HWCSE ? IQC : HWCLK and the reset IQR: the output register (data OQI,
+** outputs OQQ and OUTFF), the enable register (data EQE ? IE : itself,
+** output ENABLEFF) and the input register (data IQE ? IZ : itself, output
+** IQQ).  An open IE or IQR reads 0, an open EQE or IQE 1.  A register of
+** this family whose output net only feeds one pad's OQI (IE) is keyed
+** ff:<pad>.out (ff:<pad>.en), as are that pad's own output (enable)
+** registers, so that a flip-flop the flow moves into a pad compares with
+** the pad's register.
 **
 ** The compared outputs are the enable and the driven value of every pad
 ** whose IE is not held low, and the data, clock, reset and set of every

@@ -3,7 +3,8 @@
 ** function, held by an outside checker: the design's gates before a flow
 ** and the chip database's blocks after it are written as BLIF from the
 ** cell model of eqmodel.h, and berkeley-abc's cec compares them at every
-** flip-flop and output pad.  The bare optimizer designs of FNX6A40 and
+** flip-flop and output pad.  The bare optimizer designs of FNX6A40 and of
+** FNX1E20 (one of them also with its flip-flops asked into pads) and
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
 ** family's optimizer packer ("Torbel 2 packer") and its mapper and
@@ -47,6 +48,7 @@ struct EqDesign {
     const char *file;                        /* under tests/data, or null */
     std::string (*generate)(uint32_t gates, uint32_t seed);
     uint32_t gates, seed;
+    std::vector<const char *> intoPads = {}; /* nets whose flip-flops the design asks to move into pads */
 };
 
 /* A flow and its settings. */
@@ -88,6 +90,8 @@ const EqWaiting refusedForTheirPart[] = {
     {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
+    /* four flip-flops and two inverters in three cells; FNX1E20 has two */
+    {"orlend_pad_flip_flops", "*", "LR0006: Required number of logic cells: 3 Available: 2"},
 };
 
 /*
@@ -158,6 +162,7 @@ protected:
         }
         testWriteFile(utLogFileName, "");
         ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
+        for (const char *n : d.intoPads) dbsNetIOFFflag(dbqNetName(n), 1);
         if (dbgCurrentFamilyType() == 7) {
             uint16_t netlist = dbcNetlist();
             fnSetNetlist(netlist);
@@ -240,9 +245,9 @@ uint32_t bortNamed(uint16_t block, const std::string &name)
     return db0Bort;
 }
 
-/* Moves one port of the written-back result: the logic block that drives the first output pad's I1 net gets, on
-   its first input that is on a signal net, another bidirectional pad's input net.  The port moved; none when
-   there is no such block. */
+/* Moves one port of the written-back result: the logic block that drives the first output pad's I1 net (OQI on
+   the first family) gets, on its first input that is on a signal net, another bidirectional pad's input net.
+   The port moved; none when there is no such block. */
 uint32_t eqMoveOnePort(void)
 {
     uint32_t vcc = dbgDesignNetVcc(dbDesign), gnd = dbgDesignNetGnd(dbDesign);
@@ -254,6 +259,7 @@ uint32_t eqMoveOnePort(void)
     }
     for (uint16_t pad = dbMainBlock.BlockFirst; dbtBlockExists(pad); pad = dbnBlock_(pad)) {
         uint32_t i1 = bortNamed(pad, "I1");
+        if (i1 == db0Bort) i1 = bortNamed(pad, "OQI");
         if (mcellName(pad) != "BIDIR" || i1 == db0Bort) continue;
         uint32_t net = dboNetBort(i1);
         if (net == db0Net || net == vcc || net == gnd) continue;
@@ -292,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EqDesign{"frozen_gate", "lr/frozen_gate.chp", nullptr, 0, 0},
                       EqDesign{"pad_flip_flops", "lr/pad_flip_flops.chp", nullptr, 0, 0},
                       EqDesign{"loop", "lr/loop.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_inverter_chain", "lr/orlend_inverter_chain.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_and_tree", "lr/orlend_and_tree.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_pad_flip_flops", "lr/orlend_pad_flip_flops.chp", nullptr, 0, 0},
+                      EqDesign{"orlend_pad_flip_flops_into_pads", "lr/orlend_pad_flip_flops.chp", nullptr, 0, 0,
+                               {"q1", "q2", "q3", "q4"}},
+                      EqDesign{"f1buff_clock", "lr/f1buff_clock.chp", nullptr, 0, 0},
                       EqDesign{"random_12_gates_seed_3", nullptr, lrgenNetlist, 12, 3},
                       EqDesign{"random_20_gates_seed_5", nullptr, lrgenNetlist, 20, 5},
                       EqDesign{"random_30_gates_seed_9", nullptr, lrgenNetlist, 30, 9}),
@@ -310,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 
-/* A result with one port moved: the driver of the first output pad's I1 net reads, on its first input, another
-   pad's input in place of its own; the checker must report it. */
+/* A result with one port moved: the driver of the first output pad's I1 (OQI) net reads, on its first input,
+   another pad's input in place of its own; the checker must report it. */
 TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
 {
     struct Case {
@@ -320,6 +332,7 @@ TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
     } cases[] = {
         {{"and_tree", "lr/and_tree.chp", nullptr, 0, 0}, optimizerFlows[1]},
         {{"mux", "lr/mux.chp", nullptr, 0, 0}, optimizerFlows[2]},
+        {{"orlend_and_tree", "lr/orlend_and_tree.chp", nullptr, 0, 0}, optimizerFlows[4]},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.design.name) + ", " + k.flow.name);
