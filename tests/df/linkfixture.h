@@ -28,11 +28,7 @@ class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        for (const char *name : {"parts.dat", "FNX6A10.bin"})
-            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        testUseDataFolder(FENNIC_DATA_DIR, {"FNX6A10.bin"});
         std::string why;
         ASSERT_TRUE(routedBuildFixture(&f, FENNIC_DATA_DIR, &why)) << why;
         sqInit();

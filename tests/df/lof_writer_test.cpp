@@ -360,11 +360,7 @@ class ShortColumnsLofWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
-        for (const char *name : {"parts.dat", "FNX6A10.bin"})
-            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/" + name, testFolder() + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
+        testUseDataFolder(FENNIC_DATA_DIR, {"FNX6A10.bin"});
         dbStart();
         ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
         dbBuildIndexedArrays();

@@ -196,10 +196,13 @@ int main(int argc, char **argv)
     return RUN_ALL_TESTS();
 }
 
-void testUseDataFolder(const char *dataDir)
+void testUseDataFolder(const char *dataDir, const std::vector<std::string> &alsoCopy)
 {
     utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
     std::filesystem::copy_file(std::string(dataDir) + "/parts.dat", testFolder() + "/parts.dat",
                                std::filesystem::copy_options::overwrite_existing);
+    for (const std::string &name : alsoCopy)
+        std::filesystem::copy_file(std::string(dataDir) + "/" + name, testFolder() + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
     utIniSetString("Paths", "DBM Header", dataDir);
 }

@@ -41,9 +41,10 @@ void testInstallCallbacks(void);
 /* The folder the test runs in (absolute, no trailing '/'). */
 const std::string &testFolder(void);
 /* The settings file fenx.ini in the test's folder, the built parts.dat
-   copied beside it and "DBM Header" pointing at the data folder (the
-   installation a chip-database start reads). */
-void testUseDataFolder(const char *dataDir);
+   copied beside it (and each file of alsoCopy, an architecture dump say)
+   and "DBM Header" pointing at the data folder (the installation a
+   chip-database start reads). */
+void testUseDataFolder(const char *dataDir, const std::vector<std::string> &alsoCopy = {});
 /* Whole file as bytes; "" when it cannot be read. */
 std::string testReadFile(const std::string &path);
 void testWriteFile(const std::string &path, const std::string &bytes);
