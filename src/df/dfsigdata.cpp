@@ -222,10 +222,20 @@ bool dfPartHoldsSignature(void)
     const char *part = dbSymText(dbgPartNameSym(dbPart));
     if (dbgPartFamilyType(dbPart) == 7) {
         /* the first family's positions lie on its signature tracks, position n on the n-th */
-        if (sqLegacy.NumSigs >= DF_LEGACY_SIG_BITS) return true;
-        utWarning("DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u.",
-                  part, (unsigned)(sqLegacy.NumSigs + 1), (unsigned)sqLegacy.NumSigs);
-        return false;
+        if (sqLegacy.NumSigs < DF_LEGACY_SIG_BITS) {
+            utWarning("DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u.",
+                      part, (unsigned)(sqLegacy.NumSigs + 1), (unsigned)sqLegacy.NumSigs);
+            return false;
+        }
+        /* each position's pattern drives its track's wire at the last column */
+        for (uint16_t position = 1; position <= DF_LEGACY_SIG_BITS; position++) {
+            if (sqLegacySigBitWire(position) != db0Wire) continue;
+            utWarning("DF0640:  Part %s cannot hold its signature: signature track %u of position %u has no wire at "
+                      "the last column.",
+                      part, (unsigned)sqLegacy.Sigs[position - 1], (unsigned)position);
+            return false;
+        }
+        return true;
     }
     uint16_t count = dfSilSigBitCount(), column, bit;
     /* the columns are taken in order: when the last position has one, every position has */

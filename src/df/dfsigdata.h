@@ -57,6 +57,8 @@ uint16_t dfSilSigBitCount(void);
 **       "DF0638:  Part %s cannot hold its signature: column %u has no signature bit in slot %u for position %u."
 **     or on the first family for the first position without its track
 **       "DF0639:  Part %s cannot hold its signature: position %u lies past its last signature track %u."
+**     or for the first position whose track has no wire at the last column
+**       "DF0640:  Part %s cannot hold its signature: signature track %u of position %u has no wire at the last column."
 **     and the flow or LOF save that needs the signature refuses the design
 **     before it sends or writes anything.
 */

@@ -152,6 +152,9 @@ void checkLinks(void);
 **   genHalfVppBits: the half-VPP holding bits of a default link; true when
 **     every line was held.
 **   sqTurnOnChan: every wire of the channel on (blank check).
+**   sqLegacySigBitWire: the wire of signature bit n's track at the last
+**     column, which its pattern drives; none when n has no track or the
+**     track no wire there.
 **   sqGenLegacySigBit: the pattern reading signature bit n (entry n-1 of Sigs).
 **   sqClearAllBits: the empty pattern.
 **   sqRemoveMultipath: drops unneeded multipath attributes (family 7 only).
@@ -163,6 +166,7 @@ bool sqIsDefaultLink(uint32_t link);
 bool canIgnoreMultipath(uint32_t link, uint8_t keepMultipath);
 bool genHalfVppBits(uint32_t link, uint8_t skipProgrammed);
 void sqTurnOnChan(uint16_t chan);
+uint32_t sqLegacySigBitWire(uint16_t n);
 void sqGenLegacySigBit(uint16_t n);
 void sqClearAllBits(void);
 void sqRemoveMultipath(void);

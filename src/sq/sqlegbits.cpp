@@ -606,15 +606,22 @@ void sqTurnOnChan(uint16_t chan)
             }
 }
 
+uint32_t sqLegacySigBitWire(uint16_t n)
+{
+    if (n < 1 || n > sqLegacy.NumSigs) return db0Wire;
+    uint16_t track = sqLegacy.Sigs[n - 1];
+    uint32_t numV = dbgCurrentPartValue(dbgPartNumVChan);
+    uint16_t lastV = sqlLastChan(1);
+    return dbqWireTrackIndex(track, lastV != db0Chan ? dbgChanNumber(lastV) : (uint16_t)(numV - 1));
+}
+
 void sqGenLegacySigBit(uint16_t n)
 {
     if (n < 1 || n > sqLegacy.NumSigs)
         utExit("sqGenLegacySigBit: signature bit %u beyond the %u tracks found", (unsigned)n, (unsigned)sqLegacy.NumSigs);
-    uint16_t track = sqLegacy.Sigs[n - 1];
-    uint32_t numV = dbgCurrentPartValue(dbgPartNumVChan);
-    uint16_t lastV = sqlLastChan(1);
-    uint32_t wire = dbqWireTrackIndex(track, lastV != db0Chan ? dbgChanNumber(lastV) : (uint16_t)(numV - 1));
-    if (wire == db0Wire) utExit("sqGenLegacySigBit: signature track %u has no wire at the last column", (unsigned)track);
+    uint32_t wire = sqLegacySigBitWire(n);
+    if (wire == db0Wire)
+        utExit("sqGenLegacySigBit: signature track %u has no wire at the last column", (unsigned)sqLegacy.Sigs[n - 1]);
     clearMarkedSbits();
     clearShiftControls();
     drivePostSide(wire, 0, 0);

@@ -247,4 +247,23 @@ TEST_F(SilSigRead, FirstFamilyPartShortOfSignatureTracksIsRefused)
     sqLegacy.NumSigs = 102;
     EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
     EXPECT_TRUE(dfPartHoldsSignature());
+
+    /* position 1's track made to end before the last column: its pattern
+       has no wire to drive */
+    uint32_t wire = sqLegacySigBitWire(1);
+    ASSERT_NE(wire, db0Wire);
+    uint32_t bund = dboBundWire(wire);
+    uint16_t start = dbgBundStartIndex(bund), stop = dbgBundStopIndex(bund);
+    dbsBundStartIndex(bund, (uint16_t)(stop + 1));
+    dbsBundStopIndex(bund, (uint16_t)(stop + 1));
+    if (sqLegacySigBitWire(1) == db0Wire) {
+        expectSignatureRefused("DF0640:  Part FNX7B08 cannot hold its signature: signature track " +
+                               std::to_string(sqLegacy.Sigs[0]) + " of position 1 has no wire at the last column.");
+        EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    } else {
+        ADD_FAILURE() << "another wire of the track still reaches the last column";
+    }
+    dbsBundStartIndex(bund, start);
+    dbsBundStopIndex(bund, stop);
+    EXPECT_TRUE(dfPartHoldsSignature());
 }
