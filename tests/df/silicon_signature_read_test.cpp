@@ -180,15 +180,19 @@ static void expectSignatureRefused(const std::string &refusal)
     }
 }
 
-/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
-   and its writes are refused with the message before anything is sent. */
+/* FNX6R11's architecture has no signature columns at all, and its two
+   logic-cell columns could hold 16 of its 128 positions: the signature's
+   read and its writes are refused with the message.  The DUT tables have
+   no row for its package, so no gang can be connected: one programmer of
+   one socket stands in as records (FNX6A30's test below shows the refusal
+   coming before anything is sent). */
 TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
 {
-    usePart("FNX6A10");
-    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
-    gsClearTrace(sim);
-    expectSignatureRefused("DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
-    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    usePart("FNX6R11");
+    ASSERT_EQ(dfSilSigBitCount(), 129u);
+    dfBuildProgs(1);
+    dfBuildDuts(dfInfo_fProg[dfCurrentInfo()], 1);
+    expectSignatureRefused("DF0637:  Part FNX6R11 cannot hold its signature: position 128 lies past its last column 0.");
 }
 
 /* FNX6A30's architecture made short of its signature in memory: a Col past
