@@ -36,7 +36,7 @@ struct devPartPlan {
 };
 
 static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
-    {"FNX6A10", "PL84", 2, 2, 4, true, {"0", "1"}, false, {0, 0, 0}, false, false},
+    {"FNX6A10", "PL84", 2, 20, 4, true, {"0", "1"}, false, {0, 0, 0}, false, false},
     {"FNX7B08", "PF100", 2, 3, 3, false, {"0", nullptr}, false, {16, 17, 54}, true, false},
     {"FNX6A30", "PL84", 4, 20, 24, false, {"0", "1"}, true, {0, 0, 0}, false, false},
     {"FNX6R11", "PL84", 2, 2, 0, false, {"0", "1"}, false, {0, 0, 0}, false, false},
@@ -1013,7 +1013,8 @@ bool devBuildFixturePart(const char *partName)
         utSnprintf(name, sizeof name, "IO%u", (unsigned)p);
         pads[numPads++] = devCell(name, bidir, 2, (uint16_t)(4 * p), p);
     }
-    if (ram != db0Mcell) devCell("RAM0", ram, 36, 10, 0);
+    /* the RAM cell right of the logic grid */
+    if (ram != db0Mcell) devCell("RAM0", ram, (uint16_t)(16 + 6 * plan->logicCols), 10, 0);
     if (plan->firmBlock) devBuildFirmBlock();
 
     devBuildPackage(plan, pads, numPads);

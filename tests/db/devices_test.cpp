@@ -73,7 +73,7 @@ TEST_F(Devices, DeviceFilesHoldTheBuiltModelAndIndexAlike)
         const char *part;
         uint32_t family;
         uint16_t cells;
-    } cases[] = {{"FNX6A10", 6, 10}, {"FNX7B08", 7, 13}, {"FNX6A30", 6, 104}, {"FNX6R11", 6, 10}, {"FNX7R07", 7, 10}};
+    } cases[] = {{"FNX6A10", 6, 46}, {"FNX7B08", 7, 13}, {"FNX6A30", 6, 104}, {"FNX6R11", 6, 10}, {"FNX7R07", 7, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.part);
         ASSERT_EQ(dbStart(), 0);

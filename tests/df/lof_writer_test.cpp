@@ -354,18 +354,18 @@ TEST_F(LegacyLofWriter, AMultiBitGroupOfThreeNamesEachLinkBeforeItsOneObject)
 
 namespace {
 
-/* FNX6A10 (part type 10) with its design ready to save: its two columns
-   hold 16 of the 160 signature positions. */
+/* FNX6R11 (part type 11) with its design ready to save: its architecture
+   has no signature columns for the 128 signature positions. */
 class ShortColumnsLofWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testUseDataFolder(FENNIC_DATA_DIR, {"FNX6A10.bin"});
+        testUseDataFolder(FENNIC_DATA_DIR, {"FNX6R11.bin"});
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6R11.dev", false, false));
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
-        ASSERT_EQ(dbgPartType(dbPart), 10u);
+        ASSERT_EQ(dbgPartType(dbPart), 11u);
         for (uint32_t type : {DB_TOOL_PLACER, DB_TOOL_ROUTER, DB_TOOL_SEQUENCER, DB_TOOL_DELAY_MODELER})
             dbsToolVersion(dbqToolOfType(type), 9400);
         dbsDesignError(dbDesign, 0);
@@ -400,7 +400,7 @@ TEST_F(ShortColumnsLofWriter, APartWhoseColumnsCannotHoldItsSignatureIsNotSaved)
         testClearMessages();
         EXPECT_FALSE(lfGenerateLof(path.c_str()));
         EXPECT_EQ(testLastMessage(),
-                  "DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
+                  "DF0637:  Part FNX6R11 cannot hold its signature: position 128 lies past its last column 0.");
         EXPECT_EQ(testReadFile(path), "old file\r\n");
         EXPECT_FALSE(std::filesystem::exists(testFolder() + "/short_1.lof"));
         EXPECT_EQ(dfInfo_SqInit[dfCurrentInfo()], 0u) << "the save's own sequencer initialisation is undone";

@@ -1,9 +1,9 @@
 /*
 ** siggangfixture.h -- a chip design on one of the fictional parts with
-** its programming data ready (FNX6A30 with its architecture initialised,
-** FNX7B08 with the first family's arrays) and the simulated gang connected
-** behind COM1, every socket asked for holding a device that passed its
-** insertion check.
+** its programming data ready (FNX6A30, FNX6A10 or FNX6R11 with its
+** architecture initialised, FNX7B08 with the first family's arrays) and
+** the simulated gang connected behind COM1, every socket asked for
+** holding a device that passed its insertion check.
 **
 ** Signature positions read back through the gang's antifuse model: the key
 ** of position p is the shift data of the record the signature-data

@@ -7,6 +7,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "siggangfixture.h"
@@ -180,15 +181,68 @@ static void expectSignatureRefused(const std::string &refusal)
     }
 }
 
-/* FNX6A10's two columns hold 16 of its 160 positions: the signature's read
-   and its writes are refused with the message before anything is sent. */
+/* FNX6R11's architecture has no signature columns at all, and its two
+   logic-cell columns could hold 16 of its 128 positions: the signature's
+   read and its writes are refused with the message.  The DUT tables have
+   no row for its package, so no gang can be connected: one programmer of
+   one socket stands in as records (FNX6A30's test below shows the refusal
+   coming before anything is sent). */
 TEST_F(SilSigRead, PartWhoseColumnsCannotHoldItsSignatureIsRefused)
 {
+    usePart("FNX6R11");
+    ASSERT_EQ(dfSilSigBitCount(), 129u);
+    dfBuildProgs(1);
+    dfBuildDuts(dfInfo_fProg[dfCurrentInfo()], 1);
+    expectSignatureRefused("DF0637:  Part FNX6R11 cannot hold its signature: position 128 lies past its last column 0.");
+}
+
+/* FNX6A10's type-4 signature on its 20 logic-cell columns: position n on
+   column ceil(n / 8), slot ((n - 1) mod 8) + 1, each position a record of
+   its own; the signature content written to socket 1 reads back position
+   by position, and a device holding every position reads all 160. */
+TEST_F(SilSigRead, Fnx6a10WritesAndReadsBackItsType4SignatureOnTwentyColumns)
+{
     usePart("FNX6A10");
-    connect({gangProgrammer(0x1234, 2, 1)}, {0x1});
+    ASSERT_EQ(dfSilSigType(), 4u);
+    ASSERT_TRUE(dfPartHoldsSignature()) << testLastMessage();
+    for (uint16_t n = 1; n <= 160; n++) {
+        uint16_t column = 0, bit = 0;
+        ASSERT_TRUE(dfSigBitColumn(n, &column, &bit)) << n;
+        EXPECT_EQ(column, (n + 7) / 8) << n;
+        EXPECT_EQ(bit, (n - 1) % 8 + 1) << n;
+    }
+    std::set<std::vector<uint8_t>> every = positionKeys(span(1, 160));
+    EXPECT_EQ(every.size(), 160u) << "every position has a record of its own";
+
+    /* the content the design writes: some of it past the first two columns */
+    uint16_t content[161] = {};
+    dfSelectSilSigLayout(DF_SIG_LAYOUT_A);
+    dfSigSetContent(content);
+    std::vector<uint16_t> written;
+    for (uint16_t n = 1; n <= 160; n++)
+        if (content[n]) written.push_back(n);
+    ASSERT_FALSE(written.empty());
+    EXPECT_GT(written.back(), 16u) << "the content reaches past column 2";
+
+    connect({gangProgrammer(0x1234, 2, 4)}, {0x3}); /* sockets 3 and 4 stay empty */
+    setFactory(0, 2, every); /* socket 2: a device that holds every position */
     gsClearTrace(sim);
-    expectSignatureRefused("DF0637:  Part FNX6A10 cannot hold its signature: position 160 lies past its last column 2.");
-    EXPECT_TRUE(commands().empty()) << "refused before anything is sent";
+    testClearMessages();
+    uint32_t prog = dfGetProgByIndex(0), first = dfGetDutByIndex(0, 0), second = dfGetDutByIndex(0, 1);
+    ASSERT_TRUE(dfProgramLinkLoop(DF_NONE, 0, false, false, DF_PROG_SIGNATURE, 0x1, prog, first, 0))
+        << testLastMessage();
+    gsProgrammer p = gsGetProgrammer(sim, 0);
+    ASSERT_GE(p.antifuses.size(), 1u);
+    EXPECT_EQ(p.antifuses[0], positionKeys(written)) << "socket 1 holds the records of the written positions";
+
+    gsClearTrace(sim);
+    ASSERT_TRUE(dfReadSilSig(0, DF_SIG_READ_ALL)) << testLastMessage();
+    EXPECT_EQ(countOf("results"), 161u);
+    for (uint16_t n = 1; n <= 160; n++) {
+        EXPECT_EQ(dfDutSilSigRead(first)[n], content[n]) << n;
+        EXPECT_EQ(dfDutSilSigRead(second)[n], 1) << n;
+    }
+    EXPECT_EQ(dfDut_SilSigMask[second], 0u) << "all ones invert to 0";
 }
 
 /* FNX6A30's architecture made short of its signature in memory: a Col past

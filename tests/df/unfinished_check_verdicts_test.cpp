@@ -195,7 +195,8 @@ TEST_F(UnfinishedBlankCheck, TestOnlyDoesNotTurnABrokenCheckIntoAPass)
     EXPECT_EQ(dfDut_NumPartsTestPassed[dut()], 0u);
 }
 
-/* The chip form: the blank-check step of an FNX6A10 design, broken at each of its two columns. */
+/* The chip form: the blank-check step of an FNX6A10 design, broken at each of its two blank-check columns
+   (one per vertical channel). */
 using UnfinishedChipBlankCheck = ChipGangFixture;
 
 TEST_F(UnfinishedChipBlankCheck, EveryColumnBrokenFailsTheSocketsOfTheStep)

@@ -81,11 +81,12 @@ TEST_P(OptimizerResults, WrittenDesignStaysAsTaken)
     EXPECT_EQ(fnv1a(file), p.fileDigest);
 }
 
+/* the gates take the device's logic cells in list order: FNX6A10's own 40, then the grown ones */
 const Pinned pinned[] = {
-    {256, "Size", 272, 104653, 0xfe605ea97a638fdcull},
-    {256, "Speed", 271, 105817, 0x900bc877331e8dcfull},
-    {1024, "Size", 1083, 421009, 0x3df0f358e4d2908bull},
-    {1024, "Speed", 1082, 422159, 0x0cd7227c29bcbc33ull},
+    {256, "Size", 272, 104687, 0x2239c4443fe93fc2ull},
+    {256, "Speed", 271, 105851, 0x1080b3bdcad91cb5ull},
+    {1024, "Size", 1083, 421031, 0xd103870e4cf61c79ull},
+    {1024, "Speed", 1082, 422181, 0xb2b6324ee61b945dull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned));

@@ -90,9 +90,9 @@ TEST_F(ChipLoadSavedDatabase, SavedDeviceFileOfGeneratedDesignsIsUnchanged)
         uint64_t hash;
     };
     const Case cases[] = {
-        {"gates, then a net of one terminal each", 2000, 1, false, 1042049, 0x553852709079be67ull},
-        {"gates, then nets of three terminals", 1200, 3, false, 680387, 0x299b5880e9a3fdccull},
-        {"packs and priorities, nets of two", 1000, 2, true, 651296, 0x4d192a1d2bb3213eull},
+        {"gates, then a net of one terminal each", 2000, 1, false, 1139401, 0x376aca7c97d220cbull},
+        {"gates, then nets of three terminals", 1200, 3, false, 777739, 0x510acbc15d27019aull},
+        {"packs and priorities, nets of two", 1000, 2, true, 748648, 0x786ad1cc29b1f7d9ull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,14 +101,14 @@ TEST_F(SqBuild10, FixtureTextBuildsTheTables)
 {
     ASSERT_TRUE(build(archText("FNX6A10"))) << testLastMessage();
     expectRegisters({{0, "hdrain", 1, 0, 13, 0x4}, {1, "hgate", 2, 0, 1, 0x8}, {2, "vdrain", 2, 0, 4, 0x10},
-                     {3, "vgate", 1, 0, 1, 0x20}, {4, "sigdrain", 1, 1, 17, 0x14}, {5, "siggate", 2, 1, 2, 0x28},
+                     {3, "vgate", 1, 0, 1, 0x20}, {4, "sigdrain", 1, 1, 17, 0x14}, {5, "siggate", 2, 1, 20, 0x28},
                      {6, "test6", 1, 1, 4, 0x4}, {7, "test7", 2, 1, 4, 0x8}});
     /* drain/gate@cross of each wire's passes */
     EXPECT_EQ(allPasses(), "H0.0.0: 0.0/1.0@0\nH0.1.0: 0.1/1.0@0\nH1.0.0: 0.2/1.0@0\nH1.1.0: 0.3/1.0@0\n"
                            "V0.0.0: 2.0/3.0@0\nV0.1.0: 2.1/3.0@0\nV1.0.0: 2.2/3.0@0\nV1.1.0: 2.3/3.0@0\n");
     EXPECT_EQ(sqSequencerBlock.PassUsed, 8u);
     EXPECT_EQ(sqSequencerBlock.NonProgPassUsed, 0u);
-    expectSignatureColumns(2, 4, 5);
+    expectSignatureColumns(20, 4, 5);
 }
 
 TEST_F(SqBuild30, FixtureTextBuildsTheTables)
