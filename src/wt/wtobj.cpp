@@ -21,6 +21,14 @@ WT_KINDS(WT_DEFINE_POOL_VAR)
 
 wtStringPool wtSymNames, wtSymPlacements, wtFragPlacements;
 
+wtPool<wtOp> wtScratchOpsPool;
+wtPool<wtLit> wtScratchLitsPool;
+wtPool<wtEqu> wtScratchEqusPool;
+static bool wtScratchOn = false;
+
+void wtBeginScratch(void) { wtScratchOn = true; }
+void wtEndScratch(void) { wtScratchOn = false; }
+
 /* ---- generic pool work -------------------------------------------------- */
 
 /* A new block of the pool's heap, its objects chained into the free list in
@@ -120,6 +128,11 @@ static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
 template <class T>
 static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
+    if (wtScratchOn && pool.Scratch) {
+        T *object = wtPoolCreate(*pool.Scratch, perBlock);
+        object->Scratch = 1;
+        return object;
+    }
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
             wtPoolSweep(pool, perBlock);
@@ -147,7 +160,7 @@ static void wtPoolRelease(wtPool<T> &pool, T *object)
     if (!object || !object->InUse)
         return;
     object->InUse = 0;
-    pool.Deleted++;
+    (object->Scratch ? *pool.Scratch : pool).Deleted++;
 }
 
 template <class T>
@@ -332,6 +345,16 @@ void wtInitPools(void)
     wt##P##Pool.Heap = wtNewHeap();
     WT_KINDS(WT_INIT_POOL)
 #undef WT_INIT_POOL
+    wtScratchOn = false;
+    wtScratchOpsPool = wtPool<wtOp>();
+    wtScratchOpsPool.Heap = wtNewHeap();
+    wtOpsPool.Scratch = &wtScratchOpsPool;
+    wtScratchLitsPool = wtPool<wtLit>();
+    wtScratchLitsPool.Heap = wtNewHeap();
+    wtLitsPool.Scratch = &wtScratchLitsPool;
+    wtScratchEqusPool = wtPool<wtEqu>();
+    wtScratchEqusPool.Heap = wtNewHeap();
+    wtEqusPool.Scratch = &wtScratchEqusPool;
     wtInitStrings(wtSymNames);
     wtInitStrings(wtSymPlacements);
     wtInitStrings(wtFragPlacements);
@@ -346,6 +369,10 @@ void wtFreePools(void)
 #define WT_FREE_POOL(K, N, P) wtPoolFree(wt##P##Pool);
     WT_KINDS(WT_FREE_POOL)
 #undef WT_FREE_POOL
+    wtScratchOn = false;
+    wtPoolFree(wtScratchOpsPool);
+    wtPoolFree(wtScratchLitsPool);
+    wtPoolFree(wtScratchEqusPool);
     wtFreeStrings(wtSymNames);
     wtFreeStrings(wtSymPlacements);
     wtFreeStrings(wtFragPlacements);
