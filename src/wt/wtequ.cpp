@@ -434,13 +434,25 @@ static wtEqu *wtSearchPolarities(wtEqu *canon)
     return best;
 }
 
+/*
+** The flattening and the polarity search make and delete many trees for
+** one result: they run in scratch mode, and the result is copied out of it
+** unless the caller's own work is scratch already.  The copy is the same
+** tree with its literals made in the same order.
+*/
 wtEqu *wtConvertEqu(wtEqu *equ)
 {
     wtPrepareTree(equ);
+    bool wasScratch = wtBeginScratch();
     wtEqu *canon = wtFlattenAndCanon(equ);
     wtEqu *best = wtSearchPolarities(canon);
     wtDeleteEqu(canon);
-    return best;
+    wtEndScratch(wasScratch);
+    if (wasScratch)
+        return best;
+    wtEqu *result = wtCopyEqu(best);
+    wtDeleteEqu(best);
+    return result;
 }
 
 wtEqu *wtCopyEqu(wtEqu *equ) { return wtBuildEqu(equ->oSym, wtCopyOpTree(equ->Op)); }

@@ -26,8 +26,13 @@ wtPool<wtLit> wtScratchLitsPool;
 wtPool<wtEqu> wtScratchEqusPool;
 static bool wtScratchOn = false;
 
-void wtBeginScratch(void) { wtScratchOn = true; }
-void wtEndScratch(void) { wtScratchOn = false; }
+bool wtBeginScratch(void)
+{
+    bool was = wtScratchOn;
+    wtScratchOn = true;
+    return was;
+}
+void wtEndScratch(bool was) { wtScratchOn = was; }
 
 /* ---- generic pool work -------------------------------------------------- */
 
@@ -126,13 +131,8 @@ static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
 }
 
 template <class T>
-static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
+static T *wtPoolTake(wtPool<T> &pool, uint32_t perBlock)
 {
-    if (wtScratchOn && pool.Scratch) {
-        T *object = wtPoolCreate(*pool.Scratch, perBlock);
-        object->Scratch = 1;
-        return object;
-    }
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
             wtPoolSweep(pool, perBlock);
@@ -151,6 +151,16 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
     else
         pool.First = object;
     pool.Last = object;
+    return object;
+}
+
+template <class T>
+static inline T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
+{
+    if (!wtScratchOn || !pool.Scratch)
+        return wtPoolTake(pool, perBlock);
+    T *object = wtPoolTake(*pool.Scratch, perBlock);
+    object->Scratch = 1;
     return object;
 }
 

@@ -329,10 +329,11 @@ void wtSetFragPlacement(wtFrag *frag, const char *text);
 ** search's objects, so they keep reusing a small area.  A scratch object
 ** is deleted as any other, but is not on its kind's list of all objects
 ** (first/next, index arrays): everything made in scratch mode is to be
-** deleted before the list is walked again.
+** deleted before the list is walked again.  wtBeginScratch gives whether
+** the mode was on already, for wtEndScratch to restore.
 */
-void wtBeginScratch(void);
-void wtEndScratch(void);
+bool wtBeginScratch(void);
+void wtEndScratch(bool was = false);
 extern wtPool<wtOp> wtScratchOpsPool;
 extern wtPool<wtLit> wtScratchLitsPool;
 extern wtPool<wtEqu> wtScratchEqusPool;

@@ -633,11 +633,11 @@ bool wtTechMap(void)
     wtFindLoops();
     wtCountGates();
     /* the search's equations are all its own and deleted by it */
-    wtBeginScratch();
+    bool wasScratch = wtBeginScratch();
     for (wtGate *g = wtFirstGate(); g && !wtAbortFlag; g = wtNextGate(g))
         if (g->Root && !g->Covered)
             wtCoverRoot(g);
-    wtEndScratch();
+    wtEndScratch(wasScratch);
     if (wtAbortFlag)
         return false;
     wtBuildCells();
