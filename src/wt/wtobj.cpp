@@ -154,14 +154,28 @@ static T *wtPoolTake(wtPool<T> &pool, uint32_t perBlock)
     return object;
 }
 
+/* A scratch object: the one deleted last, else one of a new block.  Listed
+   counts the live ones, as none is on a list. */
+template <class T>
+static T *wtScratchTake(wtPool<T> &scratch, uint32_t perBlock)
+{
+    if (!scratch.FreeList)
+        wtAddPoolBlock(scratch, perBlock);
+    T *object = scratch.FreeList;
+    scratch.FreeList = object->pPoolNext;
+    new (object) T();
+    object->InUse = 1;
+    object->Scratch = 1;
+    scratch.Listed++;
+    return object;
+}
+
 template <class T>
 static inline T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!wtScratchOn || !pool.Scratch)
         return wtPoolTake(pool, perBlock);
-    T *object = wtPoolTake(*pool.Scratch, perBlock);
-    object->Scratch = 1;
-    return object;
+    return wtScratchTake(*pool.Scratch, perBlock);
 }
 
 template <class T>
@@ -170,7 +184,17 @@ static void wtPoolRelease(wtPool<T> &pool, T *object)
     if (!object || !object->InUse)
         return;
     object->InUse = 0;
-    (object->Scratch ? *pool.Scratch : pool).Deleted++;
+    if (!object->Scratch) {
+        pool.Deleted++;
+        return;
+    }
+    /* no walk can hold a scratch object: it is free at once, for the next
+       create to take while its memory is still in the caches */
+    wtPool<T> &scratch = *pool.Scratch;
+    object->Free = 1;
+    object->pPoolNext = scratch.FreeList;
+    scratch.FreeList = object;
+    scratch.Listed--;
 }
 
 template <class T>

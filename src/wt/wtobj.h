@@ -324,12 +324,15 @@ void wtSetFragPlacement(wtFrag *frag, const char *text);
 ** so the search's short-lived objects would take their memory from all
 ** over a pool as large as the design and miss the processor's caches on
 ** nearly every create.  Between wtBeginScratch and wtEndScratch those
-** three kinds are made from scratch pools of their own (same blocks and
-** reclaim rule, the object's Scratch mark set) whose lists hold only the
-** search's objects, so they keep reusing a small area.  A scratch object
-** is deleted as any other, but is not on its kind's list of all objects
-** (first/next, index arrays): everything made in scratch mode is to be
-** deleted before the list is walked again.  wtBeginScratch gives whether
+** three kinds are made from scratch pools of their own (blocks as the
+** pool's, the object's Scratch mark set).  A scratch object is deleted as
+** any other but is on no list of all objects (first/next, index arrays),
+** so no walk can hold it and it goes straight to its scratch pool's free
+** list: the next create takes the one deleted last, and the search keeps
+** reusing a small area that stays in the caches.  A scratch pool's Listed
+** counts its live objects and Deleted stays 0.  Everything made in
+** scratch mode is to be deleted before its kind's list is walked again,
+** and a deleted object is never read, as ever.  wtBeginScratch gives whether
 ** the mode was on already, for wtEndScratch to restore.
 */
 bool wtBeginScratch(void);

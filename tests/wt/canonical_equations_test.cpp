@@ -151,7 +151,7 @@ TEST_F(WtAlgebra, TheConversionsWorkIsScratchAndItsResultTheCallers)
     EXPECT_EQ(wtScratchOpsPool.Listed - wtScratchOpsPool.Deleted, 0u);
     EXPECT_EQ(wtScratchLitsPool.Listed - wtScratchLitsPool.Deleted, 0u);
     EXPECT_EQ(wtScratchEqusPool.Listed - wtScratchEqusPool.Deleted, 0u);
-    EXPECT_GT(wtScratchOpsPool.Listed, 0u); /* the search's trees were made there */
+    EXPECT_GT(wtHeaps[wtScratchOpsPool.Heap].BlockCount, 0); /* the search's trees were made there */
 
     /* within scratch work the result is scratch as well, and the same */
     bool was = wtBeginScratch();

@@ -143,6 +143,9 @@ TEST_F(WtPools, ScratchModeReusesASmallAreaOffTheListOfAllObjects)
             wtReleaseOp(o);
     }
     wtOp *kept = wtCreateOp();
+    wtOp *again = wtCreateOp();
+    wtReleaseOp(again);
+    EXPECT_EQ(wtCreateOp(), again); /* the one deleted last comes back first */
     wtLit *lit = wtCreateLit();
     wtEqu *equ = wtCreateEqu();
     wtGate *gate = wtCreateGate(); /* a kind without a scratch pool */
@@ -151,9 +154,9 @@ TEST_F(WtPools, ScratchModeReusesASmallAreaOffTheListOfAllObjects)
     EXPECT_EQ(equ->Scratch, 1);
     EXPECT_EQ(gate->Scratch, 0);
 
-    /* ten thousand made in two blocks of 28 reused over and over, the
+    /* ten thousand made in one block of 28 reused over and over, the
        design's pool as it was */
-    EXPECT_LE(wtHeaps[wtScratchOpsPool.Heap].BlockCount, 2);
+    EXPECT_EQ(wtHeaps[wtScratchOpsPool.Heap].BlockCount, 1);
     EXPECT_EQ(wtHeaps[wtOpsPool.Heap].BlockCount, designBlocks);
     EXPECT_EQ(wtOpsPool.Deleted, 0u);
     std::vector<wtOp *> listed;
@@ -164,8 +167,10 @@ TEST_F(WtPools, ScratchModeReusesASmallAreaOffTheListOfAllObjects)
     /* a scratch object is deleted into its own pool; after the mode the
        creates are the pool's again */
     wtReleaseOp(kept);
+    wtReleaseOp(again);
     EXPECT_EQ(wtOpsPool.Deleted, 0u);
-    EXPECT_EQ(wtScratchOpsPool.Listed - wtScratchOpsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchOpsPool.Listed, 0u);
+    EXPECT_EQ(wtScratchOpsPool.Deleted, 0u);
     wtOp *after = wtCreateOp();
     EXPECT_EQ(after->Scratch, 0);
     EXPECT_EQ(wtOpsPool.Last, after);
