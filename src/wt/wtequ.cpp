@@ -91,10 +91,15 @@ wtOp *wtCopyOpTree(wtOp *op)
 {
     wtOp *copy = wtNewOp(op->Type, op->Invert);
     copy->Sym = op->Sym;
-    std::vector<wtOp *> children;
-    for (wtOp *c = op->fChild; c; c = c->nSibling)
-        children.push_back(wtCopyOpTree(c));
-    wtSetChildren(copy, children);
+    /* the children copied in order and linked at the tail: the copy is
+       made without a heap array for every node of the tree */
+    wtOp **tail = &copy->fChild;
+    for (wtOp *c = op->fChild; c; c = c->nSibling) {
+        wtOp *child = wtCopyOpTree(c);
+        child->oParent = copy;
+        *tail = child;
+        tail = &child->nSibling;
+    }
     return copy;
 }
 
