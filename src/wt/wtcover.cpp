@@ -720,6 +720,9 @@ void doClusters(wtGate *gate)
     for (wtGate *g : work)
         g->Visited = 0;
     gate->Covered = 1;
+    /* the covers are the gate's now: the working set goes */
+    wtDeleteEqu(clust->Equ);
+    wtReleaseClust(clust);
 }
 
 void findOptimalCover(wtGate *gate)

@@ -91,10 +91,15 @@ wtOp *wtCopyOpTree(wtOp *op)
 {
     wtOp *copy = wtNewOp(op->Type, op->Invert);
     copy->Sym = op->Sym;
-    std::vector<wtOp *> children;
-    for (wtOp *c = op->fChild; c; c = c->nSibling)
-        children.push_back(wtCopyOpTree(c));
-    wtSetChildren(copy, children);
+    /* the children copied in order and linked at the tail: the copy is
+       made without a heap array for every node of the tree */
+    wtOp **tail = &copy->fChild;
+    for (wtOp *c = op->fChild; c; c = c->nSibling) {
+        wtOp *child = wtCopyOpTree(c);
+        child->oParent = copy;
+        *tail = child;
+        tail = &child->nSibling;
+    }
     return copy;
 }
 
@@ -306,6 +311,28 @@ std::vector<wtOp *> flattenEqu(wtOp *op)
     return cubes;
 }
 
+/*
+** A stable sort that needs no heap buffer for the short runs conversion
+** sorts (a cube's literals, an equation's cubes): insertion below 32
+** items, the library's stable sort above.  Both keep equal items in their
+** order, so the result is the same.
+*/
+template <class Less>
+static void wtStableSort(wtOp **first, wtOp **last, Less less)
+{
+    if (last - first > 32) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (wtOp **i = first + (first != last); i < last; i++) {
+        wtOp *item = *i;
+        wtOp **j = i;
+        for (; j > first && less(item, j[-1]); j--)
+            *j = j[-1];
+        *j = item;
+    }
+}
+
 /* The cube order of the canonical form. */
 static int wtCompareCubes(const wtOp *a, const wtOp *b)
 {
@@ -342,8 +369,8 @@ static wtEqu *wtCanonCubes(wtSym *sym, wtOp *firstCube)
             l->Sym->Mark = 1;
             wtWorkPush(wtConvLits, l);
         }
-        std::stable_sort(wtConvLits.Items, wtConvLits.Items + wtConvLits.Count,
-                         [](const wtOp *a, const wtOp *b) { return a->Sym->Id > b->Sym->Id; });
+        wtStableSort(wtConvLits.Items, wtConvLits.Items + wtConvLits.Count,
+                     [](const wtOp *a, const wtOp *b) { return a->Sym->Id > b->Sym->Id; });
         wtOp *rebuilt;
         if (wtConvLits.Count == 0) {
             rebuilt = wtConstCube(SymVcc);
@@ -357,8 +384,8 @@ static wtEqu *wtCanonCubes(wtSym *sym, wtOp *firstCube)
         }
         wtWorkPush(wtConvTerms, rebuilt);
     }
-    std::stable_sort(wtConvTerms.Items, wtConvTerms.Items + wtConvTerms.Count,
-                     [](const wtOp *a, const wtOp *b) { return wtCompareCubes(a, b) < 0; });
+    wtStableSort(wtConvTerms.Items, wtConvTerms.Items + wtConvTerms.Count,
+                 [](const wtOp *a, const wtOp *b) { return wtCompareCubes(a, b) < 0; });
     std::vector<wtOp *> kept;
     for (uint32_t i = 0; i < wtConvTerms.Count;) {
         uint32_t j = i + 1;
@@ -434,13 +461,25 @@ static wtEqu *wtSearchPolarities(wtEqu *canon)
     return best;
 }
 
+/*
+** The flattening and the polarity search make and delete many trees for
+** one result: they run in scratch mode, and the result is copied out of it
+** unless the caller's own work is scratch already.  The copy is the same
+** tree with its literals made in the same order.
+*/
 wtEqu *wtConvertEqu(wtEqu *equ)
 {
     wtPrepareTree(equ);
+    bool wasScratch = wtBeginScratch();
     wtEqu *canon = wtFlattenAndCanon(equ);
     wtEqu *best = wtSearchPolarities(canon);
     wtDeleteEqu(canon);
-    return best;
+    wtEndScratch(wasScratch);
+    if (wasScratch)
+        return best;
+    wtEqu *result = wtCopyEqu(best);
+    wtDeleteEqu(best);
+    return result;
 }
 
 wtEqu *wtCopyEqu(wtEqu *equ) { return wtBuildEqu(equ->oSym, wtCopyOpTree(equ->Op)); }

@@ -21,6 +21,19 @@ WT_KINDS(WT_DEFINE_POOL_VAR)
 
 wtStringPool wtSymNames, wtSymPlacements, wtFragPlacements;
 
+wtPool<wtOp> wtScratchOpsPool;
+wtPool<wtLit> wtScratchLitsPool;
+wtPool<wtEqu> wtScratchEqusPool;
+static bool wtScratchOn = false;
+
+bool wtBeginScratch(void)
+{
+    bool was = wtScratchOn;
+    wtScratchOn = true;
+    return was;
+}
+void wtEndScratch(bool was) { wtScratchOn = was; }
+
 /* ---- generic pool work -------------------------------------------------- */
 
 /* A new block of the pool's heap, its objects chained into the free list in
@@ -118,7 +131,7 @@ static bool wtPoolWorthSweeping(const wtPool<T> &pool, uint32_t perBlock)
 }
 
 template <class T>
-static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
+static T *wtPoolTake(wtPool<T> &pool, uint32_t perBlock)
 {
     if (!pool.FreeList) {
         if (wtPoolWorthSweeping(pool, perBlock))
@@ -141,13 +154,47 @@ static T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
     return object;
 }
 
+/* A scratch object: the one deleted last, else one of a new block.  Listed
+   counts the live ones, as none is on a list. */
+template <class T>
+static T *wtScratchTake(wtPool<T> &scratch, uint32_t perBlock)
+{
+    if (!scratch.FreeList)
+        wtAddPoolBlock(scratch, perBlock);
+    T *object = scratch.FreeList;
+    scratch.FreeList = object->pPoolNext;
+    new (object) T();
+    object->InUse = 1;
+    object->Scratch = 1;
+    scratch.Listed++;
+    return object;
+}
+
+template <class T>
+static inline T *wtPoolCreate(wtPool<T> &pool, uint32_t perBlock)
+{
+    if (!wtScratchOn || !pool.Scratch)
+        return wtPoolTake(pool, perBlock);
+    return wtScratchTake(*pool.Scratch, perBlock);
+}
+
 template <class T>
 static void wtPoolRelease(wtPool<T> &pool, T *object)
 {
     if (!object || !object->InUse)
         return;
     object->InUse = 0;
-    pool.Deleted++;
+    if (!object->Scratch) {
+        pool.Deleted++;
+        return;
+    }
+    /* no walk can hold a scratch object: it is free at once, for the next
+       create to take while its memory is still in the caches */
+    wtPool<T> &scratch = *pool.Scratch;
+    object->Free = 1;
+    object->pPoolNext = scratch.FreeList;
+    scratch.FreeList = object;
+    scratch.Listed--;
 }
 
 template <class T>
@@ -332,6 +379,16 @@ void wtInitPools(void)
     wt##P##Pool.Heap = wtNewHeap();
     WT_KINDS(WT_INIT_POOL)
 #undef WT_INIT_POOL
+    wtScratchOn = false;
+    wtScratchOpsPool = wtPool<wtOp>();
+    wtScratchOpsPool.Heap = wtNewHeap();
+    wtOpsPool.Scratch = &wtScratchOpsPool;
+    wtScratchLitsPool = wtPool<wtLit>();
+    wtScratchLitsPool.Heap = wtNewHeap();
+    wtLitsPool.Scratch = &wtScratchLitsPool;
+    wtScratchEqusPool = wtPool<wtEqu>();
+    wtScratchEqusPool.Heap = wtNewHeap();
+    wtEqusPool.Scratch = &wtScratchEqusPool;
     wtInitStrings(wtSymNames);
     wtInitStrings(wtSymPlacements);
     wtInitStrings(wtFragPlacements);
@@ -346,6 +403,10 @@ void wtFreePools(void)
 #define WT_FREE_POOL(K, N, P) wtPoolFree(wt##P##Pool);
     WT_KINDS(WT_FREE_POOL)
 #undef WT_FREE_POOL
+    wtScratchOn = false;
+    wtPoolFree(wtScratchOpsPool);
+    wtPoolFree(wtScratchLitsPool);
+    wtPoolFree(wtScratchEqusPool);
     wtFreeStrings(wtSymNames);
     wtFreeStrings(wtSymPlacements);
     wtFreeStrings(wtFragPlacements);

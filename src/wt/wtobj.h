@@ -71,12 +71,14 @@ struct wtGate; struct wtClust; struct wtOp; struct wtCover; struct wtOPort; stru
 struct wtSym; struct wtEqu; struct wtCir; struct wtFrag; struct wtCell; struct wtFPort;
 struct wtCPort; struct wtLit; struct wtMport;
 
-/* Every object begins with these: in-use flag, free-list mark, pool links
-   (next and previous on the kind's list of all objects; next on the free
-   list), index-array position. */
+/* Every object begins with these: in-use flag, free-list mark, scratch
+   mark (made from the kind's scratch pool), pool links (next and previous
+   on the kind's list of all objects; next on the free list), index-array
+   position. */
 #define WT_OBJ_HEADER(K) \
     uint8_t InUse;       \
     uint8_t Free;        \
+    uint8_t Scratch;     \
     K *pPoolNext;        \
     K *pPoolPrev;        \
     uint32_t Index
@@ -249,10 +251,12 @@ struct wtMport {          /* per port type delay data */
 /*
 ** One pool.  Heap is the pool's heap; Deleted counts objects deleted and
 ** not yet reclaimed; Listed the objects on the list of all objects (live
-** and deleted); Array/ArrayCount the last index array built.
+** and deleted); Array/ArrayCount the last index array built; Scratch the
+** kind's scratch pool, null for the kinds that have none.
 */
 template <class T>
 struct wtPool {
+    wtPool<T> *Scratch = nullptr;
     uint16_t Heap = 65535;
     T *FreeList = nullptr;
     T *First = nullptr, *Last = nullptr;
@@ -312,6 +316,30 @@ const char *wtFragPlacement(const wtFrag *frag);
 /* Stores text (cut to the object's reserved length less one) in its area. */
 void wtSetSymPlacement(wtSym *sym, const char *text);
 void wtSetFragPlacement(wtFrag *frag, const char *text);
+
+/*
+** Scratch mode.  The cover search makes and deletes operators, literals
+** and equations by the million while the design's own stay live.  In one
+** pool the deleted ones are only reused once they make half of the list,
+** so the search's short-lived objects would take their memory from all
+** over a pool as large as the design and miss the processor's caches on
+** nearly every create.  Between wtBeginScratch and wtEndScratch those
+** three kinds are made from scratch pools of their own (blocks as the
+** pool's, the object's Scratch mark set).  A scratch object is deleted as
+** any other but is on no list of all objects (first/next, index arrays),
+** so no walk can hold it and it goes straight to its scratch pool's free
+** list: the next create takes the one deleted last, and the search keeps
+** reusing a small area that stays in the caches.  A scratch pool's Listed
+** counts its live objects and Deleted stays 0.  Everything made in
+** scratch mode is to be deleted before its kind's list is walked again,
+** and a deleted object is never read, as ever.  wtBeginScratch gives whether
+** the mode was on already, for wtEndScratch to restore.
+*/
+bool wtBeginScratch(void);
+void wtEndScratch(bool was = false);
+extern wtPool<wtOp> wtScratchOpsPool;
+extern wtPool<wtLit> wtScratchLitsPool;
+extern wtPool<wtEqu> wtScratchEqusPool;
 
 /* All pools: set up by wtInit, released by wtEnd. */
 void wtInitPools(void);

@@ -632,9 +632,12 @@ bool wtTechMap(void)
     wtPack();
     wtFindLoops();
     wtCountGates();
+    /* the search's equations are all its own and deleted by it */
+    bool wasScratch = wtBeginScratch();
     for (wtGate *g = wtFirstGate(); g && !wtAbortFlag; g = wtNextGate(g))
         if (g->Root && !g->Covered)
             wtCoverRoot(g);
+    wtEndScratch(wasScratch);
     if (wtAbortFlag)
         return false;
     wtBuildCells();

@@ -118,6 +118,53 @@ TEST_F(WtAlgebra, TheCopyKeepsChildOrderAndReplacingASymbolRecountsTheLiterals)
     EXPECT_EQ(cubes(wtCanonEqu(copy)), "a ^ c");
 }
 
+/* The literals' symbol names in list order. */
+static std::string litNames(const wtEqu *equ)
+{
+    std::string text;
+    for (wtLit *l = equ->fLit; l; l = l->nEquLit)
+        text += std::string(text.empty() ? "" : " ") + wtSymName(l->oSym);
+    return text;
+}
+
+static bool madeInScratch(const wtOp *op)
+{
+    if (op->Scratch)
+        return true;
+    for (wtOp *c = op->fChild; c; c = c->nSibling)
+        if (madeInScratch(c))
+            return true;
+    return false;
+}
+
+TEST_F(WtAlgebra, TheConversionsWorkIsScratchAndItsResultTheCallers)
+{
+    auto tree = [] { return wtXorOps(wtAndOps(wtOrOps(lit("a"), lit("b", true)), lit("c")), lit("d")); };
+    wtEqu *equ = convert("f", tree());
+    EXPECT_EQ(cubes(equ), "c ^ c*b*a' ^ d");
+    EXPECT_EQ(litNames(equ), "d a b c");
+    EXPECT_EQ(equ->OpCount, 9);
+    EXPECT_EQ(equ->Scratch, 0);
+    EXPECT_FALSE(madeInScratch(equ->Op));
+    for (wtLit *l = equ->fLit; l; l = l->nEquLit)
+        EXPECT_EQ(l->Scratch, 0);
+    EXPECT_EQ(wtScratchOpsPool.Listed - wtScratchOpsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchLitsPool.Listed - wtScratchLitsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchEqusPool.Listed - wtScratchEqusPool.Deleted, 0u);
+    EXPECT_GT(wtHeaps[wtScratchOpsPool.Heap].BlockCount, 0); /* the search's trees were made there */
+
+    /* within scratch work the result is scratch as well, and the same */
+    bool was = wtBeginScratch();
+    EXPECT_FALSE(was);
+    wtEqu *inner = convert("f", tree());
+    wtEndScratch(was);
+    EXPECT_EQ(inner->Scratch, 1);
+    EXPECT_EQ(cubes(inner), cubes(equ));
+    EXPECT_EQ(litNames(inner), litNames(equ));
+    wtDeleteEqu(inner);
+    EXPECT_EQ(wtScratchEqusPool.Listed - wtScratchEqusPool.Deleted, 0u);
+}
+
 TEST_F(WtAlgebra, FlatteningAnOrNodeEndsTheProgram)
 {
     wtOp *orNode = wtOrOps(lit("a"), lit("b"));

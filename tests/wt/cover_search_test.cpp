@@ -74,6 +74,21 @@ TEST_F(WtCovers, ClustersAbsorbSingleLoadGatesUnlessDebug128)
     EXPECT_EQ(wtCellUtilization(WT_UTIL_LOGIC), 1);
 }
 
+TEST_F(WtCovers, TheSearchLeavesNoEquationOrClusterOfItsOwnBehind)
+{
+    buildAndChain();
+    EXPECT_EQ(mapAndCompare(13), 48);
+    EXPECT_EQ(wtScratchOpsPool.Listed - wtScratchOpsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchLitsPool.Listed - wtScratchLitsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchEqusPool.Listed - wtScratchEqusPool.Deleted, 0u);
+    EXPECT_EQ(wtFirstClust(), nullptr);
+    /* the gates keep the equations made before the search */
+    wtEqu *equ = gateOf("g2")->Equ;
+    EXPECT_EQ(equ->Scratch, 0);
+    EXPECT_EQ(equ->Op->Scratch, 0);
+    EXPECT_EQ(cubes(equ), "g1*c");
+}
+
 TEST_F(WtCovers, Debug128CoversEveryGateAlone)
 {
     buildAndChain();

@@ -122,6 +122,60 @@ TEST_F(WtPools, ReclaimsByIterationAndByCreateKeepTheListWhole)
     EXPECT_LT(wtHeaps[wtOpsPool.Heap].BlockCount, 300);
 }
 
+TEST_F(WtPools, ScratchModeReusesASmallAreaOffTheListOfAllObjects)
+{
+    /* a design's worth of operators live in the pool, then trees of ten
+       made and deleted a thousand times in scratch mode */
+    std::vector<wtOp *> design;
+    for (wtOp *o = wtFirstOp(); o; o = wtNextOp(o))
+        design.push_back(o);
+    for (int i = 0; i < 2000; i++)
+        design.push_back(wtCreateOp());
+    uint16_t designBlocks = wtHeaps[wtOpsPool.Heap].BlockCount;
+    wtBeginScratch();
+    for (int round = 0; round < 1000; round++) {
+        std::vector<wtOp *> tree;
+        for (int i = 0; i < 10; i++) {
+            tree.push_back(wtCreateOp());
+            ASSERT_EQ(tree.back()->Scratch, 1) << round;
+        }
+        for (wtOp *o : tree)
+            wtReleaseOp(o);
+    }
+    wtOp *kept = wtCreateOp();
+    wtOp *again = wtCreateOp();
+    wtReleaseOp(again);
+    EXPECT_EQ(wtCreateOp(), again); /* the one deleted last comes back first */
+    wtLit *lit = wtCreateLit();
+    wtEqu *equ = wtCreateEqu();
+    wtGate *gate = wtCreateGate(); /* a kind without a scratch pool */
+    wtEndScratch();
+    EXPECT_EQ(lit->Scratch, 1);
+    EXPECT_EQ(equ->Scratch, 1);
+    EXPECT_EQ(gate->Scratch, 0);
+
+    /* ten thousand made in one block of 28 reused over and over, the
+       design's pool as it was */
+    EXPECT_EQ(wtHeaps[wtScratchOpsPool.Heap].BlockCount, 1);
+    EXPECT_EQ(wtHeaps[wtOpsPool.Heap].BlockCount, designBlocks);
+    EXPECT_EQ(wtOpsPool.Deleted, 0u);
+    std::vector<wtOp *> listed;
+    for (wtOp *o = wtFirstOp(); o; o = wtNextOp(o))
+        listed.push_back(o);
+    EXPECT_EQ(listed, design); /* the scratch ones are on no list of all objects */
+
+    /* a scratch object is deleted into its own pool; after the mode the
+       creates are the pool's again */
+    wtReleaseOp(kept);
+    wtReleaseOp(again);
+    EXPECT_EQ(wtOpsPool.Deleted, 0u);
+    EXPECT_EQ(wtScratchOpsPool.Listed, 0u);
+    EXPECT_EQ(wtScratchOpsPool.Deleted, 0u);
+    wtOp *after = wtCreateOp();
+    EXPECT_EQ(after->Scratch, 0);
+    EXPECT_EQ(wtOpsPool.Last, after);
+}
+
 TEST_F(WtPools, IterationSkipsAndReclaimsDeletedObjects)
 {
     wtCell *a = wtBuildCell(0), *b = wtBuildCell(1), *c = wtBuildCell(2);
