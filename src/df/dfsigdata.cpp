@@ -130,9 +130,21 @@ static struct tm dfLocalNow(void)
     return local;
 }
 
-uint32_t dfSigYear(void) { return (uint32_t)(dfLocalNow().tm_year + 1900 - 1990); }
-uint32_t dfSigMonth(void) { return (uint32_t)(dfLocalNow().tm_mon + 1); }
-uint32_t dfSigDay(void) { return (uint32_t)dfLocalNow().tm_mday; }
+static uint32_t dfSigFixedYear, dfSigFixedMonth, dfSigFixedDay;
+
+void dfSigFixDate(uint32_t year, uint32_t month, uint32_t day)
+{
+    dfSigFixedYear = year;
+    dfSigFixedMonth = month;
+    dfSigFixedDay = day;
+}
+
+uint32_t dfSigYear(void)
+{
+    return dfSigFixedYear ? dfSigFixedYear - 1990 : (uint32_t)(dfLocalNow().tm_year + 1900 - 1990);
+}
+uint32_t dfSigMonth(void) { return dfSigFixedYear ? dfSigFixedMonth : (uint32_t)(dfLocalNow().tm_mon + 1); }
+uint32_t dfSigDay(void) { return dfSigFixedYear ? dfSigFixedDay : (uint32_t)dfLocalNow().tm_mday; }
 uint32_t dfSigSoftwareRev(void) { return DF_SIG_SOFTWARE_REV; }
 
 uint16_t dfSigSetContent(uint16_t *bits)

@@ -75,6 +75,10 @@ bool dfPartHoldsSignature(void);
 uint32_t dfSigYear(void);  /* local year minus 1990 */
 uint32_t dfSigMonth(void); /* 1 to 12 */
 uint32_t dfSigDay(void);   /* day of the month */
+/* The date the signature fields carry is the local date now; a test that
+   compares a signature's bytes with a recorded trace fixes it (year, month,
+   day), and 0, 0, 0 gives the clock back. */
+void dfSigFixDate(uint32_t year, uint32_t month, uint32_t day);
 uint32_t dfSigSoftwareRev(void);
 
 /*

@@ -16,6 +16,7 @@
 #include "df/dfchain.h"
 #include "df/dfdo.h"
 #include "df/dfpulses.h"
+#include "df/dfsigdata.h"
 #include "df/dfskip.h"
 #include "lf/lfblank.h"
 #include "chipdebugfixture.h"
@@ -23,7 +24,21 @@
 #include "flowgangfixture.h"
 #include "goldentrace.h"
 
-using CleanFlowTraces = OperationFlows;
+/* The signature written by Program Device carries the date: the traces
+   were recorded on 17 December 2026. */
+class CleanFlowTraces : public OperationFlows {
+protected:
+    void SetUp() override
+    {
+        dfSigFixDate(2026, 12, 17);
+        OperationFlows::SetUp();
+    }
+    void TearDown() override
+    {
+        OperationFlows::TearDown();
+        dfSigFixDate(0, 0, 0);
+    }
+};
 
 TEST_F(CleanFlowTraces, ProgramReadSignatureAndTestOnlyKeepTheirBytes)
 {
