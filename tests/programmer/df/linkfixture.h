@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../db/routedfixture.h"
+#include "../../chipdb/db/routedfixture.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "df/dfrecords.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "db/dbnames.h"
 #include "db/dbmports.h"
 #include "db/dboptions.h"

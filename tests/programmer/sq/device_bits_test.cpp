@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
 #include "sq/sqbits.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <string>
 
-#include "../db/routedfixture.h"
+#include "../../chipdb/db/routedfixture.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"

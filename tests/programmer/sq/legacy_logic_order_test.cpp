@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbelem.h"
 #include "legfabric.h"

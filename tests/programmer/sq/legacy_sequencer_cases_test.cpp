@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "db/dbbuilddesign.h"
 #include "legfabric.h"
 #include "sq/sqlegconn.h"

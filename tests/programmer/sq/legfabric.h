@@ -23,7 +23,7 @@
 
 #include <set>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"

@@ -10,7 +10,7 @@
 #include "db/dbbuild.h"
 #include "db/dblink.h"
 #include "db/dbnames.h"
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "sq/sqquery.h"
 #include "sqfabric.h"
 

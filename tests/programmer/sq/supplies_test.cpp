@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "sq/sqbits.h"
 #include "sq/sqsupply.h"
 #include "sqfabric.h"

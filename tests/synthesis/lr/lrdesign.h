@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "../db/dbfixture.h"
-#include "../vr/vrfixture.h"
+#include "../../chipdb/db/dbfixture.h"
+#include "../../design/vr/vrfixture.h"
 #include "dmlr/dmlr.h"
 #include "lr/lrstore.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../db/dbfixture.h"
+#include "../../chipdb/db/dbfixture.h"
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
 #include "lr/lrname.h"
