@@ -23,7 +23,7 @@
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "dd/ddrutil.h"
-#include "../tests/db/routedfixture.h"
+#include "../tests/chipdb/db/routedfixture.h"
 
 /* Settings file of the run, with the port-naming key present. */
 static bool useSettingsFile(void)

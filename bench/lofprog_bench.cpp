@@ -36,7 +36,7 @@
 #include "lf/lfrecords.h"
 #include "sim/gangsim.h"
 #include "sq/sqrecords.h"
-#include "../tests/df/lofwriter.h"
+#include "../tests/programmer/df/lofwriter.h"
 
 static const double benchByteAt115200Us = 1e6 * 10.0 / 115200.0; /* one byte with its start and stop bits */
 

@@ -23,7 +23,7 @@
 #include "sq/sqinit.h"
 #include "sq/sqsupply.h"
 #include "sqsequencer.h"
-#include "../tests/db/routedfixture.h"
+#include "../tests/chipdb/db/routedfixture.h"
 
 static const double benchByteAt115200Us = 1e6 * 10.0 / 115200.0; /* one byte with its start and stop bits */
 
