@@ -5,7 +5,7 @@
 ** at a cell asks the settings file whether only logic cells are port-named;
 ** on family 7 it does not, so the two runs show what that lookup costs.
 ** A second benchmark names every link of the routed design on the
-** fictional part FNX6A10 (tests/db/routedfixture.h): the device loaded
+** fictional part FNX6A10 (tests/chipdb/db/routedfixture.h): the device loaded
 ** from its device file, the design made by the builders.
 **
 ** The dictionary and the data folder (dictionary, parts.dat and

@@ -1,7 +1,7 @@
 /*
 ** Cost of programming a LOF design against the simulated gang: every link
 ** object of a generated LOF file of 200 or 10,000 links on FNX6A10 (our own writer,
-** tests/df/lofwriter.h) goes through the link-programming loop to one
+** tests/programmer/df/lofwriter.h) goes through the link-programming loop to one
 ** simulated programmer on a pseudo-terminal, which answers at once.  The
 ** host time per link is set against the time the link's bytes (both ways,
 ** as the byte trace counts them) take on the programmer's serial line at

@@ -1,7 +1,7 @@
 /*
 ** Cost of the sequencer's per-link work as the programming engine asks for
 ** it on a shift-register part: for every crossing link of the routed design
-** on FNX6A10 (tests/db/routedfixture.h, with the part's FNX6A10.bin), the
+** on FNX6A10 (tests/chipdb/db/routedfixture.h, with the part's FNX6A10.bin), the
 ** bits reset and generated, every register's bits read in chain order, and
 ** the supplies assigned and read for the high and the low pulse.  The time
 ** per link is set against the time one byte takes on the programmer's

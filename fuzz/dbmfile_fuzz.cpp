@@ -14,7 +14,7 @@
 **   6  the same read by a program that holds the dictionary;
 **   7  the same registered only (no record read).
 ** Before each input the program is put back into a known state: on roads 0
-** to 2 the toy dictionary (compiled from a small schema, tests/dd/
+** to 2 the toy dictionary (compiled from a small schema, tests/base/dd/
 ** dbmfixture.h) loaded from its file and the toy module registered and
 ** empty; on roads 3 and 4 the build's dictionary (dbddr.bin) loaded and
 ** module Netlist started.  Roads 5 to 7 start the chip database on the

@@ -3,7 +3,7 @@
 **
 ** Tracked memory, error frames and assertions record the source of their
 ** caller as its path below src/ (or from tests/) without the extension, with
-** backslashes: src/dd/ddrutil.cpp is "dd\ddrutil".  UT_FILE gives that
+** backslashes, less the wing: src/base/dd/ddrutil.cpp is "dd\ddrutil".  UT_FILE gives that
 ** name for the current file at compile time; UT_HERE adds the line.
 */
 #ifndef DD_DDSITE_H

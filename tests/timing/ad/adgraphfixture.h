@@ -1,6 +1,6 @@
 /*
 ** adgraphfixture.h -- the arrival/departure module over the routed
-** fixture's device and design (tests/db/routedfixture.h): the module
+** fixture's device and design (tests/chipdb/db/routedfixture.h): the module
 ** initialised as the logic optimizer does, and blocks of the logic cell
 ** built from (master port, direction, net) rows, their cell none.
 **

@@ -1,6 +1,6 @@
 /*
 ** dsfixture.h -- the delay simulator's tests: the routed design of
-** tests/db/routedfixture.h on FNX6A10 with the simulator's module open,
+** tests/chipdb/db/routedfixture.h on FNX6A10 with the simulator's module open,
 ** and the pieces a test adds to it in memory: master bundles carrying one
 ** parcom per position their bundles span (FNX6A10's two-position bundles
 ** carry one), drivers of the master ports with linear driver tables, load

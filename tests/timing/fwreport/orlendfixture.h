@@ -1,6 +1,6 @@
 /*
 ** orlendfixture.h -- the design report on FNX1E20 (family type 1): the
-** timing fixture's design (tests/pa/timingfixture1e20.h) named "orlend",
+** timing fixture's design (tests/timing/pa/timingfixture1e20.h) named "orlend",
 ** with what its pin table and clock-network tables read added in memory:
 **
 **   pins     the package's pins "P1".."P25" carry the two-letter prefix of

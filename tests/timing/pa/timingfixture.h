@@ -1,6 +1,6 @@
 /*
 ** timingfixture.h -- the shared timing fixture: a small timed design on
-** FNX6A10, built over the routed fixture (tests/db/routedfixture.h) and
+** FNX6A10, built over the routed fixture (tests/chipdb/db/routedfixture.h) and
 ** its device, for the path analyzer and the timing reports.
 **
 ** Beside the routed fixture's design it builds a fragment netlist of its
