@@ -24,13 +24,17 @@ function(fennic_grammar target prefix)
   if(NOT G_PARSER)
     set(G_PARSER ${G_DIR}/${prefix}parse.y)
   endif()
+  # No #line directives: they would carry the grammar's full path into the
+  # generated sources, so that no other clone could take their objects (or
+  # those of every source that includes the token header) from the compiler
+  # cache.
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${G_DIR})
   file(MAKE_DIRECTORY ${out})
   BISON_TARGET(${prefix}parse ${G_PARSER} ${out}/${prefix}parse.cpp
                DEFINES_FILE ${out}/${prefix}parse.h
-               COMPILE_FLAGS "-Dapi.prefix={${prefix}}")
+               COMPILE_FLAGS "-Dapi.prefix={${prefix}} --no-lines")
   FLEX_TARGET(${prefix}lex ${G_SCANNER} ${out}/${prefix}lex.cpp
-              COMPILE_FLAGS "-P${prefix}")
+              COMPILE_FLAGS "-P${prefix} --noline")
   ADD_FLEX_BISON_DEPENDENCY(${prefix}lex ${prefix}parse)
   # the generated fatal-error routine is replaced by utScanFatal
   set_source_files_properties(${FLEX_${prefix}lex_OUTPUTS} PROPERTIES
