@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "dd/ddmem.h"
 #include "dd/ddrutil.h"
 #include "platform/plprofile.h"
 
@@ -95,6 +96,8 @@ inline std::string fuzzStart(void)
     utSetLogFileName("/dev/null");
     utSetMessageCallback(fuzzMessage);
     utSetExitCallback(fuzzExit);
+    /* the guard scan of every live block at every 64th tracked call only */
+    utSetMemCheckEvery(64);
     return fuzzScratch;
 }
 
@@ -107,11 +110,7 @@ inline std::string fuzzStart(void)
 */
 inline void fuzzHoldIni(bool hold)
 {
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     plProfileHold(hold ? utIniFile : nullptr);
-#else
-    (void)hold;
-#endif
 }
 
 /* The first corpus folder of the command line (an argument not starting with '-'). */

@@ -41,14 +41,10 @@ static std::string fuzzInput;
    longer. */
 static void fuzzKeepDeviceFiles(bool keep)
 {
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     dbmKeepLoads(keep ? FENNIC_DATA_DIR : nullptr);
     /* and parts.dat, which no input changes, parsed once */
     gdKeepParts = keep;
     if (!keep) gdKeepTables("");
-#else
-    (void)keep;
-#endif
 }
 
 static void fuzzCheckKept(const std::vector<std::pair<std::string, std::string>> &seeds);

@@ -859,7 +859,8 @@ std::string Gen::source()
         }
         std::string next = (r.type == RelType::Many && r.dir != RelDir::Up) ? f(me, "n" + ow.name + R + M) : "NF";
         std::string back = r.dir != RelDir::Down ? f(me, "o" + r.ownerRole + ow.name) : "NF";
-        o << "static const ddStoreRel " << relVar(r) << " = {&" << clsVar(ow) << ", &" << clsVar(me) << ", " << first
+        /* a relation no operation of the module walks keeps its constant */
+        o << "[[maybe_unused]] static const ddStoreRel " << relVar(r) << " = {&" << clsVar(ow) << ", &" << clsVar(me) << ", " << first
           << ", " << last << ", " << next << ", " << back << ", " << pool << "};\n";
     }
     o << "\n";

@@ -793,7 +793,7 @@ TEST_F(FileCommands, ExitEndsTheProgrammingViewWhileItsDesignIsStillThere)
     CdcApp app;
     ASSERT_TRUE(start(app));
     settle();
-    auto saves = [this] {
+    auto saves = [] {
         size_t n = 0;
         for (const auto &entry : fs::directory_iterator(testFolder() + "/exit")) {
             if (entry.path().extension() != ".log") continue;

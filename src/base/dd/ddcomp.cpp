@@ -112,13 +112,19 @@ static void dbmcPropFields(uint16_t obj, uint32_t prop)
     auto typeIdent = [&]() {
         return typedefType ? dbmcName("%s", ddgSymName(ddgTypeSym(ddgPropfType(prop)))) : DBM_NONE;
     };
+    /* Each name is made in its own statement, the type's before the
+       field's: names are numbered as they are made, and the order of two
+       calls in one argument list is the compiler's to choose, so the
+       dictionary's bytes would depend on the compiler that built it. */
     if (ddgPropArray(prop)) {
-        uint32_t start = dbmcField(obj, dbmcName("fx%s_", name), 4, DBM_KIND_VALUE_START, DBM_NONE,
-                                   typeIdent());
-        dbmcField(obj, dbmcName("s%s_", name), 4, DBM_KIND_VALUE_COUNT, DBM_NONE, typeIdent());
+        uint32_t type = typeIdent();
+        uint32_t start = dbmcField(obj, dbmcName("fx%s_", name), 4, DBM_KIND_VALUE_START, DBM_NONE, type);
+        type = typeIdent();
+        dbmcField(obj, dbmcName("s%s_", name), 4, DBM_KIND_VALUE_COUNT, DBM_NONE, type);
         dbmcArray(obj, dbmcName("%ssArray", name), size, start);
     } else {
-        dbmcField(obj, dbmcName("%s", name), size, DBM_KIND_PROP, DBM_NONE, typeIdent());
+        uint32_t type = typeIdent();
+        dbmcField(obj, dbmcName("%s", name), size, DBM_KIND_PROP, DBM_NONE, type);
     }
 }
 

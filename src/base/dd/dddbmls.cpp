@@ -24,11 +24,9 @@
 #include "dd/ddstore.h"
 #include "dd/edtdraw.h"
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 #include <sys/stat.h>
 
 #include "platform/plpath.h"
-#endif
 
 uint64_t dbmMaxLoadBytes = 1ull << 30;
 
@@ -1501,9 +1499,8 @@ static void dbmCheckArrays(uint16_t file, uint32_t tool, const std::vector<uint1
     }
 }
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 /*
-** Fuzz build only: module files read again and again from folders that do
+** For the fuzz drivers (nothing else turns it on): module files read again and again from folders that do
 ** not change while the process runs (a fuzz driver's device files).  The
 ** first load of such a file that passes keeps what it read: the header
 ** block and the bytes of every array, in the order the read visits them.
@@ -1635,7 +1632,6 @@ static bool dbmReplayLoad(dbmKeptLoad *k)
     });
     return true;
 }
-#endif
 
 bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int seekMode, int32_t offset)
 {
@@ -1651,9 +1647,7 @@ bool dbmLoadSaveTool(uint16_t file, uint32_t tool, utReadWriteMode mode, int see
     }
     bool seek = true;
     dbmEachToolObj(tool, [&](uint16_t obj) { dbmTransferObj(file, obj, mode, &seek, seekMode, offset); });
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     if (mode == UT_RW_READ && dbmKeepingLoad) dbmKeepLoadedTool(tool);
-#endif
     if (mode == UT_RW_READ)
         /* the capacities just read may differ from those of the classes
            this module extends, or that other modules extend */
@@ -1845,7 +1839,6 @@ bool dbmSaveModule(const char *fileName, uint32_t tool)
 bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool loadDictionary,
                    bool dictionaryOnly)
 {
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     struct stat stamp;
     bool keep = !loadDictionary && !dictionaryOnly && dbmRoot_.Valid && dbmKeptStamp(fileName, &stamp);
     if (keep) {
@@ -1863,7 +1856,6 @@ bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool lo
         kept.dictionarySize = dbmDictionarySize();
         kept.registerModule = registerModule;
     }
-#endif
     uint16_t file = utFopenRead(fileName);
     if (file == UT_NO_FILE) utError("Could not open file %s for reading", fileName);
     bool ok = true;
@@ -1875,22 +1867,16 @@ bool dbmLoadModule(const char *fileName, dbmRegisterFunc registerModule, bool lo
         }
         if (ok) {
             uint32_t tool = registerModule();
-#ifdef FENNIC_FUZZ_SNAPSHOTS
             if (keep) dbmKeepingLoad = &kept;
-#endif
             if (!dictionaryOnly) ok = dbmLoadTool(file, tool, DBM_SEEK_CUR, 0);
         }
     } catch (...) {
-#ifdef FENNIC_FUZZ_SNAPSHOTS
         dbmKeepingLoad = nullptr;
-#endif
         utFclose(file);
         throw;
     }
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     if (dbmKeepingLoad && ok && kept.tool != DBM_NONE) dbmKeptLoads.push_back(std::move(kept));
     dbmKeepingLoad = nullptr;
-#endif
     utFclose(file);
     return ok;
 }

@@ -99,16 +99,14 @@
 */
 extern uint64_t dbmMaxLoadBytes;
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 /*
-** Fuzz build only: module files under the folder (one the process never
+** For the fuzz drivers (nothing else turns it on): module files under the folder (one the process never
 ** changes) are read from the file once; a later dbmLoadModule of the same
 ** unchanged file, without its dictionary part, over the same dictionary,
 ** puts back what the first read gave.  A null folder forgets every folder
 ** and every kept read.
 */
 void dbmKeepLoads(const char *folder);
-#endif
 
 /*
 ** The dictionary part.

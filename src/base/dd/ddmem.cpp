@@ -340,18 +340,21 @@ void utMemCheck(const char *file, uint16_t line)
 }
 
 /*
-** The scan at an allocation, resize or release: every call, or in a build
-** that sets FENNIC_MEMCHECK_EVERY (the fuzz build) every N-th call.
+** The scan at an allocation, resize or release: every call, or every N-th
+** call once utSetMemCheckEvery(N) was called (the fuzz drivers do).
 */
-#ifndef FENNIC_MEMCHECK_EVERY
-#define FENNIC_MEMCHECK_EVERY 1
-#endif
+static uint32_t memCheckEvery = 1;
+static uint32_t memCheckCalls;
+
+void utSetMemCheckEvery(uint32_t every)
+{
+    memCheckEvery = every ? every : 1;
+    memCheckCalls = 0;
+}
+
 static void utAllocCheck(const char *file, uint16_t line)
 {
-#if FENNIC_MEMCHECK_EVERY > 1
-    static uint32_t calls;
-    if (++calls % FENNIC_MEMCHECK_EVERY != 0) return;
-#endif
+    if (memCheckEvery > 1 && ++memCheckCalls % memCheckEvery != 0) return;
     utMemCheck(file, line);
 }
 

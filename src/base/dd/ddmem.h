@@ -49,6 +49,14 @@ void utSeedPicket(uint32_t seed);
 void utSetMovingRealloc(bool on);
 bool utMovingRealloc(void);
 
+/*
+** The guard scan of every live block runs at each tracked allocation,
+** resize and release; utSetMemCheckEvery(N) lets it run at every N-th of
+** those calls only (the fuzz drivers, so that their inputs run at speed;
+** 0 or 1 gives every call back).  A direct utMemCheck always scans.
+*/
+void utSetMemCheckEvery(uint32_t every);
+
 /* Bytes currently tracked (guards included) and the peak since start. */
 uint32_t utMemTotal(void);
 uint32_t utMemPeak(void);

@@ -67,13 +67,11 @@ struct plProfile {
 static std::mutex plProfileLock;
 static std::map<std::string, plProfile> plProfiles; /* by the path read */
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 /* The held files: each name as given, with the path it was found at on its
    first read (empty before); per path, whether its parsed copy was checked
    against the file since the hold began (then it is trusted). */
 static std::unordered_map<std::string, std::string> plHeldNames;
 static std::unordered_map<std::string, bool> plHeldPaths;
-#endif
 
 static bool plIsBlank(char c)
 {
@@ -185,7 +183,6 @@ static bool plSameStamp(const plProfile &profile, const struct stat &st)
 static plProfile &plCurrent(const std::string &path)
 {
     plProfile &profile = plProfiles[path];
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     if (!plHeldPaths.empty()) {
         auto held = plHeldPaths.find(path);
         if (held != plHeldPaths.end()) {
@@ -193,7 +190,6 @@ static plProfile &plCurrent(const std::string &path)
             held->second = true;   /* checked below, trusted from the next read on */
         }
     }
-#endif
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         profile = plProfile();
@@ -232,18 +228,14 @@ static plProfile &plCurrent(const std::string &path)
 static std::string plReadPath(const char *file)
 {
     if (!file || plIsWinIni(file)) return plWinIniPath();
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     auto held = plHeldNames.empty() ? plHeldNames.end() : plHeldNames.find(file);
     if (held != plHeldNames.end() && !held->second.empty()) return held->second;
-#endif
     std::string found = plFindExisting(file);
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     if (held != plHeldNames.end()) {
         held->second = found.empty() ? plNativePath(file) : found;
         plHeldPaths.emplace(held->second, false);
         return held->second;
     }
-#endif
     return found.empty() ? plNativePath(file) : found;
 }
 
@@ -469,7 +461,6 @@ void plProfileFlushCache(void)
     plProfiles.clear();
 }
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 void plProfileHold(const char *file)
 {
     std::lock_guard<std::mutex> hold(plProfileLock);
@@ -480,4 +471,3 @@ void plProfileHold(const char *file)
     }
     plHeldNames.emplace(file, std::string());
 }
-#endif

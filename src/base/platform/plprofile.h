@@ -60,9 +60,8 @@ std::string plWinIniPath(void);
 /* Forget every parsed copy (the next read parses again). */
 void plProfileFlushCache(void);
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 /*
-** Fuzz build only: holds a profile file that nothing but this process's
+** For the fuzz drivers (nothing else turns it on): holds a profile file that nothing but this process's
 ** plWritePrivateProfileString changes while it is held (a fuzz driver's
 ** fenx.ini during one input).  Its name is resolved and its parsed copy
 ** checked against the file at the first read after the hold, then used as
@@ -70,6 +69,5 @@ void plProfileFlushCache(void);
 ** every held file go.
 */
 void plProfileHold(const char *file);
-#endif
 
 #endif /* PLATFORM_PLPROFILE_H */

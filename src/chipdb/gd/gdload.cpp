@@ -147,7 +147,6 @@ void gdLoadPartsFile(void)
     utIniFolder(folder, sizeof folder);
     utSnprintf(path, sizeof path, "%s/%s", folder, GD_PARTS_FILE);
     if (!plFileExists(path)) gdFatal(GD_MSG_NOT_FOUND, path);
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     std::string key;
     if (gdKeepParts) {
         key = std::string(path) + '\0';
@@ -158,7 +157,6 @@ void gdLoadPartsFile(void)
         }
         if (gdRestoreTables(key)) return;
     }
-#endif
 
     gdPlainText plain;
     if (!enDecryptToMemory(path, &plain.text)) gdFatal(GD_MSG_DECRYPT, path);
@@ -180,7 +178,5 @@ void gdLoadPartsFile(void)
         gdFatal(GD_MSG_CORRUPTED, added);
     }
     gdPT_.Loaded = 1;
-#ifdef FENNIC_FUZZ_SNAPSHOTS
     if (gdKeepParts) gdKeepTables(key);
-#endif
 }

@@ -151,7 +151,6 @@ void gdFreeAll(void)
     gdPT_.Loaded = 0;
 }
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 bool gdKeepParts = false;
 
 /* The store as a load left it: the state words and every array whole. */
@@ -205,7 +204,6 @@ bool gdRestoreTables(const std::string &key)
     }
     return true;
 }
-#endif
 
 void gdInitTables(void)
 {

@@ -130,10 +130,9 @@ const char *gdSymText(uint32_t sym);
 void gdInitTables(void);
 void gdFreeAll(void);
 
-#ifdef FENNIC_FUZZ_SNAPSHOTS
 #include <string>
 /*
-** Fuzz build only: with gdKeepParts set (by a driver whose inputs never
+** For the fuzz drivers (nothing else turns it on): with gdKeepParts set (by a driver whose inputs never
 ** change parts.dat), gdLoadPartsFile keeps the store a load of the file
 ** left, under a key of the file's path and bytes (gdKeepTables), and a
 ** later load of the same bytes puts that store back (gdRestoreTables,
@@ -143,7 +142,6 @@ void gdFreeAll(void);
 extern bool gdKeepParts;
 void gdKeepTables(const std::string &key);
 bool gdRestoreTables(const std::string &key);
-#endif
 uint32_t gdInternSym(const char *text);
 uint32_t gdFindSym(const char *text);
 uint32_t gdFindOrCreateGroup(uint32_t type, uint32_t nameSym);

@@ -35,8 +35,6 @@ inline void lrAddFeatures(uint32_t block, uint32_t features)
     lrsBlockFeatures(block, lrgBlockFeatures(block) | features);
 }
 
-inline bool lrtBlockHasFeature(uint32_t block, uint32_t feature) { return (lrgBlockFeatures(block) & feature) != 0; }
-
 /* Marks a start or end of paths: the features and level 0. */
 inline void lrSetPathEnd(uint32_t block, uint32_t features)
 {

@@ -211,7 +211,7 @@ TEST_F(LegSeq, PartType7FormsSetsWithoutTheSwitch)
     } catch (const TestExit &e) {
         FAIL() << e.text;
     }
-    const uint16_t regions[4] = {2, 2 ^ 3, 2 ^ 6, 2 ^ 5};  /* the partner regions in the order tried */
+    const uint16_t regions[4] = {2, 0x2 ^ 3, 0x2 ^ 6, 0x2 ^ 5};  /* the partner regions in the order tried */
     for (int k = 0; k < 4; k++) setRegion(links[k], regions[k]);
     sqlMultiBit = 0;
     sqDebug = 0;

@@ -514,7 +514,7 @@ TEST_F(FlipFlopsIntoPads, AGateOfAtMostTwoSignalsFeedingOnlyPadOutputsIsAbsorbed
         {"x XOR y on I1", X_XOR_Y, DB_MPORT_BIDIR_I1, false, false, nullptr, nullptr},
         {"NOT x on I1 and a logic input", NOT_X, DB_MPORT_BIDIR_I1, true, false, nullptr, nullptr},
     };
-    auto named = [this](const char *n) {
+    auto named = [](const char *n) {
         return std::string(n) == "VCC" ? lrVccNet : std::string(n) == "GND" ? lrGndNet : net(n);
     };
     for (const Case &c : cases) {

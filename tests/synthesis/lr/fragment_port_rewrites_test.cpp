@@ -241,24 +241,24 @@ TEST_F(LrPorts, ProgramEndsOnAMoveItCannotMake)
         const char *text;
     } cases[] = {
         {"input onto a type the block has",
-         [this] {
+         [] {
              uint32_t b1 = block(1, LR_A), b2 = block(1, LR_A);
              in(b1, LR_PT_A1, net());
              moveInPortToBlock(in(b2, LR_PT_A3, net()), b1, LR_PT_A1);
          },
          "lr: moveInPortToBlock: input port already exists"},
         {"a load moved as an output",
-         [this] { moveOutPortToBlock(in(block(1, LR_A), LR_PT_A1, net()), block(1, LR_A), LR_PT_AZ); },
+         [] { moveOutPortToBlock(in(block(1, LR_A), LR_PT_A1, net()), block(1, LR_A), LR_PT_AZ); },
          "lr: moveOutPortToBlock: port is not a driver"},
         {"a merge source with an A input",
-         [this] {
+         [] {
              uint32_t s = block(1, LR_N | LR_F);
              in(s, LR_PT_A1, net());
              mergeTwoMuxes(s, block(1, LR_N | LR_F));
          },
          "lr: mergeTwoMuxes: bad NZ port type (1)"},
         {"a merge source with an OZ output",
-         [this] {
+         [] {
              uint32_t s = block(1, LR_N | LR_F);
              out(s, LR_PT_OZ, net());
              mergeTwoMuxes(s, block(1, LR_N | LR_F));
@@ -316,7 +316,7 @@ TEST_F(LrFastInputs, FasterFreeTypeWins)
         if (k.candidateUsed) in(b, k.candidate, net());
         EXPECT_EQ(findFastPortType(b, k.current, k.candidate), k.expected);
     }
-    EXPECT_EQ(exitText([this] { findFastPortType(block(1, LR_A), LR_PT_A1, LR_PT_F1); }),
+    EXPECT_EQ(exitText([] { findFastPortType(block(1, LR_A), LR_PT_A1, LR_PT_F1); }),
               "lr: findFastPortType: bad trails");
 }
 

@@ -35,17 +35,31 @@ protected:
     */
     static void buildAndMap(void)
     {
-        wtBuildBiCell(SymVcc, SymGnd, SymGnd, sym("a"), sym("apin"), "23", 0, 65535);
-        wtBuildBiCell(SymVcc, SymGnd, SymGnd, sym("b"), sym("bpin"), "TL", 0, 65535);
-        wtBuildBiCell(SymVcc, SymGnd, SymGnd, sym("c"), sym("cpin"), nullptr, 0, 65535);
-        wtBuildBiCell(SymVcc, SymGnd, SymGnd, sym("clk"), sym("clkpin"), nullptr, 0, 65535);
-        wtBuildFragO(sym("a"), SymGnd, sym("b"), SymGnd, sym("c"), SymGnd, sym("a"), SymGnd, sym("b"), sym("c"),
-                     sym("nz"), sym("oz"), 1, 65535);
-        wtBuildBiCell(SymVcc, sym("nz"), SymVcc, nullptr, sym("nzpin"), nullptr, 0, 65535);
-        wtBuildFF(sym("oz"), sym("clk"), nullptr, nullptr, sym("q"), nullptr, 0, 65535);
-        wtBuildBiCell(SymVcc, sym("q"), SymVcc, nullptr, SymVcc, nullptr, 0, 65535);
-        wtAddCirEqu(sym("g"), wtAndOps(wtBuildOp(sym("a"), 0), wtBuildOp(sym("b"), 1)));
-        wtBuildBiCell(SymVcc, sym("g"), SymVcc, nullptr, sym("gpin"), nullptr, 0, 65535);
+        /* symbols and operators are made one per statement, in the order
+           the golden file's nets and equations follow (their order in one
+           argument list would be the compiler's to choose) */
+        wtSym *apin = sym("apin"), *a = sym("a");
+        wtBuildBiCell(SymVcc, SymGnd, SymGnd, a, apin, "23", 0, 65535);
+        wtSym *bpin = sym("bpin"), *b = sym("b");
+        wtBuildBiCell(SymVcc, SymGnd, SymGnd, b, bpin, "TL", 0, 65535);
+        wtSym *cpin = sym("cpin"), *c = sym("c");
+        wtBuildBiCell(SymVcc, SymGnd, SymGnd, c, cpin, nullptr, 0, 65535);
+        wtSym *clkpin = sym("clkpin"), *clk = sym("clk");
+        wtBuildBiCell(SymVcc, SymGnd, SymGnd, clk, clkpin, nullptr, 0, 65535);
+        wtSym *oz = sym("oz"), *nz = sym("nz");
+        wtBuildFragO(a, SymGnd, b, SymGnd, c, SymGnd, a, SymGnd, b, c, nz, oz, 1, 65535);
+        wtSym *nzpin = sym("nzpin");
+        wtBuildBiCell(SymVcc, nz, SymVcc, nullptr, nzpin, nullptr, 0, 65535);
+        wtSym *q = sym("q");
+        wtBuildFF(oz, clk, nullptr, nullptr, q, nullptr, 0, 65535);
+        wtBuildBiCell(SymVcc, q, SymVcc, nullptr, SymVcc, nullptr, 0, 65535);
+        wtOp *notB = wtBuildOp(b, 1);
+        wtOp *plainA = wtBuildOp(a, 0);
+        wtOp *gate = wtAndOps(plainA, notB);
+        wtSym *g = sym("g");
+        wtAddCirEqu(g, gate);
+        wtSym *gpin = sym("gpin");
+        wtBuildBiCell(SymVcc, g, SymVcc, nullptr, gpin, nullptr, 0, 65535);
         ASSERT_TRUE(wtTechMap());
         wtFindSym("c")->TiedVcc = 1;
     }
