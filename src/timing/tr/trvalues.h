@@ -25,7 +25,19 @@ float trMaxClockToOut(uint16_t clock);
 float trMaxPeriod(uint16_t clock);
 float trMaxPeriodBetween(uint16_t clock1, uint16_t clock2);
 
-/* The path budget of a period search of n (or first x second) flip-flops. */
+#define TR_PERIOD_SEARCH_MAX 1048576u /* most paths a period search lists when it searches again past its cut */
+
+/*
+** The path budget of a period search of n (or first x second) flip-flops:
+** their product, at most trPeriodBudgetMax (TR_PERIOD_BUDGET_MAX; a test
+** makes it small).  A period whose search was cut searches again up to
+** trPeriodSearchMax paths (TR_PERIOD_SEARCH_MAX), so that the figure is
+** the worst over every pair; past that trPeriodCut is set (cleared by the
+** caller) and the figure rests on a cut search.
+*/
+extern uint32_t trPeriodBudgetMax;
+extern uint32_t trPeriodSearchMax;
+extern bool trPeriodCut;
 uint32_t trPeriodBudget(uint32_t first, uint32_t second);
 
 /*
