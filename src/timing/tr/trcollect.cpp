@@ -25,6 +25,7 @@ uint32_t trSetupInfos = tr0InfoArray;
 uint32_t trClockToOutInfos = tr0InfoArray;
 bool trLogTimingFFs = false;
 bool trSearchCut = false;
+uint32_t trSearchWanted = 0;
 
 #define TR_ASSERT(cond, text) ((cond) ? (void)0 : utAssert("trobj", (uint16_t)__LINE__, text))
 
@@ -55,11 +56,19 @@ bool trFindPaths(uint8_t maxPass, uint32_t count, uint32_t kind)
     const double bound = maxPass ? pugOptionsMaxDelay(PU_OPTIONS) : pugOptionsMinDelay(PU_OPTIONS);
     const float delay = (float)(bound / dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "KFactor"));
     const uint32_t wanted = count + dbMainBlock.PathUsed + 1;
+    trSearchWanted = wanted;
     const bool overflow = paFindPaths(wanted, delay, maxPass, kind, 1, 0) != 0;
     /* a list that holds as many paths as were wanted may have lost others to the cut */
     const uint32_t list = paCurrentPathList;
     trSearchCut = patPathListExists(list) && pagPathListPaths(list) >= wanted;
     return overflow;
+}
+
+void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths)
+{
+    if (file != UT_NO_FILE) utFprintf(file, "  (%s from a path search cut at %u paths: it may be larger)\n", figure,
+                                      (unsigned)paths);
+    utWarning("%s rests on a path search cut at %u paths: it may be larger", figure, (unsigned)paths);
 }
 
 float trListedDelayFloor(void)
