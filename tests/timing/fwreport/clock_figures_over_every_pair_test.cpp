@@ -16,16 +16,22 @@
 **   period      data delay + latest arrival at the start - earliest at the end
 **   setup       input pad to register delay - earliest arrival at the register
 **   clk-to-out  latest arrival at the register + its delay to an output pad
+** The constraint table's global setup and clock-to-out rows show those
+** figures; each data pad's constraint row shows the pad's own figure, or
+** is followed by the note that its search was cut.
 */
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cf/cfexpand.h"
 #include "db/dbstart.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"
@@ -42,6 +48,7 @@ struct Figures {
     float period = 0.0f, period2 = 0.0f, between = 0.0f; /* clk, clk2, clk to clk2 */
     float setup[2] = {-1000.0f, -1000.0f};               /* of clk and clk2 */
     float clockToOut[2] = {0.0f, 0.0f};
+    std::vector<std::pair<uint32_t, float>> pads;        /* each data pad's setup (input) or clock-to-out */
 };
 
 struct Case {
@@ -50,6 +57,7 @@ struct Case {
     TdExtras extras;
     uint32_t periodBudget; /* the period search's first budget */
     uint32_t searchMax;    /* the period's search again stops here */
+    uint32_t padBudget;    /* the pad constraints' search */
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -73,11 +81,17 @@ protected:
             dbsDrivenFFOutput(ff, d.cells[i].out);
             dbiClockDrivenFF(clockOf(i) == d.clockNet ? d.clock : d.clock2, ff);
         }
+        /* the constraints of clk: global setup and clock-to-out, one per data pad */
+        dbsClockSetup(d.clock, 0.45f);
+        dbsClockClkToOut(d.clock, 0.8f);
+        for (uint32_t net : d.inputPadNets) cfNewIOTiming(CF_IO_SETUP, 5.0f, d.clockNet, net, db0GroupedNet, 0);
+        for (uint32_t net : d.outputPadNets) cfNewIOTiming(CF_IO_CLK_TO_OUT, 5.0f, d.clockNet, net, db0GroupedNet, 0);
     }
     void TearDown() override
     {
         trPeriodBudgetMax = TR_PERIOD_BUDGET_MAX;
         trPeriodSearchMax = TR_PERIOD_SEARCH_MAX;
+        fwPadPathBudget = FW_PAD_PATH_BUDGET;
         paClose();
         dbStop();
     }
@@ -138,6 +152,12 @@ protected:
         }
         return worst;
     }
+    static void worstOfPad(Figures *x, uint32_t pad, float figure)
+    {
+        auto it = std::find_if(x->pads.begin(), x->pads.end(), [&](const auto &e) { return e.first == pad; });
+        if (it == x->pads.end()) x->pads.push_back({pad, figure});
+        else it->second = std::max(it->second, figure);
+    }
     Figures enumerate(void) const
     {
         Figures x;
@@ -148,8 +168,10 @@ protected:
             if (!d.cells[i].reg) continue;
             for (const auto &[end, delay] : worstTo(d.cells[i].out, true)) {
                 const int k = clockOf(i) == d.clockNet ? 0 : 1;
-                if (std::find(d.outputPadNets.begin(), d.outputPadNets.end(), end) != d.outputPadNets.end())
+                if (std::find(d.outputPadNets.begin(), d.outputPadNets.end(), end) != d.outputPadNets.end()) {
                     x.clockToOut[k] = std::max(x.clockToOut[k], arrival(i, true) + delay);
+                    if (k == 0) worstOfPad(&x, end, arrival(i, true) + delay);
+                }
                 if (index[end] < 0) continue;
                 const float p = delay + arrival(i, true) - arrival((uint32_t)index[end], false);
                 const bool fromFirst = clockOf(i) == d.clockNet, toFirst = clockOf((uint32_t)index[end]) == d.clockNet;
@@ -163,6 +185,7 @@ protected:
                 if (index[end] >= 0) {
                     const int k = clockOf((uint32_t)index[end]) == d.clockNet ? 0 : 1;
                     x.setup[k] = std::max(x.setup[k], delay - arrival((uint32_t)index[end], false));
+                    if (k == 0) worstOfPad(&x, pad, delay - arrival((uint32_t)index[end], false));
                 }
         return x;
     }
@@ -191,6 +214,7 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
     trPeriodBudgetMax = c.periodBudget;
     trPeriodSearchMax = c.searchMax;
     testClearMessages();
+    fwPadPathBudget = c.padBudget;
     const std::string text = report();
     bool warned = false;
     for (const TestMessage &m : testMessages())
@@ -211,6 +235,34 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
         EXPECT_LE(dbgClockMaxPeriod(d.clock), x.period + 1e-4f);
         EXPECT_TRUE(cutAtLimit) << text;
         EXPECT_TRUE(warned) << "the log has no word of it";
+    }
+    /* the constraint rows of clk: the global figures, then each pad's
+       figure, which equals the enumeration's or is followed by the note
+       that its search was cut (each data pad reaches one register) */
+    auto globalRow = [](float result, float bound, const char *type) {
+        char row[256];
+        std::snprintf(row, sizeof row, "%5.1f ns %12.1f ns %10.1f ns %11s %10s %-22s %-s\n", (double)result,
+                      (double)bound, (double)(bound - result), result - 0.05f > bound ? "**" : "", "", type, "clk");
+        return std::string(row);
+    };
+    EXPECT_NE(text.find(globalRow(x.setup[0], 0.45f, "Global Setup")), std::string::npos) << text;
+    if (x.clockToOut[0] > 0.0f) {
+        EXPECT_NE(text.find(globalRow(x.clockToOut[0], 0.8f, "Global Clock To Out")), std::string::npos) << text;
+    }
+    for (const auto &[net, figure] : x.pads) {
+        const bool input = std::find(d.inputPadNets.begin(), d.inputPadNets.end(), net) != d.inputPadNets.end();
+        const std::string name = dbSymText(dbgNetNameSym(net));
+        const std::string path = input ? "Setup Time             " + name + " -- clk\n"
+                                       : "Clock To Out           clk -- " + name + "\n";
+        const size_t at = text.find(path);
+        ASSERT_NE(at, std::string::npos) << path << text;
+        const size_t begin = text.rfind('\n', at) + 1;
+        const float shown = std::strtof(text.c_str() + begin, nullptr);
+        const bool noted = text.compare(at + path.size(), 3, "  (") == 0;
+        EXPECT_TRUE(std::abs(shown - figure) < 0.051f || noted) << path << figure << "\n" << text;
+        if (c.padBudget >= FW_PAD_PATH_BUDGET) {
+            EXPECT_FALSE(noted) << path << text;
+        }
     }
     /* a clock without pad paths of a kind has no figure (0.0) */
     const uint16_t clocks[2] = {d.clock, d.clock2};
@@ -235,10 +287,13 @@ TdExtras extras(uint32_t inputs, uint32_t outputs, bool second, std::vector<std:
 INSTANTIATE_TEST_SUITE_P(
     Rings, ClockFiguresOverEveryPair,
     ::testing::Values(
-        Case{"PadsAndOneLateClock", 256, extras(4, 4, false, {{2 * TD_WIDTH + 5, 0.3f}}), 8, TR_PERIOD_SEARCH_MAX},
+        Case{"PadsAndOneLateClock", 256, extras(4, 4, false, {{2 * TD_WIDTH + 5, 0.3f}}), 8, TR_PERIOD_SEARCH_MAX,
+             FW_PAD_PATH_BUDGET},
         Case{"TwoClocksTwoLate", 256, extras(2, 3, true, {{2 * TD_WIDTH + 5, 0.3f}, {17, 0.2f}}), 4,
-             TR_PERIOD_SEARCH_MAX},
-        Case{"SearchAgainStoppedAtItsLimit", 256, extras(1, 1, false, {{2 * TD_WIDTH + 5, 0.3f}}), 4, 16}),
+             TR_PERIOD_SEARCH_MAX, 1},
+        Case{"SearchAgainStoppedAtItsLimit", 256, extras(1, 1, false, {{2 * TD_WIDTH + 5, 0.3f}}), 4, 16, 1},
+        Case{"PadSearchesCut", 256, extras(4, 4, false, {{TD_WIDTH * 2, 0.3f}, {TD_WIDTH * 2 + 1, 0.25f}}), 8,
+             TR_PERIOD_SEARCH_MAX, 1}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
