@@ -39,7 +39,9 @@
 #include "pa/paends.h"
 #include "pa/parun.h"
 #include "testsupport.h"
+#include "pu/puselect.h"
 #include "timingdesign.h"
+#include "tr/trcollect.h"
 #include "tr/trvalues.h"
 
 namespace {
@@ -270,6 +272,36 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
         EXPECT_NEAR(dbgClockMaxSetup(clocks[k]), x.setup[k] > -1000.0f ? x.setup[k] : 0.0f, 1e-4f) << k << text;
         EXPECT_NEAR(dbgClockMaxClkToOut(clocks[k]), x.clockToOut[k], 1e-4f) << k << text;
     }
+}
+
+/* Each collection marks its own ends: the figures come out the same
+   whichever is asked first, and asked again. */
+TEST_P(ClockFiguresOverEveryPair, EveryOrderOfTheFiguresGivesTheSame)
+{
+    paRun();
+    const Figures x = enumerate();
+    trPeriodBudgetMax = GetParam().periodBudget;
+    puInit();
+    trStart();
+    trCollectClockNetworkPaths(d.clock);
+    using Figure = float (*)(uint16_t);
+    const struct {
+        const char *name;
+        Figure figure;
+        float expected;
+    } figures[] = {{"period", trMaxPeriod, x.period},
+                   {"setup", trMaxSetup, x.setup[0] > -1000.0f ? x.setup[0] : 0.0f},
+                   {"clock-to-out", trMaxClockToOut, x.clockToOut[0]}};
+    const int orders[][4] = {{0, 1, 2, 1}, {1, 0, 2, 0}, {2, 0, 1, 2}, {2, 1, 0, 1}};
+    for (const auto &order : orders)
+        for (int k : order) {
+            if (k == 0 && GetParam().searchMax < TR_PERIOD_SEARCH_MAX) continue;
+            trPeriodSearchMax = GetParam().searchMax;
+            EXPECT_NEAR(figures[k].figure(d.clock), figures[k].expected, 1e-4f)
+                << figures[k].name << " in order " << order[0] << order[1] << order[2] << order[3];
+        }
+    trClose();
+    puClose();
 }
 
 TdExtras extras(uint32_t inputs, uint32_t outputs, bool second, std::vector<std::pair<uint32_t, float>> late)
