@@ -83,6 +83,9 @@ protected:
             dbsDrivenFFOutput(ff, d.cells[i].out);
             dbiClockDrivenFF(clockOf(i) == d.clockNet ? d.clock : d.clock2, ff);
         }
+        registerIndex.assign(dbMainBlock.NetUsed + 2, -1);
+        for (uint32_t i = 0; i < d.cells.size(); i++)
+            if (d.cells[i].reg) registerIndex[d.cells[i].out] = (int)i;
         /* the constraints of clk: global setup and clock-to-out, one per data pad */
         dbsClockSetup(d.clock, 0.45f);
         dbsClockClkToOut(d.clock, 0.8f);
@@ -98,6 +101,9 @@ protected:
         dbStop();
     }
 
+    std::vector<int> registerIndex; /* by net: the register's cell index, -1 for none */
+
+    int registerOf(uint32_t net) const { return net < registerIndex.size() ? registerIndex[net] : -1; }
     uint32_t clockOf(uint32_t i) const
     {
         return d.clockNet2 != 0 && i / TD_WIDTH / 2 >= d.layers / 4 ? d.clockNet2 : d.clockNet;
@@ -143,8 +149,7 @@ protected:
             const float start = fromRegister ? clockToOut(true, rising) : 0.0f;
             routes(from, rising ? 0.0f : PAUNDEF, rising ? PAUNDEF : 0.0f, [&](uint32_t end, float r, float f) {
                 float v = PAUNDEF;
-                const bool toRegister = std::any_of(d.cells.begin(), d.cells.end(),
-                                                    [&](const TdCell &c) { return c.reg && c.out == end; });
+                const bool toRegister = registerOf(end) >= 0;
                 if (r != PAUNDEF) v = worse(v, r + start - (toRegister ? clockToOut(true, true) : 0.0f));
                 if (f != PAUNDEF) v = worse(v, f + start - (toRegister ? clockToOut(true, false) : 0.0f));
                 auto it = std::find_if(worst.begin(), worst.end(), [&](const auto &e) { return e.first == end; });
@@ -163,9 +168,6 @@ protected:
     Figures enumerate(void) const
     {
         Figures x;
-        std::vector<int> index(dbMainBlock.NetUsed + 2, -1);
-        for (uint32_t i = 0; i < d.cells.size(); i++)
-            if (d.cells[i].reg) index[d.cells[i].out] = (int)i;
         for (uint32_t i = 0; i < d.cells.size(); i++) {
             if (!d.cells[i].reg) continue;
             for (const auto &[end, delay] : worstTo(d.cells[i].out, true)) {
@@ -174,9 +176,9 @@ protected:
                     x.clockToOut[k] = std::max(x.clockToOut[k], arrival(i, true) + delay);
                     if (k == 0) worstOfPad(&x, end, arrival(i, true) + delay);
                 }
-                if (index[end] < 0) continue;
-                const float p = delay + arrival(i, true) - arrival((uint32_t)index[end], false);
-                const bool fromFirst = clockOf(i) == d.clockNet, toFirst = clockOf((uint32_t)index[end]) == d.clockNet;
+                if (registerOf(end) < 0) continue;
+                const float p = delay + arrival(i, true) - arrival((uint32_t)registerOf(end), false);
+                const bool fromFirst = clockOf(i) == d.clockNet, toFirst = clockOf((uint32_t)registerOf(end)) == d.clockNet;
                 if (fromFirst && toFirst) x.period = std::max(x.period, p);
                 if (!fromFirst && !toFirst) x.period2 = std::max(x.period2, p);
                 if (fromFirst && !toFirst) x.between = std::max(x.between, p);
@@ -184,10 +186,10 @@ protected:
         }
         for (uint32_t pad : d.inputPadNets)
             for (const auto &[end, delay] : worstTo(pad, false))
-                if (index[end] >= 0) {
-                    const int k = clockOf((uint32_t)index[end]) == d.clockNet ? 0 : 1;
-                    x.setup[k] = std::max(x.setup[k], delay - arrival((uint32_t)index[end], false));
-                    if (k == 0) worstOfPad(&x, pad, delay - arrival((uint32_t)index[end], false));
+                if (registerOf(end) >= 0) {
+                    const int k = clockOf((uint32_t)registerOf(end)) == d.clockNet ? 0 : 1;
+                    x.setup[k] = std::max(x.setup[k], delay - arrival((uint32_t)registerOf(end), false));
+                    if (k == 0) worstOfPad(&x, pad, delay - arrival((uint32_t)registerOf(end), false));
                 }
         return x;
     }
