@@ -251,8 +251,12 @@ static TrPeriod trWorstPeriodOfPairs(uint32_t budget, uint32_t startArray, uint3
     const float skew = trPeriodSkewBound(startArray, endArray, zeb, late, early);
     uint32_t count = budget, kind = PA_KIND_ALL;
     for (;;) {
-        trFindPaths(1, count, kind);
-        const TrPeriod r = trWorstPeriodOfList(startArray, endArray, zeb, late, early);
+        const bool overflow = trFindPaths(1, count, kind);
+        /* a per-pair list holds each pair's worst path alone, unless the
+           search overflowed: the list is then taken as it is, without the
+           check of every path against every other */
+        const TrPeriod r =
+            trWorstPeriodOfList(startArray, endArray, zeb, late, early, kind == PA_KIND_PER_PAIR && !overflow);
         if (!trSearchCut || r.best >= trListedDelayFloor() + skew) return r;
         if (count >= trPeriodSearchMax) {
             trPeriodCut = true;
@@ -263,7 +267,8 @@ static TrPeriod trWorstPeriodOfPairs(uint32_t budget, uint32_t startArray, uint3
     }
 }
 
-TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early)
+TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early,
+                             bool onePathPerPair)
 {
     TrPeriod r;
     const uint32_t list = paCurrentPathList;
@@ -279,12 +284,15 @@ TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, f
         TR_ASSERT(patElemExists(pafPathElem(path)), "patElemExists(pafPathElem(path)) == DDTRUE");
         TR_ASSERT(patElemExists(pagPathLastElem(path)), "patElemExists(pagPathLastElem(path)) == DDTRUE");
         const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
-        if (!paIsWorstPathBetween(start, stop, path) || !trPathInSelection(path)) continue;
+        if (!onePathPerPair && !paIsWorstPathBetween(start, stop, path)) continue;
+        if (!trPathInSelection(path)) continue;
         const uint32_t s = trFindPathInfo(startArray, tr0Net, start, TR_KEY_STOP);
         const uint32_t e = trFindPathInfo(endArray, tr0Net, stop, TR_KEY_STOP);
-        if (work == tr0InfoArray) work = trNewInfoArray(paths);
-        const uint32_t p = trInsertPathInfo(work, path, TR_KEY_START_STOP);
-        const float dp = trgPathInfoDelay(p);
+        float dp = pagPathDelay(path);
+        if (!onePathPerPair) {
+            if (work == tr0InfoArray) work = trNewInfoArray(paths);
+            dp = trgPathInfoDelay(trInsertPathInfo(work, path, TR_KEY_START_STOP));
+        }
         bool have = false;
         float period = 0.0f;
         if (!zeb) {

@@ -46,14 +46,18 @@ uint32_t trPeriodBudget(uint32_t first, uint32_t second);
 ** the nets it runs between; the start register's info from startArray, the
 ** end register's from endArray (both by stop net); with zeb the block's
 ** insertion delays late and early enter.  A work array of the list's size
-** holds the paths' own infos and is destroyed at the end.
+** holds the paths' own infos and is destroyed at the end.  With
+** onePathPerPair the list holds one path per pair (a per-pair search that
+** did not overflow): every path is its pair's worst, and neither the check
+** against the other paths nor the work array is needed.
 */
 struct TrPeriod {
     float best = 0.0f;         /* the worst period, 0.0 without one */
     uint32_t start = tr0Net;   /* its start net */
     uint32_t stop = tr0Net;    /* its stop net */
 };
-TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early);
+TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early,
+                             bool onePathPerPair = false);
 
 /* Embedded-block clock insertion. */
 bool trZebClockInsertion(uint16_t clock, float *late, float *early, bool withoutReturn, uint16_t *clockMport,
