@@ -262,7 +262,7 @@ static TrPeriod trWorstPeriodOfPairs(uint32_t budget, uint32_t startArray, uint3
             trPeriodCut = true;
             return r;
         }
-        count = (uint32_t)std::min<uint64_t>((uint64_t)count * 4u, trPeriodSearchMax);
+        count = (uint32_t)std::min<uint64_t>(std::max<uint64_t>((uint64_t)count * 4u, 4u), trPeriodSearchMax);
         kind = PA_KIND_PER_PAIR;
     }
 }
