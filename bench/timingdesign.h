@@ -52,6 +52,16 @@
 ** layer, from which every cell of the ring can be reached backwards, so
 ** that none is dead logic.  There is no fragment netlist.
 **
+** The mapped form takes extras (TdExtras) for the checks of the timing
+** figures: data input pads, each on a bidirectional pad cell "P<n>" of
+** its own (pad number 200 + n) on net "din<p>", pad p feeding input A4 of
+** gate p of the first gate layer in place of its register; data output
+** pads, gate p of the last gate layer driving pad p's IP (net direction
+** out) beside its register; a second clock "clk2" on a pad of its own
+** for the registers of the second half of the register layers (the ring
+** then has paths within each clock and from each to the other);
+** and clock inputs made later than the others by a given delay.
+**
 ** Use: start the chip database (dbStart, with the settings the caller's
 ** program needs), then tdBuildDesign; dbStop releases everything.
 */
@@ -98,6 +108,14 @@ struct TdCell {
     uint32_t in[TD_FANIN]; /* nets of its inputs: a register's data in in[0] */
 };
 
+/* Extras of the mapped form (see above); none by default. */
+struct TdExtras {
+    uint32_t inputPads = 0;                               /* data input pads (at most TD_WIDTH) */
+    uint32_t outputPads = 0;                              /* data output pads (at most TD_WIDTH) */
+    bool secondClock = false;                             /* "clk2" for the second half (8 layers or more) */
+    std::vector<std::pair<uint32_t, float>> lateClocks;  /* register's cell index, extra delay of its clock input */
+};
+
 struct TdDesign {
     uint32_t logicCells = 0;   /* registers and gates */
     uint32_t layers = 0;       /* layers of TD_WIDTH cells, registers first */
@@ -106,6 +124,9 @@ struct TdDesign {
     uint16_t clock = 0;        /* the user clock on clk */
     uint16_t mQD = 0, mQC = 0, mQZ = 0, mA[TD_FANIN] = {}, mAZ = 0, mIP = 0; /* master ports used */
     std::vector<TdCell> cells; /* layer after layer */
+    uint32_t clockNet2 = 0;    /* "clk2" (extras), else 0 */
+    uint16_t clock2 = 0;       /* the user clock on clk2 */
+    std::vector<uint32_t> inputPadNets, outputPadNets; /* the data pads' nets (extras) */
 };
 
 /* Delays of netlist input k (0 .. 3 gate inputs, 0 data and 1 clock of a
@@ -376,11 +397,18 @@ inline bool tdBuildGates(TdDesign *d, uint16_t logic, uint16_t bidir, std::strin
 ** with the reason in *why, when the part's model lacks what the design
 ** uses.
 */
-inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, TdForm form = TD_MAPPED)
+inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, TdForm form = TD_MAPPED,
+                          const TdExtras &extras = TdExtras{})
 {
     *d = TdDesign{};
     if (logicCells == 0 || logicCells % (2 * TD_WIDTH) != 0) {
         *why = "the size is not a multiple of two layers";
+        return false;
+    }
+    const bool anyExtras = extras.inputPads || extras.outputPads || extras.secondClock || !extras.lateClocks.empty();
+    if (anyExtras && (form != TD_MAPPED || extras.inputPads > TD_WIDTH || extras.outputPads > TD_WIDTH ||
+                      (extras.secondClock && logicCells < 8 * TD_WIDTH))) {
+        *why = "the extras do not fit the form or the size";
         return false;
     }
     if (!devBuildFixturePart(TD_PART)) {
@@ -420,6 +448,25 @@ inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, Td
                                (uint16_t)(40 + 6 * (i / 128)), 0);
         for (uint16_t m = dbfMcellMport(logic); m != db0Mport; m = dbnMcellMport(m))
             dbBuildPort(sites[i], m, db0Vmport);
+    }
+    /* the extras' pads: data inputs, data outputs, then the second clock's */
+    std::vector<uint16_t> padSites;
+    const uint32_t extraPads = extras.inputPads + extras.outputPads + (extras.secondClock ? 1u : 0u);
+    if (extraPads && bidir == db0Mcell) {
+        *why = "the part lacks the bidirectional master cell";
+        return false;
+    }
+    for (uint32_t i = 0; i < extraPads; i++) {
+        utSnprintf(name, sizeof name, "P%u", (unsigned)i);
+        padSites.push_back(dbBuildCell(name, bidir, dbfMcellVmcell(bidir), 2, (uint16_t)(400 + 4 * i),
+                                       (uint16_t)(200 + i)));
+        for (uint16_t m = dbfMcellMport(bidir); m != db0Mport; m = dbnMcellMport(m))
+            dbBuildPort(padSites.back(), m, db0Vmport);
+    }
+    const uint16_t padIP = extraPads ? tdMport(bidir, "IP") : db0Mport;
+    if (extraPads && padIP == db0Mport) {
+        *why = "the bidirectional master cell lacks IP";
+        return false;
     }
     /* the part's logic grid holds them all */
     uint32_t allLogic = 0;
@@ -469,6 +516,21 @@ inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, Td
             c.in[k] = c.reg ? (k == 0 ? d->cells[before + j].out : db0Net)
                             : d->cells[before + (j + (uint32_t)k) % TD_WIDTH].out;
     }
+    for (uint32_t p = 0; p < extras.inputPads; p++) {
+        utSnprintf(name, sizeof name, "din%u", (unsigned)p);
+        d->inputPadNets.push_back(dbBuildNet(name));
+        dbsNetDirection(d->inputPadNets.back(), 1);
+        d->cells[TD_WIDTH + p].in[TD_FANIN - 1] = d->inputPadNets.back();
+    }
+    for (uint32_t p = 0; p < extras.outputPads; p++) {
+        d->outputPadNets.push_back(d->cells[(d->layers - 1) * TD_WIDTH + p].out);
+        dbsNetDirection(d->outputPadNets.back(), 2);
+    }
+    if (extras.secondClock) d->clockNet2 = dbBuildNet("clk2");
+    /* the clock net of a register */
+    auto clockOf = [&](uint32_t i) {
+        return d->clockNet2 != 0 && i / TD_WIDTH / 2 >= d->layers / 4 ? d->clockNet2 : d->clockNet;
+    };
     /* the user clock */
     d->clock = dbcClock();
     dbiNetClock(d->clockNet, d->clock);
@@ -478,16 +540,27 @@ inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, Td
     dbsClockBaseMultiple(d->clock, 1);
     dbsClockUserDefined(d->clock, 1);
     if (form == TD_GATES) return tdBuildGates(d, logic, bidir, why);
+    if (d->clockNet2 != 0) {
+        d->clock2 = dbcClock();
+        dbiNetClock(d->clockNet2, d->clock2);
+        dbsClockoBaseClk(d->clock2, base);
+        dbsClockBaseMultiple(d->clock2, 1);
+        dbsClockUserDefined(d->clock2, 1);
+    }
 
     auto join = [](uint32_t net, uint16_t cell, uint16_t mport) {
         uint32_t port = dbqCellMportPort(cell, mport);
         if (port != db0Port && dbtNetExists(net)) dbiNetPort(net, port);
     };
     join(d->clockNet, d->clockCell, d->mIP);
-    for (const TdCell &c : d->cells) {
+    for (uint32_t p = 0; p < extras.inputPads; p++) join(d->inputPadNets[p], padSites[p], padIP);
+    for (uint32_t p = 0; p < extras.outputPads; p++) join(d->outputPadNets[p], padSites[extras.inputPads + p], padIP);
+    if (d->clockNet2 != 0) join(d->clockNet2, padSites.back(), padIP);
+    for (uint32_t i = 0; i < logicCells; i++) {
+        const TdCell &c = d->cells[i];
         if (c.reg) {
             join(c.in[0], c.cell, d->mQD);
-            join(d->clockNet, c.cell, d->mQC);
+            join(clockOf(i), c.cell, d->mQC);
             join(c.out, c.cell, d->mQZ);
         } else {
             for (int k = 0; k < TD_FANIN; k++) join(c.in[k], c.cell, d->mA[k]);
@@ -516,13 +589,26 @@ inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, Td
         return in;
     };
     dbBuildNLPort(tdBlockPort(pad, 31), inst(pad, d->clockCell), nl(d->clockNet), d->mIP);
+    /* the extras' pads: inputs and the second clock drive their nets, outputs read theirs */
+    for (uint32_t p = 0; p < extras.inputPads; p++)
+        dbBuildNLPort(tdBlockPort(pad, 31), inst(pad, padSites[p]), nl(d->inputPadNets[p]), padIP);
+    if (d->clockNet2 != 0) dbBuildNLPort(tdBlockPort(pad, 31), inst(pad, padSites.back()), nl(d->clockNet2), padIP);
+    if (extras.outputPads) {
+        uint16_t opad = tdPrimBlock(netlist, 6, {32}, 31);
+        for (uint32_t p = 0; p < extras.outputPads; p++)
+            dbBuildNLPort(tdBlockPort(opad, 32), inst(opad, padSites[extras.inputPads + p]), nl(d->outputPadNets[p]),
+                          padIP);
+    }
     for (uint32_t i = 0; i < logicCells; i++) {
         const TdCell &c = d->cells[i];
         if (c.reg) {
+            float late = 0.0f;
+            for (const auto &[cell, extra] : extras.lateClocks)
+                if (cell == i) late += extra;
             uint32_t in = inst(dff, c.cell);
             tdInputDelays(dbBuildNLPort(tdBlockPort(dff, 28), in, nl(c.in[0]), d->mQD), tdInputDelay(i, 0),
                           tdNetDelay(i, 0));
-            tdInputDelays(dbBuildNLPort(tdBlockPort(dff, 29), in, nl(d->clockNet), d->mQC), tdInputDelay(i, 1),
+            tdInputDelays(dbBuildNLPort(tdBlockPort(dff, 29), in, nl(clockOf(i)), d->mQC), tdInputDelay(i, 1) + late,
                           tdNetDelay(i, 1));
             dbBuildNLPort(tdBlockPort(dff, 30), in, nl(c.out), d->mQZ);
         } else {

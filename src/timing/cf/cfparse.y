@@ -11,9 +11,38 @@
 ** their effects.  Generated with the prefix cf (fennic_grammar).
 */
 %define parse.error simple
+%locations
 
 %code requires {
 #include <cstdint>
+
+/* Where a token lies: its first and last line and the file (String) it
+   was read from.  A reduction's location runs from its first symbol to
+   its last, so that an action's warnings name the line where the
+   statement ends, not that of the look-ahead read after it. */
+struct cfLocation {
+    int first_line, first_column, last_line, last_column;
+    uint32_t file;
+};
+#define CFLTYPE cfLocation
+#define CFLTYPE_IS_DECLARED 1
+#define CFLTYPE_IS_TRIVIAL 0
+#define YYLLOC_DEFAULT(Current, Rhs, N)                                             \
+    do {                                                                            \
+        if (N) {                                                                    \
+            (Current).first_line = YYRHSLOC(Rhs, 1).first_line;                     \
+            (Current).first_column = YYRHSLOC(Rhs, 1).first_column;                 \
+            (Current).last_line = YYRHSLOC(Rhs, N).last_line;                       \
+            (Current).last_column = YYRHSLOC(Rhs, N).last_column;                   \
+            (Current).file = YYRHSLOC(Rhs, N).file;                                 \
+        } else {                                                                    \
+            (Current).first_line = (Current).last_line = YYRHSLOC(Rhs, 0).last_line; \
+            (Current).first_column = (Current).last_column = YYRHSLOC(Rhs, 0).last_column; \
+            (Current).file = YYRHSLOC(Rhs, 0).file;                                 \
+        }                                                                           \
+        cfNoteReductionEnd((Current).last_line, (Current).file);                    \
+    } while (0)
+void cfNoteReductionEnd(int line, uint32_t file);
 }
 
 %code {

@@ -5,6 +5,8 @@
 #include "cf/cfread.h"
 
 #include <cstdarg>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "cf/cfexpand.h"
@@ -20,6 +22,17 @@ int32_t cfLineNumber = 0;
 uint8_t cfScrambled = 0;
 uint16_t cfWarningsLogged = 0;
 uint16_t cfWarningsShown = 0;
+
+/* The end of the last reduction since the last token was scanned (line 0:
+   none), the position a warning of a statement's action names. */
+static int32_t cfReductionLine = 0;
+static uint32_t cfReductionFile = db0String;
+
+void cfNoteReductionEnd(int line, uint32_t file)
+{
+    cfReductionLine = line;
+    cfReductionFile = file;
+}
 
 /* One entry per open including file: where its reading resumes. */
 struct cfIncludeEntry {
@@ -69,8 +82,14 @@ void cfWarning(int level, const char *format, ...)
     va_start(args, format);
     utVsnprintf(text, sizeof text, format, args);
     va_end(args);
-    utSnprintf(message, sizeof message, "File %s, approximately at line %d:%s", cfFileNameText(), cfLineNumber,
-               text);
+    /* in a statement's action the look-ahead after it is read already: the
+       statement's own end is named, in the file it was read from */
+    const bool inAction = cfReductionLine > 0;
+    const uint32_t shownFile = cfFileName;
+    if (inAction) cfFileName = cfReductionFile;
+    utSnprintf(message, sizeof message, "File %s, approximately at line %d:%s", cfFileNameText(),
+               inAction ? cfReductionLine : cfLineNumber, text);
+    cfFileName = shownFile;
     if (cfWarningsLogged == 0 && cfWarningsShown == 0) utStatus("*** Constraint File Warnings *** ");
     /* the message ends with its newline; the utility warning gives its line its own */
     switch (level) {
@@ -126,6 +145,10 @@ void cfIncludeFile(uint32_t name)
     */
     if (cfIncludeTop >= CF_INCLUDE_DEPTH || cfIncludeTop + 1 >= MAXOPENFILES || cfFileBeingRead(file.c_str()))
         cfReadError("Include files nested too deeply");
+    /* a folder opens, but its first read fails: refused here as a read
+       error of the statement, at the including file and line */
+    std::error_code fault;
+    if (std::filesystem::is_directory(file, fault)) cfReadError("File %s can not be read", file.c_str());
     uint16_t stream = utFopen(file.c_str(), "r");
     if (stream == UT_NO_FILE) {
         cfWarning(0, "File %s can not be opened for reading", file.c_str());

@@ -40,13 +40,16 @@ extern uint16_t cfWarningsShown;
 ** Errors and warnings.
 **   cfReadError: raises "CF0000: Error reading file %s, line %d: %s" with
 **     the position and the formatted text; unwinds.
-**   cfWarning: "File %s, approximately at line %d:" and the text; level 0
+**   cfWarning: "File %s, approximately at line %d:" and the text (inside a
+**     parser action the file and last line of the reduced statement,
+**     cfNoteReductionEnd; else the reader's position); level 0
 **     shown, 1 counted and logged, 2 counted, shown and logged; any other
 **     level nothing.
 **   cfFileNameText: the text of the current file name ("" for none).
 */
 [[noreturn]] void cfReadError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void cfWarning(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void cfNoteReductionEnd(int line, uint32_t file); /* line 0: a token was scanned, no reduction since */
 const char *cfFileNameText(void);
 
 /*

@@ -104,6 +104,7 @@ enum {
 ** out would widen the constraint to every path of the other sides.
 */
 #define CF_MSG_SIDE_NAMES_NO_NET "%s %s %s names no net. Constraint ignored."
+#define CF_MSG_PAIR_NOT_CONNECTED "%s -from %s -to %s: no path joins the two nets. Constraint ignored."
 
 uint16_t cfSideList(uint8_t side, uint16_t list);
 void cfPathStatement(double limit, uint16_t path);

@@ -250,7 +250,12 @@ void cfPointToPointStatement(double value, uint16_t from, uint16_t to)
     if (source == db0Net || dest == db0Net) return;
     bool reaches = false;
     dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) { reaches = dbtNetReachesNet(source, dest, marks); });
-    if (!reaches) return;
+    if (!reaches) {
+        /* a constraint that can hold no path is dropped with a word, as a side that names no net */
+        cfWarning(0, CF_MSG_PAIR_NOT_CONNECTED, "set_point_to_point_delay", cfNetText(source).c_str(),
+                  cfNetText(dest).c_str());
+        return;
+    }
     uint16_t existing = cfFindPinToPinConst(source, dest);
     if (existing == db0PinToPinConst) {
         cfNewPinToPinConst(db0PinToPinConst, source, dest, db0GroupedNet, db0GroupedNet, v, 0);

@@ -7,6 +7,7 @@
 #include "fwreport/fwtiming.h"
 
 #include <algorithm>
+#include <string>
 
 #include "db/dbclasses.h"
 #include "db/dbnames.h"
@@ -171,6 +172,18 @@ static bool fwAnyOfSide(uint16_t clock, bool inputSide, Test test)
     return found;
 }
 
+/* Whether the search the pad rows come from was cut, and at how many
+   paths: a register pair it lost may hold a pad's worst figure, so the
+   rows say so. */
+static bool fwPadSearchCut = false;
+static uint32_t fwPadSearchPaths = 0;
+
+static void fwTakePadSearch(void)
+{
+    fwPadSearchCut = trSearchCut;
+    fwPadSearchPaths = trSearchWanted;
+}
+
 /* One pass of a side: the pads of every open constraint of the side at
    once against the clock's registers; the first open constraint of the
    clock reported from the result. */
@@ -191,7 +204,8 @@ static bool fwReportSidePass(uint16_t clock, bool inputSide)
         pads++;
     });
     const uint32_t registers = inputSide ? trMarkClockFFsFromInfos(clock, 0, 1) : trMarkClockFFsFromInfos(clock, 1, 0);
-    trFindPaths(1, std::min<uint32_t>(pads * registers, FW_PAD_PATH_BUDGET), PA_KIND_PER_PAIR);
+    trFindPaths(1, std::min<uint32_t>(pads * registers, fwPadPathBudget), PA_KIND_PER_PAIR);
+    fwTakePadSearch();
     uint32_t first = db0FreqConst;
     fwEachFreqConst([&](uint32_t c) {
         if (first == db0FreqConst && fwBelongsTo(c, clock) && fwIsSide(c, inputSide) && fwIsOpen(c)) first = c;
@@ -243,6 +257,7 @@ void fwReportFreqConstSingly(uint16_t clock, bool inputSide)
             fwMarkConstraintPads(c, false);
         }
         trFindPaths(1, 0, PA_KIND_ALL);
+        fwTakePadSearch();
         fwReportFreqConst(c);
     });
 }
@@ -343,6 +358,10 @@ static bool fwPadRow(uint32_t c, const char *text, uint16_t clock, bool inputSid
                clockFirst ? text : clockName.c_str());
     /* the figures taken from the period are lower bounds */
     fwPrintValueRow(result, dbgFreqConstValue(c), type, path, !fromPeriod);
+    if (fwPadSearchCut) {
+        const std::string figure = std::string(type) + " of " + text;
+        trNoteCutSearch(fwReportFile, figure.c_str(), fwPadSearchPaths);
+    }
     return true;
 }
 

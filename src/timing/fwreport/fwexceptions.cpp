@@ -8,6 +8,9 @@
 #include "fwreport/fwtiming.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cf/cfpaths.h"
 #include "db/dbclasses.h"
@@ -130,18 +133,41 @@ uint16_t fwMarkExceptionEnds(uint16_t fromGroup, uint16_t toGroup)
     if (!fwHasGroup(fromGroup) && !fwHasGroup(toGroup)) return 0;
     const uint32_t starts = fwHasGroup(fromGroup) ? fwMarkGroupNets(fromGroup, true) : fwMarkDefaultEnds(true, false);
     const uint32_t stops = fwHasGroup(toGroup) ? fwMarkGroupNets(toGroup, false) : fwMarkDefaultEnds(false, true);
-    return (uint16_t)std::min<uint32_t>(starts * stops, FW_PAIR_PATH_BUDGET);
+    return (uint16_t)std::min<uint32_t>(starts * stops, fwPairPathBudget);
 }
+
+/* The exceptions whose search was cut, with the paths it was let list. */
+static std::vector<std::pair<uint32_t, uint32_t>> fwCutFalsePaths, fwCutMulticycles;
 
 void fwFindExceptionPaths(void)
 {
+    fwCutFalsePaths.clear();
+    fwCutMulticycles.clear();
     auto search = [](uint16_t from, uint16_t to) {
         trResetStartStop();
         const uint16_t n = fwMarkExceptionEnds(from, to);
-        if (n > 0) trFindPaths(1, n, PA_KIND_ALL);
+        if (n == 0) return false;
+        trFindPaths(1, n, PA_KIND_ALL);
+        return trSearchCut;
     };
-    fwEachFalsePath([&](uint32_t c) { search(cfFalsePathFromGroup(c), cfFalsePathToGroup(c)); });
-    fwEachMulticycle([&](uint32_t c) { search(cfMulticyclePathFromGroup(c), cfMulticyclePathToGroup(c)); });
+    fwEachFalsePath([&](uint32_t c) {
+        if (search(cfFalsePathFromGroup(c), cfFalsePathToGroup(c))) fwCutFalsePaths.push_back({c, trSearchWanted});
+    });
+    fwEachMulticycle([&](uint32_t c) {
+        if (search(cfMulticyclePathFromGroup(c), cfMulticyclePathToGroup(c)))
+            fwCutMulticycles.push_back({c, trSearchWanted});
+    });
+}
+
+/* The note after an exception's row whose search was cut. */
+static void fwNoteCutException(const std::vector<std::pair<uint32_t, uint32_t>> &cut, uint32_t c, const char *type,
+                               const std::string &path)
+{
+    for (const auto &[constraint, paths] : cut)
+        if (constraint == c) {
+            const std::string figure = std::string(type) + " " + path;
+            trNoteCutSearch(fwReportFile, figure.c_str(), paths);
+        }
 }
 
 /* from -- through -- to, each side that is there. */
@@ -186,6 +212,7 @@ void fwPrintFalsePathRow(uint32_t c, float value)
     else
         fwReportLine(fwReportFile, false, false, "%5.1f ns %14s %13s %11s %11s %-22s %-14s", (double)v, "n/a", "n/a",
                      "", "", "False Path", path.c_str());
+    fwNoteCutException(fwCutFalsePaths, c, "False Path", path);
 }
 
 void fwPrintMulticycleRow(uint32_t c, float value)
@@ -208,6 +235,7 @@ void fwPrintMulticycleRow(uint32_t c, float value)
         fwReportLine(fwReportFile, false, false, "%7s  %14s  %12s %11s %11s %-22s %-14s", "n/a", "n/a", "n/a", "", "",
                      "Multi-Cycle Path", path.c_str());
     }
+    fwNoteCutException(fwCutMulticycles, c, "Multi-Cycle Path", path);
 }
 
 void fwPrintFalsePathLine(uint32_t c, uint32_t number)

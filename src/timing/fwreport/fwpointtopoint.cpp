@@ -130,7 +130,7 @@ uint16_t fwMarkPinToPinEnds(void)
             stops++;
         }
     });
-    return (uint16_t)std::min<uint32_t>(starts * stops, FW_PAIR_PATH_BUDGET);
+    return (uint16_t)std::min<uint32_t>(starts * stops, fwPairPathBudget);
 }
 
 void fwReportFirstPathInSets(bool viaInferred)

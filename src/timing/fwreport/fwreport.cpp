@@ -3,6 +3,7 @@
 ** sections, the design information, the closing line and percent texts.
 */
 #include "fwreport/fwreport.h"
+#include "fwreport/fwtiming.h"
 
 #include <cstdio>
 #include <ctime>
@@ -34,6 +35,8 @@ uint8_t fwConstraintHeaderWritten = 0;
 uint8_t fwFalsePathTitleWritten = 0;
 uint8_t fwMulticycleTitleWritten = 0;
 float ClockDomainMatrix[FW_MAX_CLOCK_DOMAINS][FW_MAX_CLOCK_DOMAINS];
+uint32_t fwPadPathBudget = FW_PAD_PATH_BUDGET;
+uint32_t fwPairPathBudget = FW_PAIR_PATH_BUDGET;
 
 #define FW_REPORT_NAME_CHARS 512 /* the report's file name */
 

@@ -26,6 +26,18 @@
 #define FW_PAIR_PATH_BUDGET 200u   /* most paths of a point-to-point or exception pass */
 #define FW_MISS_MARGIN 0.05f       /* a result this far past its bound is a miss */
 
+/*
+** The budgets in use (the two above; a test makes them small).  A pad
+** constraint's figure takes its register's clock info beside the data
+** delay, and an exception's the paths through its through side: a row
+** whose search was cut says so after it, and the log has a warning.  A
+** point-to-point figure is the data delay alone, so the worst path of a
+** pair comes first of its paths: a pair the cut left out is searched
+** again in the next pass.
+*/
+extern uint32_t fwPadPathBudget;
+extern uint32_t fwPairPathBudget;
+
 /* Text of a figure that is not known. */
 #define FW_NOT_AVAILABLE "   N/A"
 

@@ -5,6 +5,11 @@
 */
 #include "fwreport/fwtiming.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "db/dbcellcfg.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
@@ -176,13 +181,36 @@ void fwReportLongestPadToPad(void)
 
 /* ---- clock values and the matrix ---- */
 
+/* The clocks (and matrix cells) whose period rests on a search that was
+   cut past trPeriodSearchMax paths: the report says so at the figure. */
+static std::vector<uint16_t> fwCutPeriodClocks;
+static std::vector<std::pair<uint32_t, uint32_t>> fwCutMatrixCells;
+
+static bool fwPeriodWasCut(uint16_t clock)
+{
+    return std::find(fwCutPeriodClocks.begin(), fwCutPeriodClocks.end(), clock) != fwCutPeriodClocks.end();
+}
+
+/* The warning of a period that rests on a cut search, for the log. */
+static void fwWarnCutPeriod(const char *clocks)
+{
+    utWarning("The period of %s rests on a path search cut at %u paths: it may be larger", clocks,
+              (unsigned)trPeriodSearchMax);
+}
+
 void fwComputeClockValues(void)
 {
+    fwCutPeriodClocks.clear();
     fwEachClock([](uint16_t clock) {
         if (trfClockMaxInfoArray(clock) == tr0InfoArray || trgClockfMinInfoArray(clock) == tr0InfoArray)
             trCollectClockNetworkPaths(clock);
         if (dbgClockMaxPeriod(clock) > 0 || dbgClockMaxSetup(clock) > 0 || dbgClockMaxClkToOut(clock) > 0) return;
+        trPeriodCut = false;
         dbsClockMaxPeriod(clock, trMaxPeriod(clock));
+        if (trPeriodCut) {
+            fwCutPeriodClocks.push_back(clock);
+            fwWarnCutPeriod(fwNetName(dboNetClock(clock)));
+        }
         dbsClockMaxSetup(clock, trMaxSetup(clock));
         dbsClockMaxClkToOut(clock, trMaxClockToOut(clock));
     });
@@ -192,13 +220,22 @@ void fwFillClockMatrix(void)
 {
     for (auto &row : ClockDomainMatrix)
         for (float &cell : row) cell = -1.0f;
+    fwCutMatrixCells.clear();
     uint16_t clocks[FW_MAX_CLOCK_DOMAINS];
     const uint32_t n = fwMatrixClocks(clocks);
     const float k = fwKFactor();
     for (uint32_t i = 0; i < n; i++)
-        for (uint32_t j = 0; j < n; j++)
+        for (uint32_t j = 0; j < n; j++) {
+            trPeriodCut = false;
             ClockDomainMatrix[i][j] =
                 i == j ? k * dbgClockMaxPeriod(clocks[i]) : k * trMaxPeriodBetween(clocks[i], clocks[j]);
+            if (i == j ? fwPeriodWasCut(clocks[i]) : trPeriodCut) fwCutMatrixCells.push_back({i, j});
+            if (i != j && trPeriodCut) {
+                const std::string pair =
+                    std::string(fwNetName(dboNetClock(clocks[i]))) + " to " + fwNetName(dboNetClock(clocks[j]));
+                fwWarnCutPeriod(pair.c_str());
+            }
+        }
 }
 
 void fwReportClockSummary(void)
@@ -263,6 +300,9 @@ void fwPrintClockSummaryRow(uint16_t clock)
     else
         utSnprintf(clockToOutText, sizeof clockToOutText, "%s", FW_NOT_AVAILABLE);
     utFprintf(fwReportFile, "%-31s %-20s %-15s %s\n", name.c_str(), frequency, setupText, clockToOutText);
+    if (fwPeriodWasCut(clock))
+        utFprintf(fwReportFile, "  (period from a path search cut at %u paths: it may be larger)\n",
+                  (unsigned)trPeriodSearchMax);
 }
 
 void fwPrintClockMatrix(void)
@@ -285,4 +325,7 @@ void fwPrintClockMatrix(void)
                 utFprintf(file, "  %s  ", FW_NOT_AVAILABLE);
         }
     }
+    for (const auto &[i, j] : fwCutMatrixCells)
+        utFprintf(file, "\n(Clock%d to Clock%d: from a path search cut at %u paths: it may be larger)", (int)i, (int)j,
+                  (unsigned)trPeriodSearchMax);
 }

@@ -24,6 +24,8 @@
 uint32_t trSetupInfos = tr0InfoArray;
 uint32_t trClockToOutInfos = tr0InfoArray;
 bool trLogTimingFFs = false;
+bool trSearchCut = false;
+uint32_t trSearchWanted = 0;
 
 #define TR_ASSERT(cond, text) ((cond) ? (void)0 : utAssert("trobj", (uint16_t)__LINE__, text))
 
@@ -53,7 +55,32 @@ bool trFindPaths(uint8_t maxPass, uint32_t count, uint32_t kind)
 {
     const double bound = maxPass ? pugOptionsMaxDelay(PU_OPTIONS) : pugOptionsMinDelay(PU_OPTIONS);
     const float delay = (float)(bound / dbqOptFloatVal(DB_TOOL_DELAY_MODELER, "KFactor"));
-    return paFindPaths(count + dbMainBlock.PathUsed + 1, delay, maxPass, kind, 1, 0) != 0;
+    const uint32_t wanted = count + dbMainBlock.PathUsed + 1;
+    trSearchWanted = wanted;
+    const bool overflow = paFindPaths(wanted, delay, maxPass, kind, 1, 0) != 0;
+    /* a list that holds as many paths as were wanted may have lost others to the cut */
+    const uint32_t list = paCurrentPathList;
+    trSearchCut = patPathListExists(list) && pagPathListPaths(list) >= wanted;
+    return overflow;
+}
+
+void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths)
+{
+    if (file != UT_NO_FILE) utFprintf(file, "  (%s from a path search cut at %u paths: it may be larger)\n", figure,
+                                      (unsigned)paths);
+    utWarning("%s rests on a path search cut at %u paths: it may be larger", figure, (unsigned)paths);
+}
+
+float trListedDelayFloor(void)
+{
+    const uint32_t list = paCurrentPathList;
+    const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
+    float floor = 0.0f;
+    for (uint32_t i = 0; i < paths; i++) {
+        const float d = pagPathDelay(paxPathListPath(list, i));
+        if (i == 0 || d < floor) floor = d;
+    }
+    return floor;
 }
 
 /* ---- the end nets of a path ---- */
@@ -506,8 +533,12 @@ static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
     return array;
 }
 
+/* Each collection starts from the ends it marks itself: ends another
+   search left (the period's flip-flops as starts and stops) would give a
+   flip-flop its register path in place of its pad path. */
 void trCollectSetupPaths(uint16_t clock)
 {
+    trResetStartStop();
     trMarkSetupEnds(clock);
     if (trIsBlockPart()) trMarkZebClockNets(clock, 0);
     trSetupInfos = trCollectAtEnds(2, false, true);
@@ -515,6 +546,7 @@ void trCollectSetupPaths(uint16_t clock)
 
 void trCollectClockToOutPaths(uint16_t clock)
 {
+    trResetStartStop();
     trMarkClockToOutEnds(clock);
     if (trIsBlockPart()) trMarkZebClockNets(clock, 1);
     trClockToOutInfos = trCollectAtEnds(1, true, false);

@@ -50,6 +50,12 @@ void trResetStartStop(void);   /* every path end deleted, StartSet and StopSet c
 
 /* The search and its paths. */
 bool trFindPaths(uint8_t maxPass, uint32_t count, uint32_t kind); /* the search; its overflow flag */
+extern bool trSearchCut;          /* the last search's list holds all it was let hold: paths may be lost */
+extern uint32_t trSearchWanted;   /* the paths the last search was let list */
+float trListedDelayFloor(void);   /* the smallest delay of the current list (0.0 when empty) */
+/* A figure that rests on a cut search: the note after it in the file (none
+   with UT_NO_FILE) and the warning in the log. */
+void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths);
 uint32_t trPathStartNet(uint32_t path);        /* pre-net of the first element's trail, or none */
 uint32_t trPathStopNet(uint32_t path);         /* post-net of the last element's trail, or none */
 bool trPathInSelection(uint32_t path);         /* start net in StartSet and stop net in StopSet */

@@ -241,6 +241,8 @@ void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
     if (printed == 0) utFprintf(file, "\nNo such paths exist in the design\n");
 }
 
+uint32_t trCrossingPaths = TR_CROSSING_PATHS;
+
 void trWritePathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
 {
     utFprintf(file, "\n\n");
@@ -269,11 +271,18 @@ void trWritePathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
         return;
     }
     const uint64_t wanted = (uint64_t)n * n;
-    trFindPaths(1, wanted > TR_CROSSING_PATHS ? TR_CROSSING_PATHS : (uint32_t)wanted, 0);
+    trFindPaths(1, wanted > trCrossingPaths ? trCrossingPaths : (uint32_t)wanted, 0);
+    const bool cut = trSearchCut;
+    const uint32_t paths = trSearchWanted;
     const uint32_t list = paCurrentPathList;
     if (list == PA_NONE || !patPathListExists(list) || pagPathListPaths(list) == 0)
         utFprintf(file, "\nNo such paths exist in the design\n\n");
     else
         trDisplayPathsCrossingBoundaries(file, maxPaths);
+    /* the search ranks every register pair, crossing or not: a crossing path may be one it cut */
+    if (cut) {
+        utFprintf(file, "\n");
+        trNoteCutSearch(file, "Paths crossing the clock boundaries", paths);
+    }
     utFprintf(file, "\n\n");
 }

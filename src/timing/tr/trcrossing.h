@@ -29,6 +29,7 @@
 
 #define TR_CROSSING_NONE -1        /* a pair of cells that is never listed */
 #define TR_CROSSING_PATHS 10000u   /* most paths the section's search asks for */
+extern uint32_t trCrossingPaths;   /* the budget in use (TR_CROSSING_PATHS; a test makes it small) */
 
 /* The section and its listing over the current path list. */
 void trWritePathsCrossingBoundaries(uint16_t file, uint32_t maxPaths);

@@ -54,6 +54,7 @@ static uint32_t trStopAtRegisters(void)
 static bool trSearchMarked(uint32_t starts, uint32_t stops)
 {
     trFindPaths(1, trSearchCount(starts, stops), 0);
+    trIoSearchesCut(true);
     return trListedPathCount() > 0;
 }
 
@@ -230,10 +231,25 @@ void trComputeIoPinTimes(void)
     }
 }
 
+uint32_t trIoSearchesCut(bool take)
+{
+    static uint32_t cutAt = 0;
+    if (!take) {
+        const uint32_t was = cutAt;
+        cutAt = 0;
+        return was;
+    }
+    if (trSearchCut && trSearchWanted > cutAt) cutAt = trSearchWanted;
+    return cutAt;
+}
+
 void trWriteUnusedIoPinRows(uint16_t file)
 {
+    trIoSearchesCut(false);
     trComputeIoPinTimes();
     trWriteIoPinRows(file, TR_ROWS_IOPIN);
+    /* a pad's setup or clock-to-out takes its register's clock path: a cut search may have lost its worst */
+    if (const uint32_t paths = trIoSearchesCut(false)) trNoteCutSearch(file, "IO pin timing", paths);
     trFreeAllPad2FFs();
     trFreeAllClk2FFs();
     trFreeAllFF2Pads();

@@ -115,6 +115,7 @@ bool trMarkPadToRegisterPaths(void)
         n++;
     }
     trFindPaths(1, trSearchCount(n, n), 0);
+    trIoSearchesCut(true);
     return trListedPathCount() > 0;
 }
 
@@ -130,6 +131,7 @@ bool trMarkClockToPadPaths(void)
         stops++;
     }
     trFindPaths(0, trSearchCount(starts, stops), 0);
+    trIoSearchesCut(true);
     return trListedPathCount() > 0;
 }
 
@@ -145,6 +147,7 @@ bool trMarkClockToOutputRegisterPaths(void)
         stops++;
     }
     trFindPaths(1, trSearchCount(starts, stops), 0);
+    trIoSearchesCut(true);
     return trListedPathCount() > 0;
 }
 
@@ -200,10 +203,13 @@ void trCollectClkToFF(void)
 
 void trComputeIoPinRegTimes(void)
 {
+    trIoSearchesCut(false);
     if (trMarkPadToRegisterPaths()) {
         trCollectPadToFF();
         if (trMarkClockToPadPaths()) trCollectClkToFF();
     }
     trWriteSetupDat();
     if (trMarkClockToOutputRegisterPaths()) trWriteClk2OutDat();
+    /* the dumps are no report: the log says when their figures rest on a cut search */
+    if (const uint32_t paths = trIoSearchesCut(false)) trNoteCutSearch(UT_NO_FILE, "IO register timing", paths);
 }

@@ -253,10 +253,12 @@ uint32_t trGetIoRegisterClockNet(uint16_t cell)
     return trIsDesignClockNet(net) ? net : db0Net;
 }
 
+uint32_t trMaxSearchPaths = TR_MAX_SEARCH_PATHS;
+
 uint32_t trSearchCount(uint32_t starts, uint32_t stops)
 {
     if (starts == 0 || stops == 0) return 0;
-    return starts > TR_MAX_SEARCH_PATHS / stops ? TR_MAX_SEARCH_PATHS : starts * stops;
+    return starts > trMaxSearchPaths / stops ? trMaxSearchPaths : starts * stops;
 }
 
 uint32_t trIoRegisterCount(uint16_t cell)

@@ -72,7 +72,12 @@ double trPathDelayBetween(uint32_t startNet, uint32_t stopNet, uint32_t mode); /
 double trPathDelayValue(uint32_t path);          /* the number the path's delay text reads as */
 uint32_t trGetIoRegisterClockNet(uint16_t cell); /* the register's clock net through its clock pad */
 bool trIsDesignClockNet(uint32_t net);           /* the net of one of the design's clocks */
-uint32_t trSearchCount(uint32_t starts, uint32_t stops); /* starts x stops, at most 10000 */
+uint32_t trSearchCount(uint32_t starts, uint32_t stops); /* starts x stops, at most trMaxSearchPaths */
+extern uint32_t trMaxSearchPaths; /* TR_MAX_SEARCH_PATHS; a test makes it small */
+/* With take, the last search's cut kept (the largest budget of a cut one);
+   without, the kept one returned and cleared (0: none was cut).  The IO
+   pin rows say after them that they rest on a cut search. */
+uint32_t trIoSearchesCut(bool take);
 uint32_t trIoRegisterCount(uint16_t cell);       /* IO registers the cell uses */
 void trIoStandardText(uint16_t cell, char *text, size_t size); /* its bank's standard, "N/A" */
 

@@ -16,6 +16,7 @@
 #include "dd/ddrutil.h"
 #include "fw/fwrundc.h"
 #include "pa/paddr.h"
+#include "pa/pafind.h"
 #include "pa/padelay.h"
 #include "pa/pamarks.h"
 
@@ -199,13 +200,75 @@ float trMaxClockToOut(uint16_t clock)
     return best;
 }
 
+uint32_t trPeriodBudgetMax = TR_PERIOD_BUDGET_MAX;
+uint32_t trPeriodSearchMax = TR_PERIOD_SEARCH_MAX;
+bool trPeriodCut = false;
+
 uint32_t trPeriodBudget(uint32_t first, uint32_t second)
 {
     const uint64_t m = std::min<uint64_t>((uint64_t)first * second, 65534u);
-    return (uint32_t)std::min<uint64_t>(m, TR_PERIOD_BUDGET_MAX);
+    return (uint32_t)std::min<uint64_t>(m, trPeriodBudgetMax);
 }
 
-TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early)
+/*
+** The most a pair's clock infos add to its data delay: the latest start
+** info less the earliest end info (with the block's insertion delays on
+** parts that have one, where an end without info adds nothing).  Never
+** below 0, as a path without clock infos (an arithmetic cell's own) adds
+** nothing either.
+*/
+static float trPeriodSkewBound(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early)
+{
+    float latest = 0.0f, earliest = 0.0f;
+    bool haveStart = false, haveEnd = false;
+    for (uint32_t i = 0; startArray != tr0InfoArray && i < trgInfoArrayEndInfo(startArray); i++) {
+        const float d = trgPathInfoDelay(trxInfoArrayPathInfo(startArray, i));
+        if (!haveStart || d > latest) latest = d;
+        haveStart = true;
+    }
+    for (uint32_t i = 0; endArray != tr0InfoArray && i < trgInfoArrayEndInfo(endArray); i++) {
+        const float d = trgPathInfoDelay(trxInfoArrayPathInfo(endArray, i));
+        if (!haveEnd || d < earliest) earliest = d;
+        haveEnd = true;
+    }
+    if (!zeb) return std::max(0.0f, latest - earliest);
+    return std::max(0.0f, latest + late) + std::max(0.0f, -(earliest + early));
+}
+
+/*
+** The worst period over every pair of the marked ends.  The search lists
+** paths by data delay, while a pair's period is its data delay plus its
+** clock infos: a pair cut from the list may be the worst.  When the list
+** was cut, every pair it lost has at most the smallest listed delay plus
+** the skew bound; while that could pass the figure found, the search runs
+** again, one path per pair, with four times the budget.  Past
+** trPeriodSearchMax paths the figure stays as found and trPeriodCut says
+** so.
+*/
+static TrPeriod trWorstPeriodOfPairs(uint32_t budget, uint32_t startArray, uint32_t endArray, bool zeb, float late,
+                                     float early)
+{
+    const float skew = trPeriodSkewBound(startArray, endArray, zeb, late, early);
+    uint32_t count = budget, kind = PA_KIND_ALL;
+    for (;;) {
+        const bool overflow = trFindPaths(1, count, kind);
+        /* a per-pair list holds each pair's worst path alone, unless the
+           search overflowed: the list is then taken as it is, without the
+           check of every path against every other */
+        const TrPeriod r =
+            trWorstPeriodOfList(startArray, endArray, zeb, late, early, kind == PA_KIND_PER_PAIR && !overflow);
+        if (!trSearchCut || r.best >= trListedDelayFloor() + skew) return r;
+        if (count >= trPeriodSearchMax) {
+            trPeriodCut = true;
+            return r;
+        }
+        count = (uint32_t)std::min<uint64_t>(std::max<uint64_t>((uint64_t)count * 4u, 4u), trPeriodSearchMax);
+        kind = PA_KIND_PER_PAIR;
+    }
+}
+
+TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early,
+                             bool onePathPerPair)
 {
     TrPeriod r;
     const uint32_t list = paCurrentPathList;
@@ -221,12 +284,15 @@ TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, f
         TR_ASSERT(patElemExists(pafPathElem(path)), "patElemExists(pafPathElem(path)) == DDTRUE");
         TR_ASSERT(patElemExists(pagPathLastElem(path)), "patElemExists(pagPathLastElem(path)) == DDTRUE");
         const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
-        if (!paIsWorstPathBetween(start, stop, path) || !trPathInSelection(path)) continue;
+        if (!onePathPerPair && !paIsWorstPathBetween(start, stop, path)) continue;
+        if (!trPathInSelection(path)) continue;
         const uint32_t s = trFindPathInfo(startArray, tr0Net, start, TR_KEY_STOP);
         const uint32_t e = trFindPathInfo(endArray, tr0Net, stop, TR_KEY_STOP);
-        if (work == tr0InfoArray) work = trNewInfoArray(paths);
-        const uint32_t p = trInsertPathInfo(work, path, TR_KEY_START_STOP);
-        const float dp = trgPathInfoDelay(p);
+        float dp = pagPathDelay(path);
+        if (!onePathPerPair) {
+            if (work == tr0InfoArray) work = trNewInfoArray(paths);
+            dp = trgPathInfoDelay(trInsertPathInfo(work, path, TR_KEY_START_STOP));
+        }
         bool have = false;
         float period = 0.0f;
         if (!zeb) {
@@ -262,11 +328,11 @@ float trMaxPeriod(uint16_t clock)
     if (trfClockMaxInfoArray(clock) == tr0InfoArray || trgClockfMinInfoArray(clock) == tr0InfoArray) return 0.0f;
     trResetStartStop();
     const uint16_t n = trMarkPeriodEnds(clock);
-    trFindPaths(1, trPeriodBudget(n, n), 0);
     float late = 0.0f, early = 0.0f;
     uint16_t clockMport = db0Mport, cell = db0Cell;
     const bool zeb = trZebClockInsertion(clock, &late, &early, true, &clockMport, &cell);
-    const TrPeriod r = trWorstPeriodOfList(trfClockMaxInfoArray(clock), trgClockfMinInfoArray(clock), zeb, late, early);
+    const TrPeriod r = trWorstPeriodOfPairs(trPeriodBudget(n, n), trfClockMaxInfoArray(clock),
+                                            trgClockfMinInfoArray(clock), zeb, late, early);
     if (trLogTimingFFs && r.start != tr0Net) {
         TR_ASSERT(dbtNetExists(dboNetClock(clock)), "dbtNetExists(dboNetClock(clock))");
         utLogDebug("Max. period for %s between FF nets %s, %s.", trNetName(dboNetClock(clock)), trNetName(r.start),
@@ -283,8 +349,8 @@ float trMaxPeriodBetween(uint16_t clock1, uint16_t clock2)
     trResetStartStop();
     const uint16_t first = trMarkClockFFsFromInfos(clock1, 1, 0);
     const uint16_t second = trMarkClockFFsFromInfos(clock2, 0, 1);
-    trFindPaths(1, trPeriodBudget(first, second), 0);
-    const TrPeriod r = trWorstPeriodOfList(trfClockMaxInfoArray(clock1), trgClockfMinInfoArray(clock2), false, 0.0f, 0.0f);
+    const TrPeriod r = trWorstPeriodOfPairs(trPeriodBudget(first, second), trfClockMaxInfoArray(clock1),
+                                            trgClockfMinInfoArray(clock2), false, 0.0f, 0.0f);
     if (trLogTimingFFs && r.start != tr0Net) {
         TR_ASSERT(dbtNetExists(dboNetClock(clock1)), "dbtNetExists(dboNetClock(clock1))");
         TR_ASSERT(dbtNetExists(dboNetClock(clock2)), "dbtNetExists(dboNetClock(clock2))");

@@ -25,7 +25,19 @@ float trMaxClockToOut(uint16_t clock);
 float trMaxPeriod(uint16_t clock);
 float trMaxPeriodBetween(uint16_t clock1, uint16_t clock2);
 
-/* The path budget of a period search of n (or first x second) flip-flops. */
+#define TR_PERIOD_SEARCH_MAX 1048576u /* most paths a period search lists when it searches again past its cut */
+
+/*
+** The path budget of a period search of n (or first x second) flip-flops:
+** their product, at most trPeriodBudgetMax (TR_PERIOD_BUDGET_MAX; a test
+** makes it small).  A period whose search was cut searches again up to
+** trPeriodSearchMax paths (TR_PERIOD_SEARCH_MAX), so that the figure is
+** the worst over every pair; past that trPeriodCut is set (cleared by the
+** caller) and the figure rests on a cut search.
+*/
+extern uint32_t trPeriodBudgetMax;
+extern uint32_t trPeriodSearchMax;
+extern bool trPeriodCut;
 uint32_t trPeriodBudget(uint32_t first, uint32_t second);
 
 /*
@@ -34,14 +46,18 @@ uint32_t trPeriodBudget(uint32_t first, uint32_t second);
 ** the nets it runs between; the start register's info from startArray, the
 ** end register's from endArray (both by stop net); with zeb the block's
 ** insertion delays late and early enter.  A work array of the list's size
-** holds the paths' own infos and is destroyed at the end.
+** holds the paths' own infos and is destroyed at the end.  With
+** onePathPerPair the list holds one path per pair (a per-pair search that
+** did not overflow): every path is its pair's worst, and neither the check
+** against the other paths nor the work array is needed.
 */
 struct TrPeriod {
     float best = 0.0f;         /* the worst period, 0.0 without one */
     uint32_t start = tr0Net;   /* its start net */
     uint32_t stop = tr0Net;    /* its stop net */
 };
-TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early);
+TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, float late, float early,
+                             bool onePathPerPair = false);
 
 /* Embedded-block clock insertion. */
 bool trZebClockInsertion(uint16_t clock, float *late, float *early, bool withoutReturn, uint16_t *clockMport,

@@ -117,9 +117,9 @@ TEST_F(EveryStatement, EveryFormIsReadWithItsRecordsWarningsAndLines)
     std::vector<std::string> shown;
     for (const TestMessage &m : testMessages()) shown.push_back(m.text);
     const std::vector<std::string> expected = {
-        "File every_statement.zcf, approximately at line 9:Setup time for clock\nclk is not a valid reference for "
+        "File every_statement.zcf, approximately at line 8:Setup time for clock\nclk is not a valid reference for "
         "input in1",
-        "File every_statement.zcf, approximately at line 10:Arrival time for clock\nclk is not a valid reference "
+        "File every_statement.zcf, approximately at line 9:Arrival time for clock\nclk is not a valid reference "
         "for input in2",
         "File every_statement.zcf, approximately at line 23:Could not find Ram block corresponding to Read Data net d",
         "File every_statement.zcf, approximately at line 24:Invalid VMB Cell location: 'RAM0'",

@@ -180,6 +180,14 @@ TEST_F(ConstraintRead, AMissingIncludeIsAWarningAndSkipped)
     EXPECT_EQ(testLastMessage(), "File top.zcf, approximately at line 2:File missing.zcf can not be opened for reading");
 }
 
+TEST_F(ConstraintRead, AFolderIncludedIsAReadErrorOfTheStatement)
+{
+    testWriteFile("top.zcf", "mark a\ninclude \".\"\nmark b\n");
+    start("top.zcf");
+    EXPECT_UT_ERROR(readAll(), "CF0000: Error reading file top.zcf, line 2: File . can not be read");
+    EXPECT_EQ(cfIncludeDepth(), 0);
+}
+
 TEST_F(ConstraintRead, IncludesNestedTooDeeplyAreAReadError)
 {
     for (int i = 0; i < CF_INCLUDE_DEPTH; i++) cfPushInclude(UT_NO_FILE, db0String, i);

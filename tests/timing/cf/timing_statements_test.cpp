@@ -162,6 +162,9 @@ TEST_F(TimingStatements, ASideThatNamesNoNetIgnoresTheWholeStatement)
          {"Net nosuch not found ", "set_point_to_point_delay -to nosuch names no net. Constraint ignored."}},
         {"set_point_to_point_delay 5.0 -from zz* -to d",
          {"set_point_to_point_delay -from zz* names no net. Constraint ignored."}},
+        /* two nets that no path joins: the pair could hold no path */
+        {"set_point_to_point_delay 5.0 -from q -to in1",
+         {"set_point_to_point_delay -from q -to in1: no path joins the two nets. Constraint ignored."}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(shownBy(c.text), c.shown) << c.text;

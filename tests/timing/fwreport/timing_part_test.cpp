@@ -278,6 +278,21 @@ TEST_F(TimingPart, PointToPointFalseAndMulticyclePaths)
     EXPECT_EQ(constraintTable(), expected);
 }
 
+TEST_F(TimingPart, AnExceptionWhoseSearchWasCutSaysSo)
+{
+    addClocks();
+    readConstraints("define_clock ck1 -period 10.0\nset_multicycle_path 3 -from a b -to r2\n");
+    fwPairPathBudget = 1;
+    testClearMessages();
+    const std::string table = constraintTable();
+    fwPairPathBudget = FW_PAIR_PATH_BUDGET;
+    EXPECT_NE(table.find("Multi-Cycle Path       a, b -- r2    \n"
+                         "  (Multi-Cycle Path a, b -- r2 from a path search cut at 2 paths: it may be larger)\n"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(testLastMessage(), "Multi-Cycle Path a, b -- r2 rests on a path search cut at 2 paths: it may be larger");
+}
+
 TEST_F(TimingPart, ConstraintsThroughTheInternalNetOfACellAreKept)
 {
     /* a reaches z only through the internal net i1 of the two buffers of

@@ -125,6 +125,17 @@ TEST_F(TrCrossings, RegistersOnDifferentClockNetsCross)
                   "\t\t\t    0.66FF (FO=2) r1 -- y (Incl.Tco)\n"
                   "\t\t\t    0.21FF (FO=1) y -- r2 (Incl.Tsu)\n"
                   "\n\n");
+    /* a search cut at its budget says so after the paths, and in the log */
+    trCrossingPaths = 0;
+    testClearMessages();
+    const std::string cut = written([](uint16_t f) { trWritePathsCrossingBoundaries(f, 0); });
+    trCrossingPaths = TR_CROSSING_PATHS;
+    EXPECT_NE(cut.find("\n\n  (Paths crossing the clock boundaries from a path search cut at 1 paths: it may be "
+                       "larger)\n\n\n"),
+              std::string::npos)
+        << cut;
+    EXPECT_EQ(testLastMessage(),
+              "Paths crossing the clock boundaries rests on a path search cut at 1 paths: it may be larger");
 }
 
 TEST_F(TrCrossings, GatedFromTheSameClockNetDoNotCross)

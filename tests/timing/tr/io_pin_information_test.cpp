@@ -225,6 +225,16 @@ TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
     EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
     EXPECT_EQ(trPT_.Pad2FFFirst, tr0Pad2FF);
     EXPECT_EQ(trTestWritten(trWriteUnusedIoPinRows), "\n\n");
+    /* the searches cut at their budget: the rows say after them that they rest on a cut search */
+    trNewUnusedIoPin(io1, t.a, "N/A", TR_PAD_INPUT);
+    trNewUnusedIoPin(io2, t.b, "N/A", TR_PAD_OUTPUT);
+    trMaxSearchPaths = 1;
+    testClearMessages();
+    const std::string cut = trTestWritten(trWriteUnusedIoPinRows);
+    trMaxSearchPaths = TR_MAX_SEARCH_PATHS;
+    EXPECT_NE(cut.find("  (IO pin timing from a path search cut at 2 paths: it may be larger)\n\n\n"), std::string::npos)
+        << cut;
+    EXPECT_EQ(testLastMessage(), "IO pin timing rests on a path search cut at 2 paths: it may be larger");
 }
 
 } // namespace
