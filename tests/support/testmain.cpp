@@ -117,17 +117,19 @@ TestFileSizeLimit::~TestFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 ** current measurement's second half takes) really wait; the programmers'
 ** measuring and settling times of a second and more wait a twentieth: the
 ** simulated gang answers at once, and those waits alone took most of the
-** device-operation tests' time.
+** device-operation tests' time.  The same measure is the host's length of
+** a wait (hkWaitLength), which the engine's waits made of short pieces
+** (the JTAG Icc settle, the programmers' restart) ask for their whole
+** length, so they are cut as one delay of theirs would be.
 */
 #define TEST_LONG_WAIT_MS 1000u /* a wait this long or longer is cut */
 #define TEST_LONG_WAIT_CUT 20u  /* to this part of it */
 static hkU32Func hostDelayMs;
 static hkHooks hostHooks; /* the table as main installed it, before the first test */
 
-static void testDelayMs(uint32_t ms)
-{
-    hostDelayMs(ms >= TEST_LONG_WAIT_MS ? ms / TEST_LONG_WAIT_CUT : ms);
-}
+static uint32_t testWaitLength(uint32_t ms) { return ms >= TEST_LONG_WAIT_MS ? ms / TEST_LONG_WAIT_CUT : ms; }
+
+static void testDelayMs(uint32_t ms) { hostDelayMs(testWaitLength(ms)); }
 
 /*
 ** Each test gets what a process of its own would have: a fresh folder as its
@@ -188,6 +190,7 @@ int main(int argc, char **argv)
     hostDelayMs = hkHookTable.delayMs;
     hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, testDelayMs,
                         hkHookTable.delayUs);
+    hkInstallWaitLength(testWaitLength);
     hostHooks = hkHookTable;
     testInstallCallbacks();
     /* the folder made here holds only what runs before the first test */

@@ -17,6 +17,7 @@ uint16_t utAbortFlag;
 
 static uint32_t hkLastRange; /* last value given to hkSetProgressRange */
 static uint32_t hkLastPos;   /* last value given to hkSetProgressPos */
+static hkLengthFunc hkLength; /* the host's length of a wait, null: as asked */
 
 void hkInstallStatusHooks(hkVoidFunc progressBegin, hkVoidFunc progressEnd,
                           hkTextFunc progressText, hkVoidFunc progressDone,
@@ -122,6 +123,10 @@ void hkDelayMs(uint32_t ms)
 {
     if (hkHookTable.delayMs) hkHookTable.delayMs(ms);
 }
+
+void hkInstallWaitLength(hkLengthFunc length) { hkLength = length; }
+
+uint32_t hkWaitLength(uint32_t ms) { return hkLength ? hkLength(ms) : ms; }
 
 void hkDelayUs(uint32_t us)
 {

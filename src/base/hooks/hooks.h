@@ -48,13 +48,26 @@ void hkInstallTimerHooks(hkVoidFunc beginWait, hkVoidFunc endWait, hkTextFunc st
 
 /*
 ** The delays of a host without a user interface (tests, build tools): the
-** platform's busy waits go into the two delay slots, the other slots stay
+** platform's waits go into the two delay slots, the other slots stay
 ** as they are.  Without a high-resolution counter the waits run on the
 ** tick count, and the warning "There is no High-Resolution counter on this
 ** system.\nThis will cause the programming time to be much slower." is
 ** given once per process.
 */
 void hkInstallHostDelays(void);
+
+/*
+** The host's length of a wait.  hkWaitLength(ms) is how long a wait of ms
+** lasts on this host: ms itself, unless the host installed its own measure
+** with hkInstallWaitLength (a test host shortens the programmers' long
+** settling times, as its delay hook does; null puts ms back).  A wait the
+** engine makes of many short delays, asking for Stop between them, asks
+** for its whole length here once and then delays in pieces, so that it
+** lasts what one delay of ms would last on the host.
+*/
+typedef uint32_t (*hkLengthFunc)(uint32_t ms);
+void hkInstallWaitLength(hkLengthFunc length);
+uint32_t hkWaitLength(uint32_t ms);
 
 void hkProgressBegin(void);
 void hkProgressEnd(void);

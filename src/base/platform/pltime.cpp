@@ -28,16 +28,26 @@ int64_t plCounterFrequency(void) { return 1000000000; }
 
 uint32_t plTickCount(void) { return (uint32_t)(plNanoseconds() / 1000000); }
 
-static void plBusyWaitNs(int64_t ns)
+/*
+** The waits sleep: the thread is put to sleep until the monotonic clock
+** reaches the end (an absolute end, so that a signal that wakes it early
+** sleeps again for what is left), so a wait of seconds holds no core.
+*/
+static void plSleepNs(int64_t ns)
 {
+    if (ns <= 0) return;
     int64_t end = plNanoseconds() + ns;
-    while (plNanoseconds() < end) {
+    struct timespec at = {(time_t)(end / 1000000000), (long)(end % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 
-void plBusyWaitMs(uint32_t ms) { plBusyWaitNs((int64_t)ms * 1000000); }
+void plWaitMs(uint32_t ms) { plSleepNs((int64_t)ms * 1000000); }
 
-void plBusyWaitUs(uint32_t us) { plBusyWaitNs((int64_t)us * 1000); }
+void plWaitUs(uint32_t us) { plSleepNs((int64_t)us * 1000); }
+
+/* The sleep between two reads of the tick count: half a tick. */
+#define PL_TICK_POLL_NS 500000L
 
 void plTickWaitMs(uint32_t ms)
 {
@@ -45,6 +55,8 @@ void plTickWaitMs(uint32_t ms)
     /* one tick more than asked: the first may end just after the start */
     uint32_t start = plTickCount();
     while ((uint32_t)(plTickCount() - start) <= ms) {
+        struct timespec step = {0, PL_TICK_POLL_NS};
+        nanosleep(&step, nullptr);
     }
 }
 
@@ -57,8 +69,8 @@ void plTickWaitUs(uint32_t us)
 bool plDelayWaits(plWaitFunc *waitMs, plWaitFunc *waitUs)
 {
     bool highRes = plHasHighResCounter();
-    *waitMs = highRes ? plBusyWaitMs : plTickWaitMs;
-    *waitUs = highRes ? plBusyWaitUs : plTickWaitUs;
+    *waitMs = highRes ? plWaitMs : plTickWaitMs;
+    *waitUs = highRes ? plWaitUs : plTickWaitUs;
     return highRes;
 }
 

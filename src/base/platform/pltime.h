@@ -17,17 +17,18 @@ int64_t plCounter(void);
 int64_t plCounterFrequency(void);
 /* Milliseconds since an arbitrary start, wrapping at 2^32. */
 uint32_t plTickCount(void);
-/* Busy waits on the counter (at least the time asked). */
-void plBusyWaitMs(uint32_t ms);
-void plBusyWaitUs(uint32_t us);
-/* Busy waits on the tick count, for a system without the counter: at
-   least the time asked, a microsecond wait lasting at least 2 ms. */
+/* Waits on the counter (at least the time asked); the thread sleeps. */
+void plWaitMs(uint32_t ms);
+void plWaitUs(uint32_t us);
+/* Waits on the tick count, for a system without the counter: at least the
+   time asked, a microsecond wait lasting at least 2 ms; the thread sleeps
+   between two reads of the tick count. */
 void plTickWaitMs(uint32_t ms);
 void plTickWaitUs(uint32_t us);
 
 /*
 ** The delay hooks every host installs in the hook table's two delay slots
-** (milliseconds, microseconds): the counter's busy waits, or the tick
+** (milliseconds, microseconds): the counter's waits, or the tick
 ** count's when the system has no high-resolution counter, and then the
 ** result is false (the host warns that programming will be slower).
 */

@@ -317,11 +317,12 @@ static int dfWaitByte(uint32_t ms)
 
 bool dfSettleWait(uint32_t ms)
 {
-    while (ms > 0) {
-        uint32_t piece = ms < DF_STOP_POLL_MS ? ms : DF_STOP_POLL_MS;
+    uint32_t left = hkWaitLength(ms);
+    while (left > 0) {
+        uint32_t piece = left < DF_SETTLE_POLL_MS ? left : DF_SETTLE_POLL_MS;
         hkDelayMs(piece);
-        ms -= piece;
-        if (ms > 0 && dfStopRequested()) {
+        left -= piece;
+        if (left > 0 && dfStopRequested()) {
             dfStopped = true;
             return false;
         }

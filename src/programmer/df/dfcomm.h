@@ -108,12 +108,14 @@ const char *dfLineLostText(void);
 void dfBeginOperationLine(void);
 
 /*
-** The operator's Stop.  dfSettleWait: a settle of ms in pieces of
-** DF_STOP_POLL_MS, the Stop asked after each; false when Stop ended it
-** (what it settled for must then not be measured).  dfStopSeen: a Stop
-** ended a wait of this operation; the reads it cut short are no sign of a
-** programmer gone, so they count for no retirement.
+** The operator's Stop.  dfSettleWait: a settle of ms (the host's length
+** of it, hkWaitLength) in delays of DF_SETTLE_POLL_MS, the Stop asked
+** after each; false when Stop ended it (what it settled for must then not
+** be measured).  dfStopSeen: a Stop ended a wait of this operation; the
+** reads it cut short are no sign of a programmer gone, so they count for
+** no retirement.
 */
+#define DF_SETTLE_POLL_MS 20u /* a settle's delay between two Stop queries */
 bool dfSettleWait(uint32_t ms);
 bool dfStopSeen(void);
 

@@ -129,8 +129,12 @@ void dfWaitProgrammersRestart(void)
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_RESTART);
     dfSetProgressRange(200);
     dfSetProgress(0);
+    /* the whole wait at the host's length of it, spread over the steps */
+    uint32_t length = hkWaitLength(DF_RESTART_WAITS * DF_RESTART_WAIT_MS), waited = 0;
     for (uint32_t i = 0; i < DF_RESTART_WAITS; i++) {
-        hkDelayMs(DF_RESTART_WAIT_MS);
+        uint32_t until = (uint32_t)((uint64_t)length * (i + 1) / DF_RESTART_WAITS);
+        hkDelayMs(until - waited);
+        waited = until;
         dfSetProgress(i);
         dfCheckCancel();
     }

@@ -1,5 +1,5 @@
 /*
-** time_test.cpp -- the monotonic counters and busy waits, and the dates
+** time_test.cpp -- the monotonic counters and the waits, and the dates
 ** stamped by a build that sets SOURCE_DATE_EPOCH.
 */
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(Time, CountersAreMonotonicAndWaitsLastLongEnough)
 
     int64_t start = plCounter();
     uint32_t startTick = plTickCount();
-    plBusyWaitMs(20);
+    plWaitMs(20);
     int64_t waited = plCounter() - start;
     EXPECT_GE(waited, 20 * 1000000LL);
     EXPECT_LT(waited, 5 * 1000000000LL);
@@ -31,16 +31,16 @@ TEST(Time, CountersAreMonotonicAndWaitsLastLongEnough)
     EXPECT_LT(ticks, 5000u);
 
     start = plCounter();
-    plBusyWaitUs(300);
+    plWaitUs(300);
     EXPECT_GE(plCounter() - start, 300 * 1000LL);
 }
 
 TEST(Time, DelayWaitsLastAtLeastTheTimeAsked)
 {
     plWaitFunc waitMs = nullptr, waitUs = nullptr;
-    ASSERT_TRUE(plDelayWaits(&waitMs, &waitUs)); /* a counter: its busy waits */
-    EXPECT_EQ(waitMs, plBusyWaitMs);
-    EXPECT_EQ(waitUs, plBusyWaitUs);
+    ASSERT_TRUE(plDelayWaits(&waitMs, &waitUs)); /* a counter: its waits */
+    EXPECT_EQ(waitMs, plWaitMs);
+    EXPECT_EQ(waitUs, plWaitUs);
 
     /* the tick-count waits of a system without the counter */
     struct Case {

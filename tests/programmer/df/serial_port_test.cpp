@@ -1,7 +1,8 @@
 /*
 ** serial_port_test.cpp -- the engine's serial port over a real
 ** pseudo-terminal: opening and closing, the checked reads' mismatch text,
-** silence, a hung-up line and the time-out modes.
+** silence, a hung-up line, the time-out modes and the settle that Stop
+** ends.
 */
 #include <gtest/gtest.h>
 
@@ -158,4 +159,49 @@ TEST_F(SerialPort, TimeoutModeWithoutAPortEndsTheProgram)
                  {dfSetNormalTimeouts, "DF2101: Could not setup comport normal timeouts"},
                  {dfSetLongTimeouts, "DF2102: Could not setup comport long timeouts"}};
     for (const Case &c : cases) EXPECT_UT_EXIT(c.set(), c.text);
+}
+
+/* The settle's delays as asked, and a Stop that comes at the n-th query. */
+static std::vector<uint32_t> settleDelays;
+static int settleStopAt, settleQueries;
+static void recordSettleDelay(uint32_t ms) { settleDelays.push_back(ms); }
+static bool stopAtQuery(void) { return ++settleQueries == settleStopAt; }
+
+TEST_F(SerialPort, ASettleLastsTheHostsLengthOfItAndTheFirstStopEndsIt)
+{
+    /* the test host's length of the JTAG Icc settle (a twentieth of it) */
+    const uint32_t length = hkWaitLength(3000);
+    ASSERT_EQ(length, 150u);
+    hkInstallTimerHooks(nullptr, nullptr, nullptr, recordSettleDelay, nullptr);
+    dfClearCallbacks(); /* the Stop query below, not the fixture's events */
+    struct Case {
+        const char *what;
+        int stopAt;      /* the Stop query that says yes, 0: none does */
+        bool settled;    /* dfSettleWait's result */
+        size_t delays;   /* the delays it made */
+    } cases[] = {
+        {"no Stop: the whole length", 0, true, 8},
+        {"Stop at the third query", 3, false, 3},
+        {"Stop at the first query", 1, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dfBeginOperationLine();
+        settleDelays.clear();
+        settleQueries = 0;
+        settleStopAt = c.stopAt;
+        dfSetCallbacks(stopAtQuery, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(dfSettleWait(3000), c.settled);
+        EXPECT_EQ(dfStopSeen(), !c.settled);
+        EXPECT_EQ(settleDelays.size(), c.delays);
+        uint32_t total = 0;
+        for (uint32_t ms : settleDelays) {
+            EXPECT_LE(ms, 20u) << "Stop is asked at least every 20 ms";
+            total += ms;
+        }
+        if (c.settled) {
+            EXPECT_EQ(total, length);
+        }
+    }
+    dfClearCallbacks();
 }
