@@ -239,6 +239,7 @@ void utFdiscard(uint16_t file);
 int utCloseFile(uint16_t file);
 bool utFlushFile(uint16_t file);
 bool utFflush(uint16_t file);
+int utFileWriteErrno(void); /* the system's reason of the last write that failed (0 none) */
 int16_t utGetc(uint16_t file);
 int16_t utUngetc(int16_t c, uint16_t file);
 uint16_t utFputs(const char *text, uint16_t file);

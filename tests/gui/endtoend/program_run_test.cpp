@@ -291,16 +291,19 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
 }
 
 /*
-** A full disk under the design's log: its writes fail all through the
-** run.  Each operation of the window says so once, naming the file and the
-** system's reason, however often it logs (the System Test's remove-devices
-** question repeats while the operator leaves the device in); the
-** operation's own lines stay on the screen.
+** A full disk under the design's log and its device log: their writes fail
+** all through the run.  Each operation of the window says so once for the
+** design log, naming the file and the system's reason, however often it
+** logs (the System Test's remove-devices question repeats while the
+** operator leaves the device in); the device log's first failed line says
+** so once, and it is not written again; the operation's own lines and
+** verdicts stay on the screen.
 */
-TEST_F(ProgramRun, AFullDiskUnderTheDesignLogIsToldOncePerOperation)
+TEST_F(ProgramRun, AFullDiskUnderTheLogsIsToldOncePerOperation)
 {
     ASSERT_TRUE(fs::exists("/dev/full"));
     fs::create_symlink("/dev/full", folder + "/lof/fixture.zpr");
+    fs::create_symlink("/dev/full", folder + "/lof/FIXTURE.PRG");
     int removeAsked = 0;
     dcHost.okCancel = [&](const char *text) {
         shown.push_back(text);
@@ -319,7 +322,9 @@ TEST_F(ProgramRun, AFullDiskUnderTheDesignLogIsToldOncePerOperation)
              openFixture = true;
              choose(DC_ID_OPEN);
          }},
-        {"the programmers are ready", [] { return programmingView() && enabled(DC_ID_SYSTEM_TEST); },
+        {"the programmers are ready", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_PROGRAM); }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_SYSTEM_TEST); },
          [&] {
              testFrom = shown.size();
              choose(DC_ID_SYSTEM_TEST);
@@ -348,7 +353,14 @@ TEST_F(ProgramRun, AFullDiskUnderTheDesignLogIsToldOncePerOperation)
         inTest += i >= testFrom && i < testTo;
     }
     EXPECT_EQ(inTest, 1u) << "the System Test's one message";
-    EXPECT_LE(all, 6u) << "one for each operation of the run";
+    EXPECT_LE(all, 7u) << "one for each operation of the run";
+    std::vector<std::string> deviceLog;
+    for (const std::string &text : shown)
+        if (text.rfind("DC01", 0) == 0 || text.rfind("UT05", 0) == 0) deviceLog.push_back(text);
+    EXPECT_EQ(deviceLog, (std::vector<std::string>{"DC0103:  Failed to close prg file.\nFIXTURE.PRG: No space left on "
+                                                   "device: the device log misses this result and the later ones; "
+                                                   "the results on the screen are complete"}));
+    EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."));
     EXPECT_NE(screenLog.find("Performing programmer diagnostics...    Complete\n    Program A, socket 1: Passed\n"),
               std::string::npos)
         << screenLog;
