@@ -2,32 +2,25 @@
 ** gangsim.cpp -- the simulated gang of programmers as a program of its own.
 **
 **   gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...
+**   gangsim --help
 **
 ** Starts one simulated programmer per id (hex or decimal; up to 8) on a
 ** pseudo-terminal, prints the slave's name, and points PATH at it when
 ** given (the settings file's COM1 can name PATH).  With --factory every
 ** socket's device holds the items of FILE from the factory (a factory
 ** file, below).  With --control the program listens on a UNIX socket for
-** command lines, one reply line each:
-**   insert P S | remove P S       a device into / out of socket S of programmer P (from 0)
-**   factory P S FILE              the device of socket S of programmer P holds FILE's items
-**   restart P                     programmer P restarts
-**   silent 0|1                    probes nobody owns get no answer
-**   fault CMD POS KIND [VALUE]    KIND none|wrong|late|disconnect, CMD and VALUE hex
-**   clear                         faults cleared
-**   state P                       gang id, asleep, set-up codes of programmer P
-**   trace                         the byte trace, one exchange a line, then "."
-**   disconnect | quit
-** Without --control it reads the same commands from its input and runs
-** until the input ends.
+** command lines, one reply line each (gsUsage lists them).  Without
+** --control it reads the same commands from its input and runs until the
+** input ends.  It ends on "quit", at the end of its input, or on SIGTERM
+** or SIGINT, and removes the link (and the control socket) it made.
 **
 ** A factory file lists what a blank device of a design holds from the
 ** factory, one item a line, as the shift data a read-back run downloads
 ** for it: the data's length in bytes, then each non-zero byte as
 ** OFFSET=VALUE (offset decimal from 0, value hex), "113 0=01".  Empty lines
 ** and lines that start with ';' are skipped.
-*/
-#include <cerrno>
+*/#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +32,38 @@
 #include "sim/gangsim.h"
 
 typedef std::set<std::vector<uint8_t>> gsItems;
+
+/* What --help prints: the command line, its options and the control commands. */
+static const char gsUsage[] =
+    "usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...\n"
+    "       gangsim --help\n"
+    "\n"
+    "Simulates a gang of 1 to 8 programmers on a pseudo-terminal and prints its name.\n"
+    "ID is a programmer's hardware id (hex 0x42 or decimal), ADAPTER its adapter id, SOCKETS its sockets.\n"
+    "\n"
+    "options:\n"
+    "  --link PATH       a symbolic link PATH to the pseudo-terminal (point fenx.ini's COM1 at it)\n"
+    "  --control SOCKET  read the commands from connections to the UNIX socket SOCKET, not from the input\n"
+    "  --factory FILE    every socket's device holds FILE's items from the factory\n"
+    "  --help            this text\n"
+    "\n"
+    "commands (one a line, one reply line each: ok, or ? and the reason; P counts from 0, S from 1):\n"
+    "  insert P S                    put the device back into socket S of programmer P\n"
+    "  remove P S                    take the device out of socket S of programmer P\n"
+    "  fresh P S [FILE]              put a new blank device into socket S of programmer P: nothing\n"
+    "                                programmed, FILE's factory items (default those of --factory)\n"
+    "  factory P S FILE              the device of socket S of programmer P holds FILE's factory items\n"
+    "  restart P                     programmer P restarts\n"
+    "  silent 0|1                    probes nobody owns get no answer\n"
+    "  fault CMD POS KIND [VALUE]    KIND none|wrong|late|disconnect, CMD and VALUE hex\n"
+    "  clear                         faults cleared\n"
+    "  state P                       gang id, asleep, set-up codes of programmer P\n"
+    "  trace                         the byte trace, one exchange a line, then \".\"\n"
+    "  disconnect                    the line goes: the pseudo-terminal closes\n"
+    "  quit                          end (so do the end of the input, Ctrl-D, SIGTERM and SIGINT)\n";
+
+/* The factory items of --factory: a fresh device holds them. */
+static gsItems gsStartFactory;
 
 /* The items of a factory file; false (with the reason in why) when it cannot be read or a line is wrong. */
 static bool gsReadFactoryFile(const char *path, gsItems *items, std::string *why)
@@ -101,6 +126,22 @@ static std::string gsCommandLine(gsSim *sim, size_t count, const char *line, boo
     if ((w == "insert" || w == "remove") && sscanf(line, "%*s %u %u", &a, &b) == 2) {
         if (w == "insert") gsInsertDevice(sim, a, (uint8_t)b);
         else gsRemoveDevice(sim, a, (uint8_t)b);
+        return "ok";
+    }
+    if (w == "fresh") {
+        int given = sscanf(line, "%*s %u %u %1023s", &a, &b, file);
+        if (given < 2) return "? fresh P S [FILE]";
+        if (a >= count || b < 1 || b > gsGetProgrammer(sim, a).sockets)
+            return "? no socket " + std::to_string(b) + " of programmer " + std::to_string(a);
+        gsItems items = gsStartFactory;
+        std::string why;
+        if (given == 3 && !gsReadFactoryFile(file, &items, &why)) return "? " + why;
+        gsProgrammer p = gsGetProgrammer(sim, a);
+        if (p.socketFactory.size() < b) p.socketFactory.resize(b);
+        p.socketFactory[b - 1] = items;
+        gsSetOutcomes(sim, a, p);
+        gsSetStore(sim, a, (uint8_t)b, {});
+        gsInsertDevice(sim, a, (uint8_t)b);
         return "ok";
     }
     if (w == "factory" && sscanf(line, "%*s %u %u %1023s", &a, &b, file) == 3) {
@@ -173,28 +214,52 @@ static void gsServe(gsSim *sim, size_t count, const char *path)
     unlink(path);
 }
 
+/* The paths the program made, removed when a signal ends it. */
+static const char *gsLinkPath, *gsControlPath;
+
+/* SIGTERM and SIGINT: the link and the control socket go, then the signal ends the program as it would have. */
+static void gsOnSignal(int sig)
+{
+    if (gsLinkPath) unlink(gsLinkPath);
+    if (gsControlPath) unlink(gsControlPath);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+/* A command-line mistake: what is wrong, the usage line, status 2. */
+static int gsUsageError(const std::string &what)
+{
+    fprintf(stderr, "gangsim: %s\n%.*s(gangsim --help tells more)\n", what.c_str(),
+            (int)(strchr(gsUsage, '\n') - gsUsage + 1), gsUsage);
+    return 2;
+}
+
 int main(int argc, char **argv)
 {
     const char *link = nullptr, *control = nullptr, *factory = nullptr;
     std::vector<gsProgrammer> gang;
     for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            fputs(gsUsage, stdout);
+            return 0;
+        }
         if (!strcmp(argv[i], "--link") && i + 1 < argc) link = argv[++i];
         else if (!strcmp(argv[i], "--control") && i + 1 < argc) control = argv[++i];
         else if (!strcmp(argv[i], "--factory") && i + 1 < argc) factory = argv[++i];
+        else if (argv[i][0] == '-')
+            return gsUsageError(std::string(argv[i]) +
+                                (strchr("-", argv[i][1]) && i + 1 == argc ? ": a value is missing" : ": unknown option"));
         else {
             gsProgrammer p;
             char *end;
             p.hwId = (uint16_t)strtoul(argv[i], &end, 0);
             if (*end == ':') p.adapterId = (uint8_t)strtoul(end + 1, &end, 0);
             if (*end == ':') p.sockets = (uint8_t)strtoul(end + 1, &end, 0);
+            if (*end != 0 || end == argv[i]) return gsUsageError(std::string(argv[i]) + ": not ID[:ADAPTER[:SOCKETS]]");
             gang.push_back(p);
         }
     }
-    if (gang.empty() || gang.size() > 8) {
-        fprintf(stderr, "usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ... "
-                        "(1 to 8)\n");
-        return 2;
-    }
+    if (gang.empty() || gang.size() > 8) return gsUsageError("1 to 8 programmer ids are needed");
     if (factory) {
         gsItems items;
         std::string why;
@@ -203,7 +268,12 @@ int main(int argc, char **argv)
             return 2;
         }
         for (gsProgrammer &p : gang) p.socketFactory.assign(p.sockets, items);
+        gsStartFactory = items;
     }
+    gsLinkPath = link;
+    gsControlPath = control;
+    signal(SIGTERM, gsOnSignal);
+    signal(SIGINT, gsOnSignal);
     gsSim *sim = gsStart(gang);
     if (!sim) {
         perror("gangsim: openpty");

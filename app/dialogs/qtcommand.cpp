@@ -21,8 +21,17 @@ int qtFatalExitStatus(void) { return qtFatalStatus; }
 
 void qtClearFatalExitStatus(void) { qtFatalStatus = 0; }
 
+static int qtCommandDepth = 0; /* commands running, the outermost first */
+
 bool qtRunCommand(const char *name, const std::function<void()> &command)
 {
+    /* a command the operator started (not one run inside another) is an operation: a log that cannot be
+       written is told again, once */
+    if (qtCommandDepth == 0) utLogBeginOperation();
+    struct Depth {
+        Depth() { qtCommandDepth++; }
+        ~Depth() { qtCommandDepth--; }
+    } depth;
     utExitCallbackFunc saved = utExitCallback;
     utSetExitCallback(qtEndCommand);
     bool done = false;

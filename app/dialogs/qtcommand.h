@@ -22,7 +22,8 @@
 ** qtRunCommand: true when the command ran to its end; false when an error
 ** or an exit ended it, or another exception left it (then logged as
 ** "<name>: <what>").  The exit callback in force before comes back at the
-** end; commands may nest.
+** end; commands may nest.  The outermost command is an operation of the
+** window: a log write that fails is told once in it (utLogBeginOperation).
 */
 bool qtRunCommand(const char *name, const std::function<void()> &command);
 

@@ -169,6 +169,7 @@ void QdcDlgWindow::SetControlText(int id, const std::string &text)
     if (it == controls_.end()) return;
     if (auto *edit = qobject_cast<QLineEdit *>(it->second)) edit->setText(QString::fromStdString(text));
     else if (auto *label = qobject_cast<QLabel *>(it->second)) label->setText(QString::fromStdString(text));
+    else if (auto *button = qobject_cast<QAbstractButton *>(it->second)) button->setText(QString::fromStdString(text));
 }
 
 bool QdcDlgWindow::ControlChecked(int id)
@@ -236,6 +237,7 @@ QdcComPortDlg::QdcComPortDlg(bool *portChanged, QWidget *parent)
     auto *group = new QButtonGroup(this);
     group->addButton(AddRadio(DC_IDC_COM1, "COM&1"));
     group->addButton(AddRadio(DC_IDC_COM2, "COM2"));
+    AddStatic(DC_IDC_PORT_NOTE, "")->setWordWrap(false); /* its lines are the note's own */
     AddCheck(DC_IDC_SAVE_LOG, "&Auto Save Log File");
     AddCheck(DC_IDC_SAVE_REPORT, "&Auto Save Report File");
     AddOkCancel([this] { dlg_.OnOK(); }, [this] { dlg_.OnCancel(); });

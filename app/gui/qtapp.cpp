@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -167,7 +169,8 @@ void CdcApp::InstallHostWindow(void)
 bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
 {
     /* the command line's design, before the log folder becomes the current one */
-    QString designFile = qtCommandLineFile(arguments, QDir::currentPath());
+    const QString startFolder = QDir::currentPath();
+    QString designFile = qtCommandLineFile(arguments, startFolder);
     dcInitExeDir(exePath.toLocal8Bit().constData());
     dcInitIniPath();
     utStart();
@@ -183,7 +186,7 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
         lfReset();
         dcInstallProviders();
         dcCheckDebugMode();
-        dcRestoreLastDir();
+        dcEnterStartFolder(startFolder.toLocal8Bit().constData());
         if (!IsWindowsVersionOK(4, 0, 0))
             utExit("DC0001:  Fennic is not compabiable with the operating system.It requires a version of "
                    "Windows 4.0.0 or greateer.");
@@ -243,8 +246,29 @@ void CdcApp::SwitchView(int mode)
     view->update();
 }
 
+/* What "fennic --help" prints. */
+static const char dcUsage[] =
+    "usage: fennic [DESIGN]\n"
+    "       fennic --help\n"
+    "\n"
+    "Starts the programmer window on the data folder that holds fenx.ini.\n"
+    "DESIGN, a LOF or chip file (.lof, .chp, .vrz), opens in place of the start-up's Open dialog;\n"
+    "a relative path is taken from the folder fennic is started in.\n"
+    "\n"
+    "exit status:\n"
+    "  0    File > Exit\n"
+    "  1    the start failed: a design on the command line that does not open, no data folder,\n"
+    "       no folder for the log\n"
+    "  255  a fatal error\n";
+
 int dcRunApplication(int argc, char **argv)
 {
+    for (int i = 1; i < argc; i++)
+        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            fputs(dcUsage, stdout);
+            fflush(stdout);
+            return 0;
+        }
     /* a run's status is its own: an earlier run's fatal exit in this process is not */
     qtClearFatalExitStatus();
     QApplication qt(argc, argv);

@@ -100,7 +100,9 @@ QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent);
 ** The program's status: 0 after File > Exit; DC_START_FAILED_STATUS when
 ** the start-up failed (a design on the command line that does not open,
 ** no data folder, no folder for the log); the fatal exit's status
-** (qtFatalExitStatus) when a fatal exit ended a command.
+** (qtFatalExitStatus) when a fatal exit ended a command.  With "--help"
+** (or "-h") it prints its usage and these statuses and returns 0 without
+** starting anything.
 */
 #define DC_START_FAILED_STATUS 1
 int dcRunApplication(int argc, char **argv);

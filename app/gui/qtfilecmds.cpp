@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -120,17 +121,24 @@ static QString dcQtFilter(const char *filter)
     return lines.join(";;");
 }
 
+QFileDialog *qtNewFileDialog(QWidget *owner, bool open, const char *filter, const char *initialName,
+                             const char *extension)
+{
+    QFileDialog *dlg = new QFileDialog(owner, open ? "Open" : "Save As", QDir::currentPath(), dcQtFilter(filter));
+    dlg->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (extension && extension[0]) dlg->setDefaultSuffix(extension);
+    if (initialName && initialName[0]) dlg->selectFile(QString::fromLocal8Bit(initialName));
+    return dlg;
+}
+
 void qtInstallFilePrompts(CdcApp &app)
 {
     dcHost.promptFile = [&app](bool open, const char *filter, const char *initialName,
                                const char *extension) -> std::string {
-        QFileDialog dlg(app.Frame(), open ? "Open" : "Save As", QDir::currentPath(), dcQtFilter(filter));
-        dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (extension && extension[0]) dlg.setDefaultSuffix(extension);
-        if (initialName && initialName[0]) dlg.selectFile(QString::fromLocal8Bit(initialName));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::string();
-        return dlg.selectedFiles().first().toLocal8Bit().toStdString();
+        std::unique_ptr<QFileDialog> dlg(qtNewFileDialog(app.Frame(), open, filter, initialName, extension));
+        if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return std::string();
+        return dlg->selectedFiles().first().toLocal8Bit().toStdString();
     };
     dcHost.runDialog = [&app](int templateId) -> bool {
         dcAppState &s = app.State();

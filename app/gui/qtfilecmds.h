@@ -29,6 +29,16 @@ void qtInstallFileCommands(CdcApp &app);
 /* The Qt file dialog and the station dialogs behind dcHost's prompts. */
 void qtInstallFilePrompts(CdcApp &app);
 /*
+** The file dialog of dcHost's prompt, not yet shown: Open or Save As on
+** the current folder (a name typed relative is taken from there), the
+** filter ("text|patterns|..."), the name it offers and the suffix a saved
+** name gets.  The caller owns it.
+*/
+class QFileDialog;
+class QWidget;
+QFileDialog *qtNewFileDialog(QWidget *owner, bool open, const char *filter, const char *initialName,
+                             const char *extension);
+/*
 ** The start-up's end inside its error frame: the design named on the
 ** command line opened (false when it did not open), dropped files
 ** accepted, and the setup dialog while "programmer"/"ConfigSetup" is set

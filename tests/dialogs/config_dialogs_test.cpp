@@ -129,6 +129,21 @@ TEST_F(ConfigDialogs, ComPortChoiceSetsTheChangedFlag)
     EXPECT_EQ(dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport"), 1);
 }
 
+TEST_F(ConfigDialogs, ComPortDialogShowsEachPortsDeviceAndWhereItIsSet)
+{
+    /* COM1 mapped in fenx.ini, COM2 on the serial line's default */
+    utIniSetString("Ports", "COM1", "/tmp/fennic-com1");
+    MapView view;
+    bool changed = false;
+    CdcComPortDlg dlg(&view, &changed);
+    dlg.OnInitDialog();
+    EXPECT_EQ(view.texts[DC_IDC_COM1], "COM1  (/tmp/fennic-com1)");
+    EXPECT_EQ(view.texts[DC_IDC_COM2], "COM2  (/dev/ttyS1)");
+    EXPECT_EQ(view.texts[DC_IDC_PORT_NOTE],
+              std::string("COM1 and COM2 are the serial devices named by COM1= and COM2=\nin the [Ports] section of ") +
+                  utIniFile + ";\nchange them there (the program reads them at the next connect).");
+}
+
 TEST_F(ConfigDialogs, ComPortDialogKeepsTheSavingSwitches)
 {
     utIniSetBool("programmer", "SaveLog", true);
@@ -227,7 +242,7 @@ TEST_F(ConfigDialogs, ReadersAndTheirBrowser)
         CdcEditorDlg dlg(&view);
         dlg.OnInitDialog();
         EXPECT_EQ(view.texts[DC_IDC_TEXT_READER], "xdg-open");
-        EXPECT_EQ(view.texts[DC_IDC_PDF_READER], "ACROREAD.exe");
+        EXPECT_EQ(view.texts[DC_IDC_PDF_READER], "xdg-open");
     }
     utIniSetString("Tools", "TextEditor", "/usr/bin/ed");
     MapView view;

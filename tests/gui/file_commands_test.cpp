@@ -387,6 +387,7 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
     fs::create_directories(bin);
     fs::copy_file(editor, bin + "/xdg-open", fs::copy_options::overwrite_existing);
     setenv("PATH", (bin + ":" + path0).c_str(), 1);
+    fs::create_directories(testFolder() + "/not-a-program");
     fileAnswers = {path};
     CdcApp app;
     ASSERT_TRUE(start(app));
@@ -403,12 +404,15 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
         {DC_ID_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
         {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, "File does not exists"},
         {DC_ID_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
-        {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "UT1000: Failed to launch program "},
+        /* an editor that is not there: the program, the reason and the setting that names it */
+        {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "The text editor cannot be started.\n"},
         /* without the key, the desktop's program for the file */
         {DC_ID_VIEW_ZPR, "", nullptr, "my blink;x.zpr", nullptr},
         {DC_ID_VIEW_PRG, "", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
         /* a program the PATH does not hold */
-        {DC_ID_VIEW_ZPR, "notepad.exe", nullptr, nullptr, "UT1000: Failed to launch program "},
+        {DC_ID_VIEW_ZPR, "notepad.exe", nullptr, nullptr, "The text editor cannot be started.\n"},
+        /* one that is there but cannot be started (a folder): the launch's own message with the command line */
+        {DC_ID_VIEW_ZPR, "./not-a-program", nullptr, nullptr, "UT1000: Failed to launch program "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.editor);
@@ -428,10 +432,16 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
             EXPECT_EQ(awaitLines(args), std::vector<std::string>{c.argument});
         else
             EXPECT_FALSE(fs::exists(args));
-        if (c.message && std::string(c.message).rfind("UT1000", 0) == 0) {
+        if (c.message && std::string(c.message).rfind("The text editor", 0) == 0) {
+            ASSERT_EQ(shown.size(), 1u) << shown.back();
+            EXPECT_EQ(shown[0], std::string(c.message) + program +
+                                    ": No such file or directory\nThe editor is the setting TextEditor of [Tools] in " +
+                                    utIniFile + "; set it with Configuration > Default Editor.");
+        } else if (c.message && std::string(c.message).rfind("UT1000", 0) == 0) {
             /* one message, naming the editor that could not start; no second one */
             ASSERT_EQ(shown.size(), 1u) << shown.back();
-            EXPECT_EQ(shown[0], std::string(c.message) + program + " \"my blink;x.zpr\" - Error 2");
+            EXPECT_EQ(shown[0].rfind(std::string(c.message) + program + " \"my blink;x.zpr\" - Error ", 0), 0u)
+                << shown[0];
         } else if (c.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0], c.message);
@@ -515,6 +525,14 @@ TEST_F(FileCommands, UserGuideIsTheInstallationsHelpPdfInItsReader)
     CdcApp app;
     ASSERT_TRUE(start(app));
     utIniSetString("Tools", "PdfEditor", recorder().c_str());
+    /* no guide installed: said once, with the path looked at; no reader is started */
+    app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"No Programmer Kit User's Guide is installed.\n" + bin +
+                                               "/help.pdf: No such file or directory\nHelp > Help Topics shows "
+                                               "the operator's help of this window."}));
+    EXPECT_FALSE(fs::exists(argsFile()));
+    shown.clear();
+    testWriteFile(bin + "/help.pdf", "%PDF-1.4\n");
     app.Frame()->menuAction(DC_ID_USER_GUIDE)->trigger();
     /* the installation is the data folder's parent */
     EXPECT_EQ(awaitLines(argsFile()), std::vector<std::string>{bin + "/help.pdf"});

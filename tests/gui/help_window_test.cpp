@@ -66,6 +66,49 @@ protected:
     }
 };
 
+/*
+** What the help says a command does is what the window does: the questions
+** the System Test asks in its two halves, where Read Silicon Sig shows its
+** values (the socket's information group, by its labels), the lamps of an
+** empty socket, the settings that name the port devices, the editor and the
+** guide's reader.
+*/
+TEST(HelpText, SaysWhatTheWindowDoes)
+{
+    const std::string help = testReadFile(std::string(FENNIC_SOURCE_DATA) + "/RMA.html");
+    auto section = [&help](const char *name) {
+        size_t at = help.find(std::string("<a name=\"") + name + "\">");
+        EXPECT_NE(at, std::string::npos) << name;
+        size_t end = at == std::string::npos ? at : help.find("<h", at + 1);
+        return at == std::string::npos ? std::string() : help.substr(at, end - at);
+    };
+    struct Case {
+        const char *section;
+        std::vector<const char *> says;  /* the window's own texts and names, as the help gives them */
+        std::vector<const char *> never; /* what the window does not do */
+    } cases[] = {
+        {"System Test",
+         {"\"Please remove all devices from sockets.\"", "\"Please insert devices into the sockets.\"",
+          "second half"},
+         {"with no device in the sockets."}},
+        {"Read Silicon Sig",
+         {"Design Checksum", "Software Rev.", "Date Programmed", "\"Not programmed\"", "File Checksum", "Status",
+          "are not written to the screen log"},
+         {"shows it in the screen log"}},
+        {"Lamps", {"An empty socket", "\"No part in socket\"", "\"Has no device\""}, {"or the socket is empty"}},
+        {"Communication Port", {"<tt>[Ports]</tt>", "<tt>COM1</tt>", "<tt>/dev/ttyS0</tt>"}, {}},
+        {"View zpr file", {"<tt>TextEditor</tt>", "<tt>[Tools]</tt>", "Default Editor"}, {}},
+        {"Help", {"<tt>PdfEditor</tt>", "<tt>help.pdf</tt>", "no guide is installed"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        std::string text = section(c.section);
+        for (const char *phrase : c.says) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+        for (const char *phrase : c.never) EXPECT_EQ(help.find(phrase), std::string::npos) << phrase;
+    }
+    EXPECT_EQ(help.find("ACROREAD"), std::string::npos);
+}
+
 } // namespace
 
 TEST_F(HelpWindow, HelpTopicsOpensTheFirstPage)

@@ -79,9 +79,12 @@ TEST_F(Window, StartUpLogsBesideTheExecutableAndShowsTheStartView)
 {
     setMode(false, 0);
     CdcApp app;
+    const std::string startedIn = fs::current_path().string();
     ASSERT_TRUE(start(app)) << testLastMessage();
     EXPECT_STREQ(app.State().dcDataDir, data.c_str());
-    EXPECT_EQ(fs::current_path().string(), bin);
+    /* the log beside the executable; the first Open dialog where the program was started */
+    EXPECT_EQ(fs::current_path().string(), startedIn);
+    EXPECT_NE(startedIn, bin);
     EXPECT_NE(testReadFile(bin + "/fenx.log").find("; Options for programmer"), std::string::npos);
     ASSERT_NE(app.Frame(), nullptr);
     EXPECT_TRUE(app.Frame()->isVisible());

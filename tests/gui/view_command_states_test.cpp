@@ -120,7 +120,8 @@ TEST_F(ViewCommands, MenusAndToolBarsFollowTheCommandGroups)
             EXPECT_EQ(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_UPDATE_INI), c.saveLog);
             EXPECT_EQ(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_LOG_VPP), c.logVpp);
             EXPECT_EQ(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_VERIFY), c.verify);
-            EXPECT_FALSE(buttonOn(DC_TOOLBAR_MAIN, DC_ID_COMM_PORT));
+            /* Communication Port is no view command: its button is as its menu item, whatever runs */
+            EXPECT_EQ(buttonOn(DC_TOOLBAR_MAIN, DC_ID_COMM_PORT), menuOn(DC_ID_COMM_PORT));
             EXPECT_FALSE(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_ASSIGN_HWID));
             EXPECT_FALSE(buttonOn(DC_TOOLBAR_DEBUG, DC_ID_BUILD_TECH));
         }

@@ -23,6 +23,7 @@
 */
 #include <cctype>
 #include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -102,12 +103,24 @@ static int32_t utFillBuffer(utFile *f, char *buffer, uint32_t n)
 
 /* Writes the n bytes to the slot's stream (newlines as CR LF for text):
    true when every byte reached the stream. */
+static int utWriteErrno; /* the reason of the last failed write, kept past the messages about it */
+
+int utFileWriteErrno(void) { return utWriteErrno; }
+
+/* A write's outcome; a failure keeps the system's reason. */
+static bool utWritten(bool ok)
+{
+    if (!ok) utWriteErrno = errno != 0 ? errno : EIO;
+    return ok;
+}
+
 static bool utEmptyBuffer(utFile *f, const char *bytes, uint32_t n)
 {
-    if (n == 0) return fflush(f->stream) == 0;
+    errno = 0;
+    if (n == 0) return utWritten(fflush(f->stream) == 0);
     if (!f->text) {
         size_t put = fwrite(bytes, 1, n, f->stream);
-        return put == n && fflush(f->stream) == 0;
+        return utWritten(put == n && fflush(f->stream) == 0);
     }
     char translated[2 * UT_FILE_BUFFER];
     size_t m = 0;
@@ -116,7 +129,7 @@ static bool utEmptyBuffer(utFile *f, const char *bytes, uint32_t n)
         translated[m++] = bytes[i];
     }
     size_t put = fwrite(translated, 1, m, f->stream);
-    return put == m && fflush(f->stream) == 0;
+    return utWritten(put == m && fflush(f->stream) == 0);
 }
 
 /*

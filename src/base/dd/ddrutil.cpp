@@ -4,6 +4,7 @@
 */
 #include "dd/ddrutil.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,32 +89,47 @@ static void utShowPlain(const char *text)
 
 enum { utLogOk, utLogOpenFailed, utLogCloseFailed };
 
-/* Appends the text, exactly as it stands, to the log file. */
+static int utLogErrno;          /* the system's reason of the last failed log write */
+static bool utLogFailureTold;   /* a failed log write was told in this operation */
+
+void utLogBeginOperation(void) { utLogFailureTold = false; }
+
+/* Appends the text, exactly as it stands, to the log file; utLogErrno holds the reason of a failure. */
 static int utAppendLog(const char *text)
 {
     FILE *f = plFopen(utLogFileName, "ab");
-    if (!f) return utLogOpenFailed;
+    if (!f) {
+        utLogErrno = errno;
+        return utLogOpenFailed;
+    }
     bool written = plWriteCrLf(f, text, strlen(text));
-    if (fclose(f) != 0 || !written) return utLogCloseFailed;
+    int why = written ? 0 : errno;
+    if (fclose(f) != 0) { /* a full disk shows here: the bytes were only buffered */
+        if (why == 0) why = errno;
+        written = false;
+    }
+    if (!written) {
+        utLogErrno = why != 0 ? why : EIO;
+        return utLogCloseFailed;
+    }
     return utLogOk;
 }
 
-/* Writes text to the log; a log that cannot be used is a plain message. */
+/*
+** Writes text to the log; a log that cannot be used is a plain message,
+** once an operation: the file, the system's reason, and what it means.
+*/
 static void utLogText(const char *text)
 {
+    int result = utAppendLog(text);
+    if (result == utLogOk || utLogFailureTold) return;
+    utLogFailureTold = true;
     char area[UT_TEXT_SIZE];
-    switch (utAppendLog(text)) {
-    case utLogOpenFailed:
-        utSnprintf(area, sizeof area, "utLogMessage: unable to open log file %s", utLogFileName);
-        utShowPlain(area);
-        break;
-    case utLogCloseFailed:
-        utSnprintf(area, sizeof area, "utLogMessage: unable to close %s", utLogFileName);
-        utShowPlain(area);
-        break;
-    default:
-        break;
-    }
+    const char *what = result == utLogOpenFailed ? "utLogMessage: unable to open log file %s\n%s: %s"
+                                                 : "utLogMessage: unable to close %s\n%s: %s";
+    utSnprintf(area, sizeof area, what, utLogFileName, strerror(utLogErrno),
+               "the log misses lines from here on; the results on the screen are complete");
+    utShowPlain(area);
 }
 
 void utLogMessage(const char *format, ...)
@@ -290,6 +306,7 @@ static bool utUseLogFile(const char *name, const char *mode)
     if (!f) return false;
     fclose(f);
     utSetLogFileName(name);
+    utLogFailureTold = false; /* a new log: its first failure is told */
     return true;
 }
 

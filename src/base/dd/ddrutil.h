@@ -82,7 +82,11 @@ void utWarning(const char *format, ...) UT_PRINTF(1, 2);
 /*
 ** The log.  utLogFileName holds the current log file ("ddapp.log" after
 ** utStart).  Every writer opens, appends and closes the file for each write;
-** newlines are written as CR LF.
+** newlines are written as CR LF.  A write that fails (a full disk, a folder
+** that cannot be written) is told once, as a plain message naming the file
+** and the system's reason and saying that the log is incomplete; later
+** failures stay quiet until utLogBeginOperation (the start of an operation
+** of the window) or until another file becomes the log.
 */
 extern char utLogFileName[UT_TEXT_SIZE];
 void utStatus(const char *format, ...) UT_PRINTF(1, 2);
@@ -95,6 +99,7 @@ void utLogError(const char *format, ...) UT_PRINTF(1, 2);
 bool utSetLogFile(const char *name);
 bool utAppendLogFile(const char *name);
 void utSetLogFileName(const char *name);
+void utLogBeginOperation(void);
 
 /*
 ** Bounded formatting.  utSprintf and utVsprintf write into a caller's
@@ -234,6 +239,7 @@ void utFdiscard(uint16_t file);
 int utCloseFile(uint16_t file);
 bool utFlushFile(uint16_t file);
 bool utFflush(uint16_t file);
+int utFileWriteErrno(void); /* the system's reason of the last write that failed (0 none) */
 int16_t utGetc(uint16_t file);
 int16_t utUngetc(int16_t c, uint16_t file);
 uint16_t utFputs(const char *text, uint16_t file);

@@ -6,9 +6,10 @@
 ** occurrence and, per section, from the lower-case key name to its first
 ** line.  Lookups use the first section and the first key of a name, so a
 ** file that repeats one reads as it always did.  A write changes the lines
-** in place and writes them all back with CR LF ends, replacing the file
-** whole through the atomic writer; lines it does not
-** touch (comments, blank lines, unknown text) stay as they were.
+** in place and writes them all back with the line ends the file has (those
+** of its first line: LF where the file was written with LF, else CR LF, a
+** new file's), replacing the file whole through the atomic writer; lines
+** it does not touch (comments, blank lines, unknown text) stay as they were.
 */
 #include "platform/plprofile.h"
 
@@ -58,6 +59,7 @@ struct plProfile {
     off_t size = 0;
     struct timespec mtime = {0, 0};
     std::vector<plLine> lines;
+    std::string lineEnd = "\r\n";                   /* the file's line end, written after every line */
     std::vector<plSection> sections;                /* in file order */
     std::unordered_map<std::string, size_t> index;  /* lower-case name -> first section */
 };
@@ -147,6 +149,8 @@ static void plIndex(plProfile &profile)
 static void plParse(plProfile &profile, const std::string &text)
 {
     profile.lines.clear();
+    size_t first = text.find('\n');
+    profile.lineEnd = first != std::string::npos && (first == 0 || text[first - 1] != '\r') ? "\n" : "\r\n";
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -261,7 +265,7 @@ static bool plSave(const std::string &path, plProfile &profile)
     std::string text;
     for (const plLine &line : profile.lines) {
         text += line.text;
-        text += "\r\n";
+        text += profile.lineEnd;
     }
     struct stat st;
     if (!plAtomicWrite(path.c_str(), text.data(), text.size()) || stat(path.c_str(), &st) != 0) {

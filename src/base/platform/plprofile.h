@@ -6,7 +6,9 @@
 ** regard to case; a missing file, section or key gives the default; values
 ** are read with surrounding blanks trimmed (and one pair of enclosing double
 ** quotes removed); a write creates the file, the section and the key as
-** needed, keeps the order of everything else and writes CR LF line ends.
+** needed, keeps the order of everything else and writes the line ends the
+** file has (LF where its first line ends with LF; CR LF otherwise and in a
+** new file).
 **
 ** Each file's parsed copy is kept and re-read only when the file's size,
 ** inode or modification time changed, so callers may read a key on every

@@ -8,6 +8,7 @@
 */
 #include "lf/lfread.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,10 +61,11 @@ const lfIdType lfIdTypes[] = {
 /* Object type of a link object. */
 constexpr uint32_t LF_OBJ_LINK = 10;
 
-/* The state of one reading: the file and its size. */
+/* The state of one reading: the file, its name and its size. */
 struct lfReading {
     uint16_t file = UT_NO_FILE;
-    uint32_t fileBytes = 0; /* bytes of the file: no count may exceed them */
+    const char *fileName = ""; /* the path the messages name */
+    uint32_t fileBytes = 0;    /* bytes of the file: no count may exceed them */
 };
 lfReading lfR;
 
@@ -386,7 +388,14 @@ bool lfReadObjects(uint32_t group, const lfSection &sec)
         c = lfSkipBlanks(lfR.file, nullptr, false);
         lfReadRecord(rec, sizeof rec, lfR.file);
         if (c != 'Q' || rec[0] != 'D') {
-            utWarning("LF0420:  Incompatible identifier - QD %c%c", (char)c, rec[0]);
+            /* the second line names the file and what is wrong with it */
+            if (c == 0)
+                utWarning("LF0420:  Incompatible identifier - QD \n%s: the file ends before a data object's size (QD)",
+                          lfR.fileName);
+            else
+                utWarning("LF0420:  Incompatible identifier - QD %c%c\n%s: a data object's size (QD) is missing: the "
+                          "file is damaged",
+                          (char)c, rec[0], lfR.fileName);
             return false;
         }
         lfParseDecimal(&total, rec + 1);
@@ -462,6 +471,7 @@ bool lfReadLof(uint16_t file, const char *fileName)
     hkBeginWait();
     lfR = lfReading{};
     lfR.file = file;
+    lfR.fileName = fileName ? fileName : "";
     utFseek(file, 0, 2);
     int32_t size = utFtell(file);
     utFseek(file, 0, 0);
@@ -504,7 +514,9 @@ bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
     lfHeader_U_LofFileCheckSum[lfCurrentHeader()] = stored;
     for (int16_t b; (b = utGetc(file)) != 0;) trailer += (uint32_t)(int32_t)b;
     bool ok = false;
+    errno = 0;
     uint32_t computed = lfFileByteSum(fileName, &ok) - trailer;
+    int why = errno;
     if (computed == stored) return true;
     if (utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], LF_INI_SKIP_CHECKSUM, false)) return true;
     if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & LF_DEBUG_SUMS)
@@ -512,7 +524,11 @@ bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
                   "Calculated checkSum: 0x%X",
                   stored, computed);
     else
-        utWarning("LF0426:  Error Reading LOF.\nThe LOF check sum does not match up.\n");
+        /* the last line names the file and why its sum is wrong */
+        utWarning("LF0426:  Error Reading LOF.\nThe LOF check sum does not match up.\n%s: %s", fileName,
+                  !ok && why != 0 ? strerror(why)
+                                  : "its bytes do not add up to the sum its 'U' record holds: the file is damaged "
+                                    "or incomplete; make it again");
     return false;
 }
 

@@ -57,7 +57,8 @@ const dcToolButton dcMainToolButtons[] = {
     {DC_ID_OPEN, DC_GROUP_CONNECT},      {DC_ID_CLOSE, DC_GROUP_CONNECT},    {DC_ID_SAVE_AS_LOF, DC_GROUP_CONNECT},
     {DC_ID_SAVE_LOG, DC_GROUP_GENERAL},  {DC_ID_SYSTEM_TEST, DC_GROUP_GENERAL},
     {DC_ID_PROGRAM, DC_GROUP_DEVICE},    {DC_ID_TEST, DC_GROUP_DEVICE},      {DC_ID_READ_SILSIG, DC_GROUP_DEVICE},
-    {DC_ID_STOP, DC_GROUP_STOP},         {DC_ID_COMM_PORT, DC_GROUP_NEVER},
+    {DC_ID_STOP, DC_GROUP_STOP},
+    /* Communication Port is the application's: its button follows the application's rule, as its menu item */
 };
 const size_t dcMainToolButtonCount = sizeof dcMainToolButtons / sizeof *dcMainToolButtons;
 

@@ -137,8 +137,25 @@ bool CdcComPortDlg::DoDataExchange(bool save)
     return true;
 }
 
+std::string CdcComPortDlg::PortLabel(int port)
+{
+    const char *name = port == 0 ? "COM1" : "COM2";
+    char device[UT_TEXT_SIZE];
+    utIniGetString("Ports", name, port == 0 ? "/dev/ttyS0" : "/dev/ttyS1", device, sizeof device);
+    return std::string(name) + "  (" + device + ")";
+}
+
+std::string CdcComPortDlg::MappingNote(void)
+{
+    return std::string("COM1 and COM2 are the serial devices named by COM1= and COM2=\nin the [Ports] section of ") +
+           utIniFile + ";\nchange them there (the program reads them at the next connect).";
+}
+
 bool CdcComPortDlg::OnInitDialog(void)
 {
+    view_->SetControlText(DC_IDC_COM1, PortLabel(0));
+    view_->SetControlText(DC_IDC_COM2, PortLabel(1));
+    view_->SetControlText(DC_IDC_PORT_NOTE, MappingNote());
     initialPort_ = dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport");
     Port = initialPort_ == 1 ? 0 : 1;
     SaveLog = utIniGetBool(dcProgrammerSection(), "SaveLog", false);

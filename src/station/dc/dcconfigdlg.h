@@ -44,6 +44,7 @@
 #define DC_IDC_COM2 1013         /* radio: COM2 */
 #define DC_IDC_SAVE_LOG 1014     /* check: SaveLog */
 #define DC_IDC_SAVE_REPORT 1037  /* check: SaveReportFile */
+#define DC_IDC_PORT_NOTE 1040    /* static: where the ports' devices are set */
 #define DC_IDD_PROGRAMMER 131    /* "Programmer" */
 #define DC_IDC_PROG_HELP 1015    /* button: Help */
 #define DC_IDC_PROG_ICON 1016    /* static: the icon */
@@ -84,7 +85,7 @@
 /* Readers: section, keys, defaults, and the browser's texts (each filter
    label carries its pattern, as Qt's file dialog reads the labels). */
 #define DC_PDF_READER_KEY "PdfEditor"
-#define DC_PDF_READER_DEFAULT "ACROREAD.exe"
+#define DC_PDF_READER_DEFAULT "xdg-open" /* the desktop's program for the guide */
 #define DC_BROWSE_TEXT_TITLE "Set Path for Text File Browser"
 #define DC_BROWSE_PDF_TITLE "Set Path for PDF File Browser"
 #define DC_BROWSE_OK "Set Path"
@@ -149,7 +150,10 @@ private:
 ** "Comport" (1 shows COM1, any other COM2) and the programmer section's
 ** SaveLog and SaveReportFile.  OK sets the option and writes all three;
 ** *portChanged (the application's flag) becomes whether the port differs
-** from the one the dialog started with.  Cancel clears the flag.
+** from the one the dialog started with.  Cancel clears the flag.  Each
+** port's radio names the device it stands for ("COM1  (/dev/ttyS0)", from
+** "Ports"/"COM1" and "COM2" of fenx.ini, the serial line's defaults when
+** unset), and the note DC_IDC_PORT_NOTE says where that is set.
 */
 class CdcComPortDlg {
 public:
@@ -161,6 +165,8 @@ public:
     bool OnInitDialog(void);
     void OnOK(void);
     void OnCancel(void);
+    static std::string PortLabel(int port); /* port 0 COM1, 1 COM2: the name and its device */
+    static std::string MappingNote(void);   /* where the devices are set */
 
 private:
     dcDlgView *view_;          /* the window; never null */

@@ -5,6 +5,7 @@
 */
 #include "dc/dcdoc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,7 +62,9 @@ bool CdcDoc::OnOpenDocument(const char *path)
     /* the framework's own open: the file must exist and be readable */
     FILE *f = fopen(path, "rb");
     if (f == nullptr) {
-        utWarning("DCxxxx:  Cannot open file %s.", path);
+        /* the second line says why: a missing file and an unreadable one differ */
+        int why = errno;
+        utWarning("DCxxxx:  Cannot open file %s.\n%s", path, strerror(why));
         return false;
     }
     fclose(f);

@@ -5,8 +5,10 @@
 #include "fw/fweditor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,10 +110,59 @@ bool DesignFileExists(bool isLof, const char *extension)
     return true;
 }
 
+/*
+** The program a command line starts (its first word) when it can be
+** started: a path that names an executable file, or a name found so in a
+** folder of $PATH; otherwise the system's reason in *why.
+*/
+static bool dcProgramFound(const char *commandLine, std::string *why)
+{
+    std::string line = commandLine ? commandLine : "";
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        *why = "no program is named";
+        return false;
+    }
+    std::string program;
+    if (line[start] == '"') {
+        size_t end = line.find('"', start + 1);
+        program = line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    } else {
+        program = line.substr(start, line.find_first_of(" \t", start) - start);
+    }
+    int reason = ENOENT;
+    auto usable = [&reason](const std::string &path) {
+        if (access(path.c_str(), X_OK) == 0) return true;
+        if (errno != ENOENT) reason = errno;
+        return false;
+    };
+    if (program.find('/') != std::string::npos) {
+        if (usable(program)) return true;
+    } else {
+        const char *path = getenv("PATH");
+        std::string folders = path ? path : "/usr/bin:/bin";
+        for (size_t at = 0; at <= folders.size();) {
+            size_t end = folders.find(':', at);
+            if (end == std::string::npos) end = folders.size();
+            std::string folder = end > at ? folders.substr(at, end - at) : ".";
+            if (usable(folder + "/" + program)) return true;
+            at = end + 1;
+        }
+    }
+    *why = program + ": " + strerror(reason);
+    return false;
+}
+
 bool OpenInEditor(bool isLof, const char *extension)
 {
     char editor[UT_TEXT_SIZE];
     utIniGetString(FW_TOOLS_SECTION, FW_TEXT_EDITOR_KEY, FW_TEXT_EDITOR_DEFAULT, editor, sizeof editor);
+    /* an editor that is not there is named with the setting that names it */
+    std::string why;
+    if (!dcProgramFound(editor, &why)) {
+        utWarning(DC_NO_EDITOR_TEXT, why.c_str(), utIniFile);
+        return false;
+    }
     /* the name as it lies on the disk: the device log is written in upper case */
     std::string file = dcDesignFile(isLof, extension), found = plFindExisting(file.c_str());
     std::string command = std::string(editor) + " \"" + (found.empty() ? file : found) + "\"";
@@ -292,8 +343,14 @@ std::string dcUserGuidePath(void)
 
 bool OpenUserGuide(void)
 {
+    /* a guide the installation does not hold is said so, once: no reader is started for it */
+    std::string guide = dcUserGuidePath();
+    if (access(guide.c_str(), R_OK) != 0) {
+        utWarning(DC_NO_GUIDE_TEXT, guide.c_str(), strerror(errno));
+        return true;
+    }
     char reader[UT_TEXT_SIZE];
-    utIniGetString(FW_TOOLS_SECTION, "PdfEditor", "ACROREAD.EXE", reader, sizeof reader);
-    std::string command = std::string(reader) + " \"" + dcUserGuidePath() + "\"";
+    utIniGetString(FW_TOOLS_SECTION, DC_PDF_READER_KEY, DC_PDF_READER_DEFAULT, reader, sizeof reader);
+    std::string command = std::string(reader) + " \"" + guide + "\"";
     return UT_PROTECT([&] { utLaunch(command.c_str(), nullptr); });
 }

@@ -121,16 +121,26 @@ void dcBuildTechFile(CdcDoc &doc, const char *path);
 /*
 ** The user's guide: "help.pdf" of the installation folder, which is the
 ** data folder cut before its first "/data" (the whole of it when there is
-** none), opened by "Tools"/"PdfEditor" (default "ACROREAD.EXE") as one
-** quoted argument, without waiting; false when the launch failed (UT1000
-** shown).  dcUserGuidePath gives the guide's path.
+** none), opened by "Tools"/"PdfEditor" (default the desktop's opener,
+** DC_PDF_READER_DEFAULT) as one quoted argument, without waiting; false
+** when the launch failed (UT1000 shown).  A guide that is not installed
+** is DC_NO_GUIDE_TEXT (its path and the system's reason), and true: there
+** is nothing more to say.  dcUserGuidePath gives the guide's path.
 */
 #define DC_NO_READER_TEXT "Unable to Open Acrobat Reader."
+#define DC_NO_GUIDE_TEXT                                                                                  \
+    "No Programmer Kit User's Guide is installed.\n%s: %s\nHelp > Help Topics shows the operator's help of " \
+    "this window."
 std::string dcUserGuidePath(void);
 bool OpenUserGuide(void);
 
-/* Message of View zpr and View prg when the file is missing; an editor that cannot be started is
-   reported by the launch alone (UT1000, with the command line). */
+/* Message of View zpr and View prg when the file is missing; an editor that is not there names the
+   program, the system's reason and the setting that names it (DC_NO_EDITOR_TEXT: the program's
+   reason, the settings file); one that is there but cannot be started is reported by the launch alone
+   (UT1000, with the command line). */
 #define DC_NO_FILE_TEXT "File does not exists" /* no such file beside the design */
+#define DC_NO_EDITOR_TEXT                                                                                     \
+    "The text editor cannot be started.\n%s\nThe editor is the setting TextEditor of [Tools] in %s; set it " \
+    "with Configuration > Default Editor."
 
 #endif /* DC_DCFILECMDS_H */

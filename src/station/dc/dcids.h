@@ -28,7 +28,7 @@
 #define DC_ID_VIEW_STATUS 59393   /* Toggle Statusbar */
 
 /* Configuration menu. */
-#define DC_ID_COMM_PORT 32784 /* Communication Port: always disabled on the main tool bar */
+#define DC_ID_COMM_PORT 32784 /* Communication Port: its button enabled as its menu item */
 #define DC_ID_EDITOR 135      /* Default Editor */
 
 /* Debug menu. */

@@ -4,6 +4,7 @@
 ** status and signature lines of the selected socket and the part totals.
 */
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -211,19 +212,34 @@ bool CdcSession::ClosePrgFile(void)
     return true;
 }
 
+/* A device-log write's failure is kept in place of its box: the one message names the file and the reason. */
+static void dcQuietPrgFailure(const char *, utMessageType) {}
+
 void CdcSession::AppendPrgText(const char *text)
 {
     if (!m_bPrgLog) return;
     m_bPrgLog = ReopenPrgFile();
     if (m_bPrgLog) {
-        /* a write that does not reach the file (a full disk) fails the close: DC0103, no more device log */
+        /* a write that does not reach the file (a full disk) is DC0103 once, with the file and the system's
+           reason; no more device log */
+        utMessageCallbackFunc shown = utMessageCallback;
+        utSetMessageCallback(dcQuietPrgFailure);
         bool written = UT_PROTECT([&] {
             utFputs(text, m_hPrgFile);
             utFflush(m_hPrgFile);
         });
+        utSetMessageCallback(shown);
         if (!written) {
             utFdiscard(m_hPrgFile);
             m_hPrgFile = UT_NO_FILE;
+            char design[1024] = {};
+            dcEngineCommand(DF_DO_DESIGN_NAME, (uintptr_t)design, 0, 0);
+            int why = utFileWriteErrno();
+            utWarning("DC0103:  Failed to close prg file.\n%s: %s: the device log misses this result and the later "
+                      "ones; the results on the screen are complete",
+                      dcPrgName(design).c_str(), why != 0 ? strerror(why) : "the write did not reach the file");
+            m_bPrgLog = 0;
+            return;
         }
     }
     m_bPrgLog = ClosePrgFile();

@@ -559,7 +559,13 @@ int32_t CdcSession::EndFirmwareUpdate(void)
 
 bool CdcSession::CheckProgrammers(void)
 {
+    /* the ping reports a line that is gone afresh, once, naming the port and the system's reason */
+    dfBeginOperationLine();
     if (dcEngineCommand(DF_DO_PING, 0, 0, 0) == 0) return true;
-    ShowMessage("One or more programmers lost power. \nProgrammer will restart this window.", DC_MSG_ERROR);
+    /* that report is the one message of a lost line: the programmers did not lose power */
+    if (dfLineLostText()[0] != 0)
+        NoteLostLine();
+    else
+        ShowMessage("One or more programmers lost power. \nProgrammer will restart this window.", DC_MSG_ERROR);
     return false;
 }

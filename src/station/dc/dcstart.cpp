@@ -3,6 +3,7 @@
 */
 #include "dc/dcstart.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -68,13 +69,24 @@ std::vector<std::string> dcLogFolderCandidates(void)
 
 bool dcChooseLogFolder(const char *logName)
 {
+    std::string tried; /* each file tried and the system's reason, for the message when none will do */
     for (const std::string &folder : dcLogFolderCandidates()) {
-        if (folder.empty() || chdir(folder.c_str()) != 0) continue;
+        if (folder.empty()) continue;
+        if (chdir(folder.c_str()) != 0) {
+            tried += "\n" + folder + "/" + logName + ": " + strerror(errno);
+            continue;
+        }
         /* the log by its full path: the file dialogs and the design's open change the current folder later */
         char here[UT_TEXT_SIZE];
         if (!getcwd(here, sizeof here)) continue;
-        if (utSetLogFile((std::string(here) + "/" + logName).c_str())) return true;
+        std::string path = std::string(here) + "/" + logName;
+        errno = 0;
+        if (utSetLogFile(path.c_str())) return true;
+        tried += "\n" + path + ": " + strerror(errno != 0 ? errno : EACCES);
     }
+    utWarning("Fennic cannot start: it can make its log %s in none of these folders (make one of them writable, "
+              "or set temp to a folder that is):%s",
+              logName, tried.c_str());
     return false;
 }
 
@@ -102,6 +114,14 @@ void dcRestoreLastDir(void)
     char dir[DC_LAST_DIR_SIZE + 1];
     utIniGetString("system", "last_dir", "", dir, sizeof dir);
     if (dir[0] && chdir(plNativePath(dir).c_str()) != 0) { /* a folder gone is ignored */ }
+}
+
+void dcEnterStartFolder(const char *startFolder)
+{
+    char dir[DC_LAST_DIR_SIZE + 1];
+    utIniGetString("system", "last_dir", "", dir, sizeof dir);
+    if (dir[0] && chdir(plNativePath(dir).c_str()) == 0) return;
+    if (startFolder && startFolder[0] && chdir(startFolder) != 0) { /* a folder gone is ignored */ }
 }
 
 void dcSaveLastDir(void)

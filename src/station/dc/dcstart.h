@@ -31,7 +31,8 @@ std::string dcFixedDataDir(void);
 ** the home folder.  dcChooseLogFolder: the first candidate that can be
 ** made the current directory and in which the log file can be created (or
 ** emptied) becomes current, with that file, by its full path, as the
-** program's log; false when none can.
+** program's log; false when none can, with a warning that lists each file
+** tried and the system's reason.
 */
 std::vector<std::string> dcLogFolderCandidates(void);
 bool dcChooseLogFolder(const char *logName);
@@ -57,6 +58,14 @@ bool dcCheckDebugMode(void);
 #define DC_LAST_DIR_SIZE 259
 void dcRestoreLastDir(void);
 void dcSaveLastDir(void);
+/*
+** The start's current folder once the log folder is chosen: the remembered
+** one when "system"/"last_dir" names a folder that can be entered, else
+** startFolder (the folder the program was started in), so that the first
+** Open dialog resolves a relative path as the shell that started the
+** program does.
+*/
+void dcEnterStartFolder(const char *startFolder);
 
 /* The operating-system check of the start-up: this system always passes. */
 bool IsWindowsVersionOK(unsigned major, unsigned minor, unsigned servicePack);

@@ -104,15 +104,45 @@ TEST(Messages, LogFileChoice)
     EXPECT_EQ(testReadFile("ddapp.log"), "one\r\n");
 }
 
-TEST(Messages, UnusableLogFile)
+TEST(Messages, AnUnusableLogIsToldOncePerOperationWithTheFileAndTheReason)
 {
-    utSetLogFileName("no-such-folder/x.log");
+    const std::string meaning = ": the log misses lines from here on; the results on the screen are complete";
+    struct Case {
+        const char *log;     /* a folder that is not there, a full disk */
+        std::string message; /* the one plain message of an operation */
+    } cases[] = {
+        {"no-such-folder/x.log",
+         "utLogMessage: unable to open log file no-such-folder/x.log\nNo such file or directory" + meaning},
+        {"/dev/full", "utLogMessage: unable to close /dev/full\nNo space left on device" + meaning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.log);
+        if (!utSetLogFile(c.log)) utSetLogFileName(c.log);
+        utLogBeginOperation();
+        testClearMessages();
+        for (int i = 0; i < 50; i++) {
+            utLogMessage("lost\n");
+            utLogTimeStamp("lost");
+            utLogError("lost");
+        }
+        ASSERT_EQ(testMessages().size(), 1u);
+        EXPECT_EQ(testMessages()[0].type, utMessagePlain);
+        EXPECT_EQ(testMessages()[0].text, c.message);
+        /* the next operation is told again, once */
+        utLogBeginOperation();
+        utLogMessage("lost\n");
+        utLogMessage("lost\n");
+        ASSERT_EQ(testMessages().size(), 2u);
+        EXPECT_EQ(testMessages()[1].text, c.message);
+    }
+    /* another log file is told of at its first failure */
+    ASSERT_TRUE(utSetLogFile("/dev/full"));
     testClearMessages();
     utLogMessage("lost\n");
-    ASSERT_EQ(testMessages().size(), 1u);
-    EXPECT_EQ(testMessages()[0].type, utMessagePlain);
-    EXPECT_EQ(testMessages()[0].text, "utLogMessage: unable to open log file no-such-folder/x.log");
-    // an exit shows the log's trouble first, then its own text
+    EXPECT_EQ(testMessages().size(), 1u);
+    /* an exit shows the log's trouble first, then its own text */
+    utSetLogFileName("no-such-folder/x.log");
+    utLogBeginOperation();
     testClearMessages();
     EXPECT_UT_EXIT(utExit("bye"), "bye");
     ASSERT_EQ(testMessages().size(), 2u);

@@ -129,36 +129,28 @@ TEST(Profile, WritesCreateFileSectionAndKey)
 
 TEST(Profile, WritesKeepEverythingElse)
 {
-    testWriteFile("a.ini", "; settings\n"
-                           "[Paths]\n"
-                           "Data = old\n"
-                           "Keep=1\n"
-                           "\n"
-                           "; about the placer\n"
-                           "[Placer]\n"
-                           "Gone=x\n"
-                           "Stay=y\n"
-                           "[Drop]\n"
-                           "a=1\n"
-                           "[Last]\n");
-    EXPECT_TRUE(plWritePrivateProfileString("PATHS", "data", "new", "a.ini"));
-    EXPECT_TRUE(plWritePrivateProfileString("paths", "Added", "3", "a.ini"));
-    EXPECT_TRUE(plWritePrivateProfileString("placer", "GONE", nullptr, "a.ini"));
-    EXPECT_TRUE(plWritePrivateProfileString("drop", nullptr, nullptr, "a.ini"));
-    EXPECT_TRUE(plWritePrivateProfileString("Last", "k", "v", "a.ini"));
-    EXPECT_EQ(testReadFile("a.ini"), "; settings\r\n"
-                                     "[Paths]\r\n"
-                                     "Data=new\r\n"
-                                     "Keep=1\r\n"
-                                     "Added=3\r\n"
-                                     "\r\n"
-                                     "; about the placer\r\n"
-                                     "[Placer]\r\n"
-                                     "Stay=y\r\n"
-                                     "[Last]\r\n"
-                                     "k=v\r\n");
-    EXPECT_EQ(readValue("placer", "gone", "absent", "a.ini"), "absent");
-    EXPECT_EQ(readValue("drop", "a", "absent", "a.ini"), "absent");
+    /* the file's own line ends are kept, LF or CR LF, also on the lines the writes add */
+    for (std::string end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+        auto lines = [&end](std::initializer_list<const char *> list) {
+            std::string text;
+            for (const char *line : list) text += std::string(line) + end;
+            return text;
+        };
+        testWriteFile("a.ini", lines({"; settings", "[Paths]", "Data = old", "Keep=1", "", "; about the placer",
+                                      "[Placer]", "Gone=x", "Stay=y", "[Drop]", "a=1", "[Last]"}));
+        EXPECT_TRUE(plWritePrivateProfileString("PATHS", "data", "new", "a.ini"));
+        EXPECT_TRUE(plWritePrivateProfileString("paths", "Added", "3", "a.ini"));
+        EXPECT_TRUE(plWritePrivateProfileString("placer", "GONE", nullptr, "a.ini"));
+        EXPECT_TRUE(plWritePrivateProfileString("drop", nullptr, nullptr, "a.ini"));
+        EXPECT_TRUE(plWritePrivateProfileString("Last", "k", "v", "a.ini"));
+        EXPECT_TRUE(plWritePrivateProfileString("New", "n", "1", "a.ini"));
+        EXPECT_EQ(testReadFile("a.ini"), lines({"; settings", "[Paths]", "Data=new", "Keep=1", "Added=3", "",
+                                                "; about the placer", "[Placer]", "Stay=y", "[Last]", "k=v", "[New]",
+                                                "n=1"}));
+        EXPECT_EQ(readValue("placer", "gone", "absent", "a.ini"), "absent");
+        EXPECT_EQ(readValue("drop", "a", "absent", "a.ini"), "absent");
+    }
 
     /* deleting what is not there writes nothing and creates nothing */
     EXPECT_TRUE(plWritePrivateProfileString("s", "k", nullptr, "none.ini"));
@@ -177,7 +169,7 @@ TEST(Profile, ReplacingKeepsModeAndLinks)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat("real.ini", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(testReadFile("real.ini"), "[s]\r\nk=2\r\n");
+    EXPECT_EQ(testReadFile("real.ini"), "[s]\nk=2\n") << "its line ends kept";
 
     ASSERT_EQ(mkdir("folder.ini", 0777), 0);
     EXPECT_FALSE(plWritePrivateProfileString("s", "k", "v", "folder.ini"));

@@ -142,4 +142,31 @@ TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
     EXPECT_EQ(runProgram({folder + "/missing.lof"}), 1) << "a design on the command line that cannot be opened";
 }
 
+TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
+{
+    for (const char *option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        testing::internal::CaptureStdout();
+        int code = runProgram({option});
+        std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(text, "usage: fennic [DESIGN]\n"
+                        "       fennic --help\n"
+                        "\n"
+                        "Starts the programmer window on the data folder that holds fenx.ini.\n"
+                        "DESIGN, a LOF or chip file (.lof, .chp, .vrz), opens in place of the start-up's Open "
+                        "dialog;\n"
+                        "a relative path is taken from the folder fennic is started in.\n"
+                        "\n"
+                        "exit status:\n"
+                        "  0    File > Exit\n"
+                        "  1    the start failed: a design on the command line that does not open, no data "
+                        "folder,\n"
+                        "       no folder for the log\n"
+                        "  255  a fatal error\n");
+        EXPECT_EQ(opens, 0) << "no window";
+        EXPECT_TRUE(shown.empty());
+    }
+}
+
 } // namespace

@@ -290,6 +290,82 @@ TEST_F(ProgramRun, ProgramsTheGangFromTheWindowAndReportsEverySocket)
     EXPECT_TRUE(fs::exists(seen.screenshot));
 }
 
+/*
+** A full disk under the design's log and its device log: their writes fail
+** all through the run.  Each operation of the window says so once for the
+** design log, naming the file and the system's reason, however often it
+** logs (the System Test's remove-devices question repeats while the
+** operator leaves the device in); the device log's first failed line says
+** so once, and it is not written again; the operation's own lines and
+** verdicts stay on the screen.
+*/
+TEST_F(ProgramRun, AFullDiskUnderTheLogsIsToldOncePerOperation)
+{
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    fs::create_symlink("/dev/full", folder + "/lof/fixture.zpr");
+    fs::create_symlink("/dev/full", folder + "/lof/FIXTURE.PRG");
+    int removeAsked = 0;
+    dcHost.okCancel = [&](const char *text) {
+        shown.push_back(text);
+        std::string t = text;
+        /* the device stays in for the first questions */
+        if (t == "Please remove all devices from sockets." && ++removeAsked >= 4) gsRemoveDevice(sim, 0, 1);
+        if (t == "Please insert devices into the sockets.") gsInsertDevice(sim, 0, 1);
+        return true;
+    };
+    Script script;
+    size_t testFrom = 0, testTo = 0;
+    std::string screenLog;
+    script.steps = {
+        {"the start view", [] { return frame() && frame()->isVisible(); },
+         [this] {
+             openFixture = true;
+             choose(DC_ID_OPEN);
+         }},
+        {"the programmers are ready", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_PROGRAM); }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_SYSTEM_TEST); },
+         [&] {
+             testFrom = shown.size();
+             choose(DC_ID_SYSTEM_TEST);
+         }},
+        {"the System Test is over", [] { return programmingView() && enabled(DC_ID_SYSTEM_TEST); },
+         [&] {
+             testTo = shown.size();
+             for (const std::string &line : programmingView()->ScreenLog().lines) screenLog += line + "\n";
+             choose(DC_ID_CLOSE);
+         }},
+        {"the start view after File Close", [] { return frame() && !programmingView(); },
+         [] { choose(DC_ID_APP_EXIT); }},
+    };
+    int code = runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(removeAsked, 4);
+    const std::string told = "utLogMessage: unable to close " + folder +
+                             "/lof/fixture.zpr\nNo space left on device: the log misses lines from here on; the "
+                             "results on the screen are complete";
+    size_t inTest = 0, all = 0;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i].find("utLogMessage") == std::string::npos) continue;
+        EXPECT_EQ(shown[i], told);
+        all++;
+        inTest += i >= testFrom && i < testTo;
+    }
+    EXPECT_EQ(inTest, 1u) << "the System Test's one message";
+    EXPECT_LE(all, 7u) << "one for each operation of the run";
+    std::vector<std::string> deviceLog;
+    for (const std::string &text : shown)
+        if (text.rfind("DC01", 0) == 0 || text.rfind("UT05", 0) == 0) deviceLog.push_back(text);
+    EXPECT_EQ(deviceLog, (std::vector<std::string>{"DC0103:  Failed to close prg file.\nFIXTURE.PRG: No space left on "
+                                                   "device: the device log misses this result and the later ones; "
+                                                   "the results on the screen are complete"}));
+    EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."));
+    EXPECT_NE(screenLog.find("Performing programmer diagnostics...    Complete\n    Program A, socket 1: Passed\n"),
+              std::string::npos)
+        << screenLog;
+}
+
 TEST_F(ProgramRun, StartsTheProgramAndExits)
 {
     std::string dataDir;

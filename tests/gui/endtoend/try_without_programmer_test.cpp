@@ -7,122 +7,59 @@
 ** (with the shipped fenx.ini), the program's main entry on Qt's offscreen
 ** platform, File Open of the shipped sample LOF, the devices put in
 ** through the simulator's input when the window asks, Program Device,
-** File Close and Exit.  Every socket must pass.  The window after the run
-** is saved as a PNG ($FENNIC_SAMPLE_SCREENSHOT names a copy; docs/ keeps
-** one).
+** File Close and Exit.  Every socket must pass.  The path the README
+** types into the Open dialog is read from the README and typed into the
+** program's own file dialog, which starts in the folder the program was
+** started in.  The window after the run is saved as a PNG
+** ($FENNIC_SAMPLE_SCREENSHOT names a copy; docs/ keeps one).  The
+** simulator then ends, and the next command says once that the line is
+** gone before it offers the retry.
 */
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <filesystem>
-#include <poll.h>
-#include <spawn.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "dc/dcapp.h"
 #include "dc/dchooks.h"
 #include "dc/dcids.h"
+#include "gangsimprocess.h"
+#include "gui/qtfilecmds.h"
 #include "testsupport.h"
 #include "windowscript.h"
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/*
-** build/sim/gangsim run as the README runs it, its input and output on
-** pipes: the first output line is the pseudo-terminal's name, each command
-** line written gets one reply line.  The process ends with its input (or,
-** should it not, is killed) when the object goes, so no simulator is left.
-*/
-class Gangsim {
-public:
-    bool start(const std::vector<std::string> &args)
-    {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<char *> argv;
-        std::string program = GANGSIM_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copy(args);
-        for (std::string &a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-        if (rc != 0) pid_ = -1;
-        return rc == 0;
-    }
-    /* One line of its output without the line end; "" when none came within the wait. */
-    std::string readLine(int waitMs = 20000)
-    {
-        std::string line;
-        char c;
-        for (;;) {
-            struct pollfd p = {output_, POLLIN, 0};
-            if (poll(&p, 1, waitMs) <= 0 || read(output_, &c, 1) != 1) return line;
-            if (c == '\n') return line;
-            line += c;
-        }
-    }
-    /* A command line as the README's user types it; its reply. */
-    std::string command(const std::string &line)
-    {
-        std::string text = line + "\n";
-        if (write(input_, text.data(), text.size()) != (ssize_t)text.size()) return "";
-        return readLine();
-    }
-    /* Its input closed: it stops and removes its link; killed when it does not end. */
-    int stop(void)
-    {
-        if (input_ >= 0) close(input_);
-        input_ = -1;
-        int status = -1;
-        for (int i = 0; pid_ > 0 && i < 500; i++) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            usleep(20000);
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-            status = -1;
-        }
-        if (output_ >= 0) close(output_);
-        output_ = -1;
-        return status;
-    }
-    ~Gangsim() { stop(); }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1, output_ = -1;
-};
+/* The README's "Try it without a programmer": the path it opens in the Open dialog, its first between backquotes. */
+std::string readmeOpenPath(void)
+{
+    std::string readme = testReadFile(FENNIC_SOURCE_DATA "/../README.md");
+    size_t section = readme.find("## Try it without a programmer");
+    size_t at = readme.find("In the Open dialog", section);
+    at = readme.find('`', at);
+    if (section == std::string::npos || at == std::string::npos) return "";
+    at++;
+    return readme.substr(at, readme.find('`', at) - at);
+}
 
 TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
 {
     /* the station: the built data folder as it is, COM1 pointed at the simulator's link, the search's
-       wait long enough for a simulator in a process of its own on a loaded machine */
-    const std::string folder = testFolder(), data = folder + "/data", link = folder + "/fennic-com1";
+       wait long enough for a simulator in a process of its own on a loaded machine; the program is
+       started in the folder that holds build/, as the README starts it */
+    const std::string folder = testFolder(), data = folder + "/build/data", link = folder + "/fennic-com1";
+    const std::string typed = readmeOpenPath();
+    ASSERT_EQ(typed, "build/data/sample.lof");
+    ASSERT_EQ(fs::current_path().string(), fs::path(folder).string());
+    fs::create_directories(folder + "/build");
     fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
     /* the settings as a fresh build writes them (a station's build/data/fenx.ini keeps what it was given) */
     fs::copy_file(FENNIC_SOURCE_DATA "/fenx.ini", data + "/fenx.ini", fs::copy_options::overwrite_existing);
@@ -149,9 +86,10 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     bool openSample = false;
     int opens = 0;
     dcHost.messageBox = [&](const char *text, utMessageType) { shown.push_back(text); };
+    /* the retry after the line went is declined: the station has no other line */
     dcHost.yesNo = [&](const char *text) {
         shown.push_back(text);
-        return true;
+        return std::string(text) != "Retry initialization?";
     };
     /* asked for devices, the user types the README's two insert commands into the simulator */
     dcHost.okCancel = [&](const char *text) {
@@ -160,14 +98,28 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
             for (const char *line : {"insert 0 1", "insert 1 1"}) replies.push_back(gangsim.command(line));
         return true;
     };
-    dcHost.promptFile = [&](bool open, const char *, const char *, const char *) -> std::string {
+    /* the program's own Open dialog, the README's text typed into its name field */
+    std::vector<std::string> dialogFolders;
+    dcHost.promptFile = [&](bool open, const char *filter, const char *name, const char *suffix) -> std::string {
         opens += open;
         bool take = open && openSample;
         openSample = false;
-        return take ? data + "/sample.lof" : std::string();
+        std::unique_ptr<QFileDialog> dlg(qtNewFileDialog(nullptr, open, filter, name, suffix));
+        dialogFolders.push_back(dlg->directory().absolutePath().toStdString());
+        if (!take) return std::string();
+        dlg->setOption(QFileDialog::DontUseNativeDialog);
+        QLineEdit *field = dlg->findChild<QLineEdit *>("fileNameEdit");
+        if (!field) return std::string();
+        field->setText(QString::fromStdString(typed));
+        /* a name the dialog cannot find would stop it with "File not found": the test fails instead */
+        if (!QFileInfo(dlg->directory(), QString::fromStdString(typed)).isFile()) return std::string();
+        QMetaObject::invokeMethod(dlg.get(), "accept");
+        return dlg->selectedFiles().isEmpty() ? std::string() : dlg->selectedFiles().first().toStdString();
     };
 
     std::string screenLog, screenshot = folder + "/try-without-programmer.png";
+    int simulatorStatus = -1;
+    size_t lostFrom = 0, secondFrom = 0;
     std::vector<unsigned> failed;
     Script script;
     script.steps = {
@@ -189,8 +141,25 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
              scriptFrame()->grab().save(QString::fromStdString(screenshot));
              if (const char *copy = getenv("FENNIC_SAMPLE_SCREENSHOT"))
                  scriptFrame()->grab().save(QString::fromLocal8Bit(copy));
-             scriptChoose(DC_ID_CLOSE);
+             /* the programmed parts out, fresh blank ones in: a second try without a restart */
+             for (const char *line : {"fresh 0 1", "fresh 1 1"}) replies.push_back(gangsim.command(line));
+             secondFrom = shown.size();
+             scriptChoose(DC_ID_PROGRAM);
          }},
+        {"the second run is over", [] { return scriptProgrammingView() && scriptEnabled(DC_ID_PROGRAM); },
+         [&] {
+             CdcView *view = scriptProgrammingView();
+             for (int k = 0; k < 2; k++) {
+                 SocketBlock *block = view->Session().m_pSocketBlock[k];
+                 failed.push_back(block ? block->socket[0].nFailed : 99);
+             }
+             /* the simulator ends with its input and takes its link away; the next command finds the line gone */
+             simulatorStatus = gangsim.stop();
+             lostFrom = shown.size();
+             scriptChoose(DC_ID_PROGRAM);
+         }},
+        {"the command after the line went", [] { return scriptProgrammingView() != nullptr; },
+         [] { scriptChoose(DC_ID_CLOSE); }},
         {"the start view after File Close", [] { return scriptFrame() && !scriptProgrammingView(); },
          [] { scriptChoose(DC_ID_APP_EXIT); }},
     };
@@ -201,7 +170,9 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back()) << "\n" << screenLog;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(opens, 3); /* at start (cancelled), File Open, after File Close (cancelled) */
-    EXPECT_EQ(replies, (std::vector<std::string>{"ok", "ok"}));
+    /* the Open dialog starts where the program was started, then in the folder of the file chosen */
+    EXPECT_EQ(dialogFolders, (std::vector<std::string>{folder, folder, data}));
+    EXPECT_EQ(replies, (std::vector<std::string>{"ok", "ok", "ok", "ok"}));
     const std::vector<std::string> expected = {"2 Programmers found.\n\nIs this correct?",
                                                "Please insert devices into the sockets.",
                                                "2 of 2 devices passed. Please see Programmer\nwindow for more information."};
@@ -216,12 +187,23 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     }
     for (const char *line : {"    Programmer A, socket 1: Passed", "    Programmer B, socket 1: Passed"})
         EXPECT_NE(screenLog.find(std::string("\n") + line + "\n"), std::string::npos) << line << " in\n" << screenLog;
-    EXPECT_EQ(failed, (std::vector<unsigned>{0, 0}));
+    EXPECT_EQ(failed, (std::vector<unsigned>{0, 0, 0, 0})) << "both runs pass every socket";
+    const std::vector<std::string> second(shown.begin() + (long)std::min(secondFrom, shown.size()),
+                                          shown.begin() + (long)std::min(lostFrom, shown.size()));
+    EXPECT_EQ(second, (std::vector<std::string>{"2 of 2 devices passed. Please see Programmer\nwindow for more "
+                                                "information."}));
     EXPECT_TRUE(fs::exists(screenshot));
 
-    /* the simulator ends with its input and takes its link away */
-    EXPECT_EQ(gangsim.stop(), 0);
+    EXPECT_EQ(simulatorStatus, 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    /* one message for the line that went, naming the port and the system's reason, then the retry */
+    const std::vector<std::string> afterLoss(shown.begin() + (long)std::min(lostFrom, shown.size()), shown.end());
+    std::string all;
+    for (const std::string &text : afterLoss) all += text + "\n--\n";
+    ASSERT_EQ(afterLoss.size(), 2u) << all;
+    EXPECT_EQ(afterLoss[0].rfind("DF0413: Could not write to comport - error: 0x5 - COM1: Input/output error", 0), 0u)
+        << afterLoss[0];
+    EXPECT_EQ(afterLoss[1], "Retry initialization?");
 }
 
 } // namespace

@@ -209,7 +209,10 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          "LF0419:  Incompatible identifier - QX QY"},
         {"no data size", nullptr,
          [](const std::string &b) { return replaced(b, "CL1*\r\nQX2*\r\nQD4*", "CL1*\r\nQX2*\r\nQE4*"); },
-         "LF0420:  Incompatible identifier - QD QE"},
+         "LF0420:  Incompatible identifier - QD QE\n%PATH%: a data object's size (QD) is missing: the file is damaged"},
+        {"the file cut before a data size", nullptr, nullptr,
+         "LF0420:  Incompatible identifier - QD \n%PATH%: the file ends before a data object's size (QD)",
+         [](const std::string &f) { return f.substr(0, f.find("CL1*\r\nQX2*\r\n") + 11); }},
         {"CL1 then CL3",
          [](TestLof &l) {
              TestLofObject second = l.objects[0];
@@ -269,6 +272,8 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         size_t at = expected.find("%BYTES%");
         if (at != std::string::npos) expected.replace(at, 7, std::to_string(file.size()));
         EXPECT_FALSE(load(file));
+        at = expected.find("%PATH%");
+        if (at != std::string::npos) expected.replace(at, 6, path_);
         EXPECT_EQ(lastWarning(), expected);
     }
 }
@@ -349,7 +354,9 @@ TEST_F(LofReader, TheTrailerSumsSignedBytesInFrontOfItsU)
         return std::string(hex);
     }() + "*\r\n";
     EXPECT_FALSE(load(wrong));
-    EXPECT_EQ(lastWarning(), "LF0426:  Error Reading LOF.\nThe LOF check sum does not match up.\n");
+    EXPECT_EQ(lastWarning(), "LF0426:  Error Reading LOF.\nThe LOF check sum does not match up.\n" + path_ +
+                                 ": its bytes do not add up to the sum its 'U' record holds: the file is damaged or "
+                                 "incomplete; make it again");
     dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", LF_DEBUG_SUMS);
     EXPECT_FALSE(load(wrong));
     char text[200];

@@ -121,7 +121,7 @@ TEST_F(CommandRules, MenusAndToolBarsFollowTheGroups)
     EXPECT_EQ(session->m_bIdle, 1u);
     EXPECT_FALSE((buttons[{DC_TOOLBAR_MAIN, DC_ID_PROGRAM}]));
     EXPECT_TRUE((buttons[{DC_TOOLBAR_MAIN, DC_ID_SAVE_AS_LOF}])) << "the main bar's follows the connect group";
-    EXPECT_FALSE((buttons[{DC_TOOLBAR_MAIN, DC_ID_COMM_PORT}]));
+    EXPECT_EQ(buttons.count({DC_TOOLBAR_MAIN, DC_ID_COMM_PORT}), 0u) << "the application's button, as its menu item";
     EXPECT_TRUE((buttons[{DC_TOOLBAR_DEBUG, DC_ID_CONNECT}])) << "the debug bar's follows the general group";
     EXPECT_FALSE((buttons[{DC_TOOLBAR_DEBUG, DC_ID_ASSIGN_HWID}]));
     /* a missing debug bar is fine, a missing main bar ends the program */

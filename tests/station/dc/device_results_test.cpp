@@ -230,7 +230,10 @@ TEST_F(DeviceResults, ADeviceLogLineThatCannotBeWrittenFailsTheCloseAndEndsTheLo
     Fail(0, 0, 6);
     testClearMessages();
     session->RecordDeviceFailingStatus(false, false, true);
-    EXPECT_EQ(testLastMessage(), "DC0103:  Failed to close prg file.");
+    /* one message: the file, the system's reason, what it means */
+    ASSERT_EQ(testMessages().size(), 1u) << testLastMessage();
+    EXPECT_EQ(testLastMessage(), "DC0103:  Failed to close prg file.\nFULL.PRG: No space left on device: the device log "
+                                 "misses this result and the later ones; the results on the screen are complete");
     EXPECT_FALSE(session->m_bPrgLog);
     /* the next failure is not tried: no further message */
     Fail(0, 1, 7);

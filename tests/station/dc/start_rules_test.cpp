@@ -107,6 +107,24 @@ TEST_F(StartRules, LogGoesToTheFirstFolderWhereTheFileCanBeMade)
     unsetenv("temp");
 }
 
+TEST_F(StartRules, NoFolderForTheLogNamesEachFileTriedAndWhy)
+{
+    unsetenv("temp");
+    unsetenv("tmp");
+    testClearMessages();
+    /* a log name no folder can take: its folder is in none of them */
+    EXPECT_FALSE(dcChooseLogFolder("no-such-folder/fenx.log"));
+    ASSERT_FALSE(testMessages().empty());
+    const std::string text = testLastMessage();
+    EXPECT_EQ(text.rfind("Fennic cannot start: it can make its log no-such-folder/fenx.log in none of these folders "
+                         "(make one of them writable, or set temp to a folder that is):\n" +
+                             bin + "/no-such-folder/fenx.log: No such file or directory\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\n/tmp/no-such-folder/fenx.log: No such file or directory"), std::string::npos) << text;
+}
+
 class DebugSwitches : public DcStationTest {};
 
 TEST_F(DebugSwitches, MismatchSwitchesBothOffWithDc0014)

@@ -1,0 +1,94 @@
+/*
+** gangsim_program_test.cpp -- build/sim/gangsim as a user drives it: its
+** help, its refusal of a command line it cannot read, the link it removes
+** when a signal ends it, and a fresh device put into a socket.  (A fresh
+** device programmed again to a pass is part of the README's walk-through,
+** try_without_programmer_test.cpp.)
+*/
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gangsimprocess.h"
+#include "testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(GangsimProgram, HelpPrintsTheUsageTheOptionsAndTheCommandsAndEndsWithZero)
+{
+    Gangsim gangsim;
+    ASSERT_TRUE(gangsim.start({"--help"}));
+    std::string text = gangsim.readAll();
+    int status = gangsim.stop();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text.rfind("usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...\n", 0),
+              0u)
+        << text;
+    for (const char *line : {"  --link PATH ", "  --control SOCKET ", "  --factory FILE ", "  --help ",
+                             "  insert P S ", "  remove P S ", "  fresh P S [FILE] ", "  factory P S FILE ",
+                             "  restart P ", "  fault CMD POS KIND [VALUE] ", "  trace ", "  quit "})
+        EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line << " in\n" << text;
+    EXPECT_EQ(text.find("/dev/pts/"), std::string::npos) << "no programmer is started";
+}
+
+TEST(GangsimProgram, ACommandLineItCannotReadEndsWithTwo)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"--bogus", "0x42"}, {"0x42", "--link"}, {"forty-two"}, {}, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}};
+    for (const std::vector<std::string> &args : lines) {
+        Gangsim gangsim;
+        ASSERT_TRUE(gangsim.start(args));
+        std::string out = gangsim.readAll();
+        int status = gangsim.stop();
+        ASSERT_TRUE(WIFEXITED(status)) << testFolder();
+        EXPECT_EQ(WEXITSTATUS(status), 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(out, "") << "no programmer started";
+    }
+}
+
+TEST(GangsimProgram, SigtermAndSigintRemoveTheLink)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        const std::string link = testFolder() + "/com-" + std::to_string(sig);
+        Gangsim gangsim;
+        ASSERT_TRUE(gangsim.start({"--link", link, "0x42"}));
+        ASSERT_EQ(gangsim.readLine().rfind("/dev/pts/", 0), 0u);
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(gangsim.command("state 0"), "gang 0 asleep 0 codes -1 -1 -1");
+        gangsim.signal(sig);
+        EXPECT_EQ(gangsim.readAll(), "");
+        int status = gangsim.stop();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << sig;
+    }
+}
+
+TEST(GangsimProgram, FreshPutsANewDeviceIntoASocket)
+{
+    testWriteFile("sample.factory", "113 0=01\n");
+    testWriteFile("wrong.factory", "113 0=1FF\n");
+    Gangsim gangsim;
+    ASSERT_TRUE(gangsim.start({"--factory", "sample.factory", "0x42", "0x1234:11:2"}));
+    ASSERT_EQ(gangsim.readLine().rfind("/dev/pts/", 0), 0u);
+    struct Case {
+        const char *line, *reply;
+    } cases[] = {
+        {"fresh 0 1", "ok"},
+        {"fresh 1 2 sample.factory", "ok"},
+        {"fresh 1 3", "? no socket 3 of programmer 1"},
+        {"fresh 2 1", "? no socket 1 of programmer 2"},
+        {"fresh 0 0", "? no socket 0 of programmer 0"},
+        {"fresh 0", "? fresh P S [FILE]"},
+        {"fresh 0 1 wrong.factory", "? wrong.factory: line 1 is not LENGTH OFFSET=VALUE ..."},
+        {"fresh 0 1 missing.factory", "? missing.factory: No such file or directory"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(gangsim.command(c.line), c.reply) << c.line;
+    EXPECT_EQ(gangsim.stop(), 0);
+}
+
+} // namespace
