@@ -546,9 +546,25 @@ uint32_t lrqInPortBlockDbBort(uint32_t block, uint32_t dbBort)
 
 /* ------------------------------------------------------------------- pass */
 
+/* The mapping writes its covers through the logic cell's direct selects
+   (the A and F gates pruned onto OP, OS, MP, MS, NP, NS, a flip-flop's
+   data passed through the O mux on OP and OS): a part whose cell lacks
+   one cannot take the mapped design, and is refused before the network
+   changes, since a port of a type without a master port joins neither of
+   its block's port lists. */
+static void lrCheckSelectPorts(void)
+{
+    static const uint32_t selects[] = {LR_PT_MS, LR_PT_NS, LR_PT_OS, LR_PT_MP, LR_PT_NP, LR_PT_OP};
+    for (uint32_t type : selects) {
+        uint16_t mport = dbIndexedMports != nullptr && type <= DB_MAX_MPORT_TYPE ? dbIndexedMports[type] : db0Mport;
+        if (!dbtMportExists(mport)) utError("lr: lrTechMap: the logic cell has no select port of type %u", type);
+    }
+}
+
 void lrTechMap(bool speedGoal)
 {
     bool family7 = dbgCurrentFamilyType() == KX_TARROX_1;
+    lrCheckSelectPorts();
     lrMarkDontTouchBlocks();
     lrStripUnusedOutputs();
     if (!family7) lrPruneGates();
