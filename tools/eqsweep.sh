@@ -9,7 +9,7 @@
 #
 # BUILD is the build folder (build), JOBS the runs side by side (4), SEEDS
 # and GATES the seeds and sizes of the generated designs (1..8 and
-# "100 250 400 1000 2000 4000").  Every run's line goes to FILE
+# "20 50 100 250 400 1000 2000 4000 8000").  Every run's line goes to FILE
 # (eqsweep.txt): design, flow, outcome and the first line of its text;
 # the table of designs, runs, equivalent, refused, not equivalent, without
 # a verdict and process ends is printed at the end.  The exit status is 1
@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 jobs=4
 seeds="1 2 3 4 5 6 7 8"
-gates="100 250 400 1000 2000 4000"
+gates="20 50 100 250 400 1000 2000 4000 8000"
 out=eqsweep.txt
 while getopts "b:j:s:g:o:" opt; do
     case $opt in

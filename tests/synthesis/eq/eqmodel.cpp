@@ -554,13 +554,24 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
     std::set<std::string> both, inputs = before.inputs;
     inputs.insert(after.inputs.begin(), after.inputs.end());
     for (const std::string &c : oneSided) inputs.erase(c);
+    /* a flip-flop that only one side has (ff:<net>.d, .c, .r, .s there, the
+       other side not reading ff:<net>) is left out of the comparison: its
+       output is an input of both, so an equivalent verdict shows that no
+       compared output of the side that has it depends on it, as none of
+       the other side's does; a register nothing observes may go */
+    auto onlyRegister = [](const std::string &o, const EqSide &other) {
+        if (o.rfind("ff:", 0) != 0 || o.size() < 5 || o[o.size() - 2] != '.') return false;
+        return !other.inputs.count(o.substr(0, o.size() - 2));
+    };
+    std::vector<std::string> registersOnOneSide; /* listed unless the verdict is equivalent */
     for (const std::string &o : before.outputs) {
         if (after.outputs.count(o)) both.insert(o);
-        else if (!oneSided.count(o.substr(0, o.size() - 2))) v.differences.push_back("output " + o + " only before");
+        else if (!oneSided.count(o.substr(0, o.size() - 2)))
+            (onlyRegister(o, after) ? registersOnOneSide : v.differences).push_back("output " + o + " only before");
     }
     for (const std::string &o : after.outputs)
         if (!before.outputs.count(o) && !oneSided.count(o.substr(0, o.size() - 2)))
-            v.differences.push_back("output " + o + " only after");
+            (onlyRegister(o, before) ? registersOnOneSide : v.differences).push_back("output " + o + " only after");
     /* each side with every input of both and the outputs both have */
     auto write = [&](const EqSide &side, const std::string &path) {
         std::string body = side.blif.substr(side.blif.find('\n', side.blif.find(".outputs")) + 1);
@@ -586,7 +597,10 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
     write(before, a);
     write(after, b);
     std::string checker = eqCheckerPath();
-    if (checker.empty() || both.empty()) return v;
+    if (checker.empty() || both.empty()) {
+        v.differences.insert(v.differences.end(), registersOnOneSide.begin(), registersOnOneSide.end());
+        return v;
+    }
     std::string command = checker + " -c \"cec " + a + " " + b + "\" 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return v;
@@ -600,6 +614,7 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
         v.ran = true;
         v.equivalent = true;
     }
+    if (!v.equivalent) v.differences.insert(v.differences.end(), registersOnOneSide.begin(), registersOnOneSide.end());
     if (!v.ran)
         for (const std::string &c : oneSided)
             v.differences.push_back("a loop without a flip-flop is cut at " + c.substr(4) + " on " +

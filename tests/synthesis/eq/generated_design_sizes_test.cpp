@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/dboptions.h"
+#include "db/dbregister.h"
 #include "eqflowfixture.h"
 #include "lrgennet.h"
 #include "hooks/hooks.h"
@@ -86,7 +88,8 @@ TEST_P(GeneratedDesignSizes, KeepTheirFunctionThroughEveryFlow)
 }
 
 INSTANTIATE_TEST_SUITE_P(FlowEquivalence, GeneratedDesignSizes,
-                         ::testing::Values(SizedDesign{"FNX6A40", 100, 1}, SizedDesign{"FNX6A40", 250, 2},
+                         ::testing::Values(SizedDesign{"FNX6A40", 100, 1}, SizedDesign{"FNX6A40", 100, 4},
+                                           SizedDesign{"FNX6A40", 100, 5}, SizedDesign{"FNX6A40", 250, 2},
                                            SizedDesign{"FNX6A40", 400, 3}, SizedDesign{"FNX7M04", 100, 4},
                                            SizedDesign{"FNX7M04", 250, 5}, SizedDesign{"FNX7M48", 100, 4},
                                            SizedDesign{"FNX7M48", 250, 122}, SizedDesign{"FNX7M48", 400, 3},
@@ -97,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, GeneratedDesignSizes,
 ** One run of the wider sweep: EQ_SWEEP_DESIGN is "<part>:<gates>:<seed>"
 ** or a chip file under tests/data, EQ_SWEEP_FLOW the flow's name.  The
 ** line "eqsweep: <outcome>: <text>" tells the outcome; a run that ends the
-** process prints none.
+** process prints none.  With EQ_SWEEP_VERBOSE naming a folder, the whole
+** text follows and both sides' BLIF files are kept there.
 */
 TEST_F(FlowEquivalence, DISABLED_OneRun)
 {
@@ -130,7 +134,15 @@ TEST_F(FlowEquivalence, DISABLED_OneRun)
     }
     EqOutcome o = runOne(d, *chosen);
     std::string first = o.text.substr(0, o.text.find('\n'));
+    if (o.kind == EqOutcome::Equivalent)
+        first = std::to_string(dbqOptIntVal(2, "Utilization")) + " logic cells";
     printf("eqsweep: %s: %s\n", eqOutcomeName(o.kind), first.c_str());
-    if (getenv("EQ_SWEEP_VERBOSE")) printf("%s\n", o.text.c_str());
+    if (getenv("EQ_SWEEP_VERBOSE")) {
+        printf("%s\n", o.text.c_str());
+        /* the two sides, kept beside the run */
+        for (const char *side : {"before.blif", "after.blif"})
+            testWriteFile(std::string(getenv("EQ_SWEEP_VERBOSE")) + "/" + side,
+                          testReadFile(testFolder() + "/" + side));
+    }
     fflush(stdout);
 }
