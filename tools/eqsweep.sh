@@ -36,7 +36,7 @@ prog=$build/tests/synthesis/eq_tests
 command -v berkeley-abc >/dev/null || { echo "eqsweep: berkeley-abc is not installed" >&2; exit 2; }
 
 optimizer=("size t2Level 0" "size t2Level 1" "size t2Level 2" "speed t2Level 0" "speed t2Level 1" "speed t2Level 2")
-family7=("Torbel 2 packer" "mapper and re-optimizer Level 1" "mapper and re-optimizer Level 2"
+family7=("Torbel 1 packer" "Torbel 2 packer" "mapper and re-optimizer Level 1" "mapper and re-optimizer Level 2"
          "mapper and re-optimizer Level 2 speed")
 
 runs=$(mktemp)

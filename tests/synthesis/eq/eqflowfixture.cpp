@@ -30,6 +30,7 @@ const std::vector<EqFlow> eqOptimizerFlows = {
     {"speed t2Level 0", "Speed", 0, 0}, {"speed t2Level 1", "Speed", 1, 0}, {"speed t2Level 2", "Speed", 2, 0},
 };
 const std::vector<EqFlow> eqFamily7Flows = {
+    {"Torbel 1 packer", "Area", 0, 0, "", true},
     {"Torbel 2 packer", "Area", 0, 0x200},
     {"mapper and re-optimizer Level 1", "Area", 1, 0},
     {"mapper and re-optimizer Level 2", "Area", 2, 0},
@@ -161,11 +162,18 @@ EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
         return o;
     }
     if (!ran) {
-        o.kind = testLastMessage().empty() ? EqOutcome::NoVerdict : EqOutcome::Refused;
-        o.text = testLastMessage().empty() ? "the flow failed without a message" : testLastMessage();
+        /* the refusal's text: the last error shown, else the last message */
+        std::string text = testLastMessage();
+        for (auto m = testMessages().rbegin(); m != testMessages().rend(); ++m)
+            if (m->type == utMessageError) {
+                text = m->text;
+                break;
+            }
+        o.kind = text.empty() ? EqOutcome::NoVerdict : EqOutcome::Refused;
+        o.text = text.empty() ? "the flow failed without a message" : text;
         return o;
     }
-    EqSide after = eqBlockSide();
+    EqSide after = f.joins ? eqJoinedSide() : eqBlockSide();
     EqVerdict v = eqCompare(before, after, testFolder());
     for (const std::string &diff : v.differences) o.text += diff + "\n";
     /* a design without gates has nothing to compare, before and after */

@@ -33,14 +33,14 @@ struct EqFlow {
     int level;                               /* t2Level (families 1 to 6) or Level (family 7) */
     int debug;                               /* family 7: tool option Debug */
     const char *vendor = "";                 /* family 7: the system tool's Vendor, "" left as it is */
+    bool joins = false;                      /* the result is the packer's term-to-port joins */
 };
 
-/* The optimizer's flows (families 1 to 6) and family 7's: the packer of
-   the optimizer ("Torbel 2", Level 0 and Debug 0x200), the mapper with the
+/* The optimizer's flows (families 1 to 6) and family 7's: both packers at
+   Level 0 (the packer's joins of terms to cell ports, "Torbel 1", and the
+   optimizer's packer with Debug 0x200, "Torbel 2"), the mapper with the
    re-optimizer's write-back alone (Level 1) and with its passes (Level 2,
-   by area and, for the vendor whose speed pass it has, by speed).  The
-   other packer ("Torbel 1") leaves its result in the packed fragment
-   netlist, not in the chip database's blocks this model reads. */
+   by area and, for the vendor whose speed pass it has, by speed). */
 extern const std::vector<EqFlow> eqOptimizerFlows;
 extern const std::vector<EqFlow> eqFamily7Flows;
 

@@ -399,8 +399,12 @@ private:
                 if (family_ == 7) {
                     /* this family's cell has no select inputs to route: the O mux is switched by its own A
                        gate, the M and N muxes by its own F gate, whatever a block puts on those ports */
+                    /* a select on the net its own gate drives reads that gate all the same (the packer joins
+                       a term there when the gate feeds the mux inside the cell) */
+                    auto own = in.nets.find(z);
                     for (const char *sel : {p, sName})
-                        if (source(i, sel).kind == EqSource::Net)
+                        if (source(i, sel).kind == EqSource::Net &&
+                            (own == in.nets.end() || own->second != source(i, sel).net))
                             problem("cell " + in.name + " takes " + sel + " from net " + netName(source(i, sel).net) +
                                     ", but its muxes are switched by its own " + z);
                     return out(i, z);
@@ -519,6 +523,42 @@ EqSide eqBlockSide(void)
         if (in.name.empty() && dbtCellExists(cell)) in.name = symText(dbgCellNameSym(cell));
         if (in.name.empty()) in.name = "block" + std::to_string(b);
         insts.push_back(in);
+    }
+    EqSide side = EqBuilder(insts).build();
+    side.problems.insert(side.problems.end(), clashes.begin(), clashes.end());
+    return side;
+}
+
+/* The packer's joins: each device cell whose ports are joined to terms is
+   one instance, its master ports on the nets of the terms joined to them,
+   a pad named after its gate and a logic cell after itself. */
+EqSide eqJoinedSide(void)
+{
+    std::vector<EqInst> insts;
+    std::map<uint16_t, size_t> byCell;
+    std::vector<std::string> clashes;
+    for (uint32_t t = dbMainBlock.TPMFirst; dbtTPMExists(t); t = dbnTPM_(t)) {
+        uint32_t term = dboTermTPM(t), port = dboPortTPM(t);
+        uint16_t cell = dboCellPort(port);
+        if (!dbtCellExists(cell)) continue;
+        auto known = byCell.find(cell);
+        if (known == byCell.end()) {
+            EqInst in;
+            in.mcellId = dboMcellCell(cell);
+            in.mcell = symText(dbgMcellNameSym(in.mcellId));
+            in.name = isPad(in.mcell) && dbtTermExists(term) ? symText(dbgGateNameSym(dboGateTerm(term)))
+                                                              : symText(dbgCellNameSym(cell));
+            known = byCell.emplace(cell, insts.size()).first;
+            insts.push_back(in);
+        }
+        uint32_t net = dbtTermExists(term) ? dboNetTerm(term) : db0Net;
+        if (net == db0Net) continue;
+        EqInst &in = insts[known->second];
+        std::string name = symText(dbgMportNameSym(dboMportPort(port)));
+        auto [it, fresh] = in.nets.emplace(name, net);
+        if (!fresh && it->second != net)
+            clashes.push_back("cell " + in.name + " has " + name + " on nets " + netName(it->second) + " and " +
+                              netName(net));
     }
     EqSide side = EqBuilder(insts).build();
     side.problems.insert(side.problems.end(), clashes.begin(), clashes.end());

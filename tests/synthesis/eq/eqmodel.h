@@ -82,9 +82,13 @@ struct EqSide {
     std::vector<std::string> problems;       /* "net y has no driver" ... */
 };
 
-/* The design's gates, and the chip database's blocks, as sides. */
+/* The design's gates, and the chip database's blocks, as sides; and the
+   packer's term-to-port joins (each device cell with joined ports one
+   instance, on the nets of the terms joined to them, its other ports
+   read as above). */
 EqSide eqGateSide(void);
 EqSide eqBlockSide(void);
+EqSide eqJoinedSide(void);
 
 /* The outcome of a comparison of two sides. */
 struct EqVerdict {

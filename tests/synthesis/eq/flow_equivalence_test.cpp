@@ -7,7 +7,8 @@
 ** FNX1E20 (one of them also with its flip-flops asked into pads) and
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
-** family's optimizer packer ("Torbel 2 packer") and its mapper and
+** family's two packers ("Torbel 1 packer", whose result is its joins of
+** terms to cell ports, and "Torbel 2 packer") and its mapper and
 ** re-optimizer at Level 1 and 2; a design too big for its part must be
 ** refused, and a result with one port moved must be reported.  Without the checker the tests are skipped, saying so.
 */
@@ -64,6 +65,7 @@ const EqWaiting waitingForFlowFaults[] = {
 ** the flow fails its call with; there is no result to compare.
 */
 const EqWaiting refusedForTheirPart[] = {
+    {"fnx7m04_8_gates_seed_1", "Torbel 1 packer", "PK0002: Too many I/O pads used"},
     {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
@@ -128,7 +130,7 @@ protected:
             bool ran = run(f);
             EXPECT_TRUE(ran) << testLastMessage() << "\n" << testReadFile(utLogFileName);
             if (!ran) continue;
-            EqSide after = eqBlockSide();
+            EqSide after = f.joins ? eqJoinedSide() : eqBlockSide();
             EqVerdict v = eqCompare(before, after, testFolder());
             EXPECT_EQ(v.differences, std::vector<std::string>{});
             EXPECT_TRUE(v.ran && v.equivalent) << v.checker;

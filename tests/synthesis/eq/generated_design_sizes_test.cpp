@@ -35,6 +35,8 @@ const char *const tooBigForThePart[] = {
     "writeCell: no more cells",
     "lr: writeCell: no more BIDIR cells",
     "lr: writeCell: no more LOGIC cells",
+    "PK0000: Cannot pack - too many logic cells",
+    "PK0002: Too many I/O pads used",
 };
 
 bool refusedAsTooBig(const std::string &text)

@@ -31,7 +31,7 @@ TEST_F(FlowEquivalence, AnOMuxSwitchedByAnotherBlocksGateIsAnIncorrectFunction)
     EqDesign d{"fnx7m48_100_gates_seed_4", nullptr, lrgenNetlist48, 100, 4};
     std::string why;
     ASSERT_TRUE(load(d, &why)) << why;
-    ASSERT_TRUE(run(eqFamily7Flows.front())) << testLastMessage(); /* the Torbel 2 packer */
+    ASSERT_TRUE(run(eqFamily7Flows[1])) << testLastMessage(); /* the Torbel 2 packer */
     EXPECT_NO_THROW(lrCheckFunction()) << "the packer's own result passes";
 
     /* a block holding the O mux with its own A and F gates, in a cell of its own, and a lone A gate of
