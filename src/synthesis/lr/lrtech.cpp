@@ -554,10 +554,15 @@ uint32_t lrqInPortBlockDbBort(uint32_t block, uint32_t dbBort)
    its block's port lists. */
 static void lrCheckSelectPorts(void)
 {
-    static const uint32_t selects[] = {LR_PT_MS, LR_PT_NS, LR_PT_OS, LR_PT_MP, LR_PT_NP, LR_PT_OP};
-    for (uint32_t type : selects) {
+    static const struct {
+        uint32_t type;
+        const char *name;
+    } selects[] = {{LR_PT_MS, "MS"}, {LR_PT_NS, "NS"}, {LR_PT_OS, "OS"},
+                   {LR_PT_MP, "MP"}, {LR_PT_NP, "NP"}, {LR_PT_OP, "OP"}};
+    for (const auto &select : selects) {
+        uint32_t type = select.type;
         uint16_t mport = dbIndexedMports != nullptr && type <= DB_MAX_MPORT_TYPE ? dbIndexedMports[type] : db0Mport;
-        if (!dbtMportExists(mport)) utError("lr: lrTechMap: the logic cell has no select port of type %u", type);
+        if (!dbtMportExists(mport)) utError("lr: lrTechMap: the logic cell has no select port %s", select.name);
     }
 }
 
