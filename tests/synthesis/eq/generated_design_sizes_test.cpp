@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "db/dboptions.h"
@@ -62,6 +63,8 @@ std::string sizedName(const SizedDesign &d)
 {
     return std::string(d.part) + "_" + std::to_string(d.gates) + "_gates_seed_" + std::to_string(d.seed);
 }
+
+void PrintTo(const SizedDesign &d, std::ostream *os) { *os << sizedName(d); }
 
 class GeneratedDesignSizes : public FlowEquivalence, public ::testing::WithParamInterface<SizedDesign> {};
 
