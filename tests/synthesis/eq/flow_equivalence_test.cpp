@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m04_5_gates_seed_7", nullptr, lrgenNetlist7, 5, 7},
                                            EqDesign{"fnx7m04_6_gates_seed_4", nullptr, lrgenNetlist7, 6, 4},
                                            EqDesign{"fnx7m04_8_gates_seed_1", nullptr, lrgenNetlist7, 8, 1},
+                                           EqDesign{"fnx7m48_12_gates_seed_5", nullptr, lrgenNetlist48, 12, 5},
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 
