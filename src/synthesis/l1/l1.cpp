@@ -122,7 +122,11 @@ static bool l1MapPadInputs(uint32_t block, bool modeI1, uint32_t &i1Net, uint32_
     }
     if (count == 0) {
         if (l1fEquLit(e) == l10Lit || l1oSymLit(l1fEquLit(e)) != l1GndSym) return false;
-        i1Net = l1VccNet;
+        /* the pad drives I2 + /I1: a constant 0 on I2 (I1 open, reading 1)
+           is I1 on VCC and I2 on GND; a constant 0 on I1 (I2 open, reading
+           0) drives 1, kept by I1 on GND with I2 on GND, as the one-symbol
+           case maps a plain symbol on I1 */
+        i1Net = modeI1 ? l1GndNet : l1VccNet;
         i2Net = l1GndNet;
         return true;
     }
@@ -423,9 +427,13 @@ void l1DumpSels(void)
 
 bool l1Reoptimize(void)
 {
-    l1BuildNetlist();
+    /* the build runs inside the call's own recovery: an error of the build
+       ("no trail" of a part's timing model) fails the call, with its
+       message, where no caller holds a recovery point of its own */
     l1NetNameCounter = 0;
     bool ok = utProtect("l1/l1", (uint16_t)__LINE__, [] {
+        l1BuildNetlist();
+        l1NetNameCounter = 0;
         l1NetlistCheck();
         if (dbqOptIntVal(2, "Level") >= 2) {
             utStatus("Logic Re-optimizer begin...");

@@ -267,12 +267,11 @@ void moveOutPortToBlock(uint32_t port, uint32_t block, uint32_t type)
     uint32_t old = l1Port_oNet[port], to = l1Port_oNet[existing];
     l1DeletePort(port);
     if (old == l10Net) return;
+    /* every load follows, routable or not: the former net is deleted, and a
+       load left on it (a pad's I1, a select fed inside its cell) would read
+       its tie-off in place of the function */
     std::vector<uint32_t> loads;
-    for (uint32_t p = l1fNetInPort(old); p != l10Port; p = l1nNetInPort(p)) {
-        uint32_t t = l1gPortType(p);
-        uint16_t m = dbIndexedMports != nullptr && t <= DB_MAX_MPORT_TYPE ? dbIndexedMports[t] : db0Mport;
-        if (dbtMportExists(m) && dbgMportRoutable(m)) loads.push_back(p);
-    }
+    for (uint32_t p = l1fNetInPort(old); p != l10Port; p = l1nNetInPort(p)) loads.push_back(p);
     for (uint32_t p : loads) {
         l1DisconnectPort(p);
         if (to != l10Net) l1ConnectPort(p, to);

@@ -84,9 +84,14 @@ bool lrtNetBufferable(uint32_t net)
 
 /* The site of a buffer: a logic cell lacking A, else F, N, O, else a new
    logic cell for the A fragment while one is available; with spread, a
-   cell lacking F or a new one for F comes first.  The fragment in *frag. */
+   cell lacking F or a new one for F comes first.  The fragment in *frag.
+   On family 7 the cell's muxes have no selects of their own: the O mux is
+   switched by the cell's A and F gates and the N mux by its F gate, so a
+   buffer on either, its selects on GND, would pass whatever those gates
+   give; only the gates buffer there. */
 static uint16_t lrqBufferSite(bool spread, uint16_t *frag)
 {
+    bool gatesOnly = dbgCurrentFamilyType() == KX_TARROX_1;
     if (spread) {
         uint16_t cell = lrqLogicCellLacking(LR_F);
         if (!lrtCellExists(cell) && lrtLogicCellAvailable()) cell = lrNewCell(DB_MCELL_LOGIC);
@@ -97,6 +102,7 @@ static uint16_t lrqBufferSite(bool spread, uint16_t *frag)
     }
     static const uint16_t order[] = {LR_A, LR_F, LR_N, LR_O};
     for (uint16_t f : order) {
+        if (gatesOnly && (f == LR_N || f == LR_O)) continue;
         uint16_t cell = lrqLogicCellLacking(f);
         if (lrtCellExists(cell)) {
             *frag = f;

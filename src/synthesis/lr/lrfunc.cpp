@@ -5,6 +5,7 @@
 #include "lr/lrfunc.h"
 
 #include "db/dblookup.h"
+#include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -202,8 +203,38 @@ static bool lrtDbNetVisible(uint32_t dbNet)
     return dbtNetExists(dbNet) && dbtTermExists(dbfNetTerm(dbNet)) && dbtBortExists(dbfNetBort(dbNet));
 }
 
+/* On family 7 the cell's O mux is switched by the cell's A and F gates
+   and its N mux by the F gate, whatever selects a block puts on its own
+   ports: a block holding the O (N) mux whose cell has that gate in another
+   block reads that block's gate, which its equations do not show.  Such a
+   mux's output is a function difference. */
+static void lrCheckSharedMuxSelects(void)
+{
+    if (dbgCurrentFamilyType() != KX_TARROX_1) return;
+    for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) {
+        uint16_t usage = dbgBlockUsage(b), cell = dboCellBlock(b);
+        if (!(usage & (LR_O | LR_N)) || !dbtCellExists(cell)) continue;
+        uint16_t others = 0;
+        for (uint16_t o = dbfCellBlock(cell); dbtBlockExists(o); o = dbnCellBlock(o))
+            if (o != b) others |= dbgBlockUsage(o);
+        uint16_t gates = 0;
+        if (usage & LR_O) gates |= LR_A | LR_F;
+        if (usage & LR_N) gates |= LR_F;
+        if (!(others & gates & ~usage)) continue;
+        for (uint32_t p = dbfBlockBort(b); dbtBortExists(p); p = dbnBlockBort(p)) {
+            uint32_t type = dbgMportType(dboMportBort(p));
+            uint32_t net = dboNetBort(p);
+            if ((type != LR_PT_OZ && type != LR_PT_NZ && type != LR_PT_QZ) || !dbtNetExists(net)) continue;
+            const char *name = dbgNetNameSym(net) != db0Sym ? dbSymText(dbgNetNameSym(net)) : "";
+            if (lrDebugMask != 0) utWarning("checkNet: incorrect function implemented on net %s", name);
+            else utExit("lr: checkNet: incorrect function implemented on net %s", name);
+        }
+    }
+}
+
 void lrCheckFunction(void)
 {
+    lrCheckSharedMuxSelects();
     lrInit();
     lrBuilBlocksFromGates(1);
     /* the pairs name nets of the network, so they are taken once its nets exist */

@@ -546,9 +546,30 @@ uint32_t lrqInPortBlockDbBort(uint32_t block, uint32_t dbBort)
 
 /* ------------------------------------------------------------------- pass */
 
+/* The mapping writes its covers through the logic cell's direct selects
+   (the A and F gates pruned onto OP, OS, MP, MS, NP, NS, a flip-flop's
+   data passed through the O mux on OP and OS): a part whose cell lacks
+   one cannot take the mapped design, and is refused before the network
+   changes, since a port of a type without a master port joins neither of
+   its block's port lists. */
+static void lrCheckSelectPorts(void)
+{
+    static const struct {
+        uint32_t type;
+        const char *name;
+    } selects[] = {{LR_PT_MS, "MS"}, {LR_PT_NS, "NS"}, {LR_PT_OS, "OS"},
+                   {LR_PT_MP, "MP"}, {LR_PT_NP, "NP"}, {LR_PT_OP, "OP"}};
+    for (const auto &select : selects) {
+        uint32_t type = select.type;
+        uint16_t mport = dbIndexedMports != nullptr && type <= DB_MAX_MPORT_TYPE ? dbIndexedMports[type] : db0Mport;
+        if (!dbtMportExists(mport)) utError("lr: lrTechMap: the logic cell has no select port %s", select.name);
+    }
+}
+
 void lrTechMap(bool speedGoal)
 {
     bool family7 = dbgCurrentFamilyType() == KX_TARROX_1;
+    lrCheckSelectPorts();
     lrMarkDontTouchBlocks();
     lrStripUnusedOutputs();
     if (!family7) lrPruneGates();

@@ -201,10 +201,16 @@ void lrSetBlockUsage(uint32_t block)
         outUsage |= dbgMportTypeUsage((int32_t)lrgPortType(p));
         if (logic) outUsage |= lrgPortUsage(p);
     }
+    /* a bidirectional pad whose enable is not held low drives its pin with
+       the value of I1 and I2, constants too: those inputs keep the pad */
+    uint32_t enable = lrgBlockType(block) == DB_MCELL_BIDIR ? lrqPortBlockType(block, DB_MPORT_BIDIR_IE) : lr0Port;
+    bool drives = lrtPortExists(enable) && lrtNetExists(lroNetPort(enable)) && lroNetPort(enable) != lrGndNet;
     uint16_t inUsage = 0;
     for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
         uint16_t frag = dbgMportTypeUsage((int32_t)lrgPortType(p));
-        if (lrtConstantOrNoNet(lroNetPort(p)) && !(frag & outUsage)) continue;
+        uint32_t type = lrgPortType(p);
+        bool pinDrive = drives && (type == DB_MPORT_BIDIR_I1 || type == DB_MPORT_BIDIR_I2 || type == DB_MPORT_BIDIR_IE);
+        if (lrtConstantOrNoNet(lroNetPort(p)) && !(frag & outUsage) && !pinDrive) continue;
         inUsage |= frag;
     }
     uint16_t usage = (uint16_t)(inUsage | outUsage);

@@ -239,9 +239,26 @@ void pkRestore(void)
 
 /* ------------------------------------------------------------ driver */
 
+/* A design whose terms are joined to ports already (a placed chip file)
+   is not packed again over its joins, which the placement would meet as
+   a term joined twice: the call fails with a message, the joins kept. */
+static void pkCheckNotJoined(void)
+{
+    for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
+        for (uint32_t t = dbfGateTerm(g); t != db0Term; t = dbnGateTerm(t))
+            if (pkTermPort(t) != db0Port)
+                utError("pkMain: the design is placed already: term %s of gate %s is joined to a port",
+                        pkTermName(t), pkGateName(g));
+}
+
 bool pkMain(void)
 {
     utStatus("Packer begin...");
+    if (!UT_PROTECT([] { pkCheckNotJoined(); })) {
+        utAbortFlag = 1;
+        utStatus("Error during packing.");
+        return false;
+    }
     auto run = [] {
         pkMergeDualGates();
         pkInit();

@@ -399,8 +399,12 @@ private:
                 if (family_ == 7) {
                     /* this family's cell has no select inputs to route: the O mux is switched by its own A
                        gate, the M and N muxes by its own F gate, whatever a block puts on those ports */
+                    /* a select on the net its own gate drives reads that gate all the same (the packer joins
+                       a term there when the gate feeds the mux inside the cell) */
+                    auto own = in.nets.find(z);
                     for (const char *sel : {p, sName})
-                        if (source(i, sel).kind == EqSource::Net)
+                        if (source(i, sel).kind == EqSource::Net &&
+                            (own == in.nets.end() || own->second != source(i, sel).net))
                             problem("cell " + in.name + " takes " + sel + " from net " + netName(source(i, sel).net) +
                                     ", but its muxes are switched by its own " + z);
                     return out(i, z);
@@ -525,6 +529,42 @@ EqSide eqBlockSide(void)
     return side;
 }
 
+/* The packer's joins: each device cell whose ports are joined to terms is
+   one instance, its master ports on the nets of the terms joined to them,
+   a pad named after its gate and a logic cell after itself. */
+EqSide eqJoinedSide(void)
+{
+    std::vector<EqInst> insts;
+    std::map<uint16_t, size_t> byCell;
+    std::vector<std::string> clashes;
+    for (uint32_t t = dbMainBlock.TPMFirst; dbtTPMExists(t); t = dbnTPM_(t)) {
+        uint32_t term = dboTermTPM(t), port = dboPortTPM(t);
+        uint16_t cell = dboCellPort(port);
+        if (!dbtCellExists(cell)) continue;
+        auto known = byCell.find(cell);
+        if (known == byCell.end()) {
+            EqInst in;
+            in.mcellId = dboMcellCell(cell);
+            in.mcell = symText(dbgMcellNameSym(in.mcellId));
+            in.name = isPad(in.mcell) && dbtTermExists(term) ? symText(dbgGateNameSym(dboGateTerm(term)))
+                                                              : symText(dbgCellNameSym(cell));
+            known = byCell.emplace(cell, insts.size()).first;
+            insts.push_back(in);
+        }
+        uint32_t net = dbtTermExists(term) ? dboNetTerm(term) : db0Net;
+        if (net == db0Net) continue;
+        EqInst &in = insts[known->second];
+        std::string name = symText(dbgMportNameSym(dboMportPort(port)));
+        auto [it, fresh] = in.nets.emplace(name, net);
+        if (!fresh && it->second != net)
+            clashes.push_back("cell " + in.name + " has " + name + " on nets " + netName(it->second) + " and " +
+                              netName(net));
+    }
+    EqSide side = EqBuilder(insts).build();
+    side.problems.insert(side.problems.end(), clashes.begin(), clashes.end());
+    return side;
+}
+
 std::string eqCheckerPath(void)
 {
     const char *path = getenv("PATH");
@@ -554,13 +594,24 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
     std::set<std::string> both, inputs = before.inputs;
     inputs.insert(after.inputs.begin(), after.inputs.end());
     for (const std::string &c : oneSided) inputs.erase(c);
+    /* a flip-flop that only one side has (ff:<net>.d, .c, .r, .s there, the
+       other side not reading ff:<net>) is left out of the comparison: its
+       output is an input of both, so an equivalent verdict shows that no
+       compared output of the side that has it depends on it, as none of
+       the other side's does; a register nothing observes may go */
+    auto onlyRegister = [](const std::string &o, const EqSide &other) {
+        if (o.rfind("ff:", 0) != 0 || o.size() < 5 || o[o.size() - 2] != '.') return false;
+        return !other.inputs.count(o.substr(0, o.size() - 2));
+    };
+    std::vector<std::string> registersOnOneSide; /* listed unless the verdict is equivalent */
     for (const std::string &o : before.outputs) {
         if (after.outputs.count(o)) both.insert(o);
-        else if (!oneSided.count(o.substr(0, o.size() - 2))) v.differences.push_back("output " + o + " only before");
+        else if (!oneSided.count(o.substr(0, o.size() - 2)))
+            (onlyRegister(o, after) ? registersOnOneSide : v.differences).push_back("output " + o + " only before");
     }
     for (const std::string &o : after.outputs)
         if (!before.outputs.count(o) && !oneSided.count(o.substr(0, o.size() - 2)))
-            v.differences.push_back("output " + o + " only after");
+            (onlyRegister(o, before) ? registersOnOneSide : v.differences).push_back("output " + o + " only after");
     /* each side with every input of both and the outputs both have */
     auto write = [&](const EqSide &side, const std::string &path) {
         std::string body = side.blif.substr(side.blif.find('\n', side.blif.find(".outputs")) + 1);
@@ -586,7 +637,10 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
     write(before, a);
     write(after, b);
     std::string checker = eqCheckerPath();
-    if (checker.empty() || both.empty()) return v;
+    if (checker.empty() || both.empty()) {
+        v.differences.insert(v.differences.end(), registersOnOneSide.begin(), registersOnOneSide.end());
+        return v;
+    }
     std::string command = checker + " -c \"cec " + a + " " + b + "\" 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return v;
@@ -600,6 +654,7 @@ EqVerdict eqCompare(const EqSide &before, const EqSide &after, const std::string
         v.ran = true;
         v.equivalent = true;
     }
+    if (!v.equivalent) v.differences.insert(v.differences.end(), registersOnOneSide.begin(), registersOnOneSide.end());
     if (!v.ran)
         for (const std::string &c : oneSided)
             v.differences.push_back("a loop without a flip-flop is cut at " + c.substr(4) + " on " +

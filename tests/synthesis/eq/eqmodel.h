@@ -57,6 +57,10 @@
 ** A loop without a flip-flop is cut at the net where the walk from the
 ** outputs meets it again: the net is read as the input cut:<net>, and its
 ** driver's function, in terms of that input, is the output cut:<net>.d.
+** A flip-flop only one side has, whose output the other side does not
+** read, is left out: its output is an input of both sides, so that an
+** equivalent verdict shows that nothing compared depends on it (without
+** that verdict its outputs are listed as outputs of one side).
 ** Two sides that cut their loops at the same nets are compared there; a
 ** net only one side cut is joined again on that side for the comparison,
 ** so that a loop the other side lacks leaves the checker without a verdict.
@@ -78,9 +82,13 @@ struct EqSide {
     std::vector<std::string> problems;       /* "net y has no driver" ... */
 };
 
-/* The design's gates, and the chip database's blocks, as sides. */
+/* The design's gates, and the chip database's blocks, as sides; and the
+   packer's term-to-port joins (each device cell with joined ports one
+   instance, on the nets of the terms joined to them, its other ports
+   read as above). */
 EqSide eqGateSide(void);
 EqSide eqBlockSide(void);
+EqSide eqJoinedSide(void);
 
 /* The outcome of a comparison of two sides. */
 struct EqVerdict {

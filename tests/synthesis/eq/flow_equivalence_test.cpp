@@ -7,7 +7,8 @@
 ** FNX1E20 (one of them also with its flip-flops asked into pads) and
 ** random designs of FNX6A40, FNX7M04 and FNX7M48 run through the logic
 ** optimizer at every mapping level and goal, and through the first
-** family's optimizer packer ("Torbel 2 packer") and its mapper and
+** family's two packers ("Torbel 1 packer", whose result is its joins of
+** terms to cell ports, and "Torbel 2 packer") and its mapper and
 ** re-optimizer at Level 1 and 2; a design too big for its part must be
 ** refused, and a result with one port moved must be reported.  Without the checker the tests are skipped, saying so.
 */
@@ -30,6 +31,7 @@
 #include "dmlr/dmlr.h"
 #include "hooks/hooks.h"
 #include "lr/lrdrive.h"
+#include "eqflowfixture.h"
 #include "eqmodel.h"
 #include "fn/fnddr.h"
 #include "fn/fnlib.h"
@@ -42,32 +44,8 @@
 
 namespace {
 
-/* A design: a chip file of the test data or a random netlist. */
-struct EqDesign {
-    const char *name;                        /* the case's name */
-    const char *file;                        /* under tests/data, or null */
-    std::string (*generate)(uint32_t gates, uint32_t seed);
-    uint32_t gates, seed;
-    std::vector<const char *> intoPads = {}; /* nets whose flip-flops the design asks to move into pads */
-};
-
-/* A flow and its settings. */
-struct EqFlow {
-    const char *name;
-    const char *goal;                        /* families 1 to 6: tool option Goal */
-    int level;                               /* t2Level (families 1 to 6) or Level (family 7) */
-    int debug;                               /* family 7: tool option Debug */
-};
-
-const EqFlow optimizerFlows[] = {
-    {"size t2Level 0", "Size", 0, 0},  {"size t2Level 1", "Size", 1, 0},  {"size t2Level 2", "Size", 2, 0},
-    {"speed t2Level 0", "Speed", 0, 0}, {"speed t2Level 1", "Speed", 1, 0}, {"speed t2Level 2", "Speed", 2, 0},
-};
-const EqFlow firstFamilyFlows[] = {
-    {"Torbel 2 packer", "Area", 0, 0x200},
-    {"mapper and re-optimizer Level 1", "Area", 1, 0},
-    {"mapper and re-optimizer Level 2", "Area", 2, 0},
-};
+const std::vector<EqFlow> &optimizerFlows = eqOptimizerFlows;
+const std::vector<EqFlow> &firstFamilyFlows = eqFamily7Flows;
 
 /*
 ** The cases that fail today through a fault of the flows being mended
@@ -87,9 +65,11 @@ const EqWaiting waitingForFlowFaults[] = {
 ** the flow fails its call with; there is no result to compare.
 */
 const EqWaiting refusedForTheirPart[] = {
+    {"fnx7m04_8_gates_seed_1", "Torbel 1 packer", "PK0002: Too many I/O pads used"},
     {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
     {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2 speed", "writeCell: no more cells"},
     /* four flip-flops and two inverters in three cells; FNX1E20 has two */
     {"orlend_pad_flip_flops", "*", "LR0006: Required number of logic cells: 3 Available: 2"},
 };
@@ -123,88 +103,21 @@ std::string skipReason(const std::string &design, const std::string &flow)
     return "";
 }
 
-const char *const iniKeys[] = {"PostTechOpt", "GenDbNetwork", "GenLrNetwork", "OptAll", "OptEffort", "logicOpt",
-                               "DebugMask"};
-
-class FlowEquivalence : public ::testing::Test {
+class FlowsOfDesigns : public FlowEquivalence {
 protected:
-    void SetUp() override
-    {
-        if (eqCheckerPath().empty())
-            GTEST_SKIP() << "berkeley-abc is not installed: without its cec the flows' equivalence is not checked";
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (!started_) return;
-        fnCloseNetlist();
-        dbStop();
-        started_ = false;
-        utAbortFlag = 0;
-    }
-    /* The design loaded on a fresh chip database, its pre-packing fragment netlist made on family 7. */
-    void load(const EqDesign &d)
-    {
-        stop();
-        for (const char *key : iniKeys) utIniSetInt("logic optimizer", key, 0);
-        utIniSetInt("verifier", "InsertGClkBuffers", 0);
-        testUseDataFolder(FENNIC_DATA_DIR);
-        ASSERT_EQ(dbStart(), 0);
-        started_ = true;
-        utAbortFlag = 0;
-        tmInstallMapper();
-        std::string path;
-        if (d.file) {
-            path = std::string(FENNIC_TEST_DATA) + "/" + d.file;
-        } else {
-            path = testFolder() + "/random.chp";
-            testWriteFile(path, d.generate(d.gates, d.seed));
-        }
-        testWriteFile(utLogFileName, "");
-        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
-        for (const char *n : d.intoPads) dbsNetIOFFflag(dbqNetName(n), 1);
-        if (dbgCurrentFamilyType() == 7) {
-            uint16_t netlist = dbcNetlist();
-            fnSetNetlist(netlist);
-            fnSetMakeNames(true);
-            fnInitNetlist(netlist);
-            ASSERT_EQ(fnRunPrePackNetlister(false), 0);
-            dbFragPrePackNetlist = netlist;
-        }
-    }
-    /* The flow; an end of the program is a failure of the case. */
-    static bool run(const EqFlow &f)
-    {
-        uint16_t tool = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
-        dbSetOptStringVal(tool, "Goal", f.goal);
-        if (dbgCurrentFamilyType() == 7) {
-            dbSetOptIntVal(tool, "Level", f.level);
-            dbSetOptIntVal(tool, "Debug", f.debug);
-        } else {
-            dbSetOptIntVal(tool, "t2Level", f.level);
-        }
-        bool result = false;
-        try {
-            result = lrOptimize();
-        } catch (const TestExit &e) {
-            ADD_FAILURE() << "the flow ended the program: " << e.text;
-        }
-        return result;
-    }
     /* Every flow of the list on the design, each compared before and after. */
-    void holdsThroughFlows(const EqDesign &d, const EqFlow *flows, size_t count)
+    void holdsThroughFlows(const EqDesign &d, const std::vector<EqFlow> &flows)
     {
         std::vector<std::string> skipped;
-        for (size_t k = 0; k < count; k++) {
-            const EqFlow &f = flows[k];
+        for (const EqFlow &f : flows) {
             SCOPED_TRACE(std::string(d.name) + ", " + f.name);
             std::string reason = skipReason(d.name, f.name);
             if (!reason.empty()) {
                 skipped.push_back(std::string(f.name) + ": " + reason);
                 continue;
             }
-            load(d);
-            if (HasFatalFailure()) return;
+            std::string why;
+            ASSERT_TRUE(load(d, &why)) << why;
             if (const char *refusal = listed(refusedForTheirPart, std::size(refusedForTheirPart), d.name, f.name)) {
                 testClearMessages();
                 EXPECT_FALSE(run(f)) << "a design too big for its part is refused";
@@ -217,7 +130,7 @@ protected:
             bool ran = run(f);
             EXPECT_TRUE(ran) << testLastMessage() << "\n" << testReadFile(utLogFileName);
             if (!ran) continue;
-            EqSide after = eqBlockSide();
+            EqSide after = f.joins ? eqJoinedSide() : eqBlockSide();
             EqVerdict v = eqCompare(before, after, testFolder());
             EXPECT_EQ(v.differences, std::vector<std::string>{});
             EXPECT_TRUE(v.ran && v.equivalent) << v.checker;
@@ -228,11 +141,10 @@ protected:
             GTEST_SKIP() << d.name << ": cases skipped" << text;
         }
     }
-    bool started_ = false;
 };
 
-class OptimizerDesigns : public FlowEquivalence, public ::testing::WithParamInterface<EqDesign> {};
-class FirstFamilyDesigns : public FlowEquivalence, public ::testing::WithParamInterface<EqDesign> {};
+class OptimizerDesigns : public FlowsOfDesigns, public ::testing::WithParamInterface<EqDesign> {};
+class FirstFamilyDesigns : public FlowsOfDesigns, public ::testing::WithParamInterface<EqDesign> {};
 
 std::string caseName(const ::testing::TestParamInfo<EqDesign> &info) { return info.param.name; }
 
@@ -285,7 +197,7 @@ uint32_t eqMoveOnePort(void)
 
 TEST_P(OptimizerDesigns, KeepTheirFunctionThroughEveryLevelAndGoal)
 {
-    holdsThroughFlows(GetParam(), optimizerFlows, std::size(optimizerFlows));
+    holdsThroughFlows(GetParam(), optimizerFlows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(FirstFamilyDesigns, KeepTheirFunctionThroughPackersMapperAndReoptimizer)
 {
-    holdsThroughFlows(GetParam(), firstFamilyFlows, std::size(firstFamilyFlows));
+    holdsThroughFlows(GetParam(), firstFamilyFlows);
 }
 
 INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
@@ -319,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m04_5_gates_seed_7", nullptr, lrgenNetlist7, 5, 7},
                                            EqDesign{"fnx7m04_6_gates_seed_4", nullptr, lrgenNetlist7, 6, 4},
                                            EqDesign{"fnx7m04_8_gates_seed_1", nullptr, lrgenNetlist7, 8, 1},
+                                           EqDesign{"fnx7m48_12_gates_seed_5", nullptr, lrgenNetlist48, 12, 5},
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 
@@ -336,8 +249,8 @@ TEST_F(FlowEquivalence, AResultWithOnePortMovedIsReported)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.design.name) + ", " + k.flow.name);
-        load(k.design);
-        ASSERT_FALSE(HasFatalFailure());
+        std::string why;
+        ASSERT_TRUE(load(k.design, &why)) << why;
         EqSide before = eqGateSide();
         ASSERT_TRUE(run(k.flow)) << testLastMessage();
         ASSERT_TRUE(eqCompare(before, eqBlockSide(), testFolder()).equivalent);

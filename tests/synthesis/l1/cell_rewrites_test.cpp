@@ -179,13 +179,16 @@ TEST_F(L1Rewrites, MovesAndTranslationsStopOnBadPorts)
                    "moveOutPortToBlock: port is not a driver");
     uint32_t bad = blk(66, {{L1_B1, n}, {L1_NZ, onet()}});
     EXPECT_UT_EXIT(l1::mergeTwoMuxes(bad, other), "mergeTwoMuxes: bad NZ port type");
-    /* an output moved onto an existing one: routable loads follow, the net goes */
+    /* an output moved onto an existing one: its loads follow, the net goes; a load whose master port is not
+       routable (NS, fed inside its cell) follows too, or it would be left on the deleted net */
     uint32_t from = onet(), to = onet();
     uint32_t src = blk(2, {{L1_FZ, from}});
     uint32_t dst = blk(2, {{L1_FZ, to}});
     uint32_t load = blk(1, {{L1_A1, from}, {L1_AZ, onet()}});
+    uint32_t inner = blk(64, {{L1_NS, from}, {L1_D1, n}, {L1_NZ, onet()}});
     l1::moveOutPortToBlock(l1BlockPortOfType(src, L1_FZ), dst, L1_FZ);
     EXPECT_EQ(netOf(load, L1_A1), to);
+    EXPECT_EQ(netOf(inner, L1_NS), to);
     EXPECT_EQ(l1BlockPortOfType(src, L1_FZ), l10Port);
 }
 

@@ -5,6 +5,7 @@
 ** absorption, the cell assignment, the checks and the net names.
 */
 #include "l1fixture.h"
+#include "ls/lsload.h"
 
 namespace {
 
@@ -159,6 +160,37 @@ TEST_F(L1Driver, PadInputAbsorption)
     EXPECT_EQ(withA, 1);
 }
 
+/* The pad drives I2 + /I1: a constant 0 that feeds only a pad's I1 (its
+   I2 open) drives the pad's output to 1, and the absorbed pad must still
+   drive 1 (I1 and I2 on GND); on I2 (I1 open) it drives 0 (I1 on VCC,
+   I2 on GND). */
+TEST_F(L1Driver, AbsorbedConstantZeroKeepsThePadsValue)
+{
+    struct Case {
+        const char *input;
+        bool i1OnVcc;
+    } cases[] = {{"I1", false}, {"I2", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        dbStop();
+        SetUp();
+        uint32_t n0 = net("n0");
+        block("LOGIC", 1, {{"A2", vcc()}, {"AZ", n0}});
+        uint16_t pad = block("BIDIR", 128, {{c.input, n0}});
+        setLevel(2);
+        setString(2, "Goal", "Area");
+        uint16_t padMc = dboMcellBlock(pad);
+        l1Reoptimize();
+        ASSERT_EQ(utAbortFlag, 0u);
+        EXPECT_TRUE(blocksOfType(1).empty()) << "the constant block is absorbed";
+        ASSERT_EQ(blocksOfType(2).size(), 1u);
+        uint16_t written = blocksOfType(2).front();
+        ASSERT_EQ(dboMcellBlock(written), padMc);
+        EXPECT_EQ(bortNet(written, "I1"), c.i1OnVcc ? vcc() : gnd());
+        EXPECT_EQ(bortNet(written, "I2"), gnd());
+    }
+}
+
 TEST_F(L1Driver, LoneAndBlockMovesToTheFreeFragment)
 {
     uint32_t x = net("x"), y = net("y");
@@ -255,3 +287,31 @@ TEST_F(L1Driver, ChecksStopOnABadNetlist)
 }
 
 } // namespace
+
+/* Called where no caller holds a recovery point (as the mapping benchmark
+   calls it), an error of the netlist build fails the call with its message
+   rather than ending the program: FNX7B08's timing model has no trail
+   from OS to AZ. */
+TEST(L1DriverWithoutACaller, AnErrorOfTheNetlistBuildFailsTheCall)
+{
+    testUseDataFolder(FENNIC_DATA_DIR);
+    ASSERT_EQ(dbStart(), 0);
+    utAbortFlag = 0;
+    testClearMessages();
+    ASSERT_GE(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/vr/fnx7b08_bare.chp").c_str()), 0) << testLastMessage();
+    testClearMessages();
+    bool ok = true;
+    try {
+        ok = l1Reoptimize();
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the call ended the program: " << e.text;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(utAbortFlag, 1u);
+    bool said = false;
+    for (const TestMessage &m : testMessages()) said |= m.text == "l1BuildNetlist: no trail from OS to AZ";
+    EXPECT_TRUE(said) << testLastMessage();
+    EXPECT_FALSE(l1PT_.Started);
+    utAbortFlag = 0;
+    dbStop();
+}

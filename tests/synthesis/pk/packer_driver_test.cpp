@@ -132,6 +132,27 @@ TEST_F(PkTest, AFailureAfterPlacementLeavesNoJoinAndKeepsFixedGates)
     EXPECT_EQ(countJoins(), 0u);
 }
 
+/* A design packed already (a placed chip file carries its joins) is not
+   packed over them: the call fails with its message and the joins stay. */
+TEST_F(PkTest, APackedDesignIsRefusedWithItsJoinsKept)
+{
+    load(pkRichDesign());
+    ASSERT_TRUE(pkMain());
+    size_t joined = countJoins();
+    ASSERT_GT(joined, 0u);
+    utAbortFlag = 0;
+    bool ok = true;
+    try {
+        ok = pkMain();
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the packer ended the program: " << e.text;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(lastError().rfind("pkMain: the design is placed already: term ", 0), 0u) << lastError();
+    EXPECT_EQ(utAbortFlag, 1);
+    EXPECT_EQ(countJoins(), joined);
+}
+
 TEST_F(PkTest, TheOptimizerRunsThePackerThroughTheInstalledSlots)
 {
     load(pkRichDesign());

@@ -1,0 +1,186 @@
+/*
+** eqflowfixture.cpp -- a design loaded, one flow run on it and its result
+** compared (see eqflowfixture.h).
+*/
+#include "eqflowfixture.h"
+
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dboptions.h"
+#include "db/dbpredicates.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "dbmain.h"
+#include "dd/ddrutil.h"
+#include "dmlr/dmlr.h"
+#include "fn/fnddr.h"
+#include "fn/fnlib.h"
+#include "fn/fnops.h"
+#include "fn/fnprepk.h"
+#include "hooks/hooks.h"
+#include "lr/lrdrive.h"
+#include "ls/lsload.h"
+#include "testsupport.h"
+#include "tm/tm.h"
+
+const std::vector<EqFlow> eqOptimizerFlows = {
+    {"size t2Level 0", "Size", 0, 0},  {"size t2Level 1", "Size", 1, 0},  {"size t2Level 2", "Size", 2, 0},
+    {"speed t2Level 0", "Speed", 0, 0}, {"speed t2Level 1", "Speed", 1, 0}, {"speed t2Level 2", "Speed", 2, 0},
+};
+const std::vector<EqFlow> eqFamily7Flows = {
+    {"Torbel 1 packer", "Area", 0, 0, "", true},
+    {"Torbel 2 packer", "Area", 0, 0x200},
+    {"mapper and re-optimizer Level 1", "Area", 1, 0},
+    {"mapper and re-optimizer Level 2", "Area", 2, 0},
+    {"mapper and re-optimizer Level 2 speed", "Speed", 2, 0, "Halvorn"},
+};
+
+const char *eqOutcomeName(EqOutcome::Kind kind)
+{
+    switch (kind) {
+    case EqOutcome::Equivalent: return "equivalent";
+    case EqOutcome::NotEquivalent: return "not equivalent";
+    case EqOutcome::Refused: return "refused";
+    case EqOutcome::Ended: return "process end";
+    default: return "no verdict";
+    }
+}
+
+static const char *const iniKeys[] = {"PostTechOpt", "GenDbNetwork", "GenLrNetwork", "OptAll", "OptEffort",
+                                      "logicOpt",    "DebugMask"};
+
+void FlowEquivalence::SetUp()
+{
+    if (eqCheckerPath().empty())
+        GTEST_SKIP() << "berkeley-abc is not installed: without its cec the flows' equivalence is not checked";
+}
+
+void FlowEquivalence::stop()
+{
+    if (!started_) return;
+    fnCloseNetlist();
+    dbStop();
+    started_ = false;
+    utAbortFlag = 0;
+}
+
+bool FlowEquivalence::load(const EqDesign &d, std::string *why)
+{
+    stop();
+    for (const char *key : iniKeys) utIniSetInt("logic optimizer", key, 0);
+    utIniSetInt("verifier", "InsertGClkBuffers", 0);
+    testUseDataFolder(FENNIC_DATA_DIR);
+    EXPECT_EQ(dbStart(), 0);
+    started_ = true;
+    utAbortFlag = 0;
+    tmInstallMapper();
+    std::string path;
+    if (d.file) {
+        path = std::string(FENNIC_TEST_DATA) + "/" + d.file;
+    } else {
+        path = testFolder() + "/random.chp";
+        testWriteFile(path, d.generate(d.gates, d.seed));
+    }
+    testWriteFile(utLogFileName, "");
+    testClearMessages();
+    int loaded = -1;
+    try {
+        loaded = lsLoadFile(path.c_str());
+    } catch (const TestExit &e) {
+        if (why) *why = "the loader ended the program: " + e.text;
+        return false;
+    }
+    if (loaded < 0) {
+        if (why) *why = testLastMessage();
+        return false;
+    }
+    for (const char *n : d.intoPads) dbsNetIOFFflag(dbqNetName(n), 1);
+    if (dbgCurrentFamilyType() == 7) {
+        uint16_t netlist = dbcNetlist();
+        fnSetNetlist(netlist);
+        fnSetMakeNames(true);
+        fnInitNetlist(netlist);
+        if (fnRunPrePackNetlister(false) != 0) {
+            if (why) *why = "the pre-packing netlister failed: " + testLastMessage();
+            return false;
+        }
+        dbFragPrePackNetlist = netlist;
+    }
+    return true;
+}
+
+const std::vector<EqFlow> &FlowEquivalence::flowsOfFamily(void)
+{
+    return dbgCurrentFamilyType() == 7 ? eqFamily7Flows : eqOptimizerFlows;
+}
+
+void FlowEquivalence::apply(const EqFlow &f)
+{
+    uint16_t tool = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+    dbSetOptStringVal(tool, "Goal", f.goal);
+    if (dbgCurrentFamilyType() == 7) {
+        dbSetOptIntVal(tool, "Level", f.level);
+        dbSetOptIntVal(tool, "Debug", f.debug);
+        if (*f.vendor) dbSetOptStringVal(dbqToolOfType(15), "Vendor", f.vendor);
+    } else {
+        dbSetOptIntVal(tool, "t2Level", f.level);
+    }
+}
+
+bool FlowEquivalence::run(const EqFlow &f)
+{
+    apply(f);
+    bool result = false;
+    try {
+        result = lrOptimize();
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the flow ended the program: " << e.text;
+    }
+    return result;
+}
+
+EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
+{
+    EqOutcome o;
+    std::string why;
+    if (!load(d, &why)) {
+        o.kind = EqOutcome::Refused;
+        o.text = "not loaded: " + why;
+        return o;
+    }
+    EqSide before = eqGateSide();
+    testClearMessages();
+    apply(f);
+    bool ran = false;
+    try {
+        ran = lrOptimize();
+    } catch (const TestExit &e) {
+        o.kind = EqOutcome::Ended;
+        o.text = e.text;
+        return o;
+    }
+    if (!ran) {
+        /* the refusal's text: the last error shown, else the last message */
+        std::string text = testLastMessage();
+        for (auto m = testMessages().rbegin(); m != testMessages().rend(); ++m)
+            if (m->type == utMessageError) {
+                text = m->text;
+                break;
+            }
+        o.kind = text.empty() ? EqOutcome::NoVerdict : EqOutcome::Refused;
+        o.text = text.empty() ? "the flow failed without a message" : text;
+        return o;
+    }
+    EqSide after = f.joins ? eqJoinedSide() : eqBlockSide();
+    EqVerdict v = eqCompare(before, after, testFolder());
+    for (const std::string &diff : v.differences) o.text += diff + "\n";
+    /* a design without gates has nothing to compare, before and after */
+    bool nothing = before.outputs.empty() && after.outputs.empty() && v.differences.empty();
+    if ((v.ran && v.equivalent && v.differences.empty()) || nothing) o.kind = EqOutcome::Equivalent;
+    else if (v.ran && !v.equivalent) o.kind = EqOutcome::NotEquivalent;
+    else o.kind = EqOutcome::NoVerdict;
+    if (o.kind != EqOutcome::Equivalent) o.text += v.checker;
+    return o;
+}
