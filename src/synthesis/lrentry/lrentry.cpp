@@ -46,6 +46,7 @@ void lrInit(void)
 {
     lrStartRecords();
     lrForgetUsages();
+    lrForgetPortEqus();
     lrInitConv();
     lrStartHashKey();
     lrDebugMask = (uint32_t)utIniGetInt(LR_INI_SECTION, LR_INI_DEBUG_MASK, 0);
@@ -62,6 +63,7 @@ void lrClose(void)
 {
     lrFreeAll();
     lrForgetUsages();
+    lrForgetPortEqus();
     lrCloseConv();
     lrFreeHashKey();
     lrGndNet = lr0Net;
