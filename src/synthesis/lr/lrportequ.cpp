@@ -177,29 +177,8 @@ static uint32_t lrOFragment(uint32_t block, bool flatten)
 */
 namespace {
 
-struct LrPortEquKeyHash {
-    size_t operator()(const std::vector<uint32_t> &key) const
-    {
-        uint64_t h = 14695981039346656037ull;
-        for (uint32_t w : key) {
-            h ^= w;
-            h *= 1099511628211ull;
-        }
-        return (size_t)(h ^ (h >> 29));
-    }
-};
-
-/* key -> tree: per op its type | inv << 8, its symbol's place, its children */
-std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrPortEquKeyHash> lrPortEqus;
-
-/* The place of the symbol in syms, added at the end when new. */
-uint32_t lrPortEquSymPlace(std::vector<uint32_t> &syms, uint32_t sym)
-{
-    for (uint32_t i = 0; i < syms.size(); i++)
-        if (syms[i] == sym) return i;
-    syms.push_back(sym);
-    return (uint32_t)syms.size() - 1u;
-}
+/* key -> tree by places (lrSaveShapeTree) */
+std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> lrPortEqus;
 
 /* The shape of the block's equation of the type, with the symbols by
    place; false when a port's net has no symbol (the build gives it one). */
@@ -210,11 +189,11 @@ bool lrPortEquKey(uint32_t block, uint32_t portType, bool flatten, std::vector<u
     syms.clear();
     for (uint32_t net : {lrVccNet, lrGndNet}) {
         if (!lrtNetExists(net) || !lrtSymExists(lrfNetSym(net))) return false;
-        key.push_back(lrPortEquSymPlace(syms, lrfNetSym(net)));
+        key.push_back(lrShapeSymPlace(syms, lrfNetSym(net)));
     }
     for (uint32_t sym : {lrOneSym, lrZeroSym}) {
         if (!lrtSymExists(sym)) return false;
-        key.push_back(lrPortEquSymPlace(syms, sym));
+        key.push_back(lrShapeSymPlace(syms, sym));
     }
     for (int side = 0; side < 2; side++) {
         uint32_t steps = 0;
@@ -227,21 +206,11 @@ bool lrPortEquKey(uint32_t block, uint32_t portType, bool flatten, std::vector<u
                 continue;
             }
             if (!lrtSymExists(lrfNetSym(net))) return false;
-            key.push_back(lrPortEquSymPlace(syms, lrfNetSym(net)));
+            key.push_back(lrShapeSymPlace(syms, lrfNetSym(net)));
         }
         key.push_back(0xFFFFFFFEu);
     }
-    /* the symbols' two orders, as ranks (equal low halves rank alike) */
-    size_t n = syms.size();
-    for (size_t i = 0; i < n; i++) {
-        uint32_t below = 0, belowLow = 0;
-        for (size_t j = 0; j < n; j++) {
-            below += lrgSymId(syms[j]) < lrgSymId(syms[i]);
-            belowLow += (int16_t)lrgSymId(syms[j]) < (int16_t)lrgSymId(syms[i]);
-        }
-        key.push_back(below);
-        key.push_back(belowLow);
-    }
+    lrPushShapeSymOrders(key, syms);
     bool replica = false;
     if (!flatten && (portType == LR_PT_OZ || portType == LR_PT_QZ)) {
         uint32_t nzPort = lrqPortBlockType(block, LR_PT_NZ);
@@ -254,48 +223,6 @@ bool lrPortEquKey(uint32_t block, uint32_t portType, bool flatten, std::vector<u
     key.push_back(flatten ? 1u : 0u);
     key.push_back(replica ? 1u : 0u);
     return true;
-}
-
-/* The tree in preorder, its literals by their symbol's place; false when
-   it reads a symbol that is not among syms. */
-bool lrSavePortEquTree(uint32_t op, const std::vector<uint32_t> &syms, std::vector<uint32_t> &tree)
-{
-    tree.push_back(lrgOpType(op) | (uint32_t)lrgOpInv(op) << 8);
-    uint32_t place = 0;
-    if (lrgOpType(op) == LR_OP_LIT) {
-        while (place < syms.size() && syms[place] != lroSymOp(op)) place++;
-        if (place == syms.size()) return false;
-    }
-    tree.push_back(place);
-    size_t count = tree.size();
-    tree.push_back(0);
-    uint32_t children = 0;
-    for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children < lrPT_.OpUsed; c = lrnOpOp(c), children++)
-        if (!lrSavePortEquTree(c, syms, tree)) return false;
-    tree[count] = children;
-    return true;
-}
-
-/* The tree from *at over the symbols, its children appended as
-   lrAppendOpOp appends them. */
-uint32_t lrMakePortEquTree(const std::vector<uint32_t> &tree, const std::vector<uint32_t> &syms, size_t *at)
-{
-    uint32_t word = tree[*at], place = tree[*at + 1], children = tree[*at + 2];
-    *at += 3;
-    uint32_t op = lrNewOp(word & 0xFFu, (uint8_t)(word >> 8));
-    if ((word & 0xFFu) == LR_OP_LIT) lrsOpoSym(op, syms[place]);
-    uint32_t last = lr0Op;
-    for (uint32_t i = 0; i < children; i++) {
-        uint32_t child = lrMakePortEquTree(tree, syms, at);
-        if (!lrtOpExists(last)) {
-            lrInsertOpOp(op, child);
-        } else {
-            lrOp_nOpOp[last] = child;
-            lrOp_nOpOp[child] = lr0Op;
-        }
-        last = child;
-    }
-    return op;
 }
 
 } // namespace
@@ -343,11 +270,11 @@ uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool fl
     auto found = lrPortEqus.find(key);
     if (found != lrPortEqus.end()) {
         size_t at = 0;
-        return lrNewEqu(sym, lrMakePortEquTree(found->second, syms, &at));
+        return lrNewEqu(sym, lrMakeShapeTree(found->second, syms, &at));
     }
     uint32_t equ = lrMakePortEqu(block, sym, portType, flatten);
     std::vector<uint32_t> tree;
-    if (lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ)) && lrSavePortEquTree(lrfEquOp(equ), syms, tree))
+    if (lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ)) && lrSaveShapeTree(lrfEquOp(equ), syms, false, tree))
         lrPortEqus.emplace(key, std::move(tree));
     return equ;
 }
