@@ -167,7 +167,8 @@ static uint32_t lrOFragment(uint32_t block, bool flatten)
 ** block as it is at each use, so a change of the block's ports, of the
 ** nets on them or of those nets' symbols gives another key, never a stale
 ** tree, and no entry needs dropping when a block changes; all are dropped
-** when a run starts or ends (lrForgetPortEqus).
+** when a run starts or ends (lrForgetPortEqus), and no entry is added once
+** the kept keys and trees reach LR_PORT_EQU_WORDS words.
 ** A block with a port on a net without a symbol is built afresh, since the
 ** building gives the nets it reads their symbols, numbers that later
 ** records follow.  A hit makes the tree's records as lrCopyOps makes them
@@ -177,8 +178,11 @@ static uint32_t lrOFragment(uint32_t block, bool flatten)
 */
 namespace {
 
+#define LR_PORT_EQU_WORDS (16u << 20)
+
 /* key -> tree by places (lrSaveShapeTree) */
 std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> lrPortEqus;
+size_t lrPortEquWords = 0;
 
 /* The shape of the block's equation of the type, with the symbols by
    place; false when a port's net has no symbol (the build gives it one). */
@@ -227,7 +231,11 @@ bool lrPortEquKey(uint32_t block, uint32_t portType, bool flatten, std::vector<u
 
 } // namespace
 
-void lrForgetPortEqus(void) { decltype(lrPortEqus)().swap(lrPortEqus); }
+void lrForgetPortEqus(void)
+{
+    decltype(lrPortEqus)().swap(lrPortEqus);
+    lrPortEquWords = 0;
+}
 
 /* The equation built and simplified, every record of the building freed. */
 static uint32_t lrMakePortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool flatten)
@@ -274,8 +282,11 @@ uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool fl
     }
     uint32_t equ = lrMakePortEqu(block, sym, portType, flatten);
     std::vector<uint32_t> tree;
-    if (lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ)) && lrSaveShapeTree(lrfEquOp(equ), syms, false, tree))
+    if (lrPortEquWords < LR_PORT_EQU_WORDS && lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ)) &&
+        lrSaveShapeTree(lrfEquOp(equ), syms, false, tree)) {
+        lrPortEquWords += key.size() + tree.size();
         lrPortEqus.emplace(key, std::move(tree));
+    }
     return equ;
 }
 

@@ -197,8 +197,9 @@ TEST_F(LrPortEqu, KeptEquationsAreThoseOfAFreshBuild)
     const uint32_t inputs[] = {LR_PT_A1, LR_PT_A2, LR_PT_A3, LR_PT_A4, LR_PT_F1, LR_PT_F2, LR_PT_D1, LR_PT_D2,
                                LR_PT_E1, LR_PT_E2, LR_PT_B1, LR_PT_C2, LR_PT_NS, LR_PT_MS, LR_PT_OS, LR_PT_PS};
     const uint32_t outputs[] = {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_QZ, LR_PT_Q2Z};
-    /* the numbering only goes up: both runs number from here */
-    const uint32_t start = std::max(lrSymCounter, 100u);
+    /* both runs number from here; the numbering is given back at the end,
+       since later runs' names and orders follow it */
+    const uint32_t before = lrSymCounter, start = std::max(lrSymCounter, 100u);
     auto run = [&](bool keepNothing) {
         std::vector<std::string> texts;
         lrClose();
@@ -257,6 +258,9 @@ TEST_F(LrPortEqu, KeptEquationsAreThoseOfAFreshBuild)
         return texts;
     };
     std::vector<std::string> kept = run(false), fresh = run(true);
+    lrClose();
+    lrInit();
+    lrSymCounter = before;
     ASSERT_EQ(kept.size(), fresh.size());
     for (size_t i = 0; i < kept.size(); i++) EXPECT_EQ(kept[i], fresh[i]) << "equation " << i;
 }
