@@ -103,6 +103,10 @@ const Pinned pinned[] = {
     {16384, "Speed", 17295, 6954421, 0xa74326ff025ad68bull},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned));
+/* named by size and goal: the parameter's bytes hold a pointer, which differs between runs */
+INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned),
+                         [](const ::testing::TestParamInfo<Pinned> &info) {
+                             return std::to_string(info.param.cells) + "_" + info.param.goal;
+                         });
 
 } // namespace
