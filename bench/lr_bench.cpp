@@ -28,10 +28,17 @@
 ** write-back made, and BM_InsertBuffers "buffers", the buffers a call
 ** inserted.  A timed call that fails (false, utAbortFlag set) is an error
 ** of the run.  The program is installed as benchdata.h says.
+** With FENNIC_BENCH_BLIF set to a folder, BM_Optimize also writes each
+** size's design there as "ring_<cells>.blif" (a latch per register, a
+** cover of A * /B * C * /D per gate, register 0 of the first layer the
+** output), the input of the comparison with another mapper's run
+** (bench/lr_abc_compare.sh).
 */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -172,6 +179,26 @@ uint32_t benchDbBlocks(bool buffersOnly)
     return n;
 }
 
+/* The design as BLIF: nets "n<net>", registers as latches of initial 0. */
+void benchWriteBlif(const TdDesign &d)
+{
+    const char *folder = getenv("FENNIC_BENCH_BLIF");
+    if (!folder || !*folder || d.cells.empty()) return;
+    std::string path = std::string(folder) + "/ring_" + std::to_string(d.logicCells) + ".blif";
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) return;
+    fprintf(f, ".model ring_%u\n.inputs\n.outputs n%u\n", d.logicCells, d.cells[0].out);
+    for (const TdCell &c : d.cells) {
+        if (c.reg) {
+            fprintf(f, ".latch n%u n%u 0\n", c.in[0], c.out);
+            continue;
+        }
+        fprintf(f, ".names n%u n%u n%u n%u n%u\n1010 1\n", c.in[0], c.in[1], c.in[2], c.in[3], c.out);
+    }
+    fprintf(f, ".end\n");
+    fclose(f);
+}
+
 void benchReport(benchmark::State &state, const TdDesign &d, uint32_t blocks, size_t equations, double seconds,
                  double walk)
 {
@@ -194,6 +221,7 @@ void BM_Optimize(benchmark::State &state)
     uint32_t blocks = benchBlocks();
     size_t equations = benchEquations().size();
     double walk = benchWalkSeconds(benchRing(d));
+    benchWriteBlif(d);
     benchStop();
     double optimizing = 0;
     uint32_t written = 0;

@@ -215,4 +215,5 @@ void dbdSym(uint32_t id)
         if (dbSym_fLeftSym[s] < used) stack.push_back(dbSym_fLeftSym[s]);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) dbFreeSym(*it);
+    dbSymIndexForget();
 }

@@ -63,6 +63,11 @@ uint32_t dbqSymNamePlace(const char *name, dbSymPlace *place)
 {
     /* the place is known while every node read its own text (one that reads
        as empty, a damaged one, compares otherwise in dbBuildSym) */
+    dbSymPlace indexed;
+    if (dbSymIndexFind(name, &indexed)) {
+        if (place) *place = indexed;
+        return indexed.found ? indexed.sym : db0Sym;
+    }
     bool known = true;
     uint32_t parent = db0Sym;
     int side = 0;

@@ -5,6 +5,7 @@
 
 #include "db/dbindex.h"
 #include "db/dbstart.h"
+#include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
@@ -65,7 +66,11 @@ uint32_t dbRegisterClasses(void)
 
 bool dbLoadBinary(const char *fileName, bool checkDictionary, bool registerOnly)
 {
-    return dbmLoadModule(fileName, dbRegisterClasses, checkDictionary, registerOnly);
+    /* the loaded table's tree is not the one the Sym index was made from */
+    dbSymIndexForget();
+    bool loaded = dbmLoadModule(fileName, dbRegisterClasses, checkDictionary, registerOnly);
+    dbSymIndexForget();
+    return loaded;
 }
 
 bool dbSaveBinary(const char *fileName)
@@ -77,6 +82,7 @@ void dbClose(void)
 {
     if (dbRegistered()) {
         dddbmFreeTool_(dbMainTool, UT_HERE);
+        dbSymIndexForget();
         /* heads and counts as after a start: nothing refers to released ids */
         dbMainBlock = dbMainDefaultBlock;
     }

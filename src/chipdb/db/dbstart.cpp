@@ -112,6 +112,7 @@ static void dbFreeIndexArray(T *&array)
 
 void dbFreeAll(void)
 {
+    dbSymIndexForget();
     dbFreeIndexArray(dbIndexedMcells);
     dbFreeIndexArray(dbIndexedMports);
     dbFreeIndexArray(dbIndexedPacks);

@@ -35,6 +35,16 @@ struct dbSymPlace {
 /* dbBuildSym from the place a walk for the same text left (see dbSymPlace). */
 uint32_t dbBuildSymAt(const char *text, const dbSymPlace *place);
 
+/*
+** The walk for a text answered from the index kept beside the tree (the same
+** place, known): false when the index cannot answer for the tree as it is, and
+** the walk must be made.  dbSymIndexForget drops the index after a change to
+** the tree other than dbBuildSym's (a Sym destroyed, the table loaded or
+** freed); it is made again at the next walk.
+*/
+bool dbSymIndexFind(const char *text, dbSymPlace *place);
+void dbSymIndexForget(void);
+
 /* The text of a Sym; "" for none.  Valid until the next Sym is made. */
 const char *dbSymText(uint32_t sym);
 

@@ -8,6 +8,7 @@
 #include "lr/lrconv.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dd/ddrutil.h"
 #include "lr/lrname.h"
@@ -371,7 +372,8 @@ uint32_t lrFlipSymPolarity(uint32_t equ, uint32_t sym)
     return result;
 }
 
-uint32_t lrMinimizeEqu(uint32_t equ)
+/* The greedy search itself. */
+static uint32_t lrMinimizeEquAfresh(uint32_t equ)
 {
     uint32_t best = lrCopyEqu(equ);
     for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit)) {
@@ -383,6 +385,142 @@ uint32_t lrMinimizeEqu(uint32_t equ)
             best = candidate;
         } else {
             lrDestroyEqu(candidate);
+        }
+    }
+    return best;
+}
+
+uint32_t lrShapeSymPlace(std::vector<uint32_t> &syms, uint32_t sym)
+{
+    for (uint32_t i = 0; i < syms.size(); i++)
+        if (syms[i] == sym) return i;
+    syms.push_back(sym);
+    return (uint32_t)syms.size() - 1u;
+}
+
+void lrPushShapeSymOrders(std::vector<uint32_t> &key, const std::vector<uint32_t> &syms)
+{
+    size_t n = syms.size();
+    for (size_t i = 0; i < n; i++) {
+        uint32_t below = 0, belowLow = 0;
+        for (size_t j = 0; j < n; j++) {
+            below += lrgSymId(syms[j]) < lrgSymId(syms[i]);
+            belowLow += (int16_t)lrgSymId(syms[j]) < (int16_t)lrgSymId(syms[i]);
+        }
+        key.push_back(below);
+        key.push_back(belowLow);
+    }
+}
+
+bool lrSaveShapeTree(uint32_t op, std::vector<uint32_t> &syms, bool addSyms, std::vector<uint32_t> &tree)
+{
+    tree.push_back(lrgOpType(op) | (uint32_t)lrgOpInv(op) << 8);
+    uint32_t place = 0;
+    if (lrgOpType(op) == LR_OP_LIT) {
+        if (addSyms) {
+            place = lrShapeSymPlace(syms, lroSymOp(op));
+        } else {
+            while (place < syms.size() && syms[place] != lroSymOp(op)) place++;
+            if (place == syms.size()) return false;
+        }
+    }
+    tree.push_back(place);
+    size_t count = tree.size();
+    tree.push_back(0);
+    uint32_t children = 0;
+    for (uint32_t c = lrfOpOp(op); lrtOpExists(c) && children < lrPT_.OpUsed; c = lrnOpOp(c), children++)
+        if (!lrSaveShapeTree(c, syms, addSyms, tree)) return false;
+    tree[count] = children;
+    return true;
+}
+
+uint32_t lrMakeShapeTree(const std::vector<uint32_t> &tree, const std::vector<uint32_t> &syms, size_t *at)
+{
+    uint32_t word = tree[*at], place = tree[*at + 1], children = tree[*at + 2];
+    *at += 3;
+    uint32_t op = lrNewOp(word & 0xFFu, (uint8_t)(word >> 8));
+    if ((word & 0xFFu) == LR_OP_LIT) lrsOpoSym(op, syms[place]);
+    uint32_t last = lr0Op;
+    for (uint32_t i = 0; i < children; i++) {
+        uint32_t child = lrMakeShapeTree(tree, syms, at);
+        if (!lrtOpExists(last)) {
+            lrInsertOpOp(op, child);
+        } else {
+            lrOp_nOpOp[last] = child;
+            lrOp_nOpOp[child] = lr0Op;
+        }
+        last = child;
+    }
+    return op;
+}
+
+size_t LrShapeKeyHash::operator()(const std::vector<uint32_t> &key) const
+{
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t w : key) {
+        h ^= w;
+        h *= 1099511628211ull;
+    }
+    return (size_t)(h ^ (h >> 29));
+}
+
+/*
+** The minimised forms already found, by the shape of the equation given.
+**
+** The search reads the equation's tree, its Lit list (the order in which
+** the symbols are flipped) and the symbols only as these things: which
+** literals are on one symbol, which symbol is the constant 1 or 0, and how
+** two symbols' numbers compare (as unsigned numbers, and on their low 16
+** bits as signed ones, the orders the terms and their literals are sorted
+** in).  The key is that shape: the tree in preorder with each literal by
+** the place of its symbol in the list of symbols met (the constants
+** first), the Lit list by places, then the symbols' two orders as ranks.
+** The entry holds the minimised tree by places.  The rule: an entry holds
+** for every equation of its shape, each over its own symbols, so nothing
+** is ever stale; all are dropped when a run starts or ends
+** (lrForgetMinimized), and no entry is added once the kept trees reach
+** LR_MINIMIZED_WORDS words.  A hit makes the tree's records as lrCopyOps
+** makes them, the shape the search's result has, under the given
+** equation's symbol.  With lrBoolDebug set the search runs, so that its
+** trace stays whole.
+*/
+#define LR_MINIMIZED_WORDS (16u << 20)
+
+static std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> lrMinimized;
+static size_t lrMinimizedWords = 0;
+
+void lrForgetMinimized(void)
+{
+    decltype(lrMinimized)().swap(lrMinimized);
+    lrMinimizedWords = 0;
+}
+
+uint32_t lrMinimizeEqu(uint32_t equ)
+{
+    if (lrBoolDebug || !lrtOpExists(lrfEquOp(equ)) || !lrtSymExists(lrOneSym) || !lrtSymExists(lrZeroSym))
+        return lrMinimizeEquAfresh(equ);
+    static std::vector<uint32_t> key, syms;
+    key.clear();
+    syms.clear();
+    lrShapeSymPlace(syms, lrOneSym);
+    lrShapeSymPlace(syms, lrZeroSym);
+    lrSaveShapeTree(lrfEquOp(equ), syms, true, key);
+    key.push_back(0xFFFFFFFFu);
+    for (uint32_t lit = lrfEquLit(equ); lrtLitExists(lit); lit = lrnEquLit(lit))
+        key.push_back(lrShapeSymPlace(syms, lroSymLit(lit)));
+    key.push_back(0xFFFFFFFFu);
+    lrPushShapeSymOrders(key, syms);
+    auto found = lrMinimized.find(key);
+    if (found != lrMinimized.end()) {
+        size_t at = 0;
+        return lrNewEqu(lroSymEqu(equ), lrMakeShapeTree(found->second, syms, &at));
+    }
+    uint32_t best = lrMinimizeEquAfresh(equ);
+    if (lrMinimizedWords < LR_MINIMIZED_WORDS && lrtOpExists(lrfEquOp(best))) {
+        std::vector<uint32_t> tree;
+        if (lrSaveShapeTree(lrfEquOp(best), syms, false, tree)) {
+            lrMinimizedWords += key.size() + tree.size();
+            lrMinimized.emplace(key, std::move(tree));
         }
     }
     return best;

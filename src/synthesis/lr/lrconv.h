@@ -16,6 +16,7 @@
 #ifndef LR_LRCONV_H
 #define LR_LRCONV_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,31 @@ uint32_t lrSimplifyTerms(uint32_t equ);
 uint32_t lrFlipSymPolarity(uint32_t equ, uint32_t sym);
 uint32_t lrMinimizeEqu(uint32_t equ);
 uint32_t lrSimplifyEqu(uint32_t equ);
+
+/*
+** Equation shapes: a tree with its literals by the place of their symbol
+** in a list, for the results kept by the shape of what they were made from
+** (lrMinimizeEqu here, lrBuildPortEqu in lrportequ.cpp).
+**   lrForgetMinimized: the kept minimised forms dropped (a run starts or
+**     ends); lrconv.cpp gives the rule they are kept by.
+**   lrShapeSymPlace: the place of the symbol in syms, added at the end when
+**     new.
+**   lrPushShapeSymOrders: the ranks of each symbol's number among syms'
+**     (unsigned, then its low 16 bits signed), pushed onto the key.
+**   lrSaveShapeTree: the tree in preorder onto tree, per node its type |
+**     inversion << 8, its symbol's place (0 for an operator) and its
+**     children; a symbol not in syms is added (addSyms) or makes it false.
+**   lrMakeShapeTree: the tree from *at over the symbols, each child
+**     appended as lrAppendOpOp appends it; *at moves past it.
+*/
+struct LrShapeKeyHash {
+    size_t operator()(const std::vector<uint32_t> &key) const;
+};
+void lrForgetMinimized(void);
+uint32_t lrShapeSymPlace(std::vector<uint32_t> &syms, uint32_t sym);
+void lrPushShapeSymOrders(std::vector<uint32_t> &key, const std::vector<uint32_t> &syms);
+bool lrSaveShapeTree(uint32_t op, std::vector<uint32_t> &syms, bool addSyms, std::vector<uint32_t> &tree);
+uint32_t lrMakeShapeTree(const std::vector<uint32_t> &tree, const std::vector<uint32_t> &syms, size_t *at);
 
 /*
 ** Copies and counts.

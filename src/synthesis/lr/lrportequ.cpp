@@ -4,6 +4,9 @@
 */
 #include "lr/lrportequ.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -139,7 +142,103 @@ static uint32_t lrOFragment(uint32_t block, bool flatten)
     return lrMuxOps(oSel, bc, lrNPartInOz(block, flatten));
 }
 
-uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool flatten)
+/*
+** The simplified port equations already built, shared between the blocks
+** and the uses that read them.
+**
+** What an equation's building reads is the block's ports (in list order,
+** each with its type and its net), each net's symbol, the constant nets
+** and symbols, the port type and flatten, and, for OZ and QZ not
+** flattened, whether the block's NZ and OZ nets are a replica pair.  The
+** equation's own symbol is only its owner and takes no part in the tree.
+** The simplifier reads the symbols only as these things: which literals
+** are on one symbol, which symbol is the constant 1 or 0, and how two
+** symbols' numbers compare (as unsigned numbers, and on their low 16 bits
+** as signed ones); it sorts with no other input.  So blocks whose ports
+** have the same types, whose nets are the same among themselves and whose
+** symbols' numbers come in the same order get the same tree, each over its
+** own symbols.
+** The key of an entry is that shape: the constant symbols first, then each
+** port's type and the place of its net's symbol in the list of the
+** symbols met so far, then the two orders of those symbols as ranks, then
+** type, flatten and the replica flag.  The entry holds the tree in
+** preorder, each literal by the place of its symbol.  The rule: an entry
+** holds for every block whose key is its key, and a key is taken from the
+** block as it is at each use, so a change of the block's ports, of the
+** nets on them or of those nets' symbols gives another key, never a stale
+** tree, and no entry needs dropping when a block changes; all are dropped
+** when a run starts or ends (lrForgetPortEqus), and no entry is added once
+** the kept keys and trees reach LR_PORT_EQU_WORDS words.
+** A block with a port on a net without a symbol is built afresh, since the
+** building gives the nets it reads their symbols, numbers that later
+** records follow.  A hit makes the tree's records as lrCopyOps makes them
+** (each child appended), the shape lrSimplifyEqu gives its result, with no
+** other record made or freed.  With lrBoolDebug set every equation is
+** built, so that the simplifier's trace stays whole.
+*/
+namespace {
+
+#define LR_PORT_EQU_WORDS (16u << 20)
+
+/* key -> tree by places (lrSaveShapeTree) */
+std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> lrPortEqus;
+size_t lrPortEquWords = 0;
+
+/* The shape of the block's equation of the type, with the symbols by
+   place; false when a port's net has no symbol (the build gives it one). */
+bool lrPortEquKey(uint32_t block, uint32_t portType, bool flatten, std::vector<uint32_t> &key,
+                  std::vector<uint32_t> &syms)
+{
+    key.clear();
+    syms.clear();
+    for (uint32_t net : {lrVccNet, lrGndNet}) {
+        if (!lrtNetExists(net) || !lrtSymExists(lrfNetSym(net))) return false;
+        key.push_back(lrShapeSymPlace(syms, lrfNetSym(net)));
+    }
+    for (uint32_t sym : {lrOneSym, lrZeroSym}) {
+        if (!lrtSymExists(sym)) return false;
+        key.push_back(lrShapeSymPlace(syms, sym));
+    }
+    for (int side = 0; side < 2; side++) {
+        uint32_t steps = 0;
+        for (uint32_t p = side ? lrfBlockOutPort(block) : lrfBlockInPort(block);
+             lrtPortExists(p) && steps++ < lrPT_.PortUsed; p = side ? lrnBlockOutPort(p) : lrnBlockInPort(p)) {
+            key.push_back(lrgPortType(p));
+            uint32_t net = lroNetInPort(p);
+            if (!lrtNetExists(net)) {
+                key.push_back(0xFFFFFFFFu);
+                continue;
+            }
+            if (!lrtSymExists(lrfNetSym(net))) return false;
+            key.push_back(lrShapeSymPlace(syms, lrfNetSym(net)));
+        }
+        key.push_back(0xFFFFFFFEu);
+    }
+    lrPushShapeSymOrders(key, syms);
+    bool replica = false;
+    if (!flatten && (portType == LR_PT_OZ || portType == LR_PT_QZ)) {
+        uint32_t nzPort = lrqPortBlockType(block, LR_PT_NZ);
+        uint32_t ozPort = lrqPortBlockType(block, LR_PT_OZ);
+        replica = lrtPortExists(nzPort) && lrtPortExists(ozPort) && lrtNetExists(lroNetInPort(nzPort)) &&
+                  lrtNetExists(lroNetInPort(ozPort)) &&
+                  lrtNetsAreReplicaPair(lrgNetDbNet(lroNetInPort(nzPort)), lrgNetDbNet(lroNetInPort(ozPort)));
+    }
+    key.push_back(portType);
+    key.push_back(flatten ? 1u : 0u);
+    key.push_back(replica ? 1u : 0u);
+    return true;
+}
+
+} // namespace
+
+void lrForgetPortEqus(void)
+{
+    decltype(lrPortEqus)().swap(lrPortEqus);
+    lrPortEquWords = 0;
+}
+
+/* The equation built and simplified, every record of the building freed. */
+static uint32_t lrMakePortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool flatten)
 {
     uint32_t root;
     switch (portType) {
@@ -159,6 +258,36 @@ uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool fl
     uint32_t simple = lrSimplifyEqu(equ);
     lrDestroyEqu(equ);
     return simple;
+}
+
+uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool flatten)
+{
+    switch (portType) {
+    case LR_PT_Q2Z:
+    case LR_PT_Q2D:
+    case LR_PT_QZ:
+    case LR_PT_OZ:
+    case LR_PT_AZ:
+    case LR_PT_FZ:
+    case LR_PT_NZ: break;
+    default: return lr0Equ;
+    }
+    static std::vector<uint32_t> key, syms;
+    if (lrBoolDebug || !lrtBlockExists(block) || !lrPortEquKey(block, portType, flatten, key, syms))
+        return lrMakePortEqu(block, sym, portType, flatten);
+    auto found = lrPortEqus.find(key);
+    if (found != lrPortEqus.end()) {
+        size_t at = 0;
+        return lrNewEqu(sym, lrMakeShapeTree(found->second, syms, &at));
+    }
+    uint32_t equ = lrMakePortEqu(block, sym, portType, flatten);
+    std::vector<uint32_t> tree;
+    if (lrPortEquWords < LR_PORT_EQU_WORDS && lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ)) &&
+        lrSaveShapeTree(lrfEquOp(equ), syms, false, tree)) {
+        lrPortEquWords += key.size() + tree.size();
+        lrPortEqus.emplace(key, std::move(tree));
+    }
+    return equ;
 }
 
 uint32_t lrBuildOutPortEqu(uint32_t port, bool flatten)

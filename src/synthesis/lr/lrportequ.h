@@ -30,11 +30,16 @@
 **     its first driver.
 **   lrNetLitOp: the literal operator of a net (not inverted), the net given
 **     a symbol when it has none.
+**   lrForgetPortEqus: the kept simplified equations dropped (a run starts
+**     or ends).  lrBuildPortEqu keeps each tree it simplifies, by the shape
+**     of the block's ports and nets it was built from, and makes the same
+**     tree again for a block of that shape (lrportequ.cpp gives the rule).
 */
 uint32_t lrBuildPortEqu(uint32_t block, uint32_t sym, uint32_t portType, bool flatten);
 uint32_t lrBuildOutPortEqu(uint32_t port, bool flatten);
 void lrResetNetEqu(uint32_t net, bool flatten);
 uint32_t lrNetLitOp(uint32_t net);
+void lrForgetPortEqus(void);
 
 /*
 ** Net delays.  lrEstimateNetDelays sets the Delay of every net from its

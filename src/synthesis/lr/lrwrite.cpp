@@ -42,6 +42,11 @@ static inline uint16_t dboPinCell(uint16_t cell) { return dboPinICell(cell); }
 #define LR_NUM_CURSOR_TYPES 38 /* master-cell types 0 to 37 */
 
 static uint16_t lrCellCursors[LR_NUM_CURSOR_TYPES]; /* next chip-database cell of each type */
+/* Of LOGIC and BIDIR: the cells counted against the part's usable ones up
+   to the cursor, the cursor included, as lrNextFreeDbCell would count them
+   again from the list's start (the cells' types, blank-zone marks and pins
+   do not change while the cursors are in use). */
+static uint32_t lrCellCursorCounts[LR_NUM_CURSOR_TYPES];
 static uint16_t lrShortLogic, lrShortBidir, lrShortRam, lrShortPll, lrShortMulvane; /* cells without a site */
 
 /* The master-cell types with a cursor. */
@@ -96,8 +101,9 @@ static uint32_t lrCountLimit(uint32_t type, bool bonded)
 }
 
 /* The first cell after `from` (from the start when none) that fits, with
-   `count` cells counted before it. */
-static uint16_t lrScanFreeDbCell(uint32_t type, uint16_t from, uint32_t count, bool bonded)
+   `count` cells counted before it; *countAt, when given, the cells counted
+   up to the one found, that one included. */
+static uint16_t lrScanFreeDbCell(uint32_t type, uint16_t from, uint32_t count, bool bonded, uint32_t *countAt = nullptr)
 {
     bool counting = type == DB_MCELL_LOGIC || type == DB_MCELL_BIDIR;
     uint32_t limit = lrCountLimit(type, bonded);
@@ -106,7 +112,10 @@ static uint16_t lrScanFreeDbCell(uint32_t type, uint16_t from, uint32_t count, b
             if (count >= limit) return db0Cell;
             count++;
         }
-        if (lrtDbCellFits(c, type, bonded)) return c;
+        if (lrtDbCellFits(c, type, bonded)) {
+            if (countAt) *countAt = count;
+            return c;
+        }
     }
     return db0Cell;
 }
@@ -128,8 +137,11 @@ uint16_t lrNextFreeDbCell(uint32_t type, uint16_t cursor, bool bonded)
 
 void lrResetCellCursors(void)
 {
-    for (uint32_t type = 0; type < LR_NUM_CURSOR_TYPES; type++)
-        lrCellCursors[type] = lrtCursorType(type) ? lrFirstFreeDbCell(type, true) : db0Cell;
+    for (uint32_t type = 0; type < LR_NUM_CURSOR_TYPES; type++) {
+        lrCellCursorCounts[type] = 0;
+        lrCellCursors[type] =
+            lrtCursorType(type) ? lrScanFreeDbCell(type, db0Cell, 0, true, &lrCellCursorCounts[type]) : db0Cell;
+    }
     lrShortLogic = lrShortBidir = lrShortRam = lrShortPll = lrShortMulvane = 0;
 }
 
@@ -156,7 +168,8 @@ uint16_t writeCell(uint16_t cell)
     if (type >= LR_NUM_CURSOR_TYPES || !lrtCursorType(type)) utExit("lr: writeCell: unknown cell type");
     uint16_t dbCell = lrCellCursors[type];
     if (dbtCellExists(dbCell)) {
-        lrCellCursors[type] = lrNextFreeDbCell(type, dbCell, true);
+        /* lrNextFreeDbCell without counting again from the list's start */
+        lrCellCursors[type] = lrScanFreeDbCell(type, dbCell, lrCellCursorCounts[type], true, &lrCellCursorCounts[type]);
         return dbCell;
     }
     if (!dbIsDesignFirmZeb()) {

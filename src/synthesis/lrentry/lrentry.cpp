@@ -20,6 +20,7 @@
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "eu/eutools.h"
+#include "lr/lrconv.h"
 #include "lr/lrdrive.h"
 #include "lr/lrbuild.h"
 #include "lr/lrhtbl.h"
@@ -46,6 +47,8 @@ void lrInit(void)
 {
     lrStartRecords();
     lrForgetUsages();
+    lrForgetPortEqus();
+    lrForgetMinimized();
     lrInitConv();
     lrStartHashKey();
     lrDebugMask = (uint32_t)utIniGetInt(LR_INI_SECTION, LR_INI_DEBUG_MASK, 0);
@@ -62,6 +65,8 @@ void lrClose(void)
 {
     lrFreeAll();
     lrForgetUsages();
+    lrForgetPortEqus();
+    lrForgetMinimized();
     lrCloseConv();
     lrFreeHashKey();
     lrGndNet = lr0Net;

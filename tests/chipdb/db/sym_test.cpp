@@ -145,10 +145,86 @@ TEST(DbSym, DamagedNameOnTheWayMakesTheBuildWalkAgain)
     dbBuildSym("m");
     uint32_t abc = dbBuildSym("abc");
     dbsSymString(abc, 3, 'd');
+    /* as a table loaded with the damage: the name index is made afresh */
+    dbSymIndexForget();
     dbSymPlace place;
     EXPECT_EQ(dbqSymNamePlace("abca", &place), db0Sym);
     EXPECT_FALSE(place.known);
     uint32_t sym = dbBuildSymAt("abca", &place);
     EXPECT_EQ(dbfSymLeftSym(abc), sym);
     EXPECT_EQ(dbfSymRightSym(abc), db0Sym);
+}
+
+/* The tree a plain walk-and-link of the texts makes, in the order given:
+   (left, right) of each text's node, by the order the texts were new. */
+static std::vector<std::pair<uint32_t, uint32_t>> plainTree(const std::vector<std::string> &texts)
+{
+    std::vector<std::string> nodes;
+    std::vector<std::pair<uint32_t, uint32_t>> links;
+    auto less = [](const std::string &a, const std::string &b) {
+        size_t i = 0;
+        while (a.c_str()[i] == b.c_str()[i] && a.c_str()[i]) i++;
+        return (int8_t)a.c_str()[i] < (int8_t)b.c_str()[i];
+    };
+    for (const std::string &t : texts) {
+        if (nodes.empty()) {
+            nodes.push_back(t);
+            links.emplace_back(db0Sym, db0Sym);
+            continue;
+        }
+        uint32_t node = 0;
+        for (;;) {
+            if (nodes[node] == t) break;
+            uint32_t &child = less(t, nodes[node]) ? links[node].first : links[node].second;
+            if (child == db0Sym) {
+                child = (uint32_t)nodes.size();
+                nodes.push_back(t);
+                links.emplace_back(db0Sym, db0Sym);
+                break;
+            }
+            node = child;
+        }
+    }
+    return links;
+}
+
+/* Names made in rising order (as a design's are) and in a mixed one, with
+   repeats and names found before they are made: every lookup and every new
+   Sym's place is the plain walk's, and so the tree's links; a subtree
+   destroyed is no longer found, and names made after it go where the walk
+   over the remaining tree puts them. */
+TEST(DbSym, LookupsOfALongTreeGiveThePlainWalksAnswers)
+{
+    ASSERT_TRUE(dbInit(dictionaryFile));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; i++) texts.push_back("n" + std::to_string(1000 + i));
+    for (int i = 0; i < 300; i++) texts.push_back("m" + std::to_string((i * 7919) % 1009));
+    texts.insert(texts.end(), {"n1000", "", "\xE9", "n1299x", "N", "n1150", "m5"});
+    for (const std::string &t : texts) {
+        dbSymPlace place;
+        uint32_t before = dbqSymNamePlace(t.c_str(), &place);
+        EXPECT_TRUE(place.known);
+        uint32_t sym = dbBuildSymAt(t.c_str(), &place);
+        if (before != db0Sym) {
+            EXPECT_EQ(sym, before) << t;
+        }
+        EXPECT_EQ(dbBuildSym(t.c_str()), sym) << t;
+        EXPECT_EQ(dbqSymName(t.c_str()), sym) << t;
+        EXPECT_STREQ(dbSymText(sym), t.c_str());
+    }
+    EXPECT_EQ(symLinks(), plainTree(texts));
+    EXPECT_EQ(dbqSymName("n999"), db0Sym);
+    EXPECT_EQ(dbqSymName("m1009"), db0Sym);
+
+    /* "m0" is the root's left child: its subtree goes, the root's link too */
+    uint32_t root = dbMainBlock.SymFirst, m0 = dbqSymName("m0"), n1150 = dbqSymName("n1150");
+    ASSERT_EQ(dbfSymLeftSym(root), m0);
+    dbdSym(m0);
+    dbSym_fLeftSym[root] = db0Sym;
+    EXPECT_EQ(dbqSymName("m0"), db0Sym);
+    EXPECT_EQ(dbqSymName("N"), db0Sym);
+    EXPECT_EQ(dbqSymName("n1150"), n1150);
+    uint32_t again = dbBuildSym("m5");
+    EXPECT_EQ(dbfSymLeftSym(root), again);
+    EXPECT_EQ(dbqSymName("m5"), again);
 }

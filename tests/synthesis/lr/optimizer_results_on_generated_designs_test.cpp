@@ -3,12 +3,19 @@
 ** registers (bench/timingdesign.h, TD_GATES) at two sizes and both goals:
 ** the written-back design saved as a chip file and the chip-database
 ** blocks after the run stay as they were taken on this optimizer before
-** its usages were kept between fit checks.  The saved file is compared by
-** its length and a 64-bit FNV-1a digest of its bytes after the header
-** line.
+** its usages were kept between fit checks (256 and 1,024 cells) and
+** before its port equations were kept between uses (4,096 and 16,384
+** cells).  The saved file (the tools' options with the utilization options
+** the run writes, the logical netlist and the placement blocks) is compared
+** by its length and a 64-bit FNV-1a digest of its bytes after the header
+** line.  The two large sizes take many seconds each: they run only with
+** FENNIC_LR_LARGE_PINS set in the environment (to anything but "" or
+** "0"), e.g. build/tests/synthesis/lr_tests
+** --gtest_filter='Sizes/OptimizerResults.*'.
 */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "db/dboptions.h"
@@ -61,6 +68,9 @@ protected:
 TEST_P(OptimizerResults, WrittenDesignStaysAsTaken)
 {
     const Pinned &p = GetParam();
+    const char *large = getenv("FENNIC_LR_LARGE_PINS");
+    if (p.cells > 1024 && (!large || !*large || std::string(large) == "0"))
+        GTEST_SKIP() << "FENNIC_LR_LARGE_PINS is not set";
     TdDesign d;
     std::string why;
     ASSERT_TRUE(tdBuildDesign(&d, p.cells, &why, TD_GATES)) << why;
@@ -87,8 +97,16 @@ const Pinned pinned[] = {
     {256, "Speed", 271, 105851, 0x1080b3bdcad91cb5ull},
     {1024, "Size", 1083, 421031, 0xd103870e4cf61c79ull},
     {1024, "Speed", 1082, 422181, 0xb2b6324ee61b945dull},
+    {4096, "Size", 4326, 1712634, 0x285e99c4b4862cddull},
+    {4096, "Speed", 4325, 1713845, 0xdf2f2dbf4ad8db0eull},
+    {16384, "Size", 17296, 6953210, 0xc2608826106cf24eull},
+    {16384, "Speed", 17295, 6954421, 0xa74326ff025ad68bull},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned));
+/* named by size and goal: the parameter's bytes hold a pointer, which differs between runs */
+INSTANTIATE_TEST_SUITE_P(Sizes, OptimizerResults, ::testing::ValuesIn(pinned),
+                         [](const ::testing::TestParamInfo<Pinned> &info) {
+                             return std::to_string(info.param.cells) + "_" + info.param.goal;
+                         });
 
 } // namespace

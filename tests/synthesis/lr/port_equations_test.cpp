@@ -6,10 +6,16 @@
 */
 #include "lrnettest.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dbtables.h"
 #include "lr/lrcheck.h"
+#include "lr/lrconv.h"
 #include "lr/lrequops.h"
 #include "lr/lrmports.h"
 #include "lr/lrportequ.h"
@@ -164,6 +170,99 @@ TEST_F(LrPortEqu, ReplicaNetsOfNzAndOzKeepTheNFragmentInOz)
     uint32_t equ = lrBuildPortEqu(b, lrfNetSym(oz), LR_PT_OZ, false);
     EXPECT_FALSE(lrtLitExists(lrqLitEquSym(equ, lrfNetSym(nz))));
     EXPECT_TRUE(lrtLitExists(lrqLitEquSym(equ, lrfNetSym(x))));
+}
+
+/* The equation's tree in preorder: type, inversion and symbol of each node. */
+static std::string treeText(uint32_t equ)
+{
+    std::string text;
+    std::function<void(uint32_t)> walk = [&](uint32_t op) {
+        text += std::to_string(lrgOpType(op)) + (lrgOpInv(op) ? "~" : "");
+        if (lrgOpType(op) == LR_OP_LIT) text += "s" + std::to_string(lroSymOp(op));
+        text += "(";
+        for (uint32_t c = lrfOpOp(op); lrtOpExists(c); c = lrnOpOp(c)) walk(c);
+        text += ")";
+    };
+    if (lrtEquExists(equ) && lrtOpExists(lrfEquOp(equ))) walk(lrfEquOp(equ));
+    return text;
+}
+
+/* Blocks of one shape on other nets, nets whose symbols' numbers come in
+   other orders (some past 32,767 and 65,535, where their low halves order
+   otherwise), a port moved to another net and an input added: every port
+   equation, kept or not, is the one of a second run of the same steps that
+   keeps nothing (its records and symbol numbers made alike). */
+TEST_F(LrPortEqu, KeptEquationsAreThoseOfAFreshBuild)
+{
+    const uint32_t inputs[] = {LR_PT_A1, LR_PT_A2, LR_PT_A3, LR_PT_A4, LR_PT_F1, LR_PT_F2, LR_PT_D1, LR_PT_D2,
+                               LR_PT_E1, LR_PT_E2, LR_PT_B1, LR_PT_C2, LR_PT_NS, LR_PT_MS, LR_PT_OS, LR_PT_PS};
+    const uint32_t outputs[] = {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_QZ, LR_PT_Q2Z};
+    /* both runs number from here; the numbering is given back at the end,
+       since later runs' names and orders follow it */
+    const uint32_t before = lrSymCounter, start = std::max(lrSymCounter, 100u);
+    auto run = [&](bool keepNothing) {
+        std::vector<std::string> texts;
+        lrClose();
+        lrSymCounter = start;
+        lrInit();
+        std::vector<uint32_t> pool;
+        for (int i = 0; i < 6; i++) pool.push_back(net());
+        lrSymCounter = start + 32766u;
+        for (int i = 0; i < 2; i++) pool.push_back(net());
+        lrSymCounter = start + 65535u;
+        for (int i = 0; i < 2; i++) pool.push_back(net());
+        uint32_t seed = 12345;
+        auto pick = [&](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        auto equations = [&](uint32_t b) {
+            for (uint32_t type : outputs)
+                for (bool flatten : {true, false}) {
+                    uint32_t sym = lrNewSym(lr0Net);
+                    if (keepNothing) {
+                        lrForgetPortEqus();
+                        lrForgetMinimized();
+                    }
+                    uint32_t equ = lrBuildPortEqu(b, sym, type, flatten);
+                    texts.push_back(treeText(equ) + " ops " + std::to_string(lrgEquNumOps(equ)) +
+                                    (lroSymEqu(equ) == sym ? "" : " of another symbol"));
+                }
+        };
+        for (int round = 0; round < 40; round++) {
+            /* the same port types every other round: kept trees over other nets */
+            uint32_t b = block();
+            if (round % 2) {
+                /* five distinct nets in a random order */
+                std::vector<uint32_t> nets = pool;
+                for (uint32_t k = 0; k < 5; k++) {
+                    std::swap(nets[k], nets[k + pick(10 - k)]);
+                    in(b, inputs[k * 3 % 16], nets[k]);
+                }
+            } else {
+                for (uint32_t k = 0; k < 5; k++) in(b, inputs[(k * 3 + round) % 16], pool[pick(10)]);
+            }
+            out(b, LR_PT_AZ, round % 2 ? net() : pool[pick(10)]);
+            out(b, LR_PT_NZ, net());
+            equations(b);
+            /* a port moved to another net */
+            uint32_t p = lrfBlockInPort(b);
+            uint32_t other = pool[(pick(9) + 1) % 10];
+            lrRemoveNetInPort(lroNetInPort(p), p);
+            lrInsertNetInPort(other, p);
+            equations(b);
+            /* an input added */
+            in(b, LR_PT_E1, pool[pick(10)]);
+            equations(b);
+        }
+        return texts;
+    };
+    std::vector<std::string> kept = run(false), fresh = run(true);
+    lrClose();
+    lrInit();
+    lrSymCounter = before;
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); i++) EXPECT_EQ(kept[i], fresh[i]) << "equation " << i;
 }
 
 TEST_F(LrPortEqu, ResetNetEquGivesTheFirstDriversEquation)
