@@ -146,9 +146,10 @@ void dfFailSilSigLost(void) { dfFailLostSockets(true); }
 
 /*
 ** One answer byte per socket of every programmer not disabled, read
-** whole: store(dut, byte) takes each answer of a programmer whose answers
-** all came and are legal, lost(dut) each socket of one whose answers are
-** not; a wrong echo or closing byte loses every socket of the request.
+** whole: store(dut, byte) takes each legal answer (5 or 0) of a
+** programmer whose answers all came; lost(dut) each socket of one whose
+** answers did not all come, and a socket whose answer is neither; a wrong
+** echo or closing byte loses every socket of the request.
 */
 template <typename Store, typename Lost>
 static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store store, Lost lost)
@@ -162,12 +163,11 @@ static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store st
         dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
         read.push_back(p);
+        /* a byte that did not come shifts the others: none is taken; one off the two answers is its socket's */
         bool whole = dfReadSocketBytes(p, 1, false, bytes);
-        for (uint8_t b : bytes)
-            if (b != DF_SIG_CONDUCTS && b != DF_SIG_OPEN) whole = false;
         size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d], k++) {
-            if (whole) store(d, bytes[k]);
+            if (whole && (bytes[k] == DF_SIG_CONDUCTS || bytes[k] == DF_SIG_OPEN)) store(d, bytes[k]);
             else lost(d);
         }
     }

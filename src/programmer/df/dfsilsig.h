@@ -49,17 +49,18 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag);
 ** Result requests of one position (k of count): each socket's answer into
 ** SilSigRead[k], or its Passed; 0xCA closes the request while positions
 ** follow, 0xCC after the last.  The reply to that closing byte.  A
-** programmer whose answers are not whole has its sockets lost (their
-** SilSigRead entry 255, a security bit not passed); a wrong echo or
-** closing byte loses every socket of the request.
+** programmer whose answers did not all arrive has its sockets lost, a
+** socket whose answer is neither 5 nor 0 is lost (SilSigRead entry 255, a
+** security bit not passed); a wrong echo or closing byte loses every
+** socket of the request.
 */
 uint8_t dfReadSilSigBit(uint16_t position, uint16_t count);
 uint8_t dfReadSecurityBit(uint16_t position, uint16_t count);
 
 /*
 ** Trust of the last read.  A socket's read is lost when an answer of its
-** programmer did not arrive or was neither 5 nor 0 (a byte that did not
-** come shifts the others), when the echo or the closing byte of a
+** programmer did not arrive (a byte that did not come shifts the others)
+** or its own answer was neither 5 nor 0, when the echo or the closing byte of a
 ** position's request was wrong (every socket of the request), or when the
 ** run stopped before its end (every socket it covered): its positions
 ** then say nothing the device holds.

@@ -130,14 +130,15 @@ TEST_F(IncompleteReads, TestOnlyFailsTheSocketsOfASignatureAnswerNotReadWhole)
                 for (uint32_t k = 0; k < g.gang[p].sockets; k++) {
                     SCOPED_TRACE(testing::Message() << "programmer " << p << " socket " << k + 1);
                     uint32_t d = dut(p, k);
-                    if (p == g.faulted) {
-                        /* the programmer's answers are not taken: each of its sockets fails */
+                    bool wrongByteOnly = f.kind == gsFaultWrongByte && k + 1 != g.socket;
+                    if (p == g.faulted && !wrongByteOnly) {
+                        /* the programmer's answers are not taken (a wrong byte: the socket's own) */
                         EXPECT_EQ(dfDut_Reason[d], DF_REASON_RESULTS_LOST);
                         EXPECT_EQ(dfDut_Passed[d], 0);
                         EXPECT_EQ(dfDut_NumPartsTestPassed[d], 0u) << "not counted passed";
                         EXPECT_EQ(dfDut_NumPartsTestFailed[d], 1u);
                     } else {
-                        EXPECT_EQ(dfDut_Reason[d], DF_REASON_STATUS_PASSED) << "the other programmer goes on";
+                        EXPECT_EQ(dfDut_Reason[d], DF_REASON_STATUS_PASSED) << "the sockets read whole go on";
                         EXPECT_EQ(dfDut_NumPartsTestPassed[d], 1u);
                     }
                 }
