@@ -4,6 +4,7 @@
 #include "df/dfatvg.h"
 
 #include <cstring>
+#include <vector>
 
 #include "at/atjtag.h"
 #include "db/dblookup.h"
@@ -242,16 +243,30 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
     bool first = dfFirstFamilyDesign();
     bool readBack = dbgPartFamilyType(dbPart) == 6 &&
                     (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & (int32_t)DF_DEBUG_ATVG_READBACK);
-    dfSendRecv(DF_CMD_SYNC);
+    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    std::vector<uint32_t> read; /* the programmers the read covers */
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
         dfClearTalking();
         dfTalk(p);
+        read.push_back(p);
+        /* the answers are read whole: one that did not arrive shifts the others, so none of them is taken */
+        bool whole = true;
+        auto lost = [p] {
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfDut_AtvgResult[d] = 0;
+            dfFailLostRead(p, DF_REASON_RESULTS_LOST, dfProgramItem{});
+        };
         if (readBack) {
             dfSendByte(DF_CMD_ATVG_READBACK);
             for (uint32_t i = 0; i < n; i++) {
                 compare[i] = dfRecvByte();
+                if (dfRecvGotNothing()) whole = false;
                 if (i + 1 < n) dfSendByte(DF_ACK);
+            }
+            if (!whole) {
+                dfSendExpect(DF_ACK, DF_ACK, "DF0224: Communication Error - %d-%c", dfProg_HwId[p], dfGangLetter(p));
+                lost();
+                continue;
             }
             dfSendExpect(DF_ACK, DF_ACK, "DF0224: Communication Error - %d-%c", dfProg_HwId[p], dfGangLetter(p));
             bool ok = atCheckJTAGResult(vect, compare, true);
@@ -268,7 +283,16 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
         dfSendByte(first ? DF_CMD_RESULTS : DF_CMD_SYNC);
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint8_t b = dfRecvByte();
+            if (dfRecvGotNothing()) whole = false;
             hkDelayMs(DF_ATVG_WAIT_MS);
+            if (!whole) {
+                /* the rest of the answers are still clocked out, none of them taken */
+                if (!first) {
+                    dfSendRecv(DF_ACK);
+                    dfSendRecv(DF_ACK);
+                }
+                continue;
+            }
             if (first) {
                 if (dfDut_AtvgResult[d]) dfDut_AtvgResult[d] = b;
                 if (b == 0)
@@ -277,9 +301,14 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
                 continue;
             }
             uint8_t hi = dfSendRecv(DF_ACK);
+            bool gotHi = !dfRecvGotNothing();
             hkDelayMs(DF_ATVG_WAIT_MS);
             uint8_t lo = dfSendRecv(DF_ACK);
             hkDelayMs(DF_ATVG_WAIT_MS);
+            if (!gotHi || dfRecvGotNothing()) {
+                whole = false;
+                continue;
+            }
             dfDut_StatusTwo[d] = (uint16_t)(hi << 8 | lo);
             bool failed = b == 0 || b == DF_ATVG_FAIL_ICC || b == DF_ATVG_FAIL_BOTH;
             if (dfDut_AtvgResult[d]) dfDut_AtvgResult[d] = failed ? 0 : 1;
@@ -294,10 +323,15 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
                 utLogDebug("Programmer: %d-%c, socket: %d, Failed Vector: %d, Failed Icc: %2.3f mA\n", dfProg_HwId[p],
                            dfGangLetter(p), dfDut_Number[d], (int)k, icc);
         }
+        if (!whole) lost();
     }
     dfClearTalking();
     dfTalkFirst();
-    dfSendRecv(DF_CMD_SYNC_END);
+    if (dfSendRecv(DF_CMD_SYNC_END) == DF_ACK && echoed) return;
+    /* answers around a wrong echo or closing byte may have been shifted: none of them passes a socket */
+    for (uint32_t p : read)
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfDut_AtvgResult[d] = 0;
+    dfFailUntrustedRead(read, DF_REASON_RESULTS_LOST, dfProgramItem{});
 }
 
 bool dfRunAtvgVectors(void)
@@ -318,12 +352,17 @@ bool dfRunAtvgVectors(void)
         }
     } progressReset;
 
-    if (!dfTalkFirst()) return false;
-    if (!dfSendExpect(DF_CMD_ATVG, DF_ACK, "DF0183:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)(v >> 8), DF_ACK, "DF0184:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)v, DF_ACK, "DF0185:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF0186:  Communication Error")) return false;
-    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF0187:  Communication Error")) return false;
+    /* a run refused before its end judges no socket passed: every one it covered fails */
+    auto refused = [] {
+        dfFailPassedSockets(DF_NONE, DF_REASON_RUN_FAILED, dfProgramItem{});
+        return false;
+    };
+    if (!dfTalkFirst()) return refused();
+    if (!dfSendExpect(DF_CMD_ATVG, DF_ACK, "DF0183:  Communication Error")) return refused();
+    if (!dfSendExpect((uint8_t)(v >> 8), DF_ACK, "DF0184:  Communication Error")) return refused();
+    if (!dfSendExpect((uint8_t)v, DF_ACK, "DF0185:  Communication Error")) return refused();
+    if (!dfSendExpect((uint8_t)(n >> 8), DF_ACK, "DF0186:  Communication Error")) return refused();
+    if (!dfSendExpect((uint8_t)n, DF_ACK, "DF0187:  Communication Error")) return refused();
 
     uint32_t k = 0;
     for (uint16_t vect = dbMainBlock.VectFirst; vect != db0Vect; vect = dbnVect_(vect), k++) {
@@ -340,7 +379,7 @@ bool dfRunAtvgVectors(void)
             uint16_t c = dfCompressBytes(vector.data(), n, work.data());
             if (!dfAtvgBlockSize(c, "DF0759:  Communication Error", "DF0760:  Communication Error",
                                  "DF0761:  Communication Error", &loReply))
-                return false;
+                return refused();
             if (loReply == DF_ATVG_STOP) break;
             if (loReply != 0xB4) utWarning("DF0762: Communication Error");
             dfSendBlock(c, work.data());
@@ -351,7 +390,7 @@ bool dfRunAtvgVectors(void)
         dfRecvExpect(DF_ATVG_COMPARE, "DF0225: Communication Error");
         if (!dfAtvgBlockSize(m, "DF0763:  Communication Error", nullptr, nullptr, &loReply)) {
             utWarning("DF0763: Communication Error");
-            return false;
+            return refused();
         }
         if (loReply == DF_ATVG_STOP) break;
         if (loReply != 0xB4) utWarning("DF0764: Communication Error");

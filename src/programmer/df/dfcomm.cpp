@@ -371,6 +371,19 @@ uint8_t dfRecvByte(void)
     return dfReadDone(dfWaitByte(dfReadTotal), DF_SILENCE);
 }
 
+uint8_t dfRecvByteWithin(uint32_t tenths)
+{
+    uint32_t total = dfReadTotal, limit = dfReadLimit;
+    if (tenths < 10) {
+        dfReadTotal = total * tenths / 10 > 0 ? total * tenths / 10 : 1;
+        dfReadLimit = limit * tenths / 10 > 0 ? limit * tenths / 10 : 1;
+    }
+    uint8_t b = dfRecvByte();
+    dfReadTotal = total;
+    dfReadLimit = limit;
+    return b;
+}
+
 uint8_t dfSendRecv(uint8_t b)
 {
     dfSendByte(b);

@@ -24,12 +24,18 @@ static void dfErrKeyword(uint8_t letter)
     if (info != DF_NONE) dfInfo_DfErrKeyword[info] = letter;
 }
 
-/* Reads until the programmers say they are ready; bounded, so a silent line fails. */
+/*
+** Reads until the programmers say they are ready; bounded in bytes and in
+** silence: a read that gets nothing within DF_EE_READY_SILENCE_TENTHS of
+** the normal time-out (3 s at the default scale) ends the wait, so a
+** programmer that never gets ready costs one such wait, not 64 time-outs.
+*/
 static bool dfWaitReady(void)
 {
     for (uint32_t i = 0; i < DF_EE_READY_READS; i++) {
-        if (dfRecvByte() == DF_EE_READY) return true;
-        if (dfComLost()) break;
+        uint8_t b = dfRecvByteWithin(DF_EE_READY_SILENCE_TENTHS);
+        if (!dfRecvGotNothing() && b == DF_EE_READY) return true;
+        if (dfRecvGotNothing() || dfComLost()) break;
     }
     utWarning("DFxxxx:  The programmers did not get ready for the EEPROM write.");
     return false;

@@ -28,6 +28,7 @@
 #define DF_EE_PAGE_STATUS 0x07u  /* page status of one hardware id: 1 written */
 #define DF_EE_BLOCK_END 0x06u    /* the block is complete */
 #define DF_EE_READY_READS 64u    /* bytes read at most while waiting for DF_EE_READY */
+#define DF_EE_READY_SILENCE_TENTHS 3u /* the silence that ends that wait, in tenths of the normal time-out */
 
 uint8_t dfEEPromPageBytes(uint16_t address, uint16_t end);
 bool dfCheckEEPromPageStatus(void);

@@ -25,6 +25,7 @@
 #include "lf/lfrecords.h"
 #include "lf/lfverify.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -108,17 +109,47 @@ static void dfResetSocketFlags(void)
     });
 }
 
+/* The sockets of the programmers whose self-tests failed at the last status check, with their reasons. */
+static std::map<uint32_t, uint8_t> dfSelfTestFailures;
+
+/*
+** The self-tests' verdicts kept: a programmer with a socket that failed a
+** test has failed, and one whose tests did not complete (completed false)
+** has failed on every socket.
+*/
+static void dfNoteSelfTests(bool completed)
+{
+    for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
+        if (!dfProg_InUse[prog]) continue;
+        uint8_t reason = completed ? 0 : (uint8_t)DF_REASON_RUN_FAILED;
+        for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE && !reason; dut = dfDut_nProgDut[dut])
+            if (!dfDut_Passed[dut]) reason = dfDut_Reason[dut];
+        if (!reason) continue;
+        for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut])
+            if (!dfSelfTestFailures.count(dut)) dfSelfTestFailures[dut] = dfDut_Passed[dut] ? reason : dfDut_Reason[dut];
+    }
+}
+
+void dfFailSelfTestSockets(void)
+{
+    for (const auto &[dut, reason] : dfSelfTestFailures) {
+        dfDut_Passed[dut] = 0;
+        dfDut_Reason[dut] = reason;
+    }
+}
+
 uint16_t dfStatusCheck(bool ask)
 {
+    dfSelfTestFailures.clear();
     if (ask && !dfEmptySocketCheck()) return 4;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_STATUS);
     dfResetSocketFlags();
-    dfProgrammerDiagnostics();
+    dfNoteSelfTests(dfProgrammerDiagnostics());
     if (dfReportStatus(DF_STATUS_END | DF_STEP_STATUS) == 0) return 7;
     if (dfAdapterKind() == 7) return 0;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_ADAPTER);
     dfResetSocketFlags();
-    dfAdapterDiagnostics();
+    dfNoteSelfTests(dfAdapterDiagnostics());
     return dfReportStatus(DF_STATUS_END | DF_STEP_ADAPTER) != 0 ? 0 : 7;
 }
 
@@ -496,6 +527,12 @@ void dfTestingVerdicts(void)
             return;
         }
         if (!dfDut_Passed[dut]) return;
+        if (dfSilSigLost(dut)) {
+            /* a read that was not whole gives nothing to compare */
+            dfDut_Passed[dut] = 0;
+            dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
+            return;
+        }
         uint32_t code = dfDut_SilSigStatusCode[dut] & 0xFFu; /* the status code's low byte */
         bool compared = code == 8 || (code >= 50 && code <= 56) || (code >= 60 && code <= 65) ||
                         (firstFamily && code == 1 && dfDut_SilSigSoftwareRev[dut] / 100.0 <= 6.1);

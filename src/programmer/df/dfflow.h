@@ -23,6 +23,16 @@ bool dfEmptySocketCheck(void);
 uint16_t dfStatusCheck(bool ask);
 
 /*
+** The self-tests of the last status check.  A programmer that failed one
+** (a socket of it failed the programmer or adapter diagnostics) or whose
+** self-tests did not complete (refused, a status read not taken) has
+** failed: dfFailSelfTestSockets fails every one of its sockets again, with
+** the failed test's code (DF_REASON_RUN_FAILED when the tests did not
+** complete), after later steps have set the sockets' verdicts anew.
+*/
+void dfFailSelfTestSockets(void);
+
+/*
 ** Bookkeeping.
 **   dfDisableFailedProgrammers: an awake programmer in use none of whose
 **     sockets passed is put to sleep, disabled and marked failed.

@@ -91,6 +91,25 @@ static void dfClearIcc(void)
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfDut_IccHigh[d] = dfDut_IccLow[d] = 0.0;
 }
 
+void dfFailIccPassNotRun(bool high)
+{
+    /* after Stop the operator's own reason stands for the sockets not judged */
+    if (dfStopSeen()) return;
+    bool warned = false;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (!dfDut_InUse[d] || !dfDut_Passed[d]) continue;
+            if (!warned)
+                utWarning("DF1425:  The Icc %s pass did not complete; the sockets of the pass fail",
+                          high ? "high" : "low");
+            warned = true;
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RUN_FAILED;
+        }
+    }
+}
+
 /*
 ** The plain test.
 */
@@ -149,10 +168,15 @@ float dfIccPass(uint8_t mode, bool high)
     uint32_t info = dfCurrentInfo();
     bool pinDump = (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & DF_DEBUG_TEXTS) && info != DF_NONE &&
                    dfInfo_NumProgsConnected[info] == 1;
-    if (!dfTalkFirst() || !dfSendExpect(DF_CMD_ICC, DF_ACK, "DF1402: Communication Error")) return DF_ICC_EXCHANGE_FAILED;
+    /* a pass refused before its measurement judges nothing: its sockets fail */
+    auto refused = [high] {
+        dfFailIccPassNotRun(high);
+        return DF_ICC_EXCHANGE_FAILED;
+    };
+    if (!dfTalkFirst() || !dfSendExpect(DF_CMD_ICC, DF_ACK, "DF1402: Communication Error")) return refused();
     dfSendByte(high ? DF_ICC_HIGH_PASS : DF_ICC_LOW_PASS);
-    if (!dfRecvExpect(DF_ACK, "DF1403: Communication Error")) return DF_ICC_EXCHANGE_FAILED;
-    if (!dfSendExpect(pinDump ? 1 : 0, DF_ACK, "DF1403: Communication Error")) return DF_ICC_EXCHANGE_FAILED;
+    if (!dfRecvExpect(DF_ACK, "DF1403: Communication Error")) return refused();
+    if (!dfSendExpect(pinDump ? 1 : 0, DF_ACK, "DF1403: Communication Error")) return refused();
     hkDelayMs(2000);
     hkDelayMs(300);
     if (pinDump) dfIccPinDump();
@@ -198,17 +222,26 @@ bool dfJtagIccResults(uint16_t vector, uint8_t mode, bool high)
     bool debug = (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & DF_DEBUG_TEXTS) != 0;
     uint32_t t = dfPartBaseType();
     bool fourReadings = (t >= 22 && t <= 25) || t == 27;
-    dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF1409:  Communications error");
+    bool echoed = dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DF1409:  Communications error");
+    std::vector<uint32_t> read; /* the programmers this read covers */
+    std::vector<uint8_t> bytes;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
         dfClearTalking();
         dfTalk(p);
         dfSendByte(DF_CMD_IDD);
+        read.push_back(p);
+        /* the readings are read whole: a byte that did not come shifts the others, so none is judged */
+        if (!dfReadSocketBytes(p, 8, true, bytes)) {
+            dfFailLostRead(p, DF_REASON_RESULTS_LOST, dfProgramItem{});
+            continue;
+        }
+        size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint16_t words[4];
             for (uint16_t &w : words) {
-                uint16_t hi = dfRecvSend(DF_ACK);
-                w = (uint16_t)(hi << 8 | dfRecvSend(DF_ACK));
+                w = (uint16_t)(bytes[k] << 8 | bytes[k + 1]);
+                k += 2;
             }
             dfDut_Idd0[d] = words[0];
             dfDut_Idd1[d] = words[1];
@@ -237,7 +270,10 @@ bool dfJtagIccResults(uint16_t vector, uint8_t mode, bool high)
     }
     dfClearTalking();
     dfTalkFirst();
-    return dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1410:  Communication Error");
+    bool closed = dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF1410:  Communication Error");
+    /* readings around a wrong echo or closing byte may have been shifted: none of this read's is trusted */
+    if (!echoed || !closed) dfFailUntrustedRead(read, DF_REASON_RESULTS_LOST, dfProgramItem{});
+    return closed;
 }
 
 void dfJtagIccPass(uint8_t mode, bool high)
@@ -273,6 +309,7 @@ void dfJtagIccPass(uint8_t mode, bool high)
         dfSetProgress(dfJtagIccProgress++);
     }
     if (ok) dfRecvByte();
+    else dfFailIccPassNotRun(high);
     dfFreeJtagChain();
 }
 

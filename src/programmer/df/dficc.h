@@ -55,6 +55,17 @@ void dfJtagIccPass(uint8_t mode, bool high);
 bool dfJtagIccResults(uint16_t vector, uint8_t mode, bool high);
 uint16_t dfNumJtagIccVectors(void);
 
+/*
+** A pass that did not run to its end (a refused acknowledge, a size word,
+** a programmer gone): every socket in use and still passed of the
+** programmers in use and not disabled fails with DF_REASON_RUN_FAILED
+** ("DF1425" warned once), so no verdict of an earlier pass stands for it;
+** after Stop nothing is changed here.  The JTAG readings are read whole:
+** a byte that did not come fails every socket of its programmer, a wrong
+** echo or closing byte every socket read (DF_REASON_RESULTS_LOST).
+*/
+void dfFailIccPassNotRun(bool high);
+
 /* The progress counter both passes of a JTAG test share; the LOF test keeps it as well. */
 extern uint32_t dfJtagIccProgress;
 

@@ -179,16 +179,23 @@ uint16_t dfSystemTest(void)
     if (dfInfo_ReCalibrate[info] && dfRecalibrate() != 0) return 2;
     dfResetProgrammers();
     if (dfStatusCheck(true) == 4) return 4;
+    /* a programmer whose self-test failed fails its sockets, whatever the later checks find */
+    dfFailSelfTestSockets();
     if (dfAllSocketsFailed()) return 7;
     if (dfInsertionStep() == 4) return 4;
-    if (!dfContinuityChecks(0)) return 7;
+    if (!dfContinuityChecks(0)) {
+        dfFailSelfTestSockets();
+        return 7;
+    }
     /* the adapter's own self-test of System Test is the V5V relay test (the status check ran the adapter
        diagnostics already) */
     if (dfAdapterHasRelayTest()) {
         dfReportStatus(DF_STATUS_BEGIN | DF_STEP_ADAPTER);
         dfRelayDiagnostics();
+        dfFailSelfTestSockets();
         if (dfReportStatus(DF_STATUS_END | DF_STEP_ADAPTER) == 0) return 7;
     }
+    dfFailSelfTestSockets();
     return 0;
 }
 

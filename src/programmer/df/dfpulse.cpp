@@ -42,10 +42,19 @@ bool dfRunPulseGenerator(void)
     for (uint8_t b : settings) dfSendByte(b);
     if (!dfRecvExpect(DF_ACK, "DFxxxx: Communication Error")) return false;
     double *currents[] = {dfInfo_HiPulseIpp, dfInfo_LoPulseIpp};
-    for (double *current : currents) {
+    uint16_t readings[2];
+    bool whole = true;
+    for (uint16_t &reading : readings) {
         uint16_t hi = dfRecvByte();
-        uint16_t reading = (uint16_t)(hi << 8 | dfRecvByte());
-        current[info] = reading * DF_PULSE_AMPS_PER_COUNT;
+        whole = whole && !dfRecvGotNothing();
+        reading = (uint16_t)(hi << 8 | dfRecvByte());
+        whole = whole && !dfRecvGotNothing();
     }
+    if (!whole) {
+        /* a byte that did not come leaves no current known: none is shown */
+        utWarning("DF0532:  The pulse currents did not arrive whole; none is shown");
+        return false;
+    }
+    for (int i = 0; i < 2; i++) currents[i][info] = readings[i] * DF_PULSE_AMPS_PER_COUNT;
     return true;
 }

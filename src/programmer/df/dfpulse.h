@@ -24,7 +24,8 @@
 ** (warnings, nothing sent); otherwise talks to the first programmer, sends
 ** the volt codes of HiPulseVolt and LoPulseVolt, both widths less one and
 ** the low byte of the count, and reads the two currents into HiPulseIpp
-** and LoPulseIpp.  False on a refusal, no programmer or a wrong reply.
+** and LoPulseIpp.  False on a refusal, no programmer, a wrong reply or a
+** current that did not arrive whole ("DF0532", the currents left cleared).
 */
 bool dfRunPulseGenerator(void);
 

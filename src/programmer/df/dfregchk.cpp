@@ -269,14 +269,28 @@ bool dfCheckContinuityVppLines(uint8_t mask)
 
 bool dfReadContinuityVppResult(void)
 {
-    dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DFxxxx:  Communications error");
+    bool echoed = dfSendExpect(DF_CMD_SYNC, DF_CMD_SYNC, "DFxxxx:  Communications error");
+    std::vector<uint32_t> read;
+    std::vector<uint8_t> bytes;
     for (uint32_t p = dfProgsOfInfo(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
         dfClearTalking();
         dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
+        read.push_back(p);
+        /* read whole: a byte that did not arrive shifts the others, so none of this programmer's is taken */
+        if (!dfReadSocketBytes(p, 1, false, bytes)) {
+            dfFailLostRead(p, DF_REASON_RESULTS_LOST, dfProgramItem{});
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
+                if (!dfDut_InUse[d]) {
+                    dfDut_Passed[d] = 0;
+                    dfDut_Reason[d] = DF_REASON_EMPTY;
+                }
+            continue;
+        }
+        size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            uint8_t b = dfRecvByte();
+            uint8_t b = bytes[k++];
             if (dfDut_InUse[d] && dfDut_Passed[d] && b == DF_VPP_DEVICE_OK) {
                 dfDut_Reason[d] = DF_REASON_IN_SOCKET;
             } else {
@@ -287,7 +301,10 @@ bool dfReadContinuityVppResult(void)
     }
     dfClearTalking();
     dfTalkFirst();
-    return dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communication error");
+    bool closed = dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communication error");
+    /* answers around a wrong echo or closing byte may have been shifted: none of them keeps a socket */
+    if (!echoed || !closed) dfFailUntrustedRead(read, DF_REASON_RESULTS_LOST, dfProgramItem{});
+    return closed;
 }
 
 bool dfMiscTest(void)

@@ -4,6 +4,9 @@
 */
 #include "df/dfsilsig.h"
 
+#include <set>
+#include <vector>
+
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -104,36 +107,100 @@ void dfDecodeSilSigFields(uint32_t dut)
 }
 
 /*
+** Trust of the last read.
+*/
+
+static std::set<uint32_t> dfSigLostDuts; /* sockets whose last read was not whole */
+
+void dfClearSilSigLost(void) { dfSigLostDuts.clear(); }
+
+void dfLoseSilSigRead(uint32_t prog)
+{
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (prog != DF_NONE ? p != prog : !dfLive(p)) continue;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfSigLostDuts.insert(d);
+    }
+}
+
+bool dfSilSigLost(uint32_t dut) { return dfSigLostDuts.count(dut) != 0; }
+
+/* Every lost socket in use fails; tell: each is named in a warning. */
+static void dfFailLostSockets(bool tell)
+{
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (!dfDut_InUse[d] || !dfSilSigLost(d)) continue;
+            if (tell)
+                utWarning("DF1109:  Programmer %d-%c, socket %d: the signature read failed; the socket fails",
+                          (int)dfProg_HwId[p], dfLetter(p), (int)dfDut_Number[d]);
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+        }
+}
+
+void dfFailSilSigLost(void) { dfFailLostSockets(true); }
+
+/*
 ** Result requests.
 */
 
-/* One answer byte per socket of every programmer not disabled; store(dut, byte) takes each. */
-template <typename Store> static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store store)
+/*
+** One answer byte per socket of every programmer not disabled, read
+** whole: store(dut, byte) takes each legal answer (5 or 0) of a
+** programmer whose answers all came; lost(dut) each socket of one whose
+** answers did not all come, and a socket whose answer is neither; a wrong
+** echo or closing byte loses every socket of the request.
+*/
+template <typename Store, typename Lost>
+static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store store, Lost lost)
 {
-    dfSendRecv(DF_CMD_SYNC);
+    bool trusted = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    std::vector<uint32_t> read; /* the programmers the request covers */
+    std::vector<uint8_t> bytes;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
         dfClearTalking();
         dfTalk(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) store(d, dfRecvByte());
+        read.push_back(p);
+        /* a byte that did not come shifts the others: none is taken; one off the two answers is its socket's */
+        bool whole = dfReadSocketBytes(p, 1, false, bytes);
+        size_t k = 0;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d], k++) {
+            if (whole && (bytes[k] == DF_SIG_CONDUCTS || bytes[k] == DF_SIG_OPEN)) store(d, bytes[k]);
+            else lost(d);
+        }
     }
     dfClearTalking();
     dfTalkFirst();
-    return dfSendRecv(position < count ? DF_CMD_SYNC_END : DF_CMD_SIG_END);
+    uint8_t reply = dfSendRecv(position < count ? DF_CMD_SYNC_END : DF_CMD_SIG_END);
+    if (!trusted || reply != DF_ACK)
+        for (uint32_t p : read)
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) lost(d);
+    return reply;
 }
 
 uint8_t dfReadSilSigBit(uint16_t position, uint16_t count)
 {
-    return dfReadPositionAnswers(position, count, [position](uint32_t d, uint8_t b) {
-        if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = b == DF_SIG_CONDUCTS ? 1 : 0;
-    });
+    return dfReadPositionAnswers(
+        position, count,
+        [position](uint32_t d, uint8_t b) {
+            if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = b == DF_SIG_CONDUCTS ? 1 : 0;
+        },
+        [position](uint32_t d) {
+            if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = DF_SIG_NOT_READ;
+            dfSigLostDuts.insert(d);
+        });
 }
 
 uint8_t dfReadSecurityBit(uint16_t position, uint16_t count)
 {
-    return dfReadPositionAnswers(position, count,
-                                 [](uint32_t d, uint8_t b) { dfDut_Passed[d] = b == DF_SIG_CONDUCTS ? 1 : 0; });
+    return dfReadPositionAnswers(
+        position, count, [](uint32_t d, uint8_t b) { dfDut_Passed[d] = b == DF_SIG_CONDUCTS ? 1 : 0; },
+        [](uint32_t d) {
+            dfDut_Passed[d] = 0;
+            dfSigLostDuts.insert(d);
+        });
 }
 
 /*
@@ -149,7 +216,7 @@ static void dfRecordOptionVerdicts(uint8_t reason)
                 dfDut_Passed[d] = 0;
                 dfDut_Reason[d] = DF_REASON_EMPTY_SOCKET;
             } else if (!dfDut_Passed[d]) {
-                dfDut_Reason[d] = reason;
+                dfDut_Reason[d] = dfSilSigLost(d) ? DF_REASON_RESULTS_LOST : reason;
             }
         }
     }
@@ -193,6 +260,7 @@ void dfDumpSilSigBits(void)
 /* The end of a read: progress cleared, the batches released. */
 static void dfEndSilSigRun(void)
 {
+    dfFailSilSigLost();
     dfSetProgressRange(0);
     dfSetProgress(0);
     dfFreeAllLinks();
@@ -213,6 +281,14 @@ static bool dfSendSilSigItem(const dfProgramItem &item)
     return true;
 }
 
+/* A read refused before anything was sent (its message says why): no socket's fields come from this device now. */
+static bool dfRefuseSilSigRead(void)
+{
+    dfLoseSilSigRead(DF_NONE);
+    dfFailLostSockets(false);
+    return false;
+}
+
 bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
 {
     uint16_t dataLength;
@@ -224,16 +300,17 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
     bool firstFamily = dbgPartFamilyType(dbPart) == 7;
     dfFreeAllLinks();
     dfFreeAllMiscs();
+    dfClearSilSigLost();
     uint16_t count = 0;
     if (firstFamily) {
         dfSetSilSigRead(DF_SIG_NOT_READ);
         /* a part whose signature tracks cannot hold its signature is refused before anything is sent */
-        if (!dfPartHoldsSignature()) return false;
+        if (!dfPartHoldsSignature()) return dfRefuseSilSigRead();
         count = dfGenLegacySigBitsAll();
     } else if (flag == DF_SIG_READ_ALL) {
         dfSetSilSigRead(DF_SIG_NOT_READ);
         /* a part whose columns cannot hold its signature is refused before anything is sent */
-        if (!dfPartHoldsSignature()) return false;
+        if (!dfPartHoldsSignature()) return dfRefuseSilSigRead();
         count = dfGenSilSigAllOnesData();
     } else if (flag == DF_SIG_ARRAY_SECURITY) {
         utError("DF1100:  Cannot verify array security.");
@@ -244,7 +321,9 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
     }
     dfSetProgressRange(count);
 
+    /* a run that stops before its end leaves no socket it covered read */
     if (!dfTalkFirst() || !dfSendVerifyHeader(dataLength, controlBytes, verifyByte)) {
+        dfLoseSilSigRead(DF_NONE);
         dfEndSilSigRun();
         return false;
     }
@@ -253,6 +332,7 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
         dfProgramItem item;
         dfLinkRecordItem((uint32_t)(k - 1), item);
         if (!dfSendSilSigItem(item)) {
+            dfLoseSilSigRead(DF_NONE);
             dfEndSilSigRun();
             return false;
         }

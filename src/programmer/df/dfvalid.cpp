@@ -16,6 +16,7 @@
 #include "df/dfflow.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
+#include "df/dfprogram.h"
 #include "df/dfsilsig.h"
 #include "df/dfsocketruns.h"
 #include "df/dfsockets.h"
@@ -182,6 +183,13 @@ template <typename Test> static bool dfRunCheck(const dfCheckForm &form, bool po
     bool ok = true;
     dfEachSocketInUse([&](uint32_t p, uint32_t d) {
         if (form.skipSleeping && dfDut_IsSleep[d]) return;
+        if (dfSilSigLost(d)) {
+            /* a read that was not whole gives nothing to compare */
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+            ok = false;
+            return;
+        }
         uint32_t value = 0;
         bool pass = test(d, &value);
         bool line;
@@ -299,6 +307,12 @@ bool dfValidateBlank(uint8_t blankMode)
         uint32_t swRev = dfDut_SilSigSoftwareRev[d] & 0xFFFFu, month = dfDut_SilSigMonth[d] & 0xFFu;
         uint32_t day = dfDut_SilSigDay[d] & 0xFFu, year = dfDut_SilSigYear[d] & 0xFFu;
         uint32_t vendor = dfDut_SilSigProgVenderCode[d] & 0xFFu;
+        if (dfSilSigLost(d)) {
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+            ok = false;
+            return;
+        }
         bool pass;
         if (blankMode == 1) {
             pass = !checksum && !status && !swRev && !month && !day && !year && !vendor;
@@ -382,6 +396,13 @@ uint8_t dfPostValidate(uint8_t verifyByte, uint8_t postProgramming)
     }
     dfMarkPostValidationFailures();
     dfFailSleepingDuts();
+    /* a socket whose read was not whole ends with that reason, its status code marked failed as well */
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
+            if (dfDut_InUse[d] && dfSilSigLost(d)) {
+                dfDut_Passed[d] = 0;
+                dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+            }
     dfWakeSleepingProgrammers();
     dfWakeDuts();
     return (uint8_t)dfReportStatus(DF_STATUS_END | DF_STEP_POST_VALIDATE);

@@ -161,25 +161,37 @@ void dfLogLinkIpp(uint32_t prog, uint32_t dut, const char *linkName, uint8_t hiP
 ** The answers of a result request: 0xC9 to every programmer in use and not
 ** disabled (talked to first when several are connected) and one byte per
 ** socket, in socket order, handed to the visitor; the talking marks are
-** cleared before and after each programmer.
+** cleared before and after each programmer.  The answers are read whole:
+** a programmer whose answers did not all arrive has none of them visited,
+** its sockets failing as a wrong answer does (88); read gets every
+** programmer asked.
 */
-template <class Visit> static void dfReadSocketAnswers(bool many, Visit visit)
+template <class Visit> static void dfReadSocketAnswers(bool many, std::vector<uint32_t> &read, Visit visit)
 {
+    std::vector<uint8_t> bytes;
     dfClearTalking();
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (!dfProg_InUse[p] || dfProg_IsDisabled[p]) continue;
         if (many) dfTalk(p);
+        read.push_back(p);
         dfSendByte(DF_CMD_RESULTS);
-        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) visit(p, d, dfRecvByte());
+        bool whole = dfReadSocketBytes(p, 1, false, bytes);
         dfClearTalking();
+        if (!whole) {
+            dfFailLostRead(p, DF_REASON_VERIFY_FAILED, dfProgramItem{});
+            continue;
+        }
+        size_t k = 0;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) visit(p, d, bytes[k++]);
     }
 }
 
 bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
 {
     bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
-    dfSendRecv(DF_CMD_SYNC);
-    dfReadSocketAnswers(many, [&](uint32_t p, uint32_t d, uint8_t b) {
+    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    std::vector<uint32_t> read;
+    dfReadSocketAnswers(many, read, [&](uint32_t p, uint32_t d, uint8_t b) {
         if (!dfDut_InUse[d]) {
             dfDut_Passed[d] = 0;
             dfDut_Reason[d] = DF_REASON_EMPTY;
@@ -206,7 +218,13 @@ bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLin
         }
     });
     if (many) dfTalkFirst();
-    dfSendExpect(nextLink == DF_NONE ? DF_CMD_VERIFY_END : DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
+    bool closed =
+        dfSendExpect(nextLink == DF_NONE ? DF_CMD_VERIFY_END : DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
+    if (!echoed || !closed) {
+        /* the answers may have been shifted: none of them keeps a socket passed */
+        dfFailUntrustedRead(read, DF_REASON_VERIFY_FAILED, dfProgramItem{});
+        return false;
+    }
     return result;
 }
 

@@ -238,7 +238,10 @@ bool lfVerifySilSig(uint8_t verifyByte, uint32_t groupType, uint32_t type)
                   (unsigned)lfSilSigPositions());
         n = lfSilSigPositions();
     }
-    bool result = lfRunObjects(group, first, n, LF_RUN_SILSIG, verifyByte, 0);
+    bool refused = false;
+    bool result = lfRunObjects(group, first, n, LF_RUN_SILSIG, verifyByte, 0, &refused);
+    /* a walk that stopped before its end leaves no socket it covered read */
+    if (refused) dfLoseSilSigRead(DF_NONE);
     const char *label = nullptr;
     bool hex = true;
     for (const auto &row : lfSilSigFields)
@@ -299,6 +302,7 @@ static bool lfReadsField(uint32_t group, uint32_t type)
 bool lfReadSilSig(uint8_t verifyByte)
 {
     lfLastSoftwareRev = 0;
+    dfClearSilSigLost();
     if (lfCurrentHeader() == LF_NONE) return true;
     uint32_t range = 0;
     for (const auto &read : lfSilSigReads) {
@@ -310,6 +314,7 @@ bool lfReadSilSig(uint8_t verifyByte)
     dfSetProgress(0);
     for (const auto &read : lfSilSigReads)
         if (lfReadsField(read.group, read.type)) lfVerifySilSig(verifyByte, read.group, read.type);
+    dfFailSilSigLost();
     dfSetProgress(range);
     dfSetProgressRange(0);
     dfSetProgress(0);
@@ -386,16 +391,18 @@ void lfIccPass(uint8_t mode, bool high)
         if (obj != LF_NONE) room = std::max(room, 2u * (size_t)lfObjData_QD_TotalBytes[obj]);
     }
     std::vector<uint8_t> buffer(room, 0);
-    if (!dfTalkFirst()) return;
-    if (!dfSendExpect(DF_CMD_JTAG_ICC, DF_ACK, "LF0800: Communication Error")) return;
+    /* a pass that does not run to its end judges nothing: its sockets fail */
+    auto refused = [high] { dfFailIccPassNotRun(high); };
+    if (!dfTalkFirst()) return refused();
+    if (!dfSendExpect(DF_CMD_JTAG_ICC, DF_ACK, "LF0800: Communication Error")) return refused();
     dfSendByte(high ? DF_ICC_HIGH_PASS : DF_ICC_LOW_PASS);
     if (!dfRecvExpect(DF_ACK, "LF0801: Communication Error") ||
         !dfSendExpect((uint8_t)(n >> 8), DF_ACK, "LF0802: Communication Error") ||
         !dfSendExpect((uint8_t)n, DF_ACK, "LF0803: Communication Error") ||
         !dfSendExpect((uint8_t)(length >> 8), DF_ACK, "LF0804: Communication Error") ||
         !dfSendExpect((uint8_t)length, DF_ACK, "LF0805: Communication Error"))
-        return;
-    if (!dfSettleWait(DF_JTAG_ICC_SETTLE_MS)) return;
+        return refused();
+    if (!dfSettleWait(DF_JTAG_ICC_SETTLE_MS)) return refused();
     uint32_t obj = first == LF_NONE ? LF_NONE : lfStartLofWalk(group, first, n);
     while (obj != LF_NONE && lfLofWalkValid(group)) {
         dfCheckCancel();
@@ -405,13 +412,13 @@ void lfIccPass(uint8_t mode, bool high)
         if (!dfSendExpect((uint8_t)(m >> 8), DF_ACK, "LF0806: Communication Error") ||
             !dfSendExpect((uint8_t)m, DF_ACK, "LF0807: Communication Error") ||
             !dfSendExpect((uint8_t)(m >> 8), DF_ACK, "LF0808: Communication Error"))
-            return;
+            return refused();
         dfSendByte((uint8_t)m);
         uint8_t reply = dfRecvByte();
         if (reply != DF_SIZE_LAST) utWarning("LF0809: Communication Error");
         if (reply == LF_SIZE_REFUSED) {
             utWarning("LF0810:  Communication Error");
-            return;
+            return refused();
         }
         dfSendBlock(std::min<size_t>(m, buffer.size()), buffer.data());
         dfRecvExpect(DF_DOWNLOAD_DONE, "LF0811: Communication Error");

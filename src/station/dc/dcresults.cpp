@@ -25,6 +25,7 @@
 #include "df/dfdo.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
+#include "df/dfsilsig.h"
 #include "df/dfsigdata.h"
 #include "lf/lfobjects.h"
 #include "lf/lfrecords.h"
@@ -366,7 +367,10 @@ void CdcSession::ShowSocketInfo(void)
     uint32_t d = m_nSelDut;
     bool values = m_bShowSigInfo && d != DF_NONE && dfDut_InUse[d];
     char value[5][DC_LINE_SIZE] = {};
-    if (values) {
+    if (values && dfSilSigLost(d)) {
+        /* a read that was not whole shows no value the device may not hold */
+        for (int i = 0; i < 5; i++) dcPutLine(value[i], "    %s", "Read failed");
+    } else if (values) {
         dcPutLine(value[0], "    0x%X", dfDut_SilSigCheckSum[d]);
         dcPutLine(value[1], "            %2.2f", dfDut_SilSigSoftwareRev[d] / 100.0);
         if (!dfDut_SilSigDay[d] && !dfDut_SilSigMonth[d] && !dfDut_SilSigYear[d])

@@ -25,6 +25,7 @@
 #include "df/dfevents.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
+#include "df/dfsilsig.h"
 #include "lf/lfobjects.h"
 #include "lf/lfrecords.h"
 
@@ -390,6 +391,21 @@ void CdcSession::NoteLostLine(void)
     AddLogText(line.c_str(), true);
 }
 
+/* The sockets whose signature read was not whole: the screen log says so in place of their values. */
+void CdcSession::NoteLostSignatures(void)
+{
+    uint32_t info = dfCurrentInfo();
+    if (info == DF_NONE) return;
+    for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p])
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (!dfDut_InUse[d] || !dfSilSigLost(d)) continue;
+            char line[96];
+            snprintf(line, sizeof line, "\r\n    Programmer %d-%c, socket %d: signature read failed", (int)dfProg_HwId[p],
+                      (char)(dfProg_GangId[p] + 0x40), (int)dfDut_Number[d]);
+            AddLogText(line, true);
+        }
+}
+
 void CdcSession::ReadSiliconSignature(void)
 {
     if (m_bOpenFailed) return;
@@ -403,6 +419,7 @@ void CdcSession::ReadSiliconSignature(void)
     if (result == 0) {
         m_bShowSigInfo = 1;
         ShowSocketInfo();
+        NoteLostSignatures();
     } else {
         m_bShowSigInfo = 0;
     }

@@ -145,6 +145,7 @@ public:
     void ShowNotReady(void);
     void RunOperation(void);
     void ReadSiliconSignature(void);
+    void NoteLostSignatures(void); /* the screen log's line for each socket whose signature read failed */
     void NoteLostLine(void); /* the screen log's line when the line to the programmers went */
     int32_t OnStatusEvent(void);
     void LogTimeStamp(void);

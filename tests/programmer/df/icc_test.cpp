@@ -11,8 +11,10 @@
 
 #include "siggangfixture.h"
 #include "db/dbindex.h"
+#include "df/dfcomm.h"
 #include "df/dficc.h"
 #include "df/dfjtag.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 
 using Icc = SigGang;
@@ -72,16 +74,24 @@ TEST_F(Icc, PlainTestJudgesEachPassFromTheStatusWords)
     EXPECT_EQ(dfDut_Reason[dfGetDutByIndex(0, 3)], DF_REASON_EMPTY_SOCKET);
 }
 
-TEST_F(Icc, PlainPassRefusedBeforeTheMeasurementJudgesNothing)
+TEST_F(Icc, PlainPassRefusedBeforeTheMeasurementFailsTheSocketsItWasToJudge)
 {
+    /* the 0xAA after the pass byte comes wrong, or not at all: no measurement, and no earlier pass stands */
     usePart("FNX6A30");
     connect({gangProgrammer(0x1234)}, {0x1});
-    gsAddFault(sim, {0xBF, 1, gsFaultWrongByte, 0x55, -1, 1});
     uint32_t d = dfGetDutByIndex(0, 0);
-    dfDut_Passed[d] = 1;
-    dfDut_Reason[d] = 8;
-    EXPECT_EQ(dfIccPass(0, false), DF_ICC_EXCHANGE_FAILED);
-    EXPECT_EQ(dfDut_Reason[d], 8);
+    for (gsFaultKind kind : {gsFaultWrongByte, gsFaultNoReply}) {
+        SCOPED_TRACE(kind);
+        gsAddFault(sim, {0xBF, 1, kind, 0x55, -1, 1});
+        dfDut_Passed[d] = 1;
+        dfDut_Reason[d] = 8;
+        testClearMessages();
+        EXPECT_EQ(dfIccPass(0, true), DF_ICC_EXCHANGE_FAILED);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_RUN_FAILED);
+        EXPECT_EQ(testLastMessage(), "DF1425:  The Icc high pass did not complete; the sockets of the pass fail");
+        dfPurgeComm();
+    }
 }
 
 TEST_F(Icc, JtagTestKeepsTheLargestCurrentOverTheVectors)

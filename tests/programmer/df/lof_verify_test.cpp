@@ -284,12 +284,14 @@ TEST_F(LofVerify, JtagIccPassRefusedAtTheLastSizeWordEnds)
     testClearMessages();
     EXPECT_TRUE(lfIccTest(0));
     std::vector<std::string> w = warnings();
-    ASSERT_GE(w.size(), 2u);
+    ASSERT_GE(w.size(), 3u);
     EXPECT_EQ(w[0], "LF0809: Communication Error");
     EXPECT_EQ(w[1], "LF0810:  Communication Error");
     EXPECT_EQ(countOf("jtag-icc"), 2u) << "the high pass still runs";
     EXPECT_EQ(countOf("idd"), 1u) << "only the high pass's vector is judged";
-    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
+    EXPECT_EQ(w[2], "DF1425:  The Icc low pass did not complete; the sockets of the pass fail");
+    EXPECT_EQ(dfDut_Passed[dut()], 0) << "a pass that did not run judges no socket passed";
+    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_RUN_FAILED);
 }
 
 TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)

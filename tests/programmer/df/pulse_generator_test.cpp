@@ -71,3 +71,21 @@ TEST_F(PulseGenerator, ARunSendsVoltCodesWidthsLessOneAndReadsBothCurrents)
     EXPECT_DOUBLE_EQ(dfInfo_LoPulseIpp[info], 0x0040 * 2.5699e-5);
     EXPECT_TRUE(warnings().empty());
 }
+
+TEST_F(PulseGenerator, ACurrentThatDoesNotArriveWholeIsNotShown)
+{
+    /* the low byte of the high current (the third reply after the last setting) does not come */
+    testMakeLofDesign(TestLofHeader{});
+    gsProgrammer p = gangProgrammer(0x1234);
+    p.hiPulseReading = 0x0312;
+    startGang({p});
+    ASSERT_EQ(dfCountProgrammers(true), 1u);
+    uint32_t info = dfCurrentInfo();
+    dfInfo_HiPulseWidth[info] = dfInfo_LoPulseWidth[info] = dfInfo_TotalPulses[info] = 10;
+    gsAddFault(sim, {0xE0, 5, gsFaultNoReply, 0, -1, 1, 0, 2});
+    testClearMessages();
+    EXPECT_FALSE(dfRunPulseGenerator());
+    EXPECT_EQ(testLastMessage(), "DF0532:  The pulse currents did not arrive whole; none is shown");
+    EXPECT_DOUBLE_EQ(dfInfo_HiPulseIpp[info], 0.0);
+    EXPECT_DOUBLE_EQ(dfInfo_LoPulseIpp[info], 0.0);
+}

@@ -229,3 +229,25 @@ TEST_F(SocketChecks, EveryProgrammerOfTheGangTakesTheRegisterAndReportsItsOwnSoc
     EXPECT_EQ(dfDut_Idd0[dfGetDutByIndex(1, 0)], 0x0999);
     EXPECT_TRUE(warnings().empty()) << warnings()[0];
 }
+
+TEST_F(SocketChecks, AVppLineAnswerNotReadWholeFailsEverySocketOfItsProgrammer)
+{
+    /* exchange: socket 2's answer (0xC9) after the first Vpp line; sockets 1 to 3 hold devices */
+    struct Case {
+        const char *what;
+        gsFaultKind kind;
+    } cases[] = {{"no reply", gsFaultNoReply}, {"late byte", gsFaultLateByte}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect();
+        gsAddFault(sim, {0xC9, 0, c.kind, 0, -1, 1, 0, 1});
+        dfCheckContinuityVpp();
+        /* the later lines' answers give a failed socket 22, as for an open line */
+        EXPECT_EQ(reasons(), (std::vector<uint8_t>{22, 22, 22, 22})) << "no socket keeps 'Part in socket'";
+        for (uint32_t d = 0; d < 4; d++) EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, d)], 0) << d;
+        EXPECT_TRUE(warned("DF0766:  Programmer 4660-A: a socket result did not arrive; the sockets of the read fail"));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}

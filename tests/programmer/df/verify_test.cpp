@@ -437,3 +437,40 @@ TEST_F(FastVerify30, ASocketFailedInAnEarlierHalfColumnKeepsItsFailureWhereItRea
     EXPECT_EQ(dfDut_Passed[failed], 0);
     EXPECT_EQ(dfDut_Reason[failed], DF_REASON_VERIFY_FAILED);
 }
+
+TEST_F(Verify, AResultRequestNotReadWholeFailsEverySocketOfItsProgrammer)
+{
+    /*
+    ** every socket holds the design: socket 2's answer to the first link's
+    ** request is lost or late, which would shift socket 3's and 4's answers
+    ** up one and leave socket 4 with nothing, read as an open link
+    */
+    struct Case {
+        const char *what;
+        gsFaultKind kind;
+    } cases[] = {{"no reply", gsFaultNoReply}, {"late byte", gsFaultLateByte}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connectFour();
+        dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+        std::vector<std::vector<uint8_t>> design;
+        for (const WalkedLink &l : allLinks())
+            if (l.design) design.push_back(l.key);
+        for (uint8_t k = 1; k <= 4; k++) store(k, design);
+        gsAddFault(sim, {0xC9, 0, c.kind, 0, -1, 1, 0, 1});
+        EXPECT_EQ(dfDoCommand(DF_DO_VERIFY, 0, 0, 0), 0);
+        for (uint32_t d = 0; d < 4; d++) {
+            uint32_t dut = dfGetDutByIndex(0, d);
+            EXPECT_EQ(dfDut_Passed[dut], 0) << d;
+            EXPECT_EQ(dfDut_Reason[dut], DF_REASON_VERIFY_FAILED) << d;
+        }
+        bool told = false;
+        for (const auto &m : testMessages())
+            told |= m.text == "DF0766:  Programmer 4660-A: a socket result did not arrive; the sockets of the read fail";
+        EXPECT_TRUE(told);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}

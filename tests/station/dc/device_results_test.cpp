@@ -12,6 +12,7 @@
 #include "db/dbchecksum.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "df/dfsilsig.h"
 #include "lf/lfrecords.h"
 #include "sessionfixture.h"
 
@@ -206,6 +207,15 @@ TEST_F(DeviceResults, SignatureLinesByRevisionAndStatusCode)
     dfDut_SilSigStatusCode[d] = 0;
     session->ShowSocketInfo();
     EXPECT_STREQ(session->m_szInfo[4], "Status:    Not programmed");
+    /* a read that was not whole shows no value */
+    dfLoseSilSigRead(progs[0]);
+    session->ShowSocketInfo();
+    EXPECT_STREQ(session->m_szInfo[0], "Design Checksum:    Read failed");
+    EXPECT_STREQ(session->m_szInfo[1], "Software Rev.:    Read failed");
+    EXPECT_STREQ(session->m_szInfo[2], "Date Programmed:    Read failed");
+    EXPECT_STREQ(session->m_szInfo[3], "File Checksum:    Read failed");
+    EXPECT_STREQ(session->m_szInfo[4], "Status:    Read failed");
+    dfClearSilSigLost();
 }
 
 TEST_F(DeviceResults, SocketsBeyondThePanelsAreRecordedWithoutALamp)
