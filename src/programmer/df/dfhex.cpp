@@ -212,9 +212,13 @@ uint16_t dfLoadMainHexFile(const char *path)
                           {0xFB9E, mainRev, "eemain address 0xFB9E"}};
     for (const Cell &c : cells) {
         uint16_t value = dfImageWord(image, c.at);
-        if (value != c.expected)
-            utExit("DFxxxx:  %s %u\nHEX %s does not match version string\nHEX: 0x%X,  string:  0x%X", UT_FILE,
-                   (unsigned)__LINE__, c.what, (unsigned)value, (unsigned)c.expected);
+        if (value != c.expected) {
+            /* the file contradicts its own revision lines: it is refused, not the program ended */
+            dfFreeEEProms();
+            utWarning("DFxxxx:  %s %u\nHEX %s does not match version string\nHEX: 0x%X,  string:  0x%X", UT_FILE,
+                      (unsigned)__LINE__, c.what, (unsigned)value, (unsigned)c.expected);
+            return 7;
+        }
     }
     return status;
 }

@@ -56,7 +56,8 @@ uint32_t dfBuildEEPromImage(void);
 ** "EEMC60.HEX"), in one buffer that each call overwrites.
 ** dfReadMainHexFile: 0 current, 12 the file's boot block is newer, 13 its
 ** main firmware, 7 not read (DF0005).  dfLoadMainHexFile: the same and the
-** image, whose revision cells must match the revision lines.
+** image, whose revision cells must match the revision lines (else a
+** warning naming the cell, no image, 7).
 ** dfCheckFirmwareRevs: 2 for a programmer with an illegal boot block, else
 ** the load's status.  dfLoadAlgorithmHexFile: the revision lines and the
 ** lines of an algorithm file, no image; 10 read, 7 not (DF0007).
