@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
               {"bad", "ZID = \"01\"\n# no line end"},
               {"number", "ZID = -1.5\n"},
               {"declared-twice", "RADIX = BIN\nzeboption \"ZNEW\" maxlen 4 default \"0\"\n"
-                                 "zeboption \"ZNEW\" maxlen 2 default \"0\"\nzeboption \"ZMODE\" maxlen 2 default \"0\"\n"}});
+                                 "zeboption \"ZNEW\" maxlen 2 default \"0\"\n"
+                                 "zeboption \"ZMODE\" maxlen 2 default \"0\"\n"}});
     return 0;
 }
 

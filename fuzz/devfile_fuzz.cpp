@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
     /* the device files are the program's own: the exits its indexing gives for them */
-    fuzzAllowExits({"BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ", "Mport Indexing failed"});
+    fuzzAllowExits({"BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ",
+                    "Mport Indexing failed"});
     fuzzInput = fuzzFolder + "/input.dev";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;

@@ -19,7 +19,8 @@
 */
 inline void fuzzAllowPartsDatabaseExits(void)
 {
-    fuzzAllowExits({GD_MSG_CORRUPTED, GD_MSG_DECRYPT, GD_MSG_MISSING, GD_MSG_NOT_FOUND, "Out of memory for parts data"});
+    fuzzAllowExits(
+        {GD_MSG_CORRUPTED, GD_MSG_DECRYPT, GD_MSG_MISSING, GD_MSG_NOT_FOUND, "Out of memory for parts data"});
 }
 
 /*

@@ -708,7 +708,8 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
         uint32_t link =
             first.horizontal ? laHPassLink(first.track, first.index) : laVPassLink(first.track, first.index);
         if (link == db0Link)
-            lsReportError(first.horizontal ? "rawLink: Missing Horizontal Pass Link" : "rawLink: Missing Vertical Pass Link");
+            lsReportError(first.horizontal ? "rawLink: Missing Horizontal Pass Link"
+                                           : "rawLink: Missing Vertical Pass Link");
         return link;
     }
     case LS_LINK_CROSS: {
@@ -720,8 +721,8 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
             link = laBuildPassLink(first.track, second.track);
             if (link != db0Link) return link;
         } else if (family == KX_ZEB && lsOptionWireOnTrack(second.track)) {
-            lsReportError("rawLink: Inconsistent config link.  Design possibly saved with config different from one used "
-                   "when sequenced.");
+            lsReportError("rawLink: Inconsistent config link.  Design possibly saved with config different from one "
+                          "used when sequenced.");
         }
         lsReportError("rawLink: Cannot create multi-path link");
     }
@@ -729,8 +730,8 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
         uint32_t link = first.horizontal ? laCrossLinkHTrackPort(first.track, port)
                                          : laCrossLinkVTrackPort(first.track, port);
         if (link == db0Link)
-            lsReportError("rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease removelink "
-                   "section and run sequencer again");
+            lsReportError("rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease "
+                          "removelink section and run sequencer again");
         return link;
     }
     default: return db0Link;

@@ -79,8 +79,8 @@ uint32_t laBuildRouteFromTrack(uint16_t track, uint16_t index, bool horizontal)
     uint32_t wire = lsTrackWireAt(track, index);
     if (wire == db0Wire)
         lsReportError("laBuildRouteFromTrack:No wire named %c.%u.%u.%u", horizontal ? 'H' : 'V',
-               (unsigned)dbgChanNumber(dboChanCorr(dboCorrTrack(track))), (unsigned)dbgTrackChanIndex(track),
-               (unsigned)index);
+                      (unsigned)dbgChanNumber(dboChanCorr(dboCorrTrack(track))), (unsigned)dbgTrackChanIndex(track),
+                      (unsigned)index);
     return laBuildWireRoute(wire);
 }
 
@@ -156,6 +156,7 @@ void laEndRoute(void)
                 lsReportError("Clock net %s is driven by no clock network", dbSymText(dbgNetNameSym(clockNet)));
         }
         srSupplyRoute();
+        if (*srFileFault()) lsReportError("%s", srFileFault());
         if (dbIsUserFirmZeb()) lsLinkFirmRoutes();
     }
     for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route)) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "cr/crddr.h"
@@ -441,8 +442,19 @@ static void srRouteSupplies(void)
     else srTieOffUnusedClockNetworks();
 }
 
+static std::string srFault; /* the file fault that ended the last routing; "" none */
+
+const char *srFileFault(void) { return srFault.c_str(); }
+
+void srRaiseFileFault(const char *text)
+{
+    srFault = text;
+    utLongjmp();
+}
+
 void srSupplyRoute(void)
 {
+    srFault.clear();
     UT_PROTECT([] {
         uint32_t family = srFamily();
         if (family == KX_TARROX_1) srRouteTarrox1();

@@ -109,6 +109,7 @@ static void connectPortToChanSupply(uint32_t port, uint32_t net, uint16_t chan)
         utExit("connectPortToChanSupply: %s channel %u has no %s supply",
                chan != db0Chan && dbgChanOrientation(chan) == 1 ? "Vertical" : "Horizontal",
                chan != db0Chan ? dbgChanNumber(chan) : 0u, vcc ? "VCC" : "GND");
+    if (dbfWireRoute(dboWirePort(port)) != db0Route) srRaiseFileFault("dbBuildRoute: Wire already has route");
     uint32_t route = dbBuildRoute(net, dboWirePort(port));
     dbBuildLink(route, supply);
 }

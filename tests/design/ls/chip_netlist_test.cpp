@@ -324,8 +324,8 @@ TEST_F(RoutedLoad, ContentTheDeviceCannotHoldIsAReadErrorAtItsLine)
          12},
         {"FNX6R11", "route\n  net a wire IO1.IZ wire L1_1.A6 end\n  net a wire L1_1.A6 end\nend\n",
          "dbBuildRoute: Wire already has route", 13},
-        {"FNX7R07", "route\n  net a wire IO1.IZ end\nend\nlink\n  X/V.1.9/H.0.3\nend\n", "Encountered existing net route",
-         15},
+        {"FNX7R07", "route\n  net a wire IO1.IZ end\nend\nlink\n  X/V.1.9/H.0.3\nend\n",
+         "Encountered existing net route", 15},
         {"FNX6R11", "place\n  cell L1_1 block port A6 net a gate p1 end end\nend\n",
          "Gate p1 has no term for block port A6", 12},
     };
@@ -363,6 +363,18 @@ TEST_F(RoutedLoad, ContentTheDeviceCannotHoldIsAReadErrorAtItsLine)
         ADD_FAILURE() << "the program ended: " << e.text;
     }
     EXPECT_EQ(testLastMessage(), ls0200("Clock net fb is driven by no clock network", 107, "clock1.chp"));
+    /* the first family's supply router ties an unused cell's port whose wire the file routed already */
+    testWriteFile("tie.chp", "VRIX 2\nfile FNX7R07\npackage PF144\ntools\n  design 1\n  placer 1\n  router 1\n"
+                             "  sequencer 1\nend\nroute\n  wire IO1.IZ wire L1_1.A6 end\n  wire L1_1.QZ wire IO1.I1 end\n"
+                             "end\n");
+    ASSERT_EQ(dbStart(), 0);
+    testClearMessages();
+    try {
+        EXPECT_EQ(lsLoadFile("tie.chp"), LS_LOAD_UNWOUND);
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the program ended: " << e.text;
+    }
+    EXPECT_EQ(testLastMessage(), ls0200("dbBuildRoute: Wire already has route", 12, "tie.chp"));
     /* the next open, on a fresh database as the document's open makes it, loads the design */
     ASSERT_EQ(dbStart(), 0);
     EXPECT_EQ(lsLoadFile(dataFile("fnx6r11_routed.chp").c_str()), 5) << testLastMessage();

@@ -75,7 +75,8 @@ TEST_F(FirmwareFile, HexRecordsByTable)
         EXPECT_EQ(dfEEPromData(dfPT_.EEPromFirst)[0xFB9F], 0x65);
     }
     /* a main firmware cell that contradicts the revision lines refuses the file: no image, the cell named */
-    std::string path = write("EEMC60.HEX", "version 606\nversion 613\n:0219FE00025E87\n:02FB9E000266FD\n:02FEFB00025EA5\n");
+    std::string path =
+        write("EEMC60.HEX", "version 606\nversion 613\n:0219FE00025E87\n:02FB9E000266FD\n:02FEFB00025EA5\n");
     testClearMessages();
     EXPECT_EQ(dfLoadMainHexFile(path.c_str()), 7);
     EXPECT_EQ(dfPT_.EEPromFirst, DF_NONE);
