@@ -86,9 +86,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         }
         if (!text.empty()) seeds.emplace_back(name, text);
         /* the routed design's feedback net marked clock 1: a logic cell drives it, no clock network */
-        size_t at = text.find("net fb clock 2");
+        std::string clock1 = text, io2 = text;
+        size_t at = clock1.find("net fb clock 2");
         if (at != std::string::npos)
-            seeds.emplace_back(std::string("clock1-") + name, text.replace(at, 14, "net fb clock 1"));
+            seeds.emplace_back(std::string("clock1-") + name, clock1.replace(at, 14, "net fb clock 1"));
+        /* its pad gate on IO2: the supply router's tie meets a wire the file routed */
+        at = io2.find("  cell IO1\n");
+        if (at != std::string::npos) seeds.emplace_back(std::string("io2-") + name, io2.replace(at, 11, "  cell IO2\n"));
     }
     /* content FNX6R11's device cannot hold: a gate without the block port's term, a wire routed twice, link
        names the device has no link for */

@@ -57,6 +57,8 @@ void srSupplyRoute(void);
 const char *srFileFault(void);
 /* Ends the supply routing with the text as srFileFault. */
 [[noreturn]] void srRaiseFileFault(const char *text);
+/* A new route of the net on the wire; a wire routed already is the file fault "dbBuildRoute: Wire already has route". */
+uint32_t srBuildRoute(uint32_t net, uint32_t wire);
 
 /*
 ** srRestore: the undo of the ties of unused cells.  Each gate of a logic

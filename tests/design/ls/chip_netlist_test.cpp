@@ -375,6 +375,19 @@ TEST_F(RoutedLoad, ContentTheDeviceCannotHoldIsAReadErrorAtItsLine)
         ADD_FAILURE() << "the program ended: " << e.text;
     }
     EXPECT_EQ(testLastMessage(), ls0200("dbBuildRoute: Wire already has route", 12, "tie.chp"));
+    /* the later families' supply router: the routed design's pad gate placed on IO2, whose IE wire the VCC tie
+       needs, the file routing that wire to its own net */
+    std::string io2 = testReadFile(dataFile("fnx6r11_routed.chp"));
+    io2.replace(io2.find("  cell IO1\n"), 11, "  cell IO2\n");
+    testWriteFile("io2.chp", io2);
+    ASSERT_EQ(dbStart(), 0);
+    testClearMessages();
+    try {
+        EXPECT_EQ(lsLoadFile("io2.chp"), LS_LOAD_UNWOUND);
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the program ended: " << e.text;
+    }
+    EXPECT_EQ(testLastMessage(), ls0200("dbBuildRoute: Wire already has route", 107, "io2.chp"));
     /* the next open, on a fresh database as the document's open makes it, loads the design */
     ASSERT_EQ(dbStart(), 0);
     EXPECT_EQ(lsLoadFile(dataFile("fnx6r11_routed.chp").c_str()), 5) << testLastMessage();
