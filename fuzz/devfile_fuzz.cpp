@@ -62,9 +62,9 @@ static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
-    /* the device files are the program's own: the exits its indexing gives for them */
+    /* the device files are the program's own: the exits their indexing gives for them */
     fuzzAllowExits({"BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ",
-                    "Mport Indexing failed"});
+                    "Mport Indexing failed", "More cells than rows and columns "});
     fuzzInput = fuzzFolder + "/input.dev";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
