@@ -11,8 +11,8 @@
 ** setting are reached.  The bytes are written as the file of the driver's
 ** scratch folder and read; included files are looked for only there (a
 ** seed includes a file the driver puts there).  Read errors (the
-** scanner's buffer faults among them) end in the reader's result 0; an
-** exit of the program is turned into an exception here.
+** scanner's buffer faults among them) end in the reader's result 0; a
+** program exit is a finding (fuzzsupport.h): the file is the user's.
 **
 ** Seeds: a file of every statement, comments and ranges, an include, a
 ** file with a bad character.
@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                       "ZID[3:0] = \"0101\" ; the identification\nzmode[1] = \"1\"\nZNEW = \"0x\"\n"},
               {"include", "ZID = include \"part.cfg\"\n"},
               {"bad", "ZID = \"01\"\n# no line end"},
-              {"number", "ZID = -1.5\n"}});
+              {"number", "ZID = -1.5\n"},
+              {"declared-twice", "RADIX = BIN\nzeboption \"ZNEW\" maxlen 4 default \"0\"\n"
+                                 "zeboption \"ZNEW\" maxlen 2 default \"0\"\n"
+                                 "zeboption \"ZMODE\" maxlen 2 default \"0\"\n"}});
     return 0;
 }
 
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         teBuildZebOpt("ZMODE", 2, TE_NONE16, TE_NONE16, "01", false);
         efReadConfigFile(fuzzInput.c_str());
     } catch (const FuzzExit &) {
-        /* the program's own exit */
+        /* an allowed exit: none is allowed here */
     }
     if (utSetjmpDepth != 0) abort();
     return 0;

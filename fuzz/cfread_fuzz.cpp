@@ -5,13 +5,13 @@
 **
 ** Before each input the database is put back into its known state and the
 ** design built anew.  Read errors (a token past the scanner's buffer
-** among them) unwind into the reader's own frame; exits come back through
-** the throwing exit callback.  After a read no include file may be left
-** open.
+** among them) unwind into the reader's own frame; a program exit is a
+** finding (fuzzsupport.h).  After a read no include file may be left open.
 **
 ** Seeds: a file with one statement of each kind, its head and its tail.
 */
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,7 +28,11 @@
 static std::string fuzzFile;
 static bool fuzzDictionaryHeld;
 
-/* The design the statements name: nets a, b, c and clk (with a clock), pins on a package. */
+/*
+** The design the statements name: nets a, b, c and clk (with a clock),
+** pins on a package, and each net's netlist net in the pre-pack netlist,
+** so that the reader's code after each reachability test is reached.
+*/
 static void fuzzReaderDesign(void)
 {
     fuzzNewDesign();
@@ -42,13 +46,19 @@ static void fuzzReaderDesign(void)
     }
     dbFragPrePackNetlist = dbcNetlist();
     dbNLNetNameHtbl = dbHtblCreate();
-    for (const char *name : {"a", "b", "c"}) dbBuildNet(name);
-    dbiNetClock(dbBuildNet("clk"), dbcClock());
+    uint32_t net = db0Net;
+    for (const char *name : {"a", "b", "c", "clk"}) {
+        net = dbBuildNet(name);
+        dbBuildNLNet(name, dbFragPrePackNetlist, dboSignalNet(net));
+    }
+    dbiNetClock(net, dbcClock());
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFile = fuzzStart() + "/input.zcf";
+    /* the scanner echoes bytes above 0x7F to the standard output: away from the run's log */
+    if (!freopen("/dev/null", "w", stdout)) abort();
     std::string every = "# every kind\n#[Section]\npartname P packname K\ncreate_baseclock 5.0\n"
                         "define_clock clk -period 10.0 -waveform { 0.0 5.0 } -setup 1.0 -clktoout 2.0\n"
                         "set_setup_time 1.0 -clock clk -rise a b\nset_clk_to_out_delay 1.0 -clock clk c*\n"

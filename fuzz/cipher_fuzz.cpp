@@ -30,6 +30,7 @@ static std::string fuzzParts;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     std::string folder = fuzzStart();
+    fuzzAllowPartsDatabaseExits();
     if (!freopen("/dev/null", "w", stdout)) return 1;
     utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", folder.c_str());
     fuzzParts = folder + "/" + GD_PARTS_FILE;

@@ -30,8 +30,8 @@
 ** never come back to a port on the way down (what the reader let through
 ** must hold).
 **
-** Errors unwind to the protected block around each input; utExit is turned
-** into an exception by the exit callback.  A reader that is refused must
+** Errors unwind to the protected block around each input; a program exit
+** is a finding (fuzzsupport.h), none being allowed.  A reader that is refused must
 ** leave nothing broken behind: the next input starts from the same state.
 **
 ** When the corpus folder named on the command line is empty, the driver

@@ -15,8 +15,10 @@
 ** walkers a loaded device meets run: the index arrays, the cell-name
 ** table, the track numbering of the channels and the bundles' index
 ** ranges, the name lookups of cells, master cells and packages, and the
-** whole dump (written into the driver's scratch folder).  Their own
-** refusals end in utExit, turned into an exception here.
+** whole dump (written into the driver's scratch folder).  The exits the
+** master-port indexing gives for a device file, one of the program's own
+** data files, are this driver's allowance (fuzzsupport.h); any other exit
+** is a finding.
 **
 ** Seeds: the data block of each device file of the build's data folder on
 ** road 0, the first whole file on road 1, and the dictionary file on road 1.
@@ -60,6 +62,9 @@ static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
+    /* the device files are the program's own: the exits their indexing gives for them */
+    fuzzAllowExits({"BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ",
+                    "Mport Indexing failed", "More cells than rows and columns "});
     fuzzInput = fuzzFolder + "/input.dev";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;

@@ -4,8 +4,13 @@
 ** into an empty corpus folder.
 **
 ** Errors of the code under test unwind to the protected block around each
-** input; utExit is turned into an exception (FuzzExit) by the exit
-** callback, and messages go nowhere.
+** input, and messages go nowhere.  A program exit (utExit, and utAssert
+** through it) on a file a user opens is a finding: its text is printed and
+** the run aborts, so libFuzzer saves the input as it saves a crash.  The
+** exits the program gives for its own data files (the dictionary, the parts
+** database, device and architecture dumps) are a driver's allowance, named
+** by their texts' starts (fuzzAllowExits); those become an exception
+** (FuzzExit) the driver catches.
 */
 #ifndef FUZZ_FUZZSUPPORT_H
 #define FUZZ_FUZZSUPPORT_H
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -37,8 +43,34 @@ struct FuzzExit {};
 */
 extern "C" const char *__asan_default_options(void) { return "quarantine_size_mb=64"; }
 
-inline void fuzzExit(void) { throw FuzzExit{}; }
-inline void fuzzMessage(const char *, utMessageType) {}
+/* The text of the last exit shown, and the starts of the exit texts the driver allows. */
+inline std::string fuzzExitText;
+inline std::vector<std::string> fuzzAllowedExits;
+
+/* Names the exits the driver allows, by the start of their texts. */
+inline void fuzzAllowExits(std::initializer_list<const char *> starts)
+{
+    fuzzAllowedExits.assign(starts.begin(), starts.end());
+}
+
+inline bool fuzzExitAllowed(const std::string &text)
+{
+    for (const std::string &start : fuzzAllowedExits)
+        if (text.compare(0, start.size(), start) == 0) return true;
+    return false;
+}
+
+inline void fuzzExit(void)
+{
+    if (fuzzExitAllowed(fuzzExitText)) throw FuzzExit{};
+    fprintf(stderr, "fuzz: the program ended on this input: %s\n", fuzzExitText.c_str());
+    abort();
+}
+
+inline void fuzzMessage(const char *text, utMessageType type)
+{
+    if (type == utMessageFatal) fuzzExitText = text;
+}
 
 /* Writes a whole file of the given bytes, then the tail's, if any. */
 inline bool fuzzWrite(const std::string &path, const void *data, size_t size, const void *tail = nullptr,

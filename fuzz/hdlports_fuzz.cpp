@@ -6,7 +6,7 @@
 ** build's dictionary loaded, module Main registered, no records) and
 ** module ZebUI is started afresh; the bytes are written as a .vhd and a .v
 ** file of the driver's scratch folder and each reader runs over its file.
-** An exit of the program is turned into an exception here; the readers'
+** A program exit is a finding (fuzzsupport.h); the readers'
 ** refusals (a token past the scanners' buffers among them) are their
 ** results and the error flag.  Either way no record may be left half made:
 ** the port lists are walked after each read.

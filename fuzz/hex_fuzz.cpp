@@ -4,8 +4,8 @@
 ** skipped, as an algorithm file (revision lines and records, no image),
 ** and as the main firmware file with the check of its revision cells.
 **
-** Record faults end the program; the exit callback throws and ends that
-** reading.  After every reading, whatever its outcome: a reading that
+** Record faults refuse the file; a program exit is a finding
+** (fuzzsupport.h).  After every reading, whatever its outcome: a reading that
 ** returned has released its lines, an image exists exactly when the image
 ** load said so and reaches past every record it was built from, and no
 ** file slot is left open (all of them can be opened again).
@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
              {{"main", main},
               {"lower", "version 606\r\nversion 613\r\n:0219fe00025e87\r\n\r\n:02fb9e000265fe\r\n:02fefb00025ea5\r\n"},
               {"sum0", "version 606\nversion 613\n:0100FF000055\n:00000001FF\n"},
-              {"badline", "Version 606\nversion 613\n:00000001FF\n"}});
+              {"badline", "Version 606\nversion 613\n:00000001FF\n"},
+              {"checksum", "version 606\nversion 613\n:0219FE00025E88\n"},
+              {"high", "version 606\nversion 613\n:02 19FE00025E87\n"},
+              {"low", "version 606\nversion 613\n:0219FE00025E8\n"},
+              {"colon", "version 606\nversion 613\nx0219FE00025E87\n"},
+              {"revision-cell", "version 606\nversion 613\n:0219FE00025E87\n:02FB9E000266FD\n:02FEFB00025EA5\n"}});
     return 0;
 }
 

@@ -4,9 +4,9 @@
 **
 ** The first byte chooses: even, the rest is the LOF file (beside a link
 ** data file that gives its links pulses); odd, the rest is the link data
-** file and the fixture LOF is read over it.  Exits of the code under test
-** (an unknown base part, a token past the scanner's buffer) throw through
-** the exit callback and end that reading.  After every reading, whatever
+** file and the fixture LOF is read over it.  A program exit is a finding
+** (fuzzsupport.h) but for the link data file's scanner buffer exit: that
+** file is one of the program's own.  After every reading, whatever
 ** its outcome: each group's slots hold objects of that group whose
 ** compressed bytes lie within their data bytes, and no file slot is left
 ** open.
@@ -34,6 +34,8 @@ static const std::string fuzzPulses = "part FNX6A10 begin attribute pulse begin 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
+    /* link.dat, the other road's file, is the program's own: its scanner's buffer exit */
+    fuzzAllowExits({"dflex: Token buffer overflow"});
     fuzzLof = fuzzFolder + "/input.lof";
     fuzzLinkDat = fuzzFolder + "/link.dat";
     utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", fuzzFolder.c_str());
@@ -52,7 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     std::string cl3 = fuzzFixture;
     cl3.replace(cl3.find("QE1*"), 4, "QE2*");
     cl3.insert(cl3.find("\r\nVA1*"), "\r\nCL3*\r\nQX2*\r\nQD4*\r\nB00000000*\r\n");
+    TestLof unknown = testFixtureLof();
+    testLofSetHeader(unknown, "QK", "FNX9Z99");
     fuzzSeed(fuzzCorpus(*argc, *argv), {{"fixture", std::string(1, '\0') + fuzzFixture},
+                                        {"unknown-part", std::string(1, '\0') + testLofFile(testLofBody(unknown))},
                                         {"cl3", std::string(1, '\0') + cl3},
                                         {"pulses", "\x01" + fuzzPulses},
                                         {"cr", "\x01part FNX6A10 begin\r attribute pulse begin a = 3 end end"},

@@ -9,8 +9,8 @@
 ** read once and held while no input ends in an exit; in the fuzz build the
 ** device files and parts.dat are read once and put back as read, and
 ** fenx.ini is held parsed during each input).  Read errors (the scanner's
-** buffer overflows among them) end the load; exits throw and end the
-** input.  After
+** buffer overflows among them) end the load; a program exit is a finding
+** (fuzzsupport.h).  After
 ** every load, whatever its result, the loader must have released its
 ** record module and closed every error frame.
 **
@@ -81,7 +81,32 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
             fclose(f);
         }
         if (!text.empty()) seeds.emplace_back(name, text);
+        /* the routed design's feedback net marked clock 1: a logic cell drives it, no clock network */
+        std::string clock1 = text, io2 = text;
+        size_t at = clock1.find("net fb clock 2");
+        if (at != std::string::npos)
+            seeds.emplace_back(std::string("clock1-") + name, clock1.replace(at, 14, "net fb clock 1"));
+        /* its pad gate on IO2: the supply router's tie meets a wire the file routed */
+        at = io2.find("  cell IO1\n");
+        if (at != std::string::npos) seeds.emplace_back(std::string("io2-") + name, io2.replace(at, 11, "  cell IO2\n"));
     }
+    /* content FNX6R11's device cannot hold: a gate without the block port's term, a wire routed twice, link
+       names the device has no link for */
+    const std::string head = "vrix 5\nfile FNX6R11\nlibrary demo gates 2 terms 4 ports 4\n"
+                             "  gate LUT cell logic term A6 port A6 end term QZ port QZ end end\n"
+                             "  gate BIPAD cell bidir term IZ port IZ end end\nend\n"
+                             "logical top gates 2 nets 1\n  gate p1 master BIPAD end\n"
+                             "  gate g1 master LUT cell L1_1 end\n"
+                             "  net a gate p1 term IZ end gate g1 term A6 end end\nend\n";
+    const std::string routed = "route\n  net a wire IO1.IZ wire L1_1.A6 end\nend\n";
+    seeds.emplace_back("block-port-without-term",
+                       head + "place\n  cell L1_1 block port A6 net a gate p1 end end\nend\n");
+    seeds.emplace_back("routed-twice", head + routed.substr(0, routed.size() - 4) + "  net a wire L1_1.A6 end\nend\n");
+    seeds.emplace_back("no-cross-link", head + routed + "link\n  X/V.2.9/H.0.3\nend\n");
+    seeds.emplace_back("no-port-link", head + routed + "link\n  X/H.0.3/L1_2.A6\nend\n");
+    /* the first family's supply router meets a port wire the file routed already */
+    seeds.emplace_back("tie-on-a-routed-wire", "VRIX 2\nfile FNX7R07\npackage PF144\ntools\n  router 1\nend\nroute\n"
+                                           "  wire IO1.IZ wire L1_1.A6 end\n  wire L1_1.QZ wire IO1.I1 end\nend\n");
     fuzzSeed(fuzzCorpus(*argc, *argv), seeds);
     fuzzCheckSeeds = seeds;
     return 0;

@@ -8,8 +8,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzzsupport.h"
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
+
+/*
+** The exits the parts database, one of the program's own data files, is
+** given for: its load's fatal texts (a corrupted or undecipherable file,
+** none found) and the store's allocation.
+*/
+inline void fuzzAllowPartsDatabaseExits(void)
+{
+    fuzzAllowExits(
+        {GD_MSG_CORRUPTED, GD_MSG_DECRYPT, GD_MSG_MISSING, GD_MSG_NOT_FOUND, "Out of memory for parts data"});
+}
 
 /*
 ** The scanner ends the process when a token, a comment or a run of white

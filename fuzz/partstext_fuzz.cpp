@@ -4,8 +4,9 @@
 ** Each input is parsed from memory (gdParseText) into an empty store; a
 ** text that parses has its Parent chains checked and every attribute of
 ** every group read back through the queries; the store is released after
-** each input.  A parse that fails ends in the program's own fatal exit
-** (turned into an exception here) or in a refusal under the error frame.
+** each input.  A parse that fails ends in the program's own fatal exit,
+** the parts database's allowance (partsfuzz.h), or in a refusal under the
+** error frame; any other exit is a finding.
 **
 ** Seeds: the project's parts.dat text (data/parts.dat) and pieces of it.
 */
@@ -21,6 +22,7 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzStart();
+    fuzzAllowPartsDatabaseExits();
     /* the scanner echoes bytes above 0x7F to standard output */
     if (!freopen("/dev/null", "w", stdout)) return 1;
     std::string text = fuzzRead(FENNIC_SOURCE_DIR "/data/parts.dat");

@@ -105,7 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                         "even 3 chan msbit \"t\" end end mshifts mshift \"m\" msbitgroup \"bg\" end end\n"
                         "shifts shift \"s\" vert id 0 chainid 0 mshift \"m\" chan 0 vert track 0 shiftin \"IO1\" "
                         "shiftout \"IO2\" vpp vppa vppb_2 end end\n"
-                        "wires wire H 0 0 d 0 0 0 1 end shift \"s\" sbit 0 wire V.1.0.0 end end\n"}});
+                        "wires wire H 0 0 d 0 0 0 1 end shift \"s\" sbit 0 wire V.1.0.0 end end\n"},
+              {"far-channel", "msbits msbit \"tb\" test end end msbitgroups msbitgroup \"r\" msbit \"tb\" end end\n"
+                              "mshifts mshift \"m\" msbitgroup \"r\" end end\nshifts shift \"s\" vert id 0 chainid 0 "
+                              "mshift \"m\" chan 9 vert track 0 shiftin \"IO1\" shiftout \"IO2\" vpp vppa end end\n"}});
     return 0;
 }
 

@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
               {"include", "include \"sides.tec\"\n"},
               {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
                                   text.substr(text.find("packages"))},
-              {"head", text.substr(0, text.size() / 2)}});
+              {"head", text.substr(0, text.size() / 2)},
+              {"unknown-part",
+               "version 1\ndevice \"FNX9Z99\"\nrows 1 cols 2 ios 2\n" + text.substr(text.find("packages"))}});
     return 0;
 }
 

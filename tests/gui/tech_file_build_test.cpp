@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dc/dcfilecmds.h"
+#include "dialogs/qtcommand.h"
 #include "gui/qtfilecmds.h"
 #include "gui/qtframe.h"
 #include "guifixture.h"
@@ -91,6 +92,55 @@ TEST_F(TechFiles, BrokenTecFileLeavesTheOldDeviceFileByteForByte)
     EXPECT_NE(app.Frame()->StatusText(), "File saved");
     EXPECT_FALSE(shown.empty()); /* the reader's own message */
     EXPECT_EQ(dcBuildingTechFile, 0);
+    app.ExitInstance();
+}
+
+/*
+** Content the builders cannot take, in the technology file (a part type the
+** program does not know) and in the architecture text beside it (a shift
+** in a channel the part does not have), refuses that build with its text;
+** the program goes on, and the next build of a good file succeeds.
+*/
+TEST_F(TechFiles, ContentTheBuildersCannotTakeRefusesTheBuildAndTheProgramGoesOn)
+{
+    const std::string good = testReadFile(std::string(FENNIC_TEST_DATA) + "/te/small.tec");
+    const std::string reg = testReadFile(std::string(FENNIC_TEST_DATA) + "/dc/small.reg");
+    std::string unknownPart = good;
+    unknownPart.replace(unknownPart.find("device \"FNX6A10\""), 16, "device \"FNX9Z99\"");
+    std::string farChannel = reg;
+    farChannel.replace(farChannel.find("chan 1 vert track 0"), 19, "chan 9 vert track 0");
+    struct Case {
+        const char *what;
+        std::string tec, reg;
+        const char *text;
+    } cases[] = {
+        {"an unknown part type", unknownPart, reg, "Unknown Part Type FNX9Z99 encountered - cannot build part"},
+        {"a shift beyond the part's channels", good, farChannel, "Cannot find Shift start channel"},
+    };
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(data + "/FNX6A10.bin");
+        testWriteFile(tech + "/small.tec", c.tec);
+        testWriteFile(tech + "/FNX6A10.reg", c.reg);
+        shown.clear();
+        fileAnswers = {tech + "/small.tec"};
+        app.Frame()->menuAction(DC_ID_BUILD_TECH)->trigger();
+        EXPECT_EQ(qtFatalExitStatus(), 0) << "the program ended";
+        EXPECT_FALSE(fs::exists(data + "/FNX6A10.bin"));
+        bool told = false;
+        for (const std::string &m : shown) told = told || m == c.text;
+        EXPECT_TRUE(told) << (shown.empty() ? "" : shown.back());
+        EXPECT_EQ(dcBuildingTechFile, 0);
+    }
+    /* the window goes on: the good files build */
+    techFile("small.tec");
+    shown.clear();
+    fileAnswers = {tech + "/small.tec"};
+    app.Frame()->menuAction(DC_ID_BUILD_TECH)->trigger();
+    EXPECT_TRUE(fs::exists(data + "/FNX6A10.bin"));
+    EXPECT_TRUE(shown.empty()) << shown.front();
     app.ExitInstance();
 }
 

@@ -345,6 +345,13 @@ uint16_t dbqPartTypePartName(const char *partName)
     return type;
 }
 
+bool dbtPartTypeHasFamily(uint32_t partType)
+{
+    for (const dbFamilyRow &row : dbFamilyRows)
+        if (partType >= row.first && partType <= row.last) return true;
+    return false;
+}
+
 uint32_t dbqFamilyTypePartType(uint32_t partType)
 {
     for (const dbFamilyRow &row : dbFamilyRows)

@@ -187,9 +187,11 @@ uint16_t dbqPartTypePartName(const char *partName);
 /*
 ** Family type of a part type; a part type without a family (0, 1, 2, 4,
 ** 14 to 16, above 35) ends the program with
-** "dbqFamilyTypePartType: Unknown partType".
+** "dbqFamilyTypePartType: Unknown partType".  dbtPartTypeHasFamily tells
+** first, for readers of files that name a part.
 */
 uint32_t dbqFamilyTypePartType(uint32_t partType);
+bool dbtPartTypeHasFamily(uint32_t partType);
 
 /*
 ** Master-cell types: the Type of a master cell.  MULVANE is the arithmetic

@@ -333,6 +333,16 @@ uint32_t findNetCNDesc(uint32_t net)
     return db0CNDesc;
 }
 
+uint32_t crClockNetWithoutNetwork(void)
+{
+    if (dbgPartFamilyType(dbPart) == KX_ORLEND1) return db0Net;
+    for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
+        if (!crIsClockNet(net) || !crNetHasLoad(net)) continue;
+        if (dbqNetDriverPort(net) == db0Port || findNetCNDesc(net) == db0CNDesc) return net;
+    }
+    return db0Net;
+}
+
 bool netUsesCNDesc(uint32_t net, uint32_t cnd)
 {
     bool found = false;

@@ -74,6 +74,10 @@ bool crBankInCNDesc(uint32_t cnd, uint32_t bank);
 **     driver's first network, else the first whose HSCK wire's port sits
 **     on the driver's cell), none when there is none; a net without driver
 **     ends the program with "CR: findNetCNDesc: No driver for net %s".
+**   crClockNetWithoutNetwork: outside family 1, the first clock net with a
+**     load whose driver gives it no network (no driver, or a cell that
+**     holds none), which the assignment would end the program on; none
+**     when every such net has its network.  Needs no module records.
 **   netUsesCNDesc: a load of the net lies in the network; a network that is
 **     owned or used already is the error "netUsesCNDesc: two clock nets
 **     assign to same network".
@@ -85,6 +89,7 @@ bool crBankInCNDesc(uint32_t cnd, uint32_t bank);
 bool crInitClockNetworks(void);
 void checkCNDescConflict(uint32_t net, uint32_t cnd);
 uint32_t findNetCNDesc(uint32_t net);
+uint32_t crClockNetWithoutNetwork(void);
 bool netUsesCNDesc(uint32_t net, uint32_t cnd);
 
 /* The position crPortUsesCNDesc last tested (for the listing). */

@@ -84,6 +84,9 @@ bool efDeclareOption(const char *name, uint32_t bits, const char *value)
     if (bits > EF_MAX_OPTION_BITS)
         efReadError("option %s declares maxlen %u, more than the %u bits an option can hold", name, (unsigned)bits,
                     (unsigned)EF_MAX_OPTION_BITS);
+    /* a name the sequencer already has is the file's fault, not the program's */
+    uint16_t tool = dbqToolOfType(DB_TOOL_SEQUENCER);
+    if (tool != db0Tool && dbqOptToolName(tool, name) != db0Opt) efReadError("option %s already defined", name);
     uint16_t opt = dbBuildStringOpt(DB_TOOL_SEQUENCER, name, value, 1);
     if (opt == db0Opt) return true;
     uint32_t info = dbcOInfo(bits);

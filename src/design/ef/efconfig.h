@@ -59,7 +59,8 @@ extern const char *efIncludeFolder;
 **     exist, 0 when it failed (the error has been raised and shown).
 **   efDeclareOption: a design-data string option of the sequencer tool
 **     with its option information of `bits` unbound wires; true.  A bit
-**     count above EF_MAX_OPTION_BITS is a read error (efReadError).
+**     count above EF_MAX_OPTION_BITS, and a name the sequencer already
+**     has, are read errors (efReadError).
 **   efApplySetting: the setting of the option of the name (low and high
 **     are the range written after it, not used); EF_SETTING_*.
 **   efReadWarning: logs "File %s, line %d:" and the message, counted by

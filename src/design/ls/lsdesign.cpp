@@ -679,7 +679,7 @@ static uint32_t lsPassLinkOfWire(uint32_t wire, uint16_t index, bool horizontal)
     uint16_t track = dboTrackWire(wire);
     uint32_t link = horizontal ? laHPassLink(track, index) : laVPassLink(track, index);
     if (link == db0Link)
-        utExit(horizontal ? "rawLink: Missing Horizontal Pass Link" : "rawLink: Missing Vertical Pass Link");
+        lsReportError(horizontal ? "rawLink: Missing Horizontal Pass Link" : "rawLink: Missing Vertical Pass Link");
     return link;
 }
 
@@ -708,7 +708,8 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
         uint32_t link =
             first.horizontal ? laHPassLink(first.track, first.index) : laVPassLink(first.track, first.index);
         if (link == db0Link)
-            utExit(first.horizontal ? "rawLink: Missing Horizontal Pass Link" : "rawLink: Missing Vertical Pass Link");
+            lsReportError(first.horizontal ? "rawLink: Missing Horizontal Pass Link"
+                                           : "rawLink: Missing Vertical Pass Link");
         return link;
     }
     case LS_LINK_CROSS: {
@@ -720,17 +721,17 @@ uint32_t lsLinkName(uint16_t form, lsTrackRef first, lsTrackRef second, uint32_t
             link = laBuildPassLink(first.track, second.track);
             if (link != db0Link) return link;
         } else if (family == KX_ZEB && lsOptionWireOnTrack(second.track)) {
-            utExit("rawLink: Inconsistent config link.  Design possibly saved with config different from one used "
-                   "when sequenced.");
+            lsReportError("rawLink: Inconsistent config link.  Design possibly saved with config different from one "
+                          "used when sequenced.");
         }
-        utExit("rawLink: Cannot create multi-path link");
+        lsReportError("rawLink: Cannot create multi-path link");
     }
     case LS_LINK_CROSS_PORT: {
         uint32_t link = first.horizontal ? laCrossLinkHTrackPort(first.track, port)
                                          : laCrossLinkVTrackPort(first.track, port);
         if (link == db0Link)
-            utExit("rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease removelink "
-                   "section and run sequencer again");
+            lsReportError("rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease "
+                          "removelink section and run sequencer again");
         return link;
     }
     default: return db0Link;

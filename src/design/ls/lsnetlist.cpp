@@ -215,10 +215,16 @@ void laConnectBort(uint32_t bort, uint16_t gate)
         if (tpm == db0TPM) return;
         term = dboTermTPM(tpm);
         utAssertTrue(dbtTermExists(term));
-        utAssertTrue(!dbtTPMExists(dbnPortTPM(tpm)));
+        /* the file's term statements may map two terms onto the port */
+        if (dbtTPMExists(dbnPortTPM(tpm)))
+            lsReportError("Block port %s of cell %s has more than one term", dbSymText(dbgMportNameSym(mport)),
+                          dbSymText(dbgCellNameSym(cell)));
     } else {
+        /* a gate whose master has no term for the port is the file's fault */
         term = dbqTermGateMport(gate, mport);
-        utAssertTrue(dbtTermExists(term));
+        if (!dbtTermExists(term))
+            lsReportError("Gate %s has no term for block port %s", dbSymText(dbgGateNameSym(gate)),
+                          dbSymText(dbgMportNameSym(mport)));
     }
     dbiTermBort(term, bort);
 }

@@ -71,7 +71,8 @@ void lsConnectTermToNet(uint32_t net, uint32_t term);
 **     also joins the term's net.
 **   laConnectBort: the block port on its term: the gate's term for the
 **     port's master port, or without a gate the term of the cell port's
-**     first term-port map (nothing without one).
+**     first term-port map (nothing without one).  A gate without that
+**     term, and a cell port with two maps, are read errors (lsReportError).
 **   laEndPlacement: the embedded-block buffers and the block fixed, the
 **     blocks of fixed gates fixed, the cells' usage set.
 */

@@ -14,6 +14,7 @@
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
+#include "cr/crnetworks.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "ls/lsddr.h"
@@ -57,7 +58,10 @@ void freeRoute(void)
 
 uint32_t laBuildWireRoute(uint32_t wire)
 {
-    return wire == db0Wire ? db0Route : dbBuildRoute(db0Net, wire);
+    if (wire == db0Wire) return db0Route;
+    /* a wire the file routes twice is the file's fault */
+    if (dbfWireRoute(wire) != db0Route) lsReportError("dbBuildRoute: Wire already has route");
+    return dbBuildRoute(db0Net, wire);
 }
 
 static bool lsTrackIsHorizontal(uint16_t track)
@@ -74,9 +78,9 @@ uint32_t laBuildRouteFromTrack(uint16_t track, uint16_t index, bool horizontal)
 {
     uint32_t wire = lsTrackWireAt(track, index);
     if (wire == db0Wire)
-        utExit("laBuildRouteFromTrack:No wire named %c.%u.%u.%u", horizontal ? 'H' : 'V',
-               (unsigned)dbgChanNumber(dboChanCorr(dboCorrTrack(track))), (unsigned)dbgTrackChanIndex(track),
-               (unsigned)index);
+        lsReportError("laBuildRouteFromTrack:No wire named %c.%u.%u.%u", horizontal ? 'H' : 'V',
+                      (unsigned)dbgChanNumber(dboChanCorr(dboCorrTrack(track))), (unsigned)dbgTrackChanIndex(track),
+                      (unsigned)index);
     return laBuildWireRoute(wire);
 }
 
@@ -143,7 +147,16 @@ void laEndRoute(void)
     uint32_t oldest = dbMainBlock.RouteFirst;
     if (oldest != db0Route && dboNetRoute(oldest) == db0Net) laAssignPortRoutes();
     if (!lsInZebSection && !lsDetailRoute) {
+        /* the supply router ties off the clock networks the clock nets leave
+           free; a clock net the file gives no network is the file's fault */
+        uint32_t family = dbgPartFamilyType(dbPart);
+        if (family > KX_ORLEND1 && family <= KX_TARROX_2) {
+            uint32_t clockNet = crClockNetWithoutNetwork();
+            if (clockNet != db0Net)
+                lsReportError("Clock net %s is driven by no clock network", dbSymText(dbgNetNameSym(clockNet)));
+        }
         srSupplyRoute();
+        if (*srFileFault()) lsReportError("%s", srFileFault());
         if (dbIsUserFirmZeb()) lsLinkFirmRoutes();
     }
     for (uint32_t route = dbMainBlock.RouteFirst; route != db0Route; route = dbnRoute_(route)) {
@@ -239,12 +252,12 @@ uint32_t laHPassLink(uint16_t htrack, uint16_t chanNumber) { return lsRead(lsHPa
 
 uint32_t laVPassLink(uint16_t vtrack, uint16_t chanNumber) { return lsRead(lsVPassSlot(vtrack, chanNumber)); }
 
-/* The wire's route, made without net when it has none; a net route ends the program. */
+/* The wire's route, made without net when it has none; a net route is a read error. */
 static uint32_t lsFreeRouteOf(uint32_t wire)
 {
     uint32_t route = dbfWireRoute(wire);
     if (route == db0Route) return dbBuildRoute(db0Net, wire);
-    if (dboNetRoute(route) != db0Net) utExit("Encountered existing net route");
+    if (dboNetRoute(route) != db0Net) lsReportError("Encountered existing net route");
     return route;
 }
 
@@ -279,7 +292,7 @@ void larLinkAttr(uint32_t link, float resistance, uint16_t method, uint8_t criti
     dbsLinkMethod(link, method);
     dbsLinkCritical(link, critical ? 1 : 0);
     dbsLinkHasLinkPair(link, pair ? 1 : 0);
-    if (multiSize > 3) utExit("larLinkAttr: Invalid multi-bit size");
+    if (multiSize > 3) lsReportError("larLinkAttr: Invalid multi-bit size");
     dbsLinkNumMultiBit(link, multiSize);
 }
 

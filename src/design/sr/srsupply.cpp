@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "cr/crddr.h"
@@ -77,14 +78,14 @@ static uint32_t srFirstAdjBund(uint32_t bund, uint32_t type1, uint32_t type2)
 static uint32_t srBundSupplyRoute(uint32_t bund, uint32_t net)
 {
     uint32_t route = dbfBundRoute(bund);
-    return route != db0Route ? route : dbBuildRoute(net, dbfBundWire(bund));
+    return route != db0Route ? route : srBuildRoute(net, dbfBundWire(bund));
 }
 
 /* The wire's route, else a new route of the net on it. */
 static uint32_t srWireRoute(uint32_t wire, uint32_t net)
 {
     uint32_t route = dbfWireRoute(wire);
-    return route != db0Route ? route : dbBuildRoute(net, wire);
+    return route != db0Route ? route : srBuildRoute(net, wire);
 }
 
 static const char *srSupplyName(uint32_t net)
@@ -189,7 +190,7 @@ uint32_t findPortSupplyRoute(uint32_t port, uint32_t net)
 static void connectPortToSupply(uint32_t port, uint32_t net)
 {
     uint32_t supply = findPortSupplyRoute(port, net);
-    uint32_t route = dbBuildRoute(net, dboWirePort(port));
+    uint32_t route = srBuildRoute(net, dboWirePort(port));
     dbBuildLink(route, supply);
 }
 
@@ -245,7 +246,7 @@ static void tieOffBankShiftWire(uint32_t cnd, uint32_t bank, uint32_t net)
         /* an interior bank always has its enable: the device data is broken */
         utExit("tieOffBankShiftWire: No shift wire for bank %u in channel %u", bank, number);
     }
-    uint32_t route = dbBuildRoute(net, wire);
+    uint32_t route = srBuildRoute(net, wire);
     uint32_t supply = srFirstAdjBund(dboBundWire(wire), net == srVcc() ? SR_WIRE_VVCC : SR_WIRE_VGND,
                                      net == srVcc() ? SR_WIRE_VVCC : SR_WIRE_VGND);
     if (supply == db0Bund)
@@ -277,7 +278,7 @@ static void routeIoBankVref(uint32_t iobank, uint32_t net)
 {
     uint32_t vrefWire = dbgIOBankVref(iobank);
     utAssertTrue(dbtWireExists(vrefWire));
-    uint32_t route = dbBuildRoute(net, vrefWire);
+    uint32_t route = srBuildRoute(net, vrefWire);
     uint32_t supply = srFirstAdjBund(dboBundWire(vrefWire), net == srVcc() ? SR_WIRE_VVCC : SR_WIRE_VGND,
                                      net == srVcc() ? SR_WIRE_VVCC : SR_WIRE_VGND);
     if (supply == db0Bund)
@@ -341,7 +342,7 @@ void srZebRoutePontrelModule(void)
         uint32_t tieBund = bit ? srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VVCC, SR_WIRE_HVCC)
                                : srFirstAdjBund(dboBundWire(romWire), SR_WIRE_VGND, SR_WIRE_HGND);
         uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
-        uint32_t romRoute = dbBuildRoute(net, romWire);
+        uint32_t romRoute = srBuildRoute(net, romWire);
         if (tieWire == db0Wire) utExit("srZebRoutePontrelModule: No adjacent tie-off");
         dbBuildLink(srWireRoute(tieWire, net), romRoute);
     });
@@ -441,8 +442,25 @@ static void srRouteSupplies(void)
     else srTieOffUnusedClockNetworks();
 }
 
+static std::string srFault; /* the file fault that ended the last routing; "" none */
+
+const char *srFileFault(void) { return srFault.c_str(); }
+
+void srRaiseFileFault(const char *text)
+{
+    srFault = text;
+    utLongjmp();
+}
+
+uint32_t srBuildRoute(uint32_t net, uint32_t wire)
+{
+    if (dbfWireRoute(wire) != db0Route) srRaiseFileFault("dbBuildRoute: Wire already has route");
+    return dbBuildRoute(net, wire);
+}
+
 void srSupplyRoute(void)
 {
+    srFault.clear();
     UT_PROTECT([] {
         uint32_t family = srFamily();
         if (family == KX_TARROX_1) srRouteTarrox1();

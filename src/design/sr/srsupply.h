@@ -48,8 +48,17 @@ enum {
 ** The setting OldSupplyRouter ("Debug" section of fenx.ini, default FALSE)
 ** skips the ties of unused cells with the warning "Using old supply router
 ** - compatibility mode".
+** A tie the chip file's own routes stand in the way of (the port's wire
+** routed already) is the file's fault, not the program's: it ends the
+** routing, and srFileFault gives its text ("" when none) for the loader
+** to refuse the file with.
 */
 void srSupplyRoute(void);
+const char *srFileFault(void);
+/* Ends the supply routing with the text as srFileFault. */
+[[noreturn]] void srRaiseFileFault(const char *text);
+/* A new route of the net on the wire; a wire routed already is the file fault "dbBuildRoute: Wire already has route". */
+uint32_t srBuildRoute(uint32_t net, uint32_t wire);
 
 /*
 ** srRestore: the undo of the ties of unused cells.  Each gate of a logic

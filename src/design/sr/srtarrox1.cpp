@@ -71,9 +71,9 @@ static void buildChanSupplyRoutes(uint16_t chan)
         uint32_t type = dbgMbundWireType(dboMbundBund(bund));
         bool second = dbgBundStartIndex(bund) != 0;
         if (type == SR_WIRE_HVCC || type == SR_WIRE_VVCC)
-            srEntry(chan)[second ? SR_SLOT_VCC_SECOND : SR_SLOT_VCC_FIRST] = dbBuildRoute(srVcc(), dbfBundWire(bund));
+            srEntry(chan)[second ? SR_SLOT_VCC_SECOND : SR_SLOT_VCC_FIRST] = srBuildRoute(srVcc(), dbfBundWire(bund));
         else if (type == SR_WIRE_HGND || type == SR_WIRE_VGND)
-            srEntry(chan)[second ? SR_SLOT_GND_SECOND : SR_SLOT_GND_FIRST] = dbBuildRoute(srGnd(), dbfBundWire(bund));
+            srEntry(chan)[second ? SR_SLOT_GND_SECOND : SR_SLOT_GND_FIRST] = srBuildRoute(srGnd(), dbfBundWire(bund));
     }
 }
 
@@ -109,7 +109,7 @@ static void connectPortToChanSupply(uint32_t port, uint32_t net, uint16_t chan)
         utExit("connectPortToChanSupply: %s channel %u has no %s supply",
                chan != db0Chan && dbgChanOrientation(chan) == 1 ? "Vertical" : "Horizontal",
                chan != db0Chan ? dbgChanNumber(chan) : 0u, vcc ? "VCC" : "GND");
-    uint32_t route = dbBuildRoute(net, dboWirePort(port));
+    uint32_t route = srBuildRoute(net, dboWirePort(port));
     dbBuildLink(route, supply);
 }
 
@@ -263,7 +263,7 @@ static void srTieEnable(uint32_t clockWire, uint16_t track, uint16_t number, uin
     uint32_t enable = dbqWireTrackIndex(track, number);
     if (enable == db0Wire) utExit("connectClockEnables: No enable wire at channel %u", number);
     bool used = dbfWireRoute(clockWire) != db0Route;
-    uint32_t route = dbBuildRoute(used ? srVcc() : srGnd(), enable);
+    uint32_t route = srBuildRoute(used ? srVcc() : srGnd(), enable);
     dbBuildLink(route, used ? vcc : gnd);
 }
 

@@ -100,14 +100,14 @@ void dbBuildMport(uint16_t mcell)
     std::string mcellName = dbSymText(dbgMcellNameSym(mcell));
     for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m)) {
         if (dboMcellMport(m) != db0Mcell && dboMcellMport(m) != mcell)
-            utExit("Mport Reassignment to different owner Mcell");
+            utError("Mport Reassignment to different owner Mcell");
         dbsMportoMcell(m, mcell);
         n++;
         if (dbgMportType(m) == 0) {
             std::string name = dbSymText(dbgMportNameSym(m));
             uint32_t type = dbqMportTypeMcellName(mcell, name.c_str());
             if (type == 0)
-                utExit("dbBuildMport : Unknown mport %s encountered in Mcell %s", name.c_str(), mcellName.c_str());
+                utError("dbBuildMport : Unknown mport %s encountered in Mcell %s", name.c_str(), mcellName.c_str());
             dbsMportType(m, type);
         }
     }
@@ -118,7 +118,7 @@ void teAttachVmcellVmports(uint16_t vmcell)
 {
     for (uint16_t p = dbfVmcellVmport(vmcell); p != db0Vmport; p = dbnVmcellVmport(p)) {
         if (dboVmcellVmport(p) != db0Vmcell && dboVmcellVmport(p) != vmcell)
-            utExit("Vmport Reassignment to different owner Vmcell");
+            utError("Vmport Reassignment to different owner Vmcell");
         dbsVmportoVmcell(p, vmcell);
     }
 }
@@ -127,7 +127,7 @@ void teAttachMcellVmcells(uint16_t mcell)
 {
     for (uint16_t v = dbfMcellVmcell(mcell); v != db0Vmcell; v = dbnMcellVmcell(v)) {
         if (dboMcellVmcell(v) != db0Mcell && dboMcellVmcell(v) != mcell)
-            utExit("Vmcell Reassignment to different owner Mcell");
+            utError("Vmcell Reassignment to different owner Mcell");
         dbsVmcelloMcell(v, mcell);
     }
 }
@@ -136,7 +136,7 @@ void teAttachMbundMwires(uint16_t mbund)
 {
     for (uint16_t w = dbfMbundMwire(mbund); w != db0Mwire; w = dbnMbundMwire(w)) {
         if (dboMbundMwire(w) != db0Mbund && dboMbundMwire(w) != mbund)
-            utExit("Mwire Reassignment to different owner Mbund");
+            utError("Mwire Reassignment to different owner Mbund");
         dbsMwireoMbund(w, mbund);
     }
 }
@@ -146,7 +146,7 @@ void teBuildPinPack(uint16_t pack)
     uint16_t n = 0;
     for (uint16_t p = dbfPackPin(pack); p != db0Pin; p = dbnPackPin(p)) {
         if (dboPackPin(p) != db0Pack && dboPackPin(p) != pack)
-            utExit("teBuildPinPack: Pin Reassignment to different owner Pack");
+            utError("teBuildPinPack: Pin Reassignment to different owner Pack");
         dbsPinoPack(p, pack);
         n++;
     }
@@ -217,7 +217,7 @@ void teLinkVmportMports(void)
         std::string name = teStr(teVmports[i].mportName);
         uint16_t mport = mcell == db0Mcell ? db0Mport : dbqMportMcellName(mcell, name.c_str());
         if (mport == db0Mport)
-            utExit("No Mport Exists for Vmport in Mcell %s",
+            utError("No Mport Exists for Vmport in Mcell %s",
                    mcell == db0Mcell ? "" : dbSymText(dbgMcellNameSym(mcell)));
         dbiMportVmport(mport, vmport);
     }
@@ -259,7 +259,7 @@ void teBuildPinSymbols(uint16_t pack, const char *firstPin, uint16_t count, uint
         prefix[k] = firstPin[k];
         k++;
     }
-    if (k == 0) utExit("TE3013: Pin name has no character.");
+    if (k == 0) utError("TE3013: Pin name has no character.");
     int32_t number = atoi(firstPin + k);
     bool grid = dbgPackIsGrid(pack) != 0;
     uint32_t side;
@@ -330,11 +330,11 @@ void teBuildZebCellPorts(void)
             !teMcellTypeIs(type, "ZEBBIPAD"))
             continue;
         uint16_t view = dboVmcellCell(cell);
-        if (view == db0Vmcell) utExit("No view for cell %s", dbSymText(dbgCellNameSym(cell)));
+        if (view == db0Vmcell) utError("No view for cell %s", dbSymText(dbgCellNameSym(cell)));
         for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m)) {
             uint16_t vmport = dbqVmportVmcellMport(view, m);
             if (vmport == db0Vmport)
-                utExit("Port %s in Cell %s does not have view %d", dbSymText(dbgMportNameSym(m)),
+                utError("Port %s in Cell %s does not have view %d", dbSymText(dbgMportNameSym(m)),
                        dbSymText(dbgCellNameSym(cell)), (int)dbgVmcellNum(view));
             dbBuildPort(cell, m, vmport);
         }
@@ -365,7 +365,7 @@ uint32_t teBuildZebInterface(uint32_t port1, uint32_t port2)
 
 void teBuildMbundParcom(uint16_t mbund, uint16_t n, const uint32_t *parcoms, uint32_t listSize)
 {
-    if (listSize < n) utExit("teBuildMbundParcom: insufficient array size %u", (unsigned)listSize);
+    if (listSize < n) utError("teBuildMbundParcom: insufficient array size %u", (unsigned)listSize);
     for (uint16_t i = 0; i < n; i++) dbiMbundParcom(mbund, i, parcoms[i]);
     dbsMbundNumParcoms(mbund, n);
 }
@@ -386,7 +386,7 @@ uint32_t teBuildParcom(const char *name, double capL, double capN, double res, i
         return db0Parcom;
     }
     uint32_t parcom = dbBuildParcom(name, capL, capN, res);
-    if (parcom == db0Parcom) utExit("Line %d: Could not build -%s parcom.\n", (int)line, name);
+    if (parcom == db0Parcom) utError("Line %d: Could not build -%s parcom.\n", (int)line, name);
     return parcom;
 }
 
@@ -405,7 +405,7 @@ uint32_t teBuildDriver(const char *name, double rise, double fall, const char *d
         else utLogError("Line %d: Could not find %s parcom for the %s driver.\n", (int)line, capNames[i], name);
     }
     uint32_t driver = dbBuildDriver(name, dTable, pTable, caps[0], caps[1]);
-    if (driver == db0Driver) utExit("Line %d: Could not build -%s driver.\n", (int)line, name);
+    if (driver == db0Driver) utError("Line %d: Could not build -%s driver.\n", (int)line, name);
     dbsDriverRiseStrength(driver, rise);
     dbsDriverFallStrength(driver, fall);
     return driver;
@@ -431,7 +431,7 @@ uint32_t teBuildTechAdj(uint16_t chanA, uint16_t indexA, uint16_t chanB, uint16_
     uint32_t a = teChanBund(chanA, indexA), b = teChanBund(chanB, indexB);
     if (a == db0Bund || b == db0Bund) {
         std::string nameA = teBundMbundName(a);
-        utExit("Adjacency for <channel  %d %s> <bundle ref=%d index=%d> <mbund %s> and <channel %d %s> "
+        utError("Adjacency for <channel  %d %s> <bundle ref=%d index=%d> <mbund %s> and <channel %d %s> "
                "<bundle ref=%d index %d> <mbund %s> incorrect",
                chanA == db0Chan ? -1 : (int)dbgChanNumber(chanA),
                teOrientText(chanA == db0Chan ? 0 : dbgChanOrientation(chanA)), a == db0Bund ? -1 : (int)a,
@@ -450,7 +450,7 @@ uint32_t teBuildExcpAdj(uint16_t chanA, uint16_t indexA, uint16_t chanB, uint16_
 {
     uint32_t a = teChanBund(chanA, indexA), b = teChanBund(chanB, indexB);
     if (a == db0Bund || b == db0Bund)
-        utExit("Adjacency for channel %d %s bundle %d channel %d %s bundle %d incorrect",
+        utError("Adjacency for channel %d %s bundle %d channel %d %s bundle %d incorrect",
                chanA == db0Chan ? -1 : (int)dbgChanNumber(chanA),
                teOrientText(chanA == db0Chan ? 0 : dbgChanOrientation(chanA)), (int)indexA,
                chanB == db0Chan ? -1 : (int)dbgChanNumber(chanB),
@@ -463,8 +463,8 @@ uint32_t teBuildExcpAdj(uint16_t chanA, uint16_t indexA, uint16_t chanB, uint16_
 
 uint32_t teBuildMadj(uint32_t wireType1, uint32_t wireType2, const char *name1, const char *name2)
 {
-    if (wireType1 == 0) utExit("Wire type %s unknown", name1);
-    if (wireType2 == 0) utExit("Wire type %s unknown", name2);
+    if (wireType1 == 0) utError("Wire type %s unknown", name1);
+    if (wireType2 == 0) utError("Wire type %s unknown", name2);
     uint32_t e = teTakeEntry(teMadjs, teInfo.MadjCount, teInfo.MadjCapacity, 200, "teAllocMadjs",
                              "TE0102: Out of memory", "of wire-type adjacencies");
     teMadjs[e] = {wireType1, wireType2};
@@ -520,7 +520,7 @@ uint32_t teBuildClockNet(const char *cellName, const char *pllName, const char *
                          uint16_t secondMport, uint16_t chan, uint16_t track, const uint16_t values[10])
 {
     uint16_t cell = cellName && *cellName ? dbqCellName(cellName) : db0Cell;
-    if (cell == db0Cell) utExit("Unknown cell %s for driving clock cell", cellName ? cellName : "");
+    if (cell == db0Cell) utError("Unknown cell %s for driving clock cell", cellName ? cellName : "");
     uint16_t pll = db0Cell, mux = db0Cell;
     if (pllName && *pllName) {
         pll = dbqCellName(pllName);
@@ -528,7 +528,7 @@ uint32_t teBuildClockNet(const char *cellName, const char *pllName, const char *
     }
     if (muxName && *muxName) mux = dbqCellName(muxName);
     if (dbgPartFamilyType(dbPart) == 1 && mux == db0Cell)
-        utExit("Unknown mux cell %s for clock network", muxName ? muxName : "");
+        utError("Unknown mux cell %s for clock network", muxName ? muxName : "");
     if (!teCNDescs) utExit("teAllocCNDescs");
     uint32_t e = teTakeEntry(teCNDescs, teInfo.CNDescCount, teInfo.CNDescCapacity, 5, "teAllocCNDescs",
                              "TE0101: Out of memory", "of clock networks");

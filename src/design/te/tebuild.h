@@ -63,7 +63,7 @@ void teFreeBuilders(void);
 
 /*
 ** Ownership of chained members: every member of the owner's chain gets
-** the owner; a member owned already ends the program.  dbBuildMport also
+** the owner; a member owned already is an error of the read.  dbBuildMport also
 ** counts the master ports and types each of type 0 from the port table of
 ** the master cell's type; teBuildPinPack also counts the pins against the
 ** package's NumPins (a warning when they differ).
@@ -127,7 +127,7 @@ uint32_t teBuildDriver(const char *name, double rise, double fall, const char *d
                        const char *dCapParcom, const char *pTable, const char *pCapParcom, int32_t line);
 
 /*
-** Adjacency records.  A side whose bund does not exist ends the program.
+** Adjacency records.  A side whose bund does not exist is an error.
 ** teBuildTechCons records every (channel A, index A, channel B, index B)
 ** of the four sets, nested in that order; missing channels and bunds are
 ** technology-file errors.

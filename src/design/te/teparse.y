@@ -220,7 +220,7 @@ static void teSetDevice(uint32_t name)
     dbsPartNameSym(dbPart, dbBuildSym(text.c_str()));
     uint16_t type = dbqPartTypePartName(text.c_str());
     if (type == 0) {
-        if (!teInfo.Preliminary) utExit("Unknown Part Type %s encountered - cannot build part", text.c_str());
+        if (!teInfo.Preliminary) utError("Unknown Part Type %s encountered - cannot build part", text.c_str());
         utWarning("Unknown Part Type %s encountered, but I'm in a good mood, so its OK", text.c_str());
         dbsPartType(dbPart, 0);
         return;
@@ -248,10 +248,10 @@ static void teSetRam(uint16_t cols, uint16_t top, uint16_t bottom)
 static void tePinBuild(uint32_t name, tePinUse use)
 {
     if (!tePins) teAllocPins(800);
-    if (teCurPin != db0Pin && teFirstPin == db0Pin) utExit("TE3030: Pins built without building first pin of pack");
+    if (teCurPin != db0Pin && teFirstPin == db0Pin) utError("TE3030: Pins built without building first pin of pack");
     std::string text = teText(name);
     uint16_t pin = tecPin(text.c_str(), use.cell, use.plane, teCurPin);
-    if (pin == db0Pin) utExit("TE3031: Could not build pin.");
+    if (pin == db0Pin) utError("TE3031: Could not build pin.");
     if (teFirstPin == db0Pin) teFirstPin = pin;
     teCurPin = pin;
 }
@@ -280,8 +280,8 @@ static void tePvStart(uint32_t name)
 {
     std::string text = teText(name);
     uint16_t pack = dbqPackName(text.c_str());
-    if (pack == db0Pack) utExit("TE3001: Wrong package view file.");
-    if (dboVmpackPack(pack) == db0Vmpack) utExit("TE3002: Wrong package view file.");
+    if (pack == db0Pack) utError("TE3001: Wrong package view file.");
+    if (dboVmpackPack(pack) == db0Vmpack) utError("TE3002: Wrong package view file.");
     teCurPack = pack;
     teCurVmpack = dboVmpackPack(pack);
     teFirstSeg = teLastSeg = db0Vmseg;
@@ -299,7 +299,7 @@ static void teChainSeg(uint32_t seg, uint32_t *links)
 static void teShapeSeg(uint32_t type, uint32_t shape, uint32_t *links, const char *failure)
 {
     uint32_t seg = dbBuildVmseg(type);
-    if (seg == db0Vmseg || shape == TE_NONE32) utExit("%s", failure);
+    if (seg == db0Vmseg || shape == TE_NONE32) utError("%s", failure);
     switch (type) {
     case DB_VMSEG_TEXT: dbsVmsegText(seg, shape); break;
     case DB_VMSEG_ARROW: dbsVmsegArrow(seg, shape); break;
@@ -376,14 +376,14 @@ static void teMportBuild(uint32_t name, uint32_t bus, uint16_t kind, uint8_t dir
                          uint8_t unet)
 {
     if (teCurMport != db0Mport && teFirstMport == db0Mport)
-        utExit("Mports build without building first Mport of Mcell");
+        utError("Mports build without building first Mport of Mcell");
     uint32_t tied = db0Net;
     if (unet) {
         if (dbtDesignExists(0)) tied = unet == 1 ? dbgDesignNetGnd(0) : dbgDesignNetVcc(0);
     }
     std::string text = teText(name);
     uint16_t mport = dbNewMport(text.c_str(), kind, dir, tied, teCurMport);
-    if (mport == db0Mport) utExit("Could not build mport");
+    if (mport == db0Mport) utError("Could not build mport");
     if (teFirstMport == db0Mport) teFirstMport = mport;
     teCurMport = mport;
     dbsMportRoutable(mport, routable);
@@ -405,7 +405,7 @@ static void teFragEnd(uint32_t name, uint16_t x, uint16_t y, uint16_t color)
 {
     std::string text = teText(name);
     uint32_t frag = dbBuildVmfrag(text.c_str(), (int16_t)x, (int16_t)y, color, teFirstSeg);
-    if (frag == db0Vmfrag) utExit("Could not build Vmfrag");
+    if (frag == db0Vmfrag) utError("Could not build Vmfrag");
     if (teInPiece) {
         if (tePieceFragFirst == db0Vmfrag) tePieceFragFirst = frag;
         else dbVmfrag_nVmpieceVmfrag[tePieceFragLast] = frag;
@@ -442,9 +442,9 @@ static void tePortView(uint32_t name, uint16_t x, uint16_t y)
 {
     if (!teVmports) teAllocVmports(45);
     if (teCurPortView != db0Vmport && teFirstPortView == db0Vmport)
-        utExit("Mport Views build without building first Mport View of Mcell View");
+        utError("Mport Views build without building first Mport View of Mcell View");
     uint16_t vmport = tecVmport(name, x, y, teCurPortView);
-    if (vmport == db0Vmport) utExit("Could not build mport view");
+    if (vmport == db0Vmport) utError("Could not build mport view");
     if (teFirstPortView == db0Vmport) teFirstPortView = vmport;
     teCurPortView = vmport;
     std::string text = teText(name);
@@ -458,10 +458,10 @@ static void tePortView(uint32_t name, uint16_t x, uint16_t y)
 static void teViewEnd(uint16_t num, uint16_t width, uint16_t height)
 {
     if (teCurView != db0Vmcell && teFirstView == db0Vmcell)
-        utExit("Views build without building first view of Mcell");
+        utError("Views build without building first view of Mcell");
     uint16_t view = dbBuildVmcell((uint8_t)num, (int16_t)width, (int16_t)height, 0, 0, teFirstPortView,
                                   teViewFragFirst, teCurView);
-    if (view == db0Vmcell) utExit("Could not build Mcell view");
+    if (view == db0Vmcell) utError("Could not build Mcell view");
     if (teFirstView == db0Vmcell) teFirstView = view;
     teCurView = view;
     teAttachVmcellVmports(view);
@@ -537,9 +537,9 @@ static void teMwireBuild(uint16_t set, float cap, float res)
     const teSet &values = teSets[set];
     for (uint16_t i = 0; i < values.count; i++) {
         if (teCurMwire != db0Mwire && teFirstMwire == db0Mwire)
-            utExit("Mwires built without building first mwire of mbund");
+            utError("Mwires built without building first mwire of mbund");
         uint16_t w = dbBuildMwire(values.values[i], cap, res, teCurMwire);
-        if (w == db0Mwire) utExit("Could not build mwire");
+        if (w == db0Mwire) utError("Could not build mwire");
         if (teFirstMwire == db0Mwire) teFirstMwire = w;
         teCurMwire = w;
     }

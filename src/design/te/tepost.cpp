@@ -374,7 +374,7 @@ void teBuildPorts(void)
     bool family7 = teFamily() == KX_TARROX_1;
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         uint16_t view = dboVmcellCell(cell);
-        if (view == db0Vmcell) utExit("No view for cell %s", teCellName(cell));
+        if (view == db0Vmcell) utError("No view for cell %s", teCellName(cell));
         uint16_t mcell = dboMcellCell(cell);
         bool logic = dbgMcellType(mcell) == DB_MCELL_LOGIC;
         for (uint16_t mp = dbfMcellMport(mcell); mp != db0Mport; mp = dbnMcellMport(mp)) {
@@ -411,7 +411,7 @@ static bool isRelevantChan(uint16_t cell, uint16_t chan)
     case KX_ORLEND1:
         if (teCellType(cell) == DB_MCELL_IOCONTROL) return leftRight ? horizontal : !horizontal;
         return leftRight ? !horizontal : horizontal;
-    default: utExit("isRelevantChan: Unknown part family encountered");
+    default: utError("isRelevantChan: Unknown part family encountered");
     }
     return false;
 }
@@ -548,10 +548,12 @@ static void teJoinPortWire(uint32_t port, uint32_t wire)
 {
     if (dbfWirePort(wire) != db0Port) {
         uint16_t ends = dbgWireEndPoints(wire);
-        utExit("port for the wire %s wire end points are %d %d %d %d", dbgWireName(wire), (int)dbgEndPointsX1(ends),
+        utError("port for the wire %s wire end points are %d %d %d %d", dbgWireName(wire), (int)dbgEndPointsX1(ends),
                (int)dbgEndPointsY1(ends), (int)dbgEndPointsX2(ends), (int)dbgEndPointsY2(ends));
     }
-    utAssertTrue(dboWirePort(port) == db0Wire);
+    if (dboWirePort(port) != db0Wire)
+        utError("port %s.%s has a second wire %s", teCellName(dboCellPort(port)),
+                dbSymText(dbgMportNameSym(dboMportPort(port))), dbgWireName(wire));
     dbiWirePort(wire, port);
     dbsPortoWire(port, wire);
 }
@@ -569,7 +571,7 @@ static void teLinkPortWire(uint32_t port)
         uint32_t side = dbgCellPartSide(cell);
         if (side == 3 || side == 4) {
             chan = teChanHolding(dbgPortPoint(port), true);
-            if (chan == db0Chan) utExit("Could not find owning channel for select port of cell %s", teCellName(cell));
+            if (chan == db0Chan) utError("Could not find owning channel for select port of cell %s", teCellName(cell));
         } else {
             utAssertTrue(chan != db0Chan);
         }
@@ -579,7 +581,7 @@ static void teLinkPortWire(uint32_t port)
             utWarning("Could not find owning channel for cell %s", teCellName(cell));
             return;
         }
-        utExit("Could not find owning channel for cell %s", teCellName(cell));
+        utError("Could not find owning channel for cell %s", teCellName(cell));
     }
     for (uint32_t bund = dbfChanBund(chan); bund != db0Bund; bund = dbnChanBund(bund)) {
         uint16_t bb = dbgBundBox(bund);
@@ -644,7 +646,7 @@ static uint16_t teCellVChan(uint16_t cell)
 
 static uint32_t teFindBank(uint16_t vchan, uint16_t start)
 {
-    if (vchan == db0Chan || teIsHorizontal(vchan)) utExit("Bad VChan");
+    if (vchan == db0Chan || teIsHorizontal(vchan)) utError("Bad VChan");
     for (uint32_t bank = dbMainBlock.BankFirst; bank != db0Bank; bank = dbnBank_(bank))
         if (dboVChanBank(bank) == vchan && dbgBankStartIndex(bank) == start) return bank;
     return db0Bank;
@@ -831,7 +833,7 @@ void teSetMwireTotals(void)
         uint16_t n = dbgMbundNumParcoms(mbund);
         const char *name = dbSymText(dbgMbundNameSym(mbund));
         double res = 0, cap = 0;
-        if (n == 0) utExit("getTotalMbundRes: no parcoms found on mbund %s", name);
+        if (n == 0) utError("getTotalMbundRes: no parcoms found on mbund %s", name);
         for (uint16_t i = 0; i < n; i++) res += dbgParcomRes(dbxMbundParcom(mbund, i));
         for (uint16_t i = 0; i < n; i++) {
             uint32_t p = dbxMbundParcom(mbund, i);
@@ -854,9 +856,9 @@ void markRoutableMports(void)
         uint16_t mport = dboMportPort(port);
         bool wired = dboWirePort(port) != db0Wire, routable = dbgMportRoutable(mport) != 0;
         const char *mportName = dbSymText(dbgMportNameSym(mport));
-        if (wired && !routable) utExit("markRoutableMports: unroutable port %s.%s has wire", teCellName(cell), mportName);
+        if (wired && !routable) utError("markRoutableMports: unroutable port %s.%s has wire", teCellName(cell), mportName);
         if (!wired && routable)
-            utExit("markRoutableMports: routable port %s.%s has no wire", teCellName(cell), mportName);
+            utError("markRoutableMports: routable port %s.%s has no wire", teCellName(cell), mportName);
     }
 }
 

@@ -345,7 +345,7 @@ void teExecState(uint16_t state)
     }
     case TE_STATE_EXCPADJ: teExecAdj(st, true); break;
     case TE_STATE_CELL: teExecCell(st); break;
-    default: utExit("Invalid statement");
+    default: utError("Invalid statement");
     }
 }
 

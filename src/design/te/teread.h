@@ -7,7 +7,9 @@
 ** of the file or the error limit, runs the post-processing builds, frees
 ** the work arrays, writes the debug dumps asked for and stamps the part
 ** with the build date.  The caller prepares the part (dbPart); records
-** built stay also when the read fails.
+** built stay also when the read fails.  A program exit raised on the
+** file's content during the read (its text shown) refuses the read as an
+** error does: TE_READ_FAILED, and the program goes on.
 */
 #ifndef TE_TEREAD_H
 #define TE_TEREAD_H

@@ -156,7 +156,7 @@ bool compareValues(uint32_t type, uint32_t left, uint32_t right)
     case OP_LT: return left < right;
     case OP_NE: return left != right;
     case OP_EQ: return left == right;
-    default: utExit("te:compareValues: wrong op type");
+    default: utError("te:compareValues: wrong op type");
     }
 }
 
@@ -173,7 +173,7 @@ bool calculateExp(uint32_t op)
     case OP_EQ: {
         uint32_t left = dbfOpOp(op);
         uint32_t right = left == db0Op ? db0Op : dbnOpOp(left);
-        if (right == db0Op) utExit("te: calculateExp: comparison without two operands");
+        if (right == db0Op) utError("te: calculateExp: comparison without two operands");
         uint32_t a = teLitOpValue(left);
         uint32_t b = teLitOpValue(right);
         result = compareValues(type, a, b);
@@ -199,7 +199,7 @@ bool calculateExp(uint32_t op)
             if (calculateExp(o)) result = !result;
         break;
     case OP_LIT: result = teLitOpValue(op) != 0; break;
-    default: utExit("te: calculateExp: unknown OP");
+    default: utError("te: calculateExp: unknown OP");
     }
     return dbgOpInv(op) == 1 ? !result : result;
 }
@@ -290,6 +290,6 @@ void tePrintOp(uint32_t op, uint32_t depth)
             utLogPrintf("%s%s[%d-%d]%s)\n", open.c_str(), dbSymText(dbgOptNameSym(dboOptOp(op))),
                         (int)dbgOpHighIndex(op), (int)dbgOpLowIndex(op), dbgOpIsDefault(op) ? ".default" : "");
         break;
-    default: utExit("te: calculateExp: unknown OP");
+    default: utError("te: calculateExp: unknown OP");
     }
 }

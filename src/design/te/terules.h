@@ -64,7 +64,7 @@ uint32_t teCountBinDigits(const char *text);
 ** HighIndex down to LowIndex, the bit at HighIndex most significant (only
 ** the bit at HighIndex when HighIndex is below LowIndex; the last 32 bits
 ** read remain).  calculateExp: the truth value of an operator tree (AND
-** and OR stop at the deciding operand); an unknown type ends the program
+** and OR stop at the deciding operand); an unknown type is an error
 ** ("te: calculateExp: unknown OP").  compareValues: one unsigned
 ** comparison ("te:compareValues: wrong op type" for another type).
 */

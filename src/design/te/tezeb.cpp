@@ -187,7 +187,7 @@ void teZebDelayPort(uint32_t name)
 
 void teZebPortLoad(float cap, float threshold, float riseSlew, float fallSlew)
 {
-    if (teZebMport == db0Mport) utExit("te: mportInput:building delays for ZEB unknown mport");
+    if (teZebMport == db0Mport) utError("te: mportInput:building delays for ZEB unknown mport");
     laMportLoad(teZebMport, cap, threshold, riseSlew, fallSlew);
 }
 
@@ -207,7 +207,7 @@ void teZebPortDriver(uint32_t driverName)
 
 void teZebPortDrive(const float values[6])
 {
-    if (teZebMport == db0Mport) utExit("te: mportOutput:building delays for ZEB unknown mport");
+    if (teZebMport == db0Mport) utError("te: mportOutput:building delays for ZEB unknown mport");
     dbsMportRiseRes1(teZebMport, values[0]);
     dbsMportFallRes1(teZebMport, values[1]);
     dbsMportRiseRamp(teZebMport, values[2]);

@@ -64,8 +64,7 @@ void teZebOptEnd(void);
 /*
 ** Delays.  teZebDelayMcell makes the master cell current; teZebDelayPort
 ** the master port of the name.  The clauses go to that master port: a
-** name that is none ends the program for the load values and the drive
-** values, and is an error for a driver alone.
+** name that is none is an error of the read.
 */
 void teZebDelayMcell(uint32_t name);
 void teZebDelayPort(uint32_t name);

@@ -35,9 +35,9 @@ static uint8_t dfLower(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 
 uint8_t dfReadHexByte(uint16_t file)
 {
     uint8_t high = dfLower(dfReadHexChar(file));
-    if (dfHexDigit(high) < 0) utExit("DF0001: Incomplete data line in EEPROM file - high: %c", high);
+    if (dfHexDigit(high) < 0) utError("DF0001: Incomplete data line in EEPROM file - high: %c", high);
     uint8_t low = dfLower(dfReadHexChar(file));
-    if (dfHexDigit(low) < 0) utExit("DF0002: Incomplete data line in EEPROM file - low: %c", low);
+    if (dfHexDigit(low) < 0) utError("DF0002: Incomplete data line in EEPROM file - low: %c", low);
     uint8_t b = (uint8_t)(16 * dfHexDigit(high) + dfHexDigit(low));
     dfHexSum = (uint8_t)(dfHexSum + b);
     return b;
@@ -47,7 +47,7 @@ uint32_t dfReadHexRecord(uint16_t file)
 {
     uint8_t c = dfReadHexChar(file);
     if (c == 0) return DF_NONE;
-    if (c != ':') utExit("DF0003: Format error in EEPROM file - c: %c", c);
+    if (c != ':') utError("DF0003: Format error in EEPROM file - c: %c", c);
     dfHexSum = 0;
     uint8_t count = dfReadHexByte(file), high = dfReadHexByte(file), low = dfReadHexByte(file);
     uint8_t type = dfReadHexByte(file);
@@ -56,7 +56,7 @@ uint32_t dfReadHexRecord(uint16_t file)
     for (uint32_t i = 0; i < count; i++) dfEELineData(line)[i] = dfReadHexByte(file);
     uint8_t checksum = dfReadHexByte(file);
     if (dfHexSum != 0 && dfHexSum != checksum)
-        utExit("DF0004: Checksum error in EEPROM file - dfCheckSum: 0x%X", (unsigned)dfHexSum);
+        utError("DF0004: Checksum error in EEPROM file - dfCheckSum: 0x%X", (unsigned)dfHexSum);
     return line;
 }
 
@@ -212,9 +212,13 @@ uint16_t dfLoadMainHexFile(const char *path)
                           {0xFB9E, mainRev, "eemain address 0xFB9E"}};
     for (const Cell &c : cells) {
         uint16_t value = dfImageWord(image, c.at);
-        if (value != c.expected)
-            utExit("DFxxxx:  %s %u\nHEX %s does not match version string\nHEX: 0x%X,  string:  0x%X", UT_FILE,
-                   (unsigned)__LINE__, c.what, (unsigned)value, (unsigned)c.expected);
+        if (value != c.expected) {
+            /* the file contradicts its own revision lines: it is refused, not the program ended */
+            dfFreeEEProms();
+            utWarning("DFxxxx:  %s %u\nHEX %s does not match version string\nHEX: 0x%X,  string:  0x%X", UT_FILE,
+                      (unsigned)__LINE__, c.what, (unsigned)value, (unsigned)c.expected);
+            return 7;
+        }
     }
     return status;
 }

@@ -34,8 +34,9 @@
 /*
 ** Reading a file open through the utility layer.  dfReadHexChar: the next
 ** character that is not skipped, 0 at the end.  dfReadHexByte: two hex
-** digits (DF0001, DF0002 end the program).  dfReadHexRecord: one record
-** into a new line, DF_NONE at the end (DF0003, DF0004 end the program).
+** digits (errors DF0001, DF0002).  dfReadHexRecord: one record into a
+** new line, DF_NONE at the end (errors DF0003, DF0004).  The errors are the
+** file's faults: the read of the file is refused and the program goes on.
 ** dfReadHexFileVersion: the value of a revision line, -1 (after the error
 ** DF0000) when it does not begin with "version " or is over 511
 ** characters.
@@ -55,7 +56,8 @@ uint32_t dfBuildEEPromImage(void);
 ** "EEMC60.HEX"), in one buffer that each call overwrites.
 ** dfReadMainHexFile: 0 current, 12 the file's boot block is newer, 13 its
 ** main firmware, 7 not read (DF0005).  dfLoadMainHexFile: the same and the
-** image, whose revision cells must match the revision lines.
+** image, whose revision cells must match the revision lines (else a
+** warning naming the cell, no image, 7).
 ** dfCheckFirmwareRevs: 2 for a programmer with an illegal boot block, else
 ** the load's status.  dfLoadAlgorithmHexFile: the revision lines and the
 ** lines of an algorithm file, no image; 10 read, 7 not (DF0007).

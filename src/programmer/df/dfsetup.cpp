@@ -255,10 +255,11 @@ uint16_t dfAssignDuts(const uint8_t **pinsOut, const uint8_t **levelsOut)
                       (int)sockets);
         }
     }
-    if (pins == 0) utExit("DFxxxx:  dutPins is 0");
-    if (pins > DF_MAX_DUT_PINS) utExit("DFxxxx:  dutPins size of %d exceeds the max size %d.", (int)pins, 256);
-    if (!*pinsOut) utExit("DFxxxx:  dut is unassigned.");
-    if (!*levelsOut) utExit("DFxxxx:  volvoh is unassigned.");
+    /* a design the tables hold no pins for cannot be programmed: the design is refused, the program goes on */
+    if (pins == 0) utError("DFxxxx:  dutPins is 0 for %s-%s", dfDesignPartName(), dfDesignPackName());
+    if (pins > DF_MAX_DUT_PINS) utError("DFxxxx:  dutPins size of %d exceeds the max size %d.", (int)pins, 256);
+    if (!*pinsOut) utError("DFxxxx:  dut is unassigned for %s-%s", dfDesignPartName(), dfDesignPackName());
+    if (!*levelsOut) utError("DFxxxx:  volvoh is unassigned for %s-%s", dfDesignPartName(), dfDesignPackName());
     return pins;
 }
 

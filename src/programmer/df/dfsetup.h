@@ -48,7 +48,9 @@ bool dfAdapterFits(uint8_t adapterId, uint8_t daughterboardId, uint32_t pack, ui
 ** DUT pin tables: three bytes a pin (board and byte, one-hot bit, level).
 ** dfAssignDuts selects the pin table and level table of the design for the
 ** first programmer's socket count and gives the pin count; a warning names
-** a design it has no table for (Info.DfErrKeyword 'Q').
+** a design it has no table for (Info.DfErrKeyword 'Q'), and then the error
+** "DFxxxx:  dutPins is 0 for PART-PACK" refuses it (as a socket count no
+** table row has: "dut is unassigned for PART-PACK").
 */
 #define DF_MAX_DUT_PINS 255u /* pins a table holds */
 uint16_t dfAssignDuts(const uint8_t **pinsOut, const uint8_t **levelsOut);

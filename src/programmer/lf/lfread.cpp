@@ -161,12 +161,17 @@ void lfFileBaseName(char *dest, const char *fileName)
     utSnprintf(dest, LF_TEXT_SIZE, "%s", name.c_str());
 }
 
-/* The base part and its types from a part name. */
-void lfSetBasePart(uint32_t h, const char *name)
+/* The base part and its types from a part name; a part the program does not know refuses the file. */
+static bool lfSetBasePart(uint32_t h, const char *name)
 {
     utSnprintf(lfHeaderQK_PartBaseName(h), LF_TEXT_SIZE, "%s", name);
     lfHeader_PartBaseType[h] = dbqPartTypePartName(name);
+    if (!dbtPartTypeHasFamily(lfHeader_PartBaseType[h])) {
+        utWarning("LF0444:  Unknown part %s.", name);
+        return false;
+    }
     lfHeader_FamilyBaseType[h] = (uint16_t)dbqFamilyTypePartType(lfHeader_PartBaseType[h]);
+    return true;
 }
 
 /* A count record's value; refused when more objects are counted than the file has bytes. */
@@ -206,14 +211,14 @@ bool lfReadHeader(void)
             break;
         case 'A':
             utSnprintf(lfHeaderQA_PartName(h), LF_TEXT_SIZE, "%s", text);
-            if (rev <= 1000) lfSetBasePart(h, strcmp(text, "kxd10-33") == 0 ? "kxc30" : text);
+            if (rev <= 1000 && !lfSetBasePart(h, strcmp(text, "kxd10-33") == 0 ? "kxc30" : text)) return false;
             break;
         case 'K':
             if (rev <= 1000) {
                 utWarning("LF0404:  Invalid entry for LOF version");
                 return false;
             }
-            lfSetBasePart(h, text);
+            if (!lfSetBasePart(h, text)) return false;
             break;
         case 'D':
             utSnprintf(lfHeaderQD_PackName(h), LF_TEXT_SIZE, "%s", text);

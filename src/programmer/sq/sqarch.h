@@ -73,8 +73,10 @@ inline const char *sqSbitName(uint32_t sbit) { return sbit == 0xFFFFFFFFu ? "" :
 /*
 ** Load and build.
 **   sqLoadArchitecture: with readText non-zero, the reset, the read of the
-**     .reg file at path and the build, true; otherwise the .bin file at path
-**     (its dictionary part skipped), the result of that read.
+**     .reg file at path and the build, true; otherwise the .bin file at
+**     path (its dictionary part skipped), the result of that read.  While
+**     the text is read and built, a program exit its content raises (its
+**     text shown) unwinds into the caller's frame as an error does.
 **   sqResetArchitecture: sqDebug from the option, the module started empty,
 **     the parser reset, the wire and bundle extensions at their defaults,
 **     eight zeroed marked-wire counters for every bundle.

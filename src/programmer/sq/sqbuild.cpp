@@ -27,6 +27,35 @@
 /* The option Debug of the sequencer tool as it stands now. */
 static uint32_t sqOptionDebug(void) { return (uint32_t)dbqOptIntVal(DB_TOOL_SEQUENCER, "Debug"); }
 
+/*
+** While an architecture text is read and built, a program exit that its
+** content makes the build or the chip database's queries raise is the
+** file's fault: its text has been shown, and it unwinds into the caller's
+** frame as an error does, so that the operation is refused and the program
+** goes on.  The exit callback of before is put back however the build ends.
+*/
+namespace {
+struct sqExitsRefuseTheBuild {
+    static inline utExitCallbackFunc outer = nullptr;
+    utExitCallbackFunc saved = utExitCallback;
+    sqExitsRefuseTheBuild()
+    {
+        if (saved != refuse) outer = saved;
+        utSetExitCallback(refuse);
+    }
+    ~sqExitsRefuseTheBuild()
+    {
+        utSetExitCallback(saved);
+        if (saved != refuse) outer = nullptr; /* a guard inside another leaves the outer one's */
+    }
+    static void refuse(void)
+    {
+        if (utSetjmpDepth > 0) utLongjmp();
+        if (outer) outer();
+    }
+};
+} // namespace
+
 uint8_t sqLoadArchitecture(uint8_t readText, const char *path)
 {
     if (!readText) return sqReadBinFile(path, false, false) ? 1 : 0;
@@ -53,6 +82,7 @@ void sqResetArchitecture(void)
 
 void sqReadRegText(const char *text, size_t length)
 {
+    sqExitsRefuseTheBuild guard;
     sqLexOpen(reinterpret_cast<const uint8_t *>(text), (uint32_t)length);
     try {
         sqparse();
@@ -114,7 +144,7 @@ static void sqBuildDrainPasses(uint32_t group, uint16_t offset, uint8_t cross, u
                 utLogDebug("start-track = %u, mpass index = %d in mpassgroup %s of msbit %s (chanNum expected = %u)",
                            offset, sqgMpassTrackIndex(x), sqSymName(sqgMpassgroupNameSym(group)),
                            sqSbitName(sqoDriverSbitProgLine(line)), chan);
-            utExit("Invalid track");
+            utError("Invalid track");
         }
         uint32_t side = sqgMpassSide(x);
         if (side == SQ_SIDE_LEFT || side == SQ_SIDE_BOTH) sqBuildPass(line, t, chan);
@@ -127,7 +157,7 @@ static void sqBuildNonProgPasses(uint32_t group, uint16_t offset, uint8_t cross,
 {
     for (uint32_t x = sqfMpassgroupMpass(group); x != SQ_NONE; x = sqnMpassgroupMpass(x)) {
         uint16_t t = sqqTrackIndexOrient((uint16_t)(offset + sqgMpassTrackIndex(x)), cross);
-        if (t == db0Track) utExit("Invalid track");
+        if (t == db0Track) utError("Invalid track");
         uint32_t lower = dbqWireTrackIndex(t, sqIsSplitTrackPre(t, chan) ? (uint16_t)(chan - 1) : chan);
         uint32_t upper = dbqWireTrackIndex(t, sqIsSplitTrackPost(t, chan) ? chan : (uint16_t)(chan + 1));
         if (lower == db0Wire || upper == db0Wire)
@@ -198,14 +228,14 @@ void connectPassWire(uint32_t pass)
 {
     uint32_t line = sqoProgLinePass(pass);
     uint32_t driver = line == SQ_NONE ? SQ_NONE : sqoDriverSbitProgLine(line);
-    if (driver == SQ_NONE) utExit("connectPassWire: Programming Line has no driver sbit");
+    if (driver == SQ_NONE) utError("connectPassWire: Programming Line has no driver sbit");
     uint16_t track = sqoTrackPass(pass);
-    if (track == db0Track) utExit("connectPassWire: %s: Invalid track for pass transistor", sqSbitName(driver));
+    if (track == db0Track) utError("connectPassWire: %s: Invalid track for pass transistor", sqSbitName(driver));
     uint16_t crossing = sqgPassCrossChanNum(pass);
     uint32_t wire = dbqWireTrackIndex(track, crossing);
     if (wire == db0Wire) {
         uint16_t chan = dboChanCorr(dboCorrTrack(track));
-        utExit("connectPassWire: %s: No wire on track %c-%u-%u crossing %u", sqSbitName(driver),
+        utError("connectPassWire: %s: No wire on track %c-%u-%u crossing %u", sqSbitName(driver),
                dbgChanOrientation(chan) == 2 ? 'H' : 'V', (unsigned)dbgChanNumber(chan),
                (unsigned)dbgTrackChanIndex(track), (unsigned)crossing);
     }
@@ -216,7 +246,7 @@ void connectPassGate(uint16_t track, uint16_t cross, uint32_t sbit)
 {
     uint32_t wire = dbqWireTrackIndex(track, cross);
     if (wire == db0Wire)
-        utExit("connectPassGate: Invalid wire: track %d.%d, cross chan %d",
+        utError("connectPassGate: Invalid wire: track %d.%d, cross chan %d",
                (int)dbgChanNumber(dboChanCorr(dboCorrTrack(track))), (int)dbgTrackChanIndex(track), (int)cross);
     unsigned connected = 0;
     for (uint32_t p = sqfWirePass(wire); p != SQ_NONE; p = sqnWirePass(p)) {
@@ -242,16 +272,16 @@ static void sqConnectGates(uint32_t group, uint16_t start, uint8_t orient, uint1
         uint16_t at = (uint16_t)(start + sqgMpassTrackIndex(x));
         if (side == SQ_SIDE_LEFT || side == SQ_SIDE_BOTH) {
             uint16_t t = sqqTrackIndexOrient(at, orient);
-            if (t == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
+            if (t == db0Track) utError("No track at Index %c-%u", letter, (unsigned)at);
             connectPassGate(t, cross, sbit);
         }
         if ((side == SQ_SIDE_RIGHT || side == SQ_SIDE_BOTH) && orient == 1) {
             /* the same position in the following channel */
             uint16_t first = sqqTrackIndexOrient(start, orient);
-            if (first == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
+            if (first == db0Track) utError("No track at Index %c-%u", letter, (unsigned)at);
             uint16_t next = (uint16_t)(start + sqChanNumSeqTracks(dboChanCorr(dboCorrTrack(first))));
             uint16_t t = sqqTrackIndexOrient((uint16_t)(next + sqgMpassTrackIndex(x)), orient);
-            if (t == db0Track) utExit("No track at Index %c-%u", letter, (unsigned)at);
+            if (t == db0Track) utError("No track at Index %c-%u", letter, (unsigned)at);
             connectPassGate(t, cross, sbit);
         }
     }
@@ -328,7 +358,7 @@ static void sqBuildWireEntries(void)
                 utLogDebug("%s: Gate connection to %s in %s", sqWireName(wire), sqMsbitName(m), shiftName);
             for (uint32_t p = sqfWirePass(wire); p != SQ_NONE; p = sqnWirePass(p)) {
                 if (sqWireType(wire) == DB_WIRE_VEXP)
-                    utExit("Express wires cannot be in wire section yet (no compact representation)");
+                    utError("Express wires cannot be in wire section yet (no compact representation)");
                 uint32_t gate = sqoEnableSbitPass(p);
                 if (gate != SQ_NONE) /* a pass stands in the list of one gate bit only */
                     utError("SQ0044: Connecting Sbit %u (%s) to pass on wire %salready on Sbit %u (%s).(CrossChan is %u)",
@@ -381,11 +411,11 @@ static void sqBuildSigbits(void)
             uint32_t drainShift = sqgMsigbitDrainShift(m), gateShift = sqgMsigbitGateShift(m);
             uint32_t driver = sqShiftSbitAt(drainShift, sqgSigbitDrainSbitIndex(y));
             if (driver == SQ_NONE)
-                utExit("Sbit %d in shift %s does not exist.", (int)sqgSigbitDrainSbitIndex(y),
+                utError("Sbit %d in shift %s does not exist.", (int)sqgSigbitDrainSbitIndex(y),
                        sqSymName(drainShift == SQ_NONE ? SQ_NONE : sqgShiftNameSym(drainShift)));
             uint32_t gate = sqShiftSbitAt(gateShift, sqgSigbitGateSbitIndex(y));
             if (gate == SQ_NONE)
-                utExit("Sbit %d in shift %s does not exist.", (int)sqgSigbitGateSbitIndex(y),
+                utError("Sbit %d in shift %s does not exist.", (int)sqgSigbitGateSbitIndex(y),
                        sqSymName(gateShift == SQ_NONE ? SQ_NONE : sqgShiftNameSym(gateShift)));
             sqsSigbitoDriverSbit(y, driver);
             sqsSigbitoEnableSbit(y, gate);
@@ -395,6 +425,7 @@ static void sqBuildSigbits(void)
 
 void sqBuildArchitecture(void)
 {
+    sqExitsRefuseTheBuild guard;
     sqBuildBits();
     utLogDebug("Pass Drains built");
     for (uint32_t p = sqSequencerBlock.PassFirst; p != SQ_NONE; p = sqnPass_(p)) connectPassWire(p);

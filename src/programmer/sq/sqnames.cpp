@@ -74,7 +74,7 @@ uint32_t sqBuildProgLine(uint32_t sbit)
 
 uint32_t sqBuildPass(uint32_t line, uint16_t track, uint16_t crossChanNum)
 {
-    if (line == sq0ProgLine) utExit("Invalid Programming Line passed to sqBuildPass");
+    if (line == sq0ProgLine) utError("Invalid Programming Line passed to sqBuildPass");
     uint32_t pass = sqNewPassFreeFirst();
     sqAttachProgLinePass(line, pass);
     sqsPassoTrack(pass, track);

@@ -118,12 +118,12 @@ uint16_t sqqTrackIndexOrient(uint16_t index, uint8_t orientation)
         numChans = dbgCurrentPartValue(dbgPartNumVChan);
         beyond = "sqqTrackIndexOrient: Track %d beyond the last vert channel";
     } else {
-        utExit("dbqTrackIndexOrient: No orientation specified");
+        utError("dbqTrackIndexOrient: No orientation specified");
     }
     uint32_t sum = 0, before = 0, n = 0;
     uint16_t chan = db0Chan;
     while (sum <= index) {
-        if (n >= numChans || n >= size || chans == nullptr) utExit(beyond, (int)index);
+        if (n >= numChans || n >= size || chans == nullptr) utError(beyond, (int)index);
         chan = chans[n++];
         before = sum;
         if (chan != db0Chan) sum += sqChanNumSeqTracks(chan);
@@ -135,7 +135,7 @@ uint16_t sqqTrackIndexOrient(uint16_t index, uint8_t orientation)
 int16_t sqShiftStartingTrackIndex(uint32_t shift)
 {
     uint16_t chan = sqgShiftStartChan(shift);
-    if (!dbtChanExists(chan)) utExit("Cannot find Shift start channel");
+    if (!dbtChanExists(chan)) utError("Cannot find Shift start channel");
     uint16_t number = dbgChanNumber(chan);
     uint32_t sum;
     switch (dbgChanOrientation(chan)) {
@@ -146,7 +146,7 @@ int16_t sqShiftStartingTrackIndex(uint32_t shift)
         sum = sqTracksBefore(dbIndexedHChans, dbgCurrentPartValue(dbgPartNumHChan), dbNumIndexedHChans, number);
         break;
     default:
-        utExit("sqShiftStartingTrackIndex: Shift reg has no orientation");
+        utError("sqShiftStartingTrackIndex: Shift reg has no orientation");
     }
     return (int16_t)(sum + sqgShiftStartTrackIndex(shift));
 }

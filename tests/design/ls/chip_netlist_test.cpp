@@ -298,28 +298,39 @@ TEST_F(RoutedLoad, DoubleMasterGateWarnsAndKeepsBoth)
     EXPECT_EQ(luts, 2u);
 }
 
-/* Link and route names the device or the design cannot give end the program. */
-TEST_F(RoutedLoad, UnresolvableLinkNamesEndTheProgram)
+/*
+** Link and route names the device cannot give, a block port whose gate has
+** no term for it and a clock net no clock network drives are the file's
+** faults: read errors at their line, no design loaded, and the next open of
+** a good file on a fresh database loads it.
+*/
+TEST_F(RoutedLoad, ContentTheDeviceCannotHoldIsAReadErrorAtItsLine)
 {
     const std::string routed = "route\n  net a wire IO1.IZ wire L1_1.A6 end\nend\n";
     struct Case {
         const char *part;
         std::string body;
-        const char *exit;
+        const char *text;
+        int line;
     } cases[] = {
-        {"FNX6R11", routed + "link\n  X/H.0.3/L1_1.A6 multi 4\nend\n", "larLinkAttr: Invalid multi-bit size"},
-        {"FNX6R11", routed + "link\n  X/V.2.9/H.0.3\nend\n", "rawLink: Cannot create multi-path link"},
-        {"FNX6R11", routed + "link\n  P/H.1.2.1\nend\n", "rawLink: Missing Horizontal Pass Link"},
+        {"FNX6R11", routed + "link\n  X/H.0.3/L1_1.A6 multi 4\nend\n", "larLinkAttr: Invalid multi-bit size", 16},
+        {"FNX6R11", routed + "link\n  X/V.2.9/H.0.3\nend\n", "rawLink: Cannot create multi-path link", 15},
+        {"FNX6R11", routed + "link\n  P/H.1.2.1\nend\n", "rawLink: Missing Horizontal Pass Link", 15},
         {"FNX6R11", routed + "link\n  X/H.0.3/L1_2.A6\nend\n",
          "rawLink: Missing Port Link\nYou may have usedan internal version of Torbel.\nPlease removelink section and "
-         "run sequencer again"},
-        {"FNX6R11", "route\n  net a wire IO1.IZ wire H.1.2.0 end\nend\n",
-         "laBuildRouteFromTrack:No wire named H.1.2.0"},
+         "run sequencer again",
+         15},
+        {"FNX6R11", "route\n  net a wire IO1.IZ wire H.1.2.0 end\nend\n", "laBuildRouteFromTrack:No wire named H.1.2.0",
+         12},
+        {"FNX6R11", "route\n  net a wire IO1.IZ wire L1_1.A6 end\n  net a wire L1_1.A6 end\nend\n",
+         "dbBuildRoute: Wire already has route", 13},
         {"FNX7R07", "route\n  net a wire IO1.IZ end\nend\nlink\n  X/V.1.9/H.0.3\nend\n",
-         "Encountered existing net route"},
+         "Encountered existing net route", 15},
+        {"FNX6R11", "place\n  cell L1_1 block port A6 net a gate p1 end end\nend\n",
+         "Gate p1 has no term for block port A6", 12},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.exit);
+        SCOPED_TRACE(c.text);
         ASSERT_EQ(dbStart(), 0);
         std::string text = std::string(fnx6r11Head) +
                            "logical top gates 2 nets 1\n  gate p1 master BIPAD end\n"
@@ -327,9 +338,59 @@ TEST_F(RoutedLoad, UnresolvableLinkNamesEndTheProgram)
                            "  net a gate p1 term IZ end gate g1 term A6 end end\nend\n" +
                            c.body;
         text.replace(text.find("FNX6R11"), 7, c.part);
-        testWriteFile("exit.chp", text);
-        EXPECT_UT_EXIT(lsLoadFile("exit.chp"), c.exit);
+        testWriteFile("bad.chp", text);
+        testClearMessages();
+        try {
+            EXPECT_EQ(lsLoadFile("bad.chp"), LS_LOAD_UNWOUND);
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << "the program ended: " << e.text;
+            continue;
+        }
+        EXPECT_EQ(testLastMessage(), ls0200(c.text, c.line, "bad.chp"));
+        EXPECT_FALSE(lsStarted());
     }
+    /* the routed design with its feedback net marked clock 1: a logic cell drives it, no clock network */
+    std::string routed2 = testReadFile(dataFile("fnx6r11_routed.chp"));
+    size_t at = routed2.find("net fb clock 2");
+    ASSERT_NE(at, std::string::npos);
+    routed2.replace(at, 14, "net fb clock 1");
+    testWriteFile("clock1.chp", routed2);
+    ASSERT_EQ(dbStart(), 0);
+    testClearMessages();
+    try {
+        EXPECT_EQ(lsLoadFile("clock1.chp"), LS_LOAD_UNWOUND);
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the program ended: " << e.text;
+    }
+    EXPECT_EQ(testLastMessage(), ls0200("Clock net fb is driven by no clock network", 107, "clock1.chp"));
+    /* the first family's supply router ties an unused cell's port whose wire the file routed already */
+    testWriteFile("tie.chp", "VRIX 2\nfile FNX7R07\npackage PF144\ntools\n  design 1\n  placer 1\n  router 1\n"
+                             "  sequencer 1\nend\nroute\n  wire IO1.IZ wire L1_1.A6 end\n  wire L1_1.QZ wire IO1.I1 end\n"
+                             "end\n");
+    ASSERT_EQ(dbStart(), 0);
+    testClearMessages();
+    try {
+        EXPECT_EQ(lsLoadFile("tie.chp"), LS_LOAD_UNWOUND);
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the program ended: " << e.text;
+    }
+    EXPECT_EQ(testLastMessage(), ls0200("dbBuildRoute: Wire already has route", 12, "tie.chp"));
+    /* the later families' supply router: the routed design's pad gate placed on IO2, whose IE wire the VCC tie
+       needs, the file routing that wire to its own net */
+    std::string io2 = testReadFile(dataFile("fnx6r11_routed.chp"));
+    io2.replace(io2.find("  cell IO1\n"), 11, "  cell IO2\n");
+    testWriteFile("io2.chp", io2);
+    ASSERT_EQ(dbStart(), 0);
+    testClearMessages();
+    try {
+        EXPECT_EQ(lsLoadFile("io2.chp"), LS_LOAD_UNWOUND);
+    } catch (const TestExit &e) {
+        ADD_FAILURE() << "the program ended: " << e.text;
+    }
+    EXPECT_EQ(testLastMessage(), ls0200("dbBuildRoute: Wire already has route", 107, "io2.chp"));
+    /* the next open, on a fresh database as the document's open makes it, loads the design */
+    ASSERT_EQ(dbStart(), 0);
+    EXPECT_EQ(lsLoadFile(dataFile("fnx6r11_routed.chp").c_str()), 5) << testLastMessage();
 }
 
 /*

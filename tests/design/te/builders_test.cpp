@@ -95,7 +95,7 @@ TEST_F(Builders, SymbolPinsTakeSidesAndPositions)
     uint16_t g = pack("CG68", {"G3", "H3"});
     teBuildPinSymbols(g, "G3", 2, 1, 0, 0, 10);
     EXPECT_EQ(dbgVpinSide(dboVpinPin(dbnPackPin(dbfPackPin(g)))), 3u);
-    EXPECT_UT_EXIT(teBuildPinSymbols(g, "12", 1, 1, 0, 0, 0), "TE3013: Pin name has no character.");
+    EXPECT_UT_ERROR(teBuildPinSymbols(g, "12", 1, 1, 0, 0, 0), "TE3013: Pin name has no character.");
 }
 
 TEST_F(Builders, AConnectionStatementRecordsEveryCombinationInNestedOrder)
@@ -138,8 +138,8 @@ TEST_F(Builders, AdjacencyRecordsNeedBundsOnBothSides)
     EXPECT_EQ(teBuildTechAdj(h, 0, v, 0), 0u);
     EXPECT_EQ(teTechAdjs[0].bundA, hb);
     EXPECT_EQ(teTechAdjs[0].bundB, vb);
-    EXPECT_UT_EXIT(teBuildExcpAdj(h, 0, v, 4), "Adjacency for channel 1 horz bundle 0 channel 1 vert bundle 4 incorrect");
-    EXPECT_UT_EXIT(teBuildMadj(0, 3, "NOPE", "HSHORT"), "Wire type NOPE unknown");
+    EXPECT_UT_ERROR(teBuildExcpAdj(h, 0, v, 4), "Adjacency for channel 1 horz bundle 0 channel 1 vert bundle 4 incorrect");
+    EXPECT_UT_ERROR(teBuildMadj(0, 3, "NOPE", "HSHORT"), "Wire type NOPE unknown");
     /* the array grows by half once full */
     for (int i = 1; i <= 200; i++) teBuildTechAdj(h, 0, v, 0);
     EXPECT_EQ(teInfo.TechAdjCount, 201u);
@@ -157,7 +157,7 @@ TEST_F(Builders, MasterPortsTakeTheirOwnerAndTypeByName)
     EXPECT_EQ(dbgMcellNumMportType(logic), 2);
     uint16_t bad = dbNewMport("QQ", 0, 1, db0Net, db0Mport);
     uint16_t other = dbBuildMcell("INPUT", bad, db0Vmcell, 0, 1, 0, 0);
-    EXPECT_UT_EXIT(dbBuildMport(other), "dbBuildMport : Unknown mport QQ encountered in Mcell INPUT");
+    EXPECT_UT_ERROR(dbBuildMport(other), "dbBuildMport : Unknown mport QQ encountered in Mcell INPUT");
 }
 
 TEST_F(Builders, RecordedPinsAreBoundToTheirCellsAfterTheRead)
@@ -231,7 +231,7 @@ TEST_F(Builders, WireTypesOwnTheirWiresAndParasitics)
     uint16_t mbund = teBuildMbund("B", dbqWireTypeName("HSHORT"), 10, 1, w0, 1, list, 1);
     EXPECT_EQ(dboMbundMwire(dbnMbundMwire(w0)), mbund);
     EXPECT_EQ(dbxMbundParcom(mbund, 0), p);
-    EXPECT_UT_EXIT(teBuildMbundParcom(mbund, 2, list, 1), "teBuildMbundParcom: insufficient array size 1");
+    EXPECT_UT_ERROR(teBuildMbundParcom(mbund, 2, list, 1), "teBuildMbundParcom: insufficient array size 1");
     /* a driver whose parcom is missing is built without it, with a log line */
     uint32_t d = teBuildDriver("D", 1.0, 2.0, "T1", "P", "T2", "NOPE", 9);
     EXPECT_EQ(dbgDriverDCap(d), p);
@@ -259,10 +259,10 @@ TEST_F(Builders, ClockNetworksRecordTheirDriverAndSecondPort)
     teLinkCNDescs();
     EXPECT_EQ(dbfCNDescHSCKWire(cnd), db0Wire);
     EXPECT_EQ(dboSecondPortCNDesc(cnd), port);
-    EXPECT_UT_EXIT(teBuildClockNet("NOCELL", "", "", db0Cell, db0Mport, db0Chan, 0, values),
+    EXPECT_UT_ERROR(teBuildClockNet("NOCELL", "", "", db0Cell, db0Mport, db0Chan, 0, values),
                    "Unknown cell NOCELL for driving clock cell");
     dbsPartFamilyType(dbPart, 1);
-    EXPECT_UT_EXIT(teBuildClockNet("CK", "", "NOMUX", db0Cell, db0Mport, db0Chan, 0, values),
+    EXPECT_UT_ERROR(teBuildClockNet("CK", "", "NOMUX", db0Cell, db0Mport, db0Chan, 0, values),
                    "Unknown mux cell NOMUX for clock network");
 }
 
@@ -290,7 +290,7 @@ TEST_F(Builders, SymbolPortsJoinTheirMasterPortsAfterTheRead)
     EXPECT_EQ(dboMportVmport(p1), a1);
     uint16_t p2 = tecVmport(tiNewString("QQ"), 0, 5, db0Vmport);
     dbsVmportoVmcell(p2, view);
-    EXPECT_UT_EXIT(teLinkVmportMports(), "No Mport Exists for Vmport in Mcell LOGIC");
+    EXPECT_UT_ERROR(teLinkVmportMports(), "No Mport Exists for Vmport in Mcell LOGIC");
 }
 
 TEST_F(Builders, LooksUpBusPortsAndThePartNameWithoutRegardToCase)
@@ -310,12 +310,12 @@ TEST_F(Builders, ChainsWithAnotherOwnerEndTheProgram)
     uint16_t first = dbBuildMbund("B", dbqWireTypeName("HSHORT"), 10, 1, w0, 0);
     teAttachMbundMwires(first);
     uint16_t second = dbBuildMbund("C", dbqWireTypeName("HSHORT"), 10, 1, w0, 0);
-    EXPECT_UT_EXIT(teAttachMbundMwires(second), "Mwire Reassignment to different owner Mbund");
+    EXPECT_UT_ERROR(teAttachMbundMwires(second), "Mwire Reassignment to different owner Mbund");
     uint16_t pin = dbBuildPin("P1", db0Pin);
     uint16_t a = dbBuildPack("PL84", pin);
     teBuildPinPack(a);
     uint16_t b = dbBuildPack("PL84", pin);
-    EXPECT_UT_EXIT(teBuildPinPack(b), "teBuildPinPack: Pin Reassignment to different owner Pack");
+    EXPECT_UT_ERROR(teBuildPinPack(b), "teBuildPinPack: Pin Reassignment to different owner Pack");
 }
 
 TEST_F(Builders, IOBankVrefsNeedABundOfOneWire)
@@ -347,5 +347,5 @@ TEST_F(Builders, EmbeddedBlockPadsGetMapPortsAndInterfaces)
     EXPECT_EQ(dbgZebInterfacePort1(z), 3u);
     EXPECT_EQ(dbgZebInterfacePort2(z), 4u);
     /* a block pad without a view ends the program */
-    EXPECT_UT_EXIT(teBuildZebCellPorts(), "No view for cell ZP");
+    EXPECT_UT_ERROR(teBuildZebCellPorts(), "No view for cell ZP");
 }

@@ -372,10 +372,11 @@ TEST_F(Statements, AViewTakesTheLastPieceItNamesAndItsPortViews)
     EXPECT_EQ(dbgVmcellRotate(drawing), 1);
 }
 
-TEST_F(Statements, AnUnknownPartTypeEndsTheProgramUnlessPreliminary)
+TEST_F(Statements, AnUnknownPartTypeRefusesTheFileUnlessPreliminary)
 {
-    EXPECT_UT_EXIT(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}})),
-                   "Unknown Part Type FNX9Z99 encountered - cannot build part");
+    testClearMessages();
+    EXPECT_EQ(read(teSmallDevice({{"device \"FNX6A10\"", "device \"FNX9Z99\""}})), TE_READ_FAILED);
+    EXPECT_TRUE(shown("Unknown Part Type FNX9Z99 encountered - cannot build part")) << testLastMessage();
     startDatabase();
     testClearMessages();
     /* the statements alone: a device of no family has no channel rules */

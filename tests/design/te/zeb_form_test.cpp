@@ -322,7 +322,7 @@ TEST_F(ZebForm, WithoutTheReaderOrItsMappingTheLoadEnds)
     EXPECT_TRUE(said("nothere.tec was not read")) << testLastMessage();
 }
 
-TEST_F(ZebForm, DelayValuesOfAnUnknownPortEndTheProgram)
+TEST_F(ZebForm, DelayValuesOfAnUnknownPortRefuseTheBlock)
 {
     struct Case {
         std::string from, to;
@@ -335,6 +335,9 @@ TEST_F(ZebForm, DelayValuesOfAnUnknownPortEndTheProgram)
         SCOPED_TRACE(c.to);
         dbStop();
         ASSERT_EQ(dbStart(), 0);
-        EXPECT_UT_EXIT(load(zebFile({{c.from, c.to}})), c.exit);
+        testClearMessages();
+        EXPECT_LT(load(zebFile({{c.from, c.to}})), 0);
+        EXPECT_TRUE(said(c.exit)) << testLastMessage();
+        EXPECT_TRUE(said("blk.tec was not read")) << testLastMessage();
     }
 }

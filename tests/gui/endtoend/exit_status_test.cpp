@@ -111,6 +111,13 @@ protected:
 TEST_F(ExitStatus, FailedStartUpEndsWithStatusOne)
 {
     EXPECT_EQ(runProgram({folder + "/missing.lof"}), 1) << "a design on the command line that cannot be opened";
+    /* a LOF of a part the program does not know is refused, not the program's end */
+    TestLof unknown = testFixtureLof();
+    testLofSetHeader(unknown, "QK", "FNX9Z99");
+    testWriteFile(folder + "/unknown.lof", testLofFile(testLofBody(unknown)));
+    shown.clear();
+    EXPECT_EQ(runProgram({folder + "/unknown.lof"}), 1) << "a design on the command line of an unknown part";
+    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.")) << (shown.empty() ? "" : shown.back());
     /* no data folder: win.ini names one that is not there */
     testWriteFile(winIni, "[fenx]\r\nini-path=" + folder + "/gone\r\n");
     shown.clear();
@@ -140,6 +147,13 @@ TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
     /* the next run of the program in this process ends with its own status */
     openWhenShown = false;
     EXPECT_EQ(runProgram({folder + "/missing.lof"}), 1) << "a design on the command line that cannot be opened";
+    /* a LOF of a part the program does not know is refused, not the program's end */
+    TestLof unknown = testFixtureLof();
+    testLofSetHeader(unknown, "QK", "FNX9Z99");
+    testWriteFile(folder + "/unknown.lof", testLofFile(testLofBody(unknown)));
+    shown.clear();
+    EXPECT_EQ(runProgram({folder + "/unknown.lof"}), 1) << "a design on the command line of an unknown part";
+    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.")) << (shown.empty() ? "" : shown.back());
 }
 
 TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)

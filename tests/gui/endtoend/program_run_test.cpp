@@ -56,6 +56,8 @@ protected:
     std::vector<int> dialogs;           /* the station dialogs asked for */
     int opens = 0;                      /* Open dialogs asked for */
     bool openFixture = false;           /* the next Open dialog chooses the fixture */
+    std::string openNext;               /* a file the next Open dialog chooses before that */
+    bool refuseRetry = false;           /* "Retry initialization?" answered no */
     std::string station = "ST-7", lot = "LOT-42";
 
     void SetUp() override
@@ -108,7 +110,7 @@ protected:
         dcHost.messageBox = [this](const char *text, utMessageType) { shown.push_back(text); };
         dcHost.yesNo = [this](const char *text) {
             shown.push_back(text);
-            return true;
+            return !(refuseRetry && std::string(text) == "Retry initialization?");
         };
         /* the operator empties the sockets when asked and puts the one device back when asked */
         dcHost.okCancel = [this](const char *text) {
@@ -121,6 +123,11 @@ protected:
         /* the Open dialog: the fixture when the script chose File Open, else Cancel (at start, after Close) */
         dcHost.promptFile = [this](bool open, const char *, const char *, const char *) -> std::string {
             opens += open ? 1 : 0;
+            if (open && !openNext.empty()) {
+                std::string next = openNext;
+                openNext.clear();
+                return next;
+            }
             bool take = open && openFixture;
             openFixture = false;
             return take ? lofPath : std::string();
@@ -139,6 +146,12 @@ protected:
     {
         for (const std::string &s : shown)
             if (s == text) return true;
+        return false;
+    }
+    bool wasShownStarting(const std::string &head) const
+    {
+        for (const std::string &s : shown)
+            if (s.rfind(head, 0) == 0) return true;
         return false;
     }
     /* The program as build/app/fennic runs it. */
@@ -364,6 +377,55 @@ TEST_F(ProgramRun, AFullDiskUnderTheLogsIsToldOncePerOperation)
     EXPECT_NE(screenLog.find("Performing programmer diagnostics...    Complete\n    Program A, socket 1: Passed\n"),
               std::string::npos)
         << screenLog;
+}
+
+/*
+** Designs the station cannot take are refused and the window stays: a LOF
+** of a part the program does not know, then the routed FNX6R11 chip file,
+** whose package the DUT tables hold no pins for, found once the programmers
+** answer.  The next open, of our LOF fixture, programs the gang.
+*/
+TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
+{
+    TestLof unknown = testFixtureLof();
+    testLofSetHeader(unknown, "QK", "FNX9Z99");
+    std::string unknownPath = folder + "/lof/unknown.lof";
+    testWriteFile(unknownPath, testLofFile(testLofBody(unknown)));
+    std::string chipPath = folder + "/chip/design.chp";
+    fs::create_directories(folder + "/chip");
+    fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/fnx6r11_open.chp", chipPath);
+    utIniSetBool("programmer", "AdvancedInstall", true);
+    refuseRetry = true;
+    Script script;
+    script.steps = {
+        {"the start view", [] { return frame() && frame()->isVisible(); },
+         [&] {
+             openNext = unknownPath;
+             choose(DC_ID_OPEN);
+         }},
+        {"the unknown part refused, the window kept",
+         [this] { return wasShown("LF0444:  Unknown part FNX9Z99.") && frame() && !programmingView(); },
+         [&] {
+             openNext = chipPath;
+             choose(DC_ID_OPEN);
+         }},
+        {"the chip file's package refused, the window kept",
+         [this] { return wasShownStarting("DFxxxx:  dutPins is 0 for ") && frame() && enabled(DC_ID_OPEN); },
+         [this] {
+             openFixture = true;
+             choose(DC_ID_OPEN);
+         }},
+        {"the programmers are ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_PROGRAM); }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_APP_EXIT); }},
+    };
+    int code = runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(wasShown("DFxxxx:  dutPins is 0 for fnx6r11-PL84")) << testing::PrintToString(shown);
+    EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."))
+        << (shown.empty() ? "" : shown.back());
 }
 
 TEST_F(ProgramRun, StartsTheProgramAndExits)

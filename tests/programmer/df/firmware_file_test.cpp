@@ -1,6 +1,6 @@
 /*
 ** firmware_file_test.cpp -- reading firmware files: revision lines, HEX
-** records into the EEPROM image, the faults that end the program, and
+** records into the EEPROM image, the faults that refuse the file, and
 ** the revision check of the connected programmers against the main file.
 */
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST_F(FirmwareFile, HexRecordsByTable)
     testMakeLofDesign(TestLofHeader{});
     struct HexCase {
         const char *records; /* after the two revision lines */
-        const char *exitText;   /* "" when the file loads */
+        const char *errorText;  /* "" when the file loads */
         uint32_t length;        /* image bytes when it loads */
     };
     const HexCase cases[] = {
@@ -39,22 +39,27 @@ TEST_F(FirmwareFile, HexRecordsByTable)
         {":0219FE00025E88\n", "DF0004: Checksum error in EEPROM file - dfCheckSum: 0x1", 0},
         {":02 19FE00025E87\n", "DF0001: Incomplete data line in EEPROM file - high:  ", 0},
         {"x0219FE00025E87\n", "DF0003: Format error in EEPROM file - c: x", 0},
-        {":0219FE00025E8\n", "DF0002: Incomplete data line in EEPROM file - low: \x00", 0},
+        {":0219FE00025E8\n", "DF0002: Incomplete data line in EEPROM file - low: ", 0},
     };
     for (const HexCase &c : cases) {
         std::string path = write("EEMC60.HEX", std::string("version 606\nversion 613\n") + c.records);
-        if (*c.exitText) {
-            if (std::string(c.exitText).find("low: ") != std::string::npos) {
-                std::string text = "<no exit>";
-                try {
-                    dfLoadMainHexFile(path.c_str());
-                } catch (const TestExit &e) {
-                    text = e.text;
-                }
-                EXPECT_EQ(text.rfind("DF0002: Incomplete data line in EEPROM file - low: ", 0), 0u) << text;
-            } else {
-                EXPECT_UT_EXIT(dfLoadMainHexFile(path.c_str()), c.exitText);
+        if (*c.errorText) {
+            /* the file's fault refuses the read, shown; nothing of the file is kept */
+            SCOPED_TRACE(c.errorText);
+            testClearMessages();
+            uint16_t status = 0;
+            try {
+                status = dfLoadMainHexFile(path.c_str());
+            } catch (const TestExit &e) {
+                ADD_FAILURE() << "the program ended: " << e.text;
+                continue;
             }
+            EXPECT_EQ(status, 7);
+            EXPECT_EQ(testLastMessage().rfind(c.errorText, 0), 0u) << testLastMessage();
+            EXPECT_EQ(dfPT_.EELineUsed, 0u);
+            EXPECT_EQ(dfLoadHexImage(path.c_str()), false);
+            uint16_t bootRev = 0, mainRev = 0;
+            EXPECT_EQ(dfLoadAlgorithmHexFile(path.c_str(), &bootRev, &mainRev), 7);
             continue;
         }
         uint16_t status = 0;
@@ -69,6 +74,17 @@ TEST_F(FirmwareFile, HexRecordsByTable)
         EXPECT_EQ(dfEEProm_Length[dfPT_.EEPromFirst], c.length);
         EXPECT_EQ(dfEEPromData(dfPT_.EEPromFirst)[0xFB9F], 0x65);
     }
+    /* a main firmware cell that contradicts the revision lines refuses the file: no image, the cell named */
+    std::string path =
+        write("EEMC60.HEX", "version 606\nversion 613\n:0219FE00025E87\n:02FB9E000266FD\n:02FEFB00025EA5\n");
+    testClearMessages();
+    EXPECT_EQ(dfLoadMainHexFile(path.c_str()), 7);
+    EXPECT_EQ(dfPT_.EEPromFirst, DF_NONE);
+    const std::string text = testLastMessage();
+    EXPECT_EQ(text.rfind("DFxxxx:  df\\dfhex ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nHEX eemain address 0xFB9E does not match version string\nHEX: 0x266,  string:  0x265"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)

@@ -250,6 +250,15 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          nullptr,
          "LF0430:  This version of LOF file is out of date.\nPlease Save the LOF file from the latest version of "
          "Torbel! \nOR use a .chp file to program the device\n"},
+        /* parts the program does not know */
+        {"a base part the program does not know", [](TestLof &l) { testLofSetHeader(l, "QK", "FNX9Z99"); }, nullptr,
+         "LF0444:  Unknown part FNX9Z99."},
+        {"an unknown part of revision 1000",
+         [](TestLof &l) {
+             l = oldLof("FNX6A10", "1000");
+             testLofSetHeader(l, "QA", "FNX9Z99");
+         },
+         nullptr, "LF0444:  Unknown part FNX9Z99."},
         /* sizes the file cannot hold */
         {"a count above the file's bytes", [](TestLof &l) { testLofSetHeader(l, "QF", "4000000000"); }, nullptr,
          "LF0440:  The count 4000000000 of record QF exceeds the %BYTES% bytes of the file."},

@@ -296,6 +296,6 @@ TEST_F(SqBuild30, SignatureBitsOfTheFirstAndLastColumnNumbers)
     EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqFindCol(0), 1))), "0.0");
     EXPECT_EQ(bitAt(sqoDriverSbitSigbit(sqxColSigbit(sqFindCol(20), 1))), "0.1");
     EXPECT_EQ(bitAt(sqoEnableSbitSigbit(sqxColSigbit(sqFindCol(20), 1))), "0.1");
-    EXPECT_UT_EXIT(build(head + "sigbits 3 colsigbit \"c\" startcol 0 offset 1 drainrepeat 1 gaterepeat 0 end end"),
-                   "Sbit 2 in shift s does not exist.");
+    EXPECT_FALSE(build(head + "sigbits 3 colsigbit \"c\" startcol 0 offset 1 drainrepeat 1 gaterepeat 0 end end"));
+    EXPECT_EQ(testLastMessage(), "Sbit 2 in shift s does not exist.");
 }

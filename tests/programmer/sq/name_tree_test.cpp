@@ -84,7 +84,7 @@ TEST_F(SqNames, BuildersLinkTheirRecords)
     EXPECT_EQ(sqnProgLinePass(p1), p0);
     EXPECT_EQ(sqoTrackPass(p0), 3u);
     EXPECT_EQ(sqgPassCrossChanNum(p0), 4u);
-    EXPECT_UT_EXIT(sqBuildPass(sq0ProgLine, 0, 0), "Invalid Programming Line passed to sqBuildPass");
+    EXPECT_UT_ERROR(sqBuildPass(sq0ProgLine, 0, 0), "Invalid Programming Line passed to sqBuildPass");
 
     uint32_t npp = sqBuildNonProgPass(1, 2, b1);
     EXPECT_EQ(sqfNonProgPassPreWire(npp), 1u);

@@ -98,9 +98,9 @@ TEST_F(SqTracks, IndicesFindTracksWithinAndAcrossChannels)
     }
     EXPECT_EQ(sqChanTrackAtIndex(h1, 0), fabTrack(h1short, 2)) << "index 0 behind a skipped first corridor";
     EXPECT_EQ(sqChanTrackAtIndex(h1, 3), db0Track) << "beyond the counted tracks";
-    EXPECT_UT_EXIT(sqqTrackIndexOrient(8, 2), "sqqTrackIndexOrient: Track 8 beyond the last horz channel");
-    EXPECT_UT_EXIT(sqqTrackIndexOrient(2, 1), "sqqTrackIndexOrient: Track 2 beyond the last vert channel");
-    EXPECT_UT_EXIT(sqqTrackIndexOrient(0, 3), "dbqTrackIndexOrient: No orientation specified");
+    EXPECT_UT_ERROR(sqqTrackIndexOrient(8, 2), "sqqTrackIndexOrient: Track 8 beyond the last horz channel");
+    EXPECT_UT_ERROR(sqqTrackIndexOrient(2, 1), "sqqTrackIndexOrient: Track 2 beyond the last vert channel");
+    EXPECT_UT_ERROR(sqqTrackIndexOrient(0, 3), "dbqTrackIndexOrient: No orientation specified");
 }
 
 TEST_F(SqTracks, ShiftStartCountsTheChannelsBeforeIt)
@@ -112,9 +112,9 @@ TEST_F(SqTracks, ShiftStartCountsTheChannelsBeforeIt)
     sqsShiftStartChan(shift, v0);
     EXPECT_EQ(sqShiftStartingTrackIndex(shift), 2);
     sqsShiftStartChan(shift, db0Chan);
-    EXPECT_UT_EXIT(sqShiftStartingTrackIndex(shift), "Cannot find Shift start channel");
+    EXPECT_UT_ERROR(sqShiftStartingTrackIndex(shift), "Cannot find Shift start channel");
     sqsShiftStartChan(shift, fabChan(0, 5));
-    EXPECT_UT_EXIT(sqShiftStartingTrackIndex(shift), "sqShiftStartingTrackIndex: Shift reg has no orientation");
+    EXPECT_UT_ERROR(sqShiftStartingTrackIndex(shift), "sqShiftStartingTrackIndex: Shift reg has no orientation");
     EXPECT_EQ(sqOtherOrientation(2), 1u);
     EXPECT_EQ(sqOtherOrientation(1), 2u);
     EXPECT_EQ(sqOtherOrientation(0), 2u);

@@ -135,7 +135,9 @@ TEST_F(SqRegText, TokensFillTheBufferWithTheirLookAhead)
     for (const std::string &text : {std::string(1024, ' '), std::string(1024, '7'), "\"" + name + "n\"",
                                     "#" + std::string(1023, 'c')}) {
         SCOPED_TRACE(text.size());
-        EXPECT_UT_EXIT(read(text), "sqlex: Token buffer overflow");
+        /* the text is refused with the scanner's text; the program goes on */
+        EXPECT_FALSE(read(text));
+        EXPECT_EQ(testLastMessage(), "sqlex: Token buffer overflow");
     }
     /* the scanner starts afresh on the next text */
     EXPECT_TRUE(read("mpassgroups end")) << testLastMessage();
