@@ -568,6 +568,24 @@ void dfRetireProgrammer(uint32_t prog)
     if (!dfStopSeen()) dfRetire(prog, true);
 }
 
+void dfSilentAfterStop(void)
+{
+    uint32_t target = dfAddressed;
+    if (target == DF_NONE) {
+        for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
+            if (target != DF_NONE) return; /* several could have answered */
+            target = p;
+        }
+    }
+    if (target == DF_NONE || !dfIsProg(target) || dfProg_NotAnswering[target]) return;
+    /* no exchange waits on it again; its sockets take the Stop's verdicts */
+    dfProg_NotAnswering[target] = 1;
+    dfProg_IsDisabled[target] = 1;
+    dfProg_IsTalking[target] = 0;
+    if (dfAddressed == target) dfSetMuted(true);
+}
+
 void dfKeepRetiredVerdicts(void)
 {
     for (uint32_t d : dfRetiredDuts) {
