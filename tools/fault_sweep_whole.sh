@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs the single-fault sweep of the operations whole: every operation on
+# every gang of the sweep (one programmer, two, the four-socket adapter),
+# one fault of each kind at every distinct reply of its clean trace.  The
+# faulted runs are shared out over JOBS processes (default 4), each on its
+# own simulated gang; their findings ("sweep:" lines) and each share's
+# figures go to the output folder, and the sums are printed at the end.
+#
+#   tools/fault_sweep_whole.sh [build folder] [output folder]
+#
+# The build folder defaults to ./build, the output folder to
+# <build>/fault-sweep.  Set FENNIC_SWEEP_FILTER to a gtest filter of the
+# operations' tests (FaultSweep.TestOnly:FaultSweep.PlainIcc) to run some.
+# The exit status is 1 when a run passed a bad socket, showed a value its
+# device does not hold without a failure said, or hung.
+set -u
+build=${1:-build}
+out=${2:-$build/fault-sweep}
+jobs=${JOBS:-4}
+program=$build/tests/programmer/fault_sweep_tests
+filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*}
+if [ ! -x "$program" ]; then
+    echo "fault_sweep_whole: $program is not built (cmake --build $build --target fault_sweep_tests)" >&2
+    exit 2
+fi
+mkdir -p "$out"
+start=$(date +%s)
+i=0
+while [ "$i" -lt "$jobs" ]; do
+    FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" "$program" --gtest_filter="$filter" \
+        >"$out/share-$i.log" 2>&1 &
+    i=$((i + 1))
+done
+wait
+end=$(date +%s)
+cat "$out"/share-*.log | grep '^sweep: ' | sort >"$out/findings.txt"
+# each share prints an operation's figures so far after each run: its last line of an operation holds its sums
+summary=$(for f in "$out"/share-*.log; do
+        grep '^sweep-figures: ' "$f" | awk '{ last[$2] = $0 } END { for (op in last) print last[op] }'
+    done |
+    awk '{ runs += $4; fp += $6; wv += $8; hangs += $10; secs += $12; if ($14 > longest) longest = $14 }
+         END { printf "runs %d false-passes %d wrong-values %d hangs %d run-seconds %.1f longest %.1f\n",
+                      runs, fp, wv, hangs, secs, longest }')
+echo "fault sweep: $summary wall-seconds $((end - start))"
+echo "findings: $out/findings.txt ($(wc -l <"$out/findings.txt") lines)"
+grep -h '^sweep-figures: ' "$out"/share-*.log >"$out/figures.txt"
+case "$summary" in
+*"false-passes 0 wrong-values 0 hangs 0 "*) exit 0 ;;
+*) exit 1 ;;
+esac
