@@ -301,11 +301,15 @@ bool dfDownloadDutTable(void)
     }
     uint16_t bytes = (uint16_t)(3 * n);
     uint16_t sum = 0;
+    /* a byte that got no acknowledge at all ends the table: the programmer is gone, and each further byte
+       would wait its whole time-out for nothing */
+    bool silent = false;
     auto put = [&](uint8_t b) {
         sum = (uint16_t)(sum + b);
-        dfSendExpect(b, DF_ACK, "DFxxxx: Communication error");
+        if (!silent && !dfSendExpect(b, DF_ACK, "DFxxxx: Communication error") && dfRecvGotNothing()) silent = true;
     };
-    dfSendExpect(DF_ACK, DF_ACK, "DFxxxx: Communication error");
+    put(DF_ACK);
+    sum = 0;
     put((uint8_t)(n >> 8));
     put((uint8_t)n);
     put(0x01);
@@ -317,8 +321,12 @@ bool dfDownloadDutTable(void)
         put(levels[i]);
     }
     uint16_t checksum = (uint16_t)(65535 - sum);
-    dfSendExpect((uint8_t)(checksum >> 8), DF_ACK, "DFxxxx: Communication error");
-    dfSendExpect((uint8_t)checksum, DF_ACK, "DFxxxx: Communication error");
+    put((uint8_t)(checksum >> 8));
+    put((uint8_t)checksum);
+    if (silent) {
+        dfInfo_DfErrKeyword[info] = 'U';
+        return false;
+    }
     uint8_t verdict = dfSendRecv(DF_ACK);
     if (verdict == DF_ACK) {
         dfCheckStatus(DF_KIND_GENERAL);
