@@ -10,7 +10,9 @@
 #
 # The build folder defaults to ./build, the output folder to
 # <build>/fault-sweep.  Set FENNIC_SWEEP_FILTER to a gtest filter of the
-# operations' tests (FaultSweep.TestOnly:FaultSweep.PlainIcc) to run some.
+# operations' tests (FaultSweep.TestOnly:FaultSweep.PlainIcc) to run some,
+# and FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
+# figures then cover the runs made, and say so).
 # The exit status is 1 when a run passed a bad socket, showed a value its
 # device does not hold without a failure said, or hung.
 set -u
@@ -27,8 +29,13 @@ mkdir -p "$out"
 start=$(date +%s)
 i=0
 while [ "$i" -lt "$jobs" ]; do
-    FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" "$program" --gtest_filter="$filter" \
-        >"$out/share-$i.log" 2>&1 &
+    if [ -n "${FENNIC_SWEEP_SECONDS:-}" ]; then
+        FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" timeout "$FENNIC_SWEEP_SECONDS" "$program" \
+            --gtest_filter="$filter" >"$out/share-$i.log" 2>&1 &
+    else
+        FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" "$program" --gtest_filter="$filter" \
+            >"$out/share-$i.log" 2>&1 &
+    fi
     i=$((i + 1))
 done
 wait
@@ -42,6 +49,9 @@ summary=$(for f in "$out"/share-*.log; do
          END { printf "runs %d false-passes %d wrong-values %d hangs %d run-seconds %.1f longest %.1f\n",
                       runs, fp, wv, hangs, secs, longest }')
 echo "fault sweep: $summary wall-seconds $((end - start))"
+if [ -n "${FENNIC_SWEEP_SECONDS:-}" ] && ! grep -q '^\[  PASSED  \]\|^\[  FAILED  \]' "$out"/share-*.log; then
+    echo "fault sweep: cut at $FENNIC_SWEEP_SECONDS s: the figures cover the runs made"
+fi
 echo "findings: $out/findings.txt ($(wc -l <"$out/findings.txt") lines)"
 grep -h '^sweep-figures: ' "$out"/share-*.log >"$out/figures.txt"
 case "$summary" in
