@@ -14,7 +14,7 @@
 # and FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
 # figures then cover the runs made, and say so).
 # The exit status is 1 when a run passed a bad socket, showed a value its
-# device does not hold without a failure said, or hung.
+# device does not hold without a failure said, hung, or ended the program.
 set -u
 build=${1:-build}
 out=${2:-$build/fault-sweep}
@@ -45,9 +45,9 @@ cat "$out"/share-*.log | grep '^sweep: ' | sort >"$out/findings.txt"
 summary=$(for f in "$out"/share-*.log; do
         grep '^sweep-figures: ' "$f" | awk '{ last[$2] = $0 } END { for (op in last) print last[op] }'
     done |
-    awk '{ runs += $4; fp += $6; wv += $8; hangs += $10; secs += $12; if ($14 > longest) longest = $14 }
-         END { printf "runs %d false-passes %d wrong-values %d hangs %d run-seconds %.1f longest %.1f\n",
-                      runs, fp, wv, hangs, secs, longest }')
+    awk '{ runs += $4; fp += $6; wv += $8; hangs += $10; secs += $12; if ($14 > longest) longest = $14; ex += $16 }
+         END { printf "runs %d false-passes %d wrong-values %d hangs %d exits %d run-seconds %.1f longest %.1f\n",
+                      runs, fp, wv, hangs, ex, secs, longest }')
 echo "fault sweep: $summary wall-seconds $((end - start))"
 if [ -n "${FENNIC_SWEEP_SECONDS:-}" ] && ! grep -q '^\[  PASSED  \]\|^\[  FAILED  \]' "$out"/share-*.log; then
     echo "fault sweep: cut at $FENNIC_SWEEP_SECONDS s: the figures cover the runs made"
@@ -55,6 +55,6 @@ fi
 echo "findings: $out/findings.txt ($(wc -l <"$out/findings.txt") lines)"
 grep -h '^sweep-figures: ' "$out"/share-*.log >"$out/figures.txt"
 case "$summary" in
-*"false-passes 0 wrong-values 0 hangs 0 "*) exit 0 ;;
+*"false-passes 0 wrong-values 0 hangs 0 exits 0 "*) exit 0 ;;
 *) exit 1 ;;
 esac

@@ -1,7 +1,8 @@
 /*
 ** connect_flow_test.cpp -- bringing the simulated gang into service
-** through the dispatcher: the connect flow with its DUT table, set-up,
-** calibration and self-tests, the self-test verdicts and texts, the
+** through the dispatcher: the connect flow with its DUT table (and a
+** programmer gone in the middle of it), set-up, calibration and
+** self-tests, the self-test verdicts and texts, the
 ** adapter series of a multi-socket station, the dispatcher's small
 ** commands and unknown codes, and a no to the programmer count.
 */
@@ -196,6 +197,19 @@ TEST_F(ConnectFlow, TheDutTableOfTheSmallPartAndItsRefusals)
     EXPECT_FALSE(dfDownloadDutTable());
     EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'S');
     EXPECT_TRUE(warned("DF0702: DUT download error, Programmer: 4660-A, socket: 1"));
+
+    /* the programmer pulled from the line in the middle of the table: the table ends at the byte that got
+       nothing, instead of each further byte waiting its time-out */
+    gsSetOutcomes(sim, 0, gsProgrammer{});
+    gsFault pulled;
+    pulled.command = 0xDF;
+    pulled.position = 20;
+    pulled.kind = gsFaultPulled;
+    gsAddFault(sim, pulled);
+    uint32_t silent = dfSilentReadTotal();
+    EXPECT_FALSE(dfDownloadDutTable());
+    EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'U');
+    EXPECT_EQ(dfSilentReadTotal() - silent, 1u);
 }
 
 TEST_F(ConnectFlow, AdaptersFitTheDesignByTheirTable)

@@ -15,7 +15,8 @@
 **     identities) differs from the clean run's while its socket passed, the
 **     operation answered 0 and no warning was given;
 **   - hang: the operation waited on more than SWEEP_READ_BOUND reads that
-**     got nothing (each ends at the scaled time-out).
+**     got nothing (each ends at the scaled time-out);
+**   - exit: the run ended the program (its message is given).
 ** Without FENNIC_SWEEP the program runs the fixed sample CI runs: the gang
 ** and replies of each operation picked by a fixed rule, every fault (the
 ** operations marked out of the sample are left to the whole run).
@@ -62,6 +63,8 @@ struct SweepOutcome {
     bool written = false;                              /* a write reported done */
     bool writeHeld = true;                             /* the programmers hold it */
     bool warned = false;
+    bool exited = false;      /* the run ended the program */
+    std::string exitText;     /* with this message */
     uint32_t silentReads = 0;
     double seconds = 0;
     std::vector<gsReplyPoint> points;
@@ -190,7 +193,14 @@ protected:
         };
         uint32_t silent = dfSilentReadTotal();
         auto begin = std::chrono::steady_clock::now();
-        out.result = op.run(*this);
+        /* a run that ends the program (utExit, utError past every frame) is a finding of its own */
+        try {
+            out.result = op.run(*this);
+        } catch (...) {
+            out.exited = true;
+            out.exitText = testLastMessage();
+            out.result = 0xFFFF;
+        }
         out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         /* a run that opens the port counts its reads from the open */
         out.silentReads = dfSilentReadTotal() >= silent ? dfSilentReadTotal() - silent : dfSilentReadTotal();
@@ -229,6 +239,7 @@ protected:
             printf("sweep: %s %s %s (result %u)\n", kind, where.c_str(), detail.c_str(), (unsigned)run.result);
             fflush(stdout);
         };
+        if (run.exited) finding(exits, "exit", "the program ended: " + run.exitText);
         if (run.silentReads > SWEEP_READ_BOUND)
             finding(hangs, "hang", std::to_string(run.silentReads) + " silent reads, " + std::to_string(run.seconds) + " s");
         if (run.written && !run.writeHeld) finding(falsePasses, "false-pass", "a write reported done is not held");
@@ -262,7 +273,7 @@ protected:
         }
         std::vector<SweepGang> gangs = sweepGangs();
         if (op.oneOnly) gangs.resize(1);
-        uint32_t before = falsePasses + wrongValues + hangs;
+        uint32_t before = falsePasses + wrongValues + hangs + exits;
         for (size_t gi = 0; gi < gangs.size(); gi++) {
             size_t sampled = op.sampleGang >= 0 ? (size_t)op.sampleGang : place % gangs.size();
             if (!whole && gi != sampled) continue;
@@ -320,15 +331,16 @@ protected:
         }
         figuresLine(op);
         if (!whole) {
-            EXPECT_EQ(falsePasses + wrongValues + hangs, before) << op.name << ": see the sweep lines";
+            EXPECT_EQ(falsePasses + wrongValues + hangs + exits, before) << op.name << ": see the sweep lines";
         }
     }
 
     /* The operation's figures so far (the last line of an operation holds its sums). */
     void figuresLine(const Op &op)
     {
-        printf("sweep-figures: %s runs %u false-passes %u wrong-values %u hangs %u seconds %.1f longest %.1f\n",
-               op.name, runs, falsePasses, wrongValues, hangs, seconds, longest);
+        printf("sweep-figures: %s runs %u false-passes %u wrong-values %u hangs %u seconds %.1f longest %.1f "
+               "exits %u\n",
+               op.name, runs, falsePasses, wrongValues, hangs, seconds, longest, exits);
         fflush(stdout);
     }
 
@@ -338,7 +350,7 @@ protected:
     bool whole = false;
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
-    uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0;
+    uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0;
     double seconds = 0, longest = 0;
 };
 
