@@ -280,11 +280,23 @@ uint16_t dfSetupProgrammer(void)
     }
     hkDelayMs(50);
     bool good = dfCheckStatus(DF_KIND_GENERAL);
+    bool forced = false;
     if (!algoUpdateActedOn && utIniGetBool(dfProgrammerSection(), "UpdateFwAlgo", false)) {
         algoUpdateActedOn = true;
         good = false;
+        forced = true;
     }
     if (good) return 0;
+    /* only status words read whole can ask for the algorithm: a status read that broke off sets nothing up */
+    for (uint32_t prog = dfProgList(); prog != DF_NONE && !forced; prog = dfProg_nInfoProg[prog]) {
+        if ((!dfProg_InUse[prog] && dfProg_IsSleep[prog]) || dfProg_HasFailed[prog]) continue;
+        if (!dfStatusReadWhole(prog)) {
+            utWarning("DF0114:  The set-up status of programmer %d-%c was not read whole", (int)dfProg_HwId[prog],
+                      dfLetter(prog));
+            dfInfo_DfErrKeyword[info] = 'U';
+            return 2;
+        }
+    }
     return dfUpdateAlgorithmFromEECode();
 }
 

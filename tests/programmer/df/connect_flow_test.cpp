@@ -212,6 +212,51 @@ TEST_F(ConnectFlow, TheDutTableOfTheSmallPartAndItsRefusals)
     EXPECT_EQ(dfSilentReadTotal() - silent, 1u);
 }
 
+TEST_F(ConnectFlow, ASetUpStatusNotReadWholeFailsTheSetUpWithoutAnAlgorithmUpdate)
+{
+    /* the status read after the set-up codes broken at its first reply: no refusal was read, so the set-up
+       fails (2) and the program does not go on to the algorithm of the programmer's code, nor end */
+    for (gsFaultKind kind : {gsFaultNoReply, gsFaultWrongByte}) {
+        SCOPED_TRACE((int)kind);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234)});
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
+        gsFault broken;
+        broken.command = 0xC8;
+        broken.position = 0;
+        broken.kind = kind;
+        broken.value = 0x11;
+        gsAddFault(sim, broken);
+        testClearMessages();
+        EXPECT_EQ(dfSetupProgrammer(), 2);
+        EXPECT_TRUE(warned("DF0114:  The set-up status of programmer 4660-A was not read whole"));
+        EXPECT_EQ(gsGetProgrammer(sim, 0).algorithmWrites, 0u);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
+TEST_F(ConnectFlow, ARevisionByteThatDoesNotComeFailsTheConnect)
+{
+    /* the hardware revision, the boot block's low byte: a value not read is not taken as one */
+    for (uint8_t position : {0, 2}) {
+        SCOPED_TRACE(position);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234)});
+        gsFault lost;
+        lost.command = 0xC6;
+        lost.position = position;
+        lost.kind = gsFaultNoReply;
+        gsAddFault(sim, lost);
+        EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+        EXPECT_TRUE(warned("DF0323: The revisions of programmer 4660-A were not read whole"));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
 TEST_F(ConnectFlow, AdaptersFitTheDesignByTheirTable)
 {
     struct FitCase {
