@@ -82,6 +82,8 @@ void dfStopNewExchanges(void)
 {
     if (dfStoppedInOperation()) dfStopGate = true;
 }
+
+void dfStopAllowsWake(void) { dfStopGate = false; }
 const char *dfLineLostText(void) { return dfLostTold ? dfLostText : ""; }
 
 void dfBeginOperationLine(void)

@@ -131,6 +131,8 @@ bool dfStopSeen(void);
 void dfNoteStop(void);
 void dfStopNewExchanges(void);
 bool dfStopEndedExchanges(void);
+/* The operation's end after a Stop may wake the programmers it put to sleep, so the next one finds them. */
+void dfStopAllowsWake(void);
 
 /*
 ** A programmer that stopped answering.  dfSetMuted: while the programmer
