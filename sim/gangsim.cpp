@@ -89,9 +89,22 @@ static void gsCloseMaster(gsSim *s)
 }
 
 /* Sends a reply of programmer who to the host byte at position pos, through the faults. */
+/* A reply noted among the distinct ones of the trace. */
+static void gsNoteReplyPoint(gsSim *s, int who, uint32_t pos, uint8_t b)
+{
+    int32_t id = who >= 0 ? (int32_t)s->gang[(size_t)who].hwId : -1;
+    for (gsReplyPoint &r : s->replyPoints)
+        if (r.command == s->command && r.position == pos && r.hwId == id) {
+            r.count++;
+            return;
+        }
+    s->replyPoints.push_back({s->command, pos, id, b, 1});
+}
+
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
     if (who >= 0 && s->gang[(size_t)who].pulled) return;
+    gsNoteReplyPoint(s, who, pos, b);
     for (gsFault &f : s->faults) {
         if (f.times == 0 || f.command != s->command || f.position != pos) continue;
         if (f.hwId >= 0 && (who < 0 || s->gang[(size_t)who].hwId != f.hwId)) continue;
@@ -932,4 +945,12 @@ void gsClearTrace(gsSim *s)
     gsWaitQuiet(s);
     std::lock_guard<std::mutex> g(s->lock);
     s->trace.clear();
+    s->replyPoints.clear();
+}
+
+std::vector<gsReplyPoint> gsReplyPoints(gsSim *s)
+{
+    gsWaitQuiet(s);
+    std::lock_guard<std::mutex> g(s->lock);
+    return s->replyPoints;
 }

@@ -167,7 +167,7 @@ enum gsFaultKind {
 };
 struct gsFault {
     uint8_t command = 0;   /* command byte of the exchange */
-    uint8_t position = 0;  /* host byte of the exchange whose reply is hit */
+    uint32_t position = 0; /* host byte of the exchange whose reply is hit */
     gsFaultKind kind = gsFaultNoReply;
     uint8_t value = 0;     /* the wrong byte */
     int32_t hwId = -1;     /* only this programmer's reply; -1 any */
@@ -220,5 +220,21 @@ void gsPullProgrammer(gsSim *sim, uint32_t index);
 std::vector<gsTraceEntry> gsTrace(gsSim *sim);
 std::string gsTraceText(gsSim *sim);
 void gsClearTrace(gsSim *sim);
+
+/*
+** The distinct replies of the trace, where a fault can hit them: the
+** exchange's command byte and the host byte's position (as gsFault names
+** them), the programmer that replied (-1 none: a probe's explicit none),
+** the first byte given there and how many replies came there.  Cleared
+** with the trace.
+*/
+struct gsReplyPoint {
+    uint8_t command = 0;
+    uint32_t position = 0;
+    int32_t hwId = -1;
+    uint8_t byte = 0;
+    uint32_t count = 0;
+};
+std::vector<gsReplyPoint> gsReplyPoints(gsSim *sim);
 
 #endif /* SIM_GANGSIM_H */

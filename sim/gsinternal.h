@@ -62,6 +62,7 @@ struct gsSim {
     bool silentProbes = false;
     std::vector<gsFault> faults;
     std::vector<gsTraceEntry> trace;
+    std::vector<gsReplyPoint> replyPoints; /* the distinct replies since the trace was cleared */
     /* bytes held until more host bytes arrive: the host bytes still to come, the byte */
     std::vector<std::pair<uint32_t, uint8_t>> late;
     /* bytes held until their time: a late reply of a given delay */

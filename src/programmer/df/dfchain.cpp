@@ -209,9 +209,13 @@ uint16_t dfSearch(bool fast)
     return n;
 }
 
+/* The last revision reads took every programmer's bytes whole. */
+static bool dfRevisionsWhole = true;
+
 bool dfReadRevisions(void)
 {
     uint32_t info = dfCurrentInfo();
+    dfRevisionsWhole = true;
     if (info == DF_NONE) return false;
     bool all = true;
     uint16_t lowestEe = 0xFFFF, lowestBB = 0xFFFF;
@@ -220,6 +224,7 @@ bool dfReadRevisions(void)
             all = false;
             continue;
         }
+        uint32_t silentBefore = dfSilentReadTotal();
         uint8_t hwRev = dfSendRecv(DF_CMD_REVISIONS);
         uint16_t boot = (uint16_t)(dfSendRecv(DF_ACK) << 8);
         boot = (uint16_t)(boot | dfSendRecv(DF_ACK));
@@ -237,6 +242,12 @@ bool dfReadRevisions(void)
             dfSendByte(DF_ACK);
         }
         uint8_t adapter = dfRecvByte();
+        /* every byte of the exchange came: no read of it waited for nothing */
+        if (dfSilentReadTotal() != silentBefore) {
+            utWarning("DF0323: The revisions of programmer %d-%c were not read whole", (int)dfProg_HwId[prog],
+                      dfGangLetter(prog));
+            dfRevisionsWhole = false;
+        }
         dfProg_HwRevNo[prog] = hwRev;
         dfProg_EeHiBBRevNo[prog] = boot;
         dfProg_EeLoBBRevNo[prog] = lowBoot;
@@ -339,7 +350,9 @@ uint32_t dfFindAndCount(void)
     if (ask && dfReportStatus(DF_STATUS_QUESTION | DF_STEP_FIND) == 0) dfSearch(false);
     dfReadRevisions();
     dfReadPowerOnStatus();
-    return dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
+    uint32_t answer = dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
+    /* a programmer whose revisions and adapter were not read cannot be brought into service */
+    return dfRevisionsWhole ? answer : 0;
 }
 
 uint16_t dfCountProgrammers(bool fast)
@@ -566,6 +579,24 @@ static void dfRetire(uint32_t prog, bool warn)
 void dfRetireProgrammer(uint32_t prog)
 {
     if (!dfStopSeen()) dfRetire(prog, true);
+}
+
+void dfSilentAfterStop(void)
+{
+    uint32_t target = dfAddressed;
+    if (target == DF_NONE) {
+        for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
+            if (target != DF_NONE) return; /* several could have answered */
+            target = p;
+        }
+    }
+    if (target == DF_NONE || !dfIsProg(target) || dfProg_NotAnswering[target]) return;
+    /* no exchange waits on it again; its sockets take the Stop's verdicts */
+    dfProg_NotAnswering[target] = 1;
+    dfProg_IsDisabled[target] = 1;
+    dfProg_IsTalking[target] = 0;
+    if (dfAddressed == target) dfSetMuted(true);
 }
 
 void dfKeepRetiredVerdicts(void)

@@ -74,8 +74,11 @@ extern uint8_t dfLastFoundNone;
 
 /*
 ** Per programmer record: revisions, adapter and sockets (true when every
-** programmer answered); the power-on status of those on firmware 613 with
-** good code (false at the first failed exchange).
+** programmer answered); a read of them that got nothing warns DF0323
+** naming the programmer, and the find-and-count of the connect then
+** answers 0 (the connect fails: an adapter not read gives no socket
+** count).  The power-on status of those on firmware 613 with good code
+** (false at the first failed exchange).
 */
 bool dfReadRevisions(void);
 bool dfReadPowerOnStatus(void);
@@ -116,6 +119,8 @@ void dfSetOperationActive(bool active);
 bool dfOperationActive(void);
 void dfRetireProgrammer(uint32_t prog);
 void dfNoteSilentRead(void);
+/* A read after the operator's Stop got nothing: its programmer takes no further part (no verdict of its own). */
+void dfSilentAfterStop(void);
 /* The line is gone: during an operation every programmer is retired, without a warning of its own each. */
 void dfLineGone(void);
 /*

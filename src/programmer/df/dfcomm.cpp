@@ -11,6 +11,7 @@
 #include "db/dbtables.h"
 #include "df/dfchain.h"
 #include "df/dfevents.h"
+#include "df/dfflow.h"
 #include "df/dfrecords.h"
 #include "hooks/hooks.h"
 #include "platform/plserial.h"
@@ -48,7 +49,8 @@ static bool dfLost;                    /* a read or write failed since the open 
 static bool dfMute;                    /* the addressed programmer is out of service */
 static uint32_t dfSilentRun;           /* reads in a row without a byte (normal and long modes) */
 static uint32_t dfSilentTotal;         /* reads that waited and got nothing */
-static bool dfStopped;                 /* the operator's Stop ended a wait of this operation */
+static bool dfStopped;                 /* the operator's Stop was seen in this operation */
+static bool dfStopGate;                /* and no step talks any more */
 static bool dfLostTold;                /* the lost line was reported in this operation */
 static char dfLostText[UT_TEXT_SIZE];  /* that report */
 
@@ -61,11 +63,32 @@ void dfResetSilentReads(void) { dfSilentRun = 0; }
 uint32_t dfSilentReadTotal(void) { return dfSilentTotal; }
 bool dfComPortOpen(void) { return dfComHandle != PL_SERIAL_NONE; }
 bool dfStopSeen(void) { return dfStopped; }
+
+/* A Stop seen in the running device operation. */
+static bool dfStoppedInOperation(void) { return dfStopped && dfOperationActive(); }
+
+/* After Stop no step of the operation talks: nothing is sent, every read is silence at once. */
+static bool dfStopMuted(void) { return dfStopGate && dfOperationActive(); }
+bool dfStopEndedExchanges(void) { return dfStopMuted(); }
+
+void dfNoteStop(void)
+{
+    bool first = !dfStopped;
+    dfStopped = true;
+    if (first && dfOperationActive()) dfNoteStopVerdicts();
+}
+
+void dfStopNewExchanges(void)
+{
+    if (dfStoppedInOperation()) dfStopGate = true;
+}
+
+void dfStopAllowsWake(void) { dfStopGate = false; }
 const char *dfLineLostText(void) { return dfLostTold ? dfLostText : ""; }
 
 void dfBeginOperationLine(void)
 {
-    dfStopped = false;
+    dfStopped = dfStopGate = false;
     dfLostTold = false;
     dfLostText[0] = 0;
 }
@@ -268,7 +291,7 @@ static void dfWriteFailed(const char *code)
 
 bool dfSendByte(uint8_t b)
 {
-    if (dfMute) return true;
+    if (dfMute || dfStopMuted()) return true;
     if (!plSerialWrite(dfComHandle, &b, 1, DF_WRITE_PER_BYTE_MS + DF_WRITE_CONSTANT_MS)) {
         dfWriteFailed("DF0413");
         return false;
@@ -278,7 +301,7 @@ bool dfSendByte(uint8_t b)
 
 bool dfSendBlock(uint16_t count, const uint8_t *bytes)
 {
-    if (dfMute) return true;
+    if (dfMute || dfStopMuted()) return true;
     if (!plSerialWrite(dfComHandle, bytes, count, DF_WRITE_PER_BYTE_MS * count + DF_WRITE_CONSTANT_MS)) {
         dfWriteFailed("DF0414");
         return false;
@@ -309,7 +332,7 @@ static int dfWaitByte(uint32_t ms)
         ms -= piece;
         if (ms == 0) return PL_SERIAL_TIMEOUT;
         if (dfStopRequested()) {
-            dfStopped = true;
+            dfNoteStop();
             return PL_SERIAL_TIMEOUT;
         }
     }
@@ -317,13 +340,14 @@ static int dfWaitByte(uint32_t ms)
 
 bool dfSettleWait(uint32_t ms)
 {
+    if (dfStoppedInOperation()) return false;
     uint32_t left = hkWaitLength(ms);
     while (left > 0) {
         uint32_t piece = left < DF_SETTLE_POLL_MS ? left : DF_SETTLE_POLL_MS;
         hkDelayMs(piece);
         left -= piece;
         if (left > 0 && dfStopRequested()) {
-            dfStopped = true;
+            dfNoteStop();
             return false;
         }
     }
@@ -343,6 +367,8 @@ static uint8_t dfReadDone(int r, uint8_t silence)
     if (!dfReadMode && !dfStopped) {
         dfSilentRun++;
         dfNoteSilentRead();
+    } else if (dfStoppedInOperation()) {
+        dfSilentAfterStop();
     }
     return silence;
 }
@@ -350,7 +376,7 @@ static uint8_t dfReadDone(int r, uint8_t silence)
 uint8_t dfRecvByte(void)
 {
     dfNothingRead = true;
-    if (dfMute) return DF_SILENCE;
+    if (dfMute || dfStopMuted()) return DF_SILENCE;
     if (dfOsClass == PL_OS_OLDER) {
         /* polling form: attempts until the read limit; silence is 0x00 */
         uint32_t start = plTickCount(), asked = start;
@@ -361,7 +387,7 @@ uint8_t dfRecvByte(void)
             if (plTickCount() - asked >= DF_STOP_POLL_MS) {
                 asked = plTickCount();
                 if (dfStopRequested()) {
-                    dfStopped = true;
+                    dfNoteStop();
                     break;
                 }
             }
@@ -414,6 +440,7 @@ uint8_t dfRecvSettle(void)
 static void dfWarnMismatch(uint8_t expected, uint8_t reply, const char *format, va_list args)
 {
     if (dfLost) return; /* a line that is gone was told once; its silence says nothing new */
+    if (dfStoppedInOperation()) return; /* what fails after Stop is the operator's */
     char text[UT_TEXT_SIZE];
     utVsnprintf(text, sizeof text, format, args);
     size_t used = strlen(text);

@@ -123,6 +123,23 @@ bool dfSettleWait(uint32_t ms);
 bool dfStopSeen(void);
 
 /*
+** The Stop in a device operation.  dfNoteStop: the operator's Stop was
+** seen (by a wait, by the cancel query of a flow, or at the begin of a
+** step); the first one notes the sockets' verdicts as they stand
+** (dfNoteStopVerdicts).  The exchange under way ends by its own rules, but
+** a read that gets nothing takes its programmer out of the operation at
+** once (dfSilentAfterStop), and a settle is not waited.
+** dfStopNewExchanges (a step begins after the Stop): from then on the
+** operation talks no more (dfStopEndedExchanges): nothing is sent and every
+** read is silence at once.  Mismatch warnings stay quiet after the Stop.
+*/
+void dfNoteStop(void);
+void dfStopNewExchanges(void);
+bool dfStopEndedExchanges(void);
+/* The operation's end after a Stop may wake the programmers it put to sleep, so the next one finds them. */
+void dfStopAllowsWake(void);
+
+/*
 ** A programmer that stopped answering.  dfSetMuted: while the programmer
 ** the exchange addresses is out of service, nothing is sent for it and a
 ** read yields silence at once, so no exchange waits on it (the chain

@@ -292,8 +292,24 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
     uint32_t info = dfCurrentInfo();
     if (row->stored && info != DF_NONE) dfInfo_Command[info] = command;
     dfOperationScope scope(row->device);
+    if (row->device) dfBeginStopVerdicts();
     uint16_t result = row->run(arg, b1, b2);
-    if (row->restore) dfRestoreProgrammers();
+    if (row->restore) {
+        /* after a Stop only a programmer left asleep is talked to, to wake it for the next operation */
+        if (row->device && dfStopSeen()) {
+            bool asleep = false;
+            for (uint32_t p = info != DF_NONE ? dfInfo_fProg[info] : DF_NONE; p != DF_NONE; p = dfProg_nInfoProg[p])
+                asleep = asleep || (dfProg_IsSleep[p] && !dfProg_NotAnswering[p]);
+            if (asleep) dfStopAllowsWake();
+        }
+        dfRestoreProgrammers();
+    }
+    /* a Stop before the sockets were judged to their end fails them with the operator's reason, and the
+       application records them */
+    if (row->device && dfStopSeen() && dfApplyStopVerdicts()) {
+        dfNotifyResults();
+        result = 4;
+    }
     /* a line that went during a device operation ends it as failed, whatever its flow answered */
     if (row->device && dfLineLostText()[0] != 0) result = 7;
     return result;

@@ -96,10 +96,13 @@ static void dfNotSet(void) { utWarning("DFxxxx:  Function pointer is not set.");
 /* The line was lost in the running operation: it ends, so no step goes on and no question is asked. */
 static bool dfLineLostInOperation(void) { return dfOperationActive() && dfLineLostText()[0] != 0; }
 
+/* The operation ends: its line is gone, or the operator's Stop ended its exchanges. */
+static bool dfOperationEnding(void) { return dfLineLostInOperation() || dfStopEndedExchanges(); }
+
 uint32_t dfReportStatus(uint32_t code)
 {
     uint32_t info = dfCurrentInfo();
-    bool ending = dfLineLostInOperation();
+    bool ending = dfOperationEnding();
     if (ending && (code & 0xF0000000u) == DF_STATUS_QUESTION) return 0;
     /* a step that judged every socket of the gang gives a retired programmer's sockets their reason back */
     if ((code & 0xF0000000u) == DF_STATUS_END) dfKeepRetiredVerdicts();
@@ -109,6 +112,12 @@ uint32_t dfReportStatus(uint32_t code)
         return 0;
     }
     uint32_t answer = dfEventSlot(DF_EVENT_STATUS, 0);
+    /* a step that begins after the operator's Stop talks no more (asked here, so a Stop pressed before the
+       step is seen before its first exchange) */
+    if ((code & 0xF0000000u) == DF_STATUS_BEGIN && dfOperationActive()) {
+        if (!dfStopSeen() && dfStopRequested()) dfNoteStop();
+        dfStopNewExchanges();
+    }
     return ending && (code & 0xF0000000u) == DF_STATUS_END ? 0 : answer;
 }
 
@@ -116,10 +125,15 @@ uint32_t dfNotifyResults(void) { return dfReportStatus(DF_STATUS_RESULTS); }
 
 bool dfCheckCancel(void)
 {
-    if (dfEventSlot) return dfEventSlot(DF_EVENT_CANCEL, 0) != 0;
-    if (dfCancelSlot) return dfCancelSlot();
-    dfNotSet();
-    return false;
+    bool stop;
+    if (dfEventSlot) stop = dfEventSlot(DF_EVENT_CANCEL, 0) != 0;
+    else if (dfCancelSlot) stop = dfCancelSlot();
+    else {
+        dfNotSet();
+        return false;
+    }
+    if (stop) dfNoteStop();
+    return stop;
 }
 
 bool dfStopRequested(void)

@@ -241,8 +241,56 @@ void dfMarkInUsePassed(void)
     });
 }
 
+/* The Stop of the running device operation: the sockets that had failed when it was seen, with their reasons. */
+static std::vector<std::pair<uint32_t, uint8_t>> dfStopFailures;
+static bool dfStopNoted, dfStopApplied, dfResultsCounted;
+
+void dfBeginStopVerdicts(void)
+{
+    dfStopFailures.clear();
+    dfStopNoted = dfStopApplied = dfResultsCounted = false;
+}
+
+void dfNoteStopVerdicts(void)
+{
+    if (dfStopNoted || dfResultsCounted) return;
+    dfStopNoted = true;
+    /* a failure noted earlier in the operation (the marking may have passed the socket since) stands first */
+    dfStopFailures = dfNotedFailures;
+    dfEachDut([](uint32_t, uint32_t dut) {
+        if (!dfDut_InUse[dut] || dfDut_Passed[dut]) return;
+        for (const auto &f : dfStopFailures)
+            if (f.first == dut) return;
+        dfStopFailures.push_back({dut, dfDut_Reason[dut]});
+    });
+}
+
+bool dfApplyStopVerdicts(void)
+{
+    if (!dfStopNoted) return false;
+    if (dfStopApplied) return true;
+    dfStopApplied = true;
+    dfEachDut([](uint32_t prog, uint32_t dut) {
+        if (!dfDut_InUse[dut]) return;
+        dfDut_Passed[dut] = 0;
+        for (const auto &f : dfStopFailures)
+            if (f.first == dut) {
+                dfDut_Reason[dut] = f.second;
+                return;
+            }
+        dfDut_Reason[dut] = DF_REASON_USER_CANCELLED;
+        utLogMessage("DF0770:  Programmer %d-%c, socket %d: User cancelled during programming\n",
+                     (int)dfProg_HwId[prog], (char)(dfProg_GangId[prog] + 0x40), (int)dfDut_Number[dut]);
+    });
+    dfKeepRetiredVerdicts();
+    return true;
+}
+
 void dfCountResults(bool testing)
 {
+    /* a stopped operation counts nothing */
+    if (dfApplyStopVerdicts()) return;
+    dfResultsCounted = true;
     dfKeepRetiredVerdicts();
     dfEachDut([testing](uint32_t, uint32_t dut) {
         if (!dfDut_InUse[dut]) return;

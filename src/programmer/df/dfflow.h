@@ -68,6 +68,25 @@ void dfCountResults(bool testing);
 void dfNoteFailedSockets(void);
 void dfKeepEarlierFailures(void);
 void dfForgetEarlierFailures(void);
+
+/*
+** The operator's Stop.  A device operation stopped before its sockets were
+** judged to their end fails each socket in use that had not failed when the
+** Stop was seen with DF_REASON_USER_CANCELLED, and writes a line of each to
+** the log; a socket that had failed keeps its failure.
+**   dfBeginStopVerdicts: a device operation begins (the dispatcher).
+**   dfNoteStopVerdicts: the first Stop seen in it (dfNoteStop): the sockets'
+**     verdicts as they stand, unless the results were counted already
+**     (then every socket was judged to its end).
+**   dfApplyStopVerdicts: the noted Stop's verdicts given (once); true when
+**     a Stop was noted.  dfCountResults gives them and counts nothing then:
+**     a stopped operation counts no socket.
+*/
+#define DF_REASON_USER_CANCELLED 210u /* "User cancelled during programming" (our own, in step with the
+                                         application's reason table) */
+void dfBeginStopVerdicts(void);
+void dfNoteStopVerdicts(void);
+bool dfApplyStopVerdicts(void);
 struct dfEarlierFailures {
     dfEarlierFailures() { dfForgetEarlierFailures(); }
     ~dfEarlierFailures() { dfForgetEarlierFailures(); }

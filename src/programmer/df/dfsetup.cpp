@@ -281,11 +281,23 @@ uint16_t dfSetupProgrammer(void)
     }
     hkDelayMs(50);
     bool good = dfCheckStatus(DF_KIND_GENERAL);
+    bool forced = false;
     if (!algoUpdateActedOn && utIniGetBool(dfProgrammerSection(), "UpdateFwAlgo", false)) {
         algoUpdateActedOn = true;
         good = false;
+        forced = true;
     }
     if (good) return 0;
+    /* only status words read whole can ask for the algorithm: a status read that broke off sets nothing up */
+    for (uint32_t prog = dfProgList(); prog != DF_NONE && !forced; prog = dfProg_nInfoProg[prog]) {
+        if ((!dfProg_InUse[prog] && dfProg_IsSleep[prog]) || dfProg_HasFailed[prog]) continue;
+        if (!dfStatusReadWhole(prog)) {
+            utWarning("DF0114:  The set-up status of programmer %d-%c was not read whole", (int)dfProg_HwId[prog],
+                      dfLetter(prog));
+            dfInfo_DfErrKeyword[info] = 'U';
+            return 2;
+        }
+    }
     return dfUpdateAlgorithmFromEECode();
 }
 
@@ -302,11 +314,15 @@ bool dfDownloadDutTable(void)
     }
     uint16_t bytes = (uint16_t)(3 * n);
     uint16_t sum = 0;
+    /* a byte that got no acknowledge at all ends the table: the programmer is gone, and each further byte
+       would wait its whole time-out for nothing */
+    bool silent = false;
     auto put = [&](uint8_t b) {
         sum = (uint16_t)(sum + b);
-        dfSendExpect(b, DF_ACK, "DFxxxx: Communication error");
+        if (!silent && !dfSendExpect(b, DF_ACK, "DFxxxx: Communication error") && dfRecvGotNothing()) silent = true;
     };
-    dfSendExpect(DF_ACK, DF_ACK, "DFxxxx: Communication error");
+    put(DF_ACK);
+    sum = 0;
     put((uint8_t)(n >> 8));
     put((uint8_t)n);
     put(0x01);
@@ -318,8 +334,12 @@ bool dfDownloadDutTable(void)
         put(levels[i]);
     }
     uint16_t checksum = (uint16_t)(65535 - sum);
-    dfSendExpect((uint8_t)(checksum >> 8), DF_ACK, "DFxxxx: Communication error");
-    dfSendExpect((uint8_t)checksum, DF_ACK, "DFxxxx: Communication error");
+    put((uint8_t)(checksum >> 8));
+    put((uint8_t)checksum);
+    if (silent) {
+        dfInfo_DfErrKeyword[info] = 'U';
+        return false;
+    }
     uint8_t verdict = dfSendRecv(DF_ACK);
     if (verdict == DF_ACK) {
         dfCheckStatus(DF_KIND_GENERAL);

@@ -131,6 +131,7 @@ const dcReasonRow dcFailReason[] = {
     {207, "Programmer not answering"},
     {208, "Failed (its programmer failed)"},
     {209, "Blank check not completed"},
+    {210, "User cancelled during programming"},
     {0, nullptr},
 };
 

@@ -1,7 +1,8 @@
 /*
 ** connect_flow_test.cpp -- bringing the simulated gang into service
-** through the dispatcher: the connect flow with its DUT table, set-up,
-** calibration and self-tests, the self-test verdicts and texts, the
+** through the dispatcher: the connect flow with its DUT table (and a
+** programmer gone in the middle of it), set-up, calibration and
+** self-tests, the self-test verdicts and texts, the
 ** adapter series of a multi-socket station, the dispatcher's small
 ** commands and unknown codes, and a no to the programmer count.
 */
@@ -196,6 +197,64 @@ TEST_F(ConnectFlow, TheDutTableOfTheSmallPartAndItsRefusals)
     EXPECT_FALSE(dfDownloadDutTable());
     EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'S');
     EXPECT_TRUE(warned("DF0702: DUT download error, Programmer: 4660-A, socket: 1"));
+
+    /* the programmer pulled from the line in the middle of the table: the table ends at the byte that got
+       nothing, instead of each further byte waiting its time-out */
+    gsSetOutcomes(sim, 0, gsProgrammer{});
+    gsFault pulled;
+    pulled.command = 0xDF;
+    pulled.position = 20;
+    pulled.kind = gsFaultPulled;
+    gsAddFault(sim, pulled);
+    uint32_t silent = dfSilentReadTotal();
+    EXPECT_FALSE(dfDownloadDutTable());
+    EXPECT_EQ(dfInfo_DfErrKeyword[dfCurrentInfo()], 'U');
+    EXPECT_EQ(dfSilentReadTotal() - silent, 1u);
+}
+
+TEST_F(ConnectFlow, ASetUpStatusNotReadWholeFailsTheSetUpWithoutAnAlgorithmUpdate)
+{
+    /* the status read after the set-up codes broken at its first reply: no refusal was read, so the set-up
+       fails (2) and the program does not go on to the algorithm of the programmer's code, nor end */
+    for (gsFaultKind kind : {gsFaultNoReply, gsFaultWrongByte}) {
+        SCOPED_TRACE((int)kind);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234)});
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
+        gsFault broken;
+        broken.command = 0xC8;
+        broken.position = 0;
+        broken.kind = kind;
+        broken.value = 0x11;
+        gsAddFault(sim, broken);
+        testClearMessages();
+        EXPECT_EQ(dfSetupProgrammer(), 2);
+        EXPECT_TRUE(warned("DF0114:  The set-up status of programmer 4660-A was not read whole"));
+        EXPECT_EQ(gsGetProgrammer(sim, 0).algorithmWrites, 0u);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
+TEST_F(ConnectFlow, ARevisionByteThatDoesNotComeFailsTheConnect)
+{
+    /* the hardware revision, the boot block's low byte: a value not read is not taken as one */
+    for (uint8_t position : {0, 2}) {
+        SCOPED_TRACE(position);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234)});
+        gsFault lost;
+        lost.command = 0xC6;
+        lost.position = position;
+        lost.kind = gsFaultNoReply;
+        gsAddFault(sim, lost);
+        EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+        EXPECT_TRUE(warned("DF0323: The revisions of programmer 4660-A were not read whole"));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }
 
 TEST_F(ConnectFlow, AdaptersFitTheDesignByTheirTable)

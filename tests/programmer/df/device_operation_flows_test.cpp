@@ -156,15 +156,17 @@ TEST_F(OperationFlows, ASocketThatFailedACheckStaysFailedWhenTheOperatorGoesOn)
     EXPECT_EQ(dfDutNumPartsReason(d)[96], 1u);
 }
 
-TEST_F(OperationFlows, StopDuringTheLinkLoopEndsTheFlowAfterTheIccStep)
+TEST_F(OperationFlows, StopAtTheBeginOfTheLinkStepEndsTheFlowWithoutAFurtherExchange)
 {
     open();
     flowOperator.stopAtStep = DF_STEP_PROGRAM;
     EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4);
     flowOperator.stopped = false; /* the object lookups below stop at a pressed Stop too */
-    EXPECT_TRUE(programmed(0, 1, FLOW_LINK1)) << "the loop runs to its end";
-    EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
-    EXPECT_TRUE(asked(DF_STATUS_END | DF_STEP_JTAG_ICC));
+    EXPECT_FALSE(programmed(0, 1, FLOW_LINK1)) << "the Stop is seen at the step's begin: no link run starts";
+    EXPECT_FALSE(programmed(0, 1, FLOW_LINK2));
+    std::vector<std::string> run = deviceCommands();
+    for (const char *later : {"jtag-icc", "icc"})
+        EXPECT_EQ(std::find(run.begin(), run.end(), later), run.end()) << later << ": no exchange of a later step";
     for (uint32_t step : {DF_STEP_JTAG_SECURITY, DF_STEP_ARRAY_SECURITY, DF_STEP_POST_SILSIG, DF_STEP_POST_VALIDATE})
         EXPECT_FALSE(asked(DF_STATUS_BEGIN | step)) << std::hex << step;
     for (uint32_t w : flowOperator.words) {

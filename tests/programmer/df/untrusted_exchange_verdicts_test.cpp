@@ -232,21 +232,18 @@ TEST_F(UntrustedExchanges, AProgrammerVanishingAtTheJtagIccReadingsIsRetiredByIt
     }
 }
 
-TEST_F(UntrustedExchanges, StopDuringTheJtagIccSettleEndsTheOperationAndRetiresNobody)
+TEST_F(UntrustedExchanges, StopAtTheJtagIccStepEndsTheOperationAndRetiresNobody)
 {
     openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {}, true);
     flowOperator.stopAtStep = DF_STEP_JTAG_ICC;
     EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
     for (const std::string &w : warnings()) EXPECT_EQ(w.find("DF0322"), std::string::npos) << w;
     std::string trace = gsTraceText(sim);
-    size_t pass = trace.find("jtag-icc");
-    ASSERT_NE(pass, std::string::npos) << "the pass began";
-    EXPECT_EQ(trace.find("\nidd", pass), std::string::npos) << "no reading on a shortened settle";
-    EXPECT_EQ(trace.find("jtag-icc", pass + 1), std::string::npos) << "nor a second pass";
+    EXPECT_EQ(trace.find("jtag-icc"), std::string::npos) << "the Stop is seen at the step's begin: no pass";
     for (uint32_t p : {0u, 1u}) {
         EXPECT_EQ(dfProg_NotAnswering[dfGetProgByIndex(p)], 0);
         EXPECT_EQ(dfDut_NumParts[dut(p, 0)], 0u) << "a stopped operation counts nothing";
-        EXPECT_NE(dfDut_Reason[dut(p, 0)], DF_REASON_ICC_PASSED);
+        EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_USER_CANCELLED);
     }
 }
 

@@ -374,3 +374,47 @@ TEST_F(SessionOverFlows, ALineThatGoesDuringSystemTestEndsItOnceWithThePortAndTh
         EXPECT_EQ(dfDut_Passed[dut(p, 0)], 0);
     }
 }
+
+TEST_F(SessionOverFlows, StopInTheIccStepFailsEverySocketOnItsLampStatusAndBothLogs)
+{
+    /*
+    ** Stop pressed at the begin of Program Device's JTAG Icc step, and
+    ** programmer B pulled from the line there: neither programmed device
+    ** was judged to its end, so each ends "User cancelled during
+    ** programming" with a red lamp, a device log line and a design log line
+    */
+    openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+    utIniSetBool("programmer", "DisableIccCheck", false);
+    utIniSetFloat("Ports", "TimeoutScale", 0.1);
+    dfSetNormalTimeouts();
+    testWriteFile("stop.log", "");
+    utSetLogFileName("stop.log");
+    session->stopAtStep = 0x11;
+    session->actAtStep = 0x11;
+    session->act = [&] { gsPullProgrammer(sim, 1); };
+    EXPECT_FALSE(run(DC_WORK_PROGRAM)) << view.text();
+    std::string name = std::string(lfHeaderDesignName(lfCurrentHeader())) + ".PRG";
+    for (char &c : name) c = (char)toupper((unsigned char)c);
+    std::string prg = testReadFile(name), log = testReadCrLfText("stop.log");
+    for (uint32_t p = 0; p < 2; p++) {
+        SCOPED_TRACE(p);
+        uint32_t d = dut(p, 0);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], 210);
+        EXPECT_EQ(dfDut_NumParts[d], 0u) << "a stopped operation counts no part";
+        EXPECT_EQ(blocks[p].socket[0].nFailed, 1u);
+        EXPECT_EQ(blocks[p].socket[0].nValue, 0u);
+        char line[128];
+        snprintf(line, sizeof line, ",%c,2,1,", 'A' + p);
+        size_t at = prg.find(line);
+        ASSERT_NE(at, std::string::npos) << prg;
+        EXPECT_NE(prg.find(",210,", at), std::string::npos) << prg;
+        snprintf(line, sizeof line, "DF0770:  Programmer %d-%c, socket 1: User cancelled during programming",
+                 p == 0 ? 4660 : 4661, 'A' + p);
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        session->m_nSelProg = dfGetProgByIndex(p);
+        session->m_nSelDut = d;
+        session->SetStatusText(nullptr);
+        EXPECT_STREQ(session->m_szStatus[3], "Status:    User cancelled during programming");
+    }
+}

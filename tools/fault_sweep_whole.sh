@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs the single-fault sweep of the operations whole: every operation on
+# every gang of the sweep (one programmer, two, the four-socket adapter),
+# one fault of each kind at every distinct reply of its clean trace.  The
+# faulted runs are shared out over JOBS processes (default 4), each on its
+# own simulated gang; their findings ("sweep:" lines) and each share's
+# figures go to the output folder, and the sums are printed at the end.
+#
+#   tools/fault_sweep_whole.sh [build folder] [output folder]
+#
+# The build folder defaults to ./build, the output folder to
+# <build>/fault-sweep.  Set FENNIC_SWEEP_FILTER to a gtest filter of the
+# operations' tests (FaultSweep.TestOnly:FaultSweep.PlainIcc) to run some,
+# and FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
+# figures then cover the runs made, and say so).
+# The exit status is 1 when a run passed a bad socket, showed a value its
+# device does not hold without a failure said, hung, or ended the program.
+set -u
+build=${1:-build}
+out=${2:-$build/fault-sweep}
+jobs=${JOBS:-4}
+program=$build/tests/programmer/fault_sweep_tests
+filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*}
+if [ ! -x "$program" ]; then
+    echo "fault_sweep_whole: $program is not built (cmake --build $build --target fault_sweep_tests)" >&2
+    exit 2
+fi
+mkdir -p "$out"
+start=$(date +%s)
+i=0
+while [ "$i" -lt "$jobs" ]; do
+    if [ -n "${FENNIC_SWEEP_SECONDS:-}" ]; then
+        FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" timeout "$FENNIC_SWEEP_SECONDS" "$program" \
+            --gtest_filter="$filter" >"$out/share-$i.log" 2>&1 &
+    else
+        FENNIC_SWEEP=whole FENNIC_SWEEP_SHARD="$i/$jobs" "$program" --gtest_filter="$filter" \
+            >"$out/share-$i.log" 2>&1 &
+    fi
+    i=$((i + 1))
+done
+wait
+end=$(date +%s)
+cat "$out"/share-*.log | grep '^sweep: ' | sort >"$out/findings.txt"
+# each share prints an operation's figures so far after each run: its last line of an operation holds its sums
+summary=$(for f in "$out"/share-*.log; do
+        grep '^sweep-figures: ' "$f" | awk '{ last[$2] = $0 } END { for (op in last) print last[op] }'
+    done |
+    awk '{ runs += $4; fp += $6; wv += $8; hangs += $10; secs += $12; if ($14 > longest) longest = $14; ex += $16 }
+         END { printf "runs %d false-passes %d wrong-values %d hangs %d exits %d run-seconds %.1f longest %.1f\n",
+                      runs, fp, wv, hangs, ex, secs, longest }')
+echo "fault sweep: $summary wall-seconds $((end - start))"
+if [ -n "${FENNIC_SWEEP_SECONDS:-}" ] && ! grep -q '^\[  PASSED  \]\|^\[  FAILED  \]' "$out"/share-*.log; then
+    echo "fault sweep: cut at $FENNIC_SWEEP_SECONDS s: the figures cover the runs made"
+fi
+echo "findings: $out/findings.txt ($(wc -l <"$out/findings.txt") lines)"
+grep -h '^sweep-figures: ' "$out"/share-*.log >"$out/figures.txt"
+case "$summary" in
+*"false-passes 0 wrong-values 0 hangs 0 exits 0 "*) exit 0 ;;
+*) exit 1 ;;
+esac
