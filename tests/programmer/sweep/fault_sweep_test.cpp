@@ -390,8 +390,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, true); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_READ_SILSIG, 0, 0, 0); },
                    .shown = signatureShown});
-    /* not yet in the sample: a failed self-test of a programmer leaves its sockets passed */
-    ops.push_back({.name = "system-test", .ci = false, .bad = LAST_PROGRAMMER,
+    ops.push_back({.name = "system-test", .bad = LAST_PROGRAMMER,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            f.connected(g, false);
