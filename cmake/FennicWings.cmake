@@ -14,23 +14,24 @@ foreach(wing ${FENNIC_WINGS})
   list(APPEND FENNIC_GENERATED_ROOTS ${CMAKE_BINARY_DIR}/src/${wing})
 endforeach()
 
-# A source's site name (UT_FILE: its path below src/, or from tests/) leaves
-# the wing out, so that messages, leak reports and error frames name
+# A source's site name below src/ (UT_FILE: its path below src/) leaves the
+# wing out, so that messages, leak reports and error frames name
 # src/chipdb/db/dblookup.cpp "db\dblookup" as they name every file of a
-# subsystem folder; __FILE__ elsewhere keeps the subsystem's path likewise.
+# subsystem folder; __FILE__ of a source in src/ keeps the subsystem's path
+# likewise.  The tests keep their real paths (a failure, an assertion or a
+# leak report of a test names tests/programmer/df/..., a file that exists).
 # A source comes to the compiler by its path from the build folder (Ninja
-# runs every command there), a header by its include root's full path.
+# runs every command there, or the compiler cache's base dir made it
+# relative), a header by its include root's full path.
 file(RELATIVE_PATH fennic_source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 if(fennic_source_from_build)
   string(REGEX REPLACE "/+$" "" fennic_source_from_build "${fennic_source_from_build}")
   string(APPEND fennic_source_from_build "/")
 endif()
 foreach(wing ${FENNIC_WINGS})
-  foreach(top src tests)
-    foreach(root ${CMAKE_SOURCE_DIR}/ ${CMAKE_BINARY_DIR}/)
-      add_compile_options(-fmacro-prefix-map=${root}${top}/${wing}/=${root}${top}/)
-    endforeach()
-    add_compile_options(-fmacro-prefix-map=${fennic_source_from_build}${top}/${wing}/=${fennic_source_from_build}${top}/
-                        -fmacro-prefix-map=${top}/${wing}/=${top}/)
+  foreach(root ${CMAKE_SOURCE_DIR}/ ${CMAKE_BINARY_DIR}/)
+    add_compile_options(-fmacro-prefix-map=${root}src/${wing}/=${root}src/)
   endforeach()
+  add_compile_options(-fmacro-prefix-map=${fennic_source_from_build}src/${wing}/=${fennic_source_from_build}src/
+                      -fmacro-prefix-map=src/${wing}/=src/)
 endforeach()

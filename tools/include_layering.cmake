@@ -1,20 +1,28 @@
 # Include layering of the wings of src/:
 #   cmake -DSRC_DIR=<source>/src -P include_layering.cmake
-# Every #include "x/..." in a wing's sources and headers must name a
-# subsystem folder of the same wing or of a lower one in the order below;
-# an include of a higher wing fails, naming the file, its line and both
-# wings.  src/ holds nothing but the wings and its CMakeLists.txt.
+# Every #include "..." in a wing's sources and headers is resolved to the
+# wing that owns the header, and that wing must be the same wing or a lower
+# one in the order below; an include of a higher wing fails, naming the
+# file, its line and both wings.  A header is resolved:
+#   - "folder/name.h": by its subsystem folder (db/, df/ ...);
+#   - a bare name: the file of that name beside the including file, else a
+#     record header a wing generates into its build folder (dbmain.h,
+#     sqsequencer.h ...: the schema of each fennic_record_module of the
+#     wing's CMakeLists.txt names its prefix and module);
+# an include that resolves to no wing's header fails too, so that none goes
+# unseen.  src/ holds nothing but the wings and its CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 
 set(wings base chipdb programmer design timing synthesis station)
 
-# Includes that run against the order, allowed by name: "file|folder|reason"
-# (the file below src/, the included folder).  None at present.
+# Includes that run against the order, allowed by name: "file|header|reason"
+# (the file below src/, the include's text).  None at present.
 set(exceptions)
 
 if(NOT SRC_DIR)
   message(FATAL_ERROR "include_layering: SRC_DIR not given")
 endif()
+get_filename_component(source_root ${SRC_DIR}/.. ABSOLUTE)
 
 set(failures)
 file(GLOB entries RELATIVE ${SRC_DIR} ${SRC_DIR}/*)
@@ -24,7 +32,9 @@ foreach(entry ${entries})
   endif()
 endforeach()
 
-# The level of every subsystem folder: the index of its wing.
+# The level and wing of every subsystem folder, and of every generated
+# record header (<prefix><module>.h, lower case, as the record module's
+# build names it).
 set(level 0)
 foreach(wing ${wings})
   file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC_DIR}/${wing} ${SRC_DIR}/${wing}/*)
@@ -33,6 +43,31 @@ foreach(wing ${wings})
       set(level_of_${folder} ${level})
       set(wing_of_${folder} ${wing})
     endif()
+  endforeach()
+  file(GLOB_RECURSE lists ${SRC_DIR}/${wing}/CMakeLists.txt)
+  foreach(list_file ${lists})
+    file(READ ${list_file} text)
+    string(REGEX MATCHALL "fennic_record_module\\([ \t\r\n]*[A-Za-z0-9_]+[ \t\r\n]+SCHEMA[ \t\r\n]+[^ \t\r\n)]+"
+           modules "${text}")
+    foreach(call ${modules})
+      string(REGEX REPLACE "^fennic_record_module\\([ \t\r\n]*([A-Za-z0-9_]+)[ \t\r\n]+SCHEMA[ \t\r\n]+([^ \t\r\n)]+)$"
+             "\\1;\\2" parts "${call}")
+      list(GET parts 0 module)
+      list(GET parts 1 schema)
+      string(REPLACE "\${CMAKE_SOURCE_DIR}" "${source_root}" schema "${schema}")
+      if(NOT EXISTS ${schema})
+        list(APPEND failures "${list_file}: the schema ${schema} of module ${module} is missing")
+        continue()
+      endif()
+      file(STRINGS ${schema} module_line REGEX "^[ \t]*module[ \t]")
+      if(NOT module_line MATCHES "module[ \t]+${module}[ \t].*prefix[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND failures "${schema}: no \"module ${module} prefix <p>\"")
+        continue()
+      endif()
+      string(TOLOWER "${CMAKE_MATCH_1}${module}.h" generated)
+      set(level_of_header_${generated} ${level})
+      set(wing_of_header_${generated} ${wing})
+    endforeach()
   endforeach()
   math(EXPR level "${level} + 1")
 endforeach()
@@ -43,23 +78,43 @@ foreach(wing ${wings})
        ${SRC_DIR}/${wing}/*.y)
   foreach(source ${sources})
     file(RELATIVE_PATH name ${SRC_DIR} ${source})
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    get_filename_component(here ${source} DIRECTORY)
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*$" "\\1" folder "${line}")
-      if(NOT DEFINED level_of_${folder})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+      string(STRIP "${line}" line)
+      set(owner)
+      if(header MATCHES "^([A-Za-z0-9_]+)/")
+        set(folder ${CMAKE_MATCH_1})
+        if(DEFINED level_of_${folder})
+          set(owner_level ${level_of_${folder}})
+          set(owner ${wing_of_${folder}})
+          set(what "${folder}/")
+        endif()
+      elseif(NOT header MATCHES "/")
+        if(EXISTS ${here}/${header})
+          set(owner_level ${level})
+          set(owner ${wing})
+        elseif(DEFINED level_of_header_${header})
+          set(owner_level ${level_of_header_${header}})
+          set(owner ${wing_of_header_${header}})
+          set(what "the generated ${header}")
+        endif()
+      endif()
+      if(NOT owner)
+        list(APPEND failures "src/${name}: ${line}: the header lies in no wing")
         continue()
       endif()
-      if(level_of_${folder} GREATER level)
+      if(owner_level GREATER level)
         set(allowed FALSE)
         foreach(exception ${exceptions})
-          if(exception MATCHES "^${name}\\|${folder}\\|")
+          string(FIND "${exception}" "${name}|${header}|" at)
+          if(at EQUAL 0)
             set(allowed TRUE)
           endif()
         endforeach()
         if(NOT allowed)
-          string(STRIP "${line}" line)
-          list(APPEND failures
-               "src/${name}: ${line}: wing ${wing} includes ${folder}/ of the higher wing ${wing_of_${folder}}")
+          list(APPEND failures "src/${name}: ${line}: wing ${wing} includes ${what} of the higher wing ${owner}")
         endif()
       endif()
     endforeach()

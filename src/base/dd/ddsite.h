@@ -2,9 +2,11 @@
 ** ddsite.h -- the caller's site as the utility layer names it.
 **
 ** Tracked memory, error frames and assertions record the source of their
-** caller as its path below src/ (or from tests/) without the extension, with
-** backslashes, less the wing: src/base/dd/ddrutil.cpp is "dd\ddrutil".  UT_FILE gives that
-** name for the current file at compile time; UT_HERE adds the line.
+** caller as its path below src/ less the wing (the build maps it away), or
+** from tests/ as it lies, without the extension, with backslashes:
+** src/base/dd/ddrutil.cpp is "dd\ddrutil", tests/base/dd/msg_test.cpp
+** "tests\base\dd\msg_test".  UT_FILE gives that name for the current file
+** at compile time; UT_HERE adds the line.
 */
 #ifndef DD_DDSITE_H
 #define DD_DDSITE_H

@@ -4,6 +4,8 @@
 */
 #include "db/dbtables.h"
 
+#include <vector>
+
 #include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
@@ -133,14 +135,20 @@ void dbBuildSimulators(void)
 }
 
 /*
-** Ids that modules above the chip database keep of its records, held here
-** so that the stop forgets them with the records: a stop releases every
-** table, and an id kept across it would name a record of the next start, or
-** none.  The engine's pulse table of link.dat (declared in dfreset.h) is
-** freed by the next link.dat read, which must not free a table of a
-** database that is gone.
+** The resets of the modules above the chip database that keep ids of its
+** records (the engine's pulse table of link.dat): a stop releases every
+** table, and an id kept across it would name a record of the next start,
+** or none.
 */
-uint32_t dfLinkDataTable = 0xFFFFFFFFu;
+static std::vector<dbResetFunc> dbUpperResets;
+
+void dbAddGlobalsReset(dbResetFunc reset)
+{
+    if (reset == nullptr) return;
+    for (dbResetFunc known : dbUpperResets)
+        if (known == reset) return;
+    dbUpperResets.push_back(reset);
+}
 
 void dbResetGlobals(void)
 {
@@ -154,5 +162,5 @@ void dbResetGlobals(void)
     dbGateNameHtbl = 0xFFFFFFFFu;
     dbCellNameHtbl = 0xFFFFFFFFu;
     dbProgHtbl = 0xFFFFFFFFu;
-    dfLinkDataTable = 0xFFFFFFFFu;
+    for (dbResetFunc reset : dbUpperResets) reset();
 }

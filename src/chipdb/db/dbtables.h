@@ -102,8 +102,16 @@ void dbBuildSimulators(void);
 
 /*
 ** dbRoot, dbDesign, dbPart, dbFragPrePackNetlist, dbPathNetlist and the
-** name hash-table handles set to none.  The records are not touched.
+** name hash-table handles set to none, then every reset registered with
+** dbAddGlobalsReset run.  The records are not touched.
+**
+** A module above the chip database that keeps an id of its records (a
+** hash table it built) registers a reset that forgets the id, so that the
+** stop (and the next opening) forgets it with the records; a reset given
+** again is kept once, in the order of the first registration.
 */
+typedef void (*dbResetFunc)(void);
+void dbAddGlobalsReset(dbResetFunc reset);
 void dbResetGlobals(void);
 
 #endif /* DB_DBTABLES_H */

@@ -9,6 +9,7 @@
 #include "db/dbhash.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
+#include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dflinkdatscan.h"
 #include "df/dfpartnames.h"
@@ -18,8 +19,13 @@
 #include "lf/lfread.h"
 #include "lf/lfrecords.h"
 
-/* The table lives in the chip database: its stop releases it and forgets
-   the id (dbResetGlobals), so that no later read frees a table that is gone. */
+uint32_t dfLinkDataTable = DF_NONE;
+
+/* The table is a chip-database hash table: the database's stop releases it,
+   and the reset registered with it (dbResetGlobals) forgets the id, so that
+   no later read frees a table that is gone. */
+static void dfForgetLinkDatTable(void) { dfLinkDataTable = DF_NONE; }
+
 void dfFreeLinkDatTable(void)
 {
     if (dfLinkDataTable != DF_NONE) dbHtblFree(dfLinkDataTable);
@@ -37,6 +43,7 @@ void dfAddLinkDatEntry(uint32_t table, const char *key, uint8_t value)
 static void dfNewLinkDatTable(void)
 {
     dfFreeLinkDatTable();
+    dbAddGlobalsReset(dfForgetLinkDatTable);
     dfLinkDataTable = dbHtblCreate();
 }
 

@@ -266,5 +266,5 @@ TEST(Frames, FrameLeftOpenIsReportedAtClose)
 
 TEST(Frames, SiteNamesAreSourcePathsWithoutExtension)
 {
-    EXPECT_STREQ(UT_FILE, "tests\\dd\\msg_test");
+    EXPECT_STREQ(UT_FILE, "tests\\base\\dd\\msg_test");
 }

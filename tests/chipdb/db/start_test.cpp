@@ -1,7 +1,7 @@
 /*
 ** start_test.cpp -- start and stop of the chip database: the start records,
-** the tool order, the release of everything, design names and the two
-** constraint-module operations.
+** the tool order, the release of everything (the resets of the modules
+** above among it), design names and the two constraint-module operations.
 */
 #include <gtest/gtest.h>
 
@@ -206,6 +206,32 @@ TEST_F(Start, StopReleasesEverything)
     EXPECT_NO_THROW(utClose());
     EXPECT_TRUE(testMessages().empty()) << testLastMessage();
     utStart();
+}
+
+/* An id a module above the chip database keeps of its records, and its reset. */
+static uint32_t upperTable = 0xFFFFFFFFu;
+static int upperResets;
+static void forgetUpperTable(void)
+{
+    upperTable = 0xFFFFFFFFu;
+    upperResets++;
+}
+
+TEST_F(Start, TheStopRunsTheResetsOfTheModulesAboveOnceEach)
+{
+    ASSERT_EQ(dbStart(), 0);
+    dbAddGlobalsReset(forgetUpperTable);
+    dbAddGlobalsReset(forgetUpperTable); /* registered again: kept once */
+    dbAddGlobalsReset(nullptr);
+    upperTable = 5;
+    upperResets = 0;
+    dbStop();
+    EXPECT_EQ(upperTable, 0xFFFFFFFFu);
+    EXPECT_EQ(upperResets, 1);
+    /* the next opening forgets the ids of the records before it too */
+    upperTable = 6;
+    ASSERT_EQ(dbStart(), 0);
+    EXPECT_EQ(upperTable, 0xFFFFFFFFu);
 }
 
 TEST_F(Start, MissingDictionaryUnwinds)

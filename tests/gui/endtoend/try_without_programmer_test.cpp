@@ -66,7 +66,7 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     testWriteFile(getenv("FENNIC_WININI"), "[fenx]\r\nini-path=" + data + "\r\n");
     std::string ini = testReadFile(data + "/fenx.ini");
     ASSERT_EQ(ini.find("[Ports]"), std::string::npos) << "the shipped fenx.ini names no port";
-    testWriteFile(data + "/fenx.ini", ini + "[Ports]\nCOM1=" + link + "\nShortTimeoutMs=200\n");
+    testWriteFile(data + "/fenx.ini", ini + "[Ports]\nCOM1=" + link + "\nShortTimeoutMs=50\n");
 
     /* the simulator: two programmers whose devices hold the sample's factory content */
     Gangsim gangsim;
