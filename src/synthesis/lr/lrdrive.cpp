@@ -84,6 +84,41 @@ static void lrClearDbNetInversions(void)
         if (!(firm && dbgNetFirmZeb(net))) dbsNetInverted(net, 0);
 }
 
+static const char *lrDbSymText(uint32_t sym) { return sym == db0Sym ? "" : dbSymText(sym); }
+
+/* A design whose cells are filled already (a chip file the optimizer or
+   packer wrote) is not optimized again over them: the write-back takes
+   the old blocks away but leaves the cells' ports on their nets, and a
+   fragment's port found on a net there would end the program.  The call
+   fails with a message before anything changes.  Blank-zone cells are
+   never handed out, so their ports are left out of the look. */
+static void lrCheckCellsNotFilled(void)
+{
+    uint32_t vcc = dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net;
+    uint32_t gnd = dbtDesignExists(dbDesign) ? dbgDesignNetGnd(dbDesign) : db0Net;
+    for (uint32_t port = dbMainBlock.PortFirst; port != db0Port; port = dbnPort_(port)) {
+        uint32_t net = dboNetPort(port);
+        if (!dbtNetExists(net) || net == vcc || net == gnd) continue;
+        uint16_t cell = dboCellPort(port);
+        if (!dbtCellExists(cell) || dbgCellBlankZone(cell)) continue;
+        uint16_t mport = dboMportPort(port);
+        if (dbgMportTypeUsage((int32_t)dbgMportType(mport)) == 0) continue;
+        utError("lr: lrOptimize: the design is packed already: port %s of cell %s is on net %s",
+                lrDbSymText(dbgMportNameSym(mport)), lrDbSymText(dbgCellNameSym(cell)),
+                lrDbSymText(dbgNetNameSym(net)));
+    }
+}
+
+/* The check above for a flow: false (the abort flag set, the flow's
+   failure status given where it has one) when the design is refused. */
+static bool lrRefuseFilledCells(const char *status)
+{
+    if (UT_PROTECT([] { lrCheckCellsNotFilled(); })) return true;
+    utAbortFlag = 1;
+    if (status != nullptr) utStatus("%s", status);
+    return false;
+}
+
 /* First family: fixed flip-flops onto the second flip-flop of their cell. */
 static void lrMoveFixedFfsToQ2(void)
 {
@@ -115,6 +150,7 @@ bool lrLogicOptimizer(void)
     lrEquUnchangedOverride = 0;
     uint32_t offset = speed ? 10u : 0u;
     utStatus("Logic Optimizer begin: minimize %s.", speed ? "delay" : "size");
+    if (!lrRefuseFilledCells("Logic Optimizer aborted.")) return false;
     lrClearDbNetInversions();
     lrInit();
     hkSetProgressPos(5);
@@ -208,6 +244,7 @@ bool lrPacker(void)
     bool speed = lrGoalIsSpeed();
     lrMappingLevel = lrToolInt("t2Level");
     utStatus("Packer begin...");
+    if (!lrRefuseFilledCells(nullptr)) return false;
     lrClearDbNetInversions();
     lrInit();
     auto flow = [&] {

@@ -107,3 +107,40 @@ TEST_F(OptimizerFixtureResults, WrittenDesignsMatchTheirGoldenFiles)
                                         << firstDifference(text, golden);
         }
 }
+
+/* A design the optimizer wrote already (its cells filled) is not optimized
+   over its cells: the call fails with its message, in place of ending the
+   program at the first fragment port it finds on a net, and leaves the
+   design as it was loaded. */
+TEST_F(OptimizerFixtureResults, AnOptimizedDesignIsRefusedAsItWasLoaded)
+{
+    for (const char *fixture : {"mux.size", "xor_parity.speed", "orlend_and_tree.size"}) {
+        SCOPED_TRACE(fixture);
+        stop();
+        ASSERT_EQ(dbStart(), 0);
+        started_ = true;
+        std::string path = std::string(FENNIC_TEST_DATA) + "/lr/optimized/" + fixture + ".chp";
+        ASSERT_GE(lsLoadFile(path.c_str()), 0) << testLastMessage();
+        ASSERT_EQ(lsSaveFile("loaded.chp", LS_SAVE_ALL), LS_SAVE_OK);
+        uint16_t tool = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
+        dbSetOptIntVal(tool, "t2Level", 1);
+        utAbortFlag = 0;
+        testClearMessages();
+        bool done = true;
+        try {
+            done = lrOptimize();
+        } catch (const TestExit &e) {
+            ADD_FAILURE() << "the optimizer ended the program: " << e.text;
+            continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(testLastMessage().rfind("lr: lrOptimize: the design is packed already: port ", 0), 0u)
+            << testLastMessage();
+        EXPECT_EQ(utAbortFlag, 1);
+        ASSERT_EQ(lsSaveFile("refused.chp", LS_SAVE_ALL), LS_SAVE_OK);
+        std::string loaded = testReadFile("loaded.chp"), refused = testReadFile("refused.chp");
+        loaded.erase(0, loaded.find('\n') + 1);
+        refused.erase(0, refused.find('\n') + 1);
+        EXPECT_TRUE(loaded == refused) << "the refused design differs at byte " << firstDifference(loaded, refused);
+    }
+}
