@@ -75,7 +75,12 @@ extern uint8_t dfLastFoundNone;
 /*
 ** Per programmer record: revisions, adapter and sockets (true when every
 ** programmer answered); the power-on status of those on firmware 613 with
-** good code (false at the first failed exchange).
+** good code (false at the first failed exchange).  A revision read, or a
+** daughterboard id, that did not arrive whole leaves the programmer as one
+** that did not answer its talk ("DF0323", RevisionsLost, no revisions,
+** adapter 7, no sockets): the connect's adapter check ends the connect.
+** Power-on debug words, stamps or status that did not arrive whole are not
+** kept ("DF0321", DebugRevsLost); the connect goes on.
 */
 bool dfReadRevisions(void);
 bool dfReadPowerOnStatus(void);
