@@ -209,44 +209,94 @@ uint16_t dfSearch(bool fast)
     return n;
 }
 
-/* The last revision reads took every programmer's bytes whole. */
-static bool dfRevisionsWhole = true;
+/*
+** The replies of one programmer's revision read.  Every byte of it is a
+** revision, the adapter or the code-good mark, which the firmware checks,
+** the adapter check and the socket records are built on: a byte that did
+** not come ends the read, and nothing of it is taken.
+*/
+struct dfRevisionReplies {
+    bool whole = true;
+    uint8_t sendRecv(uint8_t b)
+    {
+        if (!whole) return 0;
+        uint8_t r = dfSendRecv(b);
+        whole = !dfRecvGotNothing();
+        return r;
+    }
+    uint8_t recvSend(uint8_t b)
+    {
+        if (!whole) return 0;
+        uint8_t r = dfRecvByte();
+        whole = !dfRecvGotNothing();
+        if (whole) dfSendByte(b);
+        return r;
+    }
+    uint8_t recv(void)
+    {
+        if (!whole) return 0;
+        uint8_t r = dfRecvByte();
+        whole = !dfRecvGotNothing();
+        return r;
+    }
+};
+
+/*
+** A programmer whose revision read or power-on status did not arrive whole
+** is left as a programmer that did not answer its talk: no revisions, no
+** adapter (7), no sockets, so the connect's adapter check ends the connect
+** for it as it does for a programmer that never answered.
+*/
+static void dfTakeAsNotAnswering(uint32_t prog, const char *what)
+{
+    utWarning("DF0323:  Programmer %d-%c - no reply within the %s; it is taken as not answering",
+              (int)dfProg_HwId[prog], dfGangLetter(prog), what);
+    dfProg_HwRevNo[prog] = 0;
+    dfProg_EeHiBBRevNo[prog] = 0;
+    dfProg_EeLoBBRevNo[prog] = 0;
+    dfProg_EeRevNo[prog] = 0;
+    dfProg_EeCodeGood[prog] = 0;
+    dfProg_AdapterId[prog] = DF_ADAPTER_NONE;
+    dfProg_NumDuts[prog] = 0;
+    dfProg_RevisionsLost[prog] = 1;
+    dfBuildDuts(prog, 0);
+    dfDeselectAll();
+}
 
 bool dfReadRevisions(void)
 {
     uint32_t info = dfCurrentInfo();
-    dfRevisionsWhole = true;
     if (info == DF_NONE) return false;
     bool all = true;
     uint16_t lowestEe = 0xFFFF, lowestBB = 0xFFFF;
     for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         if (!dfTalk(prog)) {
+            dfProg_RevisionsLost[prog] = 1;
             all = false;
             continue;
         }
-        uint32_t silentBefore = dfSilentReadTotal();
-        uint8_t hwRev = dfSendRecv(DF_CMD_REVISIONS);
-        uint16_t boot = (uint16_t)(dfSendRecv(DF_ACK) << 8);
-        boot = (uint16_t)(boot | dfSendRecv(DF_ACK));
+        dfRevisionReplies r;
+        uint8_t hwRev = r.sendRecv(DF_CMD_REVISIONS);
+        uint16_t boot = (uint16_t)(r.sendRecv(DF_ACK) << 8);
+        boot = (uint16_t)(boot | r.sendRecv(DF_ACK));
         uint16_t lowBoot = 0, main = 0;
         uint8_t codeGood = 0;
-        if (boot == DF_BOOT_WITH_WORDS) {
+        if (r.whole && boot == DF_BOOT_WITH_WORDS) {
             dfSendByte(DF_CMD_REVISIONS);
-            lowBoot = (uint16_t)(dfRecvSend(DF_ACK) << 8);
-            lowBoot = (uint16_t)(lowBoot | dfRecvSend(DF_ACK));
-            main = (uint16_t)(dfRecvSend(DF_ACK) << 8);
-            main = (uint16_t)(main | dfRecvSend(DF_ACK));
-            codeGood = dfRecvSend(DF_ACK);
+            lowBoot = (uint16_t)(r.recvSend(DF_ACK) << 8);
+            lowBoot = (uint16_t)(lowBoot | r.recvSend(DF_ACK));
+            main = (uint16_t)(r.recvSend(DF_ACK) << 8);
+            main = (uint16_t)(main | r.recvSend(DF_ACK));
+            codeGood = r.recvSend(DF_ACK);
             if (codeGood == 0) main = 0;
-        } else {
+        } else if (r.whole) {
             dfSendByte(DF_ACK);
         }
-        uint8_t adapter = dfRecvByte();
-        /* every byte of the exchange came: no read of it waited for nothing */
-        if (dfSilentReadTotal() != silentBefore) {
-            utWarning("DF0323: The revisions of programmer %d-%c were not read whole", (int)dfProg_HwId[prog],
-                      dfGangLetter(prog));
-            dfRevisionsWhole = false;
+        uint8_t adapter = r.recv();
+        if (!r.whole) {
+            dfTakeAsNotAnswering(prog, "revision read");
+            all = false;
+            continue;
         }
         dfProg_HwRevNo[prog] = hwRev;
         dfProg_EeHiBBRevNo[prog] = boot;
@@ -266,11 +316,15 @@ bool dfReadRevisions(void)
     return all;
 }
 
-/* A 16-bit value clocked in high byte first. */
-static uint16_t dfClockWord(void)
+/* A 16-bit value clocked in high byte first; whole is cleared when a byte did not come. */
+static uint16_t dfClockWord(bool &whole)
 {
     uint16_t high = dfSendRecv(DF_ACK);
-    return (uint16_t)(high << 8 | dfSendRecv(DF_ACK));
+    whole = whole && !dfRecvGotNothing();
+    if (!whole) return 0;
+    uint16_t low = dfSendRecv(DF_ACK);
+    whole = !dfRecvGotNothing();
+    return (uint16_t)(high << 8 | low);
 }
 
 /* A clocked stamp: a length byte and that many characters; false when the line went quiet. */
@@ -288,7 +342,13 @@ static bool dfClockStamp(uint8_t *stamp, uint32_t room)
     return true;
 }
 
-/* One programmer's power-on status exchange. */
+/*
+** One programmer's power-on status exchange.  The daughterboard id decides
+** the adapter check: when it does not come the programmer is taken as not
+** answering.  The debug words, the stamps and the status are only shown:
+** when one does not come none of them is kept, and DebugRevsLost tells the
+** connect's programmer lines that they were not read.
+*/
 static bool dfPowerOnOne(uint32_t prog)
 {
     char name[UT_TEXT_SIZE];
@@ -296,22 +356,34 @@ static bool dfPowerOnOne(uint32_t prog)
     if (!dfTalk(prog)) return false;
     if (!dfSendExpect(DF_CMD_POWER_ON, DF_ACK, "DF0314:  %s", name)) return false;
     dfSendRecv(DF_ACK);
-    dfProg_DaughterboardId[prog] = dfSendRecv(DF_ACK);
+    uint8_t board = dfSendRecv(DF_ACK);
+    if (dfRecvGotNothing()) {
+        dfTakeAsNotAnswering(prog, "power-on status");
+        return false;
+    }
+    dfProg_DaughterboardId[prog] = board;
     if (!dfSendExpect(dfFamilyCode(), DF_ACK, "DF0315:  %s", name)) return false;
     if (!dfSendExpect(dfPartCode(), DF_ACK, "DF0316:  %s", name)) return false;
     if (!dfSendExpect(dfPackCode(), DF_ACK, "DF0317:  %s", name)) return false;
-    dfProg_EeBBDebugRevNo[prog] = dfClockWord();
-    bool whole = dfClockStamp(dfProgEeMainDateTimeStamp(prog), dfProg_sEeMainDateTimeStamp_[prog]);
-    if (whole) {
-        dfProg_EeDebugRevNo[prog] = dfClockWord();
-        whole = dfClockStamp(dfProgEeAlgoDateTimeStamp(prog), dfProg_sEeAlgoDateTimeStamp_[prog]);
-    }
+    uint8_t *mainStamp = dfProgEeMainDateTimeStamp(prog), *algoStamp = dfProgEeAlgoDateTimeStamp(prog);
+    bool whole = true;
+    uint16_t bootDebug = dfClockWord(whole), mainDebug = 0, algoDebug = 0;
+    whole = whole && dfClockStamp(mainStamp, dfProg_sEeMainDateTimeStamp_[prog]);
+    if (whole) mainDebug = dfClockWord(whole);
+    whole = whole && dfClockStamp(algoStamp, dfProg_sEeAlgoDateTimeStamp_[prog]);
+    if (whole) algoDebug = dfClockWord(whole);
+    uint8_t status = whole ? dfSendRecv(DF_ACK) : 0;
+    whole = whole && !dfRecvGotNothing();
     if (!whole) {
+        /* a value not read is not shown as one */
+        mainStamp[0] = algoStamp[0] = 0;
+        dfProg_DebugRevsLost[prog] = 1;
         utWarning("DF0321:  %s - no reply within the power-on status", name);
         return false;
     }
-    dfProg_AlgoDebugRevNo[prog] = dfClockWord();
-    uint8_t status = dfSendRecv(DF_ACK);
+    dfProg_EeBBDebugRevNo[prog] = bootDebug;
+    dfProg_EeDebugRevNo[prog] = mainDebug;
+    dfProg_AlgoDebugRevNo[prog] = algoDebug;
     if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0)
         utLogDebug("%s - PowerOnReset status: 0x%X", name, (unsigned)status);
     if (!dfSendExpect(DF_ACK, DF_ACK, "DF0318:  %s", name)) return false;
@@ -352,7 +424,7 @@ uint32_t dfFindAndCount(void)
     dfReadPowerOnStatus();
     uint32_t answer = dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
     /* a programmer whose revisions and adapter were not read cannot be brought into service */
-    return dfRevisionsWhole ? answer : 0;
+    return answer;
 }
 
 uint16_t dfCountProgrammers(bool fast)

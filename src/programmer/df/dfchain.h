@@ -74,11 +74,13 @@ extern uint8_t dfLastFoundNone;
 
 /*
 ** Per programmer record: revisions, adapter and sockets (true when every
-** programmer answered); a read of them that got nothing warns DF0323
-** naming the programmer, and the find-and-count of the connect then
-** answers 0 (the connect fails: an adapter not read gives no socket
-** count).  The power-on status of those on firmware 613 with good code
-** (false at the first failed exchange).
+** programmer answered); the power-on status of those on firmware 613 with
+** good code (false at the first failed exchange).  A revision read, or a
+** daughterboard id, that did not arrive whole leaves the programmer as one
+** that did not answer its talk ("DF0323", RevisionsLost, no revisions,
+** adapter 7, no sockets): the connect's adapter check ends the connect.
+** Power-on debug words, stamps or status that did not arrive whole are not
+** kept ("DF0321", DebugRevsLost); the connect goes on.
 */
 bool dfReadRevisions(void);
 bool dfReadPowerOnStatus(void);
@@ -119,8 +121,6 @@ void dfSetOperationActive(bool active);
 bool dfOperationActive(void);
 void dfRetireProgrammer(uint32_t prog);
 void dfNoteSilentRead(void);
-/* A read after the operator's Stop got nothing: its programmer takes no further part (no verdict of its own). */
-void dfSilentAfterStop(void);
 /* The line is gone: during an operation every programmer is retired, without a warning of its own each. */
 void dfLineGone(void);
 /*

@@ -308,8 +308,9 @@ void dfJtagIccPass(uint8_t mode, bool high)
         dfJtagIccResults(v, mode, high);
         dfSetProgress(dfJtagIccProgress++);
     }
-    if (ok) dfRecvByte();
-    else dfFailIccPassNotRun(high);
+    /* the pass's last byte judges nothing: one that is not the acknowledge is only shown */
+    if (ok && dfRecvByte() != DF_ACK) utWarning("DF1422: Communication Error");
+    if (!ok) dfFailIccPassNotRun(high);
     dfFreeJtagChain();
 }
 

@@ -43,16 +43,26 @@ static bool dfLogging(void)
     return info != DF_NONE && dfInfo_LogIpp[info];
 }
 
-/* A word clocked in: two replies, most significant first. */
-static uint16_t dfClockWord16(void)
+/* A word clocked in: two replies, most significant first; whole is cleared when a byte did not come. */
+static uint16_t dfClockWord16(bool &whole)
 {
     uint16_t hi = dfSendRecv(DF_ACK);
-    return (uint16_t)(hi << 8 | dfSendRecv(DF_ACK));
+    whole = whole && !dfRecvGotNothing();
+    if (!whole) return 0;
+    uint16_t lo = dfSendRecv(DF_ACK);
+    whole = !dfRecvGotNothing();
+    return (uint16_t)(hi << 8 | lo);
 }
+
+/* The last current log read did not arrive whole: its currents are not logged as values. */
+static bool dfLogLost;
+
+bool dfCurrentLogLost(void) { return dfLogLost; }
 
 bool dfReadCurrentLog(void)
 {
     if (!dfLogging()) return true;
+    dfLogLost = true;
     uint32_t prog = dfFirstOfInfo();
     if (prog == DF_NONE) return false;
     uint8_t b = dfSendRecv(DF_CMD_CURRENT_LOG);
@@ -67,16 +77,32 @@ bool dfReadCurrentLog(void)
         utLogDebug("DFxxxx:  Log current waiting for EEACK");
         b = dfRecvByte();
     }
-    dfProg_HiProgBits[prog] = dfSendRecv(DF_ACK);
-    dfProg_LoProgBits[prog] = dfSendRecv(DF_ACK);
+    /* the log is taken only whole: a byte that did not come ends the read and nothing of it is kept */
+    bool whole = true;
+    uint8_t hiBits = dfSendRecv(DF_ACK);
+    whole = !dfRecvGotNothing();
+    uint8_t loBits = whole ? dfSendRecv(DF_ACK) : 0;
+    whole = whole && !dfRecvGotNothing();
+    std::vector<uint16_t> words;
+    for (uint32_t d = dfProg_fDut[prog]; whole && d != DF_NONE; d = dfDut_nProgDut[d])
+        for (uint32_t i = 0; whole && i < 4 * DF_NUM_VPP; i++) words.push_back(dfClockWord16(whole));
+    if (!whole) {
+        utWarning("DFxxxx:  The current log from programmer %d did not arrive whole; no currents are logged.",
+                  (int)dfProg_HwId[prog]);
+        return false;
+    }
+    dfProg_HiProgBits[prog] = hiBits;
+    dfProg_LoProgBits[prog] = loBits;
+    size_t w = 0;
     for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
         for (uint32_t i = 0; i < DF_NUM_VPP; i++) {
-            dfDutPreIpp(d)[i] = dfClockWord16();
-            dfDutProgIpp(d)[i] = dfClockWord16();
-            dfDutPostIpp(d)[i] = dfClockWord16();
-            dfDutProgVpp(d)[i] = dfClockWord16();
+            dfDutPreIpp(d)[i] = words[w++];
+            dfDutProgIpp(d)[i] = words[w++];
+            dfDutPostIpp(d)[i] = words[w++];
+            dfDutProgVpp(d)[i] = words[w++];
         }
     }
+    dfLogLost = false;
     return dfSendExpect(DF_ACK, DF_ACK, "DFxxxx:  Communication error");
 }
 

@@ -29,6 +29,12 @@
 **     links each supply drove (debug log).
 */
 bool dfReadCurrentLog(void);
+/*
+** dfCurrentLogLost: the last current log read (with LogIpp) did not arrive
+** whole, or its handshake failed; the log's currents are then logged as a
+** failed read, not as values.
+*/
+bool dfCurrentLogLost(void);
 void dfLogLinkCurrent(const dfProgramItem &item, uint8_t flag);
 void dfLogLinkVpp(const dfProgramItem &item);
 

@@ -142,7 +142,9 @@
     F(Prog, uint8_t, DaughterboardId, 0)         /* daughterboard; 255 not read */        \
     F(Prog, uint8_t, HiProgBits, 0) /* high bits reported by a current log */             \
     F(Prog, uint8_t, LoProgBits, 0)              /* low bits reported by it */            \
-    F(Prog, uint8_t, IsMulti, 0)                 /* marked by the adapter check */
+    F(Prog, uint8_t, IsMulti, 0)                 /* marked by the adapter check */       \
+    F(Prog, uint8_t, RevisionsLost, 0)           /* the revision read did not arrive whole */ \
+    F(Prog, uint8_t, DebugRevsLost, 0)           /* the power-on debug words did not arrive whole */
 #define DF_PROG_POOLS(P)                                                                  \
     P(Prog, uint8_t, EeAlgoDateTimeStamp)        /* algorithm firmware date text */       \
     P(Prog, uint8_t, EeMainDateTimeStamp)        /* main firmware date text */

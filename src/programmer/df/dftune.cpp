@@ -39,9 +39,19 @@ void dfReadEnSout(uint32_t enable)
         dfClearTalking();
         dfTalk(p);
         dfSendByte(DF_CMD_EN_SOUT);
+        /* a byte that did not come ends the programmer's reads: its sockets log a failed read, no value */
+        bool whole = true;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint32_t sout = 0;
-            for (int i = 0; i < 4; i++) sout = sout << 8 | dfSendRecv(DF_ACK);
+            for (int i = 0; whole && i < 4; i++) {
+                sout = sout << 8 | dfSendRecv(DF_ACK);
+                whole = !dfRecvGotNothing();
+            }
+            if (!whole) {
+                utLogDebug("Programmer: %d-%c, socket: %d, en: %d, sout: read failed", (int)dfProg_HwId[p],
+                           dfLetterOf(p), (int)dfDut_Number[d], (int)enable);
+                continue;
+            }
             utLogDebug("Programmer: %d-%c, socket: %d, en: %d, sout: %d", (int)dfProg_HwId[p], dfLetterOf(p),
                        (int)dfDut_Number[d], (int)enable, (int)sout);
         }

@@ -7,6 +7,7 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "df/dfevents.h"
+#include "df/dfproglog.h"
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
@@ -48,6 +49,10 @@ void lfLogIpp(const char hiNames[LF_NUM_PROG_BITS][LF_LOG_NAME_SIZE],
 {
     uint32_t prog = lfLogProgrammer();
     if (prog == DF_NONE) return;
+    if (dfCurrentLogLost()) {
+        utLogDebug("LF0607:  The current log read failed; no currents of %s are logged", hiNames[0]);
+        return;
+    }
     if (dfProg_HiProgBits[prog] != hiBits)
         utWarning("LF0602:  Mismatch in hiProgBits.  Send: 0x%X, Receive: 0x%X", hiBits, dfProg_HiProgBits[prog]);
     if (dfProg_LoProgBits[prog] != loBits)
@@ -75,6 +80,10 @@ void lfLogVpp(const char names[LF_NUM_PROG_BITS][LF_LOG_NAME_SIZE], uint8_t hiBi
 {
     uint32_t prog = lfLogProgrammer();
     if (prog == DF_NONE) return;
+    if (dfCurrentLogLost()) {
+        utLogDebug("LF0607:  The current log read failed; no currents of %s are logged", names[0]);
+        return;
+    }
     if (dfProg_HiProgBits[prog] != hiBits)
         utWarning("LF0605:  Mismatch in hiProgBits.  Send: 0x%X, Receive: 0x%X", hiBits, dfProg_HiProgBits[prog]);
     if (hiBits == 0 || (hiBits & (hiBits - 1)) != 0) {

@@ -426,7 +426,8 @@ void lfIccPass(uint8_t mode, bool high)
         dfSetProgress(dfJtagIccProgress++);
         obj = lfNextLofObjData(group);
     }
-    dfRecvByte();
+    /* the pass's last byte judges nothing: one that is not the acknowledge is only shown */
+    if (dfRecvByte() != DF_ACK) utWarning("LF0812: Communication Error");
 }
 
 bool lfIccTest(uint8_t mode)

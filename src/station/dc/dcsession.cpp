@@ -530,11 +530,20 @@ int32_t CdcSession::ReportProgrammers(void)
     }
     bool debug = dcDebugOption() != 0;
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (dfProg_RevisionsLost[p]) {
+            /* a programmer whose revisions did not come shows none */
+            snprintf(line, sizeof line, "    Programmer %c,   revisions not read, Hw Id: %d", dcProgLetter(p),
+                     dfProg_HwId[p]);
+            AddLogText(line, true);
+            continue;
+        }
         int n = snprintf(line, sizeof line, "    Programmer %c,   Fw BB Rev: %d.%d, Fw Rev: %d.%d, Hw Rev: %c, Hw Id: %d",
                          dcProgLetter(p), dfProg_EeHiBBRevNo[p] >> 8, dfProg_EeHiBBRevNo[p] & 0xFF,
                          dfProg_EeRevNo[p] >> 8, dfProg_EeRevNo[p] & 0xFF, (char)(dfProg_HwRevNo[p] + 0x40),
                          dfProg_HwId[p]);
-        if (debug)
+        if (debug && dfProg_DebugRevsLost[p])
+            snprintf(line + n, sizeof line - n, ", debug revisions not read");
+        else if (debug)
             snprintf(line + n, sizeof line - n, ", BB 0x%04X, Main 0x%04X %s, Algo 0x%04X %s", dfProg_EeBBDebugRevNo[p],
                      dfProg_EeDebugRevNo[p], (const char *)dfProgEeMainDateTimeStamp(p), dfProg_AlgoDebugRevNo[p],
                      (const char *)dfProgEeAlgoDateTimeStamp(p));

@@ -8,6 +8,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -250,7 +251,7 @@ TEST_F(ConnectFlow, ARevisionByteThatDoesNotComeFailsTheConnect)
         lost.kind = gsFaultNoReply;
         gsAddFault(sim, lost);
         EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
-        EXPECT_TRUE(warned("DF0323: The revisions of programmer 4660-A were not read whole"));
+        EXPECT_TRUE(warned("DF0323:  Programmer 4660-A - no reply within the revision read; it is taken as not answering"));
         dfCloseComPort();
         gsStop(sim);
         sim = nullptr;
@@ -468,4 +469,73 @@ TEST_F(ConnectFlow, AProbeReplyThatComesLateIsAskedAgainAndCountsForItsOwnId)
     EXPECT_EQ(dfProg_HwId[dfGetProgByIndex(0)], 0x1234);
     EXPECT_EQ(dfProg_GangId[dfGetProgByIndex(0)], 1);
     EXPECT_FALSE(warned("DF0300: Communication error.  Please check your comport settings - 4661-@"));
+}
+
+TEST_F(ConnectFlow, ARevisionReadThatIsNotWholeTakesItsProgrammerAsNotAnswering)
+{
+    /*
+    ** exchange (the revision read is one 0xC6 exchange of nine replies, the
+    ** second 0xC6 at position 3), fault: the connect ends as for a
+    ** programmer that never answered its talk, with no revision of it kept
+    */
+    struct Case {
+        const char *what;
+        uint8_t command, position;
+        gsFaultKind kind;
+    } cases[] = {
+        {"hardware revision, no reply", 0xC6, 0, gsFaultNoReply},
+        {"boot-block low byte, late", 0xC6, 2, gsFaultLateByte},
+        {"firmware revision high byte, pulled", 0xC6, 5, gsFaultPulled},
+        {"adapter id, no reply", 0xC6, 8, gsFaultNoReply},
+        {"daughterboard id, no reply", 0xE6, 2, gsFaultNoReply},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234)});
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        gsFault f;
+        f.command = c.command;
+        f.position = c.position;
+        f.kind = c.kind;
+        gsAddFault(sim, f);
+        EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+        uint32_t prog = dfInfo_fProg[dfCurrentInfo()];
+        ASSERT_NE(prog, DF_NONE);
+        EXPECT_EQ(dfProg_RevisionsLost[prog], 1);
+        EXPECT_EQ(dfProg_EeRevNo[prog], 0u);
+        EXPECT_EQ(dfProg_AdapterId[prog], 7u);
+        EXPECT_EQ(dfProg_fDut[prog], DF_NONE) << "no sockets";
+        std::string what = c.command == 0xE6 ? "power-on status" : "revision read";
+        std::vector<std::string> w = warnings();
+        EXPECT_NE(std::find(w.begin(), w.end(),
+                            "DF0323:  Programmer 4660-A - no reply within the " + what +
+                                "; it is taken as not answering"),
+                  w.end());
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
+TEST_F(ConnectFlow, APowerOnDebugWordThatIsNotWholeIsNotShownAndTheConnectGoesOn)
+{
+    testMakeLofDesign(TestLofHeader{});
+    gang({gangProgrammer(0x1234)});
+    utIniSetFloat("Ports", "TimeoutScale", 0.1);
+    gsFault f;
+    f.command = 0xE6;
+    f.position = 7; /* the boot-block debug word's low byte */
+    f.kind = gsFaultNoReply;
+    gsAddFault(sim, f);
+    EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0) << testLastMessage();
+    uint32_t prog = dfInfo_fProg[dfCurrentInfo()];
+    EXPECT_EQ(dfProg_DebugRevsLost[prog], 1);
+    EXPECT_EQ(dfProg_EeBBDebugRevNo[prog], 0u);
+    EXPECT_EQ(dfProg_EeDebugRevNo[prog], 0u);
+    EXPECT_EQ(dfProgEeMainDateTimeStamp(prog)[0], 0);
+    EXPECT_EQ(dfProg_RevisionsLost[prog], 0) << "the revisions stand";
+    std::vector<std::string> w = warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "DF0321:  Programmer 4660-A - no reply within the power-on status"),
+              w.end());
 }

@@ -6,6 +6,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,4 +268,33 @@ TEST_F(Icc, JtagInfoDumpOfAPadAndItsRefusals)
     dbsPartFamilyType(dbPart, 7);
     EXPECT_FALSE(dfDumpJtagInfo(0));
     EXPECT_EQ(testLastMessage(), "DF1426:  Tarrox 1 devices do not have Icc Jtag vectors.");
+}
+
+TEST_F(Icc, AJtagPassWhoseLastByteIsNotTheAcknowledgeWarnsAndKeepsItsVerdicts)
+{
+    /* the byte after the low pass's last vector (the second reply to its last 0xCA) judges nothing */
+    usePart("FNX6A30");
+    dbsPartNumICell(dbPart, 5);
+    connect({gangProgrammer(0x1234)}, {0x1});
+    utIniSetFloat("Ports", "TimeoutScale", 0.1);
+    dfSetNormalTimeouts();
+    uint32_t d = dfGetDutByIndex(0, 0);
+    for (gsFaultKind kind : {gsFaultWrongByte, gsFaultNoReply}) {
+        SCOPED_TRACE(kind);
+        gsAddFault(sim, {0xCA, 1, kind, 0x33, -1, 1});
+        dfDut_Passed[d] = 1;
+        testClearMessages();
+        EXPECT_TRUE(dfJtagIccTest(0));
+        EXPECT_EQ(dfDut_Passed[d], 1);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_ICC_PASSED);
+        std::vector<std::string> w = warnings();
+        EXPECT_NE(std::find(w.begin(), w.end(), "DF1422: Communication Error"), w.end());
+        dfPurgeComm();
+    }
+    /* a clean pass shows nothing of it */
+    dfDut_Passed[d] = 1;
+    testClearMessages();
+    EXPECT_TRUE(dfJtagIccTest(0));
+    std::vector<std::string> w = warnings();
+    EXPECT_EQ(std::find(w.begin(), w.end(), "DF1422: Communication Error"), w.end());
 }

@@ -7,10 +7,12 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "df/dfcomm.h"
 #include "df/dfprogram.h"
 #include "df/dfpulses.h"
 #include "df/dfsigdata.h"
@@ -307,5 +309,43 @@ TEST_F(LofProgramming, SizeWordsAndTheDownloadReplyHaveTheirOwnTexts)
         /* the programmer's side of a refused run is left behind by a new connect */
         disconnect();
         connect(testFixtureLof());
+    }
+}
+
+TEST_F(LofProgramming, ACurrentLogThatDoesNotArriveWholeLogsAFailedReadInPlaceOfValues)
+{
+    /* the second log read (the first object's currents): a word's high byte lost, late or the programmer pulled */
+    struct Case {
+        const char *what;
+        gsFaultKind kind;
+    } cases[] = {{"no reply", gsFaultNoReply}, {"late byte", gsFaultLateByte}, {"programmer pulled", gsFaultPulled}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect(testFixtureLof());
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "Debug", DF_DEBUG_LOG_IPP);
+        utSetLogFileName("lofprog.log");
+        testWriteFile("lofprog.log", "");
+        gsFault f;
+        f.command = 0x0D;
+        f.position = 3;
+        f.kind = c.kind;
+        f.skip = 1;
+        gsAddFault(sim, f);
+        lfProgramAllLinks(false);
+        std::string log = debugLog();
+        EXPECT_NE(log.find("LF0607:  The current log read failed; no currents of X/H.1.2/H.3.4 are logged"),
+                  std::string::npos)
+            << log;
+        /* the failed device's own report after the read (its whole log read, if any) is not the lost read */
+        for (const std::string &line : gangCurrentLogLines(log.substr(0, log.find("Part Failed"))))
+            EXPECT_NE(line.rfind("X/H.1.2/H.3.4 ", 0), 0u) << "no value of the lost read is logged: " << line;
+        std::vector<std::string> w = warnings();
+        EXPECT_NE(std::find(w.begin(), w.end(),
+                            "DFxxxx:  The current log from programmer 4660 did not arrive whole; no currents are "
+                            "logged."),
+                  w.end());
+        disconnect();
     }
 }

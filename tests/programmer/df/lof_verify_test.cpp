@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,18 @@ TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)
         gsStop(sim);
         sim = nullptr;
     }
+}
+
+TEST_F(LofVerify, AJtagPassWhoseLastByteIsNotTheAcknowledgeWarnsAndKeepsItsVerdicts)
+{
+    /* the second reply to the low pass's last 0xCA judges nothing */
+    open(testFixtureLof());
+    dfDut_Passed[dut()] = 1;
+    gsAddFault(sim, {0xCA, 1, gsFaultWrongByte, 0x33, -1, 1});
+    testClearMessages();
+    EXPECT_TRUE(lfIccTest(0));
+    std::vector<std::string> w = warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "LF0812: Communication Error"), w.end());
+    EXPECT_EQ(dfDut_Passed[dut()], 1);
+    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/dbtables.h"
+#include "df/dfcomm.h"
 #include "df/dftune.h"
 #include "lofgangfixture.h"
 
@@ -96,4 +97,27 @@ TEST_F(PulseTuning, ImpossibleSettingsAndPartsEndTheProgram)
     disconnect();
     connect(testFixtureLof(), {gangProgrammer(0x1234, 11, 4)});
     EXPECT_EQ(exitReason([] { dfTunePulses(); }), "Mulit-site adapters are not supported");
+}
+
+TEST_F(PulseTuning, ASoutReadingThatDoesNotArriveIsLoggedAsAFailedRead)
+{
+    /* the second byte of the first mask's reading (0x22, position 2) is lost or late */
+    for (gsFaultKind kind : {gsFaultNoReply, gsFaultLateByte}) {
+        SCOPED_TRACE(kind);
+        connect(testFixtureLof());
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
+        utSetLogFileName("tune.log");
+        testWriteFile("tune.log", "");
+        gsFault f;
+        f.command = 0x22;
+        f.position = 2;
+        f.kind = kind;
+        gsAddFault(sim, f);
+        dfTunePulses();
+        std::string log = testReadFile("tune.log");
+        EXPECT_NE(log.find("Programmer: 4660-A, socket: 1, en: 1, sout: read failed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Programmer: 4660-A, socket: 1, en: 1, sout: 1\n"), std::string::npos) << log;
+        disconnect();
+    }
 }

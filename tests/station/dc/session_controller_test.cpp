@@ -388,3 +388,19 @@ TEST_F(SessionController, OpenSessionPreChecksEndTheProgramForTheWrongSeriesOrMi
         }
     }
 }
+
+TEST_F(SessionController, ProgrammerLinesShowNoValueOfARevisionReadThatFailed)
+{
+    /* A's revision read was not whole; B's power-on debug words were not (shown with the Debug option) */
+    MakeGang(2, 1);
+    dfProg_RevisionsLost[progs[0]] = 1;
+    dfProg_DebugRevsLost[progs[1]] = 1;
+    dfProg_EeRevNo[progs[1]] = 0x0265;
+    SetDebug(1);
+    EXPECT_EQ(Event(DF_STATUS_END | 0x01), 1);
+    EXPECT_EQ(view.text(), "    Complete\n    2 programmers found\n\n"
+                           "    Programmer A,   revisions not read, Hw Id: 101\n"
+                           "    Programmer B,   Fw BB Rev: 0.0, Fw Rev: 2.101, Hw Rev: A, Hw Id: 102, debug "
+                           "revisions not read\n");
+    SetDebug(0);
+}
