@@ -423,7 +423,6 @@ uint32_t dfFindAndCount(void)
     dfReadRevisions();
     dfReadPowerOnStatus();
     uint32_t answer = dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
-    /* a programmer whose revisions and adapter were not read cannot be brought into service */
     return answer;
 }
 
