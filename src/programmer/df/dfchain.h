@@ -121,6 +121,8 @@ void dfSetOperationActive(bool active);
 bool dfOperationActive(void);
 void dfRetireProgrammer(uint32_t prog);
 void dfNoteSilentRead(void);
+/* A read after the operator's Stop got nothing: its programmer takes no further part (no verdict of its own). */
+void dfSilentAfterStop(void);
 /* The line is gone: during an operation every programmer is retired, without a warning of its own each. */
 void dfLineGone(void);
 /*
