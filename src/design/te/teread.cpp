@@ -13,6 +13,7 @@
 #include "db/dblookup.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
+#include "dd/ddexits.h"
 #include "dd/ddrutil.h"
 #include "ls/lspart.h"
 #include "platform/pltime.h"
@@ -84,37 +85,16 @@ static void teWriteDumps(uint32_t flags)
 ** the builders or the chip database's own builders raise is the file's
 ** fault: its text has been shown, and it unwinds into the read's frame as
 ** an error does, so that the read is refused and the program goes on.  The
-** exit callback of before the read is put back however the read ends.
+** exit callback of before the read is put back however the read ends
+** (utExitsAsErrors).
 */
-namespace {
-struct teExitsRefuseTheRead {
-    static inline utExitCallbackFunc outer = nullptr;
-    utExitCallbackFunc saved = utExitCallback;
-    teExitsRefuseTheRead()
-    {
-        if (saved != refuse) outer = saved;
-        utSetExitCallback(refuse);
-    }
-    ~teExitsRefuseTheRead()
-    {
-        utSetExitCallback(saved);
-        if (saved != refuse) outer = nullptr; /* a guard inside another leaves the outer one's */
-    }
-    static void refuse(void)
-    {
-        if (utSetjmpDepth > 0) utLongjmp();
-        if (outer) outer();
-    }
-};
-} // namespace
-
 int32_t teReadTechFile(const char *name)
 {
     uint32_t techDump = (uint32_t)utIniGetInt("Debug", "TechDump", 0);
     teSkipPostProcess = 0;
     std::string fileName = name;
     bool ok = UT_PROTECT([&] {
-        teExitsRefuseTheRead guard;
+        utExitsAsErrors guard;
         utLogPrintf("; Starting Tech File Reader\n");
         if (!teOpenTechFile(fileName.c_str())) utError("TE0006: Could not open technology file %s", fileName.c_str());
         teInitReader();

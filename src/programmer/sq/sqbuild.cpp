@@ -12,6 +12,7 @@
 #include "db/dbsym.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
+#include "dd/ddexits.h"
 #include "dd/ddrutil.h"
 #include "platform/plpath.h"
 #include "sq/sqarch.h"
@@ -32,30 +33,9 @@ static uint32_t sqOptionDebug(void) { return (uint32_t)dbqOptIntVal(DB_TOOL_SEQU
 ** content makes the build or the chip database's queries raise is the
 ** file's fault: its text has been shown, and it unwinds into the caller's
 ** frame as an error does, so that the operation is refused and the program
-** goes on.  The exit callback of before is put back however the build ends.
+** goes on.  The exit callback of before is put back however the build ends
+** (utExitsAsErrors).
 */
-namespace {
-struct sqExitsRefuseTheBuild {
-    static inline utExitCallbackFunc outer = nullptr;
-    utExitCallbackFunc saved = utExitCallback;
-    sqExitsRefuseTheBuild()
-    {
-        if (saved != refuse) outer = saved;
-        utSetExitCallback(refuse);
-    }
-    ~sqExitsRefuseTheBuild()
-    {
-        utSetExitCallback(saved);
-        if (saved != refuse) outer = nullptr; /* a guard inside another leaves the outer one's */
-    }
-    static void refuse(void)
-    {
-        if (utSetjmpDepth > 0) utLongjmp();
-        if (outer) outer();
-    }
-};
-} // namespace
-
 uint8_t sqLoadArchitecture(uint8_t readText, const char *path)
 {
     if (!readText) return sqReadBinFile(path, false, false) ? 1 : 0;
@@ -82,7 +62,7 @@ void sqResetArchitecture(void)
 
 void sqReadRegText(const char *text, size_t length)
 {
-    sqExitsRefuseTheBuild guard;
+    utExitsAsErrors guard;
     sqLexOpen(reinterpret_cast<const uint8_t *>(text), (uint32_t)length);
     try {
         sqparse();
@@ -425,7 +405,7 @@ static void sqBuildSigbits(void)
 
 void sqBuildArchitecture(void)
 {
-    sqExitsRefuseTheBuild guard;
+    utExitsAsErrors guard;
     sqBuildBits();
     utLogDebug("Pass Drains built");
     for (uint32_t p = sqSequencerBlock.PassFirst; p != SQ_NONE; p = sqnPass_(p)) connectPassWire(p);
