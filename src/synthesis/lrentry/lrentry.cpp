@@ -46,6 +46,9 @@ static uint32_t lrNewConstantNet(uint32_t dbNet, uint32_t *sym)
 void lrInit(void)
 {
     lrStartRecords();
+    /* symbols are numbered afresh for each run: the simplifier orders by
+       their numbers, so a run's result does not depend on the runs before */
+    lrSymCounter = 0;
     lrForgetUsages();
     lrForgetPortEqus();
     lrForgetMinimized();
