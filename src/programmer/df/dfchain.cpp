@@ -652,16 +652,27 @@ void dfRetireProgrammer(uint32_t prog)
     if (!dfStopSeen()) dfRetire(prog, true);
 }
 
+/*
+** The programmer a read that got nothing waited on: the one last addressed,
+** or, with nobody addressed, the only one still in service (DF_NONE when
+** there is none).  False when several could have answered.
+*/
+static bool dfSilentReadTarget(uint32_t *target)
+{
+    *target = dfAddressed;
+    if (*target != DF_NONE) return true;
+    for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
+        if (*target != DF_NONE) return false;
+        *target = p;
+    }
+    return true;
+}
+
 void dfSilentAfterStop(void)
 {
-    uint32_t target = dfAddressed;
-    if (target == DF_NONE) {
-        for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-            if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
-            if (target != DF_NONE) return; /* several could have answered */
-            target = p;
-        }
-    }
+    uint32_t target;
+    if (!dfSilentReadTarget(&target)) return;
     if (target == DF_NONE || !dfIsProg(target) || dfProg_NotAnswering[target]) return;
     /* no exchange waits on it again; its sockets take the Stop's verdicts */
     dfProg_NotAnswering[target] = 1;
@@ -684,22 +695,12 @@ void dfLineGone(void)
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) dfRetire(p, false);
 }
 
-/*
-** A read that got nothing.  The programmer it waited on is the one last
-** addressed, or, with nobody addressed, the only one still in service.
-*/
+/* A read that got nothing: past the run of silent reads, the programmer it waited on is retired. */
 void dfNoteSilentRead(void)
 {
     if (!dfInOperation || dfSilentReadRun() < DF_SILENT_READS_RETIRE) return;
-    uint32_t target = dfAddressed;
-    if (target == DF_NONE) {
-        for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-            if (dfProg_NotAnswering[p] || dfProg_IsSleep[p]) continue;
-            if (target != DF_NONE) return; /* several could have answered */
-            target = p;
-        }
-    }
-    dfRetireProgrammer(target);
+    uint32_t target;
+    if (dfSilentReadTarget(&target)) dfRetireProgrammer(target);
 }
 
 bool dfTalkFirst(void)
