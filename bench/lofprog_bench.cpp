@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "benchdata.h"
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
@@ -35,7 +36,7 @@ static std::string fuzzFolder, fuzzInput;
 static bool fuzzDictionaryHeld;
 static uint32_t fuzzRuns;
 
-static bool fuzzBaseline(void) { return fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld); }
+static bool fuzzBaseline(void) { return fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld); }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

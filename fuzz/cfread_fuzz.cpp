@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "cf/cfread.h"
 #include "cf/cfreader.h"
 #include "db/dbbuild.h"
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld)) abort();
+    if (!fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld)) abort();
     if (!fuzzWrite(fuzzFile, data, size)) abort();
     cfSetPathSwitch(size % 2 == 1);
     bool ok = UT_PROTECT([&] {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "dd/ddrutil.h"
 #include "en/encipher.h"
 #include "fuzzsupport.h"
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!freopen("/dev/null", "w", stdout)) return 1;
     utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", folder.c_str());
     fuzzParts = folder + "/" + GD_PARTS_FILE;
-    std::string container = fuzzRead(FENNIC_DATA_DIR "/parts.dat");
-    std::string text = fuzzRead(FENNIC_SOURCE_DIR "/data/parts.dat");
+    std::string container = fuzzRead(fennicPath(FENNIC_DATA_DIR, "/parts.dat"));
+    std::string text = fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/parts.dat"));
     fuzzSeed(fuzzCorpus(*argc, *argv),
              {{"container", container},
               {"head", container.substr(0, 4 + 8 * 5)},

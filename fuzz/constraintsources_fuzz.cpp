@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "cf/cfpartpack.h"
 #include "db/cfnames.h"
 #include "db/dbregister.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld)) abort();
+    if (!fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld)) abort();
     for (const char *ext : {".zcf", ".vrz", ".edif", ".vh"})
         if (!fuzzWrite(fuzzBase + ext, data, size)) abort();
     remove((fuzzBase + ".vhh").c_str());

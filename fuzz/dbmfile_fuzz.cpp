@@ -51,6 +51,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "buildpaths.h"
 #include "dbmfixture.h"
 #include "fuzzchipdb.h"
 #include "fuzzsupport.h"
@@ -68,7 +69,7 @@
 
 static std::string fuzzFolder;
 static std::string fuzzInput, fuzzDictionary, fuzzModule, fuzzNetlist, fuzzLoopNetlist, fuzzFnModule;
-static const char *const fuzzBuildDictionary = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *const fuzzBuildDictionary = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 /* Releases every array of the toy modules through their own pointers. */
 static void fuzzDropModules(void)

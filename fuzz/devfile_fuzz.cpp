@@ -15,10 +15,12 @@
 ** walkers a loaded device meets run: the index arrays, the cell-name
 ** table, the track numbering of the channels and the bundles' index
 ** ranges, the name lookups of cells, master cells and packages, and the
-** whole dump (written into the driver's scratch folder).  The exits the
-** master-port indexing gives for a device file, one of the program's own
-** data files, are this driver's allowance (fuzzsupport.h); any other exit
-** is a finding.
+** whole dump (written into the driver's scratch folder).  A device file is
+** one of the program's own data files: every exit of these walkers over
+** a device the load let through is this driver's allowance (the index
+** build's duplicate and unknown records, the cell grids that overflow, the
+** bundle chains, the wires without track...; fuzzsupport.h).  An exit in
+** the load itself is a finding.
 **
 ** Seeds: the data block of each device file of the build's data folder on
 ** road 0, the first whole file on road 1, and the dictionary file on road 1.
@@ -33,6 +35,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbdump.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
@@ -44,7 +47,7 @@
 #include "fuzzsupport.h"
 
 static std::string fuzzFolder, fuzzInput, fuzzDictionaryBytes;
-static const char *const fuzzDictionary = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *const fuzzDictionary = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 /*
 ** The known state: dictionary loaded, Main registered, no records.  The
@@ -62,9 +65,6 @@ static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
-    /* the device files are the program's own: the exits their indexing gives for them */
-    fuzzAllowExits({"BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ",
-                    "Mport Indexing failed", "More cells than rows and columns "});
     fuzzInput = fuzzFolder + "/input.dev";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         while (struct dirent *e = readdir(d)) {
             std::string name = e->d_name;
             if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dev") != 0) continue;
-            std::string file = fuzzRead(FENNIC_DATA_DIR "/" + name);
+            std::string file = fuzzRead(fennicPath(FENNIC_DATA_DIR, "/") + name);
             if (file.size() <= fuzzDictionaryBytes.size()) continue;
             seeds.push_back({"0-" + name, std::string(1, '\0') + file.substr(fuzzDictionaryBytes.size())});
             if (whole.empty()) whole = "\1" + file;
@@ -166,7 +166,10 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
     if (result) remove(dump.c_str());
     try {
         loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });
-        if (loaded) walked = UT_PROTECT([] { fuzzWalk(); });
+        if (loaded) {
+            FuzzOwnData ownData;
+            walked = UT_PROTECT([] { fuzzWalk(); });
+        }
     } catch (const FuzzExit &) {
         /* an exit: the next input starts from the baseline again */
         exited = true;

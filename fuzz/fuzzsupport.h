@@ -47,6 +47,21 @@ extern "C" const char *__asan_default_options(void) { return "quarantine_size_mb
 inline std::string fuzzExitText;
 inline std::vector<std::string> fuzzAllowedExits;
 
+/*
+** Set while a driver runs code over one of the program's own data files
+** that the input made (FuzzOwnData): every exit there is allowed, whatever
+** its text, since the whole of that code may end the program on damaged
+** data of its own.
+*/
+inline bool fuzzOwnDataRunning;
+
+struct FuzzOwnData {
+    FuzzOwnData() { fuzzOwnDataRunning = true; }
+    ~FuzzOwnData() { fuzzOwnDataRunning = false; }
+    FuzzOwnData(const FuzzOwnData &) = delete;
+    FuzzOwnData &operator=(const FuzzOwnData &) = delete;
+};
+
 /* Names the exits the driver allows, by the start of their texts. */
 inline void fuzzAllowExits(std::initializer_list<const char *> starts)
 {
@@ -55,6 +70,7 @@ inline void fuzzAllowExits(std::initializer_list<const char *> starts)
 
 inline bool fuzzExitAllowed(const std::string &text)
 {
+    if (fuzzOwnDataRunning) return true;
     for (const std::string &start : fuzzAllowedExits)
         if (text.compare(0, start.size(), start) == 0) return true;
     return false;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "eu/euddr.h"
 #include "eu/eureader.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld)) abort();
+    if (!fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld)) abort();
     if (!fuzzWrite(fuzzVhdl, data, size) || !fuzzWrite(fuzzVerilog, data, size)) abort();
     bool ok = UT_PROTECT([&] {
         euStartRecords();

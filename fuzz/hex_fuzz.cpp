@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "df/dfhex.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzHex = fuzzStart() + "/EEMC60.HEX";
     dfStartStore();
-    std::string main = fuzzRead(FENNIC_SOURCE_DIR "/data/EEMC60.HEX");
+    std::string main = fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/EEMC60.HEX"));
     fuzzSeed(fuzzCorpus(*argc, *argv),
              {{"main", main},
               {"lower", "version 606\r\nversion 613\r\n:0219fe00025e87\r\n\r\n:02fb9e000265fe\r\n:02fefb00025ea5\r\n"},

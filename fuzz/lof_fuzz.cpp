@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "df/dflinkdat.h"
@@ -40,8 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzLinkDat = fuzzFolder + "/link.dat";
     utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", fuzzFolder.c_str());
     bool ok = UT_PROTECT([&] {
-        if (!dbInit(FENNIC_DATA_DIR "/dbddr.bin")) utError("no dictionary");
-        if (!dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false)) utError("no device");
+        if (!dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"))) utError("no dictionary");
+        if (!dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.dev"), false, false)) utError("no device");
         dbDesign = 0;
         dbPart = dboPartDesign(dbDesign);
         testLoadPartsText();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "dbmain.h"
 #include "dd/dddbmls.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     std::string folder = fuzzStart();
     fuzzInput = folder + "/input.chp";
     std::error_code failed;
-    std::filesystem::copy_file(FENNIC_DATA_DIR "/parts.dat", folder + "/parts.dat", failed);
+    std::filesystem::copy_file(fennicPath(FENNIC_DATA_DIR, "/parts.dat"), folder + "/parts.dat", failed);
     if (failed) {
         fprintf(stderr, "lsload_fuzz: no parts.dat in %s\n", FENNIC_DATA_DIR);
         exit(1);
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     /* the routed designs of the loader's tests: netlist, routes and links on FNX6R11 and FNX7R07 */
     for (const char *name : {"fnx6r11_routed.chp", "fnx7r07_routed.chp"}) {
         std::string text;
-        if (FILE *f = fopen((std::string(FENNIC_SOURCE_DIR "/tests/data/ls/") + name).c_str(), "rb")) {
+        if (FILE *f = fopen((std::string(fennicPath(FENNIC_SOURCE_DIR, "/tests/data/ls/")) + name).c_str(), "rb")) {
             char buffer[4096];
             for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
             fclose(f);

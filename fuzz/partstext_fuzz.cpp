@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "buildpaths.h"
 #include "fuzzsupport.h"
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzAllowPartsDatabaseExits();
     /* the scanner echoes bytes above 0x7F to standard output */
     if (!freopen("/dev/null", "w", stdout)) return 1;
-    std::string text = fuzzRead(FENNIC_SOURCE_DIR "/data/parts.dat");
+    std::string text = fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/parts.dat"));
     fuzzSeed(fuzzCorpus(*argc, *argv),
              {{"parts", text}, {"head", text.substr(0, text.size() / 3)},
               {"tail", text.substr(text.size() / 2)},

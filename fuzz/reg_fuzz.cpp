@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     utSnprintf(utIniFile, sizeof utIniFile, "%s/%s", FENNIC_DATA_DIR, "regfuzz.ini");
     bool loaded = UT_PROTECT([] {
         dbStart();
-        if (!dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false)) utError("no device");
+        if (!dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.dev"), false, false)) utError("no device");
         dbBuildIndexedArrays();
     });
     if (!loaded) {
@@ -97,8 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         exit(1);
     }
     fuzzSeed(fuzzCorpus(*argc, *argv),
-             {{"fnx6a10", fuzzRead(FENNIC_SOURCE_DIR "/data/arch/FNX6A10.reg")},
-              {"fnx6a30", fuzzRead(FENNIC_SOURCE_DIR "/data/arch/FNX6A30.reg")},
+             {{"fnx6a10", fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/arch/FNX6A10.reg"))},
+              {"fnx6a30", fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/arch/FNX6A30.reg"))},
               {"small", "mpassgroups mpassgroup \"g\" stop 0 mpass L.0 B.1 end mpassgroup \"c\" subgroup \"g\" end\n"
                         "mpassgroup \"b\" branch \"g\" end end msbits msbit \"d\" drain mpassgroup \"g\" end\n"
                         "msbit \"t\" first gate 2 mpassgroup \"c\" end end msbitgroups msbitgroup \"bg\" msbit \"d\" "

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
 #include "fuzzchipdb.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size >= SC_TOKEN_BUFFER) return 0;
-    if (!fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld)) abort();
+    if (!fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld)) abort();
     std::string bytes(reinterpret_cast<const char *>(data), size);
     bool ok = UT_PROTECT([&] {
         fuzzNewDesign();

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbindex.h"
@@ -206,8 +207,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     dbmMaxLoadBytes = 64u << 20;
     std::vector<std::pair<std::string, std::string>> seeds;
     bool ok = UT_PROTECT([&] {
-        if (!dbInit(FENNIC_DATA_DIR "/dbddr.bin")) utError("no dictionary");
-        if (!dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false)) utError("no device");
+        if (!dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"))) utError("no dictionary");
+        if (!dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.dev"), false, false)) utError("no device");
         dbDesign = 0;
         dbPart = dboPartDesign(dbDesign);
         dbBuildIndexedArrays();
@@ -223,7 +224,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         if (!sqWriteBinFile(path.c_str())) utError("no seed");
         seeds.push_back({"architecture", fuzzRead(path).substr(dbmDictionarySize())});
         /* the part's own architecture file, when the build has written it */
-        std::string built = fuzzRead(FENNIC_DATA_DIR "/FNX6A10.bin");
+        std::string built = fuzzRead(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.bin"));
         if (built.size() > fuzzDictionaryPart.size() && built.compare(0, fuzzDictionaryPart.size(), fuzzDictionaryPart) == 0)
             seeds.push_back({"FNX6A10", built.substr(fuzzDictionaryPart.size())});
     });

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbblock.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -35,7 +36,7 @@ static std::string fuzzFolder, fuzzInput;
 static bool fuzzDictionaryHeld;
 
 /* The known state: dictionary loaded, Main registered, no records. */
-static bool fuzzBaseline(void) { return fuzzChipDbBaseline(FENNIC_DATA_DIR "/dbddr.bin", &fuzzDictionaryHeld); }
+static bool fuzzBaseline(void) { return fuzzChipDbBaseline(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), &fuzzDictionaryHeld); }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -43,16 +44,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzInput = fuzzFolder + "/input.tec";
     /* the scanner echoes bytes above 0x7F to standard output */
     if (!freopen("/dev/null", "w", stdout)) return 1;
-    if (!gdParseFile(FENNIC_SOURCE_DIR "/data/parts.dat")) return 1;
+    if (!gdParseFile(fennicPath(FENNIC_SOURCE_DIR, "/data/parts.dat"))) return 1;
     teIncludeFolder = fuzzFolder.c_str();
-    std::string text = fuzzRead(FENNIC_SOURCE_DIR "/tests/data/te/small.tec");
-    std::string sides = fuzzRead(FENNIC_SOURCE_DIR "/tests/data/te/sides.tec");
+    std::string text = fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/tests/data/te/small.tec"));
+    std::string sides = fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/tests/data/te/sides.tec"));
     if (!fuzzWrite(fuzzFolder + "/sides.tec", sides.data(), sides.size())) return 1;
     fuzzSeed(fuzzCorpus(*argc, *argv),
              {{"small", text},
               {"sides", sides},
-              {"fnx2z19", fuzzRead(FENNIC_SOURCE_DIR "/data/FNX2Z19.tec")},
-              {"zeb", fuzzRead(FENNIC_SOURCE_DIR "/data/FNX2Z19zeb.tec")},
+              {"fnx2z19", fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/FNX2Z19.tec"))},
+              {"zeb", fuzzRead(fennicPath(FENNIC_SOURCE_DIR, "/data/FNX2Z19zeb.tec"))},
               {"include", "include \"sides.tec\"\n"},
               {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
                                   text.substr(text.find("packages"))},

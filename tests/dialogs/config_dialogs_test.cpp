@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "buildpaths.h"
 #include "dc/dccommands.h"
 #include "dc/dcfilecmds.h"
 #include "dc/dcreport.h"

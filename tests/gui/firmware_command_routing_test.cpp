@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "dc/dcfirmware.h"
 #include "dc/dchooks.h"

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dc/dchooks.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "buildpaths.h"
 #include "dc/dcconfigdlg.h"
 #include "dc/dchooks.h"
 #include "gui/qtapp.h"

@@ -6,6 +6,7 @@
 */
 #include <filesystem>
 
+#include "buildpaths.h"
 #include "dc/dcfilecmds.h"
 #include "dialogs/qtcommand.h"
 #include "gui/qtfilecmds.h"

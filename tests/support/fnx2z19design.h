@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
 #include "ls/lsload.h"
@@ -33,8 +34,8 @@ protected:
         std::filesystem::create_directories(data);
         const auto over = std::filesystem::copy_options::overwrite_existing;
         for (const char *f : {"dbddr.bin", "FNX2Z19.dev", "FNX2Z19zeb.tec"})
-            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR "/") + f, data + "/" + f, over);
-        std::filesystem::copy_file(FENNIC_DATA_DIR "/parts.dat", testFolder() + "/parts.dat", over);
+            std::filesystem::copy_file(std::string(fennicPath(FENNIC_DATA_DIR, "/")) + f, data + "/" + f, over);
+        std::filesystem::copy_file(fennicPath(FENNIC_DATA_DIR, "/parts.dat"), testFolder() + "/parts.dat", over);
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utIniSetString("Paths", "DBM Header", data.c_str());
         utIniSetString("database", "FNX2Z19Zeb", "FNX2Z19zeb.tec");

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "buildpaths.h"
 #include "dd/ddcomp.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"

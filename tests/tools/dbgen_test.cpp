@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "buildpaths.h"
 #include "toyschema.h"
 
 namespace {

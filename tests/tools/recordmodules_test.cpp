@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "testsupport.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "schema/ddschema.h"
 #include "toyschema.h"
 

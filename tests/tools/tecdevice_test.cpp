@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -35,7 +36,7 @@ protected:
         data = testFolder() + "/data";
         source = testFolder() + "/source";
         for (const std::string &f : {settings, data, source}) std::filesystem::create_directories(f);
-        std::filesystem::copy_file(FENNIC_DATA_DIR "/dbddr.bin", data + "/dbddr.bin");
+        std::filesystem::copy_file(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"), data + "/dbddr.bin");
         /* the test's own part: family 6 (part type 11) */
         testWriteFile(testFolder() + "/parts.txt", "part \"FNX9T01\" {\n    data string PartType = \"KXA10\";\n"
                                                    "    data string DevFileName = \"FNX9T01\";\n"
@@ -45,7 +46,7 @@ protected:
     /* The side device of the reader's tests as the part's technology file. */
     void writeSource(const std::string &from = "", const std::string &to = "")
     {
-        std::string text = testReadFile(FENNIC_TEST_DATA "/te/sides.tec");
+        std::string text = testReadFile(fennicPath(FENNIC_TEST_DATA, "/te/sides.tec"));
         text.replace(text.find("device \"FNX6A10\""), 16, "device \"FNX9T01\"");
         if (!from.empty()) text.replace(text.find(from), from.size(), to);
         testWriteFile(source + "/FNX9T01.tec", text);
@@ -70,7 +71,7 @@ TEST_F(TecDevice, TwoBuildsWriteTheSameDeviceFile)
     ASSERT_EQ(build(), 0);
     EXPECT_EQ(device(), first);
     /* the file is the part's device, stamped with the build's date */
-    ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+    ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
     ASSERT_TRUE(dbLoadBinary((data + "/FNX9T01.dev").c_str(), false, false));
     ASSERT_EQ(dbMainBlock.PartUsed, 1u);
     EXPECT_STREQ(dbSymText(dbgPartNameSym(0)), "FNX9T01");

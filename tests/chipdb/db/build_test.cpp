@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbhash.h"
@@ -23,7 +24,7 @@
 #include "dbfixture.h"
 #include "testsupport.h"
 
-static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *dictionaryFile = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 /*
 ** Each test opens module Main on the built dictionary with a part of the
@@ -809,7 +810,7 @@ TEST_F(BuildPoolText, MasterCellAndPackageNamesSurviveTheSymPoolGrowing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.host);
         dbClose();
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         uint32_t host = dbBuildSym(c.host);
         ASSERT_EQ(dbSym_fxString_[host], 0u);
         fxGrowPoolOnNextIntern(FX_SYM_POOL, strlen(c.host + 1));

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbchecksum.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
@@ -21,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbRoot = dbcRoot();
         dbPart = dbcPart();
         dbDesign = dbcDesign();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbhash.h"
 #include "db/dbregister.h"
@@ -22,7 +23,7 @@
 #include "dbfixture.h"
 #include "testsupport.h"
 
-static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *dictionaryFile = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 /* The record is on its class's list of all records (not released). */
 static bool live(const ddStoreClass &c, uint32_t id)

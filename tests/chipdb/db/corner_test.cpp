@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbcorner.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -29,7 +30,7 @@ class Corner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         gdInitTables();
         ASSERT_TRUE(gdParseText((const uint8_t *)fixture, (uint32_t)strlen(fixture)));
         dbBuildSym("first"); /* so no part name is the first Sym */

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "gd/gdload.h"
 #include "gd/gdparts.h"
@@ -32,7 +33,7 @@ class CurrentPart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         gdInitTables();
         ASSERT_TRUE(gdParseText((const uint8_t *)fixture, (uint32_t)strlen(fixture)));
     }
@@ -81,7 +82,7 @@ TEST_F(CurrentPart, UnknownUnnamedOrNoPartIsNotFound)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbPart = 0xFFFFFFFFu;
         c.setup();
         for (GdResult r : {gdGetPartAttr("NumQuads"), gdGetPartAttr("Technology"),

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -43,7 +44,7 @@
 /* The database opened from the dictionary, no record in it yet. */
 class DbFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin")); }
+    void SetUp() override { ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"))); }
 };
 
 /* The database with the ini file in the test's folder and a part of family 3. */

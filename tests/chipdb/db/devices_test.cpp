@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbgeom.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"

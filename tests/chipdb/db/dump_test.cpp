@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbdump.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
@@ -38,7 +39,7 @@ protected:
     uint32_t vcc = 0, gnd = 0, other = 0, bA = 0, bB = 0, bC = 0, wH = 0, wH2 = 0, wV = 0;
     uint32_t pcAbc = 0, pcP2 = 0;
 
-    void SetUp() override { ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin")); }
+    void SetUp() override { ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"))); }
 
     static uint32_t sym(const char *text) { return dbBuildSym(text); }
 

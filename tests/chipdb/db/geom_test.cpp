@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbgeom.h"
 #include "db/dbhash.h"
@@ -21,7 +22,7 @@ class Geom : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbDesign = dbcDesign();
         dbPart = dbcPart();
         dbiPartDesign(dbPart, dbDesign);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbhash.h"
 #include "db/dbregister.h"
 #include "testsupport.h"
 
-static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *dictionaryFile = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 class Htbl : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbhash.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
@@ -22,7 +23,7 @@
 /* A design on a part, the dimensions left to each test. */
 static void freshDb(void)
 {
-    ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+    ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
     dbHtblInitKeyBuffer();
     dbDesign = dbcDesign();
     dbPart = dbcPart();
@@ -196,7 +197,7 @@ TEST_F(Index, WhatNamesTheRecordsGoesWhenTheModuleIsOpenedAgain)
     for (int i = 0; i < 3; i++) dbHtblCreate();
     dbGateNameHtbl = dbHtblCreate();
 
-    ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+    ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
     EXPECT_EQ(dbIndexedMcells, nullptr);
     EXPECT_EQ(dbIndexedMports, nullptr);
     EXPECT_EQ(dbIndexedLCells, nullptr);

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
 #include "testsupport.h"
 
-static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *dictionaryFile = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 static void openMain(void)
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "gd/gdload.h"
@@ -56,7 +57,7 @@ TEST(PartTypeOfPart, AttributeFirstThenOwnName)
 
 TEST(MasterLinks, FirstOfATypeInAllRecordsOrder)
 {
-    ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+    ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
     EXPECT_EQ(dbqMlinkType(11), db0Mlink);
     EXPECT_EQ(dbqMlinkWireTypeWireType(DB_WIRE_VCLOCK, DB_WIRE_HQUAD), db0Mlink);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbinioptions.h"
@@ -30,7 +31,7 @@ class Options : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbBuildTools();
     }
     void TearDown() override { dbStop(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbpath.h"
 #include "db/dbregister.h"
 #include "dd/ddmem.h"
@@ -76,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbPart = dbcPart();
         dbsPartFamilyType(dbPart, 7);
         dbsPartType(dbPart, 3);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -26,7 +27,7 @@ class Predicates : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         gdInitTables();
         ASSERT_TRUE(gdParseText((const uint8_t *)fixture, (uint32_t)strlen(fixture)));
         utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", testFolder().c_str());

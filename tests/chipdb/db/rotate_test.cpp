@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbregister.h"
 #include "db/dbrotate.h"
@@ -20,7 +21,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbBuildSym("first");
         mcell = dbcMcell();
         mport = dbcMport();

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbdump.h"
 #include "db/dblink.h"
 #include "db/dbpath.h"

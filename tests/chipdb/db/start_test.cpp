@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbinioptions.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"

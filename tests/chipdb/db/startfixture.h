@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"
 #include "testsupport.h"

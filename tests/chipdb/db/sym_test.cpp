@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
@@ -16,7 +17,7 @@
 #include "dbfixture.h"
 #include "testsupport.h"
 
-static const char *dictionaryFile = FENNIC_DATA_DIR "/dbddr.bin";
+static const char *dictionaryFile = fennicPath(FENNIC_DATA_DIR, "/dbddr.bin");
 
 /* The texts of the tree in order (left, node, right). */
 static void inOrder(uint32_t sym, std::vector<std::string> &out)

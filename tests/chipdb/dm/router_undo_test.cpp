@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbdelays.h"
 #include "db/dbregister.h"
 #include "db/dbtables.h"
@@ -26,7 +27,7 @@ class DmRouterUndo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbDesign = dbcDesign();
         dbPart = dbcPart();
         dbRoot = dbcRoot();

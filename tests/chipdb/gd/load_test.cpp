@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbnames.h"
 #include "dd/ddrutil.h"
 #include "en/encipher.h"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"
@@ -56,7 +57,7 @@ protected:
         dbBuildStringOpt(DB_TOOL_SEQUENCER, "ZNOTE", "plain", 1);
         option("AF_INT_PIN", 7, 0, "00000001");
     }
-    static std::string golden(const char *name) { return testReadFile(FENNIC_TEST_DATA "/ef/" + std::string(name)); }
+    static std::string golden(const char *name) { return testReadFile(fennicPath(FENNIC_TEST_DATA, "/ef/") + std::string(name)); }
     static bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 };
 

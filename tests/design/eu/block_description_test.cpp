@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbfixture.h"
 #include "eu/euinfo.h"
 #include "testsupport.h"
@@ -23,7 +24,7 @@ protected:
         if (HasFatalFailure()) return;
         settings = testFolder() + "/settings";
         std::filesystem::remove_all(settings);
-        std::filesystem::copy(FENNIC_TEST_DATA "/eu/settings", settings, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(fennicPath(FENNIC_TEST_DATA, "/eu/settings"), settings, std::filesystem::copy_options::recursive);
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", settings.c_str());
         dbDesign = dbcDesign();
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "buildpaths.h"
 #include "db/dbfixture.h"
 #include "eu/euddr.h"
 #include "eu/euinfo.h"
@@ -31,7 +32,7 @@ protected:
         if (HasFatalFailure()) return;
         settings = testFolder() + "/settings";
         fs::remove_all(settings);
-        fs::copy(FENNIC_TEST_DATA "/eu/settings", settings, fs::copy_options::recursive);
+        fs::copy(fennicPath(FENNIC_TEST_DATA, "/eu/settings"), settings, fs::copy_options::recursive);
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", settings.c_str());
         temp = testFolder() + "/tmp";
         fs::create_directory(temp);
@@ -63,7 +64,7 @@ protected:
         dbcZebNet();
     }
     std::string wrapper(const char *ext) { return settings + "/ZB7/zsym/zsym" + ext; }
-    static std::string golden(const char *name) { return testReadFile(std::string(FENNIC_TEST_DATA "/eu/") + name); }
+    static std::string golden(const char *name) { return testReadFile(std::string(fennicPath(FENNIC_TEST_DATA, "/eu/")) + name); }
     static bool warned(const std::string &text)
     {
         for (const TestMessage &m : testMessages())
@@ -163,7 +164,7 @@ TEST_F(Wrappers, SymbolDescriptionAndGeneratorStart)
     EXPECT_TRUE(euStarted());
     EXPECT_EQ(testReadCrLfText(inst + "/kvt/config/ZebSym.ini"), golden("ZebSym.ini.golden"));
     /* the stand-in generator records its arguments; the module is stopped */
-    fs::copy_file(FENNIC_TEST_DATA "/eu/ZizuvaZad.sh", inst + "/kvt/ZizuvaZad.exe");
+    fs::copy_file(fennicPath(FENNIC_TEST_DATA, "/eu/ZizuvaZad.sh"), inst + "/kvt/ZizuvaZad.exe");
     EXPECT_TRUE(lsZizuvaZadbol());
     EXPECT_FALSE(euStarted());
     std::string args;

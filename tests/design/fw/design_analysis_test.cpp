@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"

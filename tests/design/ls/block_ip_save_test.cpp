@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dblookup.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbchecksum.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbfixture.h"
 #include "db/dbindex.h"
 #include "db/dbregister.h"
@@ -87,7 +88,7 @@ TEST_F(VirtualPartIos, SurplusPadsBecomeBlankZone)
     };
     for (const VirtualCase &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         EXPECT_EQ(adjust(c), c.newlyBlank);
         EXPECT_EQ(dbgPartNumUsableBidirs(dbPart), c.bidirs);
         EXPECT_EQ(dbgPartNumUsableLCells(dbPart), c.lcells);

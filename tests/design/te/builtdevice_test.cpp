@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbnames.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -21,8 +22,8 @@
 TEST(BuiltDevice, PadsClockNetworksAndPortWiresAreWhereTheProgramNeedsThem)
 {
     for (const char *part : {"FNX2Z19", "FNX6A40"}) {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        ASSERT_TRUE(dbLoadBinary((std::string(FENNIC_DATA_DIR "/") + part + ".dev").c_str(), false, false)) << part;
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
+        ASSERT_TRUE(dbLoadBinary((std::string(fennicPath(FENNIC_DATA_DIR, "/")) + part + ".dev").c_str(), false, false)) << part;
         ASSERT_EQ(dbMainBlock.PartUsed, 1u) << part;
         /* the load of the part's .vrz names it as the loader does, case aside */
         EXPECT_EQ(utStricmp(dbSymText(dbgPartNameSym(0)), part), 0) << dbSymText(dbgPartNameSym(0));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -30,7 +31,7 @@ class TeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utSetLogFile((testFolder() + "/te.log").c_str());
         startRecords();
@@ -38,12 +39,12 @@ protected:
     /* The same start again, with no records of an earlier read. */
     void startDatabase()
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         startRecords();
     }
     void startRecords()
     {
-        ASSERT_TRUE(gdParseFile(FENNIC_TEST_DATA "/../../data/parts.dat"));
+        ASSERT_TRUE(gdParseFile(fennicPath(FENNIC_TEST_DATA, "/../../data/parts.dat")));
         dbRoot = dbcRoot();
         dbDesign = dbcDesign();
         dbPart = dbcPart();
@@ -95,7 +96,7 @@ protected:
 inline std::string teTestDevice(const std::string &name,
                                 const std::vector<std::pair<std::string, std::string>> &edits = {})
 {
-    std::string text = testReadFile(FENNIC_TEST_DATA "/te/" + name);
+    std::string text = testReadFile(fennicPath(FENNIC_TEST_DATA, "/te/") + name);
     for (const auto &e : edits) {
         size_t at = text.find(e.first);
         EXPECT_NE(at, std::string::npos) << e.first;

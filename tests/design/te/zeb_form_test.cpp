@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -33,7 +34,7 @@ typedef std::vector<std::pair<std::string, std::string>> ZebEdits;
 /* FNX2Z19's block file with each `from` text replaced by its `to` text. */
 static std::string zebFile(const ZebEdits &edits = {})
 {
-    std::string text = testReadFile(FENNIC_SOURCE_DATA "/FNX2Z19zeb.tec");
+    std::string text = testReadFile(fennicPath(FENNIC_SOURCE_DATA, "/FNX2Z19zeb.tec"));
     for (const auto &e : edits) {
         size_t at = text.find(e.first);
         EXPECT_NE(at, std::string::npos) << e.first;
@@ -52,9 +53,9 @@ protected:
         data = testFolder() + "/data";
         std::filesystem::create_directories(data);
         for (const char *f : {"dbddr.bin", "FNX2Z19.dev"})
-            std::filesystem::copy_file(std::string(FENNIC_DATA_DIR "/") + f, data + "/" + f,
+            std::filesystem::copy_file(std::string(fennicPath(FENNIC_DATA_DIR, "/")) + f, data + "/" + f,
                                        std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(FENNIC_DATA_DIR "/parts.dat", testFolder() + "/parts.dat",
+        std::filesystem::copy_file(fennicPath(FENNIC_DATA_DIR, "/parts.dat"), testFolder() + "/parts.dat",
                                    std::filesystem::copy_options::overwrite_existing);
         utSnprintf(utIniFile, sizeof utIniFile, "%s\\fenx.ini", testFolder().c_str());
         utIniSetString("Paths", "DBM Header", data.c_str());

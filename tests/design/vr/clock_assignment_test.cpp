@@ -6,6 +6,7 @@
 ** where a case needs more than the part has; the buffered networks of
 ** FNX6A40 and FNX3B12 as their technology files describe them.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include "te/teread.h"
@@ -88,7 +89,7 @@ TEST_F(ClockAssignment, SecondTarroxPlacesBuffersOnFreeAutoNetworksAndCountsTheM
 
 TEST_F(ClockAssignment, SecondTarroxPlacesThreeOfFourBuffersOnTheAutoNetworksOfFNX6A40)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_SOURCE_DATA "/FNX6A40.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_SOURCE_DATA, "/FNX6A40.tec")), TE_READ_OK) << testLastMessage();
     ASSERT_EQ(vrFamilyType(), 6u);
     mcells_.clear();
     mports_.clear();
@@ -281,7 +282,7 @@ TEST_F(ClockAssignment, UnknownFamiliesEndTheProgram)
 
 TEST_F(ClockAssignment, FamilyThreeTakesTheAutoNetworksOfItsTechnologyFile)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX3B12.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX3B12.tec")), TE_READ_OK) << testLastMessage();
     ASSERT_EQ(vrFamilyType(), 3u);
     mcells_.clear();
     mports_.clear();

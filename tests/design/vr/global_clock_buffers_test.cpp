@@ -6,6 +6,7 @@
 ** marking of the largest clock fanouts before placement, on small designs
 ** without a device and on FNX6A40's three buffered networks.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include "db/dbblock.h"
@@ -373,7 +374,7 @@ TEST_F(GlobalClockBuffers, ClockSourcesAndSerdesClocksAgainstTheNetworks)
 
 TEST_F(GlobalClockBuffers, FreeNetworksOfTheOtherFamiliesNeedFreeBufferAndPadCells)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_SOURCE_DATA "/FNX6A40.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_SOURCE_DATA, "/FNX6A40.tec")), TE_READ_OK) << testLastMessage();
     mcells_.clear();
     mports_.clear();
     EXPECT_EQ(vrCountFreeClockNetworks(), 3u);
@@ -385,7 +386,7 @@ TEST_F(GlobalClockBuffers, FreeNetworksOfTheOtherFamiliesNeedFreeBufferAndPadCel
 
 TEST_F(GlobalClockBuffers, MarkingBeforePlacementTakesTheLargestClockFanoutsAboveTheLimit)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_SOURCE_DATA "/FNX6A40.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_SOURCE_DATA, "/FNX6A40.tec")), TE_READ_OK) << testLastMessage();
     mcells_.clear();
     mports_.clear();
     ASSERT_EQ(vrCountFreeClockNetworks(), 3u);

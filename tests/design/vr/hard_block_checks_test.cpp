@@ -3,6 +3,7 @@
 ** a PLL and the ZEB block's pad and interface nets, on small designs built
 ** in the test; the processor's SRAM view on FNX1P28.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include "te/teread.h"
@@ -242,7 +243,7 @@ TEST_F(HardBlocks, FNX1P28SramViewClockIsJudgedBeyondItsInterfaceGate)
     /* the view's clock reaches the processor through its interface gate: the net on the fabric side decides */
     for (uint8_t clockKind : {0, 3}) {
         SCOPED_TRACE((int)clockKind);
-        ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+        ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1P28.tec")), TE_READ_OK) << testLastMessage();
         ASSERT_EQ(dbgPartType(dbPart), 28u);
         mcells_.clear();
         mports_.clear();

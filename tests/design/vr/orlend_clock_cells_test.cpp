@@ -5,6 +5,7 @@
 ** gates placed with their pads in a PLL group or checked against it, on a
 ** small part built in the test and on FNX1E20.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include "db/dbblock.h"
@@ -300,7 +301,7 @@ TEST_F(OrlendClocks, PlacedClockPadsAreFixedOrRefused)
 
 TEST_F(OrlendClocks, FNX1E20PlacesAPllInTheGroupWithoutAHardwiredClockAndTakesItsClockPadsInOrder)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_SOURCE_DATA "/FNX1E20.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_SOURCE_DATA, "/FNX1E20.tec")), TE_READ_OK) << testLastMessage();
     ASSERT_EQ(vrFamilyType(), 1u);
     ASSERT_TRUE(dbAssignPackPins(dbqPackName("PQ208"))); /* the design's package bonds the pads */
     mcells_.clear();

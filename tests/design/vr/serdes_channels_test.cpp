@@ -4,6 +4,7 @@
 ** two channel clocks (part type 23, eight data channels), and on the SERDES
 ** cell and interface cells of FNX1S23.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include <map>
@@ -177,7 +178,7 @@ void joinInterface(uint16_t block, const char *port, uint16_t k, const char *fab
 
 TEST_F(SerdesChannels, FNX1S23GetsInterfaceGatesAndRefusesTheUnbondedChannelsOfItsPackage)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1S23.tec")), TE_READ_OK) << testLastMessage();
     ASSERT_EQ(dbgPartType(dbPart), 23u);
     mcells_.clear();
     mports_.clear();

@@ -5,6 +5,7 @@
 ** the result, the marks and the log lines its content gives.  The bare
 ** designs are clean: every terminal of their gates is on a net or tied.
 */
+#include "buildpaths.h"
 #include "vrfixture.h"
 
 #include "db/dblookup.h"

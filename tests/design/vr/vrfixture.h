@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dc/dchooks.h"
 #include "dd/ddrutil.h"
 #include "gui/qtapp.h"

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "buildpaths.h"
+
 extern char **environ;
 
 /*

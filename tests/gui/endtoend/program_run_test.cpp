@@ -8,6 +8,7 @@
 ** LOF fixture through File Open, runs Program Device, then File Close and
 ** Exit; each step waits on a condition of the window, never on a time.
 */
+#include "buildpaths.h"
 #include "gui/qtframe.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
         data = folder + "/data";
         fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
         /* the settings as a fresh build writes them (a station's build/data/fenx.ini keeps what it was given) */
-        fs::copy_file(FENNIC_SOURCE_DATA "/fenx.ini", data + "/fenx.ini", fs::copy_options::overwrite_existing);
+        fs::copy_file(fennicPath(FENNIC_SOURCE_DATA, "/fenx.ini"), data + "/fenx.ini", fs::copy_options::overwrite_existing);
         /* the simulated gang: two programmers of one socket, a device in the first only */
         std::vector<gsProgrammer> gang(2);
         gang[0].hwId = 0x1234;

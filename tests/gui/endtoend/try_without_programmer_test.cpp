@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dc/dcapp.h"
 #include "dc/dchooks.h"
 #include "dc/dcids.h"
@@ -41,7 +42,7 @@ namespace {
 /* The README's "Try it without a programmer": the path it opens in the Open dialog, its first between backquotes. */
 std::string readmeOpenPath(void)
 {
-    std::string readme = testReadFile(FENNIC_SOURCE_DATA "/../README.md");
+    std::string readme = testReadFile(fennicPath(FENNIC_SOURCE_DATA, "/../README.md"));
     size_t section = readme.find("## Try it without a programmer");
     size_t at = readme.find("In the Open dialog", section);
     at = readme.find('`', at);
@@ -62,7 +63,7 @@ TEST(TryWithoutAProgrammer, TheSampleProgramsEverySocketOfTheSimulatedGang)
     fs::create_directories(folder + "/build");
     fs::copy(FENNIC_DATA_DIR, data, fs::copy_options::recursive);
     /* the settings as a fresh build writes them (a station's build/data/fenx.ini keeps what it was given) */
-    fs::copy_file(FENNIC_SOURCE_DATA "/fenx.ini", data + "/fenx.ini", fs::copy_options::overwrite_existing);
+    fs::copy_file(fennicPath(FENNIC_SOURCE_DATA, "/fenx.ini"), data + "/fenx.ini", fs::copy_options::overwrite_existing);
     testWriteFile(getenv("FENNIC_WININI"), "[fenx]\r\nini-path=" + data + "\r\n");
     std::string ini = testReadFile(data + "/fenx.ini");
     ASSERT_EQ(ini.find("[Ports]"), std::string::npos) << "the shipped fenx.ini names no port";

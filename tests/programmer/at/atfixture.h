@@ -23,6 +23,7 @@
 
 #include "at/atnetlist.h"
 #include "at/atrecords.h"
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbelem.h"

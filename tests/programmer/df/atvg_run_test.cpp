@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbelem.h"
 #include "db/dbindex.h"

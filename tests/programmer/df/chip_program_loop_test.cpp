@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "fnx6a30fixture.h"
 #include "gangfixture.h"
 #include "df/dfcomm.h"

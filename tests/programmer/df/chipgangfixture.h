@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "buildpaths.h"
 #include "df/dfdo.h"
 #include "df/dfsetup.h"
 #include "gangfixture.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "df/dfchain.h"
 #include "df/dfdo.h"

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "df/dfchain.h"
 #include "df/dfdo.h"

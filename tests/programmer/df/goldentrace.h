@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "testsupport.h"
 
 inline std::string goldenTrace(const std::string &name, const std::string &actual)
 {
     if (const char *out = getenv("FENNIC_TRACE_OUT")) testWriteFile(std::string(out) + "/" + name, actual);
-    return testReadFile(std::string(FENNIC_TEST_DATA "/gangsim/") + name);
+    return testReadFile(std::string(fennicPath(FENNIC_TEST_DATA, "/gangsim/")) + name);
 }
 
 #endif /* TESTS_DF_GOLDENTRACE_H */

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dblink.h"
 #include "db/dbregister.h"
@@ -37,7 +38,7 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX7B08.dev"), false, false));
         dbDesign = 0;
         dbPart = dboPartDesign(dbDesign);
         dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;

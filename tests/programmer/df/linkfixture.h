@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../chipdb/db/routedfixture.h"
+#include "buildpaths.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "df/dfrecords.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
 #include "db/dbnames.h"
@@ -258,7 +259,7 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX7B08.dev"), false, false));
         dbDesign = 0;
         dbPart = dboPartDesign(dbDesign);
         dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
@@ -362,7 +363,7 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR, {"FNX6R11.bin"});
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6R11.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6R11.dev"), false, false));
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
         ASSERT_EQ(dbgPartType(dbPart), 11u);

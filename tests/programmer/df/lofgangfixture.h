@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "df/dfdo.h"
 #include "df/dflinkdat.h"
 #include "df/dfquery.h"

@@ -1,6 +1,7 @@
 /*
 ** lofwriter.cpp -- LOF files for the reader's tests (lofwriter.h).
 */
+#include "buildpaths.h"
 #include "lofwriter.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ void countObjects(TestLof &lof)
 void testLoadPartsText(void)
 {
     gdInitTables();
-    if (!gdParseFile(FENNIC_SOURCE_DATA "/parts.dat")) abort();
+    if (!gdParseFile(fennicPath(FENNIC_SOURCE_DATA, "/parts.dat"))) abort();
 }
 
 std::vector<uint8_t> testLofCompress(const std::vector<uint8_t> &raw)

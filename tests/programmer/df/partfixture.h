@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -24,7 +25,7 @@ protected:
     void load(const std::string &part)
     {
         if (loaded_) unload();
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         ASSERT_TRUE(dbLoadBinary((std::string(FENNIC_DATA_DIR) + "/" + part + ".dev").c_str(), false, false));
         /* the loaded design and its part are the current ones, as opening a design makes them */
         ASSERT_GT(dbMainBlock.DesignUsed, 0u);

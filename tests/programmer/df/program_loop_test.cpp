@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "df/dfdo.h"
 #include "df/dfdownload.h"
 #include "df/dfproglog.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "buildpaths.h"
 #include "df/dfchain.h"
 #include "df/dfquery.h"
 #include "gangfixture.h"
@@ -73,7 +74,7 @@ TEST_F(ProgrammerChain, TwoProgrammersAreFoundRecordedAndIdentified)
     EXPECT_TRUE(warnings().empty());
 
     /* the whole exchange as the programmers saw it */
-    EXPECT_EQ(gsTraceText(sim), testReadFile(FENNIC_TEST_DATA "/gangsim/two_programmers.trace"));
+    EXPECT_EQ(gsTraceText(sim), testReadFile(fennicPath(FENNIC_TEST_DATA, "/gangsim/two_programmers.trace")));
 
     /* named by id and gang letter: the talking one first */
     ASSERT_TRUE(dfTalk(first));

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dbnames.h"
 #include "df/dfcodes.h"

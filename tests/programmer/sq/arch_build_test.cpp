@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "archfixture.h"
+#include "buildpaths.h"
 #include "db/dbnames.h"
 #include "sq/sqnames.h"
 
 namespace {
 
-std::string archText(const char *part) { return testReadFile(std::string(FENNIC_SOURCE_DIR "/data/arch/") + part + ".reg"); }
+std::string archText(const char *part) { return testReadFile(std::string(fennicPath(FENNIC_SOURCE_DIR, "/data/arch/")) + part + ".reg"); }
 
 struct RegisterRow {
     unsigned id;

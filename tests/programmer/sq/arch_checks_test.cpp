@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archfixture.h"
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbgeom.h"
 #include "db/dbnames.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string archText(const char *part) { return testReadFile(std::string(FENNIC_SOURCE_DIR "/data/arch/") + part + ".reg"); }
+std::string archText(const char *part) { return testReadFile(std::string(fennicPath(FENNIC_SOURCE_DIR, "/data/arch/")) + part + ".reg"); }
 
 /* The text with one passage replaced (the passage must be there). */
 std::string edited(std::string text, const std::string &from, const std::string &to)

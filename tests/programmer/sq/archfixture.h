@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"

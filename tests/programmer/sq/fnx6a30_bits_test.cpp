@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -26,13 +27,13 @@ class SqFnx6a30 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A30.dev", false, false));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A30.dev"), false, false));
         dbDesign = 0;
         dbPart = dboPartDesign(dbDesign);
         dbBuildIndexedArrays();
         ASSERT_EQ(dbgPartType(dbPart), 8u);
-        ASSERT_TRUE(sqReadBinFile(FENNIC_DATA_DIR "/FNX6A30.bin", false, false));
+        ASSERT_TRUE(sqReadBinFile(fennicPath(FENNIC_DATA_DIR, "/FNX6A30.bin"), false, false));
         r0 = sqFindShiftById(0);
         r4 = sqFindShiftById(4);
         ASSERT_NE(r0, sq0Shift);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../chipdb/db/routedfixture.h"
+#include "buildpaths.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -186,7 +187,7 @@ TEST_F(SqInit, RefusedBinFileIsAnError)
     };
     const Case cases[] = {
         {"truncated: the reader's own error", bin.substr(0, bin.size() - 3)},
-        {"built on another device: the reader's refusal", testReadFile(FENNIC_DATA_DIR "/FNX6A30.bin")},
+        {"built on another device: the reader's refusal", testReadFile(fennicPath(FENNIC_DATA_DIR, "/FNX6A30.bin"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
@@ -22,8 +23,8 @@ class SqModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.dev"), false, false));
         sqStartRecords();
     }
     void TearDown() override

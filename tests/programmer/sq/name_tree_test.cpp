@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "sq/sqnames.h"
 #include "sq/sqrecords.h"
@@ -17,8 +18,8 @@ class SqNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A10.dev", false, false));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A10.dev"), false, false));
         sqStartRecords();
         sqInitWireExt();
     }

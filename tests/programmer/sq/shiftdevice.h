@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
 #include "db/dblink.h"
@@ -30,7 +31,7 @@ protected:
         testUseDataFolder(FENNIC_DATA_DIR);
         try {
             dbStart();
-            ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+            ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX7B08.dev"), false, false));
             dbBuildIndexedArrays();
             ASSERT_EQ(dbgPartType(dbPart), 3u);
         } catch (const TestExit &e) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 
+#include "buildpaths.h"
 #include "db/dbindex.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
@@ -25,7 +26,7 @@ class SqFabric : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbDesign = dbcDesign();
         dbPart = dbcPart();
         dbiPartDesign(dbPart, dbDesign);

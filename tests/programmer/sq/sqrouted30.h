@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
@@ -42,7 +43,7 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         utIniSetString("Paths", "DBM Header", FENNIC_DATA_DIR);
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX6A30.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX6A30.dev"), false, false));
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
         ASSERT_EQ(dbgPartType(dbPart), 8u);

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfdo.h"

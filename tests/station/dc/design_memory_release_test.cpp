@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "dbmain.h"
 #include "dc/dcfreemem.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dblink.h"
 #include "db/dboptions.h"

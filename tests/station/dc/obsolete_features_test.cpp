@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "dc/dcdoc.h"

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "eqmodel.h"
 #include "ls/lsload.h"

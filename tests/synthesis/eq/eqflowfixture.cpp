@@ -2,6 +2,7 @@
 ** eqflowfixture.cpp -- a design loaded, one flow run on it and its result
 ** compared (see eqflowfixture.h).
 */
+#include "buildpaths.h"
 #include "eqflowfixture.h"
 
 #include "db/dbclasses.h"

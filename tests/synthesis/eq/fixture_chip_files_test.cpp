@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "eqflowfixture.h"
 #include "testsupport.h"
 

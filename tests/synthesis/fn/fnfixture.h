@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbclasses.h"
 #include "db/dbbuilddesign.h"

@@ -4,6 +4,7 @@
 ** gates and RAM gates: plain wiring on FNX7M04, split wiring on FNX6A30,
 ** and random logic-gate configurations evaluated against the cell model.
 */
+#include "buildpaths.h"
 #include "fnevaluator.h"
 #include "fnfixture.h"
 

@@ -5,6 +5,7 @@
 ** fragments, the family-1 clock-path adjustment, the dump and the path
 ** analyzer's slot.  Netlists are built in code on placed cells.
 */
+#include "buildpaths.h"
 #include "fnfixture.h"
 
 #include <cmath>
@@ -328,7 +329,7 @@ TEST_F(FragmentDelays, Family1InputWithoutTrailGetsFourZeros)
 /* FNX1S23 has no RAM: the RAM sets have no master ports and get 0. */
 TEST_F(FragmentDelays, ClockPathSetWithoutItsMasterPortsOrTrailIsZero)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1S23.tec")), TE_READ_OK) << testLastMessage();
     dbBuildIndexedArrays();
     fnRamReadClockAdjust = fnRamWriteClockAdjust = fnLogicClockAdjust = {5.0f, 5.0f};
     fnInitClockAdjust();

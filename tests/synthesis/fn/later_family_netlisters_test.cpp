@@ -4,6 +4,7 @@
 ** flip-flop, the RAM's clock selects, the PLL output pad, the PLL
 ** multiplexer before and after packing.
 */
+#include "buildpaths.h"
 #include "fnfixture.h"
 
 #include <algorithm>
@@ -393,7 +394,7 @@ protected:
 
 TEST_F(HardBlocks, SerdesClockSelectJoinsTheChosenClockAndLeavesClockInputsOut)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1S23.tec")), TE_READ_OK) << testLastMessage();
     dbBuildIndexedArrays();
     dbBuildCellNameTable();
     uint16_t sd = dbqCellName("SD");
@@ -427,7 +428,7 @@ TEST_F(HardBlocks, SerdesClockSelectJoinsTheChosenClockAndLeavesClockInputsOut)
 
 TEST_F(HardBlocks, ProcessorClockInputsAreJoined)
 {
-    ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+    ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1P28.tec")), TE_READ_OK) << testLastMessage();
     dbBuildIndexedArrays();
     dbBuildCellNameTable();
     uint16_t mp = dbqCellName("MP");

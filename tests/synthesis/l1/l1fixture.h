@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbindex.h"

@@ -3,6 +3,7 @@
 ** technology mapper wrote back: at "Level" 1 and 2 the rewritten blocks
 ** compute at the flip-flops and output pads what the mapped blocks did.
 */
+#include "buildpaths.h"
 #include "dbblockrows.h"
 #include "l1blockcompare.h"
 

@@ -4,6 +4,7 @@
 ** write-back keeping every function, the utilisation check, the pad-input
 ** absorption, the cell assignment, the checks and the net names.
 */
+#include "buildpaths.h"
 #include "l1fixture.h"
 #include "ls/lsload.h"
 

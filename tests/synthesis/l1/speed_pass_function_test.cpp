@@ -4,6 +4,7 @@
 ** "Halvorn" and "Goal" "Speed" the blocks compute at the flip-flops and
 ** output pads what the mapped blocks did.
 */
+#include "buildpaths.h"
 #include "l1blockcompare.h"
 
 #include "db/dbtrails.h"

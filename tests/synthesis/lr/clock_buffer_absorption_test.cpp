@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dblookup.h"
 #include "lr/lrbuild.h"

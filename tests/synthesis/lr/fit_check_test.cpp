@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "lr/lrcheck.h"
 #include "lr/lrfitchk.h"
 #include "lrnettest.h"

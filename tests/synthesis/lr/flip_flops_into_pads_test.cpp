@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dboptions.h"
 #include "db/dbquery.h"

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dboptions.h"
 #include "db/dbquery.h"
 #include "db/dbtables.h"

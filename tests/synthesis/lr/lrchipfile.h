@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "dmlr/dmlr.h"
 #include "lr/lrstore.h"

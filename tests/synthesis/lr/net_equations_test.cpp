@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"

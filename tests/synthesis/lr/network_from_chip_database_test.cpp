@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dboptions.h"
 #include "db/dbtables.h"
 #include "lr/lrbuild.h"

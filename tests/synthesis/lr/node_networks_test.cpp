@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "dbmain.h"
 #include "lr/lrbuild.h"
 #include "lr/lrntwk.h"

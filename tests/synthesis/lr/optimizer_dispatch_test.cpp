@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dbblockrows.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"

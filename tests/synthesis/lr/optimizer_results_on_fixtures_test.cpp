@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"

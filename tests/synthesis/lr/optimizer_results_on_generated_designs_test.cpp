@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"

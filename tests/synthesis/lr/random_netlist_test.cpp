@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"

@@ -5,6 +5,7 @@
 ** block becomes blocks of one cell's fragments and every visible net keeps
 ** its function.
 */
+#include "buildpaths.h"
 #include "lrcleanuptest.h"
 
 #include <map>

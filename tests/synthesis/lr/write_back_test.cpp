@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "cf/cfblocks.h"
 #include "db/dbbuilddesign.h"
 #include "db/dboptions.h"

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "buildpaths.h"
 #include "dd/dddbmls.h"
 #include "dd/ddrutil.h"
 #include "nm/nmrecords.h"
@@ -21,7 +22,7 @@ class NmRecords : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        uint16_t f = utFopenRead(FENNIC_DATA_DIR "/dbddr.bin");
+        uint16_t f = utFopenRead(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin"));
         ASSERT_NE(f, UT_NO_FILE);
         ASSERT_TRUE(UT_PROTECT([&] { dbmLoadDictionary(f, 0); }));
         utFclose(f);

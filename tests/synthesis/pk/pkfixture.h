@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbelem.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"

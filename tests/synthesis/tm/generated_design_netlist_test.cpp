@@ -8,6 +8,7 @@
 ** many thousands of objects and that the constants and the clock reach
 ** hundreds of fragment ports.
 */
+#include "buildpaths.h"
 #include "tmfixture.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 ** netlist does, on the chip files of the mapper's tests and on generated
 ** netlists.
 */
+#include "buildpaths.h"
 #include "tmfixture.h"
 
 #include "lrgennet.h"

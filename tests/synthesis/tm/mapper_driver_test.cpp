@@ -3,6 +3,7 @@
 ** its refusals and errors, the debug netlist, a cancel, the version stamp,
 ** the undo, and the optimizer's flow slots it fills.
 */
+#include "buildpaths.h"
 #include "tmfixture.h"
 
 #include <algorithm>

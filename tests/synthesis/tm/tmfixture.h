@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"

@@ -3,6 +3,7 @@
 ** design against its golden file, the file name and logical name, the
 ** numbered CELL names, and a file that cannot be written.
 */
+#include "buildpaths.h"
 #include "tmfixture.h"
 
 #include "wt/wtbuild.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuild.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbhash.h"
@@ -39,7 +40,7 @@ protected:
     {
         /* tests set the library's debug mask directly; a fresh process has none */
         wtDebugFlags = 0;
-        ASSERT_TRUE(dbInit(FENNIC_DATA_DIR "/dbddr.bin"));
+        ASSERT_TRUE(dbInit(fennicPath(FENNIC_DATA_DIR, "/dbddr.bin")));
         dbBuildTools();
         dbBuildIntOpt(DB_TOOL_LOGIC_OPTIMIZER, "Debug", 0, 0);
         dbBuildStringOpt(DB_TOOL_LOGIC_OPTIMIZER, "Mode", "Quality", 0);

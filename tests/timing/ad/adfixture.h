@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ad/adddr.h"
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbfixture.h"
 #include "db/dbstart.h"

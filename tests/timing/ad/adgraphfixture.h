@@ -22,6 +22,7 @@
 #include "ad/adinit.h"
 #include "ad/admisc.h"
 #include "ad/adreport.h"
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dbfixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "cf/cfblocks.h"
 #include "cf/cfread.h"
 #include "cf/cfreader.h"
@@ -22,8 +23,8 @@ protected:
     {
         ReaderDesign::SetUp();
         design();
-        testWriteFile("every_statement.zcf", testReadFile(FENNIC_TEST_DATA "/cf/every_statement.zcf"));
-        testWriteFile("every_statement_inc.zcf", testReadFile(FENNIC_TEST_DATA "/cf/every_statement_inc.zcf"));
+        testWriteFile("every_statement.zcf", testReadFile(fennicPath(FENNIC_TEST_DATA, "/cf/every_statement.zcf")));
+        testWriteFile("every_statement_inc.zcf", testReadFile(fennicPath(FENNIC_TEST_DATA, "/cf/every_statement_inc.zcf")));
     }
     /* The fixture's pins IO12 and IO13, pads a and b, clocks and the flip-flop on q. */
     void design(void)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "cf/cfblocks.h"
 #include "cf/cfpartpack.h"
 #include "cf/cfread.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "cf/cfread.h"
 #include "cf/cfreader.h"
 #include "cf/cfwindows.h"
@@ -30,7 +31,7 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
-        ASSERT_TRUE(dbLoadBinary(FENNIC_DATA_DIR "/FNX7B08.dev", false, false));
+        ASSERT_TRUE(dbLoadBinary(fennicPath(FENNIC_DATA_DIR, "/FNX7B08.dev"), false, false));
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
         ASSERT_EQ(dbgPartFamilyType(dbPart), 7u);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbindex.h"
 #include "db/dbstart.h"

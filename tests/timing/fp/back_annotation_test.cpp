@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "buildpaths.h"
 #include "cf/cfpartpack.h"
 #include "db/dbfixture.h"
 #include "db/dbindex.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/time.h>
 
+#include "buildpaths.h"
 #include "cf/cfpartpack.h"
 #include "db/dbfixture.h"
 #include "db/dblookup.h"

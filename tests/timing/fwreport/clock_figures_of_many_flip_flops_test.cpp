@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbstart.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "cf/cfexpand.h"
 #include "db/dbstart.h"
 #include "fwreport/fwreport.h"

@@ -29,6 +29,7 @@
 #ifndef TESTS_FWREPORT_ORLENDFIXTURE_H
 #define TESTS_FWREPORT_ORLENDFIXTURE_H
 
+#include "buildpaths.h"
 #include "reportfixture.h"
 
 #include "db/dbnames.h"

@@ -6,6 +6,7 @@
 ** an input pad feeding a PLL's reference, the pads of a processor block
 ** (FNX1P28), and the exits.
 */
+#include "buildpaths.h"
 #include "orlendfixture.h"
 
 #include "db/dbbuild.h"
@@ -238,7 +239,7 @@ class ProcessorPinRows : public ::testing::Test {
         testUseDataFolder(FENNIC_DATA_DIR);
         testInstallCallbacks();
         ASSERT_EQ(dbStart(), 0);
-        ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1P28.tec"), TE_READ_OK) << testLastMessage();
+        ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1P28.tec")), TE_READ_OK) << testLastMessage();
         ASSERT_EQ(dbgPartType(dbPart), 28u);
         dbBuildIndexedArrays();
         dbBuildCellNameTable();

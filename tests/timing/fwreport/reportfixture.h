@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dboptions.h"
 #include "db/dbregister.h"

@@ -5,6 +5,7 @@
 ** family type 1), the pass's min or max values scaled by DelayFactor, the
 ** edges carried along a path and the delays of path elements.
 */
+#include "buildpaths.h"
 #include "pafixture.h"
 
 #include <string>

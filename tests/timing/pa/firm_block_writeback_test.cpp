@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbpredicates.h"
 #include "db/dbtables.h"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"
 #include "db/dbsym.h"

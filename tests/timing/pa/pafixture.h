@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbstart.h"
 #include "dd/ddrutil.h"

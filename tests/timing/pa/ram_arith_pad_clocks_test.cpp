@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbcellcfg.h"
 #include "db/dbmports.h"
 #include "db/dbquery.h"
@@ -302,7 +303,7 @@ protected:
     {
         testUseDataFolder(FENNIC_DATA_DIR);
         dbStart();
-        ASSERT_EQ(teReadTechFile(FENNIC_TEST_DATA "/vr/FNX1S23.tec"), TE_READ_OK) << testLastMessage();
+        ASSERT_EQ(teReadTechFile(fennicPath(FENNIC_TEST_DATA, "/vr/FNX1S23.tec")), TE_READ_OK) << testLastMessage();
         dbBuildIndexedArrays();
         dbBuildCellNameTable();
         dbsRootDelayFactor(dbRoot, 2.0f);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "db/dbclasses.h"
 #include "db/dbregister.h"
 #include "db/dbstart.h"

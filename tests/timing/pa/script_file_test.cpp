@@ -4,6 +4,7 @@
 ** they name, the joining of list lines, and the post-load run's read of
 ** the design's script file.
 */
+#include "buildpaths.h"
 #include "scfixture.h"
 
 #include <filesystem>

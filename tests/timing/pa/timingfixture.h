@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include "buildpaths.h"
 #include "db/routedfixture.h"
 #include "db/dbclasses.h"
 #include "fw/fwrundc.h"

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbquery.h"
 #include "pa/pamarks.h"
 #include "testsupport.h"

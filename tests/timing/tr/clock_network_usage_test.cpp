@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "buildpaths.h"
 #include "pa/timingfixture.h"
 #include "pa/timingfixture1e20.h"
 #include "trtest.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "buildpaths.h"
 #include "pa/timingfixture.h"
 #include "trtest.h"
 #include "db/dbbuilddesign.h"

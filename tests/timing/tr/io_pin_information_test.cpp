@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "buildpaths.h"
 #include "pa/timingfixture.h"
 #include "trtest.h"
 #include "pa/timingfixture1e20.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "buildpaths.h"
 #include "db/dbbuilddesign.h"
 #include "dd/ddrutil.h"
 #include "pa/timingfixture1e20.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dc/dcfirmware.h"
 #include "df/dfcomm.h"
 #include "gangfixture.h"
@@ -135,7 +136,7 @@ protected:
     /* The downgrade file of our own in the "Hex Files" folder. */
     static void useDowngradeFile(void)
     {
-        utIniSetString("Paths", "Hex Files", FENNIC_TEST_DATA "/dc");
+        utIniSetString("Paths", "Hex Files", fennicPath(FENNIC_TEST_DATA, "/dc"));
     }
     static gsProgrammer withBootBlock(uint16_t hwId, uint16_t boot)
     {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "buildpaths.h"
 #include "dc/dcsession.h"
 #include "df/dfchain.h"
 #include "df/dfcomm.h"

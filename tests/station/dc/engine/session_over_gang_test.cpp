@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "buildpaths.h"
 #include "dc/dcsession.h"
 #include "df/dfquery.h"
 #include "gangfixture.h"
