@@ -22,9 +22,13 @@
 ** operations marked out of the sample are left to the whole run).
 ** FENNIC_SWEEP=whole runs every reply on every gang
 ** (tools/fault_sweep_whole.sh); FENNIC_SWEEP_SHARD=i/n runs one share of the
-** faulted runs.  Each finding is written to stdout as a "sweep:" line and
-** each operation's figures as a "sweep-figures:" line; in the sample a
-** finding fails the test.
+** faulted runs (every fault of a reply in one share, so that the slow kinds
+** are spread).  FENNIC_SWEEP_CASE=text runs only the faulted runs whose
+** place ("test-only/two cmd BE pos 3 hw 4660 late") holds the text and
+** prints what each shows beside the clean run, with its warnings.  Each
+** finding is written to stdout as a "sweep:" line and each operation's
+** figures as a "sweep-figures:" line; in the sample a finding fails the
+** test.
 */
 #include <gtest/gtest.h>
 
@@ -53,6 +57,7 @@
 #define SWEEP_READ_BOUND 40u   /* reads without a byte one operation may wait on */
 #define SWEEP_SAMPLE_POINTS 2u /* replies of each operation in the sample */
 #define SWEEP_STREAM_REPLIES 64u /* replies of one exchange swept one by one; the rest by its last */
+#define SWEEP_QUESTION_COUNT 0x01u /* the connect's question: is the number of programmers found right */
 
 /* What one run ended with. */
 struct SweepOutcome {
@@ -115,6 +120,7 @@ protected:
         OperationFlows::SetUp();
         const char *w = getenv("FENNIC_SWEEP");
         whole = w && strcmp(w, "whole") == 0;
+        only = getenv("FENNIC_SWEEP_CASE");
         if (const char *s = getenv("FENNIC_SWEEP_SHARD")) {
             unsigned i = 0, n = 1;
             if (sscanf(s, "%u/%u", &i, &n) == 2 && n > 0 && i < n) {
@@ -123,7 +129,7 @@ protected:
             }
         }
         utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "TRUE");
-        utIniSetFloat("Ports", "TimeoutScale", 0.05); /* a read that gets nothing ends after 0.5 s */
+        utIniSetFloat("Ports", "TimeoutScale", 0.02); /* a read that gets nothing ends after 0.2 s (a long one 2.4 s) */
         utIniSetString("Paths", "Main Hex File", "EEMC60.HEX");
     }
 
@@ -174,6 +180,7 @@ protected:
     SweepOutcome runOnce(const Op &op, const SweepGang &g, const gsFault *fault)
     {
         SweepOutcome out;
+        flowOperator = FlowOperator{}; /* the start's own connect is answered afresh, not by the last run's operator */
         op.start(*this, g);
         if (HasFatalFailure()) return out;
         if (dfComPortOpen()) dfSetNormalTimeouts();
@@ -182,9 +189,12 @@ protected:
         if (fault) gsAddFault(sim, *fault);
         /* the operator answers yes to three questions of a run (check again, go on), then no */
         questions = 0;
-        flowOperator.questionAnswer = 1;
         flowOperator.onQuestion = [this, &g](uint32_t step) {
-            if (++questions > 3) flowOperator.questionAnswer = 0;
+            /* the operator sees the count of programmers found and says whether it is the gang's */
+            if (step == SWEEP_QUESTION_COUNT)
+                flowOperator.questionAnswer = dfInfo_NumProgsConnected[dfCurrentInfo()] == g.gang.size() ? 1 : 0;
+            else
+                flowOperator.questionAnswer = ++questions > 3 ? 0 : 1;
             /* the operator empties the sockets when asked to, and fills them when asked to */
             for (uint32_t p = 0; p < g.gang.size(); p++)
                 for (uint8_t k = 1; k <= g.gang[p].sockets; k++) {
@@ -206,6 +216,8 @@ protected:
         /* a run that opens the port counts its reads from the open */
         out.silentReads = dfSilentReadTotal() >= silent ? dfSilentReadTotal() - silent : dfSilentReadTotal();
         out.warned = !warnings().empty();
+        if (only && fault)
+            for (const std::string &w : warnings()) printf("  warning: %s\n", w.c_str());
         out.points = gsReplyPoints(sim);
         uint32_t info = dfCurrentInfo();
         if (op.sockets && info != DF_NONE) {
@@ -240,6 +252,19 @@ protected:
             printf("sweep: %s %s %s (result %u)\n", kind, where.c_str(), detail.c_str(), (unsigned)run.result);
             fflush(stdout);
         };
+        if (only) {
+            /* one case asked for: what it shows beside the clean run's */
+            auto list = [](const std::vector<double> &v) {
+                std::string t;
+                for (double x : v) t += " " + std::to_string((long long)x);
+                return t;
+            };
+            printf("sweep-case: %s result %u warned %d\n  gang clean%s\n  gang run  %s\n", where.c_str(),
+                   (unsigned)run.result, run.warned ? 1 : 0, list(clean.gangShown).c_str(), list(run.gangShown).c_str());
+            for (size_t i = 0; i < run.shown.size() && i < clean.shown.size(); i++)
+                printf("  socket %zu passed %d clean%s run%s\n", i, run.passed[i] ? 1 : 0, list(clean.shown[i]).c_str(),
+                       list(run.shown[i]).c_str());
+        }
         if (run.exited) finding(exits, "exit", "the program ended: " + run.exitText);
         if (run.silentReads > SWEEP_READ_BOUND)
             finding(hangs, "hang", std::to_string(run.silentReads) + " silent reads, " + std::to_string(run.seconds) + " s");
@@ -310,9 +335,10 @@ protected:
             static const char *const kindNames[] = {"no-reply", "wrong-byte", "late", "pulled"};
             for (size_t i : chosen) {
                 const gsReplyPoint &pt = clean.points[i];
+                /* a share takes every fault of its replies, so that each share gets its part of the slow kinds */
+                if (caseCounter++ % shards != shard) continue;
                 for (int k = 0; k < 4; k++) {
                     if (pt.hwId < 0 && kinds[k] == gsFaultPulled) continue; /* nobody answered there */
-                    if (caseCounter++ % shards != shard) continue;
                     gsFault f;
                     f.command = pt.command;
                     f.position = pt.position;
@@ -322,6 +348,7 @@ protected:
                     char where[160];
                     snprintf(where, sizeof where, "%s cmd %02X pos %u hw %d %s", base.c_str(), pt.command,
                              pt.position, pt.hwId, kindNames[k]);
+                    if (only && !strstr(where, only)) continue;
                     SweepOutcome run = runOnce(op, g, &f);
                     if (HasFatalFailure()) return;
                     judge(op, where, clean, run, bad);
@@ -349,6 +376,7 @@ protected:
     static std::vector<Op> operations(void);
 
     bool whole = false;
+    const char *only = nullptr; /* FENNIC_SWEEP_CASE: only the faulted runs whose place holds this text */
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
     uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0;
