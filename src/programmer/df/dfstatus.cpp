@@ -469,14 +469,19 @@ dfExtraDiagTable dfExtraDiagsOf(uint16_t kind, uint8_t test)
     utExit("DF1008:  Extra diags does not exist for adapter");
 }
 
-void dfSendExtraDiags(uint16_t kind, uint8_t test)
+bool dfSendExtraDiags(uint16_t kind, uint8_t test)
 {
     dfExtraDiagTable t = dfExtraDiagsOf(kind, test);
-    if (!t.rows) return;
+    if (!t.rows) return true;
     dfRecvExpect(DF_ACK, "DF1009:  Comm Error");
+    if (dfRecvGotNothing()) return false;
     dfSendExpect(t.rowCount, DF_ACK, "DF1010:  Comm Error");
-    for (uint32_t i = 0; i < (uint32_t)t.rowCount * t.rowSize; i++)
+    if (dfRecvGotNothing()) return false;
+    for (uint32_t i = 0; i < (uint32_t)t.rowCount * t.rowSize; i++) {
         dfSendExpect(t.rows[i], DF_ACK, "DF1011:  Comm Error");
+        if (dfRecvGotNothing()) return false;
+    }
+    return true;
 }
 
 void dfRecordDiagVerdicts(uint8_t test, bool checkInUse)
@@ -507,8 +512,8 @@ bool performDiag(uint8_t test, bool checkInUse, bool extra)
         return false;
     }
     dfSendByte(test);
-    if (extra) dfSendExtraDiags(kind, test);
-    if (dfRecvByte() != DF_ACK) {
+    /* a table that did not arrive leaves the self-test unrun: no closing byte is waited for */
+    if ((extra && !dfSendExtraDiags(kind, test)) || dfRecvByte() != DF_ACK) {
         utWarning("DF1013: Communication Error - performDiag");
         return false;
     }

@@ -71,7 +71,13 @@ bool dfAdapterHasRelayTest(void);
 /* 7 no adapter tests, 6 (adapters 6, 8), 9 (9 to 12), or 41 to 44 themselves. */
 uint16_t dfAdapterKind(void);
 void dfSetDebugDiagnostic(uint8_t b);
-void dfSendExtraDiags(uint16_t kind, uint8_t test);
+/*
+** The extra-diagnostic table of a self-test, each byte acknowledged: a
+** wrong acknowledge is warned about and the download goes on; a read that
+** got nothing ends it (the programmer stopped answering, and every further
+** byte would wait a time-out on it).  False then: the table did not arrive.
+*/
+bool dfSendExtraDiags(uint16_t kind, uint8_t test);
 void dfRecordDiagVerdicts(uint8_t test, bool checkInUse);
 /* The station's programmers hold equal counts of devices (kinds 6 and 9 only). */
 bool dfCheckMultiSocketFill(void);

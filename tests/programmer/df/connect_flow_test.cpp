@@ -4,7 +4,8 @@
 ** programmer gone in the middle of it), set-up, calibration and
 ** self-tests, the self-test verdicts and texts, the
 ** adapter series of a multi-socket station, the dispatcher's small
-** commands and unknown codes, and a no to the programmer count.
+** commands and unknown codes, a no to the programmer count, and an
+** adapter self-test table whose programmer stops answering.
 */
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "df/dfchain.h"
 #include "df/dfdo.h"
 #include "df/dfflow.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfreset.h"
 #include "df/dfsetup.h"
@@ -539,4 +541,47 @@ TEST_F(ConnectFlow, APowerOnDebugWordThatIsNotWholeIsNotShownAndTheConnectGoesOn
     std::vector<std::string> w = warnings();
     EXPECT_NE(std::find(w.begin(), w.end(), "DF0321:  Programmer 4660-A - no reply within the power-on status"),
               w.end());
+}
+
+TEST_F(ConnectFlow, AnAdapterSelfTestTableWhoseProgrammerStopsAnsweringEndsAtItsFirstSilentRead)
+{
+    /*
+    ** exchange: the acknowledge of a byte of the BI-pin test's table (self-test 137 of the
+    ** four-socket adapter, position 13 of its 0xC1, 39 table bytes before its end); a wrong
+    ** acknowledge is warned about and the table goes on, one that does not come ends the table
+    ** and the test is not run (DF1013)
+    */
+    struct Case {
+        const char *what;
+        gsFaultKind kind;
+        uint32_t silentReads; /* at most, over the whole connect */
+    } cases[] = {
+        {"programmer pulled", gsFaultPulled, 8}, /* the table, the closing byte, then one talk per later test */
+        {"no reply", gsFaultNoReply, 2},
+        {"late byte", gsFaultLateByte, 2},
+        {"wrong byte", gsFaultWrongByte, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testMakeLofDesign(TestLofHeader{});
+        gang({gangProgrammer(0x1234, 11, 4)});
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        gsFault f;
+        f.command = 0xC1;
+        f.position = 13;
+        f.kind = c.kind;
+        f.value = 0x33;
+        gsAddFault(sim, f);
+        dfDoCommand(DF_DO_FIND, 0, 0, 0);
+        std::vector<std::string> w = warnings();
+        bool wrong = c.kind == gsFaultWrongByte;
+        /* the silent reads count from the connect's port open; before, the pulled programmer's table
+           waited on each of its 39 further bytes */
+        EXPECT_LE(dfSilentReadTotal(), c.silentReads);
+        EXPECT_EQ(std::count(w.begin(), w.end(), "DF1011:  Comm Error - expt 0xAA  recv 0x33"), wrong ? 1 : 0);
+        EXPECT_EQ(std::count(w.begin(), w.end(), "DF1013: Communication Error - performDiag") > 0, !wrong);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }
