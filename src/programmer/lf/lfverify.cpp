@@ -4,6 +4,7 @@
 #include "lf/lfverify.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "db/dboptions.h"
@@ -51,6 +52,7 @@
 #define LF_SIZE_REFUSED 0x0Au    /* the answer to the last size word that ends a JTAG pass */
 
 static uint32_t lfLastSoftwareRev = 0; /* TR of the last socket decoded */
+static std::map<uint32_t, uint32_t> lfSocketSoftwareRev; /* TR of each socket decoded in this signature read */
 
 uint32_t lfLastSilSigSoftwareRev(void) { return lfLastSoftwareRev; }
 
@@ -208,6 +210,7 @@ static bool lfStoreSilSigField(uint32_t dut, uint32_t type, uint32_t value, uint
     case LF_TYPE_TR:
         dfDut_SilSigSoftwareRev[dut] = value;
         lfLastSoftwareRev = value;
+        lfSocketSoftwareRev[dut] = value;
         break;
     case LF_TYPE_TP: dfDut_SilSigProgVenderCode[dut] = value; break;
     case LF_TYPE_VA: dfDut_SilSigAlgoRev[dut] = value; break;
@@ -218,18 +221,50 @@ static bool lfStoreSilSigField(uint32_t dut, uint32_t type, uint32_t value, uint
     return true;
 }
 
+/* Whether the socket's device holds the older year: by its own software revision where this read took one. */
+static bool lfOlderYear(uint32_t dut)
+{
+    auto it = lfSocketSoftwareRev.find(dut);
+    return (it != lfSocketSoftwareRev.end() ? it->second : lfLastSoftwareRev) < LF_OLD_SOFTWARE_REV;
+}
+
+/* Positions from to from + n - 1 of the socket's SilSigRead as a value, as lfSilSigFieldValue reads 1 to n. */
+static uint32_t lfSilSigFieldSpan(uint32_t dut, uint32_t from, uint32_t n)
+{
+    const uint16_t *read = dfDutSilSigRead(dut);
+    uint32_t entries = dfDut_sSilSigRead_[dut], v = 0;
+    if (n == 0 || from == 0) return 0;
+    for (uint32_t p = std::min(from + n - 1, entries ? entries - 1 : 0u); p >= from; p--) v = (v | read[p]) * 2u;
+    return v >> 1;
+}
+
 bool lfVerifySilSig(uint8_t verifyByte, uint32_t groupType, uint32_t type)
 {
     dfSetSilSigRead(DF_SIG_NOT_READ);
     uint32_t group = lfFindLofOfType(groupType);
     uint32_t first = group == LF_NONE ? LF_NONE : lfObjDataIndexOfType(group, type);
     uint32_t n = first == LF_NONE ? 0 : lfCountObjDataOfType(group, type);
-    if (type == LF_TYPE_TY && lfLastSoftwareRev < LF_OLD_SOFTWARE_REV) {
-        /* the older year leaves out two objects; with fewer than two there is none */
-        uint32_t t = dfPartBaseType();
+    /*
+    ** The older year leaves out two objects (with fewer than two there is
+    ** none): the first two of part base types 3 and 5, else the last two.
+    ** Each socket's device decides by its own software revision: when the
+    ** sockets differ (a blank or an older device beside newer ones) every
+    ** object is read and each socket takes its own objects of them.
+    */
+    uint32_t t = dfPartBaseType();
+    uint32_t olderFrom = t == 3 || t == 5 ? 3 : 1, olderCount = n < 2 ? 0 : n - 2;
+    bool anyOlder = false, anyNewer = false;
+    if (type == LF_TYPE_TY)
+        for (uint32_t p = lfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            if (!lfLive(p)) continue;
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
+                if (dfDut_InUse[d]) (lfOlderYear(d) ? anyOlder : anyNewer) = true;
+        }
+    bool perSocket = anyOlder && anyNewer;
+    if (type == LF_TYPE_TY && !perSocket && (anyOlder || lfLastSoftwareRev < LF_OLD_SOFTWARE_REV) && !anyNewer) {
         if (n < 2) n = 0;
         else {
-            if (t == 3 || t == 5) first += 2;
+            first += olderFrom - 1;
             n -= 2;
         }
     }
@@ -252,7 +287,8 @@ bool lfVerifySilSig(uint8_t verifyByte, uint32_t groupType, uint32_t type)
         if (!lfLive(p)) continue;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             if (!dfDut_InUse[d]) continue;
-            uint32_t value = lfSilSigFieldValue(d, n);
+            bool older = perSocket && lfOlderYear(d);
+            uint32_t value = older ? lfSilSigFieldSpan(d, olderFrom, olderCount) : lfSilSigFieldValue(d, n);
             if (!lfStoreSilSigField(d, type, value, n)) {
                 if (!warned) utWarning("LF0706:  Unknown objDataType 0x%X.", (unsigned)type);
                 warned = true;
@@ -302,6 +338,7 @@ static bool lfReadsField(uint32_t group, uint32_t type)
 bool lfReadSilSig(uint8_t verifyByte)
 {
     lfLastSoftwareRev = 0;
+    lfSocketSoftwareRev.clear();
     dfClearSilSigLost();
     if (lfCurrentHeader() == LF_NONE) return true;
     uint32_t range = 0;
