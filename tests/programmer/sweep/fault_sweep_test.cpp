@@ -262,8 +262,9 @@ protected:
             printf("sweep-case: %s result %u warned %d\n  gang clean%s\n  gang run  %s\n", where.c_str(),
                    (unsigned)run.result, run.warned ? 1 : 0, list(clean.gangShown).c_str(), list(run.gangShown).c_str());
             for (size_t i = 0; i < run.shown.size() && i < clean.shown.size(); i++)
-                printf("  socket %zu passed %d clean%s run%s\n", i, run.passed[i] ? 1 : 0, list(clean.shown[i]).c_str(),
-                       list(run.shown[i]).c_str());
+                printf("  socket %zu passed %d clean%s run%s; its device holds %s the clean run's\n", i,
+                       run.passed[i] ? 1 : 0, list(clean.shown[i]).c_str(), list(run.shown[i]).c_str(),
+                       run.store[i] == clean.store[i] ? "what it holds after" : "other than what it holds after");
         }
         if (run.exited) finding(exits, "exit", "the program ended: " + run.exitText);
         if (run.silentReads > SWEEP_READ_BOUND)
