@@ -335,6 +335,21 @@ static bool lfReadsField(uint32_t group, uint32_t type)
     return true;
 }
 
+/* Whether every socket in use of the programmers in use has lost this signature read (false when there is none). */
+static bool lfEverySilSigLost(void)
+{
+    bool any = false;
+    for (uint32_t p = lfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!lfLive(p)) continue;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (!dfDut_InUse[d]) continue;
+            if (!dfSilSigLost(d)) return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
 bool lfReadSilSig(uint8_t verifyByte)
 {
     lfLastSoftwareRev = 0;
@@ -349,8 +364,13 @@ bool lfReadSilSig(uint8_t verifyByte)
     }
     dfSetProgressRange(range);
     dfSetProgress(0);
-    for (const auto &read : lfSilSigReads)
-        if (lfReadsField(read.group, read.type)) lfVerifySilSig(verifyByte, read.group, read.type);
+    for (const auto &read : lfSilSigReads) {
+        if (!lfReadsField(read.group, read.type)) continue;
+        lfVerifySilSig(verifyByte, read.group, read.type);
+        /* once no socket's read can be whole the further fields are not asked for: each would wait on a
+           programmer that lost the exchange, and no socket would take their values */
+        if (lfEverySilSigLost()) break;
+    }
     dfFailSilSigLost();
     dfSetProgress(range);
     dfSetProgressRange(0);

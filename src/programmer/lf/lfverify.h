@@ -42,7 +42,8 @@ uint32_t lfSilSigFieldValue(uint32_t dut, uint32_t n);
 **   lfVerifySilSig: the objects of one type of the group type into every
 **     socket in use; the object run's result.
 **   lfReadSilSig: every field of the Validation and Silicon Signature
-**     groups, the software revision before the year; always true.
+**     groups, the software revision before the year, until every socket
+**     in use has lost the read; always true.
 **   lfDumpSilSigField: the debug dump of one decoded field.
 */
 bool lfVerifySilSig(uint8_t verifyByte, uint32_t groupType, uint32_t type);

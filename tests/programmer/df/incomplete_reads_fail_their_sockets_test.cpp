@@ -2,7 +2,8 @@
 ** incomplete_reads_fail_their_sockets_test.cpp -- fault tables over the
 ** simulated gang for the exchanges whose answers judge a socket outside the
 ** results reads: a signature position's answer (Test Only's check, Read
-** Silicon Signature, the chip form's read), the acknowledges of the JTAG
+** Silicon Signature, the chip form's read, a field's verify header that
+** every socket lost), the acknowledges of the JTAG
 ** Icc high pass, the self-tests of System Test, and the ready byte of an
 ** EEPROM write.  Each row names the exchange, the fault, the socket's final
 ** reason and whether it is counted passed; a read that was not whole never
@@ -308,6 +309,29 @@ TEST_F(IncompleteReads, AnEepromWriteWhoseReadyByteDoesNotComeEndsAfterAFewSecon
         EXPECT_TRUE(warned("DFxxxx:  The programmers did not get ready for the EEPROM write."));
         /* one silent wait of the ready byte (0.3 of a time-out), not 64 time-outs */
         EXPECT_LE(silentReads(), 3u);
+        disconnect();
+    }
+}
+
+TEST_F(IncompleteReads, ASignatureReadThatEverySocketLostAsksForNoFurtherField)
+{
+    /*
+    ** exchange: the acknowledge of the first field's verify header (0xBE); every socket of the read is
+    ** lost with it, and before, each of the ten further fields' headers waited a time-out on a
+    ** programmer that had lost the exchange
+    */
+    for (const RowFault &f : answerFaults) {
+        SCOPED_TRACE(f.what);
+        openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)},
+                 {{DF_STEP_READ_SILSIG, [&] { fault(0xBE, 0, f, 0); }}});
+        EXPECT_EQ(dfDoCommand(DF_DO_READ_SILSIG, 0, 0, 0), 0) << testLastMessage();
+        for (uint32_t p = 0; p < 2; p++) {
+            EXPECT_TRUE(dfSilSigLost(dut(p, 0)));
+            EXPECT_EQ(dfDut_Passed[dut(p, 0)], 0);
+            EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_RESULTS_LOST);
+        }
+        EXPECT_TRUE(warned("DF1109:  Programmer 4660-A, socket 1: the signature read failed; the socket fails"));
+        EXPECT_LE(silentReads(), 2u);
         disconnect();
     }
 }
