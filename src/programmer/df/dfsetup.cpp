@@ -16,6 +16,7 @@
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfgeom.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "df/dfstatus.h"
@@ -621,12 +622,21 @@ bool dfSetBlankResults(void)
                 if (dfDut_Passed[dut]) dfDut_Reason[dut] = DF_REASON_BLANK_INCOMPLETE;
                 dfDut_Passed[dut] = 0;
                 result = false;
-            } else if (dfDut_StatusOne[dut] != 0) {
+            } else if (dfDut_StatusOne[dut] == DF_BLANK_WORD) {
                 dfDut_Passed[dut] = 1;
                 dfDut_Reason[dut] = DF_REASON_BLANK;
-            } else {
+            } else if (dfDut_StatusOne[dut] == 0) {
                 dfDut_Passed[dut] = 0;
                 dfDut_Reason[dut] = DF_REASON_NON_BLANK;
+                result = false;
+            } else {
+                /* a word the check does not give (a garbled 0 among them) vouches for no blank device */
+                utWarning("DFxxxx:  Programmer %d-%c, socket %d: the blank check's status word 0x%X is not "
+                          "its verdict; the socket fails",
+                          (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut],
+                          (unsigned)dfDut_StatusOne[dut]);
+                dfDut_Passed[dut] = 0;
+                dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
                 result = false;
             }
         }

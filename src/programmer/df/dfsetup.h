@@ -67,12 +67,16 @@ bool dfCalibrateSockets(void);
 ** Socket checks, each the status read's result.  dfCheckInsertion: 22
 ** empty (not in use), 23 bad insertion, 24 a part in the socket; other
 ** status words leave the verdict.  dfCheckACMode: 145 passed, 144 failed,
-** 22 for a socket not in use.  dfSetBlankResults: 147 blank, 146 not (then
-** false); a socket in use that had passed, of a programmer whose status
-** the last read did not take whole, fails with DF_REASON_BLANK_INCOMPLETE
-** (then false), its words not being its own.  Each can pause around the
-** AC-mode toggle (EnableACModePause).
+** 22 for a socket not in use.  dfSetBlankResults: 147 blank (the first
+** status word DF_BLANK_WORD), 146 not (the word 0; then false); any other
+** word is no verdict of the check (a 0 the line garbled reads as one):
+** the socket fails with DF_REASON_RESULTS_LOST (206), warned (then false); a
+** socket in use that had passed, of a programmer whose status the last
+** read did not take whole, fails with DF_REASON_BLANK_INCOMPLETE (then
+** false), its words not being its own.  Each can pause around the AC-mode
+** toggle (EnableACModePause).
 */
+#define DF_BLANK_WORD 1u /* the first status word of a blank device */
 bool dfCheckInsertion(void);
 bool dfCheckACMode(void);
 bool dfSetBlankResults(void);

@@ -3,7 +3,8 @@
 ** both forms: a LOF design's blank-check objects sent as they stand, the
 ** verdicts of blank, programmed and empty sockets (a device holding only
 ** its factory keys is blank), the refusal of a file short of columns, a
-** broken exchange; a chip design's generated columns and the column limit.
+** broken exchange, a status word that is no verdict; a chip design's
+** generated columns and the column limit.
 */
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "df/dfblank.h"
 #include "df/dfdownload.h"
 #include "df/dfgeom.h"
+#include "df/dfprogram.h"
 #include "df/dfsigdata.h"
 #include "lf/lfblank.h"
 #include "lf/lfprogram.h"
@@ -114,6 +116,45 @@ TEST_F(BlankCheckRun, AFileShortOfColumnsOrABrokenReplyEndsTheCheck)
         disconnect();
         connect(testFixtureLof());
         d = dfGetDutByIndex(0, 0);
+    }
+}
+
+TEST_F(BlankCheckRun, AStatusWordThatIsNoVerdictFailsItsSocket)
+{
+    /*
+    ** exchange: the first status word of the socket after the check (0xC8, positions 1 and 2 its
+    ** high and low byte); a non-blank device reports 0, a blank one 1: a wrong byte there made any
+    ** word but 0 pass as blank
+    */
+    struct Case {
+        const char *what;
+        bool programmed;
+        uint8_t position, value;
+        uint16_t word;
+    } cases[] = {
+        {"non-blank, high byte wrong", true, 1, 0x5A, 0x5A00},
+        {"non-blank, low byte wrong", true, 2, 0x5A, 0x005A},
+        {"blank, low byte wrong", false, 2, 0x5B, 0x005B},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect(testFixtureLof(), {factoryDevices(1)});
+        if (c.programmed) {
+            ASSERT_TRUE(lfProgramAllLinks(false));
+        }
+        gsAddFault(sim, {0xC8, c.position, gsFaultWrongByte, c.value});
+        testClearMessages();
+        EXPECT_FALSE(lfBlankCheck());
+        uint32_t d = dfGetDutByIndex(0, 0);
+        EXPECT_EQ(dfDut_Passed[d], 0);
+        EXPECT_EQ(dfDut_Reason[d], DF_REASON_RESULTS_LOST);
+        char text[160];
+        snprintf(text, sizeof text,
+                 "DFxxxx:  Programmer 4660-A, socket 1: the blank check's status word 0x%X is not its verdict; the "
+                 "socket fails",
+                 (unsigned)c.word);
+        EXPECT_TRUE(warned(text));
+        disconnect();
     }
 }
 
