@@ -53,12 +53,14 @@ public:
     /* The gang connected, a device in every socket that passed its insertion; no recalibration due. */
     void connected(const SweepGang &g)
     {
+        /* a fresh operator for the connect too: the last run's may have stopped answering yes */
         gangFreshSearch();
+        flowOperator = FlowOperator{};
+        dfSetEventCallback(flowEvent);
         connectGang(g.gang, 4);
         if (HasFatalFailure()) return;
         dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
         flowOperator = FlowOperator{};
-        dfSetEventCallback(flowEvent);
     }
     void disconnect(void)
     {

@@ -52,6 +52,9 @@ public:
     /* The gang connected, blank devices, programmed first when asked. */
     void connected(const SweepGang &g, bool programmedFirst, const TestLof &lof = testFixtureLof())
     {
+        /* a fresh operator for the connect too: the last run's may have stopped answering yes */
+        gangFreshSearch();
+        flowOperator = FlowOperator{};
         open(g.gang, lof);
         if (programmedFirst) {
             ASSERT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
@@ -208,3 +211,37 @@ SWEEP_OPERATION(FaultSweep, LogVpp, 8)
 SWEEP_OPERATION(FaultSweep, HardwareIdWrite, 9)
 SWEEP_OPERATION(FaultSweep, FirmwareUpdate, 10)
 SWEEP_OPERATION(FaultSweep, SingleLink, 11)
+
+/* The connect's judge: the gang's identities are a multiset of per-programmer tuples with the count connected. */
+TEST_F(FaultSweep, TheGangsIdentitiesAreJudgedAsASetWithTheCount)
+{
+    Op connect = operations()[0];
+    const std::vector<double> a = {0x1234, 3, 2, 1, 0x265}, b = {0x1235, 3, 2, 1, 0x265};
+    auto found = [](std::vector<std::vector<double>> ids, uint16_t result = 0) {
+        SweepOutcome out;
+        out.result = result;
+        out.gangShown = true;
+        out.gangCount = (double)ids.size();
+        out.gangIds.insert(ids.begin(), ids.end());
+        return out;
+    };
+    SweepOutcome clean = found({a, b});
+    struct Case {
+        const char *what;
+        SweepOutcome run;
+        uint32_t findings;
+    } cases[] = {
+        {"found in another order after a retry", found({b, a}), 0},
+        {"an identity the gang does not have", found({a, {0x1236, 3, 2, 1, 0x265}}), 1},
+        {"one programmer short, nothing said", found({a}), 1},
+        {"one programmer short, the connect failed", found({a}, 2), 0},
+        {"the same programmer twice", found({a, a}), 1},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(judge(connect, c.what, clean, c.run, {}), c.findings);
+    }
+    SweepOutcome miscounted = found({a, b});
+    miscounted.gangCount = 1;
+    EXPECT_EQ(judge(connect, "a count that is not what was found", clean, miscounted, {}), 1u);
+}

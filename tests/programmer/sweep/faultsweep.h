@@ -284,9 +284,11 @@ protected:
             static const char *const kindNames[] = {"no-reply", "wrong-byte", "late", "pulled"};
             for (size_t i : chosen) {
                 const gsReplyPoint &pt = clean.points[i];
+                pointCounter++;
                 for (int k = 0; k < 4; k++) {
                     if (pt.hwId < 0 && kinds[k] == gsFaultPulled) continue; /* nobody answered there */
-                    if (caseCounter++ % shards != shard) continue;
+                    /* the kinds turn over the shares from reply to reply: each share takes some of every kind */
+                    if ((caseCounter++ + pointCounter) % shards != shard) continue;
                     gsFault f;
                     f.command = pt.command;
                     f.position = pt.position;
@@ -321,7 +323,7 @@ protected:
 
     bool whole = false;
     uint32_t questions = 0;
-    uint32_t shard = 0, shards = 1, caseCounter = 0;
+    uint32_t shard = 0, shards = 1, caseCounter = 0, pointCounter = 0;
     uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0;
     double seconds = 0, longest = 0;
 };
