@@ -89,6 +89,13 @@ protected:
             for (uint8_t k = 1; k <= programmers[p].sockets && k <= devices; k++) gsInsertDevice(sim, p, k);
         fresh(devices);
     }
+    /* Closes the port and stops the gang, for a test that connects again. */
+    void disconnect(void)
+    {
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
     /* The programmers back in the walk, as a new operation's reset brings them, and the devices checked. */
     void fresh(uint8_t devices = 2)
     {

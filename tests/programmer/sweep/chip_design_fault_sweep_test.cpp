@@ -62,12 +62,6 @@ public:
         dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
         flowOperator = FlowOperator{};
     }
-    void disconnect(void)
-    {
-        dfCloseComPort();
-        gsStop(sim);
-        sim = nullptr;
-    }
     /* Every device holds the links before the run; the last socket of the gang only lastHolds. */
     void holding(const SweepGang &g, const std::vector<uint32_t> &all, const std::vector<uint32_t> &lastHolds)
     {
