@@ -110,7 +110,7 @@ public:
         }
         ASSERT_EQ(siteNames.size(), 2u);
     }
-    /* The check of links[0] inside a read-back run the caller opened, and the run's closing acknowledge. */
+    /* The check of links[0] inside a read-back run it opens, and the run's closing acknowledge. */
     uint16_t otherLinksRun(void)
     {
         uint16_t s;
