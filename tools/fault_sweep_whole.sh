@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs the single-fault sweep of the operations whole: every operation on
+# Runs the single-fault sweep of the operations whole (those of the fixture
+# LOF and those of the chip design): every operation on
 # every gang of the sweep (one programmer, two, the four-socket adapter),
 # one fault of each kind at every distinct reply of its clean trace.  The
 # faulted runs are shared out over JOBS processes (default 4), each on its
@@ -10,7 +11,7 @@
 #
 # The build folder defaults to ./build, the output folder to
 # <build>/fault-sweep.  Set FENNIC_SWEEP_FILTER to a gtest filter of the
-# operations' tests (FaultSweep.TestOnly:FaultSweep.PlainIcc) to run some,
+# operations' tests (FaultSweep.TestOnly:ChipFaultSweep.SkipToOpen) to run some,
 # and FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
 # figures then cover the runs made, and say so).
 # The exit status is 1 when a run passed a bad socket, showed a value its
@@ -20,7 +21,7 @@ build=${1:-build}
 out=${2:-$build/fault-sweep}
 jobs=${JOBS:-4}
 program=$build/tests/programmer/fault_sweep_tests
-filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*}
+filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*:ChipFaultSweep.*}
 if [ ! -x "$program" ]; then
     echo "fault_sweep_whole: $program is not built (cmake --build $build --target fault_sweep_tests)" >&2
     exit 2

@@ -37,17 +37,6 @@ protected:
         dbSetOptBoolVal(dbqToolOfType(DB_TOOL_PROGRAMMER), "EnableAnyLinkName", 0);
         ChipDebugGang::TearDown();
     }
-    /* An adapter of one socket that takes the design's part. */
-    static uint8_t oneSocketAdapter(void)
-    {
-        dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
-        bool multi = false;
-        for (uint8_t id = 0; id < 45; id++)
-            if (dfGetNumDutsPerAdapter(id) == 1 &&
-                dfAdapterFits(id, 0, dfPackType(), dfFamilyBaseType(), dfPartBaseType(), &multi))
-                return id;
-        return 0xFF;
-    }
     static void set(const char *key) { utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], key, "TRUE"); }
     uint32_t info(void) { return dfCurrentInfo(); }
     /* The shift data a link's pulses download: the item the device holds once they blew it. */

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buildpaths.h"
+#include "df/dfcodes.h"
 #include "fnx6a30fixture.h"
 #include "gangfixture.h"
 #include "df/dfcomm.h"
@@ -72,23 +73,50 @@ protected:
         p.hwId = 0x1234;
         p.adapterId = adapter;
         p.sockets = sockets;
-        sim = gsStart({p});
+        connectGang({p}, 2);
+    }
+    /* The gang found through the dispatcher, a device in the first sockets of each programmer (up to devices). */
+    void connectGang(const std::vector<gsProgrammer> &programmers, uint8_t devices)
+    {
+        sim = gsStart(programmers);
         ASSERT_NE(sim, nullptr);
         utIniSetString("Ports", "COM1", gsSlaveName(sim));
         utIniSetString("Paths", "Hex Files", FENNIC_SOURCE_DATA);
         /* the design takes the part's package, as opening it on the device does */
         dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
         ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0);
-        gsInsertDevice(sim, 0, 1);
-        if (sockets > 1) gsInsertDevice(sim, 0, 2);
-        fresh();
+        for (uint32_t p = 0; p < programmers.size(); p++)
+            for (uint8_t k = 1; k <= programmers[p].sockets && k <= devices; k++) gsInsertDevice(sim, p, k);
+        fresh(devices);
+    }
+    /* Closes the port and stops the gang, for a test that connects again. */
+    void disconnect(void)
+    {
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
     }
     /* The programmers back in the walk, as a new operation's reset brings them, and the devices checked. */
-    void fresh(void)
+    void fresh(uint8_t devices = 2)
     {
         dfResetProgrammers();
         dfCheckInsertion();
-        for (uint32_t d = 0; d < 2 && d < dfNumDuts(); d++) dfDut_Passed[dfGetDutByIndex(0, d)] = 1;
+        uint32_t info = dfCurrentInfo();
+        for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
+            uint32_t k = 0;
+            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE && k < devices; d = dfDut_nProgDut[d], k++) dfDut_Passed[d] = 1;
+        }
+    }
+    /* An adapter of one socket that takes the design's part; 0xFF none. */
+    static uint8_t oneSocketAdapter(void)
+    {
+        dbDesign_Pack[dbDesign] = dbMainBlock.PackFirst;
+        bool multi = false;
+        for (uint8_t id = 0; id < 45; id++)
+            if (dfGetNumDutsPerAdapter(id) == 1 &&
+                dfAdapterFits(id, 0, dfPackType(), dfFamilyBaseType(), dfPartBaseType(), &multi))
+                return id;
+        return 0xFF;
     }
     /* The shift data of a link's record. */
     static std::vector<uint8_t> key(uint32_t link) { return simLinkKey(link); }

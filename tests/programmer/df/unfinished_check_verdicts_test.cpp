@@ -240,12 +240,7 @@ protected:
         program(2, {links[0], links[1], links[2]});
         testClearMessages();
     }
-    void stop(void)
-    {
-        dfCloseComPort();
-        gsStop(sim);
-        sim = nullptr;
-    }
+    void stop(void) { disconnect(); }
 };
 
 TEST_F(UnfinishedDebugRuns, ASkipWalkThatDidNotCompleteOrCannotBeTrustedFailsItsSockets)
