@@ -212,14 +212,18 @@ SWEEP_OPERATION(FaultSweep, HardwareIdWrite, 9)
 SWEEP_OPERATION(FaultSweep, FirmwareUpdate, 10)
 SWEEP_OPERATION(FaultSweep, SingleLink, 11)
 
-/* The connect's judge: the gang's identities are a multiset of per-programmer tuples with the count connected. */
+/*
+** The connect's judge: the gang's identities are a multiset of per-programmer tuples with the count connected; a
+** programmer the fault pulled from the line may be missing from them.
+*/
 TEST_F(FaultSweep, TheGangsIdentitiesAreJudgedAsASetWithTheCount)
 {
     Op connect = operations()[0];
     const std::vector<double> a = {0x1234, 3, 2, 1, 0x265}, b = {0x1235, 3, 2, 1, 0x265};
-    auto found = [](std::vector<std::vector<double>> ids, uint16_t result = 0) {
+    auto found = [](std::vector<std::vector<double>> ids, uint16_t result = 0, int32_t pulled = -1) {
         SweepOutcome out;
         out.result = result;
+        out.pulledHwId = pulled;
         out.gangShown = true;
         out.gangCount = (double)ids.size();
         out.gangIds.insert(ids.begin(), ids.end());
@@ -236,6 +240,9 @@ TEST_F(FaultSweep, TheGangsIdentitiesAreJudgedAsASetWithTheCount)
         {"one programmer short, nothing said", found({a}), 1},
         {"one programmer short, the connect failed", found({a}, 2), 0},
         {"the same programmer twice", found({a, a}), 1},
+        {"the programmer the fault pulled is no longer found", found({a}, 0, 0x1235), 0},
+        {"a programmer the fault did not pull is missing", found({b}, 0, 0x1235), 1},
+        {"the pulled programmer still shown while another is missing", found({b}, 0, 0x1234 + 2), 1},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);

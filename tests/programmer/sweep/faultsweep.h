@@ -71,6 +71,7 @@ struct SweepOutcome {
     std::vector<bool> inUse, passed;                   /* per socket, chain order */
     std::vector<std::set<std::vector<uint8_t>>> store; /* per socket: what its device holds */
     std::vector<std::vector<double>> shown;            /* per socket: the values shown */
+    int32_t pulledHwId = -1;                           /* the programmer the fault pulled from the line */
     bool gangShown = false;                            /* the gang's identities are shown */
     double gangCount = 0;                              /* the count connected shown */
     std::multiset<std::vector<double>> gangIds;        /* each programmer's identities shown */
@@ -99,6 +100,23 @@ inline void sweepIdentities(SweepOutcome &out)
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p])
         out.gangIds.insert({(double)dfProg_HwId[p], (double)dfProg_HwRevNo[p], (double)dfProg_AdapterId[p],
                             (double)dfProg_NumDuts[p], (double)dfProg_EeRevNo[p]});
+}
+
+/*
+** Whether the gang a run shows is the gang as it stands: the clean run's,
+** or, where the fault pulled a programmer from the line, the clean run's
+** without that programmer (it is gone; a connect that no longer finds it
+** shows the truth).
+*/
+inline bool sweepGangAsFound(const SweepOutcome &clean, const SweepOutcome &run)
+{
+    if (run.gangCount == clean.gangCount && run.gangIds == clean.gangIds) return true;
+    if (run.pulledHwId < 0) return false;
+    std::multiset<std::vector<double>> left;
+    for (const std::vector<double> &ids : clean.gangIds)
+        if (ids.empty() || ids[0] != (double)run.pulledHwId) left.insert(ids);
+    double gone = (double)(clean.gangIds.size() - left.size());
+    return gone > 0 && run.gangCount == clean.gangCount - gone && run.gangIds == left;
 }
 
 template <class Self, class Design> class FaultSweepOf : public Design {
@@ -157,6 +175,7 @@ protected:
         gsClearTrace(sim);
         testClearMessages();
         if (fault) gsAddFault(sim, *fault);
+        if (fault && fault->kind == gsFaultPulled) out.pulledHwId = fault->hwId;
         /* the operator answers yes to three questions of a run (check again, go on), then no */
         questions = 0;
         flowOperator.questionAnswer = 1;
@@ -243,7 +262,7 @@ protected:
             finding(hangs, "hang", std::to_string(run.silentReads) + " silent reads, " + std::to_string(run.seconds) + " s");
         if (run.written && !run.writeHeld) finding(falsePasses, "false-pass", "a write reported done is not held");
         bool said = run.result != 0 || run.warned;
-        if (!said && run.gangShown && (run.gangCount != clean.gangCount || run.gangIds != clean.gangIds))
+        if (!said && run.gangShown && !sweepGangAsFound(clean, run))
             finding(wrongValues, "wrong-value", "the gang's identities");
         /* a socket is reported passed by an operation that ended 0 (the others count and report nothing) */
         size_t n = run.result == 0 ? std::min(run.passed.size(), clean.passed.size()) : 0;
