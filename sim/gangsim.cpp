@@ -93,11 +93,13 @@ static void gsCloseMaster(gsSim *s)
 static void gsNoteReplyPoint(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
     int32_t id = who >= 0 ? (int32_t)s->gang[(size_t)who].hwId : -1;
-    for (gsReplyPoint &r : s->replyPoints)
-        if (r.command == s->command && r.position == pos && r.hwId == id) {
-            r.count++;
-            return;
-        }
+    auto key = std::make_tuple(s->command, pos, id);
+    auto found = s->replyPointIndex.find(key);
+    if (found != s->replyPointIndex.end()) {
+        s->replyPoints[found->second].count++;
+        return;
+    }
+    s->replyPointIndex.emplace(key, s->replyPoints.size());
     s->replyPoints.push_back({s->command, pos, id, b, 1});
 }
 
@@ -126,6 +128,7 @@ void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
         case gsFaultPulled:
             if (who >= 0) s->gang[(size_t)who].pulled = true;
             return;
+        case gsFaultStrayByte: s->out.push_back(f.value); break;
         }
         break;
     }
@@ -946,6 +949,7 @@ void gsClearTrace(gsSim *s)
     std::lock_guard<std::mutex> g(s->lock);
     s->trace.clear();
     s->replyPoints.clear();
+    s->replyPointIndex.clear();
 }
 
 std::vector<gsReplyPoint> gsReplyPoints(gsSim *s)

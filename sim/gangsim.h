@@ -163,13 +163,14 @@ enum gsFaultKind {
     gsFaultLateByte = 2,   /* sent only when the host's next byte arrives (after its time-out): its
                               lateBytes-th next byte, or delayMs later */
     gsFaultDisconnect = 3, /* the master is closed: the host's reads and writes fail */
-    gsFaultPulled = 4      /* the replying programmer is pulled from the line: it answers nothing from here on */
+    gsFaultPulled = 4,     /* the replying programmer is pulled from the line: it answers nothing from here on */
+    gsFaultStrayByte = 5   /* value is sent just before the reply, a byte nobody asked for */
 };
 struct gsFault {
     uint8_t command = 0;   /* command byte of the exchange */
     uint32_t position = 0; /* host byte of the exchange whose reply is hit */
     gsFaultKind kind = gsFaultNoReply;
-    uint8_t value = 0;     /* the wrong byte */
+    uint8_t value = 0;     /* the wrong byte, or the stray byte sent before the reply */
     int32_t hwId = -1;     /* only this programmer's reply; -1 any */
     int32_t times = 1;     /* replies hit; -1 every one */
     uint32_t delayMs = 0;  /* a late byte: sent this long after the host byte it answers; 0 at the next host byte */

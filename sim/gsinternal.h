@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "gangsim.h"
 #include "gschecks.h"
@@ -62,7 +64,8 @@ struct gsSim {
     bool silentProbes = false;
     std::vector<gsFault> faults;
     std::vector<gsTraceEntry> trace;
-    std::vector<gsReplyPoint> replyPoints; /* the distinct replies since the trace was cleared */
+    std::vector<gsReplyPoint> replyPoints; /* the distinct replies since the trace was cleared, in order seen */
+    std::map<std::tuple<uint8_t, uint32_t, int32_t>, size_t> replyPointIndex; /* (command, position, id) -> slot */
     /* bytes held until more host bytes arrive: the host bytes still to come, the byte */
     std::vector<std::pair<uint32_t, uint8_t>> late;
     /* bytes held until their time: a late reply of a given delay */

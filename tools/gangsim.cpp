@@ -55,7 +55,7 @@ static const char gsUsage[] =
     "  factory P S FILE              the device of socket S of programmer P holds FILE's factory items\n"
     "  restart P                     programmer P restarts\n"
     "  silent 0|1                    probes nobody owns get no answer\n"
-    "  fault CMD POS KIND [VALUE]    KIND none|wrong|late|disconnect, CMD and VALUE hex\n"
+    "  fault CMD POS KIND [VALUE]    KIND none|wrong|late|stray|disconnect, CMD and VALUE hex\n"
     "  clear                         faults cleared\n"
     "  state P                       gang id, asleep, set-up codes of programmer P\n"
     "  trace                         the byte trace, one exchange a line, then \".\"\n"
@@ -177,7 +177,9 @@ static std::string gsCommandLine(gsSim *sim, size_t count, const char *line, boo
         f.position = (uint8_t)b;
         f.value = (uint8_t)c;
         std::string k = kind;
-        f.kind = k == "wrong" ? gsFaultWrongByte : k == "late" ? gsFaultLateByte : k == "disconnect" ? gsFaultDisconnect : gsFaultNoReply;
+        f.kind = k == "wrong" ? gsFaultWrongByte : k == "late" ? gsFaultLateByte : k == "disconnect" ? gsFaultDisconnect
+                 : k == "stray"      ? gsFaultStrayByte
+                                     : gsFaultNoReply;
         gsAddFault(sim, f);
         return "ok";
     }
