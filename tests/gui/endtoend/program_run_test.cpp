@@ -383,8 +383,9 @@ TEST_F(ProgramRun, AFullDiskUnderTheLogsIsToldOncePerOperation)
 /*
 ** Designs the station cannot take are refused and the window stays: a LOF
 ** of a part the program does not know, then the routed FNX6R11 chip file,
-** whose package the DUT tables hold no pins for, found once the programmers
-** answer.  The next open, of our LOF fixture, programs the gang.
+** whose package no socket table serves: one refusal names the part and
+** the package, before the line is tried (no retry question, no advice on
+** cables).  The next open, of our LOF fixture, programs the gang.
 */
 TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
 {
@@ -397,6 +398,10 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
     fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/fnx6r11_open.chp", chipPath);
     utIniSetBool("programmer", "AdvancedInstall", true);
     refuseRetry = true;
+    const std::string refusal = "DF0242:  No socket table of the programmers serves part fnx6r11 in package PL84: "
+                                "the design cannot be programmed.";
+    size_t chipShownFrom = 0;
+    std::vector<std::string> chipShown; /* what the chip file's open showed */
     Script script;
     script.steps = {
         {"the start view", [] { return frame() && frame()->isVisible(); },
@@ -405,14 +410,20 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
              choose(DC_ID_OPEN);
          }},
         {"the unknown part refused, the window kept",
-         [this] { return wasShown("LF0444:  Unknown part FNX9Z99.") && frame() && !programmingView(); },
          [&] {
+             return wasShown("LF0444:  Unknown part FNX9Z99.\n" + unknownPath +
+                             ": the part the file is made for is not in the parts database") &&
+                    frame() && !programmingView();
+         },
+         [&] {
+             chipShownFrom = shown.size();
              openNext = chipPath;
              choose(DC_ID_OPEN);
          }},
         {"the chip file's package refused, the window kept",
-         [this] { return wasShownStarting("DFxxxx:  dutPins is 0 for ") && frame() && enabled(DC_ID_OPEN); },
-         [this] {
+         [&] { return wasShown(refusal) && frame() && !programmingView() && enabled(DC_ID_OPEN); },
+         [&] {
+             chipShown.assign(shown.begin() + (long)chipShownFrom, shown.end());
              openFixture = true;
              choose(DC_ID_OPEN);
          }},
@@ -424,7 +435,7 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
     int code = runProgram(script);
     ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(wasShown("DFxxxx:  dutPins is 0 for fnx6r11-PL84")) << testing::PrintToString(shown);
+    EXPECT_EQ(chipShown, std::vector<std::string>{refusal}) << "the refusal alone";
     EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."))
         << (shown.empty() ? "" : shown.back());
 }
