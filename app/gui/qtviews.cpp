@@ -574,7 +574,8 @@ void CdcView::SetProgressPos(uint32_t pos)
     if (moved || pos == 0) m_percent->update();
     /* the one-by-one search asks every id in turn, about a minute: the status bar says how far it is */
     uint32_t info = dfCurrentInfo();
-    bool finding = info != DF_NONE && dfInfo_UpdateCommand[info] == (DF_STATUS_BEGIN | 0x01u);
+    uint32_t status = info != DF_NONE ? dfInfo_UpdateCommand[info] : 0;
+    bool finding = status == (DF_STATUS_BEGIN | 0x01u) || status == (DF_STATUS_QUESTION | 0x01u);
     if (moved && finding && pos > 0 && pos < DF_SEARCH_IDS) {
         char text[96];
         snprintf(text, sizeof text, "Finding programmers: id %u of %u asked", (unsigned)pos, DF_SEARCH_IDS);

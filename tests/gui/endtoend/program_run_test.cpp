@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -438,6 +439,101 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
     EXPECT_EQ(chipShown, std::vector<std::string>{refusal}) << "the refusal alone";
     EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."))
         << (shown.empty() ? "" : shown.back());
+}
+
+/*
+** A No to the count question starts the search of every id in turn (a
+** minute on a station): the status bar names the id it asks as it goes.
+*/
+TEST_F(ProgramRun, TheSearchIdByIdShowsTheIdItAsks)
+{
+    dfSetLinearSearchIds(700);
+    std::vector<std::string> texts; /* the status bar's texts while the search ran */
+    struct Watch : QObject {
+        std::vector<std::string> *texts;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            QLabel *label = qobject_cast<QLabel *>(o);
+            std::string t = label && e->type() == QEvent::Paint ? label->text().toStdString() : "";
+            if (t.rfind("Finding programmers", 0) == 0 && (texts->empty() || texts->back() != t)) texts->push_back(t);
+            return false;
+        }
+    } watch;
+    watch.texts = &texts;
+    dcHost.yesNo = [&](const char *text) {
+        shown.push_back(text);
+        if (std::string(text) != "2 Programmers found.\n\nIs this correct?") return true;
+        for (QLabel *label : frame()->findChildren<QLabel *>()) label->installEventFilter(&watch);
+        return false;
+    };
+    Script script;
+    script.steps = {
+        {"the start view", [] { return frame() && frame()->isVisible(); },
+         [this] {
+             openFixture = true;
+             choose(DC_ID_OPEN);
+         }},
+        {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_APP_EXIT); }},
+    };
+    int code = runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(texts.size(), 2u) << "the search is seen moving";
+    for (const std::string &t : texts) {
+        unsigned id = 0;
+        EXPECT_EQ(sscanf(t.c_str(), "Finding programmers: id %u of 16384 asked", &id), 1) << t;
+        EXPECT_LT(id, 700u) << t;
+    }
+    EXPECT_NE(texts.front(), texts.back());
+}
+
+/*
+** The line goes after the devices are programmed, before they are
+** verified: the steps that could not run say so (none says "Complete"),
+** and the socket whose device was programmed is named as not verified.
+*/
+TEST_F(ProgramRun, StepsOnALineThatWentSayTheyDidNotRunAndNameTheUnverifiedDevices)
+{
+    std::string screenLog;
+    Script script;
+    script.steps = {
+        {"the start view", [] { return frame() && frame()->isVisible(); },
+         [this] {
+             openFixture = true;
+             choose(DC_ID_OPEN);
+         }},
+        {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [this] {
+             gsFault fault;
+             fault.command = 0xE2; /* the JTAG Icc check's run after the programming */
+             fault.position = 0;
+             fault.kind = gsFaultDisconnect;
+             gsAddFault(sim, fault);
+             choose(DC_ID_PROGRAM);
+         }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_OPEN); },
+         [&] {
+             for (const std::string &line : programmingView()->ScreenLog().lines) screenLog += line + "\n";
+             choose(DC_ID_APP_EXIT);
+         }},
+    };
+    runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    size_t lost = screenLog.find("the line to the programmers is gone");
+    ASSERT_NE(lost, std::string::npos) << screenLog;
+    /* the fixture's device is in B's socket */
+    size_t programmed = screenLog.find("Programming...    Complete\n    Programmer A, socket 1: Has no device\n"
+                                       "    Programmer B, socket 1: Passed\n");
+    ASSERT_NE(programmed, std::string::npos) << screenLog;
+    for (const char *step : {"Performing Icc Jtag check...    Broken off: the line to the programmers went\n",
+                             "Post-programming silicon signature...    Not run: the line to the programmers is gone\n",
+                             "Validating device...    Not run: the line to the programmers is gone\n"})
+        EXPECT_NE(screenLog.find(step, programmed), std::string::npos) << step << "in\n" << screenLog;
+    EXPECT_EQ(screenLog.find("    Complete", programmed + 20), std::string::npos) << screenLog;
+    EXPECT_NE(screenLog.find("\n    Programmer B, socket 1: programmed, not verified\n", lost), std::string::npos)
+        << screenLog;
+    EXPECT_EQ(screenLog.find("Programmer A, socket 1: programmed"), std::string::npos) << "an empty socket";
 }
 
 TEST_F(ProgramRun, StartsTheProgramAndExits)
