@@ -158,6 +158,15 @@ protected:
     }
     /* The program as build/app/fennic runs it. */
     static int runProgram(Script &script) { return script.runProgram(); }
+    /* The first step of a run: File Open of our LOF fixture once the window shows. */
+    ScriptStep openFixtureStep(void)
+    {
+        return {"the start view", [] { return frame() && frame()->isVisible(); },
+                [this] {
+                    openFixture = true;
+                    choose(DC_ID_OPEN);
+                }};
+    }
     static CdcFrame *frame(void) { return scriptFrame(); }
     static bool enabled(int id) { return scriptEnabled(id); }
     static void choose(int id) { scriptChoose(id); }
@@ -468,11 +477,7 @@ TEST_F(ProgramRun, TheSearchIdByIdShowsTheIdItAsks)
     };
     Script script;
     script.steps = {
-        {"the start view", [] { return frame() && frame()->isVisible(); },
-         [this] {
-             openFixture = true;
-             choose(DC_ID_OPEN);
-         }},
+        openFixtureStep(),
         {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
          [] { choose(DC_ID_APP_EXIT); }},
     };
@@ -498,11 +503,7 @@ TEST_F(ProgramRun, StepsOnALineThatWentSayTheyDidNotRunAndNameTheUnverifiedDevic
     std::string screenLog;
     Script script;
     script.steps = {
-        {"the start view", [] { return frame() && frame()->isVisible(); },
-         [this] {
-             openFixture = true;
-             choose(DC_ID_OPEN);
-         }},
+        openFixtureStep(),
         {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
          [this] {
              gsFault fault;
