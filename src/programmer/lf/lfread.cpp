@@ -167,7 +167,9 @@ static bool lfSetBasePart(uint32_t h, const char *name)
     utSnprintf(lfHeaderQK_PartBaseName(h), LF_TEXT_SIZE, "%s", name);
     lfHeader_PartBaseType[h] = dbqPartTypePartName(name);
     if (!dbtPartTypeHasFamily(lfHeader_PartBaseType[h])) {
-        utWarning("LF0444:  Unknown part %s.", name);
+        /* the second line names the file that names the part */
+        utWarning("LF0444:  Unknown part %s.\n%s: the part the file is made for is not in the parts database", name,
+                  lfR.fileName);
         return false;
     }
     lfHeader_FamilyBaseType[h] = (uint16_t)dbqFamilyTypePartType(lfHeader_PartBaseType[h]);
@@ -298,7 +300,9 @@ bool lfReadHead(void)
 {
     int16_t c = lfSkipBlanks(lfR.file, nullptr, false);
     if (c == 0) {
-        utWarning("LF0423:  Unexpected end of file");
+        utWarning("LF0423:  Unexpected end of file\n%s: the file holds no LOF header (it is empty or holds comments "
+                  "only)",
+                  lfR.fileName);
         return false;
     }
     utUngetc(c, lfR.file);
@@ -507,8 +511,8 @@ bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
     if (c != 'U') {
         utWarning("LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
                   "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
-                  "Please check and make your LOF file again!\n\nRead: 0x%X   Comp: 0x55 (U)",
-                  (unsigned)(uint8_t)c);
+                  "Please check and make your LOF file again!\n\nRead: 0x%X   Comp: 0x55 (U)\n%s",
+                  (unsigned)(uint8_t)c, fileName);
         return false;
     }
     uint32_t stored = 0, trailer = 85u + 42u;

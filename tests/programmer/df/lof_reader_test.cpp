@@ -235,9 +235,9 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         {"an object past the counted ones", nullptr, nullptr,
          "LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
          "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
-         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)",
+         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)\n%PATH%",
          [](const std::string &f) { return replaced(f, "\r\nU", "\r\nLK3*\r\nU"); }},
-        {"the end after the comments", nullptr, nullptr, "LF0423:  Unexpected end of file",
+        {"the end after the comments", nullptr, nullptr, "LF0423:  Unexpected end of file\n%PATH%: the file holds no LOF header (it is empty or holds comments only)",
          [](const std::string &f) { return f.substr(0, f.find("QR1030")); }},
         {"a base type 5 file of revision 1000", [](TestLof &l) { l = oldLof("FNX7M04", "1000"); }, nullptr,
          "LF0428:  This version of LOF file for KX12X16B\ndevices is invalid and may not be used."},
@@ -252,13 +252,13 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          "Torbel! \nOR use a .chp file to program the device\n"},
         /* parts the program does not know */
         {"a base part the program does not know", [](TestLof &l) { testLofSetHeader(l, "QK", "FNX9Z99"); }, nullptr,
-         "LF0444:  Unknown part FNX9Z99."},
+         "LF0444:  Unknown part FNX9Z99.\n%PATH%: the part the file is made for is not in the parts database"},
         {"an unknown part of revision 1000",
          [](TestLof &l) {
              l = oldLof("FNX6A10", "1000");
              testLofSetHeader(l, "QA", "FNX9Z99");
          },
-         nullptr, "LF0444:  Unknown part FNX9Z99."},
+         nullptr, "LF0444:  Unknown part FNX9Z99.\n%PATH%: the part the file is made for is not in the parts database"},
         /* sizes the file cannot hold */
         {"a count above the file's bytes", [](TestLof &l) { testLofSetHeader(l, "QF", "4000000000"); }, nullptr,
          "LF0440:  The count 4000000000 of record QF exceeds the %BYTES% bytes of the file."},
