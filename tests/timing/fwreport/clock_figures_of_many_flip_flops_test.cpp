@@ -13,6 +13,7 @@
 
 #include "buildpaths.h"
 #include "db/dbstart.h"
+#include "fp/fputil.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"
 #include "pa/paddr.h"
