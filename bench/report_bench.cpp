@@ -71,12 +71,7 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
     }
     /* the end types as the design was built; the registers of clk as the optimizer lists them */
     fpNetTypesChecked = 1;
-    for (const TdCell &c : d.cells) {
-        if (!c.reg) continue;
-        const uint16_t ff = dbcDrivenFF();
-        dbsDrivenFFOutput(ff, c.out);
-        dbiClockDrivenFF(d.clock, ff);
-    }
+    tdListClockedRegisters(d);
     const std::string report = benchSettingsFolder() + "/report.txt", constraints = benchSettingsFolder() + "/p2p.zcf";
     const double without = benchReportSeconds(report);
     std::FILE *f = std::fopen(constraints.c_str(), "w");

@@ -37,13 +37,7 @@ protected:
         ASSERT_TRUE(tdBuildDesign(&d, GetParam(), &why)) << why;
         /* the end types stay as the generator set them */
         fpNetTypesChecked = 1;
-        /* the clock's flip-flops, as the optimizer lists them */
-        for (const TdCell &c : d.cells) {
-            if (!c.reg) continue;
-            const uint16_t ff = dbcDrivenFF();
-            dbsDrivenFFOutput(ff, c.out);
-            dbiClockDrivenFF(d.clock, ff);
-        }
+        tdListClockedRegisters(d);
     }
     void TearDown() override
     {
