@@ -256,7 +256,6 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
     if (x.clockToOut[0] > 0.0f) {
         EXPECT_NE(text.find(globalRow(x.clockToOut[0], 0.8f, "Global Clock To Out")), std::string::npos) << text;
     }
-    size_t exactAndCut = 0;
     for (const auto &[net, figure] : x.pads) {
         const bool input = std::find(d.inputPadNets.begin(), d.inputPadNets.end(), net) != d.inputPadNets.end();
         const std::string name = dbSymText(dbgNetNameSym(net));
@@ -268,16 +267,9 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
         const float shown = std::strtof(text.c_str() + begin, nullptr);
         const bool noted = text.compare(at + path.size(), 3, "  (") == 0;
         EXPECT_TRUE(std::abs(shown - figure) < 0.051f || noted) << path << figure << "\n" << text;
-        if (c.padBudget < FW_PAD_PATH_BUDGET && !noted) exactAndCut++;
         if (c.padBudget >= FW_PAD_PATH_BUDGET) {
             EXPECT_FALSE(noted) << path << text;
         }
-    }
-    /* a cut search whose rows still hold their worst paths says nothing of
-       them: the pads' rows at a budget of one path are exact, each its own
-       pass's first, and the lost pairs could not beat them */
-    if (c.padBudget < FW_PAD_PATH_BUDGET) {
-        EXPECT_GT(exactAndCut, 0u) << text;
     }
     /* a clock without pad paths of a kind has no figure (0.0) */
     const uint16_t clocks[2] = {d.clock, d.clock2};

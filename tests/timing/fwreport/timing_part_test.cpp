@@ -220,6 +220,26 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
     EXPECT_FALSE(dbgFreqConstReported(supply));
 }
 
+/* A pad pass cut at its budget whose list still holds each pad's worst
+   path (no pair it lost could beat the rows) gives the rows of the whole
+   search, without a word of the cut. */
+TEST_F(TimingPart, PadRowsOfACutSearchThatLostNothingWorseSayNothing)
+{
+    addClocks();
+    for (TimingPortDelay &d : timingDelays())
+        if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
+    readConstraints("define_clock ck1 -period 10.0\n"
+                    "set_setup_time 5.0 -clock ck1 a\n"
+                    "set_setup_time 4.0 -clock ck1 b\n");
+    const std::string whole = constraintTable();
+    fwPadPathBudget = 1;
+    testClearMessages();
+    const std::string table = constraintTable();
+    fwPadPathBudget = FW_PAD_PATH_BUDGET;
+    EXPECT_EQ(table, whole);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+}
+
 TEST_F(TimingPart, ClockGlobalsWithoutResultsOrBaseClock)
 {
     addClocks();
