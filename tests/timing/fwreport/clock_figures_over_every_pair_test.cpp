@@ -296,7 +296,7 @@ size_t linesWith(const std::string &text, const std::string &fragment)
 TEST_P(ClockFiguresOverEveryPair, ACutPeriodIsNotedInEveryReportThatShowsIt)
 {
     const Case &c = GetParam();
-    if (c.searchMax >= TR_PERIOD_SEARCH_MAX) GTEST_SKIP() << "the period search is not cut";
+    const bool cut = c.searchMax < TR_PERIOD_SEARCH_MAX;
     testWriteFile("clock.zcf", "define_clock clk -period 100.0\n");
     ASSERT_TRUE(cfReadConstraintFile("clock.zcf")) << testLastMessage();
     std::remove("clock.zcf");
@@ -311,6 +311,16 @@ TEST_P(ClockFiguresOverEveryPair, ACutPeriodIsNotedInEveryReportThatShowsIt)
         std::snprintf(summary, sizeof summary, "%-31s %3.0f MHz /%5.1f ns", "clk", 1000.0 / period, (double)period);
         std::snprintf(periodRow, sizeof periodRow, "%5.1f ns %12.1f ns %10.1f ns %11s %10s %-22s %-s\n", (double)period,
                       100.0, (double)(100.0f - period), "", "", "Period", "clk");
+        size_t warnings = 0;
+        for (const TestMessage &m : testMessages())
+            warnings += m.text.find("The period of clk rests on a path search cut at") != std::string::npos;
+        if (!cut) {
+            /* a figure of a whole search is never noted, kept or not */
+            EXPECT_EQ(text.find("(period from a path search cut at"), std::string::npos) << run << "\n" << text;
+            EXPECT_EQ(text.find("to Clock0: from a path search cut at"), std::string::npos) << run << "\n" << text;
+            EXPECT_EQ(warnings, 0u) << run;
+            continue;
+        }
         const std::string note = "  (period from a path search cut at 16 paths: it may be larger)\n";
         size_t at = text.find(summary);
         ASSERT_NE(at, std::string::npos) << run << summary << "\n" << text;
@@ -319,10 +329,6 @@ TEST_P(ClockFiguresOverEveryPair, ACutPeriodIsNotedInEveryReportThatShowsIt)
         EXPECT_EQ(linesWith(text, "\n(Clock0 to Clock0: from a path search cut at 16 paths: it may be larger)"), 1u)
             << run << "\n" << text;
         EXPECT_EQ(linesWith(text, periodRow + note), 1u) << run << periodRow << "\n" << text;
-        size_t warnings = 0;
-        for (const TestMessage &m : testMessages())
-            warnings += m.text.find("The period of clk rests on a path search cut at 16 paths: it may be larger") !=
-                        std::string::npos;
         EXPECT_EQ(warnings, 1u) << run;
     }
 }
