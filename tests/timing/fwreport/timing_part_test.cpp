@@ -45,6 +45,12 @@ protected:
         cfSetPathSwitch(false);
         TimingTest::TearDown();
     }
+    /* b's path to r1 a good deal slower than a's. */
+    void slowerB(void)
+    {
+        for (TimingPortDelay &d : timingDelays())
+            if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
+    }
     /* Clock A on ck1 clocking R1, clock B on ck2 clocking R2. */
     void addClocks(void)
     {
@@ -196,9 +202,8 @@ TEST_F(TimingPart, ValueRowsMarkMissesOfUpperAndLowerBounds)
 TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
 {
     addClocks();
-    /* b's path to r1 a good deal slower than a's: the wildcard row is b's */
-    for (TimingPortDelay &d : timingDelays())
-        if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
+    /* the wildcard row is b's */
+    slowerB();
     readConstraints("define_clock ck1 -period 10.0 -setup 3.0\n"
                     "set_setup_time 5.0 -clock ck1 a\n"
                     "set_setup_time 4.0 -clock ck1 ?\n");
@@ -226,8 +231,7 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
 TEST_F(TimingPart, PadRowsOfACutSearchThatLostNothingWorseSayNothing)
 {
     addClocks();
-    for (TimingPortDelay &d : timingDelays())
-        if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
+    slowerB();
     readConstraints("define_clock ck1 -period 10.0\n"
                     "set_setup_time 5.0 -clock ck1 a\n"
                     "set_setup_time 4.0 -clock ck1 b\n");
