@@ -262,6 +262,13 @@ int32_t CdcSession::BeginStep(void)
 int32_t CdcSession::EndStep(void)
 {
     uint32_t step = dcUpdateCommand() & 0xFFFFu;
+    /* a step the operator's Stop ended is not judged: one line says so, and the Stop's verdicts follow */
+    if (dfStopInOperation()) {
+        if (!m_bStopTold) AddLogText("    Stopped by the operator", true);
+        else AddLogText("", true);
+        m_bStopTold = 1;
+        return 0;
+    }
     /* a step on a line that is gone did not do its work: it says so in place of "Complete" */
     if (!dfComLost())
         AddLogText("    Complete", true);
