@@ -9,6 +9,7 @@
 
 #include "db/dbbuild.h"
 #include "db/dbdump.h"
+#include "db/dbhash.h"
 #include "db/dbindex.h"
 #include "db/dbregister.h"
 #include "db/dblookup.h"
@@ -93,7 +94,14 @@ static void teWriteDumps(uint32_t flags)
 static void teWalkAsLoaded(void)
 {
     dbBuildIndexedArrays();
+    /* the name tables are the chip-file loader's (it keeps the gate table
+       filled): the ones of before the read are put back */
+    const uint32_t cellNames = dbCellNameHtbl, gateNames = dbGateNameHtbl;
     dbBuildCellNameTable();
+    dbHtblFree(dbCellNameHtbl);
+    dbHtblFree(dbGateNameHtbl);
+    dbCellNameHtbl = cellNames;
+    dbGateNameHtbl = gateNames;
     /* the routing indexes live in the LoadSave module: started for the walk
        when no load has started it, and ended again however the walk ends */
     struct LoadSaveForWalk {

@@ -75,13 +75,12 @@ TEST_F(Loops, RunsGiveAscendingValuesFromTheLowerBound)
 
 TEST_F(Loops, ALoopBuildsItsCellsAtItsEndfor)
 {
-    /* named apart from the device's own IO cells: the read's cell-name table finds a name's last cell */
-    std::string loop = "for ($i = [0 - 3]) do\n cell prefix \"LP\" suffix $i mcell \"BIDIR\" view 0 x $i y 0 rotate 0 end\n"
+    std::string loop = "for ($i = [0 - 3]) do\n cell prefix \"IO\" suffix $i mcell \"BIDIR\" view 0 x $i y 0 rotate 0 end\n"
                        "endfor\n";
     /* preliminary: the device's cell counts are not checked */
     ASSERT_EQ(read(withLoop(loop, true)), TE_READ_OK) << testLastMessage();
     for (uint16_t i = 0; i < 4; i++) {
-        uint16_t cell = dbqCellName(("LP" + std::to_string(i)).c_str());
+        uint16_t cell = dbqCellName(("IO" + std::to_string(i)).c_str());
         ASSERT_NE(cell, db0Cell) << i;
         EXPECT_EQ(dbgCellX(cell), i);
     }
