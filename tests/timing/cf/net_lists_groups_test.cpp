@@ -172,6 +172,10 @@ TEST_F(NetGroups, BusNamesExpandInEitherBoundOrder)
                   std::string::npos)
             << warnings()[0];
     }
+    /* a member's index as its name spells it: bus[65536] is not taken for bus[0] */
+    dbBuildNet("bus[65536]");
+    EXPECT_EQ(names(listed(cfExpandBusNameSorted("bus[*]"))),
+              (Names{"bus[65536]", "bus[10]", "bus[3]", "bus[2]", "bus[0]"}));
 }
 
 TEST_F(NetGroups, PathsOverTheSameNetsReplaceEachOther)
