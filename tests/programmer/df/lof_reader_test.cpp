@@ -287,6 +287,57 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
     }
 }
 
+/*
+** Every header value goes to a field of its width (16 bits, 8 for the
+** virtual ids, the JTAG vector's bytes as its readers take them), and every
+** number of the file to 32 bits: the largest is taken without a word, the
+** next refuses the file with the value and the limit, never kept cut.
+*/
+TEST_F(LofReader, ValuesPastTheirFieldsRefuseTheFile)
+{
+    struct Case {
+        const char *record;
+        const char *largest, *next; /* as written: decimal or hexadecimal */
+        const char *warning;        /* for the next */
+    };
+    const Case cases[] = {
+        {"QB", "65535", "65536", "LF0446:  The value 65536 of record QB is beyond 65535."},
+        {"QC", "65535", "65536", "LF0446:  The value 65536 of record QC is beyond 65535."},
+        {"QP", "65535", "65536", "LF0446:  The value 65536 of record QP is beyond 65535."},
+        {"QS", "65535", "65536", "LF0446:  The value 65536 of record QS is beyond 65535."},
+        {"QT", "65535", "65536", "LF0446:  The value 65536 of record QT is beyond 65535."},
+        {"QV", "65535", "65536", "LF0446:  The value 65536 of record QV is beyond 65535."},
+        {"QW", "65535", "65536", "LF0446:  The value 65536 of record QW is beyond 65535."},
+        {"QI", "65535", "65536", "LF0446:  The value 65536 of record QI is beyond 65535."},
+        {"QG", "FFFF", "10000", "LF0446:  The value 65536 of record QG is beyond 65535."},
+        {"QJ", "FFFF", "10000", "LF0446:  The value 65536 of record QJ is beyond 65535."},
+        {"QY", "FFFF", "10000", "LF0446:  The value 65536 of record QY is beyond 65535."},
+        {"QZ", "FFFF", "10000", "LF0446:  The value 65536 of record QZ is beyond 65535."},
+        {"QX", "FF", "100", "LF0446:  The value 256 of record QX is beyond 255."},
+        {"QXX", "ff", "100", "LF0446:  The value 256 of record QX is beyond 255."},
+        {"QU", "FFFFFFFF", "100000000", "LF0445:  The number 100000000 is beyond 4294967295."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        TestLof lof = testFixtureLof();
+        testLofSetHeader(lof, c.record, c.largest);
+        load(lof);
+        for (const std::string &w : warnings_) EXPECT_EQ(w.find("LF044"), std::string::npos) << w;
+        testLofSetHeader(lof, c.record, c.next);
+        load(lof);
+        bool warned = false;
+        for (const std::string &w : warnings_) warned = warned || w == c.warning;
+        EXPECT_TRUE(warned) << lastWarning();
+    }
+    /* a number past 32 bits no longer wraps to one that fits */
+    TestLof lof = testFixtureLof();
+    testLofSetHeader(lof, "QF", "4294967298");
+    EXPECT_FALSE(load(lof));
+    EXPECT_EQ(warnings_.front(), "LF0445:  The number 4294967298 is beyond 4294967295.");
+    EXPECT_FALSE(load(testLofFile(replaced(testLofBody(testFixtureLof()), "LK1*", "LK4294967297*"))));
+    EXPECT_EQ(warnings_.front(), "LF0445:  The number 4294967297 is beyond 4294967295.");
+}
+
 TEST_F(LofReader, ValueAndIdentifierWarningsLetReadingGoOn)
 {
     struct Case {
