@@ -66,10 +66,10 @@ const EqWaiting waitingForFlowFaults[] = {
 */
 const EqWaiting refusedForTheirPart[] = {
     {"fnx7m04_8_gates_seed_1", "Torbel 1 packer", "PK0002: Too many I/O pads used"},
-    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2 speed", "writeCell: no more cells"},
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2 speed", "writeCell: no more BIDIR cells: needed 2, available 0"},
     /* four flip-flops and two inverters in three cells; FNX1E20 has two */
     {"orlend_pad_flip_flops", "*", "LR0006: Required number of logic cells: 3 Available: 2"},
 };
