@@ -74,8 +74,11 @@ const Refusal refusals[] = {
 
 /*
 ** The runs that compare not equivalent through a fault of a flow not yet
-** mended: chip file, flow and the fault.  They are skipped with that text
-** (EQ_RUN_WAITING=1 runs them); once mended the row goes.
+** mended: chip file, flow and the fault.  They must still run to a
+** result the checker finds not equivalent (so a run refused or ending
+** otherwise fails the case), and the case is then reported as skipped
+** with the fault; with EQ_RUN_WAITING=1 they must compare equivalent.
+** Once mended the row goes.
 */
 const Refusal waiting[] = {
     {"vr/fnx7b08_bare.chp", "mapper and re-optimizer Level 1", "the mapper's result reads the flip-flop's A1 data on VCC (so on FNX7M04 too)"},
@@ -125,12 +128,13 @@ TEST_P(FixtureChipFiles, CompleteEquivalentOrAreRefusedAsNamed)
     std::string skipped;
     for (const EqFlow &f : flows) {
         SCOPED_TRACE(GetParam() + ", " + f.name);
+        EqOutcome o = runOne(d, f);
+        eqCount(tally, o);
         if (const char *fault = waitingFor(GetParam(), f.name)) {
+            EXPECT_EQ(o.kind, EqOutcome::NotEquivalent) << "waits for: " << fault << "\n" << o.text;
             skipped += std::string("\n  ") + f.name + ": waits for: " + fault;
             continue;
         }
-        EqOutcome o = runOne(d, f);
-        eqCount(tally, o);
         if (const char *refusal = refusalOf(GetParam(), f.name)) {
             EXPECT_EQ(eqOutcomeName(o.kind), std::string("refused")) << o.text;
             EXPECT_EQ(o.text, refusal);
