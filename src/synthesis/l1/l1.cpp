@@ -213,10 +213,13 @@ static void l1CheckDeviceCells(void)
         uint32_t needed = 0, offered = 0;
         for (uint32_t c = l1PT_.CellFirst; c != l10Cell; c = l1nCell_(c))
             if (!l1gCellFixed(c) && l1gCellType(c) == type) needed++;
-        for (uint16_t c = l1NextCell(dbMainBlock.CellFirst, type); dbtCellExists(c) && offered < needed;
-             c = l1NextCell(dbnCell_(c), type))
+        if (needed == 0) continue;
+        for (uint16_t c = l1NextCell(dbMainBlock.CellFirst, type); dbtCellExists(c); c = l1NextCell(dbnCell_(c), type))
             offered++;
-        if (offered < needed) utError("writeCell: no more cells");
+        if (offered >= needed) continue;
+        uint16_t mcell = dbIndexedMcells != nullptr ? dbIndexedMcells[type] : db0Mcell;
+        utError("writeCell: no more %s cells: needed %u, available %u",
+                dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "", (unsigned)needed, (unsigned)offered);
     }
 }
 

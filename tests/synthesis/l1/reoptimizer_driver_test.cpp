@@ -218,7 +218,7 @@ TEST_F(L1Driver, MorePadsThanThePartOffersFailTheCallWithThePlacementKept)
     setLevel(1);
     testClearMessages();
     EXPECT_FALSE(l1Reoptimize()); /* six bonded pads */
-    EXPECT_EQ(testLastMessage(), "writeCell: no more cells");
+    EXPECT_EQ(testLastMessage(), "writeCell: no more BIDIR cells: needed 7, available 6");
     ASSERT_FALSE(testMessages().empty());
     EXPECT_EQ(testMessages().back().type, utMessageError);
     EXPECT_EQ(utAbortFlag, 1u);
@@ -291,8 +291,9 @@ TEST_F(L1Driver, ChecksStopOnABadNetlist)
 
 /* Called where no caller holds a recovery point (as the mapping benchmark
    calls it), an error of the netlist build fails the call with its message
-   rather than ending the program: FNX7B08's timing model has no trail
-   from OS to AZ. */
+   rather than ending the program: the trail from OS to AZ of the logic
+   cell, which the buffer delay reads, is taken out of FNX7B08's timing
+   model. */
 TEST(L1DriverWithoutACaller, AnErrorOfTheNetlistBuildFailsTheCall)
 {
     testUseDataFolder(FENNIC_DATA_DIR);
@@ -300,6 +301,12 @@ TEST(L1DriverWithoutACaller, AnErrorOfTheNetlistBuildFailsTheCall)
     utAbortFlag = 0;
     testClearMessages();
     ASSERT_GE(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/vr/fnx7b08_bare.chp").c_str()), 0) << testLastMessage();
+    uint16_t os = dbIndexedMports[L1_OS], az = dbIndexedMports[L1_AZ];
+    uint32_t trail = db0Trail;
+    for (uint32_t t = dbfMportStartTrail(os); t != db0Trail; t = dbnMportStartTrail(t))
+        if (dboStopMportStopTrail(t) == az) trail = t;
+    ASSERT_NE(trail, db0Trail);
+    dbdTrail(trail);
     testClearMessages();
     bool ok = true;
     try {
