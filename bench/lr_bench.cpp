@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
@@ -225,6 +226,7 @@ void BM_Optimize(benchmark::State &state)
     benchStop();
     double optimizing = 0;
     uint32_t written = 0;
+    bool digested = false;
     for (auto _ : state) {
         if (!benchDesign(state, &d, goal)) break;
         double start = benchNow();
@@ -233,6 +235,9 @@ void BM_Optimize(benchmark::State &state)
         state.SetIterationTime(seconds);
         optimizing += seconds;
         written = benchDbBlocks(false);
+        if (done && !digested)
+            benchPrintDigest("lr_bench cells=" + std::to_string(d.logicCells) + " goal=" + std::to_string(goal));
+        digested = true;
         benchStop();
         if (!done) {
             state.SkipWithError("lrOptimize failed");
@@ -305,7 +310,7 @@ void BM_InsertBuffers(benchmark::State &state)
 struct BenchSize {
     int64_t cells, iterations;
 };
-const BenchSize benchSizeList[] = {{256, 2}, {1024, 1}, {4096, 1}, {16384, 1}};
+const BenchSize benchSizeList[] = {{256, 2}, {1024, 1}, {4096, 1}, {16384, 1}, {61440, 1}};
 
 void benchRegister(void)
 {

@@ -32,6 +32,7 @@
 #include <time.h>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -175,7 +176,7 @@ void BM_Reoptimize(benchmark::State &state)
     dbSetOptStringVal(optimizer, "Goal", "Speed");
     dbSetOptStringVal(dbqToolOfType(DB_TOOL_SYSTEM), "Vendor", "Halvorn");
     double reoptimizing = 0;
-    bool mapped = false;
+    bool mapped = false, digested = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (mapped) tmRestore();
@@ -194,6 +195,9 @@ void BM_Reoptimize(benchmark::State &state)
             state.SkipWithError("l1Reoptimize failed");
             break;
         }
+        if (!digested)
+            benchPrintDigest("tm_bench gates=" + std::to_string(gates) + " level=" + std::to_string(level));
+        digested = true;
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
     state.counters["utilization"] = dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization");
