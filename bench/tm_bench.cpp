@@ -22,6 +22,12 @@
 ** the design again first.  A run whose timed call fails (utAbortFlag set,
 ** pkMain false) is an error of the run.  The program is installed as
 ** benchdata.h says.
+** With FENNIC_BENCH_DIGEST set, BM_Reoptimize prints the digest of the
+** design its first call of a size left (benchdigest.h), which
+** bench/result_digests.sh compares with the digests taken; with
+** FENNIC_BENCH_BLIF set to a folder it writes each size's design there as
+** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).  FNX7M48 holds 16,384
+** logic cells, the largest size.
 */
 #include <benchmark/benchmark.h>
 
