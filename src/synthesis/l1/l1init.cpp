@@ -170,25 +170,17 @@ namespace {
 std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> l1OutputEqus;
 size_t l1OutputEquWords = 0;
 
-uint32_t l1SymPlace(std::vector<uint32_t> &syms, uint32_t sym)
-{
-    for (uint32_t i = 0; i < syms.size(); i++)
-        if (syms[i] == sym) return i;
-    syms.push_back(sym);
-    return (uint32_t)syms.size() - 1u;
-}
-
 /* The shape of the block's output equation of the type, with the symbols
    by place. */
 void l1OutputEquKey(uint32_t block, uint32_t type, std::vector<uint32_t> &key, std::vector<uint32_t> &syms)
 {
     key.clear();
     syms.clear();
-    key.push_back(l1VccSym == l10Sym ? L1_NO_PLACE : l1SymPlace(syms, l1VccSym));
-    key.push_back(l1GndSym == l10Sym ? L1_NO_PLACE : l1SymPlace(syms, l1GndSym));
+    key.push_back(l1VccSym == l10Sym ? L1_NO_PLACE : lrShapeSymPlace(syms, l1VccSym));
+    key.push_back(l1GndSym == l10Sym ? L1_NO_PLACE : lrShapeSymPlace(syms, l1GndSym));
     for (uint32_t p = l1fBlockInPort(block); p != l10Port; p = l1nBlockInPort(p)) {
         key.push_back(l1gPortType(p));
-        key.push_back(l1HasNet(p) ? l1SymPlace(syms, l1fNetSym(l1Port_oNet[p])) : L1_NO_PLACE);
+        key.push_back(l1HasNet(p) ? lrShapeSymPlace(syms, l1fNetSym(l1Port_oNet[p])) : L1_NO_PLACE);
     }
     key.push_back(L1_NO_PLACE);
     for (uint32_t a : syms) {
