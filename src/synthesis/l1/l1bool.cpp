@@ -38,7 +38,7 @@ void l1EndConv(void)
 
 uint32_t l1NewOp(uint32_t type, uint8_t inv)
 {
-    uint32_t op = ddStoreCreateFreeFirst(&l1ClassOp, nullptr, L1_HERE);
+    uint32_t op = l1CreateOpFreeFirst();
     l1sOpType(op, type);
     l1sOpInv(op, inv);
     l1sOpPreOp(op, L1_NONE);
@@ -54,7 +54,7 @@ uint32_t l1NewLitOp(uint32_t sym, uint8_t inv)
 
 uint32_t l1NewSym(uint32_t net)
 {
-    uint32_t s = ddStoreCreateFreeFirst(&l1ClassSym, nullptr, L1_HERE);
+    uint32_t s = l1CreateSymFreeFirst();
     l1sSymId(s, l1SymCounter++);
     if (net != l10Net) {
         l1sSymoNet(s, net);
@@ -87,7 +87,7 @@ void l1RebuildLits(uint32_t equ)
             if (l1gOpType(op) != 0) return;
             uint32_t sym = l1oSymOp(op);
             if (sym == l10Sym || l1gSymVisited(sym)) return;
-            uint32_t lit = ddStoreCreateFreeFirst(&l1ClassLit, nullptr, L1_HERE);
+            uint32_t lit = l1CreateLitFreeFirst();
             l1sLitoSym(lit, sym);
             l1sLitInv(lit, l1gOpInv(op));
             l1InsertEquLit(equ, lit);
@@ -104,7 +104,7 @@ void l1RebuildLits(uint32_t equ)
 
 uint32_t l1NewEqu(uint32_t sym, uint32_t root)
 {
-    uint32_t e = ddStoreCreateFreeFirst(&l1ClassEqu, nullptr, L1_HERE);
+    uint32_t e = l1CreateEquFreeFirst();
     l1sEquoSym(e, sym);
     if (root != l10Op) l1InsertEquOp(e, root);
     l1RebuildLits(e);
