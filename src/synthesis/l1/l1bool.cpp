@@ -144,7 +144,7 @@ uint32_t l1CopyOps(uint32_t op)
     uint32_t c = l1NewOp(l1gOpType(op), l1gOpInv(op));
     l1sOpoSym(c, l1oSymOp(op));
     std::vector<uint32_t> kids;
-    for (uint32_t k : l1Children(op)) kids.push_back(l1CopyOps(k));
+    for (uint32_t k = l1fOpOp(op); k != l10Op; k = l1nOpOp(k)) kids.push_back(l1CopyOps(k));
     l1AttachInOrder(c, kids);
     return c;
 }
