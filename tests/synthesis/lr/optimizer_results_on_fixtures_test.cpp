@@ -30,25 +30,13 @@
 #include "lr/lrstore.h"
 #include "ls/lsload.h"
 #include "ls/lssave.h"
+#include "lrsession.h"
 #include "testsupport.h"
 
 namespace {
 
-class OptimizerFixtureResults : public ::testing::Test {
+class OptimizerFixtureResults : public LrSessionTest {
 protected:
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        testInstallCallbacks();
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (lrPT_.Started) lrClose();
-        if (started_) dbStop();
-        started_ = false;
-        utAbortFlag = 0;
-    }
     /* The fixture loaded, optimized with the goal and saved: the saved file
        without its header line, or the failure. */
     std::string optimized(const std::string &fixture, const char *goal)
@@ -78,7 +66,6 @@ protected:
         if (file.compare(0, 15, "# Torbel built ") == 0) file.erase(0, file.find('\n') + 1);
         return file;
     }
-    bool started_ = false;
 };
 
 /* Where two texts first differ, without printing both. */

@@ -21,26 +21,14 @@
 #include "lr/lrnetwork.h"
 #include "lr/lrstore.h"
 #include "ls/lssave.h"
+#include "lrsession.h"
 #include "testsupport.h"
 #include "timingdesign.h"
 
 namespace {
 
-class OptimizerRuns : public ::testing::Test {
+class OptimizerRuns : public LrSessionTest {
 protected:
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        testInstallCallbacks();
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (lrPT_.Started) lrClose();
-        if (started_) dbStop();
-        started_ = false;
-        utAbortFlag = 0;
-    }
     /* The design built on a fresh chip database, optimized with the goal and
        saved: the file without its header line (it names the time). */
     std::string optimized(const char *goal)
@@ -61,7 +49,6 @@ protected:
         file.erase(0, file.find('\n') + 1);
         return file;
     }
-    bool started_ = false;
 };
 
 } // namespace
