@@ -81,9 +81,7 @@ const Refusal refusals[] = {
 ** Once mended the row goes.
 */
 const Refusal waiting[] = {
-    {"vr/fnx7b08_bare.chp", "mapper and re-optimizer Level 1", "the mapper's result reads the flip-flop's A1 data on VCC (so on FNX7M04 too)"},
-    {"vr/fnx7b08_bare.chp", "mapper and re-optimizer Level 2", "the mapper's result reads the flip-flop's A1 data on VCC (so on FNX7M04 too)"},
-    {"vr/fnx7b08_bare.chp", "mapper and re-optimizer Level 2 speed", "the mapper's result reads the flip-flop's A1 data on VCC (so on FNX7M04 too)"},
+    {"", "", ""}, /* none now */
 };
 
 const char *waitingFor(const std::string &file, const std::string &flow)

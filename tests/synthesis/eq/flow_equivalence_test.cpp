@@ -57,9 +57,7 @@ struct EqWaiting {
     const char *design, *flow, *waitsFor;
 };
 const EqWaiting waitingForFlowFaults[] = {
-    /* near the part's 64 logic cells (63 used), the unminimized mapping changes a flip-flop's data */
-    {"random_120_gates_seed_3", "size t2Level 0", "t2Level 0 on a nearly full FNX6A40: a flip-flop's data differs"},
-    {"random_120_gates_seed_3", "speed t2Level 0", "t2Level 0 on a nearly full FNX6A40: a flip-flop's data differs"},
+    {"", "", ""}, /* none now */
 };
 
 /*
