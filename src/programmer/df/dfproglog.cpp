@@ -59,6 +59,8 @@ static bool dfLogLost;
 
 bool dfCurrentLogLost(void) { return dfLogLost; }
 
+void dfForgetCurrentLog(void) { dfLogLost = false; }
+
 bool dfReadCurrentLog(void)
 {
     if (!dfLogging()) return true;

@@ -32,9 +32,11 @@ bool dfReadCurrentLog(void);
 /*
 ** dfCurrentLogLost: the last current log read (with LogIpp) did not arrive
 ** whole, or its handshake failed; the log's currents are then logged as a
-** failed read, not as values.
+** failed read, not as values.  dfForgetCurrentLog: no log read yet (the
+** session's records were released with the programmers the log was of).
 */
 bool dfCurrentLogLost(void);
+void dfForgetCurrentLog(void);
 void dfLogLinkCurrent(const dfProgramItem &item, uint8_t flag);
 void dfLogLinkVpp(const dfProgramItem &item);
 

@@ -11,6 +11,7 @@
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 #include "df/dfgeom.h"
+#include "df/dfproglog.h"
 #include "df/dfquery.h"
 #include "df/dfrecords.h"
 #include "sqsequencer.h"
@@ -26,6 +27,7 @@ void dfReset(void)
     dfStartStore();
     dfNewCurrentInfo();
     dfNextLink = DF_NONE;
+    dfForgetCurrentLog();
 }
 
 /* The current Info, which every builder hangs its records on. */
