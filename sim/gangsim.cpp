@@ -898,6 +898,12 @@ void gsPullProgrammer(gsSim *s, uint32_t index)
     if (index < s->gang.size()) s->gang[index].pulled = true;
 }
 
+void gsPutBackProgrammer(gsSim *s, uint32_t index)
+{
+    std::lock_guard<std::mutex> g(s->lock);
+    if (index < s->gang.size()) s->gang[index].pulled = false;
+}
+
 /*
 ** Waits until the host's bytes are all answered: nothing unread on the
 ** master and nothing being answered, for GS_QUIET_MS on end (a pty hands

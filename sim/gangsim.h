@@ -212,6 +212,8 @@ void gsClearFaults(gsSim *sim);
 void gsDisconnect(gsSim *sim);
 /* Pulls one programmer from the line at once: from now on it answers nothing. */
 void gsPullProgrammer(gsSim *sim, uint32_t index);
+/* Puts a pulled programmer back on the line as it is (a run it was in goes on): it answers again. */
+void gsPutBackProgrammer(gsSim *sim, uint32_t index);
 
 /*
 ** The trace, read and cleared once the host's bytes sent so far are

@@ -42,6 +42,7 @@ const dfAtvgPadPort dfAtvgPadPorts[] = {{1, 393}, {2, 457}, {3, 472}, {6, 481}};
 #define DF_ATVG_FAIL_ICC 25u   /* answer: the vector failed on its Icc */
 #define DF_ATVG_FAIL_BOTH 32u  /* answer: failed vector and Icc */
 #define DF_ATVG_WAIT_MS 20u    /* pause after each answer byte */
+#define DF_ATVG_PASS 1u        /* answer: the socket passed the vector */
 
 bool dfFirstFamilyDesign(void) { return dbgPartFamilyType(dbPart) == 7; }
 
@@ -238,6 +239,28 @@ void dfSetAtvgVerdicts(void)
 ** The run.
 */
 
+/*
+** A socket's answer to a vector: the pass answer passes it, a fail answer
+** (0; the JTAG families also 25 and 32) fails it.  Any other byte is no
+** verdict (a fail answer the line garbled reads as one): the socket fails
+** untrusted (DF_REASON_RESULTS_LOST) with the warning DF0272 naming the
+** byte.  A socket that failed an earlier vector takes no later answer.
+*/
+static void dfTakeAtvgAnswer(uint32_t p, uint32_t d, uint8_t b, bool first)
+{
+    if (!dfDut_AtvgResult[d]) return;
+    bool failed = b == 0 || (!first && (b == DF_ATVG_FAIL_ICC || b == DF_ATVG_FAIL_BOTH));
+    if (b == DF_ATVG_PASS || failed) {
+        dfDut_AtvgResult[d] = failed ? 0 : 1;
+        return;
+    }
+    dfWarnUntrustedAnswer(p, d, "ATVG run", "answer", b);
+    dfDut_AtvgResult[d] = 0;
+    if (!dfDut_Passed[d]) return;
+    dfDut_Passed[d] = 0;
+    dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+}
+
 void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *compare, uint32_t k)
 {
     bool first = dfFirstFamilyDesign();
@@ -294,7 +317,7 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
                 continue;
             }
             if (first) {
-                if (dfDut_AtvgResult[d]) dfDut_AtvgResult[d] = b;
+                dfTakeAtvgAnswer(p, d, b, true);
                 if (b == 0)
                     utLogDebug("Programmer: %d-%c, socket: %d, Failed Vector: %d", dfProg_HwId[p], dfGangLetter(p),
                                dfDut_Number[d], (int)k);
@@ -310,8 +333,7 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
                 continue;
             }
             dfDut_StatusTwo[d] = (uint16_t)(hi << 8 | lo);
-            bool failed = b == 0 || b == DF_ATVG_FAIL_ICC || b == DF_ATVG_FAIL_BOTH;
-            if (dfDut_AtvgResult[d]) dfDut_AtvgResult[d] = failed ? 0 : 1;
+            dfTakeAtvgAnswer(p, d, b, false);
             double icc = dfIccReadingToMa(dfDut_StatusTwo[d]);
             if (b == 0)
                 utLogDebug("Prog/Dut %d-%c/%d,\tFailed Vector %d\n", dfProg_HwId[p], dfGangLetter(p), dfDut_Number[d],

@@ -358,13 +358,20 @@ static bool dfReadVerdicts(uint32_t p, std::vector<uint8_t> &bytes) { return dfR
 /*
 ** The run closed after the operator's Stop, inside a results read: every
 ** programmer still in it leaves (0xCB and its gang id), then 0xCA; the
-** programmers close a run that every programmer has left.
+** programmers close a run that every programmer has left.  One found
+** silent in the run (and taken out of it) cannot be told to leave and may
+** still be inside the run, which it would hold against the next
+** operation's commands: the operator is told to restart it.
 */
 static void dfLeaveRunAfterStop(void)
 {
     bool many = dfRunManyProgs();
     uint32_t last = DF_NONE;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (dfProg_NotAnswering[p] && !dfProg_IsSleep[p])
+            utWarning("DF0273:  Programmer %d-%c did not answer when the Stop closed its run and may still be in "
+                      "it: restart that programmer before the next operation",
+                      (int)dfProg_HwId[p], dfLetter(p));
         if (!dfLive(p) || dfProg_IsSleep[p] || dfProg_NotAnswering[p]) continue;
         if (many) dfTalk(p);
         dfSendByte(DF_CMD_QUIT);

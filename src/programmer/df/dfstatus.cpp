@@ -192,8 +192,13 @@ dfWordVerdict dfJudgeStatusWord(uint32_t prog, uint32_t dut, uint16_t passWord, 
 
 void dfWarnUntrustedWord(uint32_t prog, uint32_t dut, const char *check)
 {
-    utWarning("DF0272:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket fails",
-              (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut], check, (unsigned)dfDut_StatusOne[dut]);
+    dfWarnUntrustedAnswer(prog, dut, check, "status word", dfDut_StatusOne[dut]);
+}
+
+void dfWarnUntrustedAnswer(uint32_t prog, uint32_t dut, const char *check, const char *answer, uint16_t value)
+{
+    utWarning("DF0272:  Programmer %d-%c, socket %d: the %s's %s 0x%X is not its verdict; the socket fails",
+              (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut], check, answer, (unsigned)value);
 }
 
 bool dfStatusReadCovers(uint32_t prog) { return (dfProg_InUse[prog] || !dfProg_IsSleep[prog]) && !dfProg_HasFailed[prog]; }

@@ -75,6 +75,8 @@ dfWordVerdict dfJudgeStatusWord(uint32_t prog, uint32_t dut, uint16_t passWord, 
                                 const char *check);
 /* That warning, for a check of more words than two. */
 void dfWarnUntrustedWord(uint32_t prog, uint32_t dut, const char *check);
+/* The same warning for a verdict given by another answer: "the <check>'s <answer> 0x%X ...". */
+void dfWarnUntrustedAnswer(uint32_t prog, uint32_t dut, const char *check, const char *answer, uint16_t value);
 /* Whether a status read asks prog: not one out of use and asleep, nor one that failed. */
 bool dfStatusReadCovers(uint32_t prog);
 bool dfCheckDiagStatus(uint16_t test);

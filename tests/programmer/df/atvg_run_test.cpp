@@ -23,6 +23,7 @@
 #include "df/dfatvg.h"
 #include "df/dfdo.h"
 #include "df/dfflow.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
 #include "gangfixture.h"
@@ -80,6 +81,57 @@ protected:
         return dbIndexedLCells[(row - 1) * dbgPartNumLCol(dbPart) + (col - 1)];
     }
     uint32_t dut(uint32_t g, uint32_t d) { return dfGetDutByIndex(g, d); }
+
+    /* A gang of an answer table and the socket whose device fails the first vector. */
+    struct AnswerGang {
+        const char *what;
+        std::vector<gsProgrammer> gang;
+        uint32_t hit;   /* programmer */
+        uint8_t socket; /* its socket, from 1 */
+    };
+    /* The answer that socket gives to the first vector (a fail answer, or one the line garbled) and its verdict. */
+    struct AnswerRow {
+        const char *what;
+        uint8_t answer;
+        uint8_t reason;       /* the hit socket's final reason; every other socket passes 39 */
+        const char *warning;  /* the warning it gives for the first gang's hit, or none */
+    };
+    /*
+    ** Every row on every gang: a run of two vectors, every device passing
+    ** except the hit socket's on the first vector; the hit socket ends with
+    ** the row's reason and fails, the others pass, and the row's warning
+    ** (its programmer and socket those of the gang) is given or none is.
+    */
+    void answerTable(const std::vector<AnswerGang> &gangs, const std::vector<AnswerRow> &rows)
+    {
+        vector();
+        vector();
+        for (const AnswerGang &g : gangs)
+            for (const AnswerRow &r : rows) {
+                SCOPED_TRACE(std::string(g.what) + ", " + r.what);
+                std::vector<gsProgrammer> gang = g.gang;
+                gang[g.hit].atvgFailures = {{0, g.socket, r.answer}};
+                connect(gang);
+                ASSERT_TRUE(dfRunAtvgVectors()) << testLastMessage();
+                for (uint32_t p = 0; p < gang.size(); p++)
+                    for (uint32_t k = 0; k < gang[p].sockets; k++) {
+                        SCOPED_TRACE(testing::Message() << "programmer " << p << " socket " << k + 1);
+                        bool hit = p == g.hit && k + 1 == g.socket;
+                        EXPECT_EQ(dfDut_Reason[dut(p, k)], hit ? r.reason : DF_REASON_PASSED_ATVG);
+                        EXPECT_EQ(dfDut_Passed[dut(p, k)], hit ? 0 : 1);
+                    }
+                if (r.warning) {
+                    char text[200];
+                    snprintf(text, sizeof text, r.warning, (int)gang[g.hit].hwId, (char)('A' + g.hit), (int)g.socket);
+                    EXPECT_TRUE(warned(text)) << (warnings().empty() ? std::string() : warnings()[0]);
+                } else {
+                    EXPECT_TRUE(warnings().empty()) << warnings()[0];
+                }
+                dfCloseComPort();
+                gsStop(sim);
+                sim = nullptr;
+            }
+    }
 };
 
 /* FNX7B08: the first family's vectors. */
@@ -374,4 +426,49 @@ TEST_F(AtvgRun, TheAtvgOperationRunsTheVectorsAfterItsPreChecks)
     EXPECT_EQ(gsGetProgrammer(sim, 0).atvgCompares.size(), made);
     EXPECT_EQ(dfDut_Reason[dut(0, 0)], 147);
     EXPECT_EQ(dfDut_Passed[dut(0, 0)], 0);
+}
+
+/*
+** The first family's answers to a result request (0xC9): 1 passes, 0
+** fails (38), any other byte is no verdict.  A failing device's 0 garbled
+** on the line to another non-zero byte passed the socket (39) before; it
+** fails it now with "Failed programming (results not read)" (206) and a
+** warning naming programmer, socket and byte.
+*/
+TEST_F(AtvgRun, AnAnswerThatIsNoVerdictFailsItsSocket)
+{
+    answerTable({{"one programmer", {gangProgrammer(0x1234, 1, 1)}, 0, 1},
+                 {"two programmers, the second hit",
+                  {gangProgrammer(0x1234, 1, 1), gangProgrammer(0x1240, 1, 1)},
+                  1,
+                  1}},
+                {{"the fail answer 0", 0, DF_REASON_FAILED_ATVG, nullptr},
+                 {"0 read as 0x10", 0x10, DF_REASON_RESULTS_LOST,
+                  "DF0272:  Programmer %d-%c, socket %d: the ATVG run's answer 0x10 is not its verdict; "
+                  "the socket fails"},
+                 {"0 read as 0x80", 0x80, DF_REASON_RESULTS_LOST,
+                  "DF0272:  Programmer %d-%c, socket %d: the ATVG run's answer 0x80 is not its verdict; "
+                  "the socket fails"}});
+}
+
+/*
+** The JTAG families' answers to a result request (0x15): 1 passes; 0, 25
+** (Icc) and 32 (vector and Icc) fail (38); any other byte is no verdict
+** (before: it passed the socket, 39); on one programmer, two and the
+** four-socket adapter.
+*/
+TEST_F(JtagAtvgRun, AnAnswerThatIsNoVerdictFailsItsSocket)
+{
+    answerTable({{"one programmer", {gangProgrammer(0x1234)}, 0, 1},
+                 {"two programmers, the second hit", {gangProgrammer(0x1234), gangProgrammer(0x1240)}, 1, 1},
+                 {"four-socket adapter, socket 3 hit", {gangProgrammer(0x1234, 11, 4)}, 0, 3}},
+                {{"the fail answer 0", 0, DF_REASON_FAILED_ATVG, nullptr},
+                 {"the Icc fail answer 25", 25, DF_REASON_FAILED_ATVG, nullptr},
+                 {"the fail answer 32", 32, DF_REASON_FAILED_ATVG, nullptr},
+                 {"0 read as 0x55", 0x55, DF_REASON_RESULTS_LOST,
+                  "DF0272:  Programmer %d-%c, socket %d: the ATVG run's answer 0x55 is not its verdict; "
+                  "the socket fails"},
+                 {"25 read as 0x19 | 0x80", 0x99, DF_REASON_RESULTS_LOST,
+                  "DF0272:  Programmer %d-%c, socket %d: the ATVG run's answer 0x99 is not its verdict; "
+                  "the socket fails"}});
 }

@@ -36,6 +36,7 @@ struct StopPress {
     uint32_t stepAtStop = 0;
     uint32_t lastBegun = 0;
     std::vector<size_t> programmedAtStop; /* items in socket 1 of each programmer when the Stop was seen */
+    int32_t pullAtStop = -1; /* the programmer pulled from the line as Stop is pressed; -1 none */
 };
 static StopPress press;
 static gsSim *pressSim;
@@ -56,8 +57,10 @@ static uint32_t pressEvent(uint32_t event, uint32_t n)
             if (press.lastBegun == press.step && press.queries >= 0) press.armed = true;
         }
     }
-    if (event == DF_EVENT_CANCEL && press.armed && !flowOperator.stopped && press.queries-- == 0)
+    if (event == DF_EVENT_CANCEL && press.armed && !flowOperator.stopped && press.queries-- == 0) {
         flowOperator.stopped = true;
+        if (press.pullAtStop >= 0) gsPullProgrammer(pressSim, (uint32_t)press.pullAtStop);
+    }
     uint32_t answer = flowEvent(event, n);
     if (event == DF_EVENT_CANCEL && answer && !press.seen) {
         press.seen = true;
@@ -254,6 +257,52 @@ TEST_F(StopClosesWhatItCuts, AStopInsideTheJtagIccSettleEndsTheSettle)
         EXPECT_EQ(press.stepAtStop, DF_STEP_JTAG_ICC);
         EXPECT_EQ(settleAfterStop, 0u) << "the settle went on after the Stop";
         expectStopped(gang);
+        disconnect();
+    }
+}
+
+/*
+** A programmer that answers nothing as the Stop closes the link run cannot
+** be told to leave it: the operator is told to restart that programmer,
+** named; a programmer that answered is not named.  Put back on the line
+** afterwards (as it is: the simulated programmer drops a run the host left
+** at its next check command), the next Program Device on fresh parts
+** passes every socket.
+*/
+TEST_F(StopClosesWhatItCuts, AProgrammerSilentAtTheStopIsNamedForARestart)
+{
+    struct Row {
+        const char *what;
+        std::vector<gsProgrammer> gang;
+        int32_t silent; /* the programmer pulled from the line as Stop is pressed; -1 none */
+    } rows[] = {
+        {"two programmers, the second silent", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 1},
+        {"two programmers, the first silent", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 0},
+        {"two four-socket adapters, the second silent",
+         {gangProgrammer(0x1234, 11, 4), gangProgrammer(0x1235, 11, 4)},
+         1},
+        {"two programmers, both answering", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, -1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        openWith(r.gang, testManyLinkLof(200));
+        arm(DF_STEP_PROGRAM, 4);
+        press.pullAtStop = r.silent;
+        testClearMessages();
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+        ASSERT_TRUE(press.seen);
+        for (uint32_t p = 0; p < r.gang.size(); p++) {
+            SCOPED_TRACE("programmer " + std::to_string(p));
+            std::string text = "DF0273:  Programmer " + std::to_string(r.gang[p].hwId) + "-" +
+                               std::string(1, (char)('A' + p)) +
+                               " did not answer when the Stop closed its run and may still be in it: restart that "
+                               "programmer before the next operation";
+            EXPECT_EQ(warned(text), (int32_t)p == r.silent);
+            EXPECT_EQ(gsGetProgrammer(sim, p).quits, (int32_t)p == r.silent ? 0u : 1u);
+        }
+        expectStopped(r.gang);
+        if (r.silent >= 0) gsPutBackProgrammer(sim, (uint32_t)r.silent);
+        expectNextProgramPasses(r.gang);
         disconnect();
     }
 }
