@@ -110,10 +110,22 @@ static void gsRestartOne(gsSim *s, size_t index)
     gsProgrammer &p = s->gang[index];
     p.gangId = 0;
     p.asleep = false;
-    if (s->selected == (int)index) s->selected = -1;
+    if (s->selected == (int)index) {
+        /* the exchanges the talking programmer held alone end with it */
+        s->selected = -1;
+        s->blank = gsBlankState{};
+        s->tune = gsTuneState{};
+        s->check = gsCheckState{};
+        s->atvg = gsAtvgState{};
+        if (s->sig.command == 0xBF) s->sig = gsSigState{}; /* the plain Icc pass is the talking one's */
+    }
     if (s->owner == (int)index) s->active = false;
     if (index < s->run.inRun.size()) s->run.inRun[index] = false;
     if (index < s->sig.inRun.size()) s->sig.inRun[index] = false;
+    /* a run that no programmer is left in is over */
+    auto over = [](const std::vector<bool> &in) { return !in.empty() && std::find(in.begin(), in.end(), true) == in.end(); };
+    if (over(s->run.inRun)) s->run = gsRunState{};
+    if (over(s->sig.inRun)) s->sig = gsSigState{};
     if (index < s->statusOne.size()) {
         s->statusOne[index].assign(p.sockets, 1);
         s->statusTwo[index].assign(p.sockets, 0);

@@ -142,7 +142,7 @@ std::vector<FaultSweep::Variant> FaultSweep::iccVariants(void)
 std::vector<FaultSweep::Op> FaultSweep::operations(void)
 {
     std::vector<Op> ops;
-    ops.push_back({.name = "connect", .sockets = false,
+    ops.push_back({.name = "connect", .sockets = false, .opens = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.startOnly(g.gang); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_FIND, 0, 0, 0); },
                    .gang = identities});
@@ -258,7 +258,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            out.writeHeld = gsGetProgrammer(f.sim, 0).hwId == 0x1234;
                        }});
     /* its clean run alone writes the whole main firmware: one reply on one programmer in the sample */
-    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sockets = false,
+    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sockets = false, .opens = true,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            std::vector<gsProgrammer> old = g.gang;

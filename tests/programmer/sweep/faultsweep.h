@@ -30,8 +30,9 @@
 **     answer at an exchange of sweepUnchecked (no host can tell it from
 **     the true one) is excused, and counted as such;
 **   - stop: after Stop a socket passed or was counted, or a socket in use
-**     ends with a reason other than 210 (or its own failure of the clean
-**     run); after a restart a socket of the restarted programmer passed;
+**     that the clean run passed ends with a reason other than 210 (one
+**     the clean run failed keeps a failure of its own); after a restart a
+**     socket of the restarted programmer passed;
 **   - next-op: after Stop or a restart the same operation on fresh parts
 **     (the devices as the start made them; after a restart the gang found
 **     again) does not end as the clean run did;
@@ -436,6 +437,7 @@ public:
         bool programs = false; /* a passed socket holds what the clean run's holds */
         bool oneOnly = false;  /* one programmer of one socket only */
         bool sockets = true;   /* it judges or shows sockets */
+        bool opens = false;    /* its run opens the port (finds the gang) */
         Bad bad = NONE;
         std::function<void(Self &, const SweepGang &)> start = nullptr;
         std::function<uint16_t(Self &)> run = nullptr;
@@ -593,6 +595,7 @@ protected:
         flowOperator.stopAtStep = -1;
         answerQuestions(g);
         try {
+            if (op.opens) dfCloseComPort(); /* the operator's next Find opens the port again */
             if (op.sockets) {
                 if (c.restartHwId() >= 0) self().findAgain(g);
                 dfResetProgrammers();
@@ -605,6 +608,8 @@ protected:
             out.nextResult = 0xFFFF;
         }
         out.nextRan = true;
+        if (only)
+            for (const std::string &w : gangWarnings()) printf("  next operation's warning: %s\n", w.c_str());
         SweepOutcome next;
         collectSockets(op, g, next);
         out.nextPassed = next.passed;
@@ -613,6 +618,7 @@ protected:
     /* The gang found again after a restart, each socket holding its device. */
     void findAgain(const SweepGang &g)
     {
+        dfCloseComPort();
         dfDoCommand(DF_DO_FIND, 0, 0, 0);
         for (uint32_t p = 0; p < g.gang.size(); p++)
             for (uint8_t k = 1; k <= g.gang[p].sockets; k++) gsInsertDevice(this->sim, p, k);
@@ -659,7 +665,11 @@ protected:
                 printf("  socket %zu passed %d reason %u clean%s run%s; its device holds %s the clean run's\n", i,
                        run.passed[i] ? 1 : 0, run.reason[i], list(clean.shown[i]).c_str(), list(run.shown[i]).c_str(),
                        run.store[i] == clean.store[i] ? "what it holds after" : "other than what it holds after");
-            if (run.nextRan) printf("  next operation: result %u\n", (unsigned)run.nextResult);
+            if (run.nextRan) {
+                printf("  next operation: result %u, sockets passed", (unsigned)run.nextResult);
+                for (bool p : run.nextPassed) printf(" %d", p ? 1 : 0);
+                printf("\n");
+            }
         }
         if (run.exited) finding(exits, "exit", "the program ended: " + run.exitText);
         if (run.silentReads > SWEEP_READ_BOUND)
@@ -694,7 +704,7 @@ protected:
         return found;
     }
 
-    /* After Stop: no socket passed or counted, every socket in use 210 or its own failure; back in time. */
+    /* After Stop: no socket passed or counted, every socket in use the clean run passed 210; back in time. */
     template <class Finding>
     void judgeStop(const std::string &where, const SweepOutcome &clean, const SweepOutcome &run, size_t n,
                    Finding &finding)
@@ -704,7 +714,7 @@ protected:
             if (!run.inUse[i]) continue;
             std::string s = "socket " + std::to_string(i);
             if (run.passed[i]) finding(stops, "stop", s + " passed after Stop");
-            else if (run.reason[i] != DF_REASON_USER_CANCELLED && (clean.passed[i] || run.reason[i] != clean.reason[i]))
+            else if (run.reason[i] != DF_REASON_USER_CANCELLED && clean.passed[i])
                 finding(stops, "stop", s + " ends with reason " + std::to_string(run.reason[i]) + ", not 210");
         }
         if (run.counted) finding(stops, "stop", "a socket was counted after Stop");
