@@ -15,7 +15,9 @@
 # The build folder defaults to ./build, the output folder to
 # <build>/fault-sweep.  Set FENNIC_SWEEP_FILTER to a gtest filter of the
 # operations' tests (FaultSweep.TestOnly:ChipFaultSweep.SkipToOpen) to run some,
-# and FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
+# FENNIC_SWEEP_STRIDE=k to make only every k-th faulted run (a share spread
+# over every operation and start, for a run of bounded time), and
+# FENNIC_SWEEP_SECONDS to end each share after that many seconds (the
 # figures then cover the runs made, and say so).
 # The exit status is 1 when a run passed a bad socket, showed a value its
 # device does not hold, hung, ended the program, broke the rules of Stop

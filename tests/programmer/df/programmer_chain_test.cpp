@@ -349,9 +349,11 @@ TEST_F(ProgrammerChain, FaultsNameOccurrencesAndARestartDropsTheGangId)
                                          "DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0x55",
                                          "DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0xFE"};
     EXPECT_EQ(warnings(), expected);
-    std::vector<gsReplyPoint> points = gsReplyPoints(sim);
-    ASSERT_FALSE(points.empty());
-    EXPECT_EQ(points[0].command, 0xD9);
-    EXPECT_EQ(points[0].count, 4u);
-    EXPECT_EQ(points[0].bytes, std::vector<uint8_t>(4, 0xAA));
+    /* the talk's replies at its point, each as the programmer gave it */
+    std::vector<gsReplyPoint> talk;
+    for (const gsReplyPoint &pt : gsReplyPoints(sim))
+        if (pt.command == 0xD9) talk.push_back(pt);
+    ASSERT_EQ(talk.size(), 1u);
+    EXPECT_EQ(talk[0].count, 4u);
+    EXPECT_EQ(talk[0].bytes, std::vector<uint8_t>(4, 0xAA));
 }

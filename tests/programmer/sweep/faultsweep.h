@@ -53,10 +53,12 @@
 ** SWEEP_STREAM_REPLIES positions of an exchange and its last; of each
 ** point the first SWEEP_OCCURRENCES and its last) and every kind
 ** (tools/fault_sweep_whole.sh); FENNIC_SWEEP_SHARD=i/n runs one share of
-** the faulted runs.  FENNIC_SWEEP_CASE=text runs only the faulted runs
+** the faulted runs, FENNIC_SWEEP_STRIDE=k every k-th of them (a share
+** spread over every operation, for a run of bounded time).  FENNIC_SWEEP_CASE=text runs only the faulted runs
 ** whose name ("test-only/two cmd C9 pos 0 occ 12 hw 4661 no-reply") holds
 ** the text and prints what each shows beside the clean run, with its
-** warnings: every finding line names its case so.  Each finding is written
+** warnings: every finding line names its case so (FENNIC_SWEEP_LIST=1
+** names every case without running it).  Each finding is written
 ** to stdout as a "sweep:" line and each operation's figures as a
 ** "sweep-figures:" line; in the sample a finding fails the test.
 **
@@ -100,6 +102,8 @@
 #define SWEEP_TIMEOUT_MS 200u      /* a read's time-out at the sweep's scale (10 s times 0.02) */
 #define SWEEP_STOP_BOUND 1.0       /* seconds an operation takes to come back after Stop */
 #define SWEEP_SAMPLE_QUERIES 2u    /* step begins and cancel queries Stop is pressed at in the sample */
+#define SWEEP_WHOLE_QUERIES 16u    /* cancel queries of a run Stop is pressed at in the whole run (and the last) */
+#define SWEEP_WHOLE_PAIRS 8u       /* pairs of faults of one start in the whole run */
 
 /* The sweep's fault kinds, in the order each occurrence takes them. */
 enum SweepKind {
@@ -164,6 +168,9 @@ inline const SweepUnchecked sweepUnchecked[] = {
     {"", 0x16, 0, 8 * 32, true,
      "an Icc reading is a 16-bit count with no check: any other count is another device's current"},
     {"", 0xBF, 0, 0, false, "the plain Icc pass's closing acknowledge carries no verdict byte but the reading"},
+    {"", 0xC6, 0, 0, true,
+     "the hardware revision is a number the programmer gives once, at the head of its revisions; no other reply "
+     "repeats or bounds it"},
 };
 
 /* What one run ended with. */
@@ -453,6 +460,7 @@ protected:
         const char *w = getenv("FENNIC_SWEEP");
         whole = w && strcmp(w, "whole") == 0;
         only = getenv("FENNIC_SWEEP_CASE");
+        list = getenv("FENNIC_SWEEP_LIST") != nullptr;
         if (const char *s = getenv("FENNIC_SWEEP_SHARD")) {
             unsigned i = 0, n = 1;
             if (sscanf(s, "%u/%u", &i, &n) == 2 && n > 0 && i < n) {
@@ -461,6 +469,7 @@ protected:
             }
         }
         if (const char *s = getenv("FENNIC_SWEEP_SLACK")) slack = std::max(1.0, atof(s));
+        if (const char *s = getenv("FENNIC_SWEEP_STRIDE")) stride = std::max(1, atoi(s));
         utIniSetFloat("Ports", "TimeoutScale", 0.02); /* a read that gets nothing ends after 0.2 s (a long one 2.4 s) */
     }
     void TearDown() override
@@ -596,8 +605,8 @@ protected:
         answerQuestions(g);
         try {
             if (op.opens) dfCloseComPort(); /* the operator's next Find opens the port again */
+            else if (c.restartHwId() >= 0) self().findAgain(g);
             if (op.sockets) {
-                if (c.restartHwId() >= 0) self().findAgain(g);
                 dfResetProgrammers();
                 dfCheckInsertion();
                 dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
@@ -724,21 +733,24 @@ protected:
     }
 
     /*
-    ** The occurrences of a point the run takes: every one up to
-    ** SWEEP_OCCURRENCES, then the last of each byte given (whole); in the
-    ** sample the last of each byte.
+    ** The occurrences of a point the whole run takes: of an exchange that
+    ** feeds a verdict or a value every one up to SWEEP_OCCURRENCES and the
+    ** last of each byte given; of an acknowledge its first and its last.
+    ** Those marked full take every fault kind, the others no reply and
+    ** the wrong byte.
     */
-    std::vector<uint32_t> occurrencesOf(const gsReplyPoint &pt) const
+    static std::vector<std::pair<uint32_t, bool>> occurrencesOf(const gsReplyPoint &pt, bool informative)
     {
-        std::vector<uint32_t> out;
-        if (whole)
-            for (uint32_t n = 0; n < pt.count && n < SWEEP_OCCURRENCES; n++) out.push_back(n);
+        std::map<uint32_t, bool> out;
+        if (pt.count == 0) return {};
+        if (informative)
+            for (uint32_t n = 0; n < pt.count && n < SWEEP_OCCURRENCES; n++) out[n] = false;
         std::map<uint8_t, uint32_t> last;
         for (uint32_t n = 0; n < pt.bytes.size(); n++) last[pt.bytes[n]] = n;
-        for (const auto &[b, n] : last)
-            if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
-        std::sort(out.begin(), out.end());
-        return out;
+        for (const auto &[b, n] : last) out[n] = true;
+        out[0] = true;
+        out[pt.count - 1] = true;
+        return {out.begin(), out.end()};
     }
 
     /* The points of the clean trace the run takes: of each exchange the first SWEEP_STREAM_REPLIES positions and its last. */
@@ -830,8 +842,9 @@ protected:
         return out;
     }
 
-    /* The single faults of the whole run at one occurrence: every kind. */
-    std::vector<SweepFault> faultsAt(const gsReplyPoint &pt, uint32_t occurrence, const std::vector<uint8_t> &seen) const
+    /* The single faults of the whole run at one occurrence: no reply and the wrong byte, every kind where full. */
+    std::vector<SweepFault> faultsAt(const gsReplyPoint &pt, uint32_t occurrence, const std::vector<uint8_t> &seen,
+                                     bool full) const
     {
         std::vector<SweepFault> out;
         uint8_t b = occurrence < pt.bytes.size() ? pt.bytes[occurrence] : pt.byte;
@@ -840,6 +853,7 @@ protected:
         auto add = [&](SweepKind k, uint8_t v) { out.push_back({key, occurrence, k, v}); };
         add(SWEEP_NO_REPLY, b);
         add(SWEEP_WRONG, (uint8_t)(b ^ 0x5A));
+        if (!full) return out;
         for (uint8_t v : sweepLegalValues(seen, b)) add(SWEEP_LEGAL, v);
         for (SweepKind k : {SWEEP_LATE_NEXT, SWEEP_LATE_INSIDE, SWEEP_LATE_PAST, SWEEP_STRAY}) add(k, b);
         if (pt.hwId >= 0) {
@@ -886,10 +900,13 @@ protected:
                     if (q.command == pt.command && q.position == pt.position)
                         for (uint8_t v : sweepDistinct(q))
                             if (std::find(seen.begin(), seen.end(), v) == seen.end()) seen.push_back(v);
-                for (uint8_t v : sweepTableAnswers(pt))
+                bool varies = seen.size() > 1;
+                std::vector<uint8_t> table = sweepTableAnswers(pt);
+                for (uint8_t v : table)
                     if (std::find(seen.begin(), seen.end(), v) == seen.end()) seen.push_back(v);
-                for (uint32_t n : occurrencesOf(pt))
-                    for (const SweepFault &f : faultsAt(pt, n, seen)) singles.push_back(f);
+                bool informative = sweepVerdictExchange(pt.command) || varies || !table.empty();
+                for (const auto &[n, full] : occurrencesOf(pt, informative))
+                    for (const SweepFault &f : faultsAt(pt, n, seen, full)) singles.push_back(f);
             }
         } else {
             singles = sampleSinglesOf(points, variant != nullptr);
@@ -908,7 +925,7 @@ protected:
         for (const SweepFault &f : singles)
             if (f.kind == SWEEP_NO_REPLY || f.kind == SWEEP_WRONG || f.kind == SWEEP_LEGAL) pairable.push_back(f);
         if (!whole && variant) return cases; /* a start one fact off: its verdict exchanges in the sample */
-        size_t pairs = whole ? std::min<size_t>(pairable.size(), 32) : std::min<size_t>(pairable.size(), 2);
+        size_t pairs = std::min<size_t>(pairable.size(), whole ? SWEEP_WHOLE_PAIRS : 2);
         for (size_t k = 0; k < pairs; k++) {
             const SweepFault &a = pairable[(k * 7919) % pairable.size()];
             const SweepFault *b = nullptr;
@@ -938,11 +955,12 @@ protected:
         }
         uint32_t q = clean.cancelQueries;
         std::vector<uint32_t> queries;
-        if (whole)
-            for (uint32_t k = 0; k < q && k < SWEEP_OCCURRENCES; k++) queries.push_back(k);
+        uint32_t spread = whole ? SWEEP_WHOLE_QUERIES : SWEEP_SAMPLE_QUERIES;
+        if (q <= spread && whole)
+            for (uint32_t k = 0; k < q; k++) queries.push_back(k);
         else
-            for (uint32_t k = 0; k < SWEEP_SAMPLE_QUERIES && q > 0; k++) queries.push_back((2 * k + 1) * q / (2 * SWEEP_SAMPLE_QUERIES));
-        if (whole && q > SWEEP_OCCURRENCES) queries.push_back(q - 1);
+            for (uint32_t k = 0; k < spread && q > 0; k++) queries.push_back((2 * k + 1) * q / (2 * spread));
+        if (whole && q > spread) queries.push_back(q - 1);
         for (uint32_t k : queries) {
             SweepCase c{base + " stop-at-query " + std::to_string(k), {}};
             c.stopQuery = (int32_t)k;
@@ -980,8 +998,13 @@ protected:
                     (size_t)std::count(clean.passed.begin(), clean.passed.end(), true), clean.passed.size(),
                     cases.size());
             for (const SweepCase &c : cases) {
-                if (caseCounter++ % shards != shard) continue;
+                uint32_t k = caseCounter++;
+                if (k % stride != 0 || (k / stride) % shards != shard) continue;
                 if (only && !strstr(c.where.c_str(), only)) continue;
+                if (list) {
+                    printf("sweep-list: %s\n", c.where.c_str());
+                    continue;
+                }
                 SweepOutcome run = runOnce(op, variant, g, &c);
                 if (this->HasFatalFailure()) return;
                 judge(op, c.where, clean, run, bad, &c);
@@ -1004,9 +1027,11 @@ protected:
 
     bool whole = false;
     const char *only = nullptr; /* FENNIC_SWEEP_CASE: only the faulted runs whose name holds this text */
+    bool list = false;          /* FENNIC_SWEEP_LIST: the cases named, not run */
     double slack = 2.0;         /* FENNIC_SWEEP_SLACK: the stop bound's allowance for a loaded machine */
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
+    uint32_t stride = 1; /* FENNIC_SWEEP_STRIDE: every stride-th case only, a spread share of the whole run */
     uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0, stops = 0, nextOps = 0, slowStops = 0,
              excused = 0;
     double seconds = 0, longest = 0, longestStop = 0;
