@@ -624,10 +624,12 @@ protected:
         out.nextPassed = next.passed;
     }
 
-    /* The gang found again after a restart, each socket holding its device. */
+    /* The gang found again after a restart (the operator restarts every programmer), each socket holding its device. */
     void findAgain(const SweepGang &g)
     {
         dfCloseComPort();
+        for (uint32_t p = 0; p < g.gang.size(); p++) gsRestart(this->sim, p);
+        gangFreshSearch();
         dfDoCommand(DF_DO_FIND, 0, 0, 0);
         for (uint32_t p = 0; p < g.gang.size(); p++)
             for (uint8_t k = 1; k <= g.gang[p].sockets; k++) gsInsertDevice(this->sim, p, k);
