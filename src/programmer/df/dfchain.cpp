@@ -12,6 +12,7 @@
 #include "df/dfcodes.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfprogram.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
 #include "hooks/hooks.h"
@@ -28,6 +29,8 @@ static uint16_t dfFoundCount;
 static bool dfInOperation;            /* a device operation runs: programmers that stop answering retire */
 static std::vector<uint32_t> dfRetiredDuts; /* the sockets this operation's retirements failed */
 static uint32_t dfAddressed = DF_NONE; /* the programmer the last select or talk addressed */
+static uint32_t dfExchanged = DF_NONE; /* the one the line's last exchange addressed (kept past a deselect) */
+static uint32_t dfLeftovers;           /* left-over bytes talks found */
 
 static uint32_t dfLinearIds = DF_SEARCH_IDS; /* ids the one-by-one search probes */
 
@@ -179,7 +182,7 @@ uint16_t dfSearch(bool fast)
         dfInfo_NumProgsConnected[info] = n;
     }
     dfBuildProgs(n);
-    dfAddressed = DF_NONE; /* the records are new */
+    dfAddressed = dfExchanged = DF_NONE; /* the records are new */
     uint32_t i = 0;
     for (uint32_t prog = dfFirstProg(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
         dfProg_HwId[prog] = dfFoundIds[i++];
@@ -482,6 +485,35 @@ static void dfAddress(uint32_t prog)
     dfAddressed = prog;
 }
 
+uint32_t dfLeftoverFinds(void) { return dfLeftovers; }
+
+static bool dfIsProg(uint32_t prog);
+
+/*
+** The select's reply was not the gang id: when a byte follows, the first
+** one was left over after the exchange with before, whose read it makes
+** untrusted; else the reply itself was wrong.
+*/
+static void dfSelectReplyWrong(uint32_t before, uint32_t prog, uint8_t reply)
+{
+    uint8_t next = dfRecvByteWithin(1);
+    if (dfRecvGotNothing()) {
+        utWarning("DF0325:  Programmer %d-%c answered its select with 0x%X", (int)dfProg_HwId[prog],
+                  dfGangLetter(prog), (unsigned)reply);
+        return;
+    }
+    (void)next;
+    dfLeftovers++;
+    if (before == DF_NONE || !dfIsProg(before)) {
+        utWarning("DF0324:  A byte 0x%X was left on the line after the last reply", (unsigned)reply);
+        return;
+    }
+    utWarning("DF0324:  Programmer %d-%c: a byte 0x%X came after the last reply it was read for; the sockets "
+              "of the read fail",
+              (int)dfProg_HwId[before], dfGangLetter(before), (unsigned)reply);
+    dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
+}
+
 /*
 ** The one repeat of a talk that got a wrong byte or none: what came is
 ** emptied and 0xD9 goes out again.  A byte that came late may still be on
@@ -504,10 +536,13 @@ bool dfTalk(uint32_t prog)
     if (dfRefuseRetired(prog)) return false;
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0302"), "DF0303: Programmer %d-%c is sleeping"))
         return false;
+    uint32_t before = dfExchanged;
     dfAddress(prog);
+    dfExchanged = prog;
     dfSendByte(DF_CMD_SELECT);
     dfSendByte(dfProg_GangId[prog]);
-    dfRecvByte();
+    uint8_t reply = dfRecvByte();
+    if (!dfRecvGotNothing() && reply != dfProg_GangId[prog]) dfSelectReplyWrong(before, prog, reply);
     dfWait();
     dfPurgeRecv();
     dfPurgeRecv();
@@ -526,6 +561,7 @@ bool dfSelect(uint32_t prog)
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0311"), "DF0312: Programmer %d-%c is sleeping"))
         return false;
     dfAddress(prog);
+    dfExchanged = prog;
     dfSendPurge(DF_CMD_SELECT);
     hkDelayMs(5);
     dfSendPurge(dfProg_GangId[prog]);
@@ -610,6 +646,7 @@ void dfSetOperationActive(bool active)
     if (active) dfBeginOperationLine();
     dfRetiredDuts.clear();
     dfAddressed = DF_NONE; /* records may have been made again since the last address */
+    dfExchanged = DF_NONE; /* and what the line carried before is no exchange of this operation */
     dfSetMuted(false);
     dfResetSilentReads();
 }

@@ -100,6 +100,20 @@ bool dfTalkFirst(void);
 bool dfSelectFirst(void);
 
 /*
+** A byte left over on the line.  A talk's select is answered by the
+** selected programmer's gang id.  A byte other than that, followed by any
+** byte, is a byte left over after the exchange before (a reply a stray
+** byte pushed back, unread): the sockets of the programmer that exchange
+** addressed, those in use that had passed, fail with
+** DF_REASON_RESULTS_LOST, warned "DF0324"; a wrong byte with nothing
+** behind it is the select's reply garbled, warned "DF0325", and the talk
+** decides.  dfLeftoverFinds: how many left-over bytes talks have found
+** since the port was opened, so that a read can tell one was found after
+** it.
+*/
+uint32_t dfLeftoverFinds(void);
+
+/*
 ** Programmers that stop answering.  During a device operation
 ** (dfSetOperationActive true, set by the dispatcher around each one) a
 ** programmer whose talk fails again after one repeat (the receive side

@@ -153,10 +153,14 @@ static uint32_t dfReadSilSigStep(void)
 
 uint16_t dfTestOnly(void)
 {
+    dfEarlierFailures noted;
     uint16_t result = dfRunPreChecks({.setup = false});
     if (result != 0) return result;
+    /* the blank check judges every socket for testing: a device that failed the socket checks stays failed */
+    dfNoteFailedSockets();
     if (dfValidate(0, 0, false, false) != 1) return 7;
     if (!dfBlankCheckStep(true)) return 5;
+    dfKeepEarlierFailures();
     dfDisableFailedProgrammers();
     if (dfAllSocketsFailed()) {
         dfWakeSleepingProgrammers();

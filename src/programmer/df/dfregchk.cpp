@@ -77,11 +77,11 @@ void dfSetRegisterVerdicts(void)
             if (!dfDut_InUse[d]) {
                 dfDut_Passed[d] = 0;
                 dfDut_Reason[d] = DF_REASON_EMPTY_SOCKET;
-            } else if (dfDut_StatusOne[d] != 0 && dfDut_Passed[d]) {
-                dfDut_Reason[d] = DF_REASON_REGS_PASSED;
+            } else if (!dfDut_Passed[d]) {
+                /* one whose word could not be read is not known to fail its registers: that reason stands */
+                if (dfDut_Reason[d] != DF_REASON_RESULTS_LOST) dfDut_Reason[d] = DF_REASON_REGS_FAILED;
             } else {
-                dfDut_Passed[d] = 0;
-                dfDut_Reason[d] = DF_REASON_REGS_FAILED;
+                dfJudgeStatusWord(p, d, DF_PASS_WORD, DF_REASON_REGS_PASSED, DF_REASON_REGS_FAILED, "register check");
             }
         }
     }

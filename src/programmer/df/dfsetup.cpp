@@ -346,10 +346,16 @@ bool dfDownloadDutTable(void)
         dfCheckStatus(DF_KIND_GENERAL);
         for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
             for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut])
-                if (dfDut_StatusOne[dut] == 0) {
+                switch (dfStatusWordVerdict(prog, dut, DF_PASS_WORD, DF_FAIL_WORD, "DUT table")) {
+                case DF_WORD_PASS: break;
+                case DF_WORD_FAIL:
                     dfInfo_DfErrKeyword[info] = 'S';
                     utWarning("DF0702: DUT download error, Programmer: %d-%c, socket: %d", (int)dfProg_HwId[prog],
                               dfLetter(prog), (int)dfDut_Number[dut]);
+                    return false;
+                default:
+                    /* a table no word says was taken is not taken: the set-up's communication failed */
+                    dfInfo_DfErrKeyword[info] = 'U';
                     return false;
                 }
         return true;
@@ -516,9 +522,7 @@ bool dfCalibrateSockets(void)
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
         if (!dfProg_InUse[prog]) continue;
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
-            bool passed = dfDut_StatusOne[dut] != 0;
-            dfDut_Passed[dut] = passed ? 1 : 0;
-            dfDut_Reason[dut] = passed ? DF_REASON_CAL_PASSED : DF_REASON_CAL_FAILED;
+            dfJudgeStatusWord(prog, dut, DF_PASS_WORD, DF_REASON_CAL_PASSED, DF_REASON_CAL_FAILED, "calibration");
         }
     }
     dfSetProgressRange(0);
@@ -553,7 +557,14 @@ bool dfCheckInsertion(void)
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
         for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
             uint16_t st = dfDut_StatusOne[dut];
-            if (st == DF_REASON_EMPTY) {
+            bool known = st == DF_REASON_EMPTY || st == DF_REASON_BAD_INSERTION || st == DF_REASON_IN_SOCKET;
+            if (dfStatusReadCovers(prog) && (!dfStatusReadWhole(prog) || !known)) {
+                /* no word of the check: whatever sits in the socket is taken neither as there nor as absent */
+                if (dfStatusReadWhole(prog)) dfWarnUntrustedWord(prog, dut, "insertion check");
+                dfDut_InUse[dut] = 1;
+                dfDut_Passed[dut] = 0;
+                dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
+            } else if (st == DF_REASON_EMPTY) {
                 dfDut_InUse[dut] = 0;
                 dfDut_Passed[dut] = 0;
             } else if (st == DF_REASON_BAD_INSERTION) {
@@ -596,9 +607,8 @@ bool dfCheckACMode(void)
                 dfDut_Passed[dut] = 0;
                 dfDut_Reason[dut] = DF_REASON_EMPTY;
             } else {
-                bool passed = dfDut_StatusOne[dut] != 0;
-                dfDut_Passed[dut] = passed ? 1 : 0;
-                dfDut_Reason[dut] = passed ? DF_REASON_IO_PASSED : DF_REASON_IO_FAILED;
+                dfJudgeStatusWord(prog, dut, DF_PASS_WORD, DF_REASON_IO_PASSED, DF_REASON_IO_FAILED,
+                                  "continuity check");
             }
         }
     }
@@ -617,27 +627,14 @@ bool dfSetBlankResults(void)
             if (!dfDut_InUse[dut]) {
                 dfDut_Passed[dut] = 0;
                 dfDut_Reason[dut] = DF_REASON_EMPTY;
-            } else if (!dfStatusReadWhole(prog)) {
-                /* words the read did not take are an earlier command's: no verdict rests on them */
-                if (dfDut_Passed[dut]) dfDut_Reason[dut] = DF_REASON_BLANK_INCOMPLETE;
-                dfDut_Passed[dut] = 0;
-                result = false;
-            } else if (dfDut_StatusOne[dut] == DF_BLANK_WORD) {
-                dfDut_Passed[dut] = 1;
-                dfDut_Reason[dut] = DF_REASON_BLANK;
-            } else if (dfDut_StatusOne[dut] == 0) {
-                dfDut_Passed[dut] = 0;
-                dfDut_Reason[dut] = DF_REASON_NON_BLANK;
-                result = false;
             } else {
                 /* a word the check does not give (a garbled 0 among them) vouches for no blank device */
-                utWarning("DFxxxx:  Programmer %d-%c, socket %d: the blank check's status word 0x%X is not "
-                          "its verdict; the socket fails",
-                          (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut],
-                          (unsigned)dfDut_StatusOne[dut]);
-                dfDut_Passed[dut] = 0;
-                dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
-                result = false;
+                uint8_t passed = dfDut_Passed[dut], reason = dfDut_Reason[dut];
+                if (dfJudgeStatusWord(prog, dut, DF_BLANK_WORD, DF_REASON_BLANK, DF_REASON_NON_BLANK, "blank check") ==
+                    DF_WORD_NOT_READ)
+                    /* words the read did not take are an earlier command's: no verdict rests on them */
+                    dfDut_Reason[dut] = passed ? (uint8_t)DF_REASON_BLANK_INCOMPLETE : reason;
+                if (!dfDut_Passed[dut]) result = false;
             }
         }
     }

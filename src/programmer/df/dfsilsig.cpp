@@ -157,10 +157,18 @@ static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store st
     bool trusted = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
     std::vector<uint32_t> read; /* the programmers the request covers */
     std::vector<uint8_t> bytes;
+    /* a byte the next talk finds left over after the answers of the programmer read last loses them */
+    uint32_t finds = 0;
+    auto leftover = [&] {
+        if (read.empty() || dfLeftoverFinds() == finds) return;
+        for (uint32_t d = dfProg_fDut[read.back()]; d != DF_NONE; d = dfDut_nProgDut[d]) lost(d);
+    };
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
         dfClearTalking();
         dfTalk(p);
+        leftover();
+        finds = dfLeftoverFinds();
         dfSendByte(DF_CMD_RESULTS);
         read.push_back(p);
         /* a byte that did not come shifts the others: none is taken; one off the two answers is its socket's */
@@ -173,6 +181,7 @@ static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store st
     }
     dfClearTalking();
     dfTalkFirst();
+    leftover();
     uint8_t reply = dfSendRecv(position < count ? DF_CMD_SYNC_END : DF_CMD_SIG_END);
     if (!trusted || reply != DF_ACK)
         for (uint32_t p : read)

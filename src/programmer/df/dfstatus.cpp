@@ -165,18 +165,47 @@ static void dfFailUnreadSockets(uint32_t prog)
     }
 }
 
-/* The programmers the last status read took whole. */
-static std::set<uint32_t> dfStatusWhole;
+/* The programmers of the last status read whose words it did not take whole (those it skipped among them). */
+static std::set<uint32_t> dfStatusPartial;
 
-bool dfStatusReadWhole(uint32_t prog) { return dfStatusWhole.count(prog) != 0; }
+bool dfStatusReadWhole(uint32_t prog) { return dfStatusPartial.count(prog) == 0; }
+
+dfWordVerdict dfStatusWordVerdict(uint32_t prog, uint32_t dut, uint16_t passWord, uint16_t failWord,
+                                  const char *check)
+{
+    if (!dfStatusReadWhole(prog)) return DF_WORD_NOT_READ;
+    uint16_t word = dfDut_StatusOne[dut];
+    if (word == passWord) return DF_WORD_PASS;
+    if (word == failWord) return DF_WORD_FAIL;
+    dfWarnUntrustedWord(prog, dut, check);
+    return DF_WORD_UNTRUSTED;
+}
+
+dfWordVerdict dfJudgeStatusWord(uint32_t prog, uint32_t dut, uint16_t passWord, uint8_t passReason, uint8_t failReason,
+                                const char *check)
+{
+    dfWordVerdict v = dfStatusWordVerdict(prog, dut, passWord, DF_FAIL_WORD, check);
+    dfDut_Passed[dut] = v == DF_WORD_PASS ? 1 : 0;
+    dfDut_Reason[dut] = v == DF_WORD_PASS ? passReason : v == DF_WORD_FAIL ? failReason : (uint8_t)DF_REASON_RESULTS_LOST;
+    return v;
+}
+
+void dfWarnUntrustedWord(uint32_t prog, uint32_t dut, const char *check)
+{
+    utWarning("DFxxxx:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket fails",
+              (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut], check, (unsigned)dfDut_StatusOne[dut]);
+}
+
+bool dfStatusReadCovers(uint32_t prog) { return (dfProg_InUse[prog] || !dfProg_IsSleep[prog]) && !dfProg_HasFailed[prog]; }
 
 bool dfReadStatus(uint32_t kind, uint16_t code)
 {
     bool result = true;
-    dfStatusWhole.clear();
+    dfStatusPartial.clear();
+    for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) dfStatusPartial.insert(prog);
     dfClearTalking();
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {
-        if ((!dfProg_InUse[prog] && dfProg_IsSleep[prog]) || dfProg_HasFailed[prog]) continue;
+        if (!dfStatusReadCovers(prog)) continue;
         if (!dfTalk(prog) && dfProg_NotAnswering[prog]) continue;
         uint8_t ready = dfSendRecv(DF_CMD_STATUS);
         if (ready != DF_CMD_STATUS) {
@@ -208,7 +237,7 @@ bool dfReadStatus(uint32_t kind, uint16_t code)
             if (dfDut_StatusOne[dut] == DF_STATUS_FAILED) result = false;
             if (kind == DF_KIND_PRE_IPP || dfNeedsText(dut, kind)) needText = true;
         }
-        if (dfSendExpect(DF_ACK, DF_CMD_STATUS, "DF1004:  Communication error")) dfStatusWhole.insert(prog);
+        if (dfSendExpect(DF_ACK, DF_CMD_STATUS, "DF1004:  Communication error")) dfStatusPartial.erase(prog);
         if (dfDebugTexts() && needText) {
             dfSendByte(DF_CMD_DIAG_BLOCK);
             for (uint32_t dut = dfProg_fDut[prog]; dut != DF_NONE; dut = dfDut_nProgDut[dut]) {
@@ -493,12 +522,9 @@ void dfRecordDiagVerdicts(uint8_t test, bool checkInUse)
             if (checkInUse && !dfDut_InUse[dut]) {
                 dfDut_Passed[dut] = 0;
                 dfDut_Reason[dut] = DF_REASON_EMPTY;
-            } else if (dfDut_StatusOne[dut] != 0) {
-                dfDut_Reason[dut] = DF_REASON_DIAG_PASSED;
-            } else {
-                dfDut_Passed[dut] = 0;
-                dfDut_Reason[dut] = test;
+                continue;
             }
+            dfJudgeStatusWord(prog, dut, DF_PASS_WORD, DF_REASON_DIAG_PASSED, test, "self-test");
         }
     }
 }

@@ -45,6 +45,38 @@ bool dfReadStatus(uint32_t kind, uint16_t code);
 bool dfCheckStatus(uint32_t kind);
 /* Whether the last status read took every word of prog and its closing byte: the words stand for its sockets. */
 bool dfStatusReadWhole(uint32_t prog);
+
+/*
+** The verdict a check's first status word gives a socket: its pass word
+** passes, its fail word fails.  Any other word is no verdict of the check
+** (a fail word whose byte the line garbled reads as one): untrusted, with
+** the warning "DFxxxx:  Programmer %d-%c, socket %d: the <check>'s status
+** word 0x%X is not its verdict; the socket fails".  The words of a
+** programmer the last status read did not take whole are an earlier
+** command's: not read, no warning (the read warned).  The callers fail
+** both with their reasons (DF_REASON_RESULTS_LOST for the untrusted word).
+*/
+#define DF_PASS_WORD 1u /* the first status word of a socket that passed a check */
+#define DF_FAIL_WORD 0u /* and of one that failed it */
+enum dfWordVerdict {
+    DF_WORD_PASS = 0,      /* the pass word */
+    DF_WORD_FAIL = 1,      /* the fail word */
+    DF_WORD_UNTRUSTED = 2, /* another word */
+    DF_WORD_NOT_READ = 3   /* the last status read did not take the programmer whole */
+};
+dfWordVerdict dfStatusWordVerdict(uint32_t prog, uint32_t dut, uint16_t passWord, uint16_t failWord,
+                                  const char *check);
+/*
+** dfJudgeStatusWord: the socket's verdict by its word: passReason on the
+** pass word (Passed 1), failReason on DF_FAIL_WORD, DF_REASON_RESULTS_LOST
+** otherwise (Passed 0 both); the word's verdict.
+*/
+dfWordVerdict dfJudgeStatusWord(uint32_t prog, uint32_t dut, uint16_t passWord, uint8_t passReason, uint8_t failReason,
+                                const char *check);
+/* That warning, for a check of more words than two. */
+void dfWarnUntrustedWord(uint32_t prog, uint32_t dut, const char *check);
+/* Whether a status read asks prog: not one out of use and asleep, nor one that failed. */
+bool dfStatusReadCovers(uint32_t prog);
 bool dfCheckDiagStatus(uint16_t test);
 bool dfCheckInsertionStatus(void);
 bool dfCheckContinuityStatus(void);

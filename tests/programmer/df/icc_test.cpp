@@ -77,12 +77,20 @@ TEST_F(Icc, PlainTestJudgesEachPassFromTheStatusWords)
 
 TEST_F(Icc, PlainPassRefusedBeforeTheMeasurementFailsTheSocketsItWasToJudge)
 {
-    /* the 0xAA after the pass byte comes wrong, or not at all: no measurement, and no earlier pass stands */
+    /*
+    ** the 0xAA after the pass byte comes wrong, or not at all: no measurement, and no earlier pass stands;
+    ** each case on a gang of its own (the programmer still waits for the rest of the refused header)
+    */
     usePart("FNX6A30");
-    connect({gangProgrammer(0x1234)}, {0x1});
-    uint32_t d = dfGetDutByIndex(0, 0);
     for (gsFaultKind kind : {gsFaultWrongByte, gsFaultNoReply}) {
         SCOPED_TRACE(kind);
+        if (sim) {
+            dfCloseComPort();
+            gsStop(sim);
+            sim = nullptr;
+        }
+        connect({gangProgrammer(0x1234)}, {0x1});
+        uint32_t d = dfGetDutByIndex(0, 0);
         gsAddFault(sim, {0xBF, 1, kind, 0x55, -1, 1});
         dfDut_Passed[d] = 1;
         dfDut_Reason[d] = 8;
@@ -91,7 +99,6 @@ TEST_F(Icc, PlainPassRefusedBeforeTheMeasurementFailsTheSocketsItWasToJudge)
         EXPECT_EQ(dfDut_Passed[d], 0);
         EXPECT_EQ(dfDut_Reason[d], DF_REASON_RUN_FAILED);
         EXPECT_EQ(testLastMessage(), "DF1425:  The Icc high pass did not complete; the sockets of the pass fail");
-        dfPurgeComm();
     }
 }
 

@@ -293,7 +293,8 @@ TEST_F(UnfinishedDebugRuns, APulseRunThatDidNotCompleteOrLostAVerdictFailsItsSoc
     } cases[] = {
         {"pulse-mode header 0xE7", "wrong byte", {0xE7, 2, gsFaultWrongByte}, DF_REASON_RUN_FAILED},
         {"pulse parameters 0xE9", "wrong byte", {0xE9, 3, gsFaultWrongByte}, DF_REASON_RUN_FAILED},
-        {"download size word T high", "late byte", {0x00, 2, gsFaultLateByte}, DF_REASON_RUN_FAILED},
+        /* the late byte comes before the next talk's select reply: left over, it fails the read first */
+        {"download size word T high", "late byte", {0x00, 2, gsFaultLateByte}, DF_REASON_RESULTS_LOST},
         {"download end 0x0F", "wrong byte", {0x00, 4, gsFaultWrongByte}, DF_REASON_RUN_FAILED},
         {"closing 0xCA of the first pulse", "wrong byte", {0xCA, 0, gsFaultWrongByte, 1}, DF_REASON_RUN_FAILED},
         /* the second pulse answers 8 for both: a socket whose verdict was lost is not passed again */

@@ -1,0 +1,151 @@
+/*
+** stray_bytes_fail_the_read_they_follow_test.cpp -- fault tables over the
+** simulated gang for a byte nobody asked for: one stray byte on the line
+** just before a reply is taken as the reply, and the real reply is left
+** over.  The next talk's select is answered by the selected programmer's
+** gang id; the byte left before it fails the read it followed ("Failed
+** programming (results not read)", 206) with a warning naming the
+** programmer, and no purge hides it.  Each row names the exchange, the
+** fault, the final reason and whether the socket is counted passed.
+*/
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "df/dfcomm.h"
+#include "df/dfdo.h"
+#include "df/dfflow.h"
+#include "df/dfprogram.h"
+#include "df/dfquery.h"
+#include "df/dfsilsig.h"
+#include "df/dfvalid.h"
+#include "faultflowfixture.h"
+
+
+/* The gangs of the tables and the socket hit. */
+static const FaultGang gangs[] = {
+    {"one programmer", {gangProgrammer(0x1234)}, 0, 1},
+    {"two programmers, the first hit", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 0, 1},
+    {"two programmers, the second hit", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 1, 1},
+    {"four-socket adapter, socket 2 hit", {gangProgrammer(0x1234, 11, 4)}, 0, 2},
+};
+
+class StrayBytes : public FaultFlows {
+protected:
+    void stray(uint8_t command, uint8_t value, uint32_t skip, int32_t hwId)
+    {
+        gsFault f;
+        f.command = command;
+        f.kind = gsFaultStrayByte;
+        f.value = value;
+        f.skip = skip;
+        f.hwId = hwId;
+        gsAddFault(sim, f);
+    }
+    /*
+    ** Every socket of the hit programmer fails 206 (the one after the hit
+    ** socket, shifted, with the hit socket's failure byte shifted when not
+    ** 0); the others pass.
+    */
+    static std::function<int(uint32_t, uint32_t)> hitProgrammer(const FaultGang &g, uint8_t shifted = 0)
+    {
+        return [&g, shifted](uint32_t p, uint32_t k) -> int {
+            if (p != g.faulted) return -1;
+            return shifted && k == g.socket ? shifted : (int)DF_REASON_RESULTS_LOST;
+        };
+    }
+};
+
+TEST_F(StrayBytes, AStrayPassByteBeforeTheResultOfAFailedLinkFailsTheRead)
+{
+    /*
+    ** exchange: the result (0xC9) of link LK2 (the run's second item) of
+    ** the hit socket, which fails it (6); a stray 0x08 comes before it.
+    ** Before, with two programmers, the next talk's select swallowed the
+    ** real result and the device lacking the link was passed and counted.
+    */
+    for (const FaultGang &g : gangs) {
+        SCOPED_TRACE(g.what);
+        uint8_t sockets = g.gang[g.faulted].sockets;
+        openWith(g.gang, {{DF_STEP_PROGRAM, [&] {
+                               failItem(g.faulted, 1, g.socket, 6);
+                               /* the second results read of the run carries the second item's verdicts */
+                               stray(0xC9, DF_REASON_PROG_PASSED, sockets + (g.socket - 1u), g.gang[g.faulted].hwId);
+                           }}});
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_FALSE(programmed(g.faulted, g.socket, FLOW_LINK2));
+        /* the hit read's sockets all fail: a shifted read gives none of them its own byte */
+        expectVerdicts(g, false, DF_REASON_PROG_PASSED, hitProgrammer(g, 6));
+        if (g.gang.size() == 2) {
+            char text[160];
+            snprintf(text, sizeof text,
+                     "DF0324:  Programmer %d-%c: a byte 0x6 came after the last reply it was read for; the sockets "
+                     "of the read fail",
+                     (int)g.gang[g.faulted].hwId, (char)('A' + g.faulted));
+            EXPECT_TRUE(warned(text));
+        }
+        disconnect();
+    }
+}
+
+/*
+** The fixture's design checksum 5 is held by positions 17 and 19, status
+** code 8 by position 44.  A device holding 17, 18 and 19 has checksum 7:
+** with the answer of position 18 (the 18th position request) taken from a
+** stray 0x00 it would look like the design.
+*/
+static const std::vector<uint8_t> kDesign = {17, 19, 44}, kOther = {17, 18, 19, 44};
+#define POSITION_18_REQUEST 17u /* position requests before the one of position 18 */
+
+TEST_F(StrayBytes, AStrayByteBeforeASignatureAnswerFailsTheRead)
+{
+    /*
+    ** exchange: the answer (0xC9) of position 18 of the hit socket, whose
+    ** device holds another design; a stray 0x00 ("open") comes before it.
+    ** Before, the real answer was swallowed by the next talk's select and
+    ** the wrong-checksum device passed Test Only (81) and was counted.
+    */
+    for (const FaultGang &g : gangs) {
+        SCOPED_TRACE(g.what);
+        uint8_t sockets = g.gang[g.faulted].sockets;
+        openWith(g.gang, {{DF_STEP_READ_SILSIG, [&] {
+                               stray(0xC9, 0x00, POSITION_18_REQUEST * sockets + (g.socket - 1u),
+                                     g.gang[g.faulted].hwId);
+                           }}});
+        for (uint32_t p = 0; p < g.gang.size(); p++)
+            for (uint8_t k = 1; k <= g.gang[p].sockets; k++)
+                gsSetStore(sim, p, k, keys(p == g.faulted && k == g.socket ? kOther : kDesign));
+        EXPECT_EQ(dfDoCommand(DF_DO_TEST_ONLY, 0, 0, 0), 0) << testLastMessage();
+        expectVerdicts(g, true, DF_REASON_STATUS_PASSED, hitProgrammer(g));
+        for (uint32_t k = 0; k < sockets; k++) EXPECT_TRUE(dfSilSigLost(dut(g.faulted, k))) << "socket " << k + 1;
+        /* the byte left over is the answer of the programmer's last socket: 5 where it is the hit one */
+        char text[160];
+        snprintf(text, sizeof text,
+                 "DF0324:  Programmer %d-%c: a byte 0x%X came after the last reply it was read for; the sockets of "
+                 "the read fail",
+                 (int)g.gang[g.faulted].hwId, (char)('A' + g.faulted), g.socket == sockets ? 5u : 0u);
+        EXPECT_TRUE(warned(text));
+        disconnect();
+    }
+}
+
+TEST_F(StrayBytes, ASelectAnsweredWithAWrongByteIsToldAndTheTalkDecides)
+{
+    /* exchange: the reply to the gang id of the first select in the link run (0xC3), a wrong byte */
+    openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{DF_STEP_PROGRAM, [&] {
+                                                                     gsFault f;
+                                                                     f.command = 0xC3;
+                                                                     f.position = 1;
+                                                                     f.kind = gsFaultWrongByte;
+                                                                     f.value = 0x77;
+                                                                     gsAddFault(sim, f);
+                                                                 }}});
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+    EXPECT_TRUE(warned("DF0325:  Programmer 4660-A answered its select with 0x77"));
+    for (uint32_t p : {0u, 1u}) {
+        EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_PROG_PASSED);
+        EXPECT_EQ(dfDut_NumPartsPassed[dut(p, 0)], 1u);
+    }
+}
