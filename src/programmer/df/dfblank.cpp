@@ -77,6 +77,8 @@ static bool dfRunBlankExchange(const dfBlankTexts &t, bool lof, uint32_t statusK
     }
     if (!dfRecvExpect(DF_ACK, "%s", t.end)) return false;
     if (completed) *completed = true;
+    /* the check is closed; after the operator's Stop its verdicts are not read: the Stop's follow */
+    if (dfStopInOperation()) return false;
     hkDelayMs(DF_BLANK_SETTLE_MS);
     bool status = dfCheckStatus(statusKind);
     bool blank = dfSetBlankResults();

@@ -4,6 +4,7 @@
 */
 #include "df/dfchain.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
@@ -125,6 +126,22 @@ static uint16_t dfFastSearch(void)
     }
     uint16_t n = reserved ? DF_FAST_FORCED : dfSearchLost() ? 0 : dfBisect(0, DF_SEARCH_IDS - 1);
     dfSetNormalTimeouts();
+    return n;
+}
+
+uint16_t dfCountOnLine(void)
+{
+    uint16_t savedIds[DF_MAX_PROGS];
+    std::copy(dfFoundIds, dfFoundIds + DF_MAX_PROGS, savedIds);
+    uint16_t savedCount = dfFoundCount;
+    dfSetShortTimeouts();
+    dfSendByte(DF_CMD_FRAME);
+    hkDelayMs(2);
+    dfPurgeComm();
+    uint16_t n = dfSearchLost() ? 0 : dfBisect(0, DF_SEARCH_IDS - 1);
+    dfSetNormalTimeouts();
+    std::copy(savedIds, savedIds + DF_MAX_PROGS, dfFoundIds);
+    dfFoundCount = savedCount;
     return n;
 }
 

@@ -63,6 +63,12 @@ uint16_t dfSearch(bool fast);
 /* The ids the last search found, in order (room for DF_MAX_PROGS). */
 uint16_t dfFoundId(uint32_t n);
 /*
+** dfCountOnLine: the programmers awake on the line that answer now, by
+** the fast search's bisection over the ids searched (no records made, the
+** last search's ids kept); the count.
+*/
+uint16_t dfCountOnLine(void);
+/*
 ** The ids the one-by-one search probes: 0 to n - 1, DF_SEARCH_IDS unless a
 ** test narrows the range (its checks of the search's logic stay the same;
 ** the search's time is its 16,384 probes).  n is kept within 1 to

@@ -70,6 +70,7 @@ static bool dfStoppedInOperation(void) { return dfStopped && dfOperationActive()
 /* After Stop no step of the operation talks: nothing is sent, every read is silence at once. */
 static bool dfStopMuted(void) { return dfStopGate && dfOperationActive(); }
 bool dfStopEndedExchanges(void) { return dfStopMuted(); }
+bool dfStopInOperation(void) { return dfStoppedInOperation(); }
 
 void dfNoteStop(void)
 {

@@ -136,6 +136,13 @@ bool dfStopSeen(void);
 void dfNoteStop(void);
 void dfStopNewExchanges(void);
 bool dfStopEndedExchanges(void);
+/*
+** dfStopInOperation: a Stop was seen in the running device operation.  A
+** run under way then ends at its next item, closed as the programmers
+** close a run (their answers read, every programmer leaving it, the
+** closing byte), and nothing that the Stop ended is reported as failed.
+*/
+bool dfStopInOperation(void);
 /* The operation's end after a Stop may wake the programmers it put to sleep, so the next one finds them. */
 void dfStopAllowsWake(void);
 

@@ -14,6 +14,7 @@
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfdebugops.h"
+#include "df/dfevents.h"
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfhex.h"
@@ -292,7 +293,10 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
     uint32_t info = dfCurrentInfo();
     if (row->stored && info != DF_NONE) dfInfo_Command[info] = command;
     dfOperationScope scope(row->device);
-    if (row->device) dfBeginStopVerdicts();
+    if (row->device) {
+        dfBeginStopVerdicts();
+        dfBeginStepEvents();
+    }
     uint16_t result = row->run(arg, b1, b2);
     if (row->restore) {
         /* after a Stop only a programmer left asleep is talked to, to wake it for the next operation */

@@ -252,6 +252,20 @@ bool dfAssignHwId(uint16_t hwId)
         {"DF0039: Communication Error", "DF0040: Communication Error", "DF0041: Communication Error",
          "DF0042: Communication Error"},
         "DF00xx: Communication Error - Hw Id prog incomplete"};
+    /* every programmer that hears the write takes the id: it goes out only where exactly one answers */
+    uint16_t answering = dfCountOnLine();
+    for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
+        if (dfProg_IsSleep[prog]) answering++; /* the preparation pass wakes it: it would take the id too */
+    if (answering == 0) {
+        utWarning("DF0062:  Hw Id not assigned: no programmer answers on the line.");
+        return false;
+    }
+    if (answering > 1) {
+        utWarning("DF0063:  Hw Id not assigned: %d programmers answer on the line, and each would take the id.\n"
+                  "Connect only the programmer that is to get it.",
+                  (int)answering);
+        return false;
+    }
     if (!dfPrepareProgrammersForEEProm()) return false;
     if (!dfSendExpect(DF_CMD_EE_HW_ID, DF_ACK, "DF0029: Communication Error")) return false;
     if (!dfSendExpect(DF_CMD_EE_WRITE, DF_ACK, "DF0030: Communication Error")) {

@@ -3,9 +3,12 @@
 */
 #include "df/dfevents.h"
 
+#include <vector>
+
 #include "dd/ddrutil.h"
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
+#include "df/dfflow.h"
 #include "df/dfrecords.h"
 
 const dfStepRow dfStepTable[] = {
@@ -99,9 +102,44 @@ static bool dfLineLostInOperation(void) { return dfOperationActive() && dfLineLo
 /* The operation ends: its line is gone, or the operator's Stop ended its exchanges. */
 static bool dfOperationEnding(void) { return dfLineLostInOperation() || dfStopEndedExchanges(); }
 
+/* The steps whose begin the application heard and whose end it has not, innermost last. */
+static std::vector<uint32_t> dfOpenSteps;
+
+void dfBeginStepEvents(void) { dfOpenSteps.clear(); }
+
+/* Whether the application hears an event after the operator's Stop; an end heard closes its step. */
+static bool dfHeardAfterStop(uint32_t code)
+{
+    uint32_t kind = code & 0xF0000000u, step = code & 0xFFFFu;
+    if (kind == DF_STATUS_BEGIN) {
+        dfStopNewExchanges();
+        return false;
+    }
+    if (kind == DF_STATUS_QUESTION) return false;
+    if (kind == DF_STATUS_END) {
+        /* the step the Stop was seen in has ended: nothing further goes out */
+        dfStopNewExchanges();
+        for (size_t i = dfOpenSteps.size(); i-- > 0;)
+            if (dfOpenSteps[i] == step) {
+                dfOpenSteps.erase(dfOpenSteps.begin() + (long)i);
+                return true;
+            }
+        return false;
+    }
+    return code != DF_STATUS_RESULTS || dfStopVerdictsGiven();
+}
+
 uint32_t dfReportStatus(uint32_t code)
 {
     uint32_t info = dfCurrentInfo();
+    uint32_t kind = code & 0xF0000000u;
+    if (dfStopInOperation()) {
+        if (!dfHeardAfterStop(code)) return 0;
+    } else if (kind == DF_STATUS_BEGIN) {
+        dfOpenSteps.push_back(code & 0xFFFFu);
+    } else if (kind == DF_STATUS_END && !dfOpenSteps.empty() && dfOpenSteps.back() == (code & 0xFFFFu)) {
+        dfOpenSteps.pop_back();
+    }
     bool ending = dfOperationEnding();
     if (ending && (code & 0xF0000000u) == DF_STATUS_QUESTION) return 0;
     /* a step that judged every socket of the gang gives a retired programmer's sockets their reason back */

@@ -62,9 +62,17 @@ void dfClearCallbacks(void);
 ** and sends event 1, returning its result; with no event callback it warns
 ** and answers 0 (no, stop), since no step may go on unasked.
 ** dfNotifyResults reports 0.
+**
+** After the operator's Stop (dfStopInOperation) the application hears
+** the end of each step that had begun when the Stop was seen, and no
+** more: no later step begins for it, no question is asked, and no
+** change of the results reaches it until the Stop's own verdicts are
+** given (dfStopVerdictsGiven), so that nothing the Stop ended is judged.
+** dfBeginStepEvents: a device operation begins, no step of it open.
 */
 uint32_t dfReportStatus(uint32_t code);
 uint32_t dfNotifyResults(void);
+void dfBeginStepEvents(void);
 
 bool dfCheckCancel(void);
 /* The cancel query asked only where the application gave one: a wait asks it without a warning when none is set. */

@@ -8,6 +8,7 @@
 #include "dd/ddrutil.h"
 #include "df/dfblank.h"
 #include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
 #include "df/dficc.h"
@@ -265,14 +266,17 @@ void dfNoteStopVerdicts(void)
     });
 }
 
+bool dfStopVerdictsGiven(void) { return dfStopApplied; }
+
 bool dfApplyStopVerdicts(void)
 {
     if (!dfStopNoted) return false;
     if (dfStopApplied) return true;
     dfStopApplied = true;
     dfEachDut([](uint32_t prog, uint32_t dut) {
-        if (!dfDut_InUse[dut]) return;
+        /* a stopped operation passes no socket: one whose device the Stop left unseen neither */
         dfDut_Passed[dut] = 0;
+        if (!dfDut_InUse[dut]) return;
         for (const auto &f : dfStopFailures)
             if (f.first == dut) {
                 dfDut_Reason[dut] = f.second;
@@ -427,7 +431,8 @@ bool dfBlankCheckStep(bool testMode)
     bool completed = false;
     if (dfLofInput()) lfBlankCheck(&completed);
     else dfBlankCheckDevice(&completed);
-    if (!completed) {
+    /* a check the operator's Stop ended did not fail: the Stop's verdicts follow */
+    if (!completed && !dfStopInOperation()) {
         /* no device the check did not finish with is known to be blank: none of them is programmed */
         utWarning("DF0769:  The blank check did not complete; the sockets of the check fail");
         dfFailPassedSockets(DF_NONE, DF_REASON_BLANK_INCOMPLETE, dfProgramItem{});

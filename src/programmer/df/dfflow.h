@@ -87,6 +87,7 @@ void dfForgetEarlierFailures(void);
 void dfBeginStopVerdicts(void);
 void dfNoteStopVerdicts(void);
 bool dfApplyStopVerdicts(void);
+bool dfStopVerdictsGiven(void);
 struct dfEarlierFailures {
     dfEarlierFailures() { dfForgetEarlierFailures(); }
     ~dfEarlierFailures() { dfForgetEarlierFailures(); }

@@ -290,8 +290,9 @@ void dfJtagIccPass(uint8_t mode, bool high)
              dfSendExpect((uint8_t)(length >> 8), DF_ACK, "DF1416: Communication Error") &&
              dfSendExpect((uint8_t)length, DF_ACK, "DF1417: Communication Error");
     }
-    /* the settle before the vectors; Stop ends it and the pass, so nothing is read on a shortened settle */
-    if (ok) ok = dfSettleWait(DF_JTAG_ICC_SETTLE_MS);
+    /* the settle before the vectors; the operator's Stop ends it, and the vectors still go out, since only the
+       pass's last one closes it: what they read on the shortened settle is overruled by the Stop's verdicts */
+    if (ok) dfSettleWait(DF_JTAG_ICC_SETTLE_MS);
     for (uint16_t v = 0; ok && v < n; v++) {
         dfCheckCancel();
         dfLinkSync();

@@ -355,7 +355,28 @@ bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vec
 /* One programmer's verdict bytes, one per socket record; false when one of them did not arrive. */
 static bool dfReadVerdicts(uint32_t p, std::vector<uint8_t> &bytes) { return dfReadSocketBytes(p, 1, false, bytes); }
 
-bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
+/*
+** The run closed after the operator's Stop, inside a results read: every
+** programmer still in it leaves (0xCB and its gang id), then 0xCA; the
+** programmers close a run that every programmer has left.
+*/
+static void dfLeaveRunAfterStop(void)
+{
+    bool many = dfRunManyProgs();
+    uint32_t last = DF_NONE;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfLive(p) || dfProg_IsSleep[p] || dfProg_NotAnswering[p]) continue;
+        if (many) dfTalk(p);
+        dfSendByte(DF_CMD_QUIT);
+        dfSendExpect(dfProg_GangId[p], DF_ACK, "DF0161: Communication Error - %d-%c", (int)dfProg_HwId[p], dfLetter(p));
+        dfClearTalking();
+        last = p;
+    }
+    if (many && last != DF_NONE) dfTalk(last);
+    dfSendExpect(DF_CMD_SYNC_END, DF_ACK, "DF0222:  Communication Error");
+}
+
+bool dfReadLinkResults(const dfProgramItem &item, bool firstRead, bool closing)
 {
     bool many = dfRunManyProgs();
     dfSendRecv(DF_CMD_SYNC);
@@ -375,6 +396,10 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
             dfFailLostRead(p, DF_REASON_RESULTS_LOST, item);
         }
         dfClearTalking();
+    }
+    if (closing) {
+        dfLeaveRunAfterStop();
+        return false;
     }
     if (firstRead) dfDisableFailedSockets();
     if (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") != 0) dfHandleLinkFailure(DF_REASON_PROG_PASSED, 0, item);
@@ -423,7 +448,7 @@ bool dfReadLinkResults(const dfProgramItem &item, bool firstRead)
     return false;
 }
 
-bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
+bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject, bool closing)
 {
     dfSendRecv(DF_CMD_SYNC);
     dfClearTalking();
@@ -453,7 +478,7 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
         dfDut_FailedDbLink[d] = DF_NONE;
         dfDut_FailedLfObjData[d] = lfObject;
     }
-    if (!success) {
+    if (!success || closing) {
         dfTalk(prog);
         dfSendByte(DF_CMD_QUIT);
         dfSendRecv(dfProg_GangId[prog]);
@@ -465,7 +490,7 @@ bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject)
         dfFailReadSocket(dut, item);
         success = false;
     }
-    return success;
+    return success && !closing;
 }
 
 void dfWakeProgrammers(void)
@@ -485,7 +510,9 @@ void dfWakeProgrammers(void)
 */
 static bool dfRunRefused(const char *at, uint32_t prog, uint32_t dut, const dfProgramItem &item)
 {
-    utWarning("DF0765:  The programming run stopped at its %s; the sockets of the run fail", at);
+    /* what the operator's Stop ended is no failure to report: the Stop's own verdicts follow */
+    if (!dfStopInOperation())
+        utWarning("DF0765:  The programming run stopped at its %s; the sockets of the run fail", at);
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (prog != DF_NONE && p != prog) continue;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
@@ -509,15 +536,19 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
 
     dfProgramItem before, current;
     bool failed = false, firstRead = true, sentAny = false;
+    /* the operator's Stop: the next results read closes the run (the item in hand goes out first, since the
+       programmers answer an item only once the one after it came or the run's last did) */
+    bool closing = false;
     auto results = [&](const dfProgramItem &item) {
-        bool ok = perSocket ? dfReadSocketResult(prog, dut, item.lfObject) : dfReadLinkResults(item, firstRead);
+        bool ok = perSocket ? dfReadSocketResult(prog, dut, item.lfObject, closing)
+                            : dfReadLinkResults(item, firstRead, closing);
         firstRead = false;
         dfNotifyResults();
-        if (!ok && result) result->failedAt = item;
+        if (!ok && result && !closing) result->failedAt = item;
         return ok;
     };
     for (uint32_t k = 0; k < count; k++) {
-        dfCheckCancel();
+        closing = dfCheckCancel() || dfStopInOperation() || closing;
         if (perSocket) dfLinkSyncSingle();
         else dfLinkSync();
         source(k, current);
@@ -541,6 +572,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
         }
     }
     if (!logMode && !failed && sentAny) {
+        closing = closing || dfStopInOperation();
         if (dfRunLogIpp()) {
             dfReadCurrentLog();
             dfReportRunLog(form, false, before, true);
@@ -550,6 +582,11 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
     if (form.lof) dfRecvByte();
     else dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
     dfNotifyResults();
+    if (closing) {
+        /* the run is closed: after the Stop nothing further goes out (its read-back neither) */
+        dfStopNewExchanges();
+        failed = false;
+    }
     if (failed && !form.lof) {
         utLogDebug(" ");
         utLogDebug("Failed at:  %d%%", (int)dfGetProgressPercent());
@@ -642,7 +679,8 @@ bool dfProgramLinkLoop(uint32_t firstLink, uint32_t count, bool single, bool log
     bool ok = dfRunProgramItems(count, logMode, socketMask, perSocket ? prog : DF_NONE, perSocket ? dut : DF_NONE,
                                 source, &last);
     /* the signature, option and status records carry no link: their read-back is not compared */
-    if (ok) dfEndProgramRun(progtype == DF_PROG_LINKS ? last : dfProgramItem{}, perSocket);
+    /* a run the operator's Stop closed is not read back */
+    if (ok && !dfStopInOperation()) dfEndProgramRun(progtype == DF_PROG_LINKS ? last : dfProgramItem{}, perSocket);
     dfFreeAllLinks();
     dfFreeAllMiscs();
     dfSetProgressRange(0);

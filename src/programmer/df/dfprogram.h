@@ -184,8 +184,12 @@ void dfLinkRecordImage(uint32_t linkRecord, uint8_t controlBytes, dfProgramItem 
 **     not acknowledged.
 **   dfReadLinkResults: the verdicts of an item on every programmer (with
 **     firstRead the sockets failed now and before are disabled), then the
-**     retirement; false when no socket is left passing.
-**   dfReadSocketResult: the verdict of one socket; true when it passed.
+**     retirement; false when no socket is left passing.  closing (the
+**     operator's Stop): the verdicts are read, then every programmer still
+**     in the run leaves it (0xCB and its gang id) and 0xCA closes it:
+**     false, the run is over.
+**   dfReadSocketResult: the verdict of one socket; true when it passed
+**     (closing: the programmer leaves the run whatever the verdict, false).
 **   dfDisableFailedSockets: 0x20 and the index of every socket that has
 **     neither passed now nor before (empty and badly inserted ones aside).
 **   dfWakeProgrammers: deselect, then wake the sleeping programmers in use
@@ -198,8 +202,8 @@ bool dfSendBlankHeader(uint8_t a, uint16_t size, uint8_t b);
 void dfLinkSync(void);
 void dfLinkSyncSingle(void);
 bool dfSendItem(const dfProgramItem &item);
-bool dfReadLinkResults(const dfProgramItem &item, bool firstRead);
-bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject);
+bool dfReadLinkResults(const dfProgramItem &item, bool firstRead, bool closing = false);
+bool dfReadSocketResult(uint32_t prog, uint32_t dut, uint32_t lfObject, bool closing = false);
 void dfDisableFailedSockets(void);
 void dfWakeProgrammers(void);
 

@@ -130,7 +130,8 @@ static void dfFailLostSockets(bool tell)
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             if (!dfDut_InUse[d] || !dfSilSigLost(d)) continue;
-            if (tell)
+            /* a read the operator's Stop ended did not fail: the Stop's verdicts follow */
+            if (tell && !dfStopInOperation())
                 utWarning("DF1109:  Programmer %d-%c, socket %d: the signature read failed; the socket fails",
                           (int)dfProg_HwId[p], dfLetter(p), (int)dfDut_Number[d]);
             dfDut_Passed[d] = 0;
@@ -336,6 +337,7 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
         dfEndSilSigRun();
         return false;
     }
+    bool closing = false;
     for (uint16_t k = 1; k <= count; k++) {
         dfLinkSync();
         dfProgramItem item;
@@ -345,17 +347,27 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
             dfEndSilSigRun();
             return false;
         }
-        dfCheckCancel();
+        closing = dfCheckCancel() || dfStopInOperation();
         dfSetProgress((uint32_t)(k - 1));
-        if (flag == DF_SIG_READ_ALL) dfReadSilSigBit(k, count);
-        else dfReadSecurityBit(k, count);
+        /* the operator's Stop: this position's request closes the read, as the last position's does */
+        uint16_t last = closing ? k : count;
+        if (flag == DF_SIG_READ_ALL) dfReadSilSigBit(k, last);
+        else dfReadSecurityBit(k, last);
         if (firstFamily && k == 1) {
             if (flag == DF_SIG_ARRAY_SECURITY) utError("DF1107:  Cannot verify array security.");
             if (flag > DF_SIG_FLEX_JTAG) utError("DF1108:  Unknown flag 0x%X.", (unsigned)flag);
         }
+        if (closing) break;
     }
     dfSetProgress(count);
     dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
+    if (closing) {
+        /* a read the Stop closed is no read: nothing further goes out, no socket's fields come from it */
+        dfStopNewExchanges();
+        dfLoseSilSigRead(DF_NONE);
+        dfEndSilSigRun();
+        return false;
+    }
     bool result = dfCheckStatus(DF_KIND_GENERAL);
 
     if (flag == DF_SIG_READ_ALL) {

@@ -9,6 +9,7 @@
 
 #include "dd/ddrutil.h"
 #include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfevents.h"
 #include "df/dfprogram.h"
 #include "df/dfpulses.h"
@@ -74,6 +75,8 @@ bool lfProgramLinks(uint32_t group, uint32_t first, uint32_t count, bool perSock
     dfRunResult result;
     if (!dfRunLofItems(count, logMode, mask, perSocket ? prog : DF_NONE, perSocket ? dut : DF_NONE, source, &result))
         return false;
+    /* a run the operator's Stop closed: nothing further is read back or told; the Stop's verdicts follow */
+    if (dfStopInOperation()) return true;
     if (!perSocket) {
         lfLogFailedSockets();
         if (result.failed) {

@@ -128,6 +128,7 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
     dfSetLogIpp();
     if (!dfSendVerifyHeader(shiftBytes, controlBytes, verifyByte)) return refuse(firstObj);
     uint32_t info = dfCurrentInfo();
+    bool closing = false;
     uint32_t obj = lfStartLofWalk(group, first, count);
     while (lfLofWalkValid(group) && obj != LF_NONE) {
         dfLinkSync();
@@ -156,13 +157,23 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
         uint32_t current = obj;
         obj = lfNextLofObjData(group);
         if (mode == LF_RUN_SILSIG) {
-            dfReadSilSigBit((uint16_t)lfLof_Count[group], (uint16_t)lfLof_Total[group]);
+            /* the operator's Stop: this object's request closes the read, as the last object's does */
+            closing = dfCheckCancel() || dfStopInOperation();
+            uint16_t at = (uint16_t)lfLof_Count[group];
+            dfReadSilSigBit(at, closing ? at : (uint16_t)lfLof_Total[group]);
+            if (closing) break;
         } else if (!dfCheckSkipResult((uint8_t)checkMode, DF_NONE, DF_NONE, lfLofWalkValid(group) ? obj : LF_NONE,
                                       current, LF_ALL_PROG_BITS)) {
             break;
         }
     }
     dfRecvExpect(DF_ACK, "LF0705:  Communication error");
+    if (closing) {
+        /* a read the Stop closed is no read, and nothing further goes out */
+        dfStopNewExchanges();
+        dfLoseSilSigRead(DF_NONE);
+        return false;
+    }
     return dfCheckStatus(DF_KIND_GENERAL);
 }
 
@@ -369,7 +380,7 @@ bool lfReadSilSig(uint8_t verifyByte)
         lfVerifySilSig(verifyByte, read.group, read.type);
         /* once no socket's read can be whole the further fields are not asked for: each would wait on a
            programmer that lost the exchange, and no socket would take their values */
-        if (lfEverySilSigLost()) break;
+        if (lfEverySilSigLost() || dfStopInOperation()) break;
     }
     dfFailSilSigLost();
     dfSetProgress(range);
@@ -430,7 +441,9 @@ bool lfVerifyArraySecurity(uint8_t form)
 /*
 ** The JTAG Icc test.  The programmer settles the device for
 ** DF_JTAG_ICC_SETTLE_MS before the vectors; the operator's Stop ends that
-** wait and the pass, so no reading is taken on a shortened settle.
+** wait, and the pass still runs its vectors to its closing byte (the
+** programmers take no other end of a pass), its readings overruled by the
+** Stop's verdicts.
 */
 
 void lfIccPass(uint8_t mode, bool high)
@@ -459,7 +472,9 @@ void lfIccPass(uint8_t mode, bool high)
         !dfSendExpect((uint8_t)(length >> 8), DF_ACK, "LF0804: Communication Error") ||
         !dfSendExpect((uint8_t)length, DF_ACK, "LF0805: Communication Error"))
         return refused();
-    if (!dfSettleWait(DF_JTAG_ICC_SETTLE_MS)) return refused();
+    /* the operator's Stop ends the settle; the vectors still go out, since only the pass's last one closes
+       it, and what they read is no verdict: the Stop's follow */
+    dfSettleWait(DF_JTAG_ICC_SETTLE_MS);
     uint32_t obj = first == LF_NONE ? LF_NONE : lfStartLofWalk(group, first, n);
     while (obj != LF_NONE && lfLofWalkValid(group)) {
         dfCheckCancel();

@@ -332,6 +332,7 @@ void CdcSession::RunOperation(void)
     const uint32_t failureBefore = m_bFailureSeen;
     bool cancelled = false;
     m_bStop = 0;
+    m_bStopTold = 0;
     RefreshSockets();
     m_bShowSigInfo = 0;
     ShowSocketInfo();
@@ -414,6 +415,7 @@ void CdcSession::ReadSiliconSignature(void)
         return;
     }
     const uint32_t failureBefore = m_bFailureSeen;
+    m_bStopTold = 0;
     uint16_t result = dcEngineCommand(DF_DO_READ_SILSIG, 0, 0, 0);
     if (result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
     if (result == 0) {

@@ -211,6 +211,7 @@ public:
     uint32_t m_nSelProg;                            /* selected programmer record; DF_NONE none */
     uint32_t m_nSelDut;                             /* selected socket record; DF_NONE none */
     uint32_t m_bStop;                               /* the operator asked to stop */
+    uint32_t m_bStopTold = 0;                       /* the screen log said the operation was stopped */
     uint32_t m_bIdle;                               /* no operation runs (kept by the view) */
     uint16_t m_hPrgFile = 0xFFFF;                   /* device-log file id while a line is written */
     uint32_t m_bPrgLog;                             /* the device log can be written */

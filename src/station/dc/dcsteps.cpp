@@ -11,6 +11,7 @@
 #include "dc/dcreasons.h"
 #include "dc/dcsession.h"
 #include "dd/ddrutil.h"
+#include "df/dfcomm.h"
 #include "df/dfrecords.h"
 #include "lf/lfrecords.h"
 
@@ -260,6 +261,13 @@ int32_t CdcSession::BeginStep(void)
 int32_t CdcSession::EndStep(void)
 {
     uint32_t step = dcUpdateCommand() & 0xFFFFu;
+    /* a step the operator's Stop ended is not judged: one line says so, and the Stop's verdicts follow */
+    if (dfStopInOperation()) {
+        if (!m_bStopTold) AddLogText("    Stopped by the operator", true);
+        else AddLogText("", true);
+        m_bStopTold = 1;
+        return 0;
+    }
     AddLogText("    Complete", true);
     const dcStepRow *row = dcStepOf(step);
     dcEndAction end = row ? row->end : DC_END_UNKNOWN;

@@ -86,6 +86,52 @@ TEST_F(EepromWrite, AHardwareIdIsWrittenAndFoundAfterTheRestart)
     EXPECT_EQ(dfProg_HwId[dfGetProgByIndex(0)], 4660);
 }
 
+TEST_F(EepromWrite, AHardwareIdGoesOutOnlyWhereExactlyOneProgrammerAnswers)
+{
+    /* every programmer that hears the write takes the id: two on the line would end with one id */
+    struct Row {
+        const char *what;
+        std::vector<gsProgrammer> gang;
+        bool written;
+        const char *message;
+    } rows[] = {
+        {"one programmer", {gangProgrammer(0x0042)}, true, "DF00xx: Hw Id Assigned"},
+        {"the four-socket adapter", {gangProgrammer(0x0042, 11, 4)}, true, "DF00xx: Hw Id Assigned"},
+        {"two programmers", {gangProgrammer(0x0042), gangProgrammer(0x0043)}, false,
+         "DF0063:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
+         "Connect only the programmer that is to get it."},
+        {"two programmers, the second asleep", {gangProgrammer(0x0042), gangProgrammer(0x0043)}, false,
+         "DF0063:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
+         "Connect only the programmer that is to get it."},
+        {"none", {}, false, "DF0062:  Hw Id not assigned: no programmer answers on the line."},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        testMakeLofDesign(TestLofHeader{});
+        startGang(r.gang.empty() ? std::vector<gsProgrammer>{gangProgrammer(0x0042)} : r.gang);
+        ASSERT_EQ(dfCountProgrammers(true), r.gang.empty() ? 1 : r.gang.size());
+        if (r.gang.empty()) gsPullProgrammer(sim, 0);
+        if (std::string(r.what).find("asleep") != std::string::npos) {
+            ASSERT_TRUE(dfTalk(dfGetProgByIndex(1)));
+            ASSERT_TRUE(dfSleep(dfGetProgByIndex(1)));
+        }
+        gsClearTrace(sim);
+        testClearMessages();
+        EXPECT_EQ(dfAssignHwId(0x1234), r.written);
+        EXPECT_EQ(testLastMessage(), r.message);
+        EXPECT_EQ(line("ee-write").empty(), !r.written) << gsTraceText(sim);
+        EXPECT_EQ(line("ee-hw-id").empty(), !r.written) << "nothing is written before the count";
+        for (uint32_t p = 0; p < r.gang.size(); p++) {
+            gsProgrammer g = gsGetProgrammer(sim, p);
+            EXPECT_EQ(g.hwId, r.written ? 0x1234 : 0x0042 + p) << p;
+            EXPECT_EQ(g.restarts, r.written ? 1u : 0u) << p;
+        }
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
+
 TEST_F(EepromWrite, TheBootBlockRevisionIsWrittenOrCleared)
 {
     gsProgrammer old = gangProgrammer(0x0042);

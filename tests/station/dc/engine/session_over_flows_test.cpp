@@ -32,13 +32,22 @@ class FlowSession : public CdcSession {
 public:
     int reports = 0;
     uint32_t stopAtStep = 0; /* Stop pressed at the begin of this step; 0 never */
+    int32_t stopQuery = -1;  /* or at this cancel query after that begin (0 the first) */
+    bool stopArmed = false;
     uint32_t actAtStep = 0;  /* act runs at the begin of this step; 0 never */
     std::function<void()> act;
-    bool IsCancelled(void) override { return m_bStop != 0; }
+    bool IsCancelled(void) override
+    {
+        if (stopArmed && !m_bStop && stopQuery-- == 0) m_bStop = 1;
+        return m_bStop != 0;
+    }
     int32_t BeginStep(void) override
     {
         uint32_t step = dfInfo_UpdateCommand[dfCurrentInfo()] & 0xFFFFu;
-        if (stopAtStep != 0 && step == stopAtStep) m_bStop = 1;
+        if (stopAtStep != 0 && step == stopAtStep) {
+            if (stopQuery < 0) m_bStop = 1;
+            else stopArmed = true;
+        }
         if (actAtStep != 0 && step == actAtStep && act) act();
         return CdcSession::BeginStep();
     }
@@ -417,5 +426,61 @@ TEST_F(SessionOverFlows, StopInTheIccStepFailsEverySocketOnItsLampStatusAndBothL
         session->m_nSelDut = d;
         session->SetStatusText(nullptr);
         EXPECT_STREQ(session->m_szStatus[3], "Status:    User cancelled during programming");
+    }
+}
+
+TEST_F(SessionOverFlows, AfterAStopTheOperatorIsToldItStoppedAndNothingItEndedFails)
+{
+    /*
+    ** Stop pressed in Program Device at the begin of the blank check, inside
+    ** the link run and inside validation's signature read: the screen log
+    ** says once that the operation was stopped, no check's failure text or
+    ** box follows (no "Non-Blank" for untouched blank parts, no "Cannot
+    ** continue!"), the engine warns of no failed read or run, and each
+    ** socket has one device-log line, with 210
+    */
+    struct Row {
+        const char *what;
+        std::vector<gsProgrammer> gang;
+        uint32_t step;
+        int32_t query; /* -1 at the step's begin */
+    } rows[] = {
+        {"blank check, at its begin, two programmers", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 0x0a, -1},
+        {"blank check, at its begin, 4 sockets", {gangProgrammer(0x1234, 11, 4)}, 0x0a, -1},
+        {"link run, inside it, two programmers", {gangProgrammer(0x1234), gangProgrammer(0x1235)}, 0x0e, 0},
+        {"validation's signature read, inside it", {gangProgrammer(0x1234)}, 0x22, 3},
+        {"validation's signature read, inside it, 4 sockets", {gangProgrammer(0x1234, 11, 4)}, 0x22, 3},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        openSession(r.gang);
+        std::string name = std::string(lfHeaderDesignName(lfCurrentHeader())) + ".PRG";
+        for (char &c : name) c = (char)toupper((unsigned char)c);
+        remove(name.c_str());
+        session->stopAtStep = r.step;
+        session->stopQuery = r.query;
+        session->stopArmed = false;
+        EXPECT_FALSE(run(DC_WORK_PROGRAM)) << view.text();
+        std::string text = view.text();
+        size_t told = text.find("Stopped by the operator");
+        EXPECT_NE(told, std::string::npos) << text;
+        EXPECT_EQ(text.find("Stopped by the operator", told + 1), std::string::npos) << "told once\n" << text;
+        EXPECT_EQ(text.find("Non-Blank"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Failed"), std::string::npos) << text;
+        for (const auto &p : view.prompts) EXPECT_EQ(p.text.find("Cannot continue"), std::string::npos) << p.text;
+        for (const std::string &w : warnings()) {
+            EXPECT_EQ(w.find("Cannot continue"), std::string::npos) << w;
+            for (const char *code : {"DF1109", "DF0769", "DF0765", "DF0766", "DF0767"})
+                EXPECT_EQ(w.find(code), std::string::npos) << w;
+        }
+        std::string prg = testReadFile(name);
+        size_t lines = 0, cancelled = 0;
+        for (size_t at = 0; (at = prg.find('\n', at)) != std::string::npos; at++) lines++;
+        for (size_t at = 0; (at = prg.find(",210,", at)) != std::string::npos; at++) cancelled++;
+        size_t sockets = 0;
+        for (const gsProgrammer &g : r.gang) sockets += g.sockets;
+        EXPECT_EQ(lines, sockets) << prg;
+        EXPECT_EQ(cancelled, sockets) << prg;
+        closeSession();
     }
 }

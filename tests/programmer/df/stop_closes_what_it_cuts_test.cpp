@@ -1,0 +1,255 @@
+/*
+** stop_closes_what_it_cuts_test.cpp -- the operator's Stop in Program
+** Device over the simulated gang (one programmer, two, the four-socket
+** adapter), pressed at the begin of a step or at a cancel query inside it
+** (inside a link run, a signature read, the blank check's columns, the JTAG
+** Icc settle): the run under way ends at its next item, closed as the
+** programmers close a run, every socket in use ends "User cancelled during
+** programming" (210) and counts nothing, and the next Program Device on
+** fresh parts passes every socket.  A Stop inside the link run of a
+** 2,000-link design sends no more than the item in hand and the close.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "df/dfcomm.h"
+#include "df/dfdo.h"
+#include "df/dfflow.h"
+#include "df/dfsetup.h"
+#include "df/dfvalid.h"
+#include "flowgangfixture.h"
+#include "hooks/hooks.h"
+
+/*
+** Where the operator presses Stop: at the begin of step (queries -1), or at
+** the queries-th cancel query after that begin (0 the first); what had been
+** sent when the engine first saw it, and the step then running.
+*/
+struct StopPress {
+    uint32_t step = 0;
+    int32_t queries = -1;
+    bool armed = false;
+    bool seen = false;
+    size_t hostBytes = 0;
+    uint32_t stepAtStop = 0;
+    uint32_t lastBegun = 0;
+    std::vector<size_t> programmedAtStop; /* items in socket 1 of each programmer when the Stop was seen */
+};
+static StopPress press;
+static gsSim *pressSim;
+
+static size_t hostBytes(gsSim *sim)
+{
+    size_t n = 0;
+    for (const gsTraceEntry &e : gsTrace(sim)) n += e.fromHost;
+    return n;
+}
+
+static uint32_t pressEvent(uint32_t event, uint32_t n)
+{
+    if (event == DF_EVENT_STATUS) {
+        uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
+        if ((word & 0xF0000000u) == DF_STATUS_BEGIN) {
+            press.lastBegun = word & 0xFFFFu;
+            if (press.lastBegun == press.step && press.queries >= 0) press.armed = true;
+        }
+    }
+    if (event == DF_EVENT_CANCEL && press.armed && !flowOperator.stopped && press.queries-- == 0)
+        flowOperator.stopped = true;
+    uint32_t answer = flowEvent(event, n);
+    if (event == DF_EVENT_CANCEL && answer && !press.seen) {
+        press.seen = true;
+        press.hostBytes = hostBytes(pressSim);
+        press.stepAtStop = press.lastBegun;
+        for (uint32_t p = 0; p < dfInfo_NumProgsConnected[dfCurrentInfo()]; p++) {
+            gsProgrammer g = gsGetProgrammer(pressSim, p);
+            press.programmedAtStop.push_back(g.antifuses.empty() ? 0 : g.antifuses[0].size());
+        }
+    }
+    return answer;
+}
+
+class StopClosesWhatItCuts : public OperationFlows {
+protected:
+    void TearDown() override
+    {
+        pressSim = nullptr;
+        OperationFlows::TearDown();
+    }
+    void openWith(const std::vector<gsProgrammer> &gang, const TestLof &lof = testFixtureLof())
+    {
+        flowOperator = FlowOperator{};
+        dfSetEventCallback(flowEvent);
+        open(gang, lof);
+        pressSim = sim;
+        utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "FALSE");
+        utIniSetFloat("Ports", "TimeoutScale", 0.1);
+        dfSetNormalTimeouts();
+    }
+    void arm(uint32_t step, int32_t queries)
+    {
+        flowOperator = FlowOperator{};
+        press = StopPress{};
+        press.step = step;
+        press.queries = queries;
+        if (queries < 0) flowOperator.stopAtStep = (int32_t)step;
+        dfSetEventCallback(pressEvent);
+        gsClearTrace(sim);
+    }
+    /* Every socket ended by the Stop: not passed, counted nowhere, 210 where its device was seen. */
+    void expectStopped(const std::vector<gsProgrammer> &gang)
+    {
+        for (uint32_t p = 0; p < gang.size(); p++)
+            for (uint32_t k = 0; k < gang[p].sockets; k++) {
+                SCOPED_TRACE("programmer " + std::to_string(p) + " socket " + std::to_string(k + 1));
+                EXPECT_EQ(dfDut_Passed[dut(p, k)], 0);
+                if (dfDut_InUse[dut(p, k)]) {
+                    EXPECT_EQ(dfDut_Reason[dut(p, k)], DF_REASON_USER_CANCELLED);
+                }
+                EXPECT_EQ(dfDut_NumParts[dut(p, k)], 0u);
+            }
+    }
+    /* Fresh blank parts in every socket, then Program Device: every socket passes and counts once. */
+    void expectNextProgramPasses(const std::vector<gsProgrammer> &gang)
+    {
+        for (uint32_t p = 0; p < gang.size(); p++)
+            for (uint8_t k = 1; k <= gang[p].sockets; k++) gsSetStore(sim, p, k, {});
+        flowOperator = FlowOperator{};
+        dfSetEventCallback(flowEvent);
+        testClearMessages();
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        for (uint32_t p = 0; p < gang.size(); p++)
+            for (uint32_t k = 0; k < gang[p].sockets; k++) {
+                SCOPED_TRACE("next Program Device, programmer " + std::to_string(p) + " socket " +
+                             std::to_string(k + 1));
+                EXPECT_EQ(dfDut_Passed[dut(p, k)], 1) << (int)dfDut_Reason[dut(p, k)];
+                EXPECT_EQ(dfDut_Reason[dut(p, k)], DF_REASON_ICC_PASSED);
+                EXPECT_EQ(dfDut_NumParts[dut(p, k)], 1u);
+                EXPECT_EQ(dfDut_NumPartsPassed[dut(p, k)], 1u);
+            }
+    }
+};
+
+TEST_F(StopClosesWhatItCuts, StopAtEachStepThenTheNextProgramDevicePassesFreshParts)
+{
+    enum Gang { ONE, TWO, FOUR_SOCKETS };
+    struct Row {
+        const char *what;
+        Gang gang;
+        uint32_t step;   /* the step Stop is pressed in */
+        int32_t queries; /* -1 at its begin; else the cancel query inside it (0 the first) */
+        size_t afterAtMost; /* host bytes after the Stop was seen; 0 no bound */
+    } rows[] = {
+        {"insertion, at its begin", ONE, DF_STEP_INSERTION, -1, 0},
+        {"continuity, at its begin", TWO, DF_STEP_CONTINUITY, -1, 0},
+        {"validation, at its begin", FOUR_SOCKETS, DF_STEP_VALIDATE, -1, 0},
+        {"validation, inside its signature read", TWO, DF_STEP_VALIDATE, 3, 400},
+        {"validation, inside its signature read, 4 sockets", FOUR_SOCKETS, DF_STEP_VALIDATE, 3, 400},
+        {"blank check, at its begin", FOUR_SOCKETS, DF_STEP_BLANK, -1, 0},
+        {"blank check, inside its columns", TWO, DF_STEP_BLANK, 0, 0},
+        {"pre-programming signature, inside its run", ONE, DF_STEP_PRE_SILSIG, 1, 400},
+        {"link programming, at its begin", TWO, DF_STEP_PROGRAM, -1, 0},
+        {"link programming, inside the run", TWO, DF_STEP_PROGRAM, 0, 400},
+        {"link programming, inside the run, 4 sockets", FOUR_SOCKETS, DF_STEP_PROGRAM, 0, 400},
+        {"JTAG Icc, at its begin", TWO, DF_STEP_JTAG_ICC, -1, 0},
+        {"JTAG Icc, inside the settle", ONE, DF_STEP_JTAG_ICC, 2, 0},
+        {"JTAG Icc, inside the settle, two programmers", TWO, DF_STEP_JTAG_ICC, 2, 0},
+        {"post-programming signature, inside its run", TWO, DF_STEP_POST_SILSIG, 0, 0},
+        {"post validation, inside its signature read", FOUR_SOCKETS, 0x2f, 3, 400},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        if (r.gang == TWO) gang.push_back(gangProgrammer(0x1235));
+        if (r.gang == FOUR_SOCKETS) gang = {gangProgrammer(0x1234, 11, 4)};
+        openWith(gang);
+        arm(r.step, r.queries);
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+        ASSERT_TRUE(press.seen);
+        EXPECT_EQ(press.stepAtStop, r.step) << "the Stop was seen in the row's step";
+        if (r.queries < 0) {
+            EXPECT_EQ(hostBytes(sim), press.hostBytes) << "seen at the begin: nothing sent after it";
+        }
+        if (r.afterAtMost) {
+            EXPECT_LE(hostBytes(sim) - press.hostBytes, r.afterAtMost) << gsTraceText(sim);
+        }
+        expectStopped(gang);
+        expectNextProgramPasses(gang);
+        disconnect();
+    }
+}
+
+TEST_F(StopClosesWhatItCuts, AStopInTheLinkRunOfTwoThousandLinksClosesItAtOnce)
+{
+    /* two programmers; Stop at the fifth cancel query of the link run (its fifth item) */
+    std::vector<gsProgrammer> gang = {gangProgrammer(0x1234), gangProgrammer(0x1235)};
+    openWith(gang, testManyLinkLof(2000));
+    arm(DF_STEP_PROGRAM, 4);
+    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+    ASSERT_TRUE(press.seen);
+    EXPECT_EQ(press.stepAtStop, DF_STEP_PROGRAM);
+    /* the item in hand, its results read and the close: a few hundred bytes, not the 1,995 items left */
+    EXPECT_LE(hostBytes(sim) - press.hostBytes, 600u) << gsTraceText(sim);
+    ASSERT_EQ(press.programmedAtStop.size(), 2u);
+    for (uint32_t p = 0; p < 2; p++) {
+        EXPECT_EQ(gsGetProgrammer(sim, p).quits, 1u) << "each programmer left the run";
+        EXPECT_LE(gsGetProgrammer(sim, p).antifuses.at(0).size(), press.programmedAtStop[p] + 1)
+            << "programmed no further than the item in hand";
+    }
+    expectStopped(gang);
+
+    /* File > Close and a new open of a small design on the same gang: the next Program Device passes */
+    dfCloseComPort();
+    std::string path = testFolder() + "/small.lof";
+    testWriteFile(path, testLofFile(testLofBody(testFixtureLof())));
+    ASSERT_TRUE(lfLoadLof(path.c_str())) << testLastMessage();
+    dfInfo_LofFile[dfCurrentInfo()] = 1;
+    flowOperator = FlowOperator{};
+    dfSetEventCallback(flowEvent);
+    for (uint32_t p = 0; p < 2; p++) gsRemoveDevice(sim, p, 1); /* the connect calibrates empty sockets */
+    ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0) << testLastMessage();
+    for (uint32_t p = 0; p < 2; p++) gsInsertDevice(sim, p, 1);
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    expectNextProgramPasses(gang);
+}
+
+/*
+** The JTAG Icc settle asks for Stop between its pieces: a Stop pressed
+** inside it ends the settle there, and no further piece of it is waited.
+*/
+static bool settleWatch;
+static uint32_t settleAfterStop; /* ms of delays asked for in the JTAG Icc step after the Stop was seen */
+static void (*hostDelay)(uint32_t);
+static void watchDelay(uint32_t ms)
+{
+    if (settleWatch && press.seen && press.lastBegun == DF_STEP_JTAG_ICC) settleAfterStop += ms;
+    hostDelay(ms);
+}
+
+TEST_F(StopClosesWhatItCuts, AStopInsideTheJtagIccSettleEndsTheSettle)
+{
+    for (const std::vector<gsProgrammer> &gang :
+         {std::vector<gsProgrammer>{gangProgrammer(0x1234)},
+          std::vector<gsProgrammer>{gangProgrammer(0x1234), gangProgrammer(0x1235)}}) {
+        SCOPED_TRACE(gang.size());
+        openWith(gang);
+        arm(DF_STEP_JTAG_ICC, 2);
+        hostDelay = hkHookTable.delayMs;
+        hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, watchDelay,
+                            hkHookTable.delayUs);
+        settleWatch = true;
+        settleAfterStop = 0;
+        uint16_t result = dfDoCommand(DF_DO_PROGRAM, 0, 0, 0);
+        settleWatch = false;
+        hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, hostDelay,
+                            hkHookTable.delayUs);
+        EXPECT_EQ(result, 4);
+        ASSERT_TRUE(press.seen);
+        EXPECT_EQ(press.stepAtStop, DF_STEP_JTAG_ICC);
+        EXPECT_EQ(settleAfterStop, 0u) << "the settle went on after the Stop";
+        expectStopped(gang);
+        disconnect();
+    }
+}
