@@ -111,8 +111,9 @@ static void gsRestartOne(gsSim *s, size_t index)
     p.gangId = 0;
     p.asleep = false;
     if (s->selected == (int)index) {
-        /* the exchanges the talking programmer held alone end with it */
+        /* the exchanges the talking programmer held alone end with it; the rest of a gang's goes unanswered */
         s->selected = -1;
+        s->talkerRestarted = true;
         s->blank = gsBlankState{};
         s->tune = gsTuneState{};
         s->check = gsCheckState{};
@@ -135,6 +136,7 @@ static void gsRestartOne(gsSim *s, size_t index)
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
     if (who >= 0 && s->gang[(size_t)who].pulled) return;
+    if (who < 0 && s->talkerRestarted) return; /* the talking programmer's reply: it restarted */
     gsNoteReplyPoint(s, who, pos, b);
     /* every fault aimed here counts the reply toward its skip; the first one due hits it */
     gsFault *hit = nullptr;
@@ -449,6 +451,7 @@ static void gsArgument(gsSim *s, uint8_t b)
     switch (s->command) {
     case 0xC3: {
         s->selected = gsWithGang(s, b, false);
+        s->talkerRestarted = false;
         if (s->selected >= 0 && gsLowestBoot(s) >= GS_SELECT_REPLY_BOOT) gsReply(s, s->selected, pos, b);
         break;
     }

@@ -153,7 +153,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
                        },
                    .run = [](ChipFaultSweep &) { return dfDoCommand(DF_DO_SKIP_OPEN, 0, 0, 0); }});
     /* two open sites checked while links[0] is programmed: the last device conducts on the second */
-    ops.push_back({.name = "chip-other-links", .bad = LAST_SOCKET,
+    ops.push_back({.name = "chip-other-links", .stoppable = false, .bad = LAST_SOCKET,
                    .start =
                        [](ChipFaultSweep &f, const SweepGang &g) {
                            f.connected(g);

@@ -223,7 +223,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_JTAG_ICC, 0, 0, 0); },
                    .shown = iccShown,
                    .variants = iccVariants()});
-    ops.push_back({.name = "blank-check-columns", .bad = LAST_SOCKET,
+    ops.push_back({.name = "blank-check-columns", .stoppable = false, .bad = LAST_SOCKET,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            f.connected(g, false, testBlankColumnsLof(3));

@@ -43,29 +43,37 @@
 **     got nothing (each ends at the scaled time-out);
 **   - exit: the run ended the program (its message is given).
 **
-** Without FENNIC_SWEEP the program runs the sample CI runs: on one gang of
-** each operation and start, every exchange kind (command and position)
-** that gives more than acknowledges gets the last occurrence of each byte
-** it gives faulted (by no reply and by a wrong byte, and a legal one where
-** it has one); every other exchange kind one occurrence; Stop at every
-** step's begin and at three cancel queries, a restart and two pairs.
-** FENNIC_SWEEP=whole runs every gang, every occurrence (of the first
-** SWEEP_STREAM_REPLIES positions of an exchange and its last; of each
-** point the first SWEEP_OCCURRENCES and its last) and every kind
-** (tools/fault_sweep_whole.sh); FENNIC_SWEEP_SHARD=i/n runs one share of
-** the faulted runs, FENNIC_SWEEP_STRIDE=k every k-th of them (a share
-** spread over every operation, for a run of bounded time).  FENNIC_SWEEP_CASE=text runs only the faulted runs
-** whose name ("test-only/two cmd C9 pos 0 occ 12 hw 4661 no-reply") holds
-** the text and prints what each shows beside the clean run, with its
-** warnings: every finding line names its case so (FENNIC_SWEEP_LIST=1
-** names every case without running it).  Each finding is written
-** to stdout as a "sweep:" line and each operation's figures as a
-** "sweep-figures:" line; in the sample a finding fails the test.
+** Without FENNIC_SWEEP the program runs the sample CI runs, chosen by
+** exchange kind, not by trace position: on one gang of each operation,
+** every exchange kind (command, and the position's role: the byte of a
+** socket's status words, of an Icc reading's words or of a diagnostic
+** word, else the position) that feeds a verdict or a value (its command
+** in sweepVerdictExchanges, its bytes varying, or legal answers in
+** sweepLegalAnswers) is faulted on the last programmer that replied
+** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
+** step begins and two cancel queries; each start one fact off its clean
+** run and a wrong byte at each verdict exchange kind.
+** FENNIC_SWEEP=whole runs every gang and every start (of the first
+** SWEEP_STREAM_REPLIES positions of an exchange and its last, every
+** occurrence of a verdict exchange up to SWEEP_OCCURRENCES by no reply
+** and a wrong byte, its first, last and last-of-each-byte occurrences
+** and an acknowledge's first and last by every kind; SWEEP_WHOLE_PAIRS
+** pairs; Stop at every step's begin and at SWEEP_WHOLE_QUERIES cancel
+** queries and the last) (tools/fault_sweep_whole.sh).
+** FENNIC_SWEEP_SHARD=i/n runs one share of the faulted runs,
+** FENNIC_SWEEP_STRIDE=k every k-th of them (a share spread over every
+** operation, for a run of bounded time).  FENNIC_SWEEP_CASE=text runs
+** only the faulted runs whose name ("test-only/two cmd C9 pos 0 occ 12 hw
+** 4661 no-reply") holds the text and prints what each shows beside the
+** clean run, with its warnings: every finding line names its case so
+** (FENNIC_SWEEP_LIST=1 names every case without running it).  Each
+** finding is written to stdout as a "sweep:" line and each operation's
+** figures as a "sweep-figures:" line; in the sample a finding fails the
+** test.
 **
 ** A fixture of the sweep derives from FaultSweepOf<itself, design fixture>
 ** and gives the gangs it sweeps (sweepGangs), the way back to no gang
-** (disconnect) and the gang found again after a restart (findAgain); the
-** design fixture has the gang in its member sim.
+** (disconnect); the design fixture has the gang in its member sim.
 */
 #ifndef TESTS_SWEEP_FAULTSWEEP_H
 #define TESTS_SWEEP_FAULTSWEEP_H
@@ -445,6 +453,8 @@ public:
         bool oneOnly = false;  /* one programmer of one socket only */
         bool sockets = true;   /* it judges or shows sockets */
         bool opens = false;    /* its run opens the port (finds the gang) */
+        bool stoppable = true; /* an operation the operator stops; false for a step run alone, whose Stop its
+                                  operation judges */
         Bad bad = NONE;
         std::function<void(Self &, const SweepGang &)> start = nullptr;
         std::function<uint16_t(Self &)> run = nullptr;
@@ -698,9 +708,9 @@ protected:
             for (size_t i = 0; i < n; i++) {
                 if (!run.inUse[i] || !run.passed[i]) continue;
                 std::string s = "socket " + std::to_string(i);
+                if (run.result != 0) continue;
                 if (restarted >= 0 && run.hwId[i] == restarted)
                     finding(stops, "stop", s + " of the restarted programmer passed");
-                if (run.result != 0) continue;
                 if (bad.count((uint32_t)i)) finding(falsePasses, "false-pass", s + " passed with a bad device");
                 else if (op.programs && run.store[i] != clean.store[i])
                     finding(falsePasses, "false-pass", s + " passed without the design's links");
@@ -889,7 +899,8 @@ protected:
     uint32_t findings(void) const { return falsePasses + wrongValues + hangs + exits + stops + nextOps; }
 
     /* The cases of one start on one gang, from its clean run. */
-    std::vector<SweepCase> casesOf(const std::string &base, const SweepOutcome &clean, const Variant *variant)
+    std::vector<SweepCase> casesOf(const Op &op, const std::string &base, const SweepOutcome &clean,
+                                   const Variant *variant)
     {
         std::vector<SweepCase> cases;
         std::vector<gsReplyPoint> points = pointsOf(clean);
@@ -940,6 +951,7 @@ protected:
             }
             if (b) cases.push_back({base + " " + sweepFaultName(a) + " + " + sweepFaultName(*b), {a, *b}});
         }
+        if (!op.stoppable) return cases;
         /* Stop at each step's begin, and at cancel queries of the run */
         std::vector<uint32_t> steps;
         for (uint32_t s : clean.beginSteps)
@@ -993,7 +1005,7 @@ protected:
             SweepOutcome clean = runOnce(op, variant, g, nullptr);
             if (this->HasFatalFailure()) return;
             judge(op, base + " clean", clean, clean, bad);
-            std::vector<SweepCase> cases = casesOf(base, clean, variant);
+            std::vector<SweepCase> cases = casesOf(op, base, clean, variant);
             fprintf(stderr,
                     "sweep-run: %s clean %.1f s, %zu reply points, result %u, %zu of %zu sockets passed, %zu cases\n",
                     base.c_str(), clean.seconds, clean.points.size(), (unsigned)clean.result,
