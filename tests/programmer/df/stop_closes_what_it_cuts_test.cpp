@@ -216,15 +216,19 @@ TEST_F(StopClosesWhatItCuts, AStopInTheLinkRunOfTwoThousandLinksClosesItAtOnce)
 }
 
 /*
-** The JTAG Icc settle asks for Stop between its pieces: a Stop pressed
-** inside it ends the settle there, and no further piece of it is waited.
+** The JTAG Icc settle asks for Stop between its pieces: the operator
+** presses Stop while its first piece is waited (the step's first wait),
+** and no further piece of it is waited.
 */
 static bool settleWatch;
-static uint32_t settleAfterStop; /* ms of delays asked for in the JTAG Icc step after the Stop was seen */
+static uint32_t settleAfterStop; /* ms of delays asked for in the JTAG Icc step after the Stop was pressed */
 static void (*hostDelay)(uint32_t);
 static void watchDelay(uint32_t ms)
 {
-    if (settleWatch && press.seen && press.lastBegun == DF_STEP_JTAG_ICC) settleAfterStop += ms;
+    if (settleWatch && press.lastBegun == DF_STEP_JTAG_ICC) {
+        if (flowOperator.stopped) settleAfterStop += ms;
+        flowOperator.stopped = true;
+    }
     hostDelay(ms);
 }
 
@@ -235,7 +239,7 @@ TEST_F(StopClosesWhatItCuts, AStopInsideTheJtagIccSettleEndsTheSettle)
           std::vector<gsProgrammer>{gangProgrammer(0x1234), gangProgrammer(0x1235)}}) {
         SCOPED_TRACE(gang.size());
         openWith(gang);
-        arm(DF_STEP_JTAG_ICC, 2);
+        arm(DF_STEP_JTAG_ICC, 1000); /* pressed by the settle's wait, not at a cancel query */
         hostDelay = hkHookTable.delayMs;
         hkInstallTimerHooks(hkHookTable.beginWait, hkHookTable.endWait, hkHookTable.statusText, watchDelay,
                             hkHookTable.delayUs);
