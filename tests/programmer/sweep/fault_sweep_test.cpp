@@ -83,6 +83,13 @@ public:
     static std::vector<double> iccShown(uint32_t d) { return {dfDut_IccHigh[d], dfDut_IccLow[d]}; }
     static void identities(FaultSweep &, SweepOutcome &out) { sweepIdentities(out); }
 
+    /* The last programmer's outcomes changed. */
+    static void withLast(FaultSweep &f, const SweepGang &g, const std::function<void(gsProgrammer &)> &change)
+    {
+        gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
+        change(o);
+        gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+    }
     /* The last device of the gang without one item it holds: the one that fits. */
     static void dropFromLast(FaultSweep &f, const SweepGang &g,
                              const std::function<bool(const std::vector<uint8_t> &)> &fits);
@@ -132,9 +139,7 @@ std::vector<FaultSweep::Variant> FaultSweep::iccVariants(void)
     return {{.name = "low-pass-draws",
              .change =
                  [](FaultSweep &f, const SweepGang &g) {
-                     gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
-                     o.iccReadings.clear();
-                     gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+                     withLast(f, g, [](gsProgrammer &o) { o.iccReadings.clear(); });
                      drawsTooMuch(f, f.sim, f.lastProgrammer(g), f.lastSocket(g), false);
                  }}};
 }
@@ -152,9 +157,9 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .variants = {{.name = "link-refused",
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
-                                         gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
-                                         o.itemFailures.push_back({1, f.lastSocket(g), 3});
-                                         gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.itemFailures.push_back({1, f.lastSocket(g), 3});
+                                         });
                                      }}}});
     ops.push_back({.name = "test-only", .bad = LAST_SOCKET,
                    .start =
@@ -190,19 +195,19 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .variants = {{.name = "continuity",
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
-                                         gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
-                                         o.failTests.clear();
-                                         o.noContinuity = 1u << (f.lastSocket(g) - 1);
-                                         gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.failTests.clear();
+                                             o.noContinuity = 1u << (f.lastSocket(g) - 1);
+                                         });
                                      }},
                                 {.name = "calibration",
                                  .ci = false,
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
-                                         gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
-                                         o.failTests.clear();
-                                         o.calibrationFails = 1u << (f.lastSocket(g) - 1);
-                                         gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.failTests.clear();
+                                             o.calibrationFails = 1u << (f.lastSocket(g) - 1);
+                                         });
                                          dfInfo_ReCalibrate[dfCurrentInfo()] = 1;
                                      }}}});
     ops.push_back({.name = "icc", .bad = LAST_SOCKET,
