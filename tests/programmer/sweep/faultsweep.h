@@ -1004,7 +1004,11 @@ protected:
             std::string base = std::string(op.name) + (variant ? std::string(":") + variant->name : "") + "/" + g.name;
             SweepOutcome clean = runOnce(op, variant, g, nullptr);
             if (this->HasFatalFailure()) return;
-            judge(op, base + " clean", clean, clean, bad);
+            if (judge(op, base + " clean", clean, clean, bad) > 0) {
+                /* a clean run that is itself wrong is no measure of the faulted ones */
+                printf("sweep-note: %s: its clean run has findings; its faulted runs are not made\n", base.c_str());
+                continue;
+            }
             std::vector<SweepCase> cases = casesOf(op, base, clean, variant);
             fprintf(stderr,
                     "sweep-run: %s clean %.1f s, %zu reply points, result %u, %zu of %zu sockets passed, %zu cases\n",
