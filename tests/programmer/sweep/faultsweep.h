@@ -661,6 +661,10 @@ protected:
                 if (!sweepExcuse(op.name, f)) excuse = nullptr;
         }
         auto finding = [&](uint32_t &counter, const char *kind, const std::string &detail) {
+            if (quiet) {
+                found++; /* another share reports it */
+                return;
+            }
             bool excusable = &counter == &falsePasses || &counter == &wrongValues;
             if (excuse && excusable) {
                 excused++;
@@ -1004,7 +1008,11 @@ protected:
             std::string base = std::string(op.name) + (variant ? std::string(":") + variant->name : "") + "/" + g.name;
             SweepOutcome clean = runOnce(op, variant, g, nullptr);
             if (this->HasFatalFailure()) return;
-            if (judge(op, base + " clean", clean, clean, bad) > 0) {
+            /* every share makes the clean run; the first reports what it finds */
+            quiet = shard != 0;
+            uint32_t cleanFound = judge(op, base + " clean", clean, clean, bad);
+            quiet = false;
+            if (cleanFound > 0) {
                 /* a clean run that is itself wrong is no measure of the faulted ones */
                 printf("sweep-note: %s: its clean run has findings; its faulted runs are not made\n", base.c_str());
                 continue;
@@ -1046,6 +1054,7 @@ protected:
     bool whole = false;
     const char *only = nullptr; /* FENNIC_SWEEP_CASE: only the faulted runs whose name holds this text */
     bool list = false;          /* FENNIC_SWEEP_LIST: the cases named, not run */
+    bool quiet = false;         /* findings counted for the caller only (another share reports them) */
     double slack = 2.0;         /* FENNIC_SWEEP_SLACK: the stop bound's allowance for a loaded machine */
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
