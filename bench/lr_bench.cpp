@@ -2,7 +2,9 @@
 ** Cost of the logic optimizer's flow against design size, on the gate
 ** form of timingdesign.h's ring (TD_GATES: unplaced gates on FNX6A10's
 ** model grown in memory, its logic cell with FNX6A40's ports, family 6)
-** of 256, 1,024, 4,096 and 16,384 logic cells.  Device and design are
+** of 256, 1,024, 4,096, 16,384 and 61,440 logic cells (the largest whose
+** written-back design stays within the chip database's 16-bit block ids;
+** run by hand: CI runs the smallest).  Device and design are
 ** built afresh for every timed call, not timed.  Timed (processor time):
 **   BM_Optimize      lrOptimize with "t2Level" 1 and "Goal" "Size" (goal
 **                    0) or "Speed" (goal 1): network, mapping, packing,
@@ -33,6 +35,9 @@
 ** cover of A * /B * C * /D per gate, register 0 of the first layer the
 ** output), the input of the comparison with another mapper's run
 ** (bench/lr_abc_compare.sh).
+** With FENNIC_BENCH_DIGEST set, BM_Optimize prints the digest of the
+** design its first call of a size wrote back (benchdigest.h), which
+** bench/result_digests.sh compares with the digests taken.
 */
 #include <benchmark/benchmark.h>
 
@@ -44,6 +49,7 @@
 #include <vector>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "db/dboptions.h"
 #include "db/dbstart.h"
 #include "db/dbtables.h"
@@ -225,6 +231,7 @@ void BM_Optimize(benchmark::State &state)
     benchStop();
     double optimizing = 0;
     uint32_t written = 0;
+    bool digested = false;
     for (auto _ : state) {
         if (!benchDesign(state, &d, goal)) break;
         double start = benchNow();
@@ -233,6 +240,9 @@ void BM_Optimize(benchmark::State &state)
         state.SetIterationTime(seconds);
         optimizing += seconds;
         written = benchDbBlocks(false);
+        if (done && !digested)
+            benchPrintDigest("lr_bench cells=" + std::to_string(d.logicCells) + " goal=" + std::to_string(goal));
+        digested = true;
         benchStop();
         if (!done) {
             state.SkipWithError("lrOptimize failed");
@@ -305,7 +315,7 @@ void BM_InsertBuffers(benchmark::State &state)
 struct BenchSize {
     int64_t cells, iterations;
 };
-const BenchSize benchSizeList[] = {{256, 2}, {1024, 1}, {4096, 1}, {16384, 1}};
+const BenchSize benchSizeList[] = {{256, 2}, {1024, 1}, {4096, 1}, {16384, 1}, {61440, 1}};
 
 void benchRegister(void)
 {

@@ -623,4 +623,16 @@ inline bool tdBuildDesign(TdDesign *d, uint32_t logicCells, std::string *why, Td
     return true;
 }
 
+/* Every register of the design listed as a flip-flop of the clock clk, as
+   the optimizer lists them. */
+inline void tdListClockedRegisters(const TdDesign &d)
+{
+    for (const TdCell &c : d.cells) {
+        if (!c.reg) continue;
+        const uint16_t ff = dbcDrivenFF();
+        dbsDrivenFFOutput(ff, c.out);
+        dbiClockDrivenFF(d.clock, ff);
+    }
+}
+
 #endif /* BENCH_TIMINGDESIGN_H */

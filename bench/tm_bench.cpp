@@ -22,16 +22,27 @@
 ** the design again first.  A run whose timed call fails (utAbortFlag set,
 ** pkMain false) is an error of the run.  The program is installed as
 ** benchdata.h says.
+** With FENNIC_BENCH_DIGEST set, BM_Reoptimize prints the digest of the
+** design its first call of a size left (benchdigest.h), which
+** bench/result_digests.sh compares with the digests taken; with
+** FENNIC_BENCH_BLIF set to a folder it writes each size's design there as
+** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).  FNX7M48 holds 16,384
+** logic cells, the largest size.
 */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 #include <time.h>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -73,6 +84,72 @@ std::string benchDesignFile(uint32_t gates)
         fclose(f);
     }
     return path;
+}
+
+/* The design's gates as BLIF, from the chip-file text lrgen wrote: a
+   latch per flip-flop (its next state EN ? D : Q), a cover per logic gate,
+   the input pads' nets (the clock's too) as inputs, the output pads' as
+   outputs. */
+std::string benchBlif(const std::string &chip, uint32_t gates)
+{
+    static const std::map<std::string, std::pair<std::vector<std::string>, std::string>> covers = {
+        {"LRG_AND2", {{"A", "B"}, "11 1\n"}},
+        {"LRG_ANDN", {{"A", "B"}, "10 1\n"}},
+        {"LRG_INV", {{"A"}, "0 1\n"}},
+        {"LRG_AND3F", {{"A", "B", "C"}, "111 1\n"}},
+        {"LRG_OR2", {{"A", "B"}, "1- 1\n-1 1\n"}},
+        {"LRG_XOR2", {{"A", "B"}, "10 1\n01 1\n"}},
+        {"LRG_MUX2", {{"S", "A", "B"}, "01- 1\n1-1 1\n"}},
+        {"LRG_DFFE", {{"EN", "D", "Q"}, "11- 1\n0-1 1\n"}},
+    };
+    std::map<std::string, std::string> master;                   /* gate -> master */
+    std::map<std::string, std::map<std::string, std::string>> on; /* gate -> term -> net */
+    std::vector<std::string> order;
+    std::string net;
+    size_t at = chip.find("\nlogical top ");
+    for (size_t end; at != std::string::npos && at < chip.size(); at = end + 1) {
+        end = chip.find('\n', at + 1);
+        if (end == std::string::npos) end = chip.size();
+        char a[128], b[128];
+        std::string text = chip.substr(at + 1, end - at - 1);
+        if (sscanf(text.c_str(), " gate %127s master %127s", a, b) == 2) {
+            master[a] = b;
+            order.push_back(a);
+        } else if (sscanf(text.c_str(), " net %127s", a) == 1) {
+            net = a;
+        } else if (sscanf(text.c_str(), " gate %127s term %127s", a, b) == 2) {
+            on[a][b] = net;
+        }
+    }
+    std::string ins, outs, body;
+    for (const std::string &g : order) {
+        const std::string &m = master[g];
+        if (m == "LRG_IPAD") ins += " " + on[g]["IZ"];
+        if (m == "LRG_OPAD") outs += " " + on[g]["I1"];
+        auto cover = covers.find(m);
+        if (cover == covers.end()) continue;
+        bool flop = m == "LRG_DFFE";
+        std::string out = flop ? on[g]["Q"] + "_next" : on[g]["Z"];
+        body += ".names";
+        for (const std::string &t : cover->second.first) body += " " + on[g][t];
+        body += " " + out + "\n" + cover->second.second;
+        if (flop) body += ".latch " + out + " " + on[g]["Q"] + " 0\n";
+    }
+    return ".model reopt_" + std::to_string(gates) + "\n.inputs" + ins + "\n.outputs" + outs + "\n" + body + ".end\n";
+}
+
+/* With FENNIC_BENCH_BLIF set to a folder, the design of the size there as
+   "reopt_<cells>.blif". */
+void benchWriteBlif(uint32_t gates, int64_t cells)
+{
+    const char *folder = getenv("FENNIC_BENCH_BLIF");
+    if (!folder || !*folder) return;
+    std::string path = std::string(folder) + "/reopt_" + std::to_string(cells) + ".blif";
+    std::string text = benchBlif(lrgenNetlist48(gates, benchSeed), gates);
+    if (FILE *f = fopen(path.c_str(), "w")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
 }
 
 /* The chip database closed with the run's netlist. */
@@ -168,6 +245,7 @@ void BM_Reoptimize(benchmark::State &state)
 {
     const uint32_t gates = benchGates(state.range(0));
     const int level = (int)state.range(1);
+    if (level == 1) benchWriteBlif(gates, state.range(0));
     if (!benchLoad(state, gates)) return;
     uint16_t cells = benchUsedCells();
     uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
@@ -175,7 +253,7 @@ void BM_Reoptimize(benchmark::State &state)
     dbSetOptStringVal(optimizer, "Goal", "Speed");
     dbSetOptStringVal(dbqToolOfType(DB_TOOL_SYSTEM), "Vendor", "Halvorn");
     double reoptimizing = 0;
-    bool mapped = false;
+    bool mapped = false, digested = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (mapped) tmRestore();
@@ -194,6 +272,9 @@ void BM_Reoptimize(benchmark::State &state)
             state.SkipWithError("l1Reoptimize failed");
             break;
         }
+        if (!digested)
+            benchPrintDigest("tm_bench gates=" + std::to_string(gates) + " level=" + std::to_string(level));
+        digested = true;
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
     state.counters["utilization"] = dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Utilization");

@@ -16,11 +16,15 @@
 ** table, the track numbering of the channels and the bundles' index
 ** ranges, the name lookups of cells, master cells and packages, and the
 ** whole dump (written into the driver's scratch folder).  A device file is
-** one of the program's own data files: every exit of these walkers over
-** a device the load let through is this driver's allowance (the index
-** build's duplicate and unknown records, the cell grids that overflow, the
-** bundle chains, the wires without track...; fuzzsupport.h).  An exit in
-** the load itself is a finding.
+** one of the program's own data files, written by the fixture builder or
+** by Build Tech File after the technology-file read ran these walkers over
+** the same records (a device they cannot walk is refused there).  The
+** exits these walkers give for damaged records of their own are this
+** driver's allowance, named by their texts: the index builds' unknown and
+** duplicate records, the cell grids that overflow and their arrays, a key
+** past the hash tables' bound, an unknown unate type of the dump.  An
+** assertion is never allowed, nor an exit in the load itself: those are
+** findings.
 **
 ** Seeds: the data block of each device file of the build's data folder on
 ** road 0, the first whole file on road 1, and the dictionary file on road 1.
@@ -65,6 +69,14 @@ static std::vector<std::pair<std::string, std::string>> fuzzCheckSeeds;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
+    fuzzAllowExits({"BuildIndexedMcells : Unknown Mcell type ", "More than one mcell of same type ",
+                    "BuildIndexedPacks : Unknown Pack type ", "More than one pack of same type ",
+                    "BuildIndexedMports : Unknown Mport type ", "More than one mport of same type ",
+                    "Mport Indexing failed", "More cells than rows and columns ",
+                    "More Ram cells than rows and columns ", "More than one icell with same Pad Number ",
+                    "More than one Hchan with same channel Number ", "More than one Vchan with same channel Number ",
+                    "dbIndexed", "dbFreeIndexed", "dbHtblAddKeyChar: Key longer than ",
+                    "getUnateString: unknown unate type"});
     fuzzInput = fuzzFolder + "/input.dev";
     /* no reader may make more than this allocate */
     dbmMaxLoadBytes = 64u << 20;
@@ -166,10 +178,7 @@ static void fuzzRunInput(const uint8_t *data, size_t size, std::string *result)
     if (result) remove(dump.c_str());
     try {
         loaded = UT_PROTECT([&] { dbLoadBinary(fuzzInput.c_str(), withDictionary, false); });
-        if (loaded) {
-            FuzzOwnData ownData;
-            walked = UT_PROTECT([] { fuzzWalk(); });
-        }
+        if (loaded) walked = UT_PROTECT([] { fuzzWalk(); });
     } catch (const FuzzExit &) {
         /* an exit: the next input starts from the baseline again */
         exited = true;

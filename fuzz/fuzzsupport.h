@@ -10,7 +10,7 @@
 ** exits the program gives for its own data files (the dictionary, the parts
 ** database, device and architecture dumps) are a driver's allowance, named
 ** by their texts' starts (fuzzAllowExits); those become an exception
-** (FuzzExit) the driver catches.
+** (FuzzExit) the driver catches.  An assertion's exit is never allowed.
 */
 #ifndef FUZZ_FUZZSUPPORT_H
 #define FUZZ_FUZZSUPPORT_H
@@ -47,30 +47,18 @@ extern "C" const char *__asan_default_options(void) { return "quarantine_size_mb
 inline std::string fuzzExitText;
 inline std::vector<std::string> fuzzAllowedExits;
 
-/*
-** Set while a driver runs code over one of the program's own data files
-** that the input made (FuzzOwnData): every exit there is allowed, whatever
-** its text, since the whole of that code may end the program on damaged
-** data of its own.
-*/
-inline bool fuzzOwnDataRunning;
-
-struct FuzzOwnData {
-    FuzzOwnData() { fuzzOwnDataRunning = true; }
-    ~FuzzOwnData() { fuzzOwnDataRunning = false; }
-    FuzzOwnData(const FuzzOwnData &) = delete;
-    FuzzOwnData &operator=(const FuzzOwnData &) = delete;
-};
-
 /* Names the exits the driver allows, by the start of their texts. */
 inline void fuzzAllowExits(std::initializer_list<const char *> starts)
 {
     fuzzAllowedExits.assign(starts.begin(), starts.end());
 }
 
+/* The start of an assertion's exit text (utAssert): never allowed. */
+#define FUZZ_ASSERTION_TEXT "Assertion failed"
+
 inline bool fuzzExitAllowed(const std::string &text)
 {
-    if (fuzzOwnDataRunning) return true;
+    if (text.compare(0, sizeof FUZZ_ASSERTION_TEXT - 1, FUZZ_ASSERTION_TEXT) == 0) return false;
     for (const std::string &start : fuzzAllowedExits)
         if (text.compare(0, start.size(), start) == 0) return true;
     return false;

@@ -5,14 +5,15 @@
 ** The first byte chooses: even, the rest is the LOF file (beside a link
 ** data file that gives its links pulses); odd, the rest is the link data
 ** file and the fixture LOF is read over it.  A program exit is a finding
-** (fuzzsupport.h) but for the link data file's scanner buffer exit: that
-** file is one of the program's own.  After every reading, whatever
+** (fuzzsupport.h), the link data file's scanner's too: a token past its
+** buffer ends that read with a message.  After every reading, whatever
 ** its outcome: each group's slots hold objects of that group whose
 ** compressed bytes lie within their data bytes, and no file slot is left
 ** open.
 **
 ** Seeds: the fixture LOF, the same with CL1 then CL3, and link data files
-** with a matching section, a lone CR and a real value.
+** with a matching section, a lone CR, a real value, a name past the
+** scanner's buffer and a value past 8 bits.
 */
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +36,6 @@ static const std::string fuzzPulses = "part FNX6A10 begin attribute pulse begin 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzzFolder = fuzzStart();
-    /* link.dat, the other road's file, is the program's own: its scanner's buffer exit */
-    fuzzAllowExits({"dflex: Token buffer overflow"});
     fuzzLof = fuzzFolder + "/input.lof";
     fuzzLinkDat = fuzzFolder + "/link.dat";
     utSnprintf(utIniFile, sizeof utIniFile, "%s/fenx.ini", fuzzFolder.c_str());
@@ -62,7 +61,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                                         {"cl3", std::string(1, '\0') + cl3},
                                         {"pulses", "\x01" + fuzzPulses},
                                         {"cr", "\x01part FNX6A10 begin\r attribute pulse begin a = 3 end end"},
-                                        {"real", "\x01part FNX6A10 begin attribute pulse begin a = 3.5 end end"}});
+                                        {"real", "\x01part FNX6A10 begin attribute pulse begin a = 3.5 end end"},
+                                        {"long-name", "\x01part FNX6A10 begin attribute pulse begin " +
+                                                          std::string(1100, 'a') + " = 3 end end"},
+                                        {"wide-value", "\x01part FNX6A10 begin attribute pulse begin a = 256 end end"}});
     return 0;
 }
 

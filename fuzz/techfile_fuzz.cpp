@@ -13,8 +13,8 @@
 ** result -3, or in the program's own exits (turned into an exception here).
 **
 ** Seeds: the reader tests' small and side devices, pieces of them, the
-** device of FNX2Z19 and its embedded block, and a file that includes the
-** side device.
+** device of FNX2Z19 and its embedded block, a file that includes the
+** side device, and runs of more values than a set holds.
 */
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
               {"preliminary", "version 1 preliminary\ndevice \"FNX6A10\"\nrows 1 cols 2 ios 2\n" +
                                   text.substr(text.find("packages"))},
               {"head", text.substr(0, text.size() / 2)},
+              /* a run past the set limit, from an undefined variable and written out */
+              {"run-undefined", "version 1 preliminary\nrows 1 cols 2 ios 2\nbundles\nchannel[0-$2]\n"},
+              {"run-long", "version 1 preliminary\nrows 1 cols 2 ios 2\nbundles\nchannel [0 - 65535]\n"},
               {"unknown-part",
                "version 1\ndevice \"FNX9Z99\"\nrows 1 cols 2 ios 2\n" + text.substr(text.find("packages"))}});
     return 0;

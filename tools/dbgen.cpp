@@ -24,7 +24,9 @@
 **   source: the store descriptors and the operations dbc<C> (one count per
 **     pool, in the create order), dbc<C>FreeFirst (classes with a free
 **     list: the same, but the most recently released id is taken first, as
-**     the builders and hash tables reuse ids), dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
+**     the builders and hash tables reuse ids; in a store whose create takes
+**     the next unused id first, "verbs store nextfirst", <p>Create<C>FreeFirst),
+**     dbFree<C>, dbFreeAll<C>s, dbi / dba / dbr
 **     <O><R><M> (insert, append, remove; dbi with a slot index for array
 **     relations), dbAlloc<C><E>s, the generic destroy dbdGeneric<C> with
 **     dbd<C> forwarding to it (left out for classes marked handdestroy,
@@ -669,7 +671,7 @@ void Gen::headerOperations(std::ostream &o, const Class &c)
         o << "void " << p << "Init" << C << "Ext(void);\n";
     }
     if (c.list && !ext) {
-        if (!s.storeVerbs) {
+        if (!s.storeVerbs || s.createNextFirst) {
             claim(c, vNew(C) + "FreeFirst");
             o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ");\n";
         }
@@ -1043,7 +1045,7 @@ void Gen::sourceCreates(std::ostream &o, const Class &c)
         o << "void " << vRealloc(C) << "(void) { ddStoreGrow(" << cv << ", " << here << "); }\n";
     if (ext && s.longVerbs) sourceExtensionCreate(o, c, args, byPos);
     bool list = c.list && !ext;
-    if (list && !s.storeVerbs) {
+    if (list && (!s.storeVerbs || s.createNextFirst)) {
         o << I << " " << vNew(C) << "FreeFirst(" << (args.empty() ? "void" : args) << ")\n{\n";
         if (s.unregistered)
             o << "    if (!" << rootVar() << ".Started) utExit(\"" << p << ": " << vNew(C)

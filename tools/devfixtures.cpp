@@ -169,6 +169,177 @@ static void devBuildPackage(const devPartPlan *plan, const uint16_t *pads, uint1
     for (uint16_t p = firstPin; p != db0Pin; p = dbnPackPin(p)) dbPin_oPack[p] = pack;
 }
 
+/*
+** The timing arcs of a first-family part's cells, as FNX7M04's timing
+** file gives them (data/FNX7M04.vrz): the logic cell's fragment arcs (the
+** A inputs through OS, the F inputs through NS), the re-optimizer's arcs
+** through a cell and those through the pads.  The mapper's flows read them
+** (the buffer delay from A1, A3, A5 through OS to AZ; the speed pass every
+** arc it crosses).  Unate 0 none, 1 inv, 2 noninv.
+*/
+struct devTrailRow {
+    uint32_t mcellType;
+    const char *from, *to;
+    uint16_t unate;
+    float rise, fall;
+};
+static const devTrailRow devFirstFamilyTrails[] = {
+    {DB_MCELL_LOGIC, "A1", "OZ", 0, 0.80f, 0.85f},
+    {DB_MCELL_LOGIC, "A2", "OZ", 0, 0.81f, 0.86f},
+    {DB_MCELL_LOGIC, "A3", "OZ", 0, 0.82f, 0.87f},
+    {DB_MCELL_LOGIC, "A4", "OZ", 0, 0.83f, 0.88f},
+    {DB_MCELL_LOGIC, "A5", "OZ", 0, 0.84f, 0.89f},
+    {DB_MCELL_LOGIC, "A6", "OZ", 0, 0.85f, 0.90f},
+    {DB_MCELL_LOGIC, "A1", "QZ", 0, 0.86f, 0.91f},
+    {DB_MCELL_LOGIC, "A2", "QZ", 0, 0.87f, 0.92f},
+    {DB_MCELL_LOGIC, "A3", "QZ", 0, 0.88f, 0.93f},
+    {DB_MCELL_LOGIC, "A4", "QZ", 0, 0.89f, 0.94f},
+    {DB_MCELL_LOGIC, "A5", "QZ", 0, 0.90f, 0.95f},
+    {DB_MCELL_LOGIC, "A6", "QZ", 0, 0.91f, 0.96f},
+    {DB_MCELL_LOGIC, "F1", "NZ", 0, 0.92f, 0.97f},
+    {DB_MCELL_LOGIC, "F2", "NZ", 0, 0.93f, 0.98f},
+    {DB_MCELL_LOGIC, "F3", "NZ", 0, 0.94f, 0.99f},
+    {DB_MCELL_LOGIC, "F4", "NZ", 0, 0.95f, 1.00f},
+    {DB_MCELL_LOGIC, "F5", "NZ", 0, 0.96f, 1.01f},
+    {DB_MCELL_LOGIC, "F6", "NZ", 0, 0.97f, 1.02f},
+    {DB_MCELL_LOGIC, "F1", "OZ", 0, 0.98f, 1.03f},
+    {DB_MCELL_LOGIC, "F2", "OZ", 0, 0.99f, 1.04f},
+    {DB_MCELL_LOGIC, "F3", "OZ", 0, 1.00f, 1.05f},
+    {DB_MCELL_LOGIC, "F4", "OZ", 0, 1.01f, 1.06f},
+    {DB_MCELL_LOGIC, "F5", "OZ", 0, 1.02f, 1.07f},
+    {DB_MCELL_LOGIC, "F6", "OZ", 0, 1.03f, 1.08f},
+    {DB_MCELL_LOGIC, "F1", "QZ", 0, 1.04f, 1.09f},
+    {DB_MCELL_LOGIC, "F2", "QZ", 0, 1.05f, 1.10f},
+    {DB_MCELL_LOGIC, "F3", "QZ", 0, 1.06f, 1.11f},
+    {DB_MCELL_LOGIC, "F4", "QZ", 0, 1.07f, 1.12f},
+    {DB_MCELL_LOGIC, "F5", "QZ", 0, 1.08f, 1.13f},
+    {DB_MCELL_LOGIC, "F6", "QZ", 0, 1.09f, 1.14f},
+    {DB_MCELL_LOGIC, "B1", "QZ", 2, 1.10f, 1.15f},
+    {DB_MCELL_LOGIC, "B2", "QZ", 1, 1.11f, 1.16f},
+    {DB_MCELL_LOGIC, "C1", "QZ", 2, 1.12f, 1.17f},
+    {DB_MCELL_LOGIC, "C2", "QZ", 1, 1.13f, 1.18f},
+    {DB_MCELL_LOGIC, "D1", "QZ", 2, 1.14f, 1.19f},
+    {DB_MCELL_LOGIC, "D2", "QZ", 1, 1.15f, 1.20f},
+    {DB_MCELL_LOGIC, "E1", "QZ", 2, 1.16f, 1.21f},
+    {DB_MCELL_LOGIC, "E2", "QZ", 1, 1.17f, 1.22f},
+    {DB_MCELL_LOGIC, "QS", "QZ", 2, 1.18f, 1.23f},
+    {DB_MCELL_LOGIC, "QR", "QZ", 1, 1.19f, 1.24f},
+    {DB_MCELL_LOGIC, "A1", "OS", 2, 0.30f, 0.35f},
+    {DB_MCELL_LOGIC, "A1", "AZ", 2, 0.31f, 0.36f},
+    {DB_MCELL_LOGIC, "A2", "OS", 1, 0.32f, 0.37f},
+    {DB_MCELL_LOGIC, "A2", "AZ", 1, 0.33f, 0.38f},
+    {DB_MCELL_LOGIC, "A3", "OS", 2, 0.34f, 0.39f},
+    {DB_MCELL_LOGIC, "A3", "AZ", 2, 0.35f, 0.40f},
+    {DB_MCELL_LOGIC, "A4", "OS", 1, 0.36f, 0.41f},
+    {DB_MCELL_LOGIC, "A4", "AZ", 1, 0.37f, 0.42f},
+    {DB_MCELL_LOGIC, "A5", "OS", 2, 0.38f, 0.43f},
+    {DB_MCELL_LOGIC, "A5", "AZ", 2, 0.39f, 0.44f},
+    {DB_MCELL_LOGIC, "A6", "OS", 1, 0.40f, 0.45f},
+    {DB_MCELL_LOGIC, "A6", "AZ", 1, 0.41f, 0.46f},
+    {DB_MCELL_LOGIC, "F1", "NS", 2, 0.42f, 0.47f},
+    {DB_MCELL_LOGIC, "F1", "FZ", 2, 0.43f, 0.48f},
+    {DB_MCELL_LOGIC, "F2", "NS", 1, 0.44f, 0.49f},
+    {DB_MCELL_LOGIC, "F2", "FZ", 1, 0.45f, 0.50f},
+    {DB_MCELL_LOGIC, "F3", "NS", 2, 0.46f, 0.51f},
+    {DB_MCELL_LOGIC, "F3", "FZ", 2, 0.47f, 0.52f},
+    {DB_MCELL_LOGIC, "F4", "NS", 1, 0.48f, 0.53f},
+    {DB_MCELL_LOGIC, "F4", "FZ", 1, 0.49f, 0.54f},
+    {DB_MCELL_LOGIC, "F5", "NS", 2, 0.50f, 0.55f},
+    {DB_MCELL_LOGIC, "F5", "FZ", 2, 0.51f, 0.56f},
+    {DB_MCELL_LOGIC, "F6", "NS", 1, 0.52f, 0.57f},
+    {DB_MCELL_LOGIC, "F6", "FZ", 1, 0.53f, 0.58f},
+    {DB_MCELL_LOGIC, "B1", "OZ", 2, 0.54f, 0.59f},
+    {DB_MCELL_LOGIC, "B2", "OZ", 1, 0.55f, 0.60f},
+    {DB_MCELL_LOGIC, "C1", "OZ", 2, 0.56f, 0.61f},
+    {DB_MCELL_LOGIC, "C2", "OZ", 1, 0.57f, 0.62f},
+    {DB_MCELL_LOGIC, "D1", "NZ", 2, 0.58f, 0.63f},
+    {DB_MCELL_LOGIC, "D1", "OZ", 2, 0.59f, 0.64f},
+    {DB_MCELL_LOGIC, "D2", "NZ", 1, 0.60f, 0.65f},
+    {DB_MCELL_LOGIC, "D2", "OZ", 1, 0.61f, 0.66f},
+    {DB_MCELL_LOGIC, "E1", "NZ", 2, 0.62f, 0.67f},
+    {DB_MCELL_LOGIC, "E1", "OZ", 2, 0.63f, 0.68f},
+    {DB_MCELL_LOGIC, "E2", "NZ", 1, 0.64f, 0.69f},
+    {DB_MCELL_LOGIC, "E2", "OZ", 1, 0.65f, 0.70f},
+    {DB_MCELL_LOGIC, "OS", "AZ", 2, 0.66f, 0.71f},
+    {DB_MCELL_LOGIC, "OS", "OZ", 0, 0.67f, 0.72f},
+    {DB_MCELL_LOGIC, "NS", "FZ", 2, 0.68f, 0.73f},
+    {DB_MCELL_LOGIC, "NS", "NZ", 0, 0.69f, 0.74f},
+    {DB_MCELL_LOGIC, "NS", "OZ", 0, 0.70f, 0.75f},
+    {DB_MCELL_LOGIC, "QC", "QZ", 0, 0.71f, 0.76f},
+    {DB_MCELL_BIDIR, "I1", "IP", 2, 1.30f, 1.35f},
+    {DB_MCELL_BIDIR, "I2", "IP", 1, 1.31f, 1.36f},
+    {DB_MCELL_BIDIR, "IE", "IP", 0, 1.32f, 1.37f},
+    {DB_MCELL_BIDIR, "IP", "IZ", 2, 1.33f, 1.38f},
+    {DB_MCELL_INPUT, "IP", "IZ", 2, 1.34f, 1.39f},
+    {DB_MCELL_INPUT, "IP", "IN", 1, 1.35f, 1.40f},
+    {DB_MCELL_CLOCK, "IP", "IZ", 2, 1.36f, 1.41f},
+    {DB_MCELL_CLOCK, "IP", "IN", 1, 1.37f, 1.42f},
+    {DB_MCELL_CLOCK, "IP", "IC", 2, 1.38f, 1.43f}
+};
+
+/* The trail from the master port to the other, none when absent. */
+static uint32_t devTrail(uint16_t from, uint16_t to)
+{
+    for (uint32_t t = dbfMportStartTrail(from); t != db0Trail; t = dbnMportStartTrail(t))
+        if (dboStopMportStopTrail(t) == to) return t;
+    return db0Trail;
+}
+
+/*
+** The neutral values a first-family part's cells tie their open inputs to,
+** as FNX7M04's technology file does (unet vcc, unet gnd): the logic cell's
+** inputs VCC on A1, A3, A5, B1, C1, D1, E1, F1, F3, F5 and GND on their
+** partners and on QS, QC, QR.  The mapper leaves an unused input on its
+** tie, not on a net without a driver.
+*/
+static const struct {
+    uint32_t mcellType;
+    const char *port;
+    bool vcc;
+} devFirstFamilyTies[] = {
+    {DB_MCELL_LOGIC, "A1", true},  {DB_MCELL_LOGIC, "A2", false}, {DB_MCELL_LOGIC, "A3", true},
+    {DB_MCELL_LOGIC, "A4", false}, {DB_MCELL_LOGIC, "A5", true},  {DB_MCELL_LOGIC, "A6", false},
+    {DB_MCELL_LOGIC, "B1", true},  {DB_MCELL_LOGIC, "B2", false}, {DB_MCELL_LOGIC, "C1", true},
+    {DB_MCELL_LOGIC, "C2", false}, {DB_MCELL_LOGIC, "D1", true},  {DB_MCELL_LOGIC, "D2", false},
+    {DB_MCELL_LOGIC, "E1", true},  {DB_MCELL_LOGIC, "E2", false}, {DB_MCELL_LOGIC, "F1", true},
+    {DB_MCELL_LOGIC, "F2", false}, {DB_MCELL_LOGIC, "F3", true},  {DB_MCELL_LOGIC, "F4", false},
+    {DB_MCELL_LOGIC, "F5", true},  {DB_MCELL_LOGIC, "F6", false}, {DB_MCELL_LOGIC, "QS", false},
+    {DB_MCELL_LOGIC, "QC", false}, {DB_MCELL_LOGIC, "QR", false}, {DB_MCELL_BIDIR, "I1", true},
+    {DB_MCELL_BIDIR, "I2", false}, {DB_MCELL_BIDIR, "IE", false},
+};
+
+/* The logic cell's ports fed or read inside the cell, which no wire
+   reaches (not routable), as on FNX7M04. */
+static const char *const devFirstFamilyInnerPorts[] = {"Q2Z", "Q2D", "QRI", "QCI", "RST", "CLKSEL", "DCLK", "PP",
+                                                       "PS",  "MS",  "NS",  "OS",  "O1",  "QD",     "MP",   "NP",
+                                                       "OP",  "AI",  "FI",  "NC",  "MC",  "OC",     "O0"};
+
+/* The arcs of the timing table whose two ports the part's master cells
+   have, each once, the ties of the open inputs and the logic cell's inner
+   ports. */
+static void devFinishFirstFamilyCells(void)
+{
+    uint32_t vcc = dbtDesignExists(0) ? dbgDesignNetVcc(0) : db0Net;
+    uint32_t gnd = dbtDesignExists(0) ? dbgDesignNetGnd(0) : db0Net;
+    for (uint16_t mcell = dbMainBlock.McellFirst; mcell != db0Mcell; mcell = dbnMcell_(mcell))
+        for (const auto &tie : devFirstFamilyTies) {
+            uint16_t mport = dbgMcellType(mcell) == tie.mcellType ? devMport(mcell, tie.port) : db0Mport;
+            if (mport != db0Mport) dbMport_oUNet[mport] = tie.vcc ? vcc : gnd;
+        }
+    for (uint16_t mcell = dbMainBlock.McellFirst; mcell != db0Mcell; mcell = dbnMcell_(mcell))
+        for (const char *name : devFirstFamilyInnerPorts) {
+            uint16_t mport = dbgMcellType(mcell) == DB_MCELL_LOGIC ? devMport(mcell, name) : db0Mport;
+            if (mport != db0Mport) dbsMportRoutable(mport, 0);
+        }
+    for (uint16_t mcell = dbMainBlock.McellFirst; mcell != db0Mcell; mcell = dbnMcell_(mcell))
+        for (const devTrailRow &row : devFirstFamilyTrails) {
+            if (dbgMcellType(mcell) != row.mcellType) continue;
+            uint16_t from = devMport(mcell, row.from), to = devMport(mcell, row.to);
+            if (from == db0Mport || to == db0Mport || devTrail(from, to) != db0Trail) continue;
+            dbBuildTrail(from, to, row.unate, row.rise, row.fall);
+        }
+}
+
 /* The records every part ends with, but its clock networks. */
 static void devFinishRecords(const devPartPlan *plan, uint16_t logic)
 {
@@ -181,6 +352,7 @@ static void devFinishRecords(const devPartPlan *plan, uint16_t logic)
     for (const char *grade : plan->grades)
         if (grade) dbBuildGrade(grade, 0.9f, 1.0f, 1.1f, grade);
     dbBuildTrail(devMport(logic, "A1"), devMport(logic, "QZ"), 1, 0.4f, 0.5f);
+    if (dbgPartFamilyType(dbPart) == 7) devFinishFirstFamilyCells();
     dbBuildModeGrp("MODE", "SEL", 1, logic);
 }
 
@@ -958,11 +1130,51 @@ static const devPartPlan *devPlan(const char *partName)
     return nullptr;
 }
 
+static bool devBuildPartRecords(const devPartPlan *plan);
+
+/*
+** The usable pad counts a technology file's device carries: the part's
+** bidirectional IO cells outside a blank zone, and for each package those
+** of them bonded to one of its pins.  The flows count a design's pads
+** against them.  A first-family part also gets its number of IO cells,
+** up to which the first family's packer looks for a free pad by pad
+** number (on the other families that number sizes the programmer's
+** boundary-scan and test chains, which the fixtures' files rest on).
+*/
+static void devSetUsablePads(void)
+{
+    uint16_t bidirs = 0, ioCells = 0;
+    for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
+        uint16_t mcell = dboMcellCell(cell);
+        if (mcell != db0Mcell && dbgMcellIsIO(mcell)) ioCells++;
+        if (dbgCellBlankZone(cell) || mcell == db0Mcell) continue;
+        if (dbgMcellIsIO(mcell) && dbgMcellType(mcell) == DB_MCELL_BIDIR) bidirs++;
+    }
+    dbsPartNumUsableBidirs(dbPart, bidirs);
+    if (dbgPartFamilyType(dbPart) == 7) dbsPartNumICell(dbPart, ioCells);
+    for (uint16_t pack = dbMainBlock.PackFirst; pack != db0Pack; pack = dbnPack_(pack)) {
+        uint16_t bonded = 0;
+        for (uint16_t pin = dbfPackPin(pack); pin != db0Pin; pin = dbnPackPin(pin)) {
+            uint16_t cell = dbfPinICell(pin);
+            uint16_t mcell = cell != db0Cell ? dboMcellCell(cell) : db0Mcell;
+            if (mcell != db0Mcell && dbgMcellIsIO(mcell) && dbgMcellType(mcell) == DB_MCELL_BIDIR &&
+                !dbgCellBlankZone(cell))
+                bonded++;
+        }
+        dbsPackNumUsableBondedBidirs(pack, bonded);
+    }
+}
+
 bool devBuildFixturePart(const char *partName)
 {
     const devPartPlan *plan = devPlan(partName);
-    if (!plan) return false;
+    if (!plan || !devBuildPartRecords(plan)) return false;
+    devSetUsablePads();
+    return true;
+}
 
+static bool devBuildPartRecords(const devPartPlan *plan)
+{
     /* the current part, as the parts database describes it */
     dbsPartNameSym(dbPart, dbBuildSym(plan->name));
     uint32_t partType = dbqPartTypePartName(plan->name);

@@ -5,30 +5,37 @@
 # each run in a process of its own (eq_tests' FlowEquivalence.DISABLED_OneRun),
 # so that a run that ends the process is counted and the sweep goes on.
 #
-#   tools/eqsweep.sh [-b BUILD] [-j JOBS] [-s "SEEDS"] [-g "GATES"] [-o FILE]
+#   tools/eqsweep.sh [-b BUILD] [-j JOBS] [-s "SEEDS"] [-g "GATES"] [-m "GATES"] [-o FILE]
 #
 # BUILD is the build folder (build), JOBS the runs side by side (4), SEEDS
 # and GATES the seeds and sizes of the generated designs (1..8 and
-# "20 50 100 250 400 1000 2000 4000 8000").  Every run's line goes to FILE
-# (eqsweep.txt): design, flow, outcome and the first line of its text;
-# the table of designs, runs, equivalent, refused, not equivalent, without
-# a verdict and process ends is printed at the end.  The exit status is 1
-# when any run is not equivalent, has no verdict or ended the process.
+# "20 50 100 250 400 1000 2000 4000 8000"); -m gives FNX7M04's sizes
+# ("4 5 6 7"), since its 16 logic cells and 6 bonded pads hold no larger
+# design of the generator (8 gates draw 8 pads).  Every run's line goes to
+# FILE (eqsweep.txt): design, flow, outcome and the first line of its text;
+# at the end come the table of designs, runs, compared (equivalent or not),
+# equivalent, refused, not equivalent, without a verdict and process ends,
+# the runs compared and refused of each flow, and the refusals counted by
+# their message (figures in a message shown as N).  The exit status is 1
+# when any run is not equivalent, has no verdict or ended the process, or
+# when a flow that ran compared nothing.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 jobs=4
 seeds="1 2 3 4 5 6 7 8"
 gates="20 50 100 250 400 1000 2000 4000 8000"
+gates7m04="4 5 6 7"
 out=eqsweep.txt
-while getopts "b:j:s:g:o:" opt; do
+while getopts "b:j:s:g:m:o:" opt; do
     case $opt in
     b) build=$OPTARG ;;
     j) jobs=$OPTARG ;;
     s) seeds=$OPTARG ;;
     g) gates=$OPTARG ;;
+    m) gates7m04=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) echo "usage: $0 [-b BUILD] [-j JOBS] [-s SEEDS] [-g GATES] [-o FILE]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BUILD] [-j JOBS] [-s SEEDS] [-g GATES] [-m GATES] [-o FILE]" >&2; exit 2 ;;
     esac
 done
 prog=$build/tests/synthesis/eq_tests
@@ -42,7 +49,9 @@ family7=("Torbel 1 packer" "Torbel 2 packer" "mapper and re-optimizer Level 1" "
 runs=$(mktemp)
 trap 'rm -f "$runs"' EXIT
 for part in FNX6A40 FNX7M04 FNX7M48; do
-    for g in $gates; do
+    sizes=$gates
+    [ $part = FNX7M04 ] && sizes=$gates7m04
+    for g in $sizes; do
         for s in $seeds; do
             if [ $part = FNX6A40 ]; then flows=("${optimizer[@]}"); else flows=("${family7[@]}"); fi
             for f in "${flows[@]}"; do printf '%s\t%s\n' "$part:$g:$s" "$f" >>"$runs"; done
@@ -74,13 +83,24 @@ tr '\n' '\0' <"$runs" | xargs -0 -P "$jobs" -I{} bash -c 'IFS=$'"'"'\t'"'"' read
     | grep -v $'\tnone\t' >"$out"
 
 awk -F'\t' '
-    { designs[$1] = 1; runs++; count[$3]++ }
+    { designs[$1] = 1; runs++; count[$3]++; flows[$2] = 1 }
+    $3 == "equivalent" || $3 == "not equivalent" { compared[$2]++ }
+    $3 == "refused" { refused[$2]++; m = $4; gsub(/[0-9]+/, "N", m); message[m]++ }
     END {
         n = 0; for (d in designs) n++
-        printf "| designs | runs | equivalent | refused | not equivalent | no verdict | process ends |\n"
-        printf "| ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n"
-        printf "| %d | %d | %d | %d | %d | %d | %d |\n", n, runs, count["equivalent"], count["refused"],
+        c = count["equivalent"] + count["not equivalent"]
+        printf "| designs | runs | compared | equivalent | refused | not equivalent | no verdict | process ends |\n"
+        printf "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n"
+        printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", n, runs, c, count["equivalent"], count["refused"],
                count["not equivalent"], count["no verdict"], count["process end"]
-    }' "$out"
-grep -P '\t(not equivalent|no verdict|process end)\t' "$out" && exit 1
-exit 0
+        printf "\n| flow | compared | refused |\n| --- | ---: | ---: |\n"
+        for (f in flows) printf "| %s | %d | %d |\n", f, compared[f], refused[f] | "sort"
+        close("sort")
+        printf "\n| refused with | runs |\n| --- | ---: |\n"
+        for (m in message) printf "| %s | %d |\n", m, message[m] | "sort -t\"|\" -k3 -rn"
+        close("sort -t\"|\" -k3 -rn")
+        for (f in flows) if (!compared[f]) { printf "eqsweep: the flow \"%s\" compared nothing\n", f; bad = 1 }
+        exit bad
+    }' "$out" || status=1
+grep -P '\t(not equivalent|no verdict|process end)\t' "$out" && status=1
+exit ${status:-0}

@@ -206,8 +206,8 @@ static void gsServe(gsSim *sim, size_t count, const char *path)
         char line[256];
         while (!quit && in && fgets(line, sizeof line, in)) {
             std::string reply = gsCommandLine(sim, count, line, &quit) + "\n";
-            fputs(reply.c_str(), in);
-            fflush(in);
+            /* a client that closed before its reply came is gone: the next one is served */
+            if (fputs(reply.c_str(), in) == EOF || fflush(in) != 0) break;
         }
         if (in) fclose(in);
         else close(conn);
@@ -248,9 +248,10 @@ int main(int argc, char **argv)
         if (!strcmp(argv[i], "--link") && i + 1 < argc) link = argv[++i];
         else if (!strcmp(argv[i], "--control") && i + 1 < argc) control = argv[++i];
         else if (!strcmp(argv[i], "--factory") && i + 1 < argc) factory = argv[++i];
+        else if (!strcmp(argv[i], "--link") || !strcmp(argv[i], "--control") || !strcmp(argv[i], "--factory"))
+            return gsUsageError(std::string(argv[i]) + ": a value is missing");
         else if (argv[i][0] == '-')
-            return gsUsageError(std::string(argv[i]) +
-                                (strchr("-", argv[i][1]) && i + 1 == argc ? ": a value is missing" : ": unknown option"));
+            return gsUsageError(std::string(argv[i]) + ": unknown option");
         else {
             gsProgrammer p;
             char *end;
@@ -276,6 +277,8 @@ int main(int argc, char **argv)
     gsControlPath = control;
     signal(SIGTERM, gsOnSignal);
     signal(SIGINT, gsOnSignal);
+    /* a control client that closes before its reply is a failed write, not the end of the program */
+    signal(SIGPIPE, SIG_IGN);
     gsSim *sim = gsStart(gang);
     if (!sim) {
         perror("gangsim: openpty");

@@ -19,6 +19,11 @@
 ** record (the block and its options come with every later load).  Dates stamped into the file follow SOURCE_DATE_EPOCH when
 ** it is set.
 **
+** The readers' and writers' messages over the part's data (a package file
+** shorter than its package, a bund's parcoms) go to the log
+** <settings folder>/tecdevice.log and are printed only when the file was
+** not built: a build that writes its device files says nothing.
+**
 ** Exit status 0 when the file was written.  Otherwise 1, and the data
 ** folder's device file of the part is left as it was, byte for byte: the
 ** saves replace it whole (the atomic writer), and the bytes of the file
@@ -52,6 +57,11 @@ static bool tecReadWhole(const std::string &path, std::string &bytes)
     return ok;
 }
 
+/* The messages of this run, printed when the device file was not built. */
+static std::string tecMessages;
+
+static void tecKeepMessage(const char *text, utMessageType) { tecMessages += std::string(text) + "\n"; }
+
 /* Builds and saves the device; false with a message on stderr. */
 static bool tecBuild(const char *part, const std::string &source, std::string &devicePath, bool &replaced,
                      std::string &oldBytes, bool &hadOld)
@@ -76,7 +86,7 @@ static bool tecBuild(const char *part, const std::string &source, std::string &d
         if (lsLoadFile(vrz.c_str()) < 0) utError("tecdevice: %s was not loaded", vrz.c_str());
         if (!dbSaveBinary(path)) utError("tecdevice: %s was not written", path);
     });
-    if (!ok) fprintf(stderr, "tecdevice: the device file of %s was not built\n", part);
+    if (!ok) fprintf(stderr, "%stecdevice: the device file of %s was not built\n", tecMessages.c_str(), part);
     return ok;
 }
 
@@ -88,6 +98,9 @@ int main(int argc, char **argv)
     }
     utStart();
     hkInstallHostDelays();
+    std::string log = std::string(argv[1]) + "/tecdevice.log";
+    if (!utSetLogFile(log.c_str())) fprintf(stderr, "tecdevice: %s could not be made; the messages go nowhere\n", log.c_str());
+    utSetMessageCallback(tecKeepMessage);
     utSnprintf(utIniFile, sizeof utIniFile, "%s%c%s", argv[1], '\\', "fenx.ini");
     utIniSetString("Paths", "DBM Header", argv[2]);
     char zebKey[UT_TEXT_SIZE];

@@ -259,6 +259,7 @@ static const char dcUsage[] =
     "  0    File > Exit\n"
     "  1    the start failed: a design on the command line that does not open, no data folder,\n"
     "       no folder for the log\n"
+    "  2    an unknown option\n"
     "  255  a fatal error\n";
 
 int dcRunApplication(int argc, char **argv)
@@ -272,6 +273,13 @@ int dcRunApplication(int argc, char **argv)
     /* a run's status is its own: an earlier run's fatal exit in this process is not */
     qtClearFatalExitStatus();
     QApplication qt(argc, argv);
+    /* Qt has taken its own options out of the line: any other word that starts with '-' is none of ours */
+    for (const QString &argument : QCoreApplication::arguments().mid(1))
+        if (argument.startsWith('-') && argument.size() > 1) {
+            fprintf(stderr, "fennic: %s: unknown option\n%.*s(fennic --help tells more)\n",
+                    argument.toLocal8Bit().constData(), (int)(strchr(dcUsage, '\n') - dcUsage + 1), dcUsage);
+            return DC_UNKNOWN_OPTION_STATUS;
+        }
     /* Qt takes the operator's locale for everything; the device log, the
        reports and the screen's numbers and dates are in the program's own
        fixed form (English names, a decimal point in comma-separated lines) */

@@ -102,9 +102,11 @@ QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent);
 ** no data folder, no folder for the log); the fatal exit's status
 ** (qtFatalExitStatus) when a fatal exit ended a command.  With "--help"
 ** (or "-h") it prints its usage and these statuses and returns 0 without
-** starting anything.
+** starting anything; with any other option it names the option as unknown
+** on its error output and returns DC_UNKNOWN_OPTION_STATUS.
 */
 #define DC_START_FAILED_STATUS 1
+#define DC_UNKNOWN_OPTION_STATUS 2
 int dcRunApplication(int argc, char **argv);
 
 #endif /* APP_GUI_QTAPP_H */

@@ -68,14 +68,8 @@ static void dcAutoSaveReport(CdcApp &app)
     qtRunCommand("Report File", [&] { AutoSaveReport(s.stationNumber, s.lotNumber, s.designPath.c_str()); });
 }
 
-/* The full form of a path: relative ones are taken from the current folder. */
-static std::string dcFullPath(const std::string &path)
-{
-    std::string p = plNativePath(path.c_str());
-    if (p.empty() || p[0] == '/') return p;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + p : p;
-}
+/* The full form of a path: relative ones are taken from the current folder, "." and ".." folded. */
+static std::string dcFullPath(const std::string &path) { return dcNormalPath(path); }
 
 /* The folder made current when it can be entered (true); otherwise the current one stays. */
 static bool dcTryEnter(const std::string &folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }

@@ -17,6 +17,7 @@
 #include "dc/dchooks.h"
 #include "dc/dclinkfile.h"
 #include "dd/ddrutil.h"
+#include "df/dfchain.h"
 #include "df/dfdebugops.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
@@ -417,9 +418,8 @@ void CdcView::OnSocketSelected(uint32_t p, uint32_t s)
 {
     if (m_nSelProg != DF_NONE && m_nSelDut != DF_NONE &&
         (p != (uint32_t)dfProg_GangId[m_nSelProg] - 1 || s != (uint32_t)dfDut_Number[m_nSelDut] - 1)) {
+        /* the old socket loses its mark only: its lamps keep the result they show */
         if (SocketRecord *old = SocketRecordOf(m_nSelProg, m_nSelDut)) {
-            old->nValue = dfDut_PrevPassed[m_nSelDut];
-            old->nFailed = dfDut_PrevPassed[m_nSelDut] == 0 ? 1 : 0;
             old->bSelected = 0;
             m_lamps[dfProg_GangId[m_nSelProg] - 1]->Redraw();
         }
@@ -460,11 +460,11 @@ void CdcView::ToggleSelectedSocket(void)
     if (!m_bSessionOpen || m_nSelProg == DF_NONE || m_nSelDut == DF_NONE) return;
     SocketRecord *r = SocketRecordOf(m_nSelProg, m_nSelDut);
     if (!r) return;
-    r->nValue = !r->nValue;
-    r->nFailed = !r->nFailed;
-    m_lamps[dfProg_GangId[m_nSelProg] - 1]->Redraw();
-    uint8_t bytes[3] = {dfProg_GangId[m_nSelProg], (uint8_t)(dfDut_Number[m_nSelDut] - 1),
-                        (uint8_t)(r->nValue ? 2 : 1)};
+    /* the lamp on the programmer blinks to show the operator the socket; the screen's lamps keep its result
+       (a lit red lamp would say the device failed): every other toggle shows the opposite of the result */
+    const bool inverted = (DC_SELECT_BLINKS - m_blinksLeft) % 2 == 0;
+    const bool green = inverted ? !r->nValue : r->nValue != 0;
+    uint8_t bytes[3] = {dfProg_GangId[m_nSelProg], (uint8_t)(dfDut_Number[m_nSelDut] - 1), (uint8_t)(green ? 2 : 1)};
     dcEngineCommand(DF_DO_SOCKET_STATE, (uintptr_t)bytes, 0, 0);
 }
 
@@ -570,7 +570,17 @@ void CdcView::SetProgressRange(uint32_t range)
 
 void CdcView::SetProgressPos(uint32_t pos)
 {
-    if (dcMeterSetPos(m_meterState, pos) || pos == 0) m_percent->update();
+    bool moved = dcMeterSetPos(m_meterState, pos);
+    if (moved || pos == 0) m_percent->update();
+    /* the one-by-one search asks every id in turn, about a minute: the status bar says how far it is */
+    uint32_t info = dfCurrentInfo();
+    uint32_t status = info != DF_NONE ? dfInfo_UpdateCommand[info] : 0;
+    bool finding = status == (DF_STATUS_BEGIN | 0x01u) || status == (DF_STATUS_QUESTION | 0x01u);
+    if (moved && finding && pos > 0 && pos < DF_SEARCH_IDS) {
+        char text[96];
+        snprintf(text, sizeof text, "Finding programmers: id %u of %u asked", (unsigned)pos, DF_SEARCH_IDS);
+        StatusBarText(text);
+    }
 }
 
 void CdcView::SetProgressStep(uint32_t step) { m_meterState.step = step; }

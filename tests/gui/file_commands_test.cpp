@@ -266,6 +266,47 @@ TEST_F(FileCommands, RecentFileListKeepsFiveNewestFirstAndOpensFromTheMenu)
     empty.ExitInstance();
 }
 
+/* A file the open refuses is named in the message, and every path is shown and kept in one form. */
+TEST_F(FileCommands, FilesAreNamedAndKeptInOneFormHoweverTheyAreSpelt)
+{
+    const std::string t = testFolder();
+    fs::create_directories(t + "/pre");
+    fs::create_directories(t + "/bad");
+    testWriteFile(t + "/bad/empty.lof", "");
+    testWriteFile(t + "/bad/text.lof", "Unrelated notes\r\nof a text file\r\n");
+    const std::string good = lof("good/design.lof");
+    CdcApp app;
+    ASSERT_TRUE(start(app));
+    const struct Case {
+        const char *typed;  /* as the Open dialog gives it */
+        std::string shown;  /* the message, "" none */
+    } cases[] = {
+        {"/pre/../bad/empty.lof", "LF0423:  Unexpected end of file\n" + t +
+                                      "/bad/empty.lof: the file holds no LOF header (it is empty or holds comments "
+                                      "only)"},
+        {"/bad/./text.lof", ""},
+        {"/pre/../good/design.lof", ""},
+        {"//good/./design.lof", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        fileAnswers = {t + c.typed};
+        app.Frame()->menuAction(DC_ID_OPEN)->trigger();
+        settle();
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        }
+        if (std::string(c.typed).find("text") != std::string::npos) {
+            ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+            EXPECT_NE(shown[0].find("\n" + t + "/bad/text.lof"), std::string::npos) << "the file is named: " << shown[0];
+        }
+    }
+    EXPECT_EQ(app.State().designPath, good);
+    EXPECT_EQ(dcRecentFiles(), std::vector<std::string>{good}) << "one file, one entry";
+    app.ExitInstance();
+}
+
 TEST_F(FileCommands, DesignNamedOnTheCommandLineOpensAndOneThatDoesNotEndsTheStartUp)
 {
     std::string path = lof("cmd/design.lof");

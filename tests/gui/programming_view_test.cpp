@@ -325,14 +325,58 @@ TEST_F(ProgrammingView, AClickSelectsTheSocketUnderTheDrawnLampAndBlinksIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(Selections(), before) << "the selected socket, below the rows and the margin post nothing";
 
-    /* ten blinks of the selected socket, each sent to its programmer, then the display again */
+    /* ten blinks of the selected socket, each sent to its programmer, then the display again; the socket shows
+       no result yet (its lamps are dark), so its programmer's lamp starts with green */
     ASSERT_TRUE(v().SelectionTimer().isActive());
     engine.socketStates.clear();
     for (int i = 0; i < 20 && v().SelectionTimer().isActive(); i++) v().OnSelectionBlink();
     EXPECT_FALSE(v().SelectionTimer().isActive());
     ASSERT_GE(engine.socketStates.size(), 10u);
-    for (int i = 0; i < 10; i++) EXPECT_EQ(engine.socketStates[i], (std::vector<uint8_t>{2, 0, (uint8_t)(i % 2 ? 2 : 1)}));
+    for (int i = 0; i < 10; i++) EXPECT_EQ(engine.socketStates[i], (std::vector<uint8_t>{2, 0, (uint8_t)(i % 2 ? 1 : 2)}));
     EXPECT_EQ(engine.socketStates.size(), 10u + 8u) << "then every socket's state";
+}
+
+/*
+** The lamps say what the sockets' devices did: green passed, red failed,
+** none lit for a socket without a device.  Selecting a socket (and its
+** blink on the programmer) leaves every lamp on the screen as it was.
+*/
+TEST_F(ProgrammingView, LampsFollowTheResultsAndASelectionLeavesThem)
+{
+    Ready(2, 1);
+    const uint32_t a = duts[0][0], b = duts[1][0];
+    SocketRecord &ra = v().LampColumn(0)->Block().socket[0], &rb = v().LampColumn(1)->Block().socket[0];
+    /* no operation yet: neither socket has shown a device, no green lamp */
+    EXPECT_EQ(ra.nValue, 0u);
+    EXPECT_EQ(rb.nValue, 0u);
+    /* an operation: A's device failed, B's passed */
+    dfDut_PrevInUse[a] = dfDut_PrevInUse[b] = 1;
+    dfDut_PrevPassed[a] = 0;
+    dfDut_PrevPassed[b] = 1;
+    v().UpdateSocketDisplay(false, false, true);
+    auto lamps = [&] {
+        return std::vector<uint32_t>{ra.nValue != 0, ra.nFailed, rb.nValue != 0, rb.nFailed};
+    };
+    const std::vector<uint32_t> results = {0, 1, 1, 0};
+    ASSERT_EQ(lamps(), results);
+    for (int panel : {1, 0, 1}) {
+        SCOPED_TRACE(panel);
+        ClickLamp(panel, 0);
+        EXPECT_EQ(lamps(), results) << "the click";
+        for (int i = 0; i < 20 && v().SelectionTimer().isActive(); i++) {
+            v().OnSelectionBlink();
+            EXPECT_EQ(lamps(), results) << "blink " << i;
+        }
+    }
+    /* a socket found empty: its green lamp goes dark, its red one lit */
+    dfDut_PrevInUse[b] = 0;
+    dfDut_Reason[b] = 22;
+    v().UpdateSocketDisplay(false, false, true);
+    EXPECT_EQ(lamps(), (std::vector<uint32_t>{0, 1, 0, 1}));
+    /* an empty socket the operation did not look for lights nothing */
+    dfDut_Reason[b] = 0;
+    v().UpdateSocketDisplay(false, false, false);
+    EXPECT_EQ(lamps(), (std::vector<uint32_t>{0, 1, 0, 0}));
 }
 
 TEST_F(ProgrammingView, SelectionDuringAnOperationNeitherBlinksNorTellsTheProgrammer)

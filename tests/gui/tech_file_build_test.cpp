@@ -98,9 +98,10 @@ TEST_F(TechFiles, BrokenTecFileLeavesTheOldDeviceFileByteForByte)
 
 /*
 ** Content the builders cannot take, in the technology file (a part type the
-** program does not know) and in the architecture text beside it (a shift
-** in a channel the part does not have), refuses that build with its text;
-** the program goes on, and the next build of a good file succeeds.
+** program does not know, a device the index build of its load cannot take)
+** and in the architecture text beside it (a shift in a channel the part
+** does not have), refuses that build with its text; the program goes on,
+** and the next build of a good file succeeds.
 */
 TEST_F(TechFiles, ContentTheBuildersCannotTakeRefusesTheBuildAndTheProgramGoesOn)
 {
@@ -110,6 +111,13 @@ TEST_F(TechFiles, ContentTheBuildersCannotTakeRefusesTheBuildAndTheProgramGoesOn
     unknownPart.replace(unknownPart.find("device \"FNX6A10\""), 16, "device \"FNX9Z99\"");
     std::string farChannel = reg;
     farChannel.replace(farChannel.find("chan 1 vert track 0"), 19, "chan 9 vert track 0");
+    /* two IO cells of the MULVANE master: the read's index build passes them, a load's finds
+       two IO cells on one pad (the second build numbers them within the MULVANE cells) */
+    std::string twoPads = good;
+    twoPads.replace(twoPads.find("ios 2"), 5, "ios 4");
+    twoPads.insert(twoPads.find("end\ncells\n"), "  mcell \"MULVANE\" io\n    view 0 width 4 height 4\n    end\n  end\n");
+    twoPads.insert(twoPads.find("endfor\n") + 7, "  cell \"M1\" io 0 mcell \"MULVANE\" view 0 x 0 y 0 rotate 0 end\n"
+                                                "  cell \"M2\" io 0 mcell \"MULVANE\" view 0 x 40 y 0 rotate 0 end\n");
     struct Case {
         const char *what;
         std::string tec, reg;
@@ -117,12 +125,14 @@ TEST_F(TechFiles, ContentTheBuildersCannotTakeRefusesTheBuildAndTheProgramGoesOn
     } cases[] = {
         {"an unknown part type", unknownPart, reg, "Unknown Part Type FNX9Z99 encountered - cannot build part"},
         {"a shift beyond the part's channels", good, farChannel, "Cannot find Shift start channel"},
+        {"a device a load cannot index", twoPads, reg, "More than one icell with same Pad Number 1"},
     };
     CdcApp app;
     ASSERT_TRUE(start(app));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(data + "/FNX6A10.bin");
+        fs::remove(data + "/small.dev");
         testWriteFile(tech + "/small.tec", c.tec);
         testWriteFile(tech + "/FNX6A10.reg", c.reg);
         shown.clear();
@@ -130,6 +140,9 @@ TEST_F(TechFiles, ContentTheBuildersCannotTakeRefusesTheBuildAndTheProgramGoesOn
         app.Frame()->menuAction(DC_ID_BUILD_TECH)->trigger();
         EXPECT_EQ(qtFatalExitStatus(), 0) << "the program ended";
         EXPECT_FALSE(fs::exists(data + "/FNX6A10.bin"));
+        if (c.reg == reg) {
+            EXPECT_FALSE(fs::exists(data + "/small.dev")) << "the technology file's fault";
+        }
         bool told = false;
         for (const std::string &m : shown) told = told || m == c.text;
         EXPECT_TRUE(told) << (shown.empty() ? "" : shown.back());

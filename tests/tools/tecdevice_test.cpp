@@ -66,6 +66,9 @@ TEST_F(TecDevice, TwoBuildsWriteTheSameDeviceFile)
 {
     writeSource();
     ASSERT_EQ(build(), 0) << testReadFile(testFolder() + "/out.txt");
+    /* a file built says nothing: what the reader said is in the settings folder's log */
+    EXPECT_EQ(testReadFile(testFolder() + "/out.txt"), "");
+    EXPECT_NE(testReadFile(settings + "/tecdevice.log").find("Starting Tech File Reader"), std::string::npos);
     std::string first = device();
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(build(), 0);
@@ -91,8 +94,11 @@ TEST_F(TecDevice, ABrokenTechnologyFileLeavesThePreviousFile)
     writeSource("cell \"L2\"", "cell \"l1\"");
     EXPECT_EQ(build(), 1);
     EXPECT_EQ(device(), before);
-    EXPECT_NE(testReadFile(testFolder() + "/out.txt").find("the device file of FNX9T01 was not built"),
-              std::string::npos);
+    /* a file not built: what the reader said, then that the file was not built */
+    const std::string out = testReadFile(testFolder() + "/out.txt");
+    const size_t notBuilt = out.find("tecdevice: the device file of FNX9T01 was not built");
+    EXPECT_NE(notBuilt, std::string::npos) << out;
+    EXPECT_GT(notBuilt, 0u) << "the reader's reason comes first: " << out;
     /* no device file at all before: none after */
     std::filesystem::remove(data + "/FNX9T01.dev");
     EXPECT_EQ(build(), 1);

@@ -97,6 +97,7 @@ void utLogBeginOperation(void) { utLogFailureTold = false; }
 /* Appends the text, exactly as it stands, to the log file; utLogErrno holds the reason of a failure. */
 static int utAppendLog(const char *text)
 {
+    if (!utLogFileName[0]) return utLogOk; /* an empty name is no log: nothing is written, nothing told */
     FILE *f = plFopen(utLogFileName, "ab");
     if (!f) {
         utLogErrno = errno;

@@ -73,6 +73,20 @@ size_t utScanFill(utScanner *s, char *buf, size_t max)
     return n + take;
 }
 
+bool utScanDecimal(const char *text, uint32_t length, uint32_t limit, uint32_t *value)
+{
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; i++) {
+        v = v * 10 + (uint32_t)(text[i] - '0');
+        if (v > limit) {
+            *value = limit;
+            return false;
+        }
+    }
+    *value = (uint32_t)v;
+    return true;
+}
+
 void utScanUnput(utScanner *s, int c)
 {
     if (s->pushCount >= UT_SCAN_BUFFER) utScanFatal(s, UT_SCAN_MSG_PUSHBACK);

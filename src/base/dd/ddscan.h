@@ -127,6 +127,17 @@ void utScanSave(utScanner *s, const uint8_t *bytes, uint32_t length, int32_t fir
 bool utScanRestore(utScanner *s);
 
 /*
+** Numbers.  utScanDecimal gives in *value the number a token of decimal
+** digits spells, when it is at most limit (the largest value of the field
+** the number goes to); false, *value the limit, when it is larger, so that
+** a reader refuses it at its line with the value and the limit instead of
+** keeping it cut to the field's bits.  UT_SCAN_SHOWN_DIGITS digits of such
+** a number are shown in its message.
+*/
+#define UT_SCAN_SHOWN_DIGITS 20
+bool utScanDecimal(const char *text, uint32_t length, uint32_t limit, uint32_t *value);
+
+/*
 ** A fault, also one of the generated scanner's own (YY_FATAL_ERROR; its
 ** push-back fault is named UT_SCAN_MSG_PUSHBACK): the reader's refusal
 ** takes the text, and the reader's way out of its error frame closes the

@@ -490,6 +490,47 @@ bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *
     return false;
 }
 
+/* Marks every netlist net reached from the net, as dbtNLNetReachesNLNet
+   walks: each port met on the far side of a cell names a reached net, and
+   the walk goes on from it unless it is a register or bidirectional pad's
+   output. */
+static void markNLNetsReachedFrom(uint32_t nlNet, dbNLNetVisitedMarks *marks, std::vector<uint8_t> &reached)
+{
+    if (dbtNLNetVisited(nlNet, marks)) return;
+    dbSetNLNetVisited(nlNet, marks, 1);
+    for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
+        if (!portFaces(p, DIR_IN)) continue;
+        crossCell(p, true, [&](uint32_t q) {
+            uint32_t qNet = dboNLNetNLPort(q);
+            if (qNet == db0NLNet) return false;
+            if (qNet >= reached.size()) reached.resize((size_t)qNet + 1, 0);
+            reached[qNet] = 1;
+            int32_t t = mportType(dbgNLPortMport(q));
+            if (t == DB_MPORT_BIDIR_IP || isRegisterOut(t)) return false;
+            markNLNetsReachedFrom(qNet, marks, reached);
+            return false;
+        });
+    }
+}
+
+void dbNetsReachedFrom(uint32_t net1, dbNLNetVisitedMarks *marks, std::vector<uint8_t> *reached)
+{
+    reached->assign(dbMainBlock.NLNetUsed, 0);
+    if (isNoneOrSupply(net1)) return;
+    uint32_t nlNet1 = pathNLNet(net1);
+    utAssertTrue(dbtNLNetExists(nlNet1));
+    dbClearNLNetVisitedMarks(marks);
+    markNLNetsReachedFrom(nlNet1, marks, *reached);
+}
+
+bool dbtNetReached(uint32_t net2, const std::vector<uint8_t> &reached)
+{
+    if (isNoneOrSupply(net2)) return false;
+    uint32_t nlNet2 = pathNLNet(net2);
+    utAssertTrue(dbtNLNetExists(nlNet2));
+    return nlNet2 < reached.size() && reached[nlNet2] != 0;
+}
+
 bool dbtNLNetDrivenByNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks)
 {
     if (nlNet == target) return true;

@@ -29,6 +29,7 @@
 #define DB_DBPATH_H
 
 #include <cstdint>
+#include <vector>
 
 /*
 ** Visited marks: one byte per NLNet id, owned by the caller.  Each
@@ -139,6 +140,16 @@ uint32_t dbqNLNetSource(uint32_t nlNet, dbNLNetVisitedMarks *marks, uint8_t *sin
 /* The first net reaches the second forward through combinational logic. */
 bool dbtNetReachesNet(uint32_t net1, uint32_t net2, dbNLNetVisitedMarks *marks);
 bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks);
+/*
+** The same for every second net at once, from one search: dbNetsReachedFrom
+** sets reached (one byte per NLNet id, 1 reached) for every netlist net the
+** first net reaches as dbtNetReachesNet walks (none, VCC and GND reach
+** nothing; a net without its netlist net is the same assertion);
+** dbtNetReached then answers dbtNetReachesNet(net1, net2) from those marks,
+** with its checks on net2.  Many questions from one net ask one search.
+*/
+void dbNetsReachedFrom(uint32_t net1, dbNLNetVisitedMarks *marks, std::vector<uint8_t> *reached);
+bool dbtNetReached(uint32_t net2, const std::vector<uint8_t> &reached);
 
 /*
 ** Clock domains.  A net is captured in a clock's domain when it feeds,

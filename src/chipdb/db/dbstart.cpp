@@ -22,8 +22,6 @@
 #include "gd/gdparts.h"
 #include "platform/plpath.h"
 
-uint8_t fpNetTypesChecked = 0;
-
 void cfDeleteConstraintTables(void)
 {
     if (dbMainBlock.ConstraintTableAllocated == 0) return;
@@ -33,8 +31,6 @@ void cfDeleteConstraintTables(void)
         dbFreeConstraintTable(t);
     }
 }
-
-void fpClearNetTypesChecked(void) { fpNetTypesChecked = 0; }
 
 int dbStart(void)
 {
@@ -78,7 +74,6 @@ int dbStartRecords(void)
     dbReadIniOptions();
 
     gdLoadPartsFile();
-    fpClearNetTypesChecked();
     return 0;
 }
 

@@ -56,15 +56,12 @@ void dbReorderDelayModelerTool(void);
 uint32_t dbSetDesignName(const char *path);
 
 /*
-** Two operations of the constraint module that touch the chip database.
-**   cfDeleteConstraintTables: when ConstraintTable records were ever
-**     allocated, releases every record on the class's all-records list.
-**   fpClearNetTypesChecked: clears fpNetTypesChecked, the mark that the net
-**     end types of the design were computed (set by the path analyzer's
-**     settings start once it has computed them).
+** The constraint module's operation that touches the chip database:
+** cfDeleteConstraintTables, when ConstraintTable records were ever
+** allocated, releases every record on the class's all-records list.  (The
+** mark that the net end types were computed lives with the path analyzer,
+** fp/fputil.h; the reset it registers forgets it at every stop and start.)
 */
-extern uint8_t fpNetTypesChecked;
 void cfDeleteConstraintTables(void);
-void fpClearNetTypesChecked(void);
 
 #endif /* DB_DBSTART_H */

@@ -22,7 +22,9 @@ int16_t dmSeqLinkResistance(void);
 /*
 ** Buffer query of the verifier.
 **   lrIsDbNetDrivenByBuffer: logs "Fennic in lrIsDbNetDrivenByBuffer",
-**     true for every net.
+**     true for every net.  Asked once per gate, it keeps the log file open
+**     between calls (the same line, flushed at once, the file opened again
+**     when the log's name or the file at that name changes).
 */
 bool lrIsDbNetDrivenByBuffer(uint32_t net);
 

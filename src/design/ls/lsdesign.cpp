@@ -368,6 +368,14 @@ void lsLogicalNet(uint32_t name)
     lsCur.direction = lsCur.clock = lsCur.priority = lsCur.inv = 0;
 }
 
+/* A net's clock kind and priority are kept in 8 bits: a larger value is a
+   bad statement at its line, never kept cut. */
+static void lsNetByte(const char *what, uint16_t value, const char *net)
+{
+    if (value > UINT8_MAX)
+        lsReportError("%s %u of net %s is beyond %u", what, (unsigned)value, net, (unsigned)UINT8_MAX);
+}
+
 void lsNetAttribute(uint16_t kind, uint16_t value)
 {
     bool signal = lsIsSignalNet(lsCur.net);
@@ -376,10 +384,12 @@ void lsNetAttribute(uint16_t kind, uint16_t value)
     case LS_NET_DIRECTION: lsCur.direction = value; break;
     case LS_NET_CLOCK:
         if (!signal) lsReportError("Invalid Clock attribute on non-signal net %s", name);
+        lsNetByte("Clock", value, name);
         lsCur.clock = dbgPartFamilyType(dbPart) == KX_TARROX_1 ? 0 : value;
         break;
     case LS_NET_PRIORITY:
         if (!signal) lsReportError("Invalid Priority on non-signal net %s", name);
+        lsNetByte("Priority", value, name);
         lsCur.priority = value;
         break;
     case LS_NET_INV:

@@ -97,6 +97,9 @@ static uint16_t teParcomCount;
 static uint16_t teBodyHead = TE_NONE16;  /* body chain of the innermost open loop */
 static uint16_t teRangeHead = TE_NONE16; /* range chain of the loop header */
 static std::vector<uint16_t> teListValues; /* values of a set literal being read */
+/* Integer variables named before assignment (or not integers) so far: a
+   run whose bounds or step took the placeholder of one is no run. */
+static uint32_t teMissingInts;
 
 void teResetParserRegs(void)
 {
@@ -118,6 +121,7 @@ void teResetParserRegs(void)
     teBodyHead = TE_NONE16;
     teRangeHead = TE_NONE16;
     teListValues.clear();
+    teMissingInts = 0;
     teResetZebRegs();
 }
 
@@ -133,10 +137,12 @@ static uint16_t teIntValue(uint32_t name)
 {
     uint16_t v = teFindVar(name);
     if (v == TE_NONE16) {
+        teMissingInts++;
         teParseError("Variable %s used without being assigned", teText(name).c_str());
         return TE_NONE16;
     }
     if (teVars[v].type != TE_VAR_INT) {
+        teMissingInts++;
         teParseError("Integer variable expected");
         return TE_NONE16;
     }
@@ -206,6 +212,28 @@ static uint16_t teAnonVar(const teValue &value)
     return tecVarType(TE_NONE32, value.type, value.ival, value.fval, value.sval);
 }
 
+/* ---- narrow fields ---- */
+
+/*
+** A value of the file for a field narrower than the value's own bits: a
+** graphic coordinate or size (signed 16 bits), a view number or a colour
+** (8 bits).  One past the field is an error at its line with the value and
+** the limits, and the nearest value goes on, never one cut to the field.
+*/
+static int16_t teCoord(int32_t value)
+{
+    if (value >= INT16_MIN && value <= INT16_MAX) return (int16_t)value;
+    teParseError("Coordinate %d is outside %d to %d", (int)value, INT16_MIN, INT16_MAX);
+    return value < 0 ? INT16_MIN : INT16_MAX;
+}
+
+static uint8_t teByte(const char *what, uint16_t value)
+{
+    if (value <= UINT8_MAX) return (uint8_t)value;
+    teParseError("%s %u is beyond %u", what, (unsigned)value, (unsigned)UINT8_MAX);
+    return UINT8_MAX;
+}
+
 /* ---- header ---- */
 
 static void teSetVersion(uint16_t version, uint8_t preliminary)
@@ -229,8 +257,19 @@ static void teSetDevice(uint32_t name)
     dbsPartFamilyType(dbPart, dbqFamilyTypePartType(type));
 }
 
+/* The index builds lay a grid of cells out in 16-bit positions: a grid of
+   more cells is refused with its size and the limit, never laid out cut. */
+static void teCheckGrid(const char *what, uint32_t rows, uint32_t cols)
+{
+    uint64_t cells = (uint64_t)rows * cols;
+    if (cells > UINT16_MAX)
+        teParseError("%s grid of %u rows by %u columns holds %llu cells, beyond %u", what, (unsigned)rows,
+                     (unsigned)cols, (unsigned long long)cells, (unsigned)UINT16_MAX);
+}
+
 static void teSetRam(uint16_t cols, uint16_t top, uint16_t bottom)
 {
+    teCheckGrid("Ram", (uint32_t)top + bottom, cols);
     uint16_t logicCols = dbgPartNumLCol(dbPart);
     dbsPartNumRCol(dbPart, cols);
     dbsPartNumTopRRow(dbPart, top);
@@ -351,7 +390,7 @@ static void teGraphic(teSegChain chain, uint32_t type, uint32_t shape)
 static uint32_t teTextShape(uint32_t text, uint16_t size, int32_t x, int32_t y, uint16_t h, uint16_t v)
 {
     std::string s = teText(text);
-    return dbBuildText(s.c_str(), size, (int16_t)x, (int16_t)y, h, v);
+    return dbBuildText(s.c_str(), size, teCoord(x), teCoord(y), h, v);
 }
 
 static void tePvVpinEnd(void)
@@ -404,7 +443,7 @@ static void teMportBuild(uint32_t name, uint32_t bus, uint16_t kind, uint8_t dir
 static void teFragEnd(uint32_t name, uint16_t x, uint16_t y, uint16_t color)
 {
     std::string text = teText(name);
-    uint32_t frag = dbBuildVmfrag(text.c_str(), (int16_t)x, (int16_t)y, color, teFirstSeg);
+    uint32_t frag = dbBuildVmfrag(text.c_str(), teCoord(x), teCoord(y), color, teFirstSeg);
     if (frag == db0Vmfrag) utError("Could not build Vmfrag");
     if (teInPiece) {
         if (tePieceFragFirst == db0Vmfrag) tePieceFragFirst = frag;
@@ -434,8 +473,8 @@ static void teViewRef(uint32_t name, uint16_t x, uint16_t y)
     uint16_t piece = dbqVmpieceName(text.c_str());
     if (piece == db0Vmpiece) teParseError("Undefined view piece %s", text.c_str());
     teViewPiece = piece;
-    teViewPieceX = (int16_t)x;
-    teViewPieceY = (int16_t)y;
+    teViewPieceX = teCoord(x);
+    teViewPieceY = teCoord(y);
 }
 
 static void tePortView(uint32_t name, uint16_t x, uint16_t y)
@@ -459,7 +498,7 @@ static void teViewEnd(uint16_t num, uint16_t width, uint16_t height)
 {
     if (teCurView != db0Vmcell && teFirstView == db0Vmcell)
         utError("Views build without building first view of Mcell");
-    uint16_t view = dbBuildVmcell((uint8_t)num, (int16_t)width, (int16_t)height, 0, 0, teFirstPortView,
+    uint16_t view = dbBuildVmcell(teByte("View number", num), teCoord(width), teCoord(height), 0, 0, teFirstPortView,
                                   teViewFragFirst, teCurView);
     if (view == db0Vmcell) utError("Could not build Mcell view");
     if (teFirstView == db0Vmcell) teFirstView = view;
@@ -564,7 +603,7 @@ static void teParasitic(uint32_t name)
 static void teMbundEnd(uint32_t name, uint32_t wireType, uint16_t length, uint16_t color)
 {
     std::string text = teText(name), type = teText(wireType);
-    teBuildMbund(text.c_str(), dbqWireTypeName(type.c_str()), length, (uint8_t)color, teFirstMwire, teParcomCount,
+    teBuildMbund(text.c_str(), dbqWireTypeName(type.c_str()), length, teByte("Color", color), teFirstMwire, teParcomCount,
                  teParcomList, TE_MAX_PARASITICS);
     teFirstMwire = teCurMwire = db0Mwire;
     teParcomCount = 0;
@@ -858,6 +897,7 @@ static void teLoopAssign(uint32_t name, uint16_t source)
 %type <ival> integer orient hjust vjust mcell_kind port_kind dir_opt unet_opt io_opt dump_what
 %type <ival> set set_literal int_ref str_ref any_ref orient_ref
 %type <sval> signed_v step_opt
+%type <str> run_mark
 %type <fval> float_v
 %type <str> string_v bus_opt
 %type <any> any_value
@@ -923,6 +963,7 @@ vjust
 header
     : version_part device_part K_rows integer K_cols integer K_ios integer
         {
+            teCheckGrid("Logic", $4, $6);
             dbsPartNumLRow(dbPart, $4);
             dbsPartNumLCol(dbPart, $6);
             dbsPartNumICell(dbPart, $8);
@@ -1019,20 +1060,20 @@ pin_graphics
     | pin_graphics K_text string_v integer K_x signed_v K_y signed_v K_hjustify hjust K_vjustify vjust
         { teGraphic(teSegPin, DB_VMSEG_TEXT, teTextShape($3, $4, $6, $8, $10, $12)); }
     | pin_graphics K_rect K_left signed_v K_top signed_v K_right signed_v K_bottom signed_v
-        { teGraphic(teSegPin, DB_VMSEG_RECT, dbBuildRect((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegPin, DB_VMSEG_RECT, dbBuildRect(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | pin_graphics K_circle K_left signed_v K_top signed_v K_right signed_v K_bottom signed_v
-        { teGraphic(teSegPin, DB_VMSEG_CIRCLE, dbBuildCircle((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegPin, DB_VMSEG_CIRCLE, dbBuildCircle(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     ;
 view_graphics
     : %empty
     | view_graphics K_text string_v integer K_x integer K_y integer K_hjustify hjust K_vjustify vjust
         { teGraphic(teSegPack, DB_VMSEG_TEXT, teTextShape($3, $4, $6, $8, $10, $12)); }
     | view_graphics K_rect K_left integer K_top integer K_right integer K_bottom integer
-        { teGraphic(teSegPack, DB_VMSEG_RECT, dbBuildRect((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegPack, DB_VMSEG_RECT, dbBuildRect(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | view_graphics K_circle K_left integer K_top integer K_right integer K_bottom integer
-        { teGraphic(teSegPack, DB_VMSEG_CIRCLE, dbBuildCircle((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegPack, DB_VMSEG_CIRCLE, dbBuildCircle(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | view_graphics K_line K_x integer K_y integer K_x integer K_y integer
-        { teGraphic(teSegPack, DB_VMSEG_LINE, dbBuildLine((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegPack, DB_VMSEG_LINE, dbBuildLine(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     ;
 pin_views
     : %empty
@@ -1167,19 +1208,19 @@ graphics
     | graphics K_text string_v integer K_x integer K_y integer K_hjustify hjust K_vjustify vjust
         { teGraphic(teSegFrag, DB_VMSEG_TEXT, teTextShape($3, $4, $6, $8, $10, $12)); }
     | graphics K_rect K_left integer K_top integer K_right integer K_bottom integer
-        { teGraphic(teSegFrag, DB_VMSEG_RECT, dbBuildRect((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegFrag, DB_VMSEG_RECT, dbBuildRect(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | graphics K_circle K_left integer K_top integer K_right integer K_bottom integer
-        { teGraphic(teSegFrag, DB_VMSEG_CIRCLE, dbBuildCircle((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegFrag, DB_VMSEG_CIRCLE, dbBuildCircle(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | graphics K_arrow K_x integer K_y integer K_x integer K_y integer
         { teGraphic(teSegFrag, DB_VMSEG_ARROW, dbBuildArrow($4, $6, $8, $10)); }
     | graphics K_line K_x integer K_y integer K_x integer K_y integer
-        { teGraphic(teSegFrag, DB_VMSEG_LINE, dbBuildLine((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10)); }
+        { teGraphic(teSegFrag, DB_VMSEG_LINE, dbBuildLine(teCoord($4), teCoord($6), teCoord($8), teCoord($10))); }
     | graphics K_arc K_left signed_v K_top signed_v K_right signed_v K_bottom signed_v K_x integer K_y integer
       K_x integer K_y integer
         {
             teGraphic(teSegFrag, DB_VMSEG_ARC,
-                      dbBuildArc((int16_t)$4, (int16_t)$6, (int16_t)$8, (int16_t)$10, (int16_t)$12, (int16_t)$14,
-                                 (int16_t)$16, (int16_t)$18));
+                      dbBuildArc(teCoord($4), teCoord($6), teCoord($8), teCoord($10), teCoord($12), teCoord($14),
+                                 teCoord($16), teCoord($18)));
         }
     ;
 more_opt
@@ -1339,7 +1380,12 @@ set
 set_literal
     : '{' { teListValues.clear(); } int_list '}'
         { $$ = teMakeListSet(teListValues.data(), (uint32_t)teListValues.size()); }
-    | '[' integer '-' integer ']' step_opt { $$ = teMakeRun($2, $4, $6); }
+    | '[' run_mark integer '-' integer ']' step_opt
+        { $$ = teMissingInts != $2 ? tecSet(0) : teMakeRun($3, $5, $7); }
+    ;
+/* the count of missing integers before the run's bounds */
+run_mark
+    : %empty { $$ = teMissingInts; }
     ;
 int_list
     : integer { teListValues.push_back($1); }

@@ -87,7 +87,8 @@ bool teConditionHolds(const char *name, const char *value)
     if (v == TE_NONE16) return false;
     const teVar &var = teVars[v];
     switch (var.type) {
-    case TE_VAR_INT: return var.ival == (uint16_t)strtol(value, nullptr, 10);
+    /* the value as written: one past 16 bits equals no variable's */
+    case TE_VAR_INT: return strtoll(value, nullptr, 10) == (long long)var.ival;
     case TE_VAR_FLOAT: return var.fval == (float)strtod(value, nullptr);
     case TE_VAR_STRING: {
         std::string text(value);
@@ -121,6 +122,12 @@ uint16_t teMakeRun(uint16_t low, uint16_t high, int32_t step)
     uint32_t lower = step > 0 ? low : high, upper = step > 0 ? high : low;
     uint32_t size = (uint32_t)std::abs(step);
     uint32_t count = (upper - lower) / size + 1;
+    /* a set counts its values in 16 bits: a longer run is refused, not wrapped */
+    if (count > TE_SET_MAX) {
+        teParseError("Run [%u - %u] of %u values: only sets of max size %u handled", (unsigned)low, (unsigned)high,
+                     (unsigned)count, TE_SET_MAX);
+        return tecSet(0);
+    }
     uint16_t s = tecSet((uint16_t)count);
     for (uint32_t i = 0; i < count; i++) teSets[s].values[i] = (uint16_t)(lower + i * size);
     return s;

@@ -94,8 +94,9 @@ bool teConditionHolds(const char *name, const char *value);
 /*
 ** Sets, ranges, loops and the loop stack.  teMakeRun builds the set of a
 ** run [a - b] with its step ("Reverse ranges not supported", "Increment of
-** zero": an empty set); teMakeListSet one of listed values (at most
-** TE_SET_MAX, "Only sets of max size %u handled").
+** zero", and a run of more than TE_SET_MAX values: an empty set);
+** teMakeListSet one of listed values (at most TE_SET_MAX, "Only sets of
+** max size %u handled").
 */
 #define TE_SET_MAX 256
 uint16_t tecSet(uint16_t count);

@@ -9,12 +9,16 @@
 
 #include "db/dbbuild.h"
 #include "db/dbdump.h"
+#include "db/dbhash.h"
+#include "db/dbindex.h"
 #include "db/dbregister.h"
 #include "db/dblookup.h"
 #include "db/dbtables.h"
 #include "dbmain.h"
 #include "dd/ddexits.h"
 #include "dd/ddrutil.h"
+#include "ls/lsddr.h"
+#include "ls/lsload.h"
 #include "ls/lspart.h"
 #include "platform/pltime.h"
 #include "te/tebuild.h"
@@ -81,6 +85,40 @@ static void teWriteDumps(uint32_t flags)
 }
 
 /*
+** The walkers a load of the device runs over its records (laLoad): the
+** index builds (again: the post-processing changed the records after its
+** own run of them), the cell-name table and the routing indexes.  They run
+** inside the read's guard, so that a device they cannot walk is refused at
+** its read with their text and never saved as a device file.
+*/
+static void teWalkAsLoaded(void)
+{
+    dbBuildIndexedArrays();
+    /* the name tables are the chip-file loader's (it keeps the gate table
+       filled): the ones of before the read are put back */
+    const uint32_t cellNames = dbCellNameHtbl, gateNames = dbGateNameHtbl;
+    dbBuildCellNameTable();
+    dbHtblFree(dbCellNameHtbl);
+    dbHtblFree(dbGateNameHtbl);
+    dbCellNameHtbl = cellNames;
+    dbGateNameHtbl = gateNames;
+    /* the routing indexes live in the LoadSave module: started for the walk
+       when no load has started it, and ended again however the walk ends */
+    struct LoadSaveForWalk {
+        bool started = !lsStarted();
+        LoadSaveForWalk()
+        {
+            if (started) lsStartRecords();
+        }
+        ~LoadSaveForWalk()
+        {
+            if (started) lsEndRecords();
+        }
+    } loadSave;
+    laBuildRoutingIndexes();
+}
+
+/*
 ** While a technology file is read, a program exit that its content makes
 ** the builders or the chip database's own builders raise is the file's
 ** fault: its text has been shown, and it unwinds into the read's frame as
@@ -110,6 +148,8 @@ int32_t teReadTechFile(const char *name)
                 utStatus("Performing post-process builds ...");
                 tePostProcess();
             }
+            /* the device form always, the block form where its records become a device file */
+            if (!teSkipPostProcess || dcBuildingTechFile) teWalkAsLoaded();
             uint16_t tool = dbqToolOfType(DB_TOOL_PARTDEF);
             if (tool != db0Tool) dbsToolVersion(tool, teInfo.Version);
             utStatus("Post-processing complete");

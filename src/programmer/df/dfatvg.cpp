@@ -397,7 +397,7 @@ bool dfRunAtvgVectors(void)
         dfSendBlock(m, work.data());
         dfRecvExpect(DF_ATVG_COMPARED, "DF0226: Communication Error");
         hkCheckAbort();
-        if (!first && !dfAtvgWaitAck()) utWarning("DFxxxx:  Communication Error - no 0xAA after vector %u", k);
+        if (!first && !dfAtvgWaitAck()) utWarning("DF0192:  Communication Error - no 0xAA after vector %u", k);
         dfReadAtvgResult(vect, n, vector.data(), compare.data(), k);
         hkSetProgressPos(k + 1);
     }

@@ -90,6 +90,8 @@ const char *dfLineLostText(void) { return dfLostTold ? dfLostText : ""; }
 void dfBeginOperationLine(void)
 {
     dfStopped = dfStopGate = false;
+    /* a line that is gone stays told until the port is opened again: the operations after it say nothing new */
+    if (dfLost) return;
     dfLostTold = false;
     dfLostText[0] = 0;
 }

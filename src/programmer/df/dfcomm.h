@@ -104,8 +104,9 @@ bool dfComLost(void);
 ** once, its message naming the port and the system's reason (the text
 ** stays for the application, dfLineLostText, "" when none), and every
 ** programmer on the line is retired (dfLineGone).  Later failures are
-** quiet.  dfBeginOperationLine starts an operation's report afresh (and
-** its Stop, below).
+** quiet, in this operation and in those after it until the port is opened
+** again.  dfBeginOperationLine starts an operation's report afresh (and
+** its Stop, below) on a line that is not gone.
 */
 const char *dfLineLostText(void);
 void dfBeginOperationLine(void);

@@ -148,6 +148,8 @@ uint16_t dfFindProgrammers(void)
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return 7;
     if (!dfInfo_LofFile[info] && !dfInitSequencer()) return 11;
+    /* a design no socket table serves is refused once, and the line is not tried */
+    if (!dfDutTableServesDesign()) return 11;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_PORT);
     bool open = dfOpenComPort((char)('0' + dbqOptIntVal(DB_TOOL_PROGRAMMER, "Comport"))) && dfPurgeComm();
     dfReportStatus(DF_STATUS_END | DF_STEP_PORT);
@@ -157,7 +159,8 @@ uint16_t dfFindProgrammers(void)
             utWarning("DF0752:  Error in finding programmers.  Should\nnot have to find more than 4 times.");
             return 2;
         }
-        if (dfFindAndCount() == 0) return 2;
+        /* nothing read from a line that went is judged: its firmware revisions are no revisions */
+        if (dfFindAndCount() == 0 || dfComLost()) return 2;
         if (dfCheckBootBlocks() != 0) return 2;
         uint16_t update = dfFirmwareUpdatePrompt();
         if (update == 2) return 2;

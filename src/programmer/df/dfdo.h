@@ -7,8 +7,9 @@
 ** dfDoCommand returns an engine result code: 0 ran to its end (for
 ** commands 8 and 11 the value read), 2 the programmers could not be
 ** brought into service, 3 the port could not be opened, 4 cancelled, 5 and
-** 6 a blank check refused, 7 failed or unknown command, 11 the sequencer
-** could not be initialised.
+** 6 a blank check refused, 7 failed or unknown command, 11 the design
+** cannot be programmed (the sequencer could not be initialised, or no
+** socket table serves its part and package).
 */
 #ifndef DF_DFDO_H
 #define DF_DFDO_H

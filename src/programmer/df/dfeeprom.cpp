@@ -37,7 +37,7 @@ static bool dfWaitReady(void)
         if (!dfRecvGotNothing() && b == DF_EE_READY) return true;
         if (dfRecvGotNothing() || dfComLost()) break;
     }
-    utWarning("DFxxxx:  The programmers did not get ready for the EEPROM write.");
+    utWarning("DF0062:  The programmers did not get ready for the EEPROM write.");
     return false;
 }
 
@@ -91,7 +91,7 @@ bool dfProgramEEPromRange(uint16_t start, uint16_t end, uint32_t &counter, bool 
     uint32_t info = dfCurrentInfo();
     if (image == DF_NONE || end < start || end >= dfEEProm_Length[image]) {
         dfErrKeyword('T');
-        utWarning("DFxxxx:  EEPROM range 0x%X-0x%X is not in the firmware image.", (unsigned)start, (unsigned)end);
+        utWarning("DF0063:  EEPROM range 0x%X-0x%X is not in the firmware image.", (unsigned)start, (unsigned)end);
         return false;
     }
     static const char *const messages[5] = {"DF0009: Communication Error", "DF0010:  Communication Error",
@@ -257,11 +257,11 @@ bool dfAssignHwId(uint16_t hwId)
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
         if (dfProg_IsSleep[prog]) answering++; /* the preparation pass wakes it: it would take the id too */
     if (answering == 0) {
-        utWarning("DF0062:  Hw Id not assigned: no programmer answers on the line.");
+        utWarning("DF0064:  Hw Id not assigned: no programmer answers on the line.");
         return false;
     }
     if (answering > 1) {
-        utWarning("DF0063:  Hw Id not assigned: %d programmers answer on the line, and each would take the id.\n"
+        utWarning("DF0065:  Hw Id not assigned: %d programmers answer on the line, and each would take the id.\n"
                   "Connect only the programmer that is to get it.",
                   (int)answering);
         return false;

@@ -3,6 +3,7 @@
 */
 #include "df/dfhex.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,7 +81,11 @@ static int32_t dfRevisionValue(uint16_t file)
     char text[DF_HEX_LINE_MAX + 1];
     if (!dfReadRevisionLine(file, text) || strncmp(text, "version ", 8) != 0)
         utError("DF0000: Could not read version string from EEPROM file");
-    return atoi(text + 8);
+    /* a revision is compared in 16 bits: one outside them is refused, never kept cut */
+    long long value = strtoll(text + 8, nullptr, 10);
+    if (value < 0 || value > UINT16_MAX)
+        utError("DF0000: Version %.20s of EEPROM file is outside 0 to %u", text + 8, (unsigned)UINT16_MAX);
+    return (int32_t)value;
 }
 
 /* Skips one line of the file (a revision line that is not read). */

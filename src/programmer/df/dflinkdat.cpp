@@ -60,7 +60,10 @@ int16_t dfReadLinkDatText(const char *text, uint32_t length)
         ~Closer() { dfScanClose(); }
     } closer;
     dfScanOpen(input);
-    return dfparse() == 0 ? 0 : 1;
+    /* the scanner's refusal of a token past its buffer unwinds to here */
+    int result = 1;
+    if (!UT_PROTECT([&] { result = dfparse(); })) return 1;
+    return result == 0 ? 0 : 1;
 }
 
 int16_t dfReadLinkDat(void)

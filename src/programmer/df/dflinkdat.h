@@ -4,10 +4,11 @@
 ** Per part, named tables of small values keyed by link name; the engine
 ** keeps the entries of the block "pulse" (any case) of the sections whose
 ** part name matches the current part (any case) in its link-data table
-** (dfLinkDataTable, dfreset.h), each value cut to its low 8 bits.  Bad
-** characters and a syntax error are warnings "line no : %d : %s.\n", lines
-** counted from 0; the first syntax error ends the read and keeps what was
-** entered before it.  The scanner and parser are generated (dflex.l,
+** (dfLinkDataTable, dfreset.h), each value in 8 bits (a larger one is a
+** warning at its line and no entry).  Bad characters and a syntax error
+** are warnings "line no : %d : %s.\n", lines counted from 0; the first
+** syntax error, or a token longer than the scanner's buffer ("Token buffer
+** overflow"), ends the read and keeps what was entered before it.  The scanner and parser are generated (dflex.l,
 ** dfparse.y) on the shared scanner support.
 */
 #ifndef DF_DFLINKDAT_H
@@ -25,6 +26,8 @@
 #define DF_LINKDAT_BAD_CHAR "Bad character in input." /* a control character or a lone CR */
 #define DF_LINKDAT_SYNTAX "Syntax error"           /* the first statement that does not parse */
 #define DF_LINKDAT_OVERFLOW "Parser stack overflow" /* nesting past the stack */
+#define DF_LINKDAT_VALUE_MAX 255u                  /* largest value an entry keeps (8 bits) */
+#define DF_LINKDAT_BEYOND "Value %lld is beyond %u" /* a larger one, dropped */
 
 /*
 ** Reading.  dfReadLinkDat replaces the link-data table by a new one filled

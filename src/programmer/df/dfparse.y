@@ -44,8 +44,8 @@ static void dferror(const char *text)
 }
 
 %union {
-    int32_t number;
-    uint32_t text; /* index into dfTokenTexts */
+    uint32_t number; /* an integer, at most UINT32_MAX (a longer one reads as that) */
+    uint32_t text;   /* index into dfTokenTexts */
 }
 
 %token DF_PART DF_BEGIN DF_END DF_ATTRIBUTE DF_REAL
@@ -96,7 +96,13 @@ entries
 entry
     : DF_NAME '=' DF_INTEGER
       {
-          if (dfPartMatch && dfCurrentTable != 0xFFFFFFFFu)
+          /* a pulse value is kept in 8 bits: a larger one is warned at its line and dropped, never cut */
+          if ($3 > DF_LINKDAT_VALUE_MAX) {
+              char text[64];
+              utSnprintf(text, sizeof text, DF_LINKDAT_BEYOND, (long long)$3, DF_LINKDAT_VALUE_MAX);
+              utWarning(DF_LINKDAT_MSG, (int)dfLineNo, text);
+          } else if (dfPartMatch && dfCurrentTable != 0xFFFFFFFFu) {
               dfAddLinkDatEntry(dfCurrentTable, dfTokenTexts[$1].c_str(), (uint8_t)$3);
+          }
       }
     ;

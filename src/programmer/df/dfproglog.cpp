@@ -70,7 +70,7 @@ bool dfReadCurrentLog(void)
     while (b != DF_ACK) {
         /* a silent line or a programmer that never finishes must not hold the host */
         if (b == DF_SILENCE || dfComLost() || ++waited >= DF_LOG_WAIT_LIMIT) {
-            utWarning("DFxxxx:  No current log from programmer %d.", (int)dfProg_HwId[prog]);
+            utWarning("DF0771:  No current log from programmer %d.", (int)dfProg_HwId[prog]);
             return false;
         }
         dfCheckCancel();
@@ -87,7 +87,7 @@ bool dfReadCurrentLog(void)
     for (uint32_t d = dfProg_fDut[prog]; whole && d != DF_NONE; d = dfDut_nProgDut[d])
         for (uint32_t i = 0; whole && i < 4 * DF_NUM_VPP; i++) words.push_back(dfClockWord16(whole));
     if (!whole) {
-        utWarning("DFxxxx:  The current log from programmer %d did not arrive whole; no currents are logged.",
+        utWarning("DF0772:  The current log from programmer %d did not arrive whole; no currents are logged.",
                   (int)dfProg_HwId[prog]);
         return false;
     }

@@ -218,6 +218,17 @@ static const dfUnknownPackRow dfUnknownPacks[] = {
     {24, "DFxxxx", false}, {25, "DFxxxx", false}, {27, "DFxxxx", false},
 };
 
+bool dfDutTableServesDesign(void)
+{
+    uint32_t part = dfPartBaseType(), pack = dfPackType();
+    for (const dfDutTableRow &row : dfDutTables)
+        if (row.part == part && row.pack == pack) return true;
+    utWarning("DF0242:  No socket table of the programmers serves part %s in package %s: the design cannot be "
+              "programmed.",
+              dfDesignPartName(), dfDesignPackName());
+    return false;
+}
+
 uint16_t dfAssignDuts(const uint8_t **pinsOut, const uint8_t **levelsOut)
 {
     uint32_t info = dfCurrentInfo();

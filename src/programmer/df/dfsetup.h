@@ -54,6 +54,12 @@ bool dfAdapterFits(uint8_t adapterId, uint8_t daughterboardId, uint32_t pack, ui
 */
 #define DF_MAX_DUT_PINS 255u /* pins a table holds */
 uint16_t dfAssignDuts(const uint8_t **pinsOut, const uint8_t **levelsOut);
+/*
+** Whether a pin table serves the design's part base type and package type
+** (for some socket count); false with the one refusal that names the part
+** and the package ("DF0242"), before anything is sent on the line.
+*/
+bool dfDutTableServesDesign(void);
 
 /*
 ** Calibration: the empty-socket check, then step 0x02 around the socket

@@ -192,7 +192,7 @@ dfWordVerdict dfJudgeStatusWord(uint32_t prog, uint32_t dut, uint16_t passWord, 
 
 void dfWarnUntrustedWord(uint32_t prog, uint32_t dut, const char *check)
 {
-    utWarning("DFxxxx:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket fails",
+    utWarning("DF0272:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket fails",
               (int)dfProg_HwId[prog], dfLetter(prog), (int)dfDut_Number[dut], check, (unsigned)dfDut_StatusOne[dut]);
 }
 

@@ -50,7 +50,7 @@ bool dfStatusReadWhole(uint32_t prog);
 ** The verdict a check's first status word gives a socket: its pass word
 ** passes, its fail word fails.  Any other word is no verdict of the check
 ** (a fail word whose byte the line garbled reads as one): untrusted, with
-** the warning "DFxxxx:  Programmer %d-%c, socket %d: the <check>'s status
+** the warning "DF0272:  Programmer %d-%c, socket %d: the <check>'s status
 ** word 0x%X is not its verdict; the socket fails".  The words of a
 ** programmer the last status read did not take whole are an earlier
 ** command's: not read, no warning (the read warned).  The callers fail

@@ -118,36 +118,34 @@ void lfReadRecord(char *buffer, size_t size, uint16_t file)
     buffer[n - 1] = '\0';
 }
 
-/* Decimal and hexadecimal values; a bad character warns LF0400 and gives 0. */
-bool lfParseDecimal(uint32_t *value, const char *text)
+/* The value of the digits in the base; false when one is no digit of it (a
+   warning LF0400, value 0) or the value passes 32 bits (a warning LF0445
+   with the digits, value the largest), so that no number of the file is
+   kept wrapped. */
+static bool lfParseNumber(uint32_t *value, const char *text, uint32_t base)
 {
-    uint32_t v = 0;
+    uint64_t v = 0;
     for (const char *p = text; *p; p++) {
-        if (*p < '0' || *p > '9') {
-            utWarning("LF0400:  Invalid character %c.  Expecting integer character.", *p);
+        bool digit = base == 16 ? lfIsHexDigit(*p) : *p >= '0' && *p <= '9';
+        if (!digit) {
+            utWarning("LF0400:  Invalid character %c.  Expecting %s character.", *p, base == 16 ? "hex" : "integer");
             *value = 0;
             return false;
         }
-        v = v * 10u + (uint32_t)(*p - '0');
+        v = v * base + (base == 16 ? lfHexValue(*p) : (uint32_t)(*p - '0'));
+        if (v > UINT32_MAX) {
+            utWarning("LF0445:  The number %.20s%s is beyond %u.", text, strlen(text) > 20 ? "..." : "", UINT32_MAX);
+            *value = UINT32_MAX;
+            return false;
+        }
     }
-    *value = v;
+    *value = (uint32_t)v;
     return true;
 }
 
-bool lfParseHex(uint32_t *value, const char *text)
-{
-    uint32_t v = 0;
-    for (const char *p = text; *p; p++) {
-        if (!lfIsHexDigit(*p)) {
-            utWarning("LF0400:  Invalid character %c.  Expecting hex character.", *p);
-            *value = 0;
-            return false;
-        }
-        v = v * 16u + lfHexValue(*p);
-    }
-    *value = v;
-    return true;
-}
+bool lfParseDecimal(uint32_t *value, const char *text) { return lfParseNumber(value, text, 10); }
+
+bool lfParseHex(uint32_t *value, const char *text) { return lfParseNumber(value, text, 16); }
 
 /* The design name: the file name without its folder and its last extension. */
 void lfFileBaseName(char *dest, const char *fileName)
@@ -167,7 +165,9 @@ static bool lfSetBasePart(uint32_t h, const char *name)
     utSnprintf(lfHeaderQK_PartBaseName(h), LF_TEXT_SIZE, "%s", name);
     lfHeader_PartBaseType[h] = dbqPartTypePartName(name);
     if (!dbtPartTypeHasFamily(lfHeader_PartBaseType[h])) {
-        utWarning("LF0444:  Unknown part %s.", name);
+        /* the second line names the file that names the part */
+        utWarning("LF0444:  Unknown part %s.\n%s: the part the file is made for is not in the parts database", name,
+                  lfR.fileName);
         return false;
     }
     lfHeader_FamilyBaseType[h] = (uint16_t)dbqFamilyTypePartType(lfHeader_PartBaseType[h]);
@@ -180,6 +180,15 @@ bool lfCountFits(uint32_t count, char letter)
     if (count <= lfR.fileBytes) return true;
     utWarning("LF0440:  The count %u of record Q%c exceeds the %u bytes of the file.", count, letter,
               lfR.fileBytes);
+    return false;
+}
+
+/* A header value within the width of its field; a wider one is refused
+   (LF0446 with the value and the limit), never kept cut. */
+static bool lfHeaderFits(uint32_t value, char letter, uint32_t limit)
+{
+    if (value <= limit) return true;
+    utWarning("LF0446:  The value %u of record Q%c is beyond %u.", value, letter, limit);
     return false;
 }
 
@@ -249,6 +258,8 @@ bool lfReadHeader(void)
                 return false;
             }
             lfParseDecimal(&v, text);
+            /* a vector's bytes are taken in 16 bits where it is read */
+            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
             lfHeader_QI_NumBitsJtagVector[h] = v;
             break;
         case 'B': case 'C': case 'P': case 'S': case 'T': case 'V': case 'W': {
@@ -260,11 +271,13 @@ bool lfReadHeader(void)
                               : letter == 'T' ? lfHeader_QT_NumBitsLongestCWReg
                               : letter == 'V' ? lfHeader_QV_TotalProgBits
                                               : lfHeader_QW_CWByteSize;
+            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
             field[h] = (uint16_t)v;
             break;
         }
         case 'G': case 'J': case 'Y': case 'Z':
             lfParseHex(&v, text);
+            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
             (letter == 'G'   ? lfHeader_QG_Mask2
              : letter == 'J' ? lfHeader_QJ_OptionValue
              : letter == 'Y' ? lfHeader_QY_FirmZEB
@@ -281,9 +294,11 @@ bool lfReadHeader(void)
                     return false;
                 }
                 lfParseHex(&v, text + 1);
+                if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
                 lfHeader_QXX_VirtualID2[h] = (uint8_t)v;
             } else {
                 lfParseHex(&v, text);
+                if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
                 lfHeader_QX_VirtualID[h] = (uint8_t)v;
             }
             break;
@@ -298,7 +313,9 @@ bool lfReadHead(void)
 {
     int16_t c = lfSkipBlanks(lfR.file, nullptr, false);
     if (c == 0) {
-        utWarning("LF0423:  Unexpected end of file");
+        utWarning("LF0423:  Unexpected end of file\n%s: the file holds no LOF header (it is empty or holds comments "
+                  "only)",
+                  lfR.fileName);
         return false;
     }
     utUngetc(c, lfR.file);
@@ -507,8 +524,8 @@ bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
     if (c != 'U') {
         utWarning("LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
                   "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
-                  "Please check and make your LOF file again!\n\nRead: 0x%X   Comp: 0x55 (U)",
-                  (unsigned)(uint8_t)c);
+                  "Please check and make your LOF file again!\n\nRead: 0x%X   Comp: 0x55 (U)\n%s",
+                  (unsigned)(uint8_t)c, fileName);
         return false;
     }
     uint32_t stored = 0, trailer = 85u + 42u;

@@ -64,7 +64,7 @@ bool CdcDoc::OnOpenDocument(const char *path)
     if (f == nullptr) {
         /* the second line says why: a missing file and an unreadable one differ */
         int why = errno;
-        utWarning("DCxxxx:  Cannot open file %s.\n%s", path, strerror(why));
+        utWarning("DC0213:  Cannot open file %s.\n%s", path, strerror(why));
         return false;
     }
     fclose(f);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,10 +67,32 @@ static void dcWriteRecentFiles(void)
     }
 }
 
+/* Whether both paths name one existing file. */
+static bool dcSameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string dcNormalPath(const std::string &path)
+{
+    std::string full = plNativePath(path.c_str());
+    if (full.empty()) return full;
+    if (full[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) full = std::string(cwd) + "/" + full;
+    }
+    std::string normal = std::filesystem::path(full).lexically_normal().string();
+    struct stat st;
+    return stat(full.c_str(), &st) != 0 || dcSameFile(normal, full) ? normal : full;
+}
+
 void dcAddRecentFile(const char *path)
 {
-    std::string entry = path; /* the path may be an entry of the list itself */
-    dcRecentList.erase(std::remove(dcRecentList.begin(), dcRecentList.end(), entry), dcRecentList.end());
+    std::string entry = dcNormalPath(path); /* a copy: the path may be an entry of the list itself */
+    dcRecentList.erase(std::remove_if(dcRecentList.begin(), dcRecentList.end(),
+                                      [&](const std::string &e) { return e == entry || dcSameFile(e, entry); }),
+                       dcRecentList.end());
     dcRecentList.insert(dcRecentList.begin(), entry);
     if (dcRecentList.size() > DC_RECENT_FILES) dcRecentList.resize(DC_RECENT_FILES);
     dcWriteRecentFiles();

@@ -34,10 +34,17 @@ const char *dcOpenFilter(void);
 /*
 ** The recent-file list: at most DC_RECENT_FILES full paths, the most
 ** recent first.  dcLoadRecentFiles reads it from fenx.ini (empty keys and
-** repeats skipped); dcAddRecentFile puts a path first (dropping an equal
-** entry and the oldest beyond the limit) and writes the list back, its
-** unused keys removed.
+** repeats skipped); dcAddRecentFile puts a path first in its normal form
+** (dropping an entry that names the same file, however spelt, and the
+** oldest beyond the limit) and writes the list back, its unused keys
+** removed.
+**
+** dcNormalPath: the one form a path of a file is shown and kept in: full
+** (from the current folder), with no "." or ".." parts and no doubled
+** '/' -- unless the folded form names another file than the path does (a
+** ".." after a symbolic link), when the full path stays as it is.
 */
+std::string dcNormalPath(const std::string &path);
 #define DC_RECENT_FILES 5                        /* entries kept */
 #define DC_RECENT_SECTION "Recent File List"     /* section of fenx.ini */
 #define DC_RECENT_ENTRY "File%d"                 /* key of entry 1 to DC_RECENT_FILES */
@@ -114,7 +121,7 @@ dcLofSave dcSaveAsLof(const char *path);
 ** "NULL".
 */
 #define DC_TECH_EXTENSION_TEXT "DC0010:  Invalid Extension for Tech File"
-#define DC_SAVE_FAILED_TEXT "DCxxxx:  Could not save %s" /* a device or architecture file not written */
+#define DC_SAVE_FAILED_TEXT "DC0015:  Could not save %s" /* a device or architecture file not written */
 extern const char *const dcTechFileNames[];
 void dcBuildTechFile(CdcDoc &doc, const char *path);
 

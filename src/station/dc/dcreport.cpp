@@ -388,5 +388,5 @@ void WriteReportFile(const char *station, const char *lot, const char *designFil
         utFprintf(f, "\r\n\r\n");
     }
     utFprintf(f, "\r\n\r\n%s\r\n\r\n\r\n", DC_RULE);
-    if (utFclose(f) != 0) utExit("DCxxxx: Could not write file %s.", dcReportName);
+    if (utFclose(f) != 0) utExit("DC0104: Could not write file %s.", dcReportName);
 }

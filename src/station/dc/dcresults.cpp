@@ -280,11 +280,14 @@ void CdcSession::UpdateSocketDisplay(bool showInUse, bool showAll, bool markEmpt
             r->nValue = dfDut_PrevPassed[d];
             r->nFailed = dfDut_PrevPassed[d] == 0;
         } else if (!markEmpty) {
-            r->nValue = 1;
+            /* a socket without a device passed nothing: no green lamp */
+            r->nValue = 0;
             r->nFailed = 0;
         } else if (dfDut_Reason[d] == 22 || dfDut_Reason[d] == 23) {
             r->nValue = 0;
             r->nFailed = 1;
+        } else {
+            r->nValue = 0;
         }
     });
     if (m_pView) m_pView->ShowSockets();

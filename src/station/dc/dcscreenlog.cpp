@@ -98,7 +98,7 @@ bool WriteScreenLog(dcScreenLog &log, bool append)
 /* A status file that could not be written: the operator is told, the screen lines stay. */
 static void dcWarnStatusFileFailed(const dcScreenLog &log)
 {
-    utWarning("DCxxxx:  Failed to write status file %s.\nThe screen log is kept.", log.m_strLogFile.c_str());
+    utWarning("DC0105:  Failed to write status file %s.\nThe screen log is kept.", log.m_strLogFile.c_str());
 }
 
 void SaveLogAs(dcScreenLog &log)

@@ -64,7 +64,7 @@ size_t dcScreenLineCount(const dcScreenLog &log);
 **     past 500 lines (after asking to save when "SaveLog" is off); the
 **     status text goes to the status-bar pane unless keepStatus.  Returns
 **     the text it made (before it was emptied by a clear).  A status file
-**     that cannot be written is a warning ("DCxxxx:  Failed to write
+**     that cannot be written is a warning ("DC0105:  Failed to write
 **     status file %s.\nThe screen log is kept."), the screen is not
 **     cleared and the pane says the screen was not written.
 */

@@ -332,6 +332,7 @@ void CdcSession::RunOperation(void)
     const uint32_t failureBefore = m_bFailureSeen;
     bool cancelled = false;
     m_bStop = 0;
+    m_programmed.clear();
     m_bStopTold = 0;
     RefreshSockets();
     m_bShowSigInfo = 0;
@@ -376,6 +377,7 @@ void CdcSession::RunOperation(void)
     if (result != 0) completed = false;
     if (cancelled || result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
     NoteLostLine();
+    NoteUnverified();
     SetStatusText(nullptr);
     if (completed) {
         LogTimeStamp();
@@ -390,6 +392,19 @@ void CdcSession::NoteLostLine(void)
     if (text[0] == 0) return;
     std::string line = std::string("\r\n    ") + text;
     AddLogText(line.c_str(), true);
+}
+
+void CdcSession::NoteUnverified(void)
+{
+    if (!dfComLost()) return;
+    for (const std::pair<uint32_t, uint32_t> &socket : m_programmed) {
+        if (dfDut_Passed[socket.second]) continue;
+        char line[96];
+        snprintf(line, sizeof line, "\r\n    Programmer %c, socket %d: programmed, not verified",
+                 dcProgLetter(socket.first), (int)dfDut_Number[socket.second]);
+        AddLogText(line, true);
+    }
+    m_programmed.clear();
 }
 
 /* The sockets whose signature read was not whole: the screen log says so in place of their values. */

@@ -16,6 +16,8 @@
 #define DC_DCSESSION_H
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "dc/dcscreenlog.h"
@@ -78,7 +80,7 @@ struct SocketBlock {
 #define DC_SESSION_PANELS 10 /* programmer panels, indexed by gang id minus 1 */
 #define DC_LINE_SIZE 50      /* characters of one status or info line */
 #define DC_RESULT_CANCELLED 4 /* engine result of an operation the operator cancelled */
-#define DC_RESULT_NO_SEQUENCER 11 /* engine result of a search whose design's architecture did not load */
+#define DC_RESULT_NO_SEQUENCER 11 /* engine result of a search whose design cannot be programmed (its architecture did not load, no socket table serves it) */
 
 /*
 ** The view: everything the session shows or asks.
@@ -226,6 +228,11 @@ public:
     char m_szInfo[5][DC_LINE_SIZE] = {};            /* signature info lines */
     char m_szDesignLines[3][DC_LINE_SIZE] = {};     /* design and file checksum, yield lines */
     char m_szPartTotals[DC_LINE_SIZE] = {};         /* part totals text */
+    uint32_t m_bStepLineLost = 0;                   /* the line was gone when the running step began */
+    std::vector<std::pair<uint32_t, uint32_t>> m_programmed; /* sockets (prog, dut) a programming step of the
+                                                                 operation passed */
+    /* The line went after sockets were programmed: the screen log names each one left unverified. */
+    void NoteUnverified(void);
 };
 
 /* The one live session; the constructor sets it. */

@@ -84,6 +84,8 @@ bool dcChooseLogFolder(const char *logName)
         if (utSetLogFile(path.c_str())) return true;
         tried += "\n" + path + ": " + strerror(errno != 0 ? errno : EACCES);
     }
+    /* the program has no log: the message that says so is the only one (ddapp.log is none of its files) */
+    utSetLogFileName("");
     utWarning("Fennic cannot start: it can make its log %s in none of these folders (make one of them writable, "
               "or set temp to a folder that is):%s",
               logName, tried.c_str());

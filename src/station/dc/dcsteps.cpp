@@ -250,6 +250,7 @@ int32_t CdcSession::BeginStep(void)
     uint32_t step = dcUpdateCommand() & 0xFFFFu;
     const dcStepRow *row = dcStepOf(step);
     if (!row || !row->logText) return 1;
+    m_bStepLineLost = dfComLost() ? 1 : 0;
     if (step == 0x0e) UpdateSocketDisplayAndProgrammer(false, false, true);
     if (step == 0x11) RecordDeviceFailingStatus(false, true, true);
     AddLogText(row->logText, false);
@@ -268,7 +269,18 @@ int32_t CdcSession::EndStep(void)
         m_bStopTold = 1;
         return 0;
     }
-    AddLogText("    Complete", true);
+    /* a step on a line that is gone did not do its work: it says so in place of "Complete" */
+    if (!dfComLost())
+        AddLogText("    Complete", true);
+    else
+        AddLogText(m_bStepLineLost ? "    Not run: the line to the programmers is gone"
+                                   : "    Broken off: the line to the programmers went",
+                   true);
+    /* the sockets a programming step passed hold their pattern for good, verified or not */
+    if (step == 0x0e || step == 0x1b || step == 0x1c)
+        dcEachSocket([&](uint32_t p, uint32_t d) {
+            if (dfDut_InUse[d] && dfDut_Passed[d]) m_programmed.emplace_back(p, d);
+        });
     const dcStepRow *row = dcStepOf(step);
     dcEndAction end = row ? row->end : DC_END_UNKNOWN;
     switch (end) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "l1/l1.h"
@@ -213,28 +214,42 @@ static void l1CheckDeviceCells(void)
         uint32_t needed = 0, offered = 0;
         for (uint32_t c = l1PT_.CellFirst; c != l10Cell; c = l1nCell_(c))
             if (!l1gCellFixed(c) && l1gCellType(c) == type) needed++;
-        for (uint16_t c = l1NextCell(dbMainBlock.CellFirst, type); dbtCellExists(c) && offered < needed;
-             c = l1NextCell(dbnCell_(c), type))
+        if (needed == 0) continue;
+        for (uint16_t c = l1NextCell(dbMainBlock.CellFirst, type); dbtCellExists(c); c = l1NextCell(dbnCell_(c), type))
             offered++;
-        if (offered < needed) utError("writeCell: no more cells");
+        if (offered >= needed) continue;
+        uint16_t mcell = dbIndexedMcells != nullptr ? dbIndexedMcells[type] : db0Mcell;
+        utError("writeCell: no more %s cells: needed %u, available %u",
+                dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "", (unsigned)needed, (unsigned)offered);
     }
 }
 
-static uint32_t l1FindCellFor(uint32_t block)
+/*
+** Where the cell walks of the assignment resume.  Within it a cell's usage
+** only gains fragments, its type and its fixed mark stay, and a new cell
+** joins the end of the list; so a cell that a block's test (its type, not
+** fixed, and no fragment of the block's usage used, or for a lone A or F
+** block an A or F gate free) refused stays refused, and the next walk of
+** the same test starts after the last cell it refused.  The walks find the
+** cells the walk from the first cell finds.
+*/
+typedef std::unordered_map<uint64_t, uint32_t> l1CellCursors; /* test -> last cell refused */
+
+static uint32_t l1FindCellFor(uint32_t block, l1CellCursors &refused)
 {
     uint32_t type = l1gBlockType(block);
     uint16_t usage = l1gBlockUsage(block);
     bool lone = usage == L1_UA || usage == L1_UF;
-    for (uint32_t c = l1PT_.CellFirst; c != l10Cell; c = l1nCell_(c)) {
-        if (l1gCellType(c) != type || l1gCellFixed(c)) continue;
+    uint64_t test = (uint64_t)type << 17 | (lone ? 0x10000u : usage);
+    auto at = refused.find(test);
+    for (uint32_t c = at == refused.end() ? l1PT_.CellFirst : l1nCell_(at->second); c != l10Cell; c = l1nCell_(c)) {
         uint16_t cu = l1gCellUsage(c);
-        if (!lone) {
-            if ((cu & usage) == 0) return c;
+        uint16_t frag = !(cu & L1_UA) ? L1_UA : !(cu & L1_UF) ? L1_UF : 0;
+        if (l1gCellType(c) != type || l1gCellFixed(c) || (lone ? frag == 0 : (cu & usage) != 0)) {
+            refused[test] = c;
             continue;
         }
-        uint16_t frag = !(cu & L1_UA) ? L1_UA : !(cu & L1_UF) ? L1_UF : 0;
-        if (frag == 0) continue;
-        if (frag != usage) l1TranslateBlock(block, frag);
+        if (lone && frag != usage) l1TranslateBlock(block, frag);
         return c;
     }
     return l1NewCell(type);
@@ -243,10 +258,11 @@ static uint32_t l1FindCellFor(uint32_t block)
 bool l1AssignCells(void)
 {
     static const uint16_t masks[] = {168, 64, 3};
+    l1CellCursors refused;
     for (uint16_t mask : masks)
         for (uint32_t b = l1PT_.BlockFirst; b != l10Block; b = l1nBlock_(b)) {
             if (!(l1gBlockUsage(b) & mask) || l1oCellBlock(b) != l10Cell) continue;
-            uint32_t c = l1FindCellFor(b);
+            uint32_t c = l1FindCellFor(b, refused);
             l1InsertCellBlock(c, b);
             l1sCellUsage(c, (uint16_t)(l1gCellUsage(c) | l1gBlockUsage(b)));
         }

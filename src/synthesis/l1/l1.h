@@ -127,7 +127,13 @@ bool l1BlockHasOnePortOfUsage(uint32_t block, uint16_t usage);
 bool l1PortIsOutput(uint32_t port);
 bool l1TypeIsOutput(uint32_t type);
 bool l1CellHasFixedGate(uint16_t dbCell);
+/* The canonical equation of the block's output of the type, owned by sym;
+   one built before for a block of the same shape (the types of its input
+   ports, their symbols among themselves and in the order of their
+   numbers) is made again over this block's symbols (l1init.cpp). */
 uint32_t l1BuildOutputEquation(uint32_t block, uint32_t sym, uint32_t type);
+extern bool l1KeepOutputEqus; /* false: every output equation built afresh */
+void l1ForgetOutputEqus(void); /* the kept output equations dropped */
 uint32_t l1GetPortEquation(uint32_t port);
 void l1EstimateNetDelays(void);
 void l1EstimateNetDelay(uint32_t net);

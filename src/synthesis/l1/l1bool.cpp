@@ -38,7 +38,7 @@ void l1EndConv(void)
 
 uint32_t l1NewOp(uint32_t type, uint8_t inv)
 {
-    uint32_t op = ddStoreCreateFreeFirst(&l1ClassOp, nullptr, L1_HERE);
+    uint32_t op = l1CreateOpFreeFirst();
     l1sOpType(op, type);
     l1sOpInv(op, inv);
     l1sOpPreOp(op, L1_NONE);
@@ -54,7 +54,7 @@ uint32_t l1NewLitOp(uint32_t sym, uint8_t inv)
 
 uint32_t l1NewSym(uint32_t net)
 {
-    uint32_t s = ddStoreCreateFreeFirst(&l1ClassSym, nullptr, L1_HERE);
+    uint32_t s = l1CreateSymFreeFirst();
     l1sSymId(s, l1SymCounter++);
     if (net != l10Net) {
         l1sSymoNet(s, net);
@@ -87,7 +87,7 @@ void l1RebuildLits(uint32_t equ)
             if (l1gOpType(op) != 0) return;
             uint32_t sym = l1oSymOp(op);
             if (sym == l10Sym || l1gSymVisited(sym)) return;
-            uint32_t lit = ddStoreCreateFreeFirst(&l1ClassLit, nullptr, L1_HERE);
+            uint32_t lit = l1CreateLitFreeFirst();
             l1sLitoSym(lit, sym);
             l1sLitInv(lit, l1gOpInv(op));
             l1InsertEquLit(equ, lit);
@@ -104,7 +104,7 @@ void l1RebuildLits(uint32_t equ)
 
 uint32_t l1NewEqu(uint32_t sym, uint32_t root)
 {
-    uint32_t e = ddStoreCreateFreeFirst(&l1ClassEqu, nullptr, L1_HERE);
+    uint32_t e = l1CreateEquFreeFirst();
     l1sEquoSym(e, sym);
     if (root != l10Op) l1InsertEquOp(e, root);
     l1RebuildLits(e);
@@ -125,6 +125,15 @@ void l1DeleteEqu(uint32_t equ)
     l1FreeEqu(equ);
 }
 
+/* The operand joins the head of the operator's operands, as the store's
+   insert puts it there. */
+static inline void l1PushOperand(uint32_t op, uint32_t operand)
+{
+    l1Op_nOpOp[operand] = l1Op_fOp[op];
+    l1Op_fOp[op] = operand;
+    l1Op_oOp[operand] = op;
+}
+
 /* The children of an operator, in list order. */
 static std::vector<uint32_t> l1Children(uint32_t op)
 {
@@ -136,7 +145,7 @@ static std::vector<uint32_t> l1Children(uint32_t op)
 /* Children attached so that they stand in the order given. */
 static void l1AttachInOrder(uint32_t parent, const std::vector<uint32_t> &kids)
 {
-    for (size_t i = kids.size(); i-- > 0;) l1InsertOpOp(parent, kids[i]);
+    for (size_t i = kids.size(); i-- > 0;) l1PushOperand(parent, kids[i]);
 }
 
 uint32_t l1CopyOps(uint32_t op)
@@ -144,7 +153,7 @@ uint32_t l1CopyOps(uint32_t op)
     uint32_t c = l1NewOp(l1gOpType(op), l1gOpInv(op));
     l1sOpoSym(c, l1oSymOp(op));
     std::vector<uint32_t> kids;
-    for (uint32_t k : l1Children(op)) kids.push_back(l1CopyOps(k));
+    for (uint32_t k = l1fOpOp(op); k != l10Op; k = l1nOpOp(k)) kids.push_back(l1CopyOps(k));
     l1AttachInOrder(c, kids);
     return c;
 }
@@ -173,7 +182,7 @@ static uint32_t l1Strip(uint32_t o)
     uint32_t type = l1gOpType(o);
     if (type == 0) return l1SettleLit(l1NewLitOp(l1oSymOp(o), l1gOpInv(o)));
     uint32_t c = l1NewOp(type, l1gOpInv(o));
-    for (uint32_t child : l1Children(o)) {
+    for (uint32_t child = l1fOpOp(o); child != l10Op; child = l1nOpOp(child)) {
         uint32_t s = l1Strip(child);
         if (l1IsLitOf(s, l1VccSym)) {
             if (type == 1) {
@@ -200,7 +209,7 @@ static uint32_t l1Strip(uint32_t o)
                 utExit("stripConstants: unknown op type");
             }
         } else {
-            l1InsertOpOp(c, s);
+            l1PushOperand(c, s);
         }
     }
     if (l1fOpOp(c) == l10Op) {
@@ -300,7 +309,7 @@ void l1PhaseAssign(uint32_t equ)
 static uint32_t l1NewProductOf(const std::vector<uint32_t> &lits)
 {
     uint32_t p = l1NewOp(3, 0);
-    for (uint32_t l : lits) l1InsertOpOp(p, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
+    for (uint32_t l : lits) l1PushOperand(p, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
     return p;
 }
 
@@ -310,14 +319,14 @@ static std::vector<uint32_t> l1FlattenOp(uint32_t op)
     switch (l1gOpType(op)) {
     case 0: out.push_back(l1NewProductOf({op})); break;
     case 2:
-        for (uint32_t c : l1Children(op)) {
+        for (uint32_t c = l1fOpOp(op); c != l10Op; c = l1nOpOp(c)) {
             std::vector<uint32_t> l = l1FlattenOp(c);
             out.insert(out.end(), l.begin(), l.end());
         }
         break;
     case 3: {
         bool first = true;
-        for (uint32_t c : l1Children(op)) {
+        for (uint32_t c = l1fOpOp(op); c != l10Op; c = l1nOpOp(c)) {
             std::vector<uint32_t> q = l1FlattenOp(c);
             if (first) {
                 out = q;
@@ -345,14 +354,14 @@ static std::vector<uint32_t> l1FlattenOp(uint32_t op)
 static uint32_t l1GndProduct(void)
 {
     uint32_t p = l1NewOp(3, 0);
-    l1InsertOpOp(p, l1NewLitOp(l1GndSym, 0));
+    l1PushOperand(p, l1NewLitOp(l1GndSym, 0));
     return p;
 }
 
 static uint32_t l1XorOf(const std::vector<uint32_t> &products)
 {
     uint32_t x = l1NewOp(2, 0);
-    if (products.empty()) l1InsertOpOp(x, l1GndProduct());
+    if (products.empty()) l1PushOperand(x, l1GndProduct());
     else l1AttachInOrder(x, products);
     return x;
 }
@@ -397,7 +406,7 @@ uint32_t l1CleanProducts(uint32_t equ)
 {
     l1TermArray.clear();
     bool any = false;
-    for (uint32_t p : l1Children(l1fEquOp(equ))) {
+    for (uint32_t p = l1fOpOp(l1fEquOp(equ)); p != l10Op; p = l1nOpOp(p)) {
         bool zero = false;
         for (uint32_t l = l1fOpOp(p); l != l10Op; l = l1nOpOp(l))
             if ((l1oSymOp(l) == l1VccSym && l1gOpInv(l)) || (l1oSymOp(l) == l1GndSym && !l1gOpInv(l))) zero = true;
@@ -416,8 +425,8 @@ uint32_t l1CleanProducts(uint32_t equ)
             return l1Low16(l1oSymOp(a)) > l1Low16(l1oSymOp(b));
         });
         uint32_t q = l1NewOp(3, 0);
-        for (uint32_t l : l1LitArray) l1InsertOpOp(q, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
-        if (l1fOpOp(q) == l10Op) l1InsertOpOp(q, l1NewLitOp(l1VccSym, 0));
+        for (uint32_t l : l1LitArray) l1PushOperand(q, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
+        if (l1fOpOp(q) == l10Op) l1PushOperand(q, l1NewLitOp(l1VccSym, 0));
         l1TermArray.push_back(q);
     }
     if (!any) l1TermArray.push_back(l1GndProduct());
@@ -509,8 +518,8 @@ uint32_t l1CofactorSel(uint32_t equ, uint32_t sel, bool value)
         if (!value && marked) continue;
         uint32_t q = l1NewOp(3, 0);
         for (uint32_t l = l1fOpOp(p); l != l10Op; l = l1nOpOp(l))
-            if (!value || !l1gSymVisited(l1oSymOp(l))) l1InsertOpOp(q, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
-        if (l1fOpOp(q) == l10Op) l1InsertOpOp(q, l1NewLitOp(l1VccSym, 0));
+            if (!value || !l1gSymVisited(l1oSymOp(l))) l1PushOperand(q, l1NewLitOp(l1oSymOp(l), l1gOpInv(l)));
+        if (l1fOpOp(q) == l10Op) l1PushOperand(q, l1NewLitOp(l1VccSym, 0));
         terms.insert(terms.begin(), q);
     }
     for (uint32_t l = l1fEquLit(equ); l != l10Lit; l = l1nEquLit(l)) l1sSymVisited(l1oSymLit(l), 0);
@@ -538,8 +547,8 @@ uint32_t l1Complement(uint32_t equ)
 {
     uint32_t c = l1CopyEqu(equ);
     uint32_t p = l1NewOp(3, 0);
-    l1InsertOpOp(p, l1NewLitOp(l1VccSym, 0));
-    l1InsertOpOp(l1fEquOp(c), p);
+    l1PushOperand(p, l1NewLitOp(l1VccSym, 0));
+    l1PushOperand(l1fEquOp(c), p);
     uint32_t r = l1CleanProducts(c);
     l1DeleteEqu(c);
     return r;

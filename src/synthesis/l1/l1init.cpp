@@ -5,10 +5,12 @@
 ** the delay of a logic cell used as a buffer and the wire-delay estimates;
 ** the usage queries on master-port types.
 */
+#include <unordered_map>
 #include <vector>
 
 #include "l1/l1.h"
 #include "l1/l1db.h"
+#include "lr/lrconv.h"
 
 uint32_t l1VccNet = 0xFFFFFFFFu, l1GndNet = 0xFFFFFFFFu;
 float l1BufferDelay = 0, l1FanoutIntercept = 0, l1FanoutSlope = 0;
@@ -130,7 +132,104 @@ static uint32_t l1OFunction(uint32_t block)
     return l1Mux(l1AndFunction(block, L1_A1), fbc, l1NFunction(block));
 }
 
-uint32_t l1BuildOutputEquation(uint32_t block, uint32_t sym, uint32_t type)
+/*
+** The canonical output equations already built, shared between the blocks
+** whose inputs have the same shape.
+**
+** What an output equation's building reads is the block's input ports (in
+** list order, each with its type, whether its net has a symbol, and that
+** symbol), the two constant symbols and the output type; the canonical
+** form reads the symbols only as these things: which literals are on one
+** symbol, which symbol is VCC or GND, and how two symbols' numbers compare
+** (as unsigned numbers, and on their low 16 bits as signed ones); the
+** scratch fields it uses (Visited, PhaseCount, PreOp) it sets before it
+** reads them.  The equation's own symbol is only its owner.  So blocks
+** whose input ports have the same types, whose symbols are the same among
+** themselves and whose symbols' numbers come in the same order get the
+** same tree, each over its own symbols.
+** The key of an entry is that shape: the constant symbols first, then each
+** input port's type and the place of its net's symbol in the list of the
+** symbols met so far (or none), then the two orders of those symbols as
+** ranks, then the output type.  The entry holds the tree in preorder, each
+** literal by the place of its symbol.  A key is taken from the block as it
+** is at each use, so no entry needs dropping when a block changes; all are
+** dropped when the netlist is built and freed (symbol numbers start again),
+** and no entry is added once the kept keys and trees reach
+** L1_OUTPUT_EQU_WORDS words.  A hit makes the tree's records as l1CopyOps
+** makes them, the tree the canonical form ends with, and the equation as
+** l1NewEqu makes it; no other record is made or freed.  With
+** l1KeepOutputEqus false every equation is built afresh.
+*/
+bool l1KeepOutputEqus = true;
+
+namespace {
+
+#define L1_OUTPUT_EQU_WORDS (16u << 20)
+#define L1_NO_PLACE 0xFFFFFFFFu
+
+std::unordered_map<std::vector<uint32_t>, std::vector<uint32_t>, LrShapeKeyHash> l1OutputEqus;
+size_t l1OutputEquWords = 0;
+
+/* The shape of the block's output equation of the type, with the symbols
+   by place. */
+void l1OutputEquKey(uint32_t block, uint32_t type, std::vector<uint32_t> &key, std::vector<uint32_t> &syms)
+{
+    key.clear();
+    syms.clear();
+    key.push_back(l1VccSym == l10Sym ? L1_NO_PLACE : lrShapeSymPlace(syms, l1VccSym));
+    key.push_back(l1GndSym == l10Sym ? L1_NO_PLACE : lrShapeSymPlace(syms, l1GndSym));
+    for (uint32_t p = l1fBlockInPort(block); p != l10Port; p = l1nBlockInPort(p)) {
+        key.push_back(l1gPortType(p));
+        key.push_back(l1HasNet(p) ? lrShapeSymPlace(syms, l1fNetSym(l1Port_oNet[p])) : L1_NO_PLACE);
+    }
+    key.push_back(L1_NO_PLACE);
+    for (uint32_t a : syms) {
+        uint32_t below = 0, belowLow = 0;
+        for (uint32_t b : syms) {
+            below += l1gSymId(b) < l1gSymId(a);
+            belowLow += (int16_t)l1gSymId(b) < (int16_t)l1gSymId(a);
+        }
+        key.push_back(below);
+        key.push_back(belowLow);
+    }
+    key.push_back(type);
+}
+
+/* The tree in preorder (type and inversion, place of a literal's symbol,
+   children); false when a literal's symbol is not among the places. */
+bool l1SaveOutputTree(uint32_t op, const std::vector<uint32_t> &syms, std::vector<uint32_t> &tree)
+{
+    tree.push_back(l1gOpType(op) | (uint32_t)l1gOpInv(op) << 8);
+    uint32_t place = L1_NO_PLACE;
+    if (l1oSymOp(op) != l10Sym) {
+        for (place = 0; place < syms.size() && syms[place] != l1oSymOp(op); place++) {
+        }
+        if (place == syms.size()) return false;
+    }
+    tree.push_back(place);
+    size_t count = tree.size();
+    tree.push_back(0);
+    uint32_t children = 0;
+    for (uint32_t c = l1fOpOp(op); c != l10Op; c = l1nOpOp(c), children++)
+        if (!l1SaveOutputTree(c, syms, tree)) return false;
+    tree[count] = children;
+    return true;
+}
+
+/* The tree's records, made in the order l1CopyOps makes them. */
+uint32_t l1MakeOutputTree(const std::vector<uint32_t> &tree, const std::vector<uint32_t> &syms, size_t *at)
+{
+    uint32_t word = tree[*at], place = tree[*at + 1], children = tree[*at + 2];
+    *at += 3;
+    uint32_t op = l1NewOp(word & 0xFFu, (uint8_t)(word >> 8));
+    if (place != L1_NO_PLACE) l1sOpoSym(op, syms[place]);
+    std::vector<uint32_t> kids;
+    for (uint32_t i = 0; i < children; i++) kids.push_back(l1MakeOutputTree(tree, syms, at));
+    for (size_t i = kids.size(); i-- > 0;) l1InsertOpOp(op, kids[i]);
+    return op;
+}
+
+uint32_t l1MakeOutputEquation(uint32_t block, uint32_t sym, uint32_t type)
 {
     uint32_t tree;
     switch (type) {
@@ -144,6 +243,34 @@ uint32_t l1BuildOutputEquation(uint32_t block, uint32_t sym, uint32_t type)
     uint32_t temp = l1NewEqu(sym, tree);
     uint32_t e = l1Canonical(temp);
     l1DeleteEqu(temp);
+    return e;
+}
+
+} // namespace
+
+void l1ForgetOutputEqus(void)
+{
+    decltype(l1OutputEqus)().swap(l1OutputEqus);
+    l1OutputEquWords = 0;
+}
+
+uint32_t l1BuildOutputEquation(uint32_t block, uint32_t sym, uint32_t type)
+{
+    if (!l1KeepOutputEqus || !(type == L1_QZ || type == L1_OZ || type == L1_AZ || type == L1_FZ || type == L1_NZ))
+        return l1MakeOutputEquation(block, sym, type);
+    std::vector<uint32_t> key, syms;
+    l1OutputEquKey(block, type, key, syms);
+    auto hit = l1OutputEqus.find(key);
+    if (hit != l1OutputEqus.end()) {
+        size_t at = 0;
+        return l1NewEqu(sym, l1MakeOutputTree(hit->second, syms, &at));
+    }
+    uint32_t e = l1MakeOutputEquation(block, sym, type);
+    std::vector<uint32_t> saved;
+    if (l1OutputEquWords < L1_OUTPUT_EQU_WORDS && l1fEquOp(e) != l10Op && l1SaveOutputTree(l1fEquOp(e), syms, saved)) {
+        l1OutputEquWords += key.size() + saved.size();
+        l1OutputEqus.emplace(std::move(key), std::move(saved));
+    }
     return e;
 }
 
@@ -199,6 +326,7 @@ void l1CheckConstantNets(void)
 
 void l1BuildNetlist(void)
 {
+    l1ForgetOutputEqus();
     l1SymCounter = 1;
     l1StartRecords();
     l1NameBuffer.assign(512, 0);
@@ -249,6 +377,7 @@ void l1BuildNetlist(void)
 
 void l1FreeNetlist(void)
 {
+    l1ForgetOutputEqus();
     l1KeyBufferFree();
     l1EndConv();
     l1FreeAll();

@@ -19,12 +19,22 @@ void l1DestroyCell(uint32_t id)
     l1FreeCell(id);
 }
 
-/* An operator goes with every operand below it. */
+/* An operator goes with every operand below it.  Its operands go first to
+   last, each the head of the list it leaves, which it leaves as the
+   store's removal leaves it (the head its next, its own link and owner
+   none). */
 void l1DestroyOp(uint32_t id)
 {
     while (l1fOpOp(id) != l10Op) l1DestroyOp(l1fOpOp(id));
     if (l1oEquOp(id) != l10Equ) l1Equ_fOp[l1oEquOp(id)] = l10Op;
-    if (l1oOpOp(id) != l10Op) l1RemoveOpOp(l1oOpOp(id), id);
+    uint32_t parent = l1oOpOp(id);
+    if (parent != l10Op && l1Op_fOp[parent] == id) {
+        l1Op_fOp[parent] = l1Op_nOpOp[id];
+        l1Op_nOpOp[id] = l10Op;
+        l1Op_oOp[id] = l10Op;
+    } else if (parent != l10Op) {
+        l1RemoveOpOp(parent, id);
+    }
     l1FreeOp(id);
 }
 

@@ -292,11 +292,22 @@ static bool lrtDbCellWithoutPosition(uint16_t dbCell)
     }
 }
 
+/* Whether a routable port of some cell lies on a wire: the part's cells
+   reach its routing fabric.  A part without bundles has none. */
+static bool lrtPartHasRoutedPorts(void)
+{
+    if (!dbtBundExists(dbMainBlock.BundFirst)) return false;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c))
+        if (dbtBundExists(lrqDbCellBund(c))) return true;
+    return false;
+}
+
 /* The column and row of a placed block's cell: from the bundle of its
-   first routed port where the part has a routing fabric; on a part
-   without one (no port of any cell on a wire) a logic cell's own column
-   and row in the core, and no position for the other cells. */
-static void lrDbBlockCellColRow(uint16_t dbCell, uint16_t *col, uint16_t *row)
+   first routed port where the part's cells reach a routing fabric; on a
+   part without one (no port of any cell on a wire, as on a part whose
+   channels serve no cell) a logic cell's own column and row in the core,
+   and no position for the other cells. */
+static void lrDbBlockCellColRow(uint16_t dbCell, bool routed, uint16_t *col, uint16_t *row)
 {
     *col = *row = 0;
     uint32_t bund = lrqDbCellBund(dbCell);
@@ -304,7 +315,7 @@ static void lrDbBlockCellColRow(uint16_t dbCell, uint16_t *col, uint16_t *row)
         lrColRowOfBund(bund, col, row);
         return;
     }
-    utAssertTrue(!dbtBundExists(dbMainBlock.BundFirst));
+    utAssertTrue(!routed);
     if (dbqCellMcellType(dbCell) != DB_MCELL_LOGIC) return;
     *col = dbGetCellCoreCol(dbCell, db0Mport);
     *row = dbGetCellCoreRow(dbCell);
@@ -312,6 +323,7 @@ static void lrDbBlockCellColRow(uint16_t dbCell, uint16_t *col, uint16_t *row)
 
 void lrBuildFromDbBlocks(void)
 {
+    bool routed = lrtPartHasRoutedPorts();
     for (uint16_t dbBlock = dbMainBlock.BlockFirst; dbBlock != db0Block; dbBlock = dbnBlock_(dbBlock)) {
         uint32_t type = dbgMcellType(dboMcellBlock(dbBlock));
         uint32_t block = lrNewBlock(type, dbgBlockUsage(dbBlock));
@@ -332,7 +344,7 @@ void lrBuildFromDbBlocks(void)
             }
             if (!lrtDbCellWithoutPosition(dbCell)) {
                 uint16_t col = 0, row = 0;
-                lrDbBlockCellColRow(dbCell, &col, &row);
+                lrDbBlockCellColRow(dbCell, routed, &col, &row);
                 lrsBlockCol(block, col);
                 lrsBlockRow(block, row);
             }

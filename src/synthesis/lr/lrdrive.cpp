@@ -278,6 +278,10 @@ bool lrPacker(void)
    cancel after either unwinds as an error does. */
 static bool lrMapAndReoptimize(void)
 {
+    /* a design whose cells are filled already is refused here as by the
+       optimizer and the packer: the re-optimizer's write-back would meet
+       a cell's port on a net */
+    if (!lrRefuseFilledCells(nullptr)) return false;
     auto flow = [] {
         lrMapperSlots.tmTechMap();
         if (utAbortFlag || hkCheckAbort()) utLongjmp();

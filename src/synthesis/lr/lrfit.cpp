@@ -5,6 +5,7 @@
 #include "lr/lrfit.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "db/dbnames.h"
@@ -89,30 +90,101 @@ bool lrtFfControlConflict(uint32_t block, uint16_t cell)
 
 /* ---------------------------------------------------------- cell choice */
 
-uint16_t lrqCellForFrag(uint32_t block, uint16_t acceptableFrags, uint16_t *usage, uint16_t skip)
+/*
+** Where the walks of one assignment pass resume.  Within a pass a cell's
+** usage only gains fragments (a block joins it), its type and its
+** chip-database cell stay, and a new cell joins the end of the list; so a
+** cell that a walk's lasting test (site of the block's type, outside the
+** blank zone, and the fragments the walk asks for not all used) refused
+** stays refused for the rest of the pass, and the next walk of the same
+** test starts after the last cell refused at the front of the list.  The
+** walks then find the cells the walk from the first cell finds, each cell
+** refused once per test instead of once per block.  A walk without
+** cursors starts at the first cell.
+*/
+namespace {
+
+class LrCellCursors {
+public:
+    uint16_t start(uint64_t test) const
+    {
+        auto it = refused_.find(test);
+        return it == refused_.end() ? lrPT_.CellFirst : lrnCell_(it->second);
+    }
+    void refuse(uint64_t test, uint16_t cell) { refused_[test] = cell; }
+
+private:
+    std::unordered_map<uint64_t, uint16_t> refused_; /* test -> last cell refused at the front */
+};
+
+/* The walk's test: its kind (the fragments free, or none shared), the
+   block's type and the fragments. */
+enum : uint64_t { LR_WALK_FRAG = 1, LR_WALK_OTHER = 2 };
+uint64_t lrWalkTest(uint64_t kind, uint32_t type, uint16_t frags)
 {
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (cell == skip || lrgCellType(cell) != lrgBlockType(block) || !lrtCellOutsideBlankZone(cell)) continue;
-        uint16_t offered = (uint16_t)(acceptableFrags & ~lrgCellUsage(cell));
-        if (offered) {
-            *usage = offered;
-            return cell;
+    return kind << 56 | (uint64_t)type << 16 | frags;
+}
+
+/* The cell's site takes blocks of the type. */
+bool lrtCellSiteFor(uint16_t cell, uint32_t type)
+{
+    return lrgCellType(cell) == type && lrtCellOutsideBlankZone(cell);
+}
+
+/* The first cell other than skip that passes the lasting test and that
+   take accepts (take true ends the walk); lr0Cell when none. */
+template <typename Lasting, typename Take>
+uint16_t lrWalkCells(LrCellCursors *cursors, uint64_t test, uint16_t skip, Lasting lasting, Take take)
+{
+    bool front = true;
+    for (uint16_t cell = cursors ? cursors->start(test) : lrPT_.CellFirst; lrtCellExists(cell);
+         cell = lrnCell_(cell)) {
+        if (!lasting(cell)) {
+            if (front && cursors) cursors->refuse(test, cell);
+            continue;
         }
+        front = false;
+        if (cell != skip && take(cell)) return cell;
     }
     return lr0Cell;
 }
 
+/* The first cell other than skip whose usage lacks one of the acceptable
+   fragments; the fragments it lacks in usage. */
+uint16_t lrqCellForFragFrom(LrCellCursors *cursors, uint32_t block, uint16_t acceptableFrags, uint16_t *usage,
+                            uint16_t skip)
+{
+    uint32_t type = lrgBlockType(block);
+    uint16_t cell = lrWalkCells(
+        cursors, lrWalkTest(LR_WALK_FRAG, type, acceptableFrags), skip,
+        [&](uint16_t c) { return lrtCellSiteFor(c, type) && (acceptableFrags & ~lrgCellUsage(c)); },
+        [](uint16_t) { return true; });
+    if (lrtCellExists(cell)) *usage = (uint16_t)(acceptableFrags & ~lrgCellUsage(cell));
+    return cell;
+}
+
 /* The first cell other than skip sharing no fragment with the block; with
    ffTest (family 1) also without a flip-flop control conflict. */
+uint16_t lrqCellForOtherFrom(LrCellCursors *cursors, uint32_t block, uint16_t skip, bool ffTest)
+{
+    uint32_t type = lrgBlockType(block);
+    uint16_t usage = lrgBlockUsage(block);
+    return lrWalkCells(
+        cursors, lrWalkTest(LR_WALK_OTHER, type, usage), skip,
+        [&](uint16_t c) { return lrtCellSiteFor(c, type) && !(lrgCellUsage(c) & usage); },
+        [&](uint16_t c) { return !ffTest || !lrtFfControlConflict(block, c); });
+}
+
+} // namespace
+
+uint16_t lrqCellForFrag(uint32_t block, uint16_t acceptableFrags, uint16_t *usage, uint16_t skip)
+{
+    return lrqCellForFragFrom(nullptr, block, acceptableFrags, usage, skip);
+}
+
 static uint16_t lrqCellForOther(uint32_t block, uint16_t skip, bool ffTest)
 {
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (cell == skip || lrgCellType(cell) != lrgBlockType(block) || !lrtCellOutsideBlankZone(cell)) continue;
-        if (lrgCellUsage(cell) & lrgBlockUsage(block)) continue;
-        if (ffTest && lrtFfControlConflict(block, cell)) continue;
-        return cell;
-    }
-    return lr0Cell;
+    return lrqCellForOtherFrom(nullptr, block, skip, ffTest);
 }
 
 uint16_t lrqCellForOtherBlock(uint32_t block, uint16_t skip)
@@ -192,33 +264,52 @@ static uint16_t lrPickCandidate(uint32_t block, const std::vector<uint16_t> &can
     return lrtCellExists(bestConnected) ? bestConnected : best;
 }
 
-uint16_t lrqCellForBlockByInputs(uint32_t block)
+/* The first candidates (LR_MAX_CELL_CANDIDATES at most) of the lasting
+   test that accept also passes, in list order. */
+template <typename Lasting, typename Accept>
+static std::vector<uint16_t> lrCellCandidates(LrCellCursors *cursors, uint64_t test, Lasting lasting, Accept accept)
 {
-    utAssertTrue(!lrtBlockFirmZeb(block));
     std::vector<uint16_t> candidates;
-    bool orlend = dbgPartFamilyType(dbPart) == 1;
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (!lrtCellOutsideBlankZone(cell) || lrgCellType(cell) != lrgBlockType(block)) continue;
-        if (lrgCellUsage(cell) & lrgBlockUsage(block)) continue;
-        if (orlend && lrtFfControlConflict(block, cell)) continue;
-        if (candidates.size() < LR_MAX_CELL_CANDIDATES) candidates.push_back(cell);
-    }
-    return lrPickCandidate(block, candidates);
+    lrWalkCells(cursors, test, lr0Cell, lasting, [&](uint16_t c) {
+        if (accept(c)) candidates.push_back(c);
+        return candidates.size() >= LR_MAX_CELL_CANDIDATES;
+    });
+    return candidates;
 }
 
-uint16_t lrqCellForFragByInputs(uint32_t block, uint16_t acceptableFrags, uint16_t *usage)
+static uint16_t lrqCellForBlockByInputsFrom(LrCellCursors *cursors, uint32_t block)
+{
+    utAssertTrue(!lrtBlockFirmZeb(block));
+    bool orlend = dbgPartFamilyType(dbPart) == 1;
+    uint32_t type = lrgBlockType(block);
+    uint16_t usage = lrgBlockUsage(block);
+    return lrPickCandidate(
+        block, lrCellCandidates(
+                   cursors, lrWalkTest(LR_WALK_OTHER, type, usage),
+                   [&](uint16_t c) { return lrtCellSiteFor(c, type) && !(lrgCellUsage(c) & usage); },
+                   [&](uint16_t c) { return !orlend || !lrtFfControlConflict(block, c); }));
+}
+
+static uint16_t lrqCellForFragByInputsFrom(LrCellCursors *cursors, uint32_t block, uint16_t acceptableFrags,
+                                           uint16_t *usage)
 {
     utAssertTrue(!lrtBlockFirmZeb(block));
     if (lrtBlockExists(lrgBlockMergeBlock(block))) return lrqMergeBlockCell(block, acceptableFrags, usage);
-    std::vector<uint16_t> candidates;
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
-        if (!lrtCellOutsideBlankZone(cell) || lrgCellType(cell) != lrgBlockType(block)) continue;
-        if (!(~lrgCellUsage(cell) & acceptableFrags)) continue;
-        if (candidates.size() < LR_MAX_CELL_CANDIDATES) candidates.push_back(cell);
-    }
-    uint16_t cell = lrPickCandidate(block, candidates);
+    uint32_t type = lrgBlockType(block);
+    uint16_t cell = lrPickCandidate(
+        block, lrCellCandidates(
+                   cursors, lrWalkTest(LR_WALK_FRAG, type, acceptableFrags),
+                   [&](uint16_t c) { return lrtCellSiteFor(c, type) && (acceptableFrags & ~lrgCellUsage(c)); },
+                   [](uint16_t) { return true; }));
     if (lrtCellExists(cell)) *usage = (uint16_t)(acceptableFrags & ~lrgCellUsage(cell));
     return cell;
+}
+
+uint16_t lrqCellForBlockByInputs(uint32_t block) { return lrqCellForBlockByInputsFrom(nullptr, block); }
+
+uint16_t lrqCellForFragByInputs(uint32_t block, uint16_t acceptableFrags, uint16_t *usage)
+{
+    return lrqCellForFragByInputsFrom(nullptr, block, acceptableFrags, usage);
 }
 
 int32_t lrPackEffort(void)
@@ -234,6 +325,8 @@ void lrAssignBlocksToCells(uint16_t mask, bool exact)
     bool swapping = (lrDebugMask & 0x100u) == 0;
     bool nFamily = lrtFamilyMovesNToO() || dbgPartFamilyType(dbPart) == 1;
     bool byInputs = lrPackEffort() >= 2;
+    bool ffTest = dbgPartFamilyType(dbPart) == 1;
+    LrCellCursors cursors;
     for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block)) {
         uint16_t usage = lrgBlockUsage(block);
         if (lrtBlockFirmZeb(block) || lrtCellExists(lroCellBlock(block))) continue;
@@ -241,18 +334,19 @@ void lrAssignBlocksToCells(uint16_t mask, bool exact)
         uint16_t cell = lr0Cell, offered = 0;
         if ((usage == LR_A || usage == LR_F) && swapping) {
             uint16_t acceptable = lrAcceptableFrags(block);
-            if (byInputs) cell = lrqCellForFragByInputs(block, acceptable, &offered);
+            if (byInputs) cell = lrqCellForFragByInputsFrom(&cursors, block, acceptable, &offered);
             else if (lrtBlockExists(lrgBlockMergeBlock(block))) cell = lrqMergeBlockCell(block, acceptable, &offered);
-            else cell = lrqCellForFrag(block, acceptable, &offered, lr0Cell);
+            else cell = lrqCellForFragFrom(&cursors, block, acceptable, &offered, lr0Cell);
             if (lrtCellExists(cell) && !(offered & usage)) lrChangeBlockUsage(block, offered & LR_A ? LR_A : LR_F);
         } else if (usage == LR_N && nFamily && swapping) {
             utAssertTrue(!lrtBlockExists(lrgBlockMergeBlock(block)));
-            if (byInputs) cell = lrqCellForFragByInputs(block, LR_MUX_FRAGS, &offered);
-            else cell = lrqCellForFrag(block, LR_MUX_FRAGS, &offered, lr0Cell);
+            if (byInputs) cell = lrqCellForFragByInputsFrom(&cursors, block, LR_MUX_FRAGS, &offered);
+            else cell = lrqCellForFragFrom(&cursors, block, LR_MUX_FRAGS, &offered, lr0Cell);
             if (lrtCellExists(cell) && !(offered & LR_N)) lrMoveNzToOz(block);
         } else {
             utAssertTrue(!lrtBlockExists(lrgBlockMergeBlock(block)));
-            cell = byInputs ? lrqCellForBlockByInputs(block) : lrqCellForOtherBlock(block, lr0Cell);
+            cell = byInputs ? lrqCellForBlockByInputsFrom(&cursors, block)
+                            : lrqCellForOtherFrom(&cursors, block, lr0Cell, ffTest);
         }
         if (!lrtCellExists(cell)) cell = lrNewCell(lrgBlockType(block));
         lrPutBlockInCell(block, cell);

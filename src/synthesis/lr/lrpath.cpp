@@ -5,6 +5,7 @@
 */
 #include "lr/lrpath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -211,9 +212,58 @@ void lrBuildTrails(bool spanningTree)
     }
 }
 
+/*
+** The trails, in their order, destroyed as lrDestroyTrail destroys them one
+** after the other, with one walk of each of their ports' lists: first each
+** leaves the lists of its ports (the other trails of a list keep their
+** order; its own link and port fields end as the removal leaves them),
+** then each is destroyed, with no list left to walk, in the order given,
+** so that the free list takes them in that order.  Taken out one by one,
+** a trail deep in a long list (a clock's arcs) is found by a walk from the
+** list's head.
+*/
+static void lrUnlinkFromPortList(uint32_t port, const std::vector<uint8_t> &leaving, uint32_t *first,
+                                 uint32_t *next, uint32_t *owner)
+{
+    uint32_t prev = lr0Trail;
+    for (uint32_t t = first[port], steps = 0; lrtTrailExists(t) && steps <= lrPT_.TrailUsed; steps++) {
+        uint32_t after = next[t];
+        if (t < leaving.size() && leaving[t]) {
+            if (prev == lr0Trail) first[port] = after;
+            else next[prev] = after;
+            next[t] = lr0Trail;
+            owner[t] = lr0Port;
+        } else {
+            prev = t;
+        }
+        t = after;
+    }
+}
+
+static void lrDestroyTrails(const std::vector<uint32_t> &trails)
+{
+    std::vector<uint8_t> leaving;
+    std::vector<uint32_t> postPorts, prePorts; /* owners of the PreTrail and of the PostTrail lists */
+    for (uint32_t t : trails) {
+        if (leaving.size() <= t) leaving.resize(t + 1u, 0);
+        leaving[t] = 1;
+        if (lrtPortExists(lroPostPortPreTrail(t))) postPorts.push_back(lroPostPortPreTrail(t));
+        if (lrtPortExists(lroPrePortPostTrail(t))) prePorts.push_back(lroPrePortPostTrail(t));
+    }
+    for (std::vector<uint32_t> *ports : {&postPorts, &prePorts}) {
+        std::sort(ports->begin(), ports->end());
+        ports->erase(std::unique(ports->begin(), ports->end()), ports->end());
+    }
+    for (uint32_t p : postPorts) lrUnlinkFromPortList(p, leaving, lrPort_fPreTrail, lrTrail_nPortPreTrail, lrTrail_oPostPort);
+    for (uint32_t p : prePorts) lrUnlinkFromPortList(p, leaving, lrPort_fPostTrail, lrTrail_nPortPostTrail, lrTrail_oPrePort);
+    for (uint32_t t : trails) lrDestroyTrail(t);
+}
+
 void lrFreeTrails(void)
 {
-    while (lrtTrailExists(lrPT_.TrailFirst)) lrDestroyTrail(lrPT_.TrailFirst);
+    std::vector<uint32_t> all;
+    for (uint32_t t = lrPT_.TrailFirst; lrtTrailExists(t); t = lrnTrail_(t)) all.push_back(t);
+    lrDestroyTrails(all);
 }
 
 /* ----------------------------------------------------------------------
@@ -268,7 +318,7 @@ static void lrDestroyUnvisitedTrails(void)
     std::vector<uint32_t> dead;
     for (uint32_t t = lrPT_.TrailFirst; lrtTrailExists(t); t = lrnTrail_(t))
         if (!lrgTrailVisited(t)) dead.push_back(t);
-    for (uint32_t t : dead) lrDestroyTrail(t);
+    lrDestroyTrails(dead);
 }
 
 /* Keeps only the arcs the walk w reaches from the ports that end the

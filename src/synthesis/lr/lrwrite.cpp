@@ -145,6 +145,26 @@ void lrResetCellCursors(void)
     lrShortLogic = lrShortBidir = lrShortRam = lrShortPll = lrShortMulvane = 0;
 }
 
+/* The design's cells of the type that take a device cell from the cursor
+   (neither fixed nor on an unbonded pad), and the device cells the cursor
+   can hand out for them: the counts a design too big for its part is told. */
+static uint32_t lrCellsNeeding(uint32_t type)
+{
+    uint32_t n = 0;
+    for (uint16_t c = lrPT_.CellFirst; lrtCellExists(c); c = lrnCell_(c))
+        if (lrgCellType(c) == type && !lrgCellFixed(c) && !lrgCellUsingUnbonded(c)) n++;
+    return n;
+}
+
+static uint32_t lrDbCellsOffered(uint32_t type)
+{
+    uint32_t n = 0, count = 0;
+    for (uint16_t c = lrScanFreeDbCell(type, db0Cell, 0, true, &count); dbtCellExists(c);
+         c = lrScanFreeDbCell(type, c, count, true, &count))
+        n++;
+    return n;
+}
+
 uint16_t writeCell(uint16_t cell)
 {
     if (dbIsUserFirmZeb()) {
@@ -176,7 +196,9 @@ uint16_t writeCell(uint16_t cell)
         /* more cells of the type than the part offers: the design does not fit its part, which fails the
            call (the dry run of the write-back meets it before anything is written) */
         uint16_t mcell = dbIndexedMcells != nullptr ? dbIndexedMcells[type] : db0Mcell;
-        utError("lr: writeCell: no more %s cells", dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "");
+        utError("lr: writeCell: no more %s cells: needed %u, available %u",
+                dbtMcellExists(mcell) ? dbSymText(dbgMcellNameSym(mcell)) : "", (unsigned)lrCellsNeeding(type),
+                (unsigned)lrDbCellsOffered(type));
     }
     switch (type) {
     case DB_MCELL_LOGIC: lrShortLogic++; break;

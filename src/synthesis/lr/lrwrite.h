@@ -37,9 +37,11 @@
 **   writeCell: the chip-database cell of the optimizer cell: none for a
 **     cell of firm blocks (with a user firm block) and for the types 0, 9,
 **     14 to 18; its own for a fixed cell or a pin-less pad taken for a
-**     flip-flop; else the next of its type's cursor.  No cell left ends the
-**     program with "lr: writeCell: no more %s cells", except in design-firm
-**     mode, where the type's shortage is counted.
+**     flip-flop; else the next of its type's cursor.  No cell left fails the
+**     call with "lr: writeCell: no more %s cells: needed %u, available %u"
+**     (the design's cells of the type that take one from the cursor, the
+**     device cells the cursor hands out), except in design-firm mode, where
+**     the type's shortage is counted.
 **   writePort: the block port of the optimizer port on the chip-database
 **     block, on the port's net (only its net field on VCC and GND); the
 **     cell's port joins the net unless it is on another real net already,

@@ -98,10 +98,23 @@ void assignBlockGate(uint16_t block, uint16_t gate)
     default: utExit("assignBlockGate: unknown cell type");
     }
     uint16_t mport = dbIndexedMports[mtype];
+    if (gate == TM_NONE16 || !dbtGateExists(gate)) return;
     uint32_t bort = dbqBortBlockMport(block, mport);
-    if (bort == TM_NONE || gate == TM_NONE16 || !dbtGateExists(gate)) return;
-    uint32_t term = dbqTermGateMport(gate, mport);
-    if (term != TM_NONE) dbiTermBort(term, bort);
+    uint32_t term = bort == TM_NONE ? TM_NONE : dbqTermGateMport(gate, mport);
+    if (term != TM_NONE) {
+        dbiTermBort(term, bort);
+        return;
+    }
+    /* a pad gate without a terminal on the pad itself is joined through
+       its first other terminal the block has a port for, so that the pad's
+       gate (and its placement into the cell) is not lost to the result */
+    if (mtype == 393) return;
+    for (uint32_t p = dbfBlockBort(block); dbtBortExists(p); p = dbnBlockBort(p)) {
+        term = dbqTermGateMport(gate, dboMportBort(p));
+        if (term == TM_NONE) continue;
+        dbiTermBort(term, p);
+        return;
+    }
 }
 
 uint16_t tmBuildBlock(wtCell *cell, uint32_t mcellType, uint16_t usage, uint16_t dbCell)

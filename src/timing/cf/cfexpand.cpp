@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 #include <string>
+#include <unordered_map>
 
 #include "db/dblookup.h"
 #include "db/dbpath.h"
@@ -192,19 +193,35 @@ static std::vector<uint32_t> cfSideNets(uint16_t group, uint32_t net)
     return nets;
 }
 
+/*
+** The group's pairs that a path joins, each a record of its own: one
+** search from each source finds every destination it reaches, and the
+** records there are looked up by their pair (the first record of a pair,
+** as cfFindPinToPinConst finds it), so that a group of n x m nets costs n
+** searches and n x m look-ups rather than a search and a walk of every
+** record per pair.
+*/
 void cfExpandPinToPinConst(uint16_t record, bool warn)
 {
     std::vector<uint32_t> sources =
         cfSideNets(dboSourceGroupedNetPinToPinConst(record), dboSourceNetPinToPinConst(record));
     std::vector<uint32_t> dests = cfSideNets(dboDestGroupedNetPinToPinConst(record), dboDestNetPinToPinConst(record));
     float value = dbgPinToPinConstValue(record);
+    auto key = [](uint32_t s, uint32_t d) { return (uint64_t)s << 32 | d; };
+    std::unordered_map<uint64_t, uint16_t> byPair;
+    for (uint16_t p = dbMainBlock.PinToPinConstFirst; p != db0PinToPinConst; p = dbnPinToPinConst_(p))
+        byPair.emplace(key(dboSourceNetPinToPinConst(p), dboDestNetPinToPinConst(p)), p);
+    std::vector<uint8_t> reached;
     dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
         for (uint32_t s : sources) {
+            dbNetsReachedFrom(s, marks, &reached);
             for (uint32_t d : dests) {
-                if (!dbtNetReachesNet(s, d, marks)) continue;
-                uint16_t p = cfFindPinToPinConst(s, d);
-                if (p == db0PinToPinConst) cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1);
-                else if (dbgPinToPinConstValue(p) != value) cfOverwritePinToPinConst(p, record, value, s, d, warn);
+                if (!dbtNetReached(d, reached)) continue;
+                auto found = byPair.find(key(s, d));
+                if (found == byPair.end())
+                    byPair.emplace(key(s, d), cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1));
+                else if (dbgPinToPinConstValue(found->second) != value)
+                    cfOverwritePinToPinConst(found->second, record, value, s, d, warn);
             }
         }
     });

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,16 +170,23 @@ static uint32_t cfBusMember(const std::string &base, uint32_t index)
 
 /*
 ** A range "base[a:b]" or "base[a-b]": base and the two bounds as 16-bit
-** numbers; false when the name has no such range.
+** numbers; false when the name has no such range.  A bound outside 0 to
+** 65535 is warned at its line with the limit and gives no range, never a
+** bound cut to 16 bits.
 */
 static bool cfBusRange(const char *name, std::string *base, uint16_t *first, uint16_t *second)
 {
     const char *open = strchr(name, '[');
     if (!open) return false;
     *base = std::string(name, (size_t)(open - name));
-    int a = 0, b = 0;
+    long long a = 0, b = 0;
     char sep = 0;
-    if (sscanf(open + 1, "%d%c%d", &a, &sep, &b) != 3) return false;
+    if (sscanf(open + 1, "%lld%c%lld", &a, &sep, &b) != 3) return false;
+    for (long long bound : {a, b})
+        if (bound < 0 || bound > UINT16_MAX) {
+            cfWarning(0, "Bus range %s: bound %lld is outside 0 to %u", name, bound, (unsigned)UINT16_MAX);
+            return false;
+        }
     *first = (uint16_t)a;
     *second = (uint16_t)b;
     return true;
@@ -234,7 +243,9 @@ uint16_t cfExpandBusNameSorted(const char *name)
         for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
             const char *text = dbSymText(dbgNetNameSym(n));
             if (strncmp(text, open.c_str(), open.size()) != 0) continue;
-            indices.push_back((uint16_t)strtoul(text + open.size(), nullptr, 10));
+            /* the index as the name spells it: one past 32 bits names no member */
+            unsigned long long index = strtoull(text + open.size(), nullptr, 10);
+            if (index <= UINT32_MAX) indices.push_back((uint32_t)index);
         }
         std::sort(indices.begin(), indices.end());
         for (uint32_t i : indices) {

@@ -23,9 +23,10 @@ uint8_t cfScrambled = 0;
 uint16_t cfWarningsLogged = 0;
 uint16_t cfWarningsShown = 0;
 
-/* The end of the last reduction since the last token was scanned (line 0:
-   none), the position a warning of a statement's action names. */
-static int32_t cfReductionLine = 0;
+/* The end of the last reduction since the last token was scanned (below 0:
+   none), the position a warning of a statement's action names.  Line 0 is
+   a line of its own: the first of an included file. */
+static int32_t cfReductionLine = -1;
 static uint32_t cfReductionFile = db0String;
 
 void cfNoteReductionEnd(int line, uint32_t file)
@@ -84,7 +85,7 @@ void cfWarning(int level, const char *format, ...)
     va_end(args);
     /* in a statement's action the look-ahead after it is read already: the
        statement's own end is named, in the file it was read from */
-    const bool inAction = cfReductionLine > 0;
+    const bool inAction = cfReductionLine >= 0;
     const uint32_t shownFile = cfFileName;
     if (inAction) cfFileName = cfReductionFile;
     utSnprintf(message, sizeof message, "File %s, approximately at line %d:%s", cfFileNameText(),

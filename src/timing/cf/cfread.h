@@ -49,7 +49,7 @@ extern uint16_t cfWarningsShown;
 */
 [[noreturn]] void cfReadError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void cfWarning(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void cfNoteReductionEnd(int line, uint32_t file); /* line 0: a token was scanned, no reduction since */
+void cfNoteReductionEnd(int line, uint32_t file); /* line -1: a token was scanned, no reduction since */
 const char *cfFileNameText(void);
 
 /*

@@ -33,7 +33,7 @@ static void cfEndRead(uint16_t top)
     utFclose(top);
     cfFile = cfTopFile = UT_NO_FILE;
     cfScrambled = 0;
-    cfNoteReductionEnd(0, db0String);
+    cfNoteReductionEnd(-1, db0String);
     cfReleaseScan();
 }
 

@@ -79,6 +79,15 @@ bool cfPathSwitch(void);
 uint16_t cfNetListWildcard(uint32_t pattern);
 uint16_t cfNetListFirst(uint32_t name);
 uint16_t cfNetListAdd(uint16_t list, uint32_t name);
+/*
+** A statement on a path list ("path" and "set_false_path") is ignored with
+** a level 0 warning while the path switch is off (CF_MSG_PATH_LIST_OFF:
+** statement, names) and when a name of its list is no net
+** (CF_MSG_PATH_LIST_UNKNOWN: statement, names, the first such name).
+*/
+#define CF_MSG_PATH_LIST_OFF "%s %s: statements on a list of nets are not enabled. Constraint ignored."
+#define CF_MSG_PATH_LIST_UNKNOWN "%s %s: net %s not found. Constraint ignored."
+
 uint16_t cfPathListFirst(int marks, uint32_t name);
 uint16_t cfPathListAdd(uint16_t path, int marks, uint32_t name);
 

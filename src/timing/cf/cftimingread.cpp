@@ -38,12 +38,17 @@ struct cfSide {
 static cfSide cfSideFrom, cfSideThrough, cfSideTo;
 static uint32_t cfListName = db0Sym;
 static bool cfPathLastKnown = false;
+/* The names of the path list being read, joined by blanks, and the first of
+   them that names no net ("" for none). */
+static std::string cfPathNames, cfPathUnknown;
 
 void cfResetStatementState(void)
 {
     cfSideFrom = cfSideThrough = cfSideTo = cfSide{false, db0PortList, db0Sym};
     cfListName = db0Sym;
     cfPathLastKnown = false;
+    cfPathNames.clear();
+    cfPathUnknown.clear();
 }
 
 static std::string cfText(uint32_t sym) { return sym == db0Sym ? std::string() : std::string(dbSymText(sym)); }
@@ -100,12 +105,24 @@ static void cfAddPathPane(uint16_t path, uint32_t net, int marks)
     else if (marks & CF_PATH_MARK_STOP) dbsPaneZebStop(pane, 1);
 }
 
+/* Notes a name of the path list: its text, and whether it names a net. */
+static uint32_t cfNotePathName(uint32_t name)
+{
+    std::string text = cfText(name);
+    if (!cfPathNames.empty()) cfPathNames += ' ';
+    cfPathNames += text;
+    uint32_t net = dbqNetName(text.c_str());
+    if (net == db0Net && cfPathUnknown.empty()) cfPathUnknown = text;
+    return net;
+}
+
 uint16_t cfPathListFirst(int marks, uint32_t name)
 {
     cfPathLastKnown = false;
+    cfPathNames.clear();
+    cfPathUnknown.clear();
+    uint32_t net = cfNotePathName(name);
     if (!cfPathSwitch()) return db0Path;
-    std::string text = cfText(name);
-    uint32_t net = dbqNetName(text.c_str());
     if (net == db0Net) return db0Path;
     uint16_t tool = dbqToolOfType(DB_TOOL_PATH_ANALYZER);
     if (tool != db0Tool && dbgToolVersion(tool) == 0) dbsToolVersion(tool, CF_PATH_TOOL_VERSION);
@@ -119,20 +136,28 @@ uint16_t cfPathListFirst(int marks, uint32_t name)
 
 uint16_t cfPathListAdd(uint16_t path, int marks, uint32_t name)
 {
+    uint32_t net = cfNotePathName(name);
     if (path == db0Path) return path;
-    std::string text = cfText(name);
-    uint32_t net = dbqNetName(text.c_str());
     cfPathLastKnown = net != db0Net;
     if (cfPathLastKnown) cfAddPathPane(path, net, marks);
     return path;
 }
 
-/* The path of a finished list: destroyed when its last name was unknown. */
-static uint16_t cfPathListEnd(uint16_t path)
+/*
+** The path of a finished list, or none with a warning: while the path
+** switch is off the statement is read and ignored, and a list with a name
+** that is no net is ignored whole (a chain left without one of its nets
+** would name other paths than the one written).
+*/
+static uint16_t cfPathListEnd(uint16_t path, const char *statement)
 {
-    if (path == db0Path) return path;
-    if (!cfPathLastKnown) {
-        dbdPath(path);
+    if (!cfPathSwitch()) {
+        cfWarning(0, CF_MSG_PATH_LIST_OFF, statement, cfPathNames.c_str());
+        return db0Path;
+    }
+    if (!cfPathUnknown.empty()) {
+        if (path != db0Path) dbdPath(path);
+        cfWarning(0, CF_MSG_PATH_LIST_UNKNOWN, statement, cfPathNames.c_str(), cfPathUnknown.c_str());
         return db0Path;
     }
     return path;
@@ -140,7 +165,9 @@ static uint16_t cfPathListEnd(uint16_t path)
 
 void cfPathStatement(double limit, uint16_t path)
 {
-    path = cfPathListEnd(path);
+    char statement[64];
+    utSnprintf(statement, sizeof statement, "path %g", limit);
+    path = cfPathListEnd(path, statement);
     if (path == db0Path) return;
     dbsPathConstraint(path, (float)limit);
     cfRemoveDuplicatePath(path);
@@ -151,7 +178,7 @@ void cfPathStatement(double limit, uint16_t path)
 
 void cfFalsePathListStatement(uint16_t path)
 {
-    path = cfPathListEnd(path);
+    path = cfPathListEnd(path, "set_false_path");
     if (path == db0Path) return;
     /* the text first: the false path takes the panes and releases the path */
     std::string text(CF_PATH_TEXT_SIZE, '\0');

@@ -1,6 +1,6 @@
 /*
-** fputil.cpp -- pad test, changed constraint file and Verilog names
-** (fputil.h).
+** fputil.cpp -- pad test, changed constraint file, Verilog names and the
+** net-types mark (fputil.h).
 */
 #include "fp/fputil.h"
 
@@ -15,6 +15,12 @@
 #include "db/dbtables.h"
 #include "dd/ddrutil.h"
 #include "fw/fwmisc.h"
+
+uint8_t fpNetTypesChecked = 0;
+
+void fpClearNetTypesChecked(void) { fpNetTypesChecked = 0; }
+
+void fpRegisterNetTypesReset(void) { dbAddGlobalsReset(fpClearNetTypesChecked); }
 
 /* Master-cell types: pads, and the types that are known not to be. */
 static const uint32_t fpPadTypes[] = {DB_MCELL_BIDIR,     DB_MCELL_INPUT,     DB_MCELL_CLOCK,

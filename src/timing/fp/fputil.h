@@ -4,9 +4,8 @@
 ** program last wrote it, gate names made legal for Verilog, and the VHDL
 ** entity of a design's Verilog port header.
 **
-** The direction of a master terminal (dbgMtermDirection, db/dbmterm.h) and
-** the net-types mark (fpClearNetTypesChecked, db/dbstart.h) belong to the
-** chip database, which calls them itself.
+** The direction of a master terminal (dbgMtermDirection, db/dbmterm.h)
+** belongs to the chip database, which calls it itself.
 */
 #ifndef FP_FPUTIL_H
 #define FP_FPUTIL_H
@@ -42,5 +41,18 @@ const char *fpLegalVerilogName(const char *name);
 ** cannot be opened (or the entity cannot be written whole).
 */
 bool fpWriteVhdlEntity(void);
+
+/*
+** The net-types mark: 1 once the net end types of the design were computed
+** (the path analyzer's settings start computes them while it is 0, then
+** sets it).  fpClearNetTypesChecked sets it back to 0.  The mark is true of
+** the chip database's nets only: fpRegisterNetTypesReset registers the
+** clear with the database's resets (dbAddGlobalsReset), so that every stop
+** and start of the database forgets it; the settings start registers it
+** before it reads the mark.
+*/
+extern uint8_t fpNetTypesChecked;
+void fpClearNetTypesChecked(void);
+void fpRegisterNetTypesReset(void);
 
 #endif /* FP_FPUTIL_H */

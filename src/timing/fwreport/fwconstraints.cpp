@@ -122,8 +122,10 @@ void fwReportClockGlobals(uint16_t clock)
     const char *path = fwNetName(dboNetClock(clock));
     /* a clock without a base clock has no period to be held against */
     const float period = fwConstraintClockPeriod(clock);
-    if (dbtBaseClkExists(dboBaseClkClock(clock)))
+    if (dbtBaseClkExists(dboBaseClkClock(clock))) {
         fwGlobalRow(k * dbgClockMaxPeriod(clock), period, "Period", path, dbgClockMaxPeriod(clock) <= 0);
+        fwWriteCutPeriodNote(clock);
+    }
     if (dbgClockSetup(clock) > 0) {
         const float result = k * dbgClockMaxSetup(clock);
         fwGlobalRow(result, dbgClockSetup(clock), "Global Setup", path, result <= 0);
@@ -172,16 +174,22 @@ static bool fwAnyOfSide(uint16_t clock, bool inputSide, Test test)
     return found;
 }
 
-/* Whether the search the pad rows come from was cut, and at how many
-   paths: a register pair it lost may hold a pad's worst figure, so the
-   rows say so. */
+/* Whether the search the pad rows come from was cut, at how many paths,
+   and the most a pad's worst delay could be from a register pair it lost:
+   a row below that may lack its worst path, so it says so. */
 static bool fwPadSearchCut = false;
 static uint32_t fwPadSearchPaths = 0;
+static float fwPadDroppedDelay = 0.0f;
 
-static void fwTakePadSearch(void)
+static void fwTakePadSearch(uint16_t clock, bool inputSide)
 {
     fwPadSearchCut = trSearchCut;
     fwPadSearchPaths = trSearchWanted;
+    if (!fwPadSearchCut) return;
+    /* a pad's figure is the data delay less the register's earliest clock
+       info (input side), or with its latest added (output side) */
+    fwPadDroppedDelay = inputSide ? trDroppedDelayBound() - trInfoArrayExtreme(trgClockfMinInfoArray(clock), false)
+                                  : trDroppedDelayBound() + trInfoArrayExtreme(trfClockMaxInfoArray(clock), true);
 }
 
 /* One pass of a side: the pads of every open constraint of the side at
@@ -205,7 +213,7 @@ static bool fwReportSidePass(uint16_t clock, bool inputSide)
     });
     const uint32_t registers = inputSide ? trMarkClockFFsFromInfos(clock, 0, 1) : trMarkClockFFsFromInfos(clock, 1, 0);
     trFindPaths(1, std::min<uint32_t>(pads * registers, fwPadPathBudget), PA_KIND_PER_PAIR);
-    fwTakePadSearch();
+    fwTakePadSearch(clock, inputSide);
     uint32_t first = db0FreqConst;
     fwEachFreqConst([&](uint32_t c) {
         if (first == db0FreqConst && fwBelongsTo(c, clock) && fwIsSide(c, inputSide) && fwIsOpen(c)) first = c;
@@ -257,7 +265,7 @@ void fwReportFreqConstSingly(uint16_t clock, bool inputSide)
             fwMarkConstraintPads(c, false);
         }
         trFindPaths(1, 0, PA_KIND_ALL);
-        fwTakePadSearch();
+        fwTakePadSearch(clock, inputSide);
         fwReportFreqConst(c);
     });
 }
@@ -358,7 +366,7 @@ static bool fwPadRow(uint32_t c, const char *text, uint16_t clock, bool inputSid
                clockFirst ? text : clockName.c_str());
     /* the figures taken from the period are lower bounds */
     fwPrintValueRow(result, dbgFreqConstValue(c), type, path, !fromPeriod);
-    if (fwPadSearchCut) {
+    if (fwPadSearchCut && d < fwPadDroppedDelay) {
         const std::string figure = std::string(type) + " of " + text;
         trNoteCutSearch(fwReportFile, figure.c_str(), fwPadSearchPaths);
     }

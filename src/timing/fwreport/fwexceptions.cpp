@@ -136,8 +136,14 @@ uint16_t fwMarkExceptionEnds(uint16_t fromGroup, uint16_t toGroup)
     return (uint16_t)std::min<uint32_t>(starts * stops, fwPairPathBudget);
 }
 
-/* The exceptions whose search was cut, with the paths it was let list. */
-static std::vector<std::pair<uint32_t, uint32_t>> fwCutFalsePaths, fwCutMulticycles;
+/* The exceptions whose search was cut: the paths it was let list and the
+   most data delay a path it left out could have. */
+struct fwCutException {
+    uint32_t constraint; /* the FalsePathConst or MulticyclePathConst */
+    uint32_t paths;      /* the paths its search was let list */
+    float dropped;       /* trDroppedDelayBound of that search */
+};
+static std::vector<fwCutException> fwCutFalsePaths, fwCutMulticycles;
 
 void fwFindExceptionPaths(void)
 {
@@ -151,22 +157,28 @@ void fwFindExceptionPaths(void)
         return trSearchCut;
     };
     fwEachFalsePath([&](uint32_t c) {
-        if (search(cfFalsePathFromGroup(c), cfFalsePathToGroup(c))) fwCutFalsePaths.push_back({c, trSearchWanted});
+        if (search(cfFalsePathFromGroup(c), cfFalsePathToGroup(c)))
+            fwCutFalsePaths.push_back({c, trSearchWanted, trDroppedDelayBound()});
     });
     fwEachMulticycle([&](uint32_t c) {
         if (search(cfMulticyclePathFromGroup(c), cfMulticyclePathToGroup(c)))
-            fwCutMulticycles.push_back({c, trSearchWanted});
+            fwCutMulticycles.push_back({c, trSearchWanted, trDroppedDelayBound()});
     });
 }
 
-/* The note after an exception's row whose search was cut. */
-static void fwNoteCutException(const std::vector<std::pair<uint32_t, uint32_t>> &cut, uint32_t c, const char *type,
+/*
+** The note after an exception's row whose search was cut, unless its worst
+** delay (Value: the data delay, per cycle for a multicycle path, which is
+** no more than the whole) is at least what a path the cut left out could
+** have.
+*/
+static void fwNoteCutException(const std::vector<fwCutException> &cut, uint32_t c, float value, const char *type,
                                const std::string &path)
 {
-    for (const auto &[constraint, paths] : cut)
-        if (constraint == c) {
+    for (const fwCutException &e : cut)
+        if (e.constraint == c && !(value > 0 && value >= e.dropped)) {
             const std::string figure = std::string(type) + " " + path;
-            trNoteCutSearch(fwReportFile, figure.c_str(), paths);
+            trNoteCutSearch(fwReportFile, figure.c_str(), e.paths);
         }
 }
 
@@ -212,7 +224,7 @@ void fwPrintFalsePathRow(uint32_t c, float value)
     else
         fwReportLine(fwReportFile, false, false, "%5.1f ns %14s %13s %11s %11s %-22s %-14s", (double)v, "n/a", "n/a",
                      "", "", "False Path", path.c_str());
-    fwNoteCutException(fwCutFalsePaths, c, "False Path", path);
+    fwNoteCutException(fwCutFalsePaths, c, value, "False Path", path);
 }
 
 void fwPrintMulticycleRow(uint32_t c, float value)
@@ -235,7 +247,7 @@ void fwPrintMulticycleRow(uint32_t c, float value)
         fwReportLine(fwReportFile, false, false, "%7s  %14s  %12s %11s %11s %-22s %-14s", "n/a", "n/a", "n/a", "", "",
                      "Multi-Cycle Path", path.c_str());
     }
-    fwNoteCutException(fwCutMulticycles, c, "Multi-Cycle Path", path);
+    fwNoteCutException(fwCutMulticycles, c, value, "Multi-Cycle Path", path);
 }
 
 void fwPrintFalsePathLine(uint32_t c, uint32_t number)

@@ -59,6 +59,17 @@ void fwPrintClockMatrix(void);
 bool fwPathThroughBidirPad(uint32_t path); /* family 1: ends on a pad-and-register net through its bidir pad */
 
 /*
+** A clock's period from a search cut at its limit: the figure in the clock
+** record is the one that search gave, and every row that shows it (summary,
+** matrix diagonal, the Period row of the constraint table) says so, in
+** every report while the figure is kept; each report warns again.
+** fwWriteCutPeriodNote writes the note after the row, nothing for a
+** period that was not cut.
+*/
+bool fwPeriodWasCut(uint16_t clock);
+void fwWriteCutPeriodNote(uint16_t clock);
+
+/*
 ** The timing title, written once per report: the boxed "Timing Results";
 ** the pad-to-pad form puts the part's warnings before "Summary:", the
 ** summary form after it, the point-to-point form writes the box alone.

@@ -181,35 +181,69 @@ void fwReportLongestPadToPad(void)
 
 /* ---- clock values and the matrix ---- */
 
-/* The clocks (and matrix cells) whose period rests on a search that was
-   cut past trPeriodSearchMax paths: the report says so at the figure. */
-static std::vector<uint16_t> fwCutPeriodClocks;
-static std::vector<std::pair<uint32_t, uint32_t>> fwCutMatrixCells;
+/*
+** The clocks whose period rests on a search that was cut past
+** trPeriodSearchMax paths, with the figure and the paths it was cut at.
+** The figure stays in the clock record for every later report, and its
+** note with it: a clock whose figures are kept is still noted, until its
+** figure is computed again.  The clock ids are the chip database's: its
+** stop forgets them (the reset registered with it).
+*/
+struct fwCutPeriod {
+    uint16_t clock; /* the clock */
+    float period;   /* its MaxPeriod from the cut search */
+    uint32_t paths; /* the paths the search was cut at */
+};
+static std::vector<fwCutPeriod> fwCutPeriods;
+/* The matrix cells from a cut search, with the paths it was cut at. */
+struct fwCutCell {
+    uint32_t row, column, paths;
+};
+static std::vector<fwCutCell> fwCutMatrixCells;
 
-static bool fwPeriodWasCut(uint16_t clock)
+static void fwForgetCutPeriods(void) { fwCutPeriods.clear(); }
+
+static const fwCutPeriod *fwCutPeriodOf(uint16_t clock)
 {
-    return std::find(fwCutPeriodClocks.begin(), fwCutPeriodClocks.end(), clock) != fwCutPeriodClocks.end();
+    for (const fwCutPeriod &cut : fwCutPeriods)
+        if (cut.clock == clock && cut.period == dbgClockMaxPeriod(clock)) return &cut;
+    return nullptr;
+}
+
+bool fwPeriodWasCut(uint16_t clock) { return fwCutPeriodOf(clock) != nullptr; }
+
+void fwWriteCutPeriodNote(uint16_t clock)
+{
+    if (const fwCutPeriod *cut = fwCutPeriodOf(clock))
+        utFprintf(fwReportFile, "  (period from a path search cut at %u paths: it may be larger)\n",
+                  (unsigned)cut->paths);
 }
 
 /* The warning of a period that rests on a cut search, for the log. */
-static void fwWarnCutPeriod(const char *clocks)
+static void fwWarnCutPeriod(const char *clocks, uint32_t paths)
 {
-    utWarning("The period of %s rests on a path search cut at %u paths: it may be larger", clocks,
-              (unsigned)trPeriodSearchMax);
+    utWarning("The period of %s rests on a path search cut at %u paths: it may be larger", clocks, (unsigned)paths);
 }
 
 void fwComputeClockValues(void)
 {
-    fwCutPeriodClocks.clear();
+    dbAddGlobalsReset(fwForgetCutPeriods);
     fwEachClock([](uint16_t clock) {
         if (trfClockMaxInfoArray(clock) == tr0InfoArray || trgClockfMinInfoArray(clock) == tr0InfoArray)
             trCollectClockNetworkPaths(clock);
-        if (dbgClockMaxPeriod(clock) > 0 || dbgClockMaxSetup(clock) > 0 || dbgClockMaxClkToOut(clock) > 0) return;
+        if (dbgClockMaxPeriod(clock) > 0 || dbgClockMaxSetup(clock) > 0 || dbgClockMaxClkToOut(clock) > 0) {
+            /* the figures kept from an earlier report: so is the word on them */
+            if (const fwCutPeriod *cut = fwCutPeriodOf(clock)) fwWarnCutPeriod(fwNetName(dboNetClock(clock)), cut->paths);
+            return;
+        }
+        fwCutPeriods.erase(std::remove_if(fwCutPeriods.begin(), fwCutPeriods.end(),
+                                          [&](const fwCutPeriod &cut) { return cut.clock == clock; }),
+                           fwCutPeriods.end());
         trPeriodCut = false;
         dbsClockMaxPeriod(clock, trMaxPeriod(clock));
         if (trPeriodCut) {
-            fwCutPeriodClocks.push_back(clock);
-            fwWarnCutPeriod(fwNetName(dboNetClock(clock)));
+            fwCutPeriods.push_back({clock, dbgClockMaxPeriod(clock), trPeriodSearchMax});
+            fwWarnCutPeriod(fwNetName(dboNetClock(clock)), trPeriodSearchMax);
         }
         dbsClockMaxSetup(clock, trMaxSetup(clock));
         dbsClockMaxClkToOut(clock, trMaxClockToOut(clock));
@@ -229,11 +263,15 @@ void fwFillClockMatrix(void)
             trPeriodCut = false;
             ClockDomainMatrix[i][j] =
                 i == j ? k * dbgClockMaxPeriod(clocks[i]) : k * trMaxPeriodBetween(clocks[i], clocks[j]);
-            if (i == j ? fwPeriodWasCut(clocks[i]) : trPeriodCut) fwCutMatrixCells.push_back({i, j});
+            if (i == j) {
+                if (const fwCutPeriod *cut = fwCutPeriodOf(clocks[i])) fwCutMatrixCells.push_back({i, j, cut->paths});
+            } else if (trPeriodCut) {
+                fwCutMatrixCells.push_back({i, j, trPeriodSearchMax});
+            }
             if (i != j && trPeriodCut) {
                 const std::string pair =
                     std::string(fwNetName(dboNetClock(clocks[i]))) + " to " + fwNetName(dboNetClock(clocks[j]));
-                fwWarnCutPeriod(pair.c_str());
+                fwWarnCutPeriod(pair.c_str(), trPeriodSearchMax);
             }
         }
 }
@@ -300,9 +338,7 @@ void fwPrintClockSummaryRow(uint16_t clock)
     else
         utSnprintf(clockToOutText, sizeof clockToOutText, "%s", FW_NOT_AVAILABLE);
     utFprintf(fwReportFile, "%-31s %-20s %-15s %s\n", name.c_str(), frequency, setupText, clockToOutText);
-    if (fwPeriodWasCut(clock))
-        utFprintf(fwReportFile, "  (period from a path search cut at %u paths: it may be larger)\n",
-                  (unsigned)trPeriodSearchMax);
+    fwWriteCutPeriodNote(clock);
 }
 
 void fwPrintClockMatrix(void)
@@ -325,7 +361,7 @@ void fwPrintClockMatrix(void)
                 utFprintf(file, "  %s  ", FW_NOT_AVAILABLE);
         }
     }
-    for (const auto &[i, j] : fwCutMatrixCells)
-        utFprintf(file, "\n(Clock%d to Clock%d: from a path search cut at %u paths: it may be larger)", (int)i, (int)j,
-                  (unsigned)trPeriodSearchMax);
+    for (const fwCutCell &cut : fwCutMatrixCells)
+        utFprintf(file, "\n(Clock%d to Clock%d: from a path search cut at %u paths: it may be larger)", (int)cut.row,
+                  (int)cut.column, (unsigned)cut.paths);
 }

@@ -376,6 +376,16 @@ void puSelectNetsByName(const char *pattern, uint8_t side, uint8_t value)
     });
 }
 
+bool puPatternNamesNet(const char *pattern)
+{
+    bool named = false;
+    puEachNet([&](uint32_t n) {
+        if (named || puInsideFirm(n) || puIsSupply(n)) return;
+        named = wildcardMatch(pattern, dbSymText(dbgNetNameSym(n)), true);
+    });
+    return named;
+}
+
 /* ---- clock re-derivations ---- */
 
 /* The side's flag of every net but VCC and GND recomputed from the clocks

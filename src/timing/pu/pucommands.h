@@ -81,6 +81,8 @@ bool puChoosePath(uint32_t path);
 ** ClockTypesConstraint is set.
 */
 void puSelectNetsByName(const char *pattern, uint8_t side, uint8_t value);
+/* Whether the pattern matches a net that a name selection could take, case ignored. */
+bool puPatternNamesNet(const char *pattern);
 
 /*
 ** Clock re-derivations.  Each returns false and changes nothing while

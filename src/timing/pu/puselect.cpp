@@ -18,6 +18,7 @@
 #include "dd/ddrutil.h"
 #include "dmfn/dmfn.h"
 #include "fw/fwrundc.h"
+#include "fp/fputil.h"
 #include "pa/paddr.h"
 #include "pa/paends.h"
 #include "pu/pucommands.h"
@@ -43,6 +44,7 @@ void puInit(void)
     uint16_t tool = dbqToolOfType(DB_TOOL_PATH_ANALYZER);
     if (tool != db0Tool) dbSetOptIntVal(tool, "MaxPaths", PU_MAX_PATHS);
     fwRunPostPackFN(0, 1, 0);
+    fpRegisterNetTypesReset();
     if (!fpNetTypesChecked) {
         fwSetNetEndTypes();
         fpNetTypesChecked = 1;

@@ -32,6 +32,7 @@
 **   scFile: the script file open for writing (UT_NO_FILE when none).
 */
 extern int32_t scLineNo;
+extern int32_t scTokenLine; /* the line counter at the last number or value scanned */
 extern uint32_t scCurrentScript;
 extern uint16_t scFile;
 
@@ -54,6 +55,21 @@ bool scOpenScriptFile(bool forWriting);
 bool scCloseScriptFile(void);
 void scWriteScriptFile(void);
 bool scReadScriptFile(void);
+
+/*
+** What the reader says of a command, with a utility warning that names it
+** and its line (the line counter plus one).  Refused, left out of the
+** script: SC_MSG_MAX_PATHS, a MaxPaths below 1 (no path would be listed);
+** SC_MSG_DELAY, a negative Delay (no delay of a path is below 0).  Kept
+** as written: SC_MSG_NO_NET, a name of a net list statement that matches
+** no net of the design (case ignored; nets inside a firm block, VCC and
+** GND are never selected by name), said while the design has nets to
+** select (the file is the design's own).  Numbers keep their sign ("-5" is
+** minus five).
+*/
+#define SC_MSG_MAX_PATHS "MaxPaths %d: the number of paths must be at least 1, at approximately line %i. Command ignored."
+#define SC_MSG_DELAY "Delay %g: a delay bound must not be negative, at approximately line %i. Command ignored."
+#define SC_MSG_NO_NET "%s %s names no net of the design, at approximately line %i: it selects nothing."
 
 /*
 ** scParseScriptText: a new script with the name, type and comment of the

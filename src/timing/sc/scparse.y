@@ -36,7 +36,11 @@
 %code {
 #include <cstring>
 
+#include "db/dbclasses.h"
+#include "db/dbsym.h"
 #include "dd/ddrutil.h"
+#include "pu/pucommands.h"
+#include "pu/puwalk.h"
 #include "sc/scddr.h"
 #include "sc/scfile.h"
 
@@ -44,6 +48,7 @@
 #define YYMAXDEPTH SC_PARSE_DEPTH
 
 uint32_t scCurrentScript = SC_NONE;
+int32_t scTokenLine = 0;
 static int32_t scListCode; /* command code of the list statement being read */
 
 static void scerror(const char *text)
@@ -57,6 +62,34 @@ static void scCommand(int32_t code, uint32_t operand)
 {
     if (operand == SC_NONE) scAddCommand(scCurrentScript, code);
     else scAddCommandOperand(scCurrentScript, code, operand);
+}
+
+/* A MaxPaths of at least 1 as a command, else refused. */
+static void scMaxPathsCommand(int32_t paths)
+{
+    if (paths < 1) {
+        utWarning(SC_MSG_MAX_PATHS, (int)paths, (int)(scTokenLine + 1));
+        return;
+    }
+    scCommand(SC_CMD_MAX_PATHS, scNewIntOperand(paths));
+}
+
+/* A Delay of at least 0 as a command, else refused. */
+static void scDelayCommand(float delay)
+{
+    if (delay < 0) {
+        utWarning(SC_MSG_DELAY, (double)delay, (int)(scTokenLine + 1));
+        return;
+    }
+    scCommand(SC_CMD_DELAY, scNewFloatOperand(delay));
+}
+
+/* Whether the design has a net a name could select. */
+static bool scDesignHasNets(void)
+{
+    bool any = false;
+    puEachNet([&](uint32_t n) { any = any || (!puIsSupply(n) && !puInsideFirm(n)); });
+    return any;
 }
 
 /* One operand of the list statement being read, merging on. */
@@ -122,9 +155,9 @@ commands
 
 command
     : SC_RUN { scCommand(SC_CMD_RUN, SC_NONE); }
-    | SC_MAXPATHS integers { scCommand(SC_CMD_MAX_PATHS, scNewIntOperand($2)); }
-    | SC_DELAY reals { scCommand(SC_CMD_DELAY, scNewFloatOperand($2)); }
-    | SC_DELAY integers { scCommand(SC_CMD_DELAY, scNewFloatOperand((float)$2)); }
+    | SC_MAXPATHS integers { scMaxPathsCommand($2); }
+    | SC_DELAY reals { scDelayCommand($2); }
+    | SC_DELAY integers { scDelayCommand((float)$2); }
     | SC_FINDMAX booleans { scCommand(SC_CMD_FIND_MAX, scNewBoolOperand((uint8_t)$2)); }
     | one_boolean boolean { scCommand($1, scNewBoolOperand((uint8_t)$2)); }
     | SC_SAVEPATHS value { scCommand(SC_CMD_SAVE_PATHS, scNewSymOperand($2)); }
@@ -207,7 +240,12 @@ stop_kind
 
 values
     : %empty
-    | values value { scListOperand(scNewSymOperand($2)); }
+    | values value
+      {
+          if (scDesignHasNets() && !puPatternNamesNet(dbSymText($2)))
+              utWarning(SC_MSG_NO_NET, scCommandName(scListCode), dbSymText($2), (int)(scTokenLine + 1));
+          scListOperand(scNewSymOperand($2));
+      }
     ;
 
 value

@@ -16,6 +16,7 @@
 #include "pa/paddr.h"
 #include "pa/paends.h"
 #include "pa/pafind.h"
+#include "pa/palist.h"
 #include "pa/pamarks.h"
 #include "pu/puddr.h"
 #include "pu/puselect.h"
@@ -81,6 +82,23 @@ float trListedDelayFloor(void)
         if (i == 0 || d < floor) floor = d;
     }
     return floor;
+}
+
+float trDroppedDelayBound(void)
+{
+    const float floor = trListedDelayFloor();
+    return paSearchBound > floor ? paSearchBound : floor;
+}
+
+float trInfoArrayExtreme(uint32_t array, bool largest)
+{
+    float extreme = 0.0f;
+    const uint32_t n = array != tr0InfoArray ? trgInfoArrayEndInfo(array) : 0;
+    for (uint32_t i = 0; i < n; i++) {
+        const float d = trgPathInfoDelay(trxInfoArrayPathInfo(array, i));
+        if (i == 0 || (largest ? d > extreme : d < extreme)) extreme = d;
+    }
+    return extreme;
 }
 
 /* ---- the end nets of a path ---- */

@@ -53,6 +53,16 @@ bool trFindPaths(uint8_t maxPass, uint32_t count, uint32_t kind); /* the search;
 extern bool trSearchCut;          /* the last search's list holds all it was let hold: paths may be lost */
 extern uint32_t trSearchWanted;   /* the paths the last search was let list */
 float trListedDelayFloor(void);   /* the smallest delay of the current list (0.0 when empty) */
+/*
+** The most data delay a path the last (cut) search left out can have: the
+** smallest delay of its sorted list, or the search's bound at its end when
+** that is larger (a multicycle path is listed per cycle, below the bound it
+** passed).  A figure of that search at or above what such a path could add
+** up to is exact: no path the cut dropped can beat it.
+*/
+float trDroppedDelayBound(void);
+/* The largest (or smallest) delay of an info array; 0.0 for none or an empty one. */
+float trInfoArrayExtreme(uint32_t array, bool largest);
 /* A figure that rests on a cut search: the note after it in the file (none
    with UT_NO_FILE) and the warning in the log. */
 void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths);

@@ -217,6 +217,11 @@ static bool trPathCrosses(int kind, uint32_t startNet, uint32_t stopNet, uint16_
     }
 }
 
+/* What the last display showed: its rows, the rows it could show, and the
+   delay of its last row. */
+static uint32_t trCrossingRowsShown = 0, trCrossingRowsWanted = 0;
+static float trCrossingLastDelay = 0.0f;
+
 void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
 {
     utFprintf(file, "\n");
@@ -237,7 +242,10 @@ void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
         if (!crosses) continue;
         if (printed == 0) trWritePathHeader(file);
         trWritePathLine(++printed, path, file);
+        trCrossingLastDelay = pagPathDelay(path);
     }
+    trCrossingRowsShown = printed;
+    trCrossingRowsWanted = maxPaths;
     if (printed == 0) utFprintf(file, "\nNo such paths exist in the design\n");
 }
 
@@ -274,13 +282,21 @@ void trWritePathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
     trFindPaths(1, wanted > trCrossingPaths ? trCrossingPaths : (uint32_t)wanted, 0);
     const bool cut = trSearchCut;
     const uint32_t paths = trSearchWanted;
+    const float dropped = cut ? trDroppedDelayBound() : 0.0f;
     const uint32_t list = paCurrentPathList;
+    trCrossingRowsShown = 0;
+    trCrossingRowsWanted = 1;
     if (list == PA_NONE || !patPathListExists(list) || pagPathListPaths(list) == 0)
         utFprintf(file, "\nNo such paths exist in the design\n\n");
     else
         trDisplayPathsCrossingBoundaries(file, maxPaths);
-    /* the search ranks every register pair, crossing or not: a crossing path may be one it cut */
-    if (cut) {
+    /*
+    ** The search ranks every register pair, crossing or not: a crossing path
+    ** it cut may belong among the rows, unless the section is full and its
+    ** last row is at least as long as any path the cut left out.
+    */
+    const bool complete = trCrossingRowsShown == trCrossingRowsWanted && trCrossingLastDelay >= dropped;
+    if (cut && !complete) {
         utFprintf(file, "\n");
         trNoteCutSearch(file, "Paths crossing the clock boundaries", paths);
     }

@@ -275,8 +275,13 @@ TEST_F(NetlistPath, ForwardReachStopsAtRegistersAndSupplies)
         {vcc, a, false},   /* supplies are never searched */
         {a, gnd, false},
     };
-    for (const Case &k : cases)
+    std::vector<uint8_t> reached;
+    for (const Case &k : cases) {
         EXPECT_EQ(dbtNetReachesNet(k.from, k.to, theMarks()), k.reaches) << k.from << " -> " << k.to;
+        /* one search from the first net answers the same for every second net */
+        dbNetsReachedFrom(k.from, theMarks(), &reached);
+        EXPECT_EQ(dbtNetReached(k.to, reached), k.reaches) << k.from << " -> " << k.to << " in one search";
+    }
 }
 
 TEST_F(NetlistPath, ClockDomainsOfRegisterInputsAndOutputs)
@@ -456,6 +461,10 @@ TEST_F(NetlistPath, SearchesWalkThePathNetlistWhenSet)
     dbiNetlistNLNet(other, bareNLNet);
     EXPECT_EQ(assertionOf([&] { dbtNetEndIsPadInput(bare); }), "dbtNLNetExists(nlNet)");
     EXPECT_EQ(assertionOf([&] { dbtNetReachesNet(a, bare, theMarks()); }), "dbtNLNetExists(nlNet2)");
+    std::vector<uint8_t> reached;
+    EXPECT_EQ(assertionOf([&] { dbNetsReachedFrom(bare, theMarks(), &reached); }), "dbtNLNetExists(nlNet1)");
+    dbNetsReachedFrom(a, theMarks(), &reached);
+    EXPECT_EQ(assertionOf([&] { dbtNetReached(bare, reached); }), "dbtNLNetExists(nlNet2)");
     /* the none net has no netlist net */
     EXPECT_EQ(assertionOf([] { dbtNetEndIsPadInput(db0Net); }), "dbtNLNetExists(nlNet)");
     /* a design net with no signal at all: the netlist-net lookup refuses it */

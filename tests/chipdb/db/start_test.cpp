@@ -1,7 +1,7 @@
 /*
 ** start_test.cpp -- start and stop of the chip database: the start records,
 ** the tool order, the release of everything (the resets of the modules
-** above among it), design names and the two constraint-module operations.
+** above among it), design names and the constraint module's operation.
 */
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@ static std::string text(uint32_t sym) { return dbSymText(sym); }
 
 TEST_F(Start, TwoStartsGiveTheStartStateOnce)
 {
-    fpNetTypesChecked = 1;
     EXPECT_EQ(dbStart(), 0);
     EXPECT_EQ(dbStart(), 0);
     EXPECT_TRUE(testMessages().empty()) << testLastMessage();
@@ -118,7 +117,6 @@ TEST_F(Start, TwoStartsGiveTheStartStateOnce)
     EXPECT_EQ(dbCornerTempTable[2][0], -55.0);
     EXPECT_EQ(dbCornerTempTable[1][2], 85.0);
     EXPECT_EQ(gdPT_.Loaded, 1);
-    EXPECT_EQ(fpNetTypesChecked, 0);
 }
 
 /* Predecessor and dependent list of each tool in the order. */

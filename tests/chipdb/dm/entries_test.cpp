@@ -70,6 +70,43 @@ TEST(DmEntries, StandInsLogExactlyTheirTextAndGiveTheirResult)
     EXPECT_EQ(uint16_t(fnRunNetlister(0, 0, 0, 0, 0, 0)), 0xFFFFu);
 }
 
+/* The buffer query, asked once per gate, keeps the log open between calls:
+   its lines still stand in order among the other log lines, follow a new
+   log name, reach a log removed and made again, and a log that cannot be
+   written is told as for any other line. */
+TEST(DmEntries, BufferQueryLinesFollowTheLog)
+{
+    const std::string line = "Fennic in lrIsDbNetDrivenByBuffer\r\n";
+    logTo("held.log");
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(1));
+    utLogMessage("between\n");
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(2));
+    EXPECT_EQ(testReadFile("held.log"), line + "between\r\n" + line);
+
+    logTo("other.log");
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(3));
+    EXPECT_EQ(testReadFile("other.log"), line);
+    EXPECT_EQ(testReadFile("held.log"), line + "between\r\n" + line);
+
+    ASSERT_EQ(rename("other.log", "moved.log"), 0);
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(4));
+    EXPECT_EQ(testReadFile("other.log"), line);
+    EXPECT_EQ(testReadFile("moved.log"), line);
+
+    testInstallCallbacks();
+    testClearMessages();
+    utLogBeginOperation();
+    utSetLogFileName("/dev/full");
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(5));
+    EXPECT_TRUE(lrIsDbNetDrivenByBuffer(6));
+    ASSERT_EQ(testMessages().size(), 1u);
+    EXPECT_EQ(testMessages()[0].text, "utLogMessage: unable to close /dev/full\nNo space left on device: the log "
+                                      "misses lines from here on; the results on the screen are complete");
+    remove("held.log");
+    remove("other.log");
+    remove("moved.log");
+}
+
 /* The first output port in the net's list drives it; a net of inputs only has none. */
 TEST_F(DbFixture, NetDriverIsTheFirstOutputPort)
 {

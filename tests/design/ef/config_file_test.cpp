@@ -103,6 +103,11 @@ TEST_F(ConfigFile, WhatTheScannerAndGrammarTake)
         {"a declaration of more bits than an option holds",
          "RADIX = BIN\nzeboption \"X\" maxlen 65535 default \"0\"\nzeboption \"Y\" maxlen 65536 default \"0\"\n",
          "line 3: option Y declares maxlen 65536, more than the 65535 bits an option can hold"},
+        /* an integer is a signed 32-bit value: a larger one is refused, not cut to one that fits */
+        {"a maxlen past 32 bits", "RADIX = BIN\nzeboption \"X\" maxlen 4294967297 default \"0\"\n",
+         "line 2: Integer 4294967297 is beyond 2147483647"},
+        {"a range index past 32 bits", "ZID[2147483647] = \"1\"\nZID[2147483648] = \"1\"\n",
+         "line 2: Integer 2147483648 is beyond 2147483647"},
         {"a name declared twice",
          "RADIX = BIN\nzeboption \"TWICE\" maxlen 4 default \"0\"\nzeboption \"TWICE\" maxlen 2 default \"0\"\n",
          "line 3: option TWICE already defined"},

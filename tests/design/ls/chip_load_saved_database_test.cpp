@@ -90,9 +90,9 @@ TEST_F(ChipLoadSavedDatabase, SavedDeviceFileOfGeneratedDesignsIsUnchanged)
         uint64_t hash;
     };
     const Case cases[] = {
-        {"gates, then a net of one terminal each", 2000, 1, false, 1139401, 0x376aca7c97d220cbull},
-        {"gates, then nets of three terminals", 1200, 3, false, 777739, 0x510acbc15d27019aull},
-        {"packs and priorities, nets of two", 1000, 2, true, 748648, 0x786ad1cc29b1f7d9ull},
+        {"gates, then a net of one terminal each", 2000, 1, false, 1139401, 0x337edc8962db530bull},
+        {"gates, then nets of three terminals", 1200, 3, false, 777739, 0x2f5fc4cd7f1f8742ull},
+        {"packs and priorities, nets of two", 1000, 2, true, 748648, 0x12b2b6dab1f57399ull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -272,6 +272,11 @@ TEST_F(RoutedLoad, StatementsThatEndTheLoadGiveTheirTexts)
          ls0200("Port IO1.IP of a route has no wire", 13, "bad.chp")},
         {"clock on a supply", "logical top gates 0 nets 1\n  net GND clock 1 end\nend\n", LS_LOAD_UNWOUND,
          ls0200("Invalid Clock attribute on non-signal net GND", 7, "bad.chp")},
+        /* a net's clock kind and priority are kept in 8 bits, never cut */
+        {"a clock kind past 8 bits", "logical top gates 0 nets 1\n  net a clock 256 end\nend\n", LS_LOAD_UNWOUND,
+         ls0200("Clock 256 of net a is beyond 255", 7, "bad.chp")},
+        {"a priority past 8 bits", "logical top gates 0 nets 1\n  net a priority 256 end\nend\n", LS_LOAD_UNWOUND,
+         ls0200("Priority 256 of net a is beyond 255", 7, "bad.chp")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,7 +74,7 @@ TEST_F(ChipScanner, TokensByContext)
         {"desc d Desc e DESC", "377 n:d 377 n:e s:DESC"},
         {"ZEBXCLKIN zebxclkin", "277 s:zebxclkin"},
         {"V.1.2.3", "'V' '.' i:1 '.' i:2 '.' i:3"},
-        {"70000 12", "i:4464 i:12"},
+        {"65535 12", "i:65535 i:12"},
         {"scanin 01XZ ; end", "339 '0' '1' 'X' 'Z' ';' 264"},
         {"table tb { 1.5, -2.0 }, end-x END x", "453 n:tb 437 t:1.5 446 t:-2 438 446 n:end-x 264 'X'"},
         {"tech anything here 12 library lib1 gates", "285 n:lib1 286"},
@@ -132,6 +132,29 @@ TEST_F(ChipScanner, BadCharactersAreReportedWithTheirLine)
         testing::internal::CaptureStdout();
         EXPECT_UT_ERROR(scan(c.text), expected);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing is echoed";
+    }
+}
+
+/* Every integer of the file goes to a field of 16 bits: one past them is a
+   bad statement at its line with the value and the limit, never kept cut. */
+TEST_F(ChipScanner, IntegersPastSixteenBitsAreReadErrorsAtTheirLine)
+{
+    const std::string tail = " in file scanned.chp.\nThis file may be corrupted or from a later version of Torbel.\nContact "
+                             "Halvorn for an update.";
+    struct Case {
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"end\n65536", "LS0200: Integer 65536 is beyond 65535 at approximately line 1"},
+        {"end 4294967297", "LS0200: Integer 4294967297 is beyond 65535 at approximately line 0"},
+        {"end\n\n123456789012345678901234567890",
+         "LS0200: Integer 12345678901234567890... is beyond 65535 at approximately line 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        lsResetScanner();
+        EXPECT_UT_ERROR(scan(c.text), c.message + tail);
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(Scanner, CutsTokensAsTheTableSays)
         {"device", {kw(K_device)}},
         {"Device", {"'D'"}},
         {"blankZone blankzone", {kw(K_blankZone), "'b'"}},
-        {"70000", {"4464"}},
+        {"65535", {"65535"}},
         {"12 12.5 .5", {"12", "f12.5", "f0.5"}},
         {"12.", {"12", "'.'"}},
         {"-3", {"'-'", "3"}},
@@ -117,6 +117,7 @@ TEST_F(Scanner, ReadsTheBranchTheConditionChooses)
     const Case cases[] = {
         {"if $rev == 2", 2, {"'A'", "'C'"}},
         {"if $rev == 2", 3, {"'B'", "'C'"}},
+        {"if $rev == 65538", 2, {"'B'", "'C'"}}, /* the value as written, not cut to 16 bits */
         {"if $rev = 2", 2, {"'A'", "'C'"}},
         {"if $other == 2", 2, {"'B'", "'C'"}},
     };

@@ -118,7 +118,9 @@ TEST_F(ExitStatus, FailedStartUpEndsWithStatusOne)
     testWriteFile(folder + "/unknown.lof", testLofFile(testLofBody(unknown)));
     shown.clear();
     EXPECT_EQ(runProgram({folder + "/unknown.lof"}), 1) << "a design on the command line of an unknown part";
-    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.")) << (shown.empty() ? "" : shown.back());
+    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.\n" + folder +
+                         "/unknown.lof: the part the file is made for is not in the parts database"))
+        << (shown.empty() ? "" : shown.back());
     /* no data folder: win.ini names one that is not there */
     testWriteFile(winIni, "[fenx]\r\nini-path=" + folder + "/gone\r\n");
     shown.clear();
@@ -154,7 +156,9 @@ TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
     testWriteFile(folder + "/unknown.lof", testLofFile(testLofBody(unknown)));
     shown.clear();
     EXPECT_EQ(runProgram({folder + "/unknown.lof"}), 1) << "a design on the command line of an unknown part";
-    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.")) << (shown.empty() ? "" : shown.back());
+    EXPECT_TRUE(wasShown("LF0444:  Unknown part FNX9Z99.\n" + folder +
+                         "/unknown.lof: the part the file is made for is not in the parts database"))
+        << (shown.empty() ? "" : shown.back());
 }
 
 TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
@@ -178,7 +182,26 @@ TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
                         "  1    the start failed: a design on the command line that does not open, no data "
                         "folder,\n"
                         "       no folder for the log\n"
+                        "  2    an unknown option\n"
                         "  255  a fatal error\n");
+        EXPECT_EQ(opens, 0) << "no window";
+        EXPECT_TRUE(shown.empty());
+    }
+}
+
+TEST_F(ExitStatus, AnUnknownOptionIsNamedAndEndsWithTwo)
+{
+    for (const char *option : {"--bogus", "--version"}) {
+        SCOPED_TRACE(option);
+        testing::internal::CaptureStderr();
+        int code = runProgram({option});
+        std::string text = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        /* after whatever Qt's platform says of itself */
+        const std::string refusal =
+            std::string("fennic: ") + option + ": unknown option\nusage: fennic [DESIGN]\n(fennic --help tells more)\n";
+        ASSERT_GE(text.size(), refusal.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - refusal.size()), refusal);
         EXPECT_EQ(opens, 0) << "no window";
         EXPECT_TRUE(shown.empty());
     }

@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "gangsimprocess.h"
@@ -36,19 +39,66 @@ TEST(GangsimProgram, HelpPrintsTheUsageTheOptionsAndTheCommandsAndEndsWithZero)
     EXPECT_EQ(text.find("/dev/pts/"), std::string::npos) << "no programmer is started";
 }
 
-TEST(GangsimProgram, ACommandLineItCannotReadEndsWithTwo)
+TEST(GangsimProgram, ACommandLineItCannotReadIsNamedAndEndsWithTwo)
 {
-    const std::vector<std::vector<std::string>> lines = {
-        {"--bogus", "0x42"}, {"0x42", "--link"}, {"forty-two"}, {}, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}};
-    for (const std::vector<std::string> &args : lines) {
+    const struct Case {
+        std::vector<std::string> args;
+        const char *first; /* the first line of the refusal */
+    } cases[] = {
+        {{"--bogus", "0x42"}, "gangsim: --bogus: unknown option"},
+        {{"0x42", "--bogus"}, "gangsim: --bogus: unknown option"},
+        {{"0x42", "--version"}, "gangsim: --version: unknown option"},
+        {{"0x42", "--link"}, "gangsim: --link: a value is missing"},
+        {{"0x42", "--factory"}, "gangsim: --factory: a value is missing"},
+        {{"forty-two"}, "gangsim: forty-two: not ID[:ADAPTER[:SOCKETS]]"},
+        {{}, "gangsim: 1 to 8 programmer ids are needed"},
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "gangsim: 1 to 8 programmer ids are needed"},
+    };
+    for (const Case &c : cases) {
         Gangsim gangsim;
-        ASSERT_TRUE(gangsim.start(args));
+        ASSERT_TRUE(gangsim.start(c.args, true));
         std::string out = gangsim.readAll();
         int status = gangsim.stop();
         ASSERT_TRUE(WIFEXITED(status)) << testFolder();
-        EXPECT_EQ(WEXITSTATUS(status), 2) << (args.empty() ? "" : args[0]);
-        EXPECT_EQ(out, "") << "no programmer started";
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.first;
+        EXPECT_EQ(out, std::string(c.first) +
+                           "\nusage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] "
+                           "...\n(gangsim --help tells more)\n")
+            << "the refusal alone: no programmer started";
     }
+}
+
+/* A control client that asks for the trace and closes before the reply: the next client is served. */
+TEST(GangsimProgram, AControlClientThatClosesAtOnceIsLeftBehind)
+{
+    const std::string control = testFolder() + "/control";
+    Gangsim gangsim;
+    ASSERT_TRUE(gangsim.start({"--control", control, "0x42"}));
+    ASSERT_EQ(gangsim.readLine().rfind("/dev/pts/", 0), 0u);
+    auto connectTo = [&control] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", control.c_str());
+        for (int i = 0; i < 500 && connect(fd, (struct sockaddr *)&addr, sizeof addr) != 0; i++) usleep(10000);
+        return fd;
+    };
+    for (int round = 0; round < 3; round++) {
+        int fd = connectTo();
+        ASSERT_EQ(write(fd, "trace\n", 6), 6);
+        close(fd);
+    }
+    int fd = connectTo();
+    ASSERT_EQ(write(fd, "state 0\n", 8), 8);
+    std::string reply;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') reply += c;
+    EXPECT_EQ(reply, "gang 0 asleep 0 codes -1 -1 -1") << "the simulator still serves";
+    ASSERT_EQ(write(fd, "quit\n", 5), 5);
+    close(fd);
+    int status = gangsim.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(control))) << "the control socket is removed";
 }
 
 TEST(GangsimProgram, SigtermAndSigintRemoveTheLink)

@@ -26,7 +26,8 @@ extern char **environ;
 */
 class Gangsim {
 public:
-    bool start(const std::vector<std::string> &args)
+    /* errorsToo: its error output joins its output (the reading of a refusal) */
+    bool start(const std::vector<std::string> &args, bool errorsToo = false)
     {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return false;
@@ -34,6 +35,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (errorsToo) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
         std::vector<char *> argv;
         std::string program = GANGSIM_PATH;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -157,6 +158,15 @@ protected:
     }
     /* The program as build/app/fennic runs it. */
     static int runProgram(Script &script) { return script.runProgram(); }
+    /* The first step of a run: File Open of our LOF fixture once the window shows. */
+    ScriptStep openFixtureStep(void)
+    {
+        return {"the start view", [] { return frame() && frame()->isVisible(); },
+                [this] {
+                    openFixture = true;
+                    choose(DC_ID_OPEN);
+                }};
+    }
     static CdcFrame *frame(void) { return scriptFrame(); }
     static bool enabled(int id) { return scriptEnabled(id); }
     static void choose(int id) { scriptChoose(id); }
@@ -383,8 +393,9 @@ TEST_F(ProgramRun, AFullDiskUnderTheLogsIsToldOncePerOperation)
 /*
 ** Designs the station cannot take are refused and the window stays: a LOF
 ** of a part the program does not know, then the routed FNX6R11 chip file,
-** whose package the DUT tables hold no pins for, found once the programmers
-** answer.  The next open, of our LOF fixture, programs the gang.
+** whose package no socket table serves: one refusal names the part and
+** the package, before the line is tried (no retry question, no advice on
+** cables).  The next open, of our LOF fixture, programs the gang.
 */
 TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
 {
@@ -397,6 +408,10 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
     fs::copy_file(std::string(FENNIC_TEST_DATA) + "/dc/fnx6r11_open.chp", chipPath);
     utIniSetBool("programmer", "AdvancedInstall", true);
     refuseRetry = true;
+    const std::string refusal = "DF0242:  No socket table of the programmers serves part fnx6r11 in package PL84: "
+                                "the design cannot be programmed.";
+    size_t chipShownFrom = 0;
+    std::vector<std::string> chipShown; /* what the chip file's open showed */
     Script script;
     script.steps = {
         {"the start view", [] { return frame() && frame()->isVisible(); },
@@ -405,14 +420,20 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
              choose(DC_ID_OPEN);
          }},
         {"the unknown part refused, the window kept",
-         [this] { return wasShown("LF0444:  Unknown part FNX9Z99.") && frame() && !programmingView(); },
          [&] {
+             return wasShown("LF0444:  Unknown part FNX9Z99.\n" + unknownPath +
+                             ": the part the file is made for is not in the parts database") &&
+                    frame() && !programmingView();
+         },
+         [&] {
+             chipShownFrom = shown.size();
              openNext = chipPath;
              choose(DC_ID_OPEN);
          }},
         {"the chip file's package refused, the window kept",
-         [this] { return wasShownStarting("DFxxxx:  dutPins is 0 for ") && frame() && enabled(DC_ID_OPEN); },
-         [this] {
+         [&] { return wasShown(refusal) && frame() && !programmingView() && enabled(DC_ID_OPEN); },
+         [&] {
+             chipShown.assign(shown.begin() + (long)chipShownFrom, shown.end());
              openFixture = true;
              choose(DC_ID_OPEN);
          }},
@@ -424,9 +445,96 @@ TEST_F(ProgramRun, RefusedDesignsLeaveTheWindowAndTheNextOpenPrograms)
     int code = runProgram(script);
     ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(wasShown("DFxxxx:  dutPins is 0 for fnx6r11-PL84")) << testing::PrintToString(shown);
+    EXPECT_EQ(chipShown, std::vector<std::string>{refusal}) << "the refusal alone";
     EXPECT_TRUE(wasShown("1 of 1 devices passed. Please see Programmer\nwindow for more information."))
         << (shown.empty() ? "" : shown.back());
+}
+
+/*
+** A No to the count question starts the search of every id in turn (a
+** minute on a station): the status bar names the id it asks as it goes.
+*/
+TEST_F(ProgramRun, TheSearchIdByIdShowsTheIdItAsks)
+{
+    dfSetLinearSearchIds(700);
+    std::vector<std::string> texts; /* the status bar's texts while the search ran */
+    struct Watch : QObject {
+        std::vector<std::string> *texts;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            QLabel *label = qobject_cast<QLabel *>(o);
+            std::string t = label && e->type() == QEvent::Paint ? label->text().toStdString() : "";
+            if (t.rfind("Finding programmers", 0) == 0 && (texts->empty() || texts->back() != t)) texts->push_back(t);
+            return false;
+        }
+    } watch;
+    watch.texts = &texts;
+    dcHost.yesNo = [&](const char *text) {
+        shown.push_back(text);
+        if (std::string(text) != "2 Programmers found.\n\nIs this correct?") return true;
+        for (QLabel *label : frame()->findChildren<QLabel *>()) label->installEventFilter(&watch);
+        return false;
+    };
+    Script script;
+    script.steps = {
+        openFixtureStep(),
+        {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [] { choose(DC_ID_APP_EXIT); }},
+    };
+    int code = runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(texts.size(), 2u) << "the search is seen moving";
+    for (const std::string &t : texts) {
+        unsigned id = 0;
+        EXPECT_EQ(sscanf(t.c_str(), "Finding programmers: id %u of 16384 asked", &id), 1) << t;
+        EXPECT_LT(id, 700u) << t;
+    }
+    EXPECT_NE(texts.front(), texts.back());
+}
+
+/*
+** The line goes after the devices are programmed, before they are
+** verified: the steps that could not run say so (none says "Complete"),
+** and the socket whose device was programmed is named as not verified.
+*/
+TEST_F(ProgramRun, StepsOnALineThatWentSayTheyDidNotRunAndNameTheUnverifiedDevices)
+{
+    std::string screenLog;
+    Script script;
+    script.steps = {
+        openFixtureStep(),
+        {"ready to program", [] { return programmingView() && enabled(DC_ID_PROGRAM); },
+         [this] {
+             gsFault fault;
+             fault.command = 0xE2; /* the JTAG Icc check's run after the programming */
+             fault.position = 0;
+             fault.kind = gsFaultDisconnect;
+             gsAddFault(sim, fault);
+             choose(DC_ID_PROGRAM);
+         }},
+        {"the run is over", [] { return programmingView() && enabled(DC_ID_OPEN); },
+         [&] {
+             for (const std::string &line : programmingView()->ScreenLog().lines) screenLog += line + "\n";
+             choose(DC_ID_APP_EXIT);
+         }},
+    };
+    runProgram(script);
+    ASSERT_EQ(script.stuck, "") << "last box: " << (shown.empty() ? "" : shown.back());
+    size_t lost = screenLog.find("the line to the programmers is gone");
+    ASSERT_NE(lost, std::string::npos) << screenLog;
+    /* the fixture's device is in B's socket */
+    size_t programmed = screenLog.find("Programming...    Complete\n    Programmer A, socket 1: Has no device\n"
+                                       "    Programmer B, socket 1: Passed\n");
+    ASSERT_NE(programmed, std::string::npos) << screenLog;
+    for (const char *step : {"Performing Icc Jtag check...    Broken off: the line to the programmers went\n",
+                             "Post-programming silicon signature...    Not run: the line to the programmers is gone\n",
+                             "Validating device...    Not run: the line to the programmers is gone\n"})
+        EXPECT_NE(screenLog.find(step, programmed), std::string::npos) << step << "in\n" << screenLog;
+    EXPECT_EQ(screenLog.find("    Complete", programmed + 20), std::string::npos) << screenLog;
+    EXPECT_NE(screenLog.find("\n    Programmer B, socket 1: programmed, not verified\n", lost), std::string::npos)
+        << screenLog;
+    EXPECT_EQ(screenLog.find("Programmer A, socket 1: programmed"), std::string::npos) << "an empty socket";
 }
 
 TEST_F(ProgramRun, StartsTheProgramAndExits)

@@ -48,8 +48,9 @@ public:
         timer->start(20);
     }
 
-    /* The program as build/app/fennic runs it, this script started from the application's constructor. */
-    int runProgram(void)
+    /* The program as build/app/fennic runs it (with the arguments), this script started from the application's
+       constructor. */
+    int runProgram(const std::vector<std::string> &arguments = {})
     {
         current() = this;
         /* Qt keeps a pre-routine for every later application of the
@@ -57,10 +58,13 @@ public:
         static bool registered = false;
         if (!registered) qAddPreRoutine(startCurrent);
         registered = true;
-        static char name[] = "fennic";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        int code = dcRunApplication(argc, argv);
+        std::vector<std::string> words = {"fennic"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int argc = (int)words.size();
+        int code = dcRunApplication(argc, argv.data());
         current() = nullptr;
         return code;
     }

@@ -150,7 +150,7 @@ TEST_F(BlankCheckRun, AStatusWordThatIsNoVerdictFailsItsSocket)
         EXPECT_EQ(dfDut_Reason[d], DF_REASON_RESULTS_LOST);
         char text[160];
         snprintf(text, sizeof text,
-                 "DFxxxx:  Programmer 4660-A, socket 1: the blank check's status word 0x%X is not its verdict; the "
+                 "DF0272:  Programmer 4660-A, socket 1: the blank check's status word 0x%X is not its verdict; the "
                  "socket fails",
                  (unsigned)c.word);
         EXPECT_TRUE(warned(text));

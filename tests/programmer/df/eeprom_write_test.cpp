@@ -98,12 +98,12 @@ TEST_F(EepromWrite, AHardwareIdGoesOutOnlyWhereExactlyOneProgrammerAnswers)
         {"one programmer", {gangProgrammer(0x0042)}, true, "DF00xx: Hw Id Assigned"},
         {"the four-socket adapter", {gangProgrammer(0x0042, 11, 4)}, true, "DF00xx: Hw Id Assigned"},
         {"two programmers", {gangProgrammer(0x0042), gangProgrammer(0x0043)}, false,
-         "DF0063:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
+         "DF0065:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
          "Connect only the programmer that is to get it."},
         {"two programmers, the second asleep", {gangProgrammer(0x0042), gangProgrammer(0x0043)}, false,
-         "DF0063:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
+         "DF0065:  Hw Id not assigned: 2 programmers answer on the line, and each would take the id.\n"
          "Connect only the programmer that is to get it."},
-        {"none", {}, false, "DF0062:  Hw Id not assigned: no programmer answers on the line."},
+        {"none", {}, false, "DF0064:  Hw Id not assigned: no programmer answers on the line."},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);

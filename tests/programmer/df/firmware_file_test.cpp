@@ -95,13 +95,19 @@ TEST_F(FirmwareFile, RevisionLinesAndTheProgrammersCheck)
         std::string text;
         int32_t value;
     };
-    const LineCase cases[] = {{"version 606\n", 606}, {"Version 606\n", -1}, {"version   42abc\n", 42},
-                              {"version x\n", 0},     {longLine, -1}};
+    /* a revision is compared in 16 bits: one outside them is refused, not cut */
+    const LineCase cases[] = {{"version 606\n", 606}, {"Version 606\n", -1},   {"version   42abc\n", 42},
+                              {"version x\n", 0},     {longLine, -1},         {"version 65535\n", 65535},
+                              {"version 65536\n", -1}, {"version -1\n", -1}};
     for (const LineCase &c : cases) {
         std::string path = write("rev.hex", c.text);
         uint16_t file = utFopenRead(path.c_str());
         ASSERT_NE(file, UT_NO_FILE);
+        testClearMessages();
         EXPECT_EQ(dfReadHexFileVersion(file), c.value) << c.text.substr(0, 20);
+        if (c.text == "version 65536\n") {
+            EXPECT_EQ(testLastMessage(), "DF0000: Version 65536 of EEPROM file is outside 0 to 65535");
+        }
         utFclose(file);
     }
 

@@ -75,7 +75,7 @@ protected:
     {
         char text[200];
         snprintf(text, sizeof text,
-                 "DFxxxx:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket "
+                 "DF0272:  Programmer %d-%c, socket %d: the %s's status word 0x%X is not its verdict; the socket "
                  "fails",
                  (int)hwId, letter, (int)socket, check, (unsigned)word);
         return text;

@@ -306,7 +306,7 @@ TEST_F(IncompleteReads, AnEepromWriteWhoseReadyByteDoesNotComeEndsAfterAFewSecon
         silentBefore = dfSilentReadTotal();
         fault(0xC2, 5, f, 1);
         EXPECT_FALSE(dfAssignHwId(0x1235));
-        EXPECT_TRUE(warned("DFxxxx:  The programmers did not get ready for the EEPROM write."));
+        EXPECT_TRUE(warned("DF0062:  The programmers did not get ready for the EEPROM write."));
         /* one silent wait of the ready byte (0.3 of a time-out), not 64 time-outs */
         EXPECT_LE(silentReads(), 3u);
         disconnect();

@@ -49,6 +49,7 @@ std::string pulseSection(const std::string &entries)
 
 TEST_F(LinkDatFile, StatementsAndTokensByTable)
 {
+    const std::string longest(1023, 'n'); /* the longest token the scanner holds */
     struct Lookup {
         const char *key;
         uint16_t value; /* DF_NO_PULSE: not in the table */
@@ -71,7 +72,15 @@ TEST_F(LinkDatFile, StatementsAndTokensByTable)
          0, {}, {{"a", DF_NO_PULSE}, {"b", 4}}},
         {"another block's entries", "part FNX6A10 begin attribute flex begin a = 3 end attribute pulse begin b = 4 end end",
          0, {}, {{"a", DF_NO_PULSE}, {"b", 4}}},
-        {"300 kept as 44 and 0 kept", pulseSection("a = 300 b = 0"), 0, {}, {{"a", 44}, {"b", 0}}},
+        /* a value is kept in 8 bits: 255 is taken, a larger one warned at its line and dropped, never cut */
+        {"255 and 0 kept, 256 dropped", pulseSection("a = 255 b = 0\nc = 256"), 0,
+         {"line no : 5 : Value 256 is beyond 255.\n"}, {{"a", 255}, {"b", 0}, {"c", DF_NO_PULSE}}},
+        {"a value past 32 bits dropped", pulseSection("a = 4294967297"), 0,
+         {"line no : 4 : Value 4294967295 is beyond 255.\n"}, {{"a", DF_NO_PULSE}}},
+        /* a token past the scanner's buffer ends the read at its line, keeping what came before */
+        {"the longest name", pulseSection(longest + " = 4\nb = 5"), 0, {}, {{"b", 5}}},
+        {"a name past the buffer", pulseSection("a = 3\n" + longest + "n = 4"), 1,
+         {"line no : 5 : Token buffer overflow.\n"}, {{"a", 3}}},
         {"the later duplicate wins", pulseSection("a = 3 a = 5"), 0, {}, {{"a", 5}}},
         {"a quoted name with a blank and dots", pulseSection("\"X/H 1.2\" = 7"), 0, {}, {{"X/H 1.2", 7}, {"X/H", DF_NO_PULSE}}},
         {"a lone CR is a bad character on its line", pulseSection("a = 3\r b = 4"), 0,

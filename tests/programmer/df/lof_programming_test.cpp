@@ -343,7 +343,7 @@ TEST_F(LofProgramming, ACurrentLogThatDoesNotArriveWholeLogsAFailedReadInPlaceOf
             EXPECT_NE(line.rfind("X/H.1.2/H.3.4 ", 0), 0u) << "no value of the lost read is logged: " << line;
         std::vector<std::string> w = warnings();
         EXPECT_NE(std::find(w.begin(), w.end(),
-                            "DFxxxx:  The current log from programmer 4660 did not arrive whole; no currents are "
+                            "DF0772:  The current log from programmer 4660 did not arrive whole; no currents are "
                             "logged."),
                   w.end());
         disconnect();

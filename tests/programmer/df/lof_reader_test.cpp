@@ -235,9 +235,9 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         {"an object past the counted ones", nullptr, nullptr,
          "LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
          "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
-         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)",
+         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)\n%PATH%",
          [](const std::string &f) { return replaced(f, "\r\nU", "\r\nLK3*\r\nU"); }},
-        {"the end after the comments", nullptr, nullptr, "LF0423:  Unexpected end of file",
+        {"the end after the comments", nullptr, nullptr, "LF0423:  Unexpected end of file\n%PATH%: the file holds no LOF header (it is empty or holds comments only)",
          [](const std::string &f) { return f.substr(0, f.find("QR1030")); }},
         {"a base type 5 file of revision 1000", [](TestLof &l) { l = oldLof("FNX7M04", "1000"); }, nullptr,
          "LF0428:  This version of LOF file for KX12X16B\ndevices is invalid and may not be used."},
@@ -252,13 +252,13 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          "Torbel! \nOR use a .chp file to program the device\n"},
         /* parts the program does not know */
         {"a base part the program does not know", [](TestLof &l) { testLofSetHeader(l, "QK", "FNX9Z99"); }, nullptr,
-         "LF0444:  Unknown part FNX9Z99."},
+         "LF0444:  Unknown part FNX9Z99.\n%PATH%: the part the file is made for is not in the parts database"},
         {"an unknown part of revision 1000",
          [](TestLof &l) {
              l = oldLof("FNX6A10", "1000");
              testLofSetHeader(l, "QA", "FNX9Z99");
          },
-         nullptr, "LF0444:  Unknown part FNX9Z99."},
+         nullptr, "LF0444:  Unknown part FNX9Z99.\n%PATH%: the part the file is made for is not in the parts database"},
         /* sizes the file cannot hold */
         {"a count above the file's bytes", [](TestLof &l) { testLofSetHeader(l, "QF", "4000000000"); }, nullptr,
          "LF0440:  The count 4000000000 of record QF exceeds the %BYTES% bytes of the file."},
@@ -285,6 +285,57 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         if (at != std::string::npos) expected.replace(at, 6, path_);
         EXPECT_EQ(lastWarning(), expected);
     }
+}
+
+/*
+** Every header value goes to a field of its width (16 bits, 8 for the
+** virtual ids, the JTAG vector's bytes as its readers take them), and every
+** number of the file to 32 bits: the largest is taken without a word, the
+** next refuses the file with the value and the limit, never kept cut.
+*/
+TEST_F(LofReader, ValuesPastTheirFieldsRefuseTheFile)
+{
+    struct Case {
+        const char *record;
+        const char *largest, *next; /* as written: decimal or hexadecimal */
+        const char *warning;        /* for the next */
+    };
+    const Case cases[] = {
+        {"QB", "65535", "65536", "LF0446:  The value 65536 of record QB is beyond 65535."},
+        {"QC", "65535", "65536", "LF0446:  The value 65536 of record QC is beyond 65535."},
+        {"QP", "65535", "65536", "LF0446:  The value 65536 of record QP is beyond 65535."},
+        {"QS", "65535", "65536", "LF0446:  The value 65536 of record QS is beyond 65535."},
+        {"QT", "65535", "65536", "LF0446:  The value 65536 of record QT is beyond 65535."},
+        {"QV", "65535", "65536", "LF0446:  The value 65536 of record QV is beyond 65535."},
+        {"QW", "65535", "65536", "LF0446:  The value 65536 of record QW is beyond 65535."},
+        {"QI", "65535", "65536", "LF0446:  The value 65536 of record QI is beyond 65535."},
+        {"QG", "FFFF", "10000", "LF0446:  The value 65536 of record QG is beyond 65535."},
+        {"QJ", "FFFF", "10000", "LF0446:  The value 65536 of record QJ is beyond 65535."},
+        {"QY", "FFFF", "10000", "LF0446:  The value 65536 of record QY is beyond 65535."},
+        {"QZ", "FFFF", "10000", "LF0446:  The value 65536 of record QZ is beyond 65535."},
+        {"QX", "FF", "100", "LF0446:  The value 256 of record QX is beyond 255."},
+        {"QXX", "ff", "100", "LF0446:  The value 256 of record QX is beyond 255."},
+        {"QU", "FFFFFFFF", "100000000", "LF0445:  The number 100000000 is beyond 4294967295."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        TestLof lof = testFixtureLof();
+        testLofSetHeader(lof, c.record, c.largest);
+        load(lof);
+        for (const std::string &w : warnings_) EXPECT_EQ(w.find("LF044"), std::string::npos) << w;
+        testLofSetHeader(lof, c.record, c.next);
+        load(lof);
+        bool warned = false;
+        for (const std::string &w : warnings_) warned = warned || w == c.warning;
+        EXPECT_TRUE(warned) << lastWarning();
+    }
+    /* a number past 32 bits no longer wraps to one that fits */
+    TestLof lof = testFixtureLof();
+    testLofSetHeader(lof, "QF", "4294967298");
+    EXPECT_FALSE(load(lof));
+    EXPECT_EQ(warnings_.front(), "LF0445:  The number 4294967298 is beyond 4294967295.");
+    EXPECT_FALSE(load(testLofFile(replaced(testLofBody(testFixtureLof()), "LK1*", "LK4294967297*"))));
+    EXPECT_EQ(warnings_.front(), "LF0445:  The number 4294967297 is beyond 4294967295.");
 }
 
 TEST_F(LofReader, ValueAndIdentifierWarningsLetReadingGoOn)

@@ -24,23 +24,11 @@
 #include "df/dfreset.h"
 #include "df/dfstatus.h"
 #include "df/dfvalid.h"
+#include "faultflowfixture.h"
 #include "flowgangfixture.h"
 
-static std::vector<StepAction> stepActions;
-
-static uint32_t faultEvent(uint32_t event, uint32_t n)
-{
-    flowRunStepActions(event, stepActions);
-    return flowEvent(event, n);
-}
-
-class UntrustedExchanges : public OperationFlows {
+class UntrustedExchanges : public FaultFlows {
 protected:
-    void TearDown() override
-    {
-        stepActions.clear();
-        OperationFlows::TearDown();
-    }
     /*
     ** The gang connected, every socket blank, the fault actions armed.
     ** Post validation marks every failed device "Failed post validation"
@@ -50,8 +38,8 @@ protected:
     {
         open(gang);
         utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", postValidation ? "FALSE" : "TRUE");
-        stepActions = std::move(actions);
-        dfSetEventCallback(faultEvent);
+        faultStepActions = std::move(actions);
+        dfSetEventCallback(faultFlowEvent);
         silentBefore = dfSilentReadTotal();
     }
     void fault(uint8_t command, uint8_t position, gsFaultKind kind, uint32_t skip = 0, uint8_t value = 0,

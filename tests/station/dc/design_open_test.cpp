@@ -212,9 +212,9 @@ TEST_F(DesignOpen, RefusalsBeforeAnythingIsRead)
     } cases[] = {
         {"design.lo", "DC0202:  Unknown file type:  n.lo"},
         {"design", "DC0202:  Unknown file type:  sign"},
-        {"absent.chp", "DCxxxx:  Cannot open file absent.chp.\nNo such file or directory"},
+        {"absent.chp", "DC0213:  Cannot open file absent.chp.\nNo such file or directory"},
         /* a path through a file: the same first line, the system's other reason */
-        {"design.lo/x.chp", "DCxxxx:  Cannot open file design.lo/x.chp.\nNot a directory"},
+        {"design.lo/x.chp", "DC0213:  Cannot open file design.lo/x.chp.\nNot a directory"},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(open(c.name)) << c.name;

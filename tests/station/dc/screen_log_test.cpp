@@ -207,7 +207,7 @@ TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
         panes.clear();
         std::string made = AutoSaveLog(log, false);
         std::string name = c.blockMadeName ? blocked : c.preset;
-        EXPECT_EQ(testLastMessage(), "DCxxxx:  Failed to write status file " + name + ".\nThe screen log is kept.");
+        EXPECT_EQ(testLastMessage(), "DC0105:  Failed to write status file " + name + ".\nThe screen log is kept.");
         EXPECT_EQ(dcScreenLineCount(log), c.lines) << "nothing cleared";
         EXPECT_EQ(log.lines.back(), "last");
         ASSERT_EQ(panes.size(), 1u);
@@ -223,5 +223,5 @@ TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
     };
     testClearMessages();
     SaveLogAs(log);
-    EXPECT_EQ(testLastMessage(), "DCxxxx:  Failed to write status file missing/chosen.log.\nThe screen log is kept.");
+    EXPECT_EQ(testLastMessage(), "DC0105:  Failed to write status file missing/chosen.log.\nThe screen log is kept.");
 }

@@ -140,14 +140,17 @@ TEST_F(SessionController, SystemTestSeesFailuresAndSocketStatesReachTheProgramme
     dfDut_InUse[duts[1][1]] = 0;
     Completed(DC_WORK_SYSTEM_TEST, 14, 0);
     EXPECT_TRUE(session->m_bFailureSeen) << "fewer passed sockets than sockets";
-    /* command 7 per socket: gang id, socket index, 2 shown good or 1 */
+    /* command 7 per socket: gang id, socket index, 2 shown good or 1; a socket that held no device in the
+       last operation is shown good nowhere */
     engine.socketStates.clear();
     blocks[1].socket[0].nValue = 0;
-    dfDut_PrevInUse[duts[1][0]] = 1;
+    for (uint32_t d : {duts[0][0], duts[1][0], duts[1][1]}) dfDut_PrevInUse[d] = 1;
+    dfDut_PrevInUse[duts[0][1]] = 0;
+    dfDut_PrevPassed[duts[0][0]] = dfDut_PrevPassed[duts[1][1]] = 1;
     dfDut_PrevPassed[duts[1][0]] = 0;
     session->UpdateSocketDisplayAndProgrammer(false, false, true);
     EXPECT_EQ(engine.socketStates,
-              (std::vector<std::vector<uint8_t>>{{1, 0, 2}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
+              (std::vector<std::vector<uint8_t>>{{1, 0, 2}, {1, 1, 1}, {2, 0, 1}, {2, 1, 2}}));
 }
 
 TEST_F(SessionController, CancelledOperationLeavesTheDeviceCommandsAsTheyWere)

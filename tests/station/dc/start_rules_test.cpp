@@ -112,9 +112,13 @@ TEST_F(StartRules, NoFolderForTheLogNamesEachFileTriedAndWhy)
     unsetenv("temp");
     unsetenv("tmp");
     testClearMessages();
+    /* the start-up's log before a folder is chosen cannot be written either */
+    const std::string log = utLogFileName;
+    utSetLogFileName((bin + "/no-such-folder/ddapp.log").c_str());
     /* a log name no folder can take: its folder is in none of them */
     EXPECT_FALSE(dcChooseLogFolder("no-such-folder/fenx.log"));
-    ASSERT_FALSE(testMessages().empty());
+    ASSERT_EQ(testMessages().size(), 1u) << "the folders tried alone, no word of a log the program does not use: "
+                                         << testMessages().front().text;
     const std::string text = testLastMessage();
     EXPECT_EQ(text.rfind("Fennic cannot start: it can make its log no-such-folder/fenx.log in none of these folders "
                          "(make one of them writable, or set temp to a folder that is):\n" +
@@ -123,6 +127,7 @@ TEST_F(StartRules, NoFolderForTheLogNamesEachFileTriedAndWhy)
               0u)
         << text;
     EXPECT_NE(text.find("\n/tmp/no-such-folder/fenx.log: No such file or directory"), std::string::npos) << text;
+    utSetLogFileName(log.c_str());
 }
 
 class DebugSwitches : public DcStationTest {};

@@ -5,6 +5,8 @@
 #include "buildpaths.h"
 #include "eqflowfixture.h"
 
+#include <cstdio>
+
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -47,6 +49,38 @@ const char *eqOutcomeName(EqOutcome::Kind kind)
     case EqOutcome::Ended: return "process end";
     default: return "no verdict";
     }
+}
+
+/* The program's tally, printed once its tests have run. */
+static EqTally eqProgramTally;
+
+namespace {
+class EqTallyPrinter : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (eqProgramTally.compared + eqProgramTally.refused == 0) return;
+        printf("eq: all cases: %u runs compared, %u refused\n", eqProgramTally.compared, eqProgramTally.refused);
+    }
+};
+[[maybe_unused]] ::testing::Environment *const eqTallyPrinter =
+    ::testing::AddGlobalTestEnvironment(new EqTallyPrinter);
+} // namespace
+
+void eqCount(EqTally &tally, const EqOutcome &o)
+{
+    bool compared = o.kind == EqOutcome::Equivalent || o.kind == EqOutcome::NotEquivalent;
+    bool refused = o.kind == EqOutcome::Refused;
+    tally.compared += compared;
+    tally.refused += refused;
+    eqProgramTally.compared += compared;
+    eqProgramTally.refused += refused;
+}
+
+void eqReport(const std::string &name, const EqTally &tally)
+{
+    printf("eq: %s: %u runs compared, %u refused\n", name.c_str(), tally.compared, tally.refused);
+    fflush(stdout);
 }
 
 static const char *const iniKeys[] = {"PostTechOpt", "GenDbNetwork", "GenLrNetwork", "OptAll", "OptEffort",

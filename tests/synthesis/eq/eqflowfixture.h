@@ -51,6 +51,16 @@ struct EqOutcome {
 };
 const char *eqOutcomeName(EqOutcome::Kind kind);
 
+/* The runs of a case (or of the whole program) that compared a result and
+   that were refused.  eqCount adds an outcome to the case's tally and to
+   the program's, which is printed when the program ends; eqReport prints
+   the case's line "eq: <case>: <n> runs compared, <m> refused". */
+struct EqTally {
+    unsigned compared = 0, refused = 0;
+};
+void eqCount(EqTally &tally, const EqOutcome &o);
+void eqReport(const std::string &name, const EqTally &tally);
+
 class FlowEquivalence : public ::testing::Test {
 protected:
     void SetUp() override;

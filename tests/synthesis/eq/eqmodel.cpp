@@ -34,6 +34,7 @@ struct EqInst {
     uint16_t mcellId = 0;
     std::map<std::string, uint32_t> nets;    /* connected master ports */
     std::map<std::string, EqSource> ties;    /* master ports held by a terminal's tie-off */
+    bool pinless = false;                    /* a pad block on a cell without a package pin */
 };
 
 std::string symText(uint32_t sym) { return sym != db0Sym ? dbSymText(sym) : ""; }
@@ -124,11 +125,11 @@ public:
                 continue;
             }
             EqSource ie = source(i, "IE");
-            if (ie.kind == EqSource::Zero) continue;
+            /* a pin-less pad drives no pin: what it drives is seen only through its own registers */
+            if (ie.kind == EqSource::Zero || in.pinless) continue;
             std::string en = port(i, "IE");
-            std::string data = gate({{port(i, "I2"), false}, {port(i, "I1"), true}}, true);
             output(key + ".en", en);
-            output(key + ".out", gate({{en, false}, {data, false}}, false));
+            output(key + ".out", gate({{en, false}, {padData(i), false}}, false));
         }
         while (!flipFlops_.empty()) {
             auto [i, q] = flipFlops_.front();
@@ -237,7 +238,10 @@ private:
                 if (name == "EQE") s.kind = EqSource::One;
             } else if (in.mcell == "BIDIR") {
                 if (name == "I1") s.kind = EqSource::One;
-                if (name == "I2" || name == "IE") s.kind = EqSource::Zero;
+                if (name == "I2") s.kind = EqSource::Zero;
+                /* an open enable drives the pad on the later families (the optimizer reads a pad gate
+                   without one as an output), on the first family it drives nothing */
+                if (name == "IE") s.kind = family_ == 7 ? EqSource::Zero : EqSource::One;
             }
             /* an open reset of a pad's register holds nothing, an open enable loads every clock */
             if (isPad(in.mcell)) {
@@ -251,6 +255,8 @@ private:
         else s = {EqSource::Net, net};
         return s;
     }
+    /* The value a bidirectional pad drives when enabled (not the first family's, whose data has registers). */
+    std::string padData(size_t i) { return gate({{port(i, "I2"), false}, {port(i, "I1"), true}}, true); }
     /* The value an input port of the instance reads. */
     std::string port(size_t i, const std::string &name)
     {
@@ -429,6 +435,14 @@ private:
         }
         if (isPad(in.mcell)) {
             std::string pin = input("pad:" + in.name);
+            /* a bidirectional pad that drives reads back what it drives: so a register of a pin-less
+               pad loads the pad's data */
+            if (name == "IZ" && in.mcell == "BIDIR" && family_ != 1) {
+                EqSource ie = source(i, "IE");
+                if (ie.kind == EqSource::Zero) return pin;
+                if (ie.kind == EqSource::One) return padData(i);
+                return mux(port(i, "IE"), pin, padData(i));
+            }
             if (name == "IZ") return pin;
             if (name == "IN") return gate({{pin, true}}, false);
             if (name == "IC" && in.mcell == "CLOCK") return pin;
@@ -517,6 +531,7 @@ EqSide eqBlockSide(void)
             if (in.name.empty() && dbtTermExists(term)) in.name = symText(dbgGateNameSym(dboGateTerm(term)));
         }
         if (mcell == "LOGIC" && dbtCellExists(cell)) in.name = symText(dbgCellNameSym(cell));
+        in.pinless = mcell == "BIDIR" && dbtCellExists(cell) && !dbtPinExists(dboPinICell(cell));
         /* a pad block without terminals is known by the gate placed on its cell */
         if (in.name.empty() && dbtCellExists(cell) && dbtGateExists(dbfCellGate(cell)))
             in.name = symText(dbgGateNameSym(dbfCellGate(cell)));

@@ -66,10 +66,10 @@ const EqWaiting waitingForFlowFaults[] = {
 */
 const EqWaiting refusedForTheirPart[] = {
     {"fnx7m04_8_gates_seed_1", "Torbel 1 packer", "PK0002: Too many I/O pads used"},
-    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more cells"},
-    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2 speed", "writeCell: no more cells"},
+    {"fnx7m04_8_gates_seed_1", "Torbel 2 packer", "lr: writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 1", "writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2", "writeCell: no more BIDIR cells: needed 2, available 0"},
+    {"fnx7m04_8_gates_seed_1", "mapper and re-optimizer Level 2 speed", "writeCell: no more BIDIR cells: needed 2, available 0"},
     /* four flip-flops and two inverters in three cells; FNX1E20 has two */
     {"orlend_pad_flip_flops", "*", "LR0006: Required number of logic cells: 3 Available: 2"},
 };
@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EqDesign{"f1buff_clock", "lr/f1buff_clock.chp", nullptr, 0, 0},
                       EqDesign{"random_12_gates_seed_3", nullptr, lrgenNetlist, 12, 3},
                       EqDesign{"random_20_gates_seed_5", nullptr, lrgenNetlist, 20, 5},
-                      EqDesign{"random_30_gates_seed_9", nullptr, lrgenNetlist, 30, 9}),
+                      EqDesign{"random_30_gates_seed_9", nullptr, lrgenNetlist, 30, 9},
+                      EqDesign{"random_120_gates_seed_3", nullptr, lrgenNetlist, 120, 3}),
     caseName);
 
 TEST_P(FirstFamilyDesigns, KeepTheirFunctionThroughPackersMapperAndReoptimizer)
@@ -232,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, FirstFamilyDesigns,
                                            EqDesign{"fnx7m04_6_gates_seed_4", nullptr, lrgenNetlist7, 6, 4},
                                            EqDesign{"fnx7m04_8_gates_seed_1", nullptr, lrgenNetlist7, 8, 1},
                                            EqDesign{"fnx7m48_12_gates_seed_5", nullptr, lrgenNetlist48, 12, 5},
+                                           EqDesign{"fnx7m48_14_gates_seed_5", nullptr, lrgenNetlist48, 14, 5},
                                            EqDesign{"fnx7m48_20_gates_seed_2", nullptr, lrgenNetlist48, 20, 2}),
                          caseName);
 

@@ -1,13 +1,16 @@
 /*
 ** generated_design_sizes_test.cpp -- the flows keep the function of
 ** generated designs of the sizes real designs have: lrgen netlists of 100
-** to 400 gates on FNX6A40, FNX7M04 and FNX7M48, several seeds, through
-** every flow and setting of their family (the optimizer at every t2Level
-** and goal; both packers, the mapper with the re-optimizer's write-back
-** and with its passes).  Each run ends equivalent by the outside checker
-** or refused with the message of a design too big for its part; none ends
-** the program.  Each design is a test of its own, so that they run side by
-** side.
+** to 400 gates on FNX6A40 and FNX7M48, and of the largest size FNX7M04
+** holds, several seeds, through every flow and setting of their family
+** (the optimizer at every t2Level and goal; both packers, the mapper with
+** the re-optimizer's write-back and with its passes).  Each case names the
+** flows that must refuse its design as too big for its part; those are
+** refused with such a message whose counts agree with the design's and
+** the part's, every other run ends equivalent by the outside checker, and
+** none ends the program.  Each case compares at least one run and prints
+** how many it compared and how many were refused.  Each design is a test
+** of its own, so that they run side by side.
 **
 ** FlowSweep.DISABLED_OneRun is the single run of the wider sweep
 ** (tools/eqsweep.sh): the design and flow come from the environment and
@@ -15,13 +18,22 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "db/dbclasses.h"
+#include "db/dbnames.h"
+#include "db/dbquery.h"
 #include "db/dboptions.h"
+#include "db/dbpredicates.h"
 #include "db/dbregister.h"
+#include "db/dbtables.h"
+#include "dbmain.h"
 #include "eqflowfixture.h"
 #include "lrgennet.h"
 #include "hooks/hooks.h"
@@ -29,27 +41,85 @@
 
 namespace {
 
-/* The texts of a refusal for a design its part cannot hold. */
-const char *const tooBigForThePart[] = {
-    "LR0006: Required number of logic cells",
-    "TM0005: Reqd. number of logic cells",
-    "writeCell: no more cells",
-    "lr: writeCell: no more BIDIR cells",
-    "lr: writeCell: no more LOGIC cells",
-    "PK0000: Cannot pack - too many logic cells",
-    "PK0002: Too many I/O pads used",
+/* What a design asks of its part and what the part offers: pads on the
+   bidirectional cells, gates and logic cells. */
+struct Counts {
+    unsigned designPads = 0, designGates = 0;
+    unsigned partBondedPads = 0, partLogicCells = 0;
 };
 
-bool refusedAsTooBig(const std::string &text)
+unsigned occurrences(const std::string &text, const std::string &what)
 {
-    for (const char *t : tooBigForThePart)
-        if (text.rfind(t, 0) == 0) return true;
-    return false;
+    unsigned n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
 }
 
+/* The loaded part's bonded bidirectional cells and logic cells. */
+void countPart(Counts *c)
+{
+    for (uint16_t cell = dbMainBlock.CellFirst; dbtCellExists(cell); cell = dbnCell_(cell)) {
+        uint16_t mcell = dboMcellCell(cell);
+        if (!dbtMcellExists(mcell)) continue;
+        if (dbgMcellType(mcell) == DB_MCELL_BIDIR && dbtPinExists(dboPinICell(cell))) c->partBondedPads++;
+        if (dbgMcellType(mcell) == DB_MCELL_LOGIC && !dbgMcellIsIO(mcell)) c->partLogicCells++;
+    }
+}
+
+/* The numbers of the refusal's text after the two marks, false when it has them not. */
+bool twoCounts(const std::string &text, const char *first, const char *second, unsigned *a, unsigned *b)
+{
+    size_t at = text.find(first);
+    size_t then = at == std::string::npos ? at : text.find(second, at + strlen(first));
+    if (then == std::string::npos) return false;
+    *a = (unsigned)strtoul(text.c_str() + at + strlen(first), nullptr, 10);
+    *b = (unsigned)strtoul(text.c_str() + then + strlen(second), nullptr, 10);
+    return true;
+}
+
+/*
+** Whether the refusal is that of a design too big for its part, with the
+** counts the design and the part have: "" when it is, else what is wrong.
+** A cell shortage names the cells needed and available: the available
+** logic cells or bonded pads are at most the part's (cells holding a fixed
+** gate are not offered again) and fewer than the needed, which are at
+** most the design's; the logic-cell checks name the part's logic cells.
+*/
+std::string tooBigFault(const std::string &text, const Counts &c)
+{
+    unsigned needed = 0, available = 0;
+    auto within = [&](unsigned part, unsigned design) -> std::string {
+        if (needed <= available) return "needed not above available";
+        if (available > part) return "available above the part's " + std::to_string(part);
+        if (design && needed > design) return "needed above the design's " + std::to_string(design);
+        return "";
+    };
+    if (text.rfind("LR0006: Required number of logic cells: ", 0) == 0 ||
+        text.rfind("TM0005: Reqd. number of logic cells: ", 0) == 0) {
+        if (!twoCounts(text, " number of logic cells: ", " Available: ", &needed, &available)) return "no counts";
+        if (available != c.partLogicCells) return "available is not the part's " + std::to_string(c.partLogicCells);
+        return within(c.partLogicCells, 0);
+    }
+    for (const char *prefix : {"writeCell: no more ", "lr: writeCell: no more "}) {
+        if (text.rfind(prefix, 0) != 0) continue;
+        std::string rest = text.substr(strlen(prefix));
+        if (!twoCounts(rest, ": needed ", ", available ", &needed, &available)) return "no counts";
+        if (rest.rfind("BIDIR cells: ", 0) == 0) return within(c.partBondedPads, c.designPads);
+        if (rest.rfind("LOGIC cells: ", 0) == 0) return within(c.partLogicCells, 0);
+        return "a shortage of another type";
+    }
+    if (text == "PK0002: Too many I/O pads used")
+        return c.designPads > c.partBondedPads ? "" : "the design's pads fit the part's bonded pads";
+    if (text == "PK0000: Cannot pack - too many logic cells")
+        return c.designGates > c.partLogicCells ? "" : "the design's gates fit the part's logic cells";
+    return "not a refusal of a design too big for its part";
+}
+
+/* A design of the generator on its part, and the flows that must refuse it as too big (the rest compare). */
 struct SizedDesign {
     const char *part;
     uint32_t gates, seed;
+    std::vector<std::string> refused = {};
 };
 
 std::string (*generatorOf(const std::string &part))(uint32_t, uint32_t)
@@ -79,24 +149,41 @@ TEST_P(GeneratedDesignSizes, KeepTheirFunctionThroughEveryFlow)
     EqDesign d{name.c_str(), nullptr, generatorOf(p.part), p.gates, p.seed};
     std::string why;
     ASSERT_TRUE(load(d, &why)) << why;
+    Counts counts;
+    std::string text = d.generate(p.gates, p.seed);
+    counts.designPads = occurrences(text, " master LRG_IPAD") + occurrences(text, " master LRG_OPAD");
+    counts.designGates = p.gates;
+    countPart(&counts);
+    EqTally tally;
     std::vector<EqFlow> flows = flowsOfFamily();
     for (const EqFlow &f : flows) {
         SCOPED_TRACE(name + ", " + f.name);
         EqOutcome o = runOne(d, f);
-        if (o.kind == EqOutcome::Refused) {
-            EXPECT_TRUE(refusedAsTooBig(o.text)) << o.text;
+        eqCount(tally, o);
+        bool refused = std::find(p.refused.begin(), p.refused.end(), std::string(f.name)) != p.refused.end();
+        if (refused) {
+            ASSERT_EQ(eqOutcomeName(o.kind), std::string("refused")) << o.text;
+            EXPECT_EQ(tooBigFault(o.text, counts), "") << o.text;
             EXPECT_EQ(utAbortFlag, 1);
             continue;
         }
         EXPECT_EQ(o.kind, EqOutcome::Equivalent) << eqOutcomeName(o.kind) << "\n" << o.text;
     }
+    eqReport(name, tally);
+    EXPECT_GT(tally.compared, 0u) << name << " compares nothing";
 }
+
+/* the optimizer at t2Level 0 maps without minimizing: 250 and 400 gates take twice and three times FNX6A40's 64
+   logic cells, and 120 gates of seed 1 the most that level holds there; FNX7M04's 16 logic cells and 6 bonded pads
+   hold the generator's designs up to 7 gates (8 draw 8 pads) */
+const std::vector<std::string> levelZero = {"size t2Level 0", "speed t2Level 0"};
 
 INSTANTIATE_TEST_SUITE_P(FlowEquivalence, GeneratedDesignSizes,
                          ::testing::Values(SizedDesign{"FNX6A40", 100, 1}, SizedDesign{"FNX6A40", 100, 4},
-                                           SizedDesign{"FNX6A40", 100, 5}, SizedDesign{"FNX6A40", 250, 2},
-                                           SizedDesign{"FNX6A40", 400, 3}, SizedDesign{"FNX7M04", 100, 4},
-                                           SizedDesign{"FNX7M04", 250, 5}, SizedDesign{"FNX7M48", 100, 4},
+                                           SizedDesign{"FNX6A40", 100, 5}, SizedDesign{"FNX6A40", 120, 1},
+                                           SizedDesign{"FNX6A40", 250, 2, levelZero},
+                                           SizedDesign{"FNX6A40", 400, 3, levelZero}, SizedDesign{"FNX7M04", 7, 3},
+                                           SizedDesign{"FNX7M04", 7, 5}, SizedDesign{"FNX7M48", 100, 4},
                                            SizedDesign{"FNX7M48", 250, 122}, SizedDesign{"FNX7M48", 400, 3},
                                            SizedDesign{"FNX7M48", 400, 7}),
                          caseName);

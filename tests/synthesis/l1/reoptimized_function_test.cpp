@@ -71,7 +71,7 @@ TEST_F(ReoptimizedFunction, ADesignWithMorePadsThanThePartIsRefusedWithItsBlocks
     auto before = blocks();
     testClearMessages();
     EXPECT_FALSE(l1Reoptimize());
-    EXPECT_EQ(testLastMessage(), "writeCell: no more cells");
+    EXPECT_EQ(testLastMessage(), "writeCell: no more BIDIR cells: needed 2, available 0");
     ASSERT_FALSE(testMessages().empty());
     EXPECT_EQ(testMessages().back().type, utMessageError);
     EXPECT_EQ(utAbortFlag, 1);

@@ -211,6 +211,30 @@ TEST_F(L1Driver, LoneAndBlockMovesToTheFreeFragment)
     EXPECT_EQ(types, (std::vector<uint32_t>{L1_F2, L1_F3, L1_FZ}));
 }
 
+/* Each block takes the first cell that suits it as the cells stand at its
+   turn: a cell refused for one kind of block still takes another. */
+TEST_F(L1Driver, EachBlockTakesTheFirstCellThatSuitsItThen)
+{
+    uint32_t d = net("d"), clk = net("clk"), a = net("a");
+    block("LOGIC", 8, {{"QD", d}, {"QC", clk}, {"QZ", net("q1")}});
+    block("LOGIC", 8, {{"QD", d}, {"QC", clk}, {"QZ", net("q2")}});
+    block("LOGIC", 64, {{"D1", a}, {"NZ", net("n1")}});
+    for (const char *z : {"a1", "a2", "a3"}) block("LOGIC", 1, {{"A1", a}, {"AZ", net(z)}});
+    l1BuildNetlist();
+    l1AssignCells();
+    std::vector<uint32_t> b;
+    for (uint32_t k = l1PT_.BlockFirst; k != l10Block; k = l1nBlock_(k)) b.push_back(k);
+    ASSERT_EQ(b.size(), 6u);
+    uint32_t c1 = l1oCellBlock(b[0]), c2 = l1oCellBlock(b[1]);
+    EXPECT_NE(c1, c2);
+    EXPECT_EQ(l1oCellBlock(b[2]), c1) << "the first flip-flop's cell has its N mux free";
+    EXPECT_EQ(l1oCellBlock(b[3]), c1);
+    EXPECT_EQ(l1oCellBlock(b[4]), c1);
+    EXPECT_EQ(l1gBlockUsage(b[4]), L1_UF);
+    EXPECT_EQ(l1oCellBlock(b[5]), c2);
+    EXPECT_EQ(l1gCellUsage(c1), L1_UQ | L1_UN | L1_UA | L1_UF);
+}
+
 TEST_F(L1Driver, MorePadsThanThePartOffersFailTheCallWithThePlacementKept)
 {
     std::vector<uint16_t> pads;
@@ -218,7 +242,7 @@ TEST_F(L1Driver, MorePadsThanThePartOffersFailTheCallWithThePlacementKept)
     setLevel(1);
     testClearMessages();
     EXPECT_FALSE(l1Reoptimize()); /* six bonded pads */
-    EXPECT_EQ(testLastMessage(), "writeCell: no more cells");
+    EXPECT_EQ(testLastMessage(), "writeCell: no more BIDIR cells: needed 7, available 6");
     ASSERT_FALSE(testMessages().empty());
     EXPECT_EQ(testMessages().back().type, utMessageError);
     EXPECT_EQ(utAbortFlag, 1u);
@@ -291,8 +315,9 @@ TEST_F(L1Driver, ChecksStopOnABadNetlist)
 
 /* Called where no caller holds a recovery point (as the mapping benchmark
    calls it), an error of the netlist build fails the call with its message
-   rather than ending the program: FNX7B08's timing model has no trail
-   from OS to AZ. */
+   rather than ending the program: the trail from OS to AZ of the logic
+   cell, which the buffer delay reads, is taken out of FNX7B08's timing
+   model. */
 TEST(L1DriverWithoutACaller, AnErrorOfTheNetlistBuildFailsTheCall)
 {
     testUseDataFolder(FENNIC_DATA_DIR);
@@ -300,6 +325,12 @@ TEST(L1DriverWithoutACaller, AnErrorOfTheNetlistBuildFailsTheCall)
     utAbortFlag = 0;
     testClearMessages();
     ASSERT_GE(lsLoadFile((std::string(FENNIC_TEST_DATA) + "/vr/fnx7b08_bare.chp").c_str()), 0) << testLastMessage();
+    uint16_t os = dbIndexedMports[L1_OS], az = dbIndexedMports[L1_AZ];
+    uint32_t trail = db0Trail;
+    for (uint32_t t = dbfMportStartTrail(os); t != db0Trail; t = dbnMportStartTrail(t))
+        if (dboStopMportStopTrail(t) == az) trail = t;
+    ASSERT_NE(trail, db0Trail);
+    dbdTrail(trail);
     testClearMessages();
     bool ok = true;
     try {

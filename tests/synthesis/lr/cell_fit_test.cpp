@@ -206,6 +206,30 @@ TEST_F(CellFit, EachBlockTakesAFreeFragmentOfItsKind)
     EXPECT_EQ(lrgBlockUsage(f2), LR_F);
 }
 
+/* One pass: each block takes the first cell in list order that suits it as
+   the cells stand when its turn comes (a cell refused for one kind of
+   block may still take another kind; a cell made by the pass is found by
+   the blocks after). */
+TEST_F(CellFit, APassGivesEachBlockTheFirstCellThatSuitsItThen)
+{
+    uint16_t full = cellOf({gateBlock(LR_A), gateBlock(LR_F)});
+    uint16_t aUsed = cellOf({gateBlock(LR_A)});
+    uint32_t x = gateBlock(LR_A), y = gateBlock(LR_A);
+    uint32_t z = block(1, LR_N);
+    out(z, LR_PT_NZ, net());
+    uint32_t w = ffBlock(), v = gateBlock(LR_F);
+    lrAssignBlocksToCells(LR_N | LR_A | LR_F | LR_Q, false);
+    EXPECT_EQ(lroCellBlock(x), aUsed);
+    EXPECT_EQ(lrgBlockUsage(x), LR_F);
+    uint16_t made = lroCellBlock(y);
+    EXPECT_NE(made, full);
+    EXPECT_NE(made, aUsed);
+    EXPECT_EQ(lroCellBlock(z), full) << "the full cell's N mux is free";
+    EXPECT_EQ(lroCellBlock(w), full) << "and so is its flip-flop";
+    EXPECT_EQ(lroCellBlock(v), made) << "the cell made for y has its F gate free";
+    EXPECT_EQ(cells().size(), 3u);
+}
+
 /* On the first family a flip-flop joins a cell's second flip-flop only on the same controls. */
 TEST_F(CellFit, FlipFlopsOfOneCellShareTheirControls)
 {

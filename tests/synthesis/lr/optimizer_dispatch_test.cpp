@@ -121,12 +121,10 @@ TEST_F(OptimizerDispatch, FamilySevenLevelZeroChoosesThePackerByTheDebugOption)
     calls.clear();
     testWriteFile(utLogFileName, "");
     option("Debug", 0x200);
-    /* the optimizer's packer runs on to the write-back (its runs on the family-7 parts FNX7M04 and FNX7M48
-       are held below); this part offers no usable bidirectional pads, so its three pads do not fit and the
-       call fails, the program going on */
-    EXPECT_EQ(LrBuilders::exitText([] { EXPECT_FALSE(lrOptimize()); }), "<no exit>");
-    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more BIDIR cells");
-    EXPECT_EQ(utAbortFlag, 1);
+    /* the optimizer's packer runs through the write-back (its runs on the family-7 parts FNX7M04 and FNX7M48
+       are held below): the part's bonded bidirectional pads hold the design's three */
+    EXPECT_EQ(LrBuilders::exitText([] { EXPECT_TRUE(lrOptimize()); }), "<no exit>");
+    EXPECT_EQ(utAbortFlag, 0);
     EXPECT_TRUE(calls.empty()) << "the first family's packer is not run";
     EXPECT_TRUE(logged("Torbel 2 packer"));
     EXPECT_TRUE(logged("Packer begin...")) << "the optimizer's own packer ran";
@@ -175,7 +173,7 @@ TEST_F(OptimizerDispatch, TheOptimizersPackerRefusesADesignTooBigForItsPart)
     uint32_t nets = dbMainBlock.NetUsed;
     testClearMessages();
     EXPECT_EQ(LrBuilders::exitText([] { EXPECT_FALSE(lrOptimize()); }), "<no exit>");
-    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more BIDIR cells");
+    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more BIDIR cells: needed 2, available 0");
     ASSERT_FALSE(testMessages().empty());
     EXPECT_EQ(testMessages().back().type, utMessageError);
     EXPECT_EQ(utAbortFlag, 1);

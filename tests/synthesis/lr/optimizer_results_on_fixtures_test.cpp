@@ -6,8 +6,9 @@
 ** placement blocks), stays byte for byte as in its golden file
 ** lr/optimized/<fixture>.<goal>.chp, taken on this optimizer before its
 ** port equations were kept between uses.  The header lines that name the
-** time of the save and the build's stamp are left out.  A run that fails has as its golden text
-** the failure and the last message shown.
+** time of the save and the build's stamp are left out.  A fixture its
+** part cannot hold has no golden file: its run must fail with the message
+** of the table below (a golden result is a design the flow wrote).
 ** With FENNIC_GOLDEN_OUT set to a folder, each run's text is also written
 ** there under its golden file's name (to take the files again after a
 ** change that is meant to alter them).
@@ -29,25 +30,13 @@
 #include "lr/lrstore.h"
 #include "ls/lsload.h"
 #include "ls/lssave.h"
+#include "lrsession.h"
 #include "testsupport.h"
 
 namespace {
 
-class OptimizerFixtureResults : public ::testing::Test {
+class OptimizerFixtureResults : public LrSessionTest {
 protected:
-    void SetUp() override
-    {
-        testUseDataFolder(FENNIC_DATA_DIR);
-        testInstallCallbacks();
-    }
-    void TearDown() override { stop(); }
-    void stop()
-    {
-        if (lrPT_.Started) lrClose();
-        if (started_) dbStop();
-        started_ = false;
-        utAbortFlag = 0;
-    }
     /* The fixture loaded, optimized with the goal and saved: the saved file
        without its header line, or the failure. */
     std::string optimized(const std::string &fixture, const char *goal)
@@ -77,7 +66,6 @@ protected:
         if (file.compare(0, 15, "# Torbel built ") == 0) file.erase(0, file.find('\n') + 1);
         return file;
     }
-    bool started_ = false;
 };
 
 /* Where two texts first differ, without printing both. */
@@ -87,6 +75,14 @@ size_t firstDifference(const std::string &a, const std::string &b)
 }
 
 } // namespace
+
+/* The fixtures refused for their part, with the last message of the failed run. */
+const struct {
+    const char *fixture, *refusal;
+} refusedForTheirPart[] = {
+    /* four flip-flops and two inverters in three cells; FNX1E20 has two */
+    {"orlend_pad_flip_flops", "LR0006: Required number of logic cells: 3 Available: 2"},
+};
 
 TEST_F(OptimizerFixtureResults, WrittenDesignsMatchTheirGoldenFiles)
 {
@@ -98,6 +94,13 @@ TEST_F(OptimizerFixtureResults, WrittenDesignsMatchTheirGoldenFiles)
             std::string name = std::string(fixture) + "." + (goal[1] == 'i' ? "size" : "speed") + ".chp";
             SCOPED_TRACE(name);
             std::string text = optimized(fixture, goal);
+            const char *refusal = nullptr;
+            for (const auto &r : refusedForTheirPart)
+                if (std::string(r.fixture) == fixture) refusal = r.refusal;
+            if (refusal) {
+                EXPECT_EQ(text, std::string("lrOptimize failed: ") + refusal + "\n");
+                continue;
+            }
             if (const char *out = getenv("FENNIC_GOLDEN_OUT")) testWriteFile(std::string(out) + "/" + name, text);
             std::string golden = testReadFile(std::string(FENNIC_TEST_DATA) + "/lr/optimized/" + name);
             if (golden.empty()) {

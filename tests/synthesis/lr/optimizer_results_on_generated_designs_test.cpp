@@ -8,7 +8,7 @@
 ** cells).  The saved file (the tools' options with the utilization options
 ** the run writes, the logical netlist and the placement blocks) is compared
 ** by its length and a 64-bit FNV-1a digest of its bytes after the header
-** line.  The two large sizes take many seconds each: they run only with
+** line.  The largest size takes many seconds: it runs only with
 ** FENNIC_LR_LARGE_PINS set in the environment (to anything but "" or
 ** "0"), e.g. build/tests/synthesis/lr_tests
 ** --gtest_filter='Sizes/OptimizerResults.*'.
@@ -70,7 +70,7 @@ TEST_P(OptimizerResults, WrittenDesignStaysAsTaken)
 {
     const Pinned &p = GetParam();
     const char *large = getenv("FENNIC_LR_LARGE_PINS");
-    if (p.cells > 1024 && (!large || !*large || std::string(large) == "0"))
+    if (p.cells > 4096 && (!large || !*large || std::string(large) == "0"))
         GTEST_SKIP() << "FENNIC_LR_LARGE_PINS is not set";
     TdDesign d;
     std::string why;

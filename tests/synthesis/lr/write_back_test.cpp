@@ -306,7 +306,7 @@ TEST_F(WriteBack, CellsAreHandedOutInOrderUpToThePartsUsableLogicCells)
     EXPECT_EQ(writeCell(lrNewCell(1)), l12);
     /* one cell more than the part offers fails the call, not the program */
     EXPECT_EQ(exitText([] { EXPECT_FALSE(UT_PROTECT([] { writeCell(lrNewCell(1)); })); }), "<no exit>");
-    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more LOGIC cells");
+    EXPECT_EQ(testLastMessage(), "lr: writeCell: no more LOGIC cells: needed 3, available 2");
     EXPECT_EQ(writeCell(lrNewCell(2)), dbqCellName("IO1")) << "bonded pads only";
     EXPECT_EQ(writeCell(lrNewCell(9)), db0Cell);
     EXPECT_EQ(writeCell(lrNewCell(16)), db0Cell);

@@ -122,6 +122,11 @@ TEST_F(EveryStatement, EveryFormIsReadWithItsRecordsWarningsAndLines)
         "input in1",
         "File every_statement.zcf, approximately at line 9:Arrival time for clock\nclk is not a valid reference "
         "for input in2",
+        /* the path switch is off: the statements on listed nets are refused */
+        "File every_statement.zcf, approximately at line 15:set_false_path in1 d: statements on a list of nets are "
+        "not enabled. Constraint ignored.",
+        "File every_statement.zcf, approximately at line 17:path 3.5 in1 d: statements on a list of nets are not "
+        "enabled. Constraint ignored.",
         "File every_statement.zcf, approximately at line 23:Could not find Ram block corresponding to Read Data net d",
         "File every_statement.zcf, approximately at line 24:Invalid VMB Cell location: 'RAM0'",
         "File every_statement.zcf, approximately at line 27:Invalid Bank : \"nobank\"",

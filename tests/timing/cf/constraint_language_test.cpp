@@ -68,7 +68,7 @@ TEST_F(ConstraintLanguage, TokensByTheLexicalRules)
         {"1.5e3 -1.5 -3 net[3] x=1", "259:1.5e3 259:-1.5 259:-3 259:net[3] 259:x=1"},
         {"a* a?b \"a*\" \"a b\"", "327:a* 327:a?b 259:\"a*\" 259:\"a b\""},
         {"( ) : { }", "40 41 58 123 125"},
-        {"70000 65535", "257:4464 257:65535"},
+        {"0 65535", "257:0 257:65535"},
         {"$zebpathstart ^zebpathstop", "328 329"},
         {"dont buffer add gclkbuffer placement -max", "262 263 264 265 307 297"},
         {"a\x80" "b", "259:a 259:b"},

@@ -161,6 +161,21 @@ TEST_F(NetGroups, BusNamesExpandInEitherBoundOrder)
     testClearMessages();
     EXPECT_TRUE(listed(cfExpandBusNameSorted("bus[65535:65534]")).empty());
     EXPECT_EQ(warnings().size(), 2u);
+    /* a bound past them (or below 0) is warned and names no range, never one cut to 16 bits */
+    for (const char *name : {"bus[0:65538]", "bus[-1:2]"}) {
+        SCOPED_TRACE(name);
+        testClearMessages();
+        EXPECT_TRUE(listed(cfExpandBusName(name)).empty());
+        ASSERT_EQ(warnings().size(), 1u);
+        EXPECT_NE(warnings()[0].find(std::string("Bus range ") + name + ": bound " + (name[4] == '-' ? "-1" : "65538") +
+                                     " is outside 0 to 65535"),
+                  std::string::npos)
+            << warnings()[0];
+    }
+    /* a member's index as its name spells it: bus[65536] is not taken for bus[0] */
+    dbBuildNet("bus[65536]");
+    EXPECT_EQ(names(listed(cfExpandBusNameSorted("bus[*]"))),
+              (Names{"bus[65536]", "bus[10]", "bus[3]", "bus[2]", "bus[0]"}));
 }
 
 TEST_F(NetGroups, PathsOverTheSameNetsReplaceEachOther)

@@ -218,7 +218,7 @@ TEST_F(PlacementStatements, OtherStatementsAndTheirRefusals)
         {"routepriority", "Nothing specified for Route Priority \n", ""},
         {"routepriority d", "No Integer Value Specified for Ranking the Priority\n", ""},
         {"routepriority d 2", "", "4|routepriority d 2"},
-        {"fanoutlimit 70000", "", "32|fanoutlimit 4464"}, /* integers are kept in 16 bits */
+        {"fanoutlimit 65535", "", "32|fanoutlimit 65535"}, /* the largest integer; a larger one refuses the file */
         {"frozen nogate", "", ""},
         {"partname FNX6A10", "", "3|partname FNX6A10"},
         {"zeb version v1", "", ""},

@@ -12,6 +12,7 @@
 #include "cf/cfread.h"
 #include "db/dbbuild.h"
 #include "db/dbfixture.h"
+#include "cfreaderfixture.h"
 #include "cfreaderstate.h"
 
 namespace {
@@ -267,6 +268,46 @@ TEST_F(ConstraintRead, TheCharacterSourceDescramblesAndDropsCarriageReturns)
     EXPECT_EQ(cfInputChar(), 0xE9);
     EXPECT_EQ(cfInputChar(), CF_END_OF_INPUT);
     EXPECT_TRUE(cfEndOfInput());
+}
+
+/*
+** The warnings of statements read from included files name the included
+** file and count its lines from 0 (its first line is line 0), each of its
+** warnings alike, also those of its last statement, which the parser takes
+** only after the file has ended; the including file's own statements after
+** the include keep their lines.
+*/
+class IncludedFileWarnings : public ReaderDesign {};
+
+TEST_F(IncludedFileWarnings, NameTheIncludedFileAndItsLineCountedFromZero)
+{
+    const std::string bad = "set_false_path -from in1 -to nosuch";
+    /* the two warnings of the statement, at a file and line */
+    auto warned = [](const std::string &file, int line) {
+        const std::string at = "File " + file + ", approximately at line " + std::to_string(line) + ":";
+        return std::vector<std::string>{at + "Net nosuch not found ",
+                                        at + "set_false_path -to nosuch names no net. Constraint ignored."};
+    };
+    struct Case {
+        const char *name;
+        std::string text;      /* the included file */
+        std::vector<int> lines; /* the lines its warnings name */
+    };
+    const Case cases[] = {
+        {"one line", bad + "\n", {0}},
+        {"one line without its newline", bad, {0}},
+        {"three lines", "# first\n" + bad + "\n" + bad + "\n", {1, 2}},
+    };
+    for (const Case &c : cases) {
+        testWriteFile("inc.zcf", c.text);
+        testClearMessages();
+        ASSERT_TRUE(read("include \"inc.zcf\"\n" + bad + "\n", "top.zcf")) << c.name;
+        std::vector<std::string> expected;
+        for (int line : c.lines)
+            for (const std::string &w : warned("inc.zcf", line)) expected.push_back(w);
+        for (const std::string &w : warned("top.zcf", 2)) expected.push_back(w);
+        EXPECT_EQ(warnings(), expected) << c.name;
+    }
 }
 
 } // namespace

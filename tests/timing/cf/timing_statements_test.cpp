@@ -184,15 +184,36 @@ TEST_F(TimingStatements, ASideThatNamesNoNetIgnoresTheWholeStatement)
 
 TEST_F(TimingStatements, ListedPathsNeedThePathSwitch)
 {
-    ASSERT_TRUE(read("path 3.5 in1 d\nset_false_path in1 gclk\n"));
+    /* off: each statement read, refused with a word at its line */
+    testClearMessages();
+    ASSERT_TRUE(read("path 3.5 in1 d\nset_false_path in1 gclk\nset_false_path in1 nosuch gclk\n"));
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{
+                  "File t.zcf, approximately at line 1:path 3.5 in1 d: statements on a list of nets are not enabled. "
+                  "Constraint ignored.",
+                  "File t.zcf, approximately at line 2:set_false_path in1 gclk: statements on a list of nets are not "
+                  "enabled. Constraint ignored.",
+                  "File t.zcf, approximately at line 3:set_false_path in1 nosuch gclk: statements on a list of nets "
+                  "are not enabled. Constraint ignored."}));
     EXPECT_EQ(dbMainBlock.PathFirst, db0Path);
+    EXPECT_EQ(dbMainBlock.FalsePathFirst, db0FalsePath);
     EXPECT_TRUE(stored().empty());
 
     cfSetPathSwitch(true);
-    ASSERT_TRUE(read("path 3.5 in1 $zebpathstart d\npath 2.0 in1 nosuch\nset_false_path in1 gclk\n"));
+    /* a name that is no net, first, among or last, refuses the whole list:
+       without it the chain would name other paths */
+    EXPECT_EQ(shownBy("path 2.0 in1 nosuch\nset_false_path nosuch in1 gclk\nset_false_path in1 nosuch gclk\n"),
+              (std::vector<std::string>{"path 2 in1 nosuch: net nosuch not found. Constraint ignored.",
+                                        "set_false_path nosuch in1 gclk: net nosuch not found. Constraint ignored.",
+                                        "set_false_path in1 nosuch gclk: net nosuch not found. Constraint ignored."}));
+    EXPECT_EQ(dbMainBlock.PathFirst, db0Path);
+    EXPECT_EQ(dbMainBlock.FalsePathFirst, db0FalsePath);
+    EXPECT_TRUE(stored().empty());
+
+    EXPECT_TRUE(shownBy("path 3.5 in1 $zebpathstart d\nset_false_path in1 gclk\n").empty());
     uint16_t path = dbMainBlock.PathFirst;
     ASSERT_NE(path, db0Path);
-    EXPECT_EQ(dbnPath_(path), db0Path); /* the path ending at an unknown net is gone */
+    EXPECT_EQ(dbnPath_(path), db0Path);
     EXPECT_EQ(dbgPathConstraint(path), 3.5f);
     uint16_t second = dbnPathPane(dbfPathPane(path));
     EXPECT_EQ(dboNetPane(second), f.d);

@@ -13,6 +13,7 @@
 
 #include "buildpaths.h"
 #include "db/dbstart.h"
+#include "fp/fputil.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"
 #include "pa/paddr.h"
@@ -36,13 +37,7 @@ protected:
         ASSERT_TRUE(tdBuildDesign(&d, GetParam(), &why)) << why;
         /* the end types stay as the generator set them */
         fpNetTypesChecked = 1;
-        /* the clock's flip-flops, as the optimizer lists them */
-        for (const TdCell &c : d.cells) {
-            if (!c.reg) continue;
-            const uint16_t ff = dbcDrivenFF();
-            dbsDrivenFFOutput(ff, c.out);
-            dbiClockDrivenFF(d.clock, ff);
-        }
+        tdListClockedRegisters(d);
     }
     void TearDown() override
     {

@@ -33,7 +33,9 @@
 
 #include "buildpaths.h"
 #include "cf/cfexpand.h"
+#include "cf/cfreader.h"
 #include "db/dbstart.h"
+#include "fp/fputil.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"
 #include "pa/paddr.h"
@@ -275,6 +277,111 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
         EXPECT_NEAR(dbgClockMaxSetup(clocks[k]), x.setup[k] > -1000.0f ? x.setup[k] : 0.0f, 1e-4f) << k << text;
         EXPECT_NEAR(dbgClockMaxClkToOut(clocks[k]), x.clockToOut[k], 1e-4f) << k << text;
     }
+}
+
+/* Lines of the text that hold the fragment. */
+size_t linesWith(const std::string &text, const std::string &fragment)
+{
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + fragment.size())) n++;
+    return n;
+}
+
+/*
+** The period of a search cut at its limit stays in the clock record for
+** the next report of the same run, and so does its word: each report
+** says so at the summary row, the matrix's diagonal and the constraint
+** table's Period row, and warns again.
+*/
+TEST_P(ClockFiguresOverEveryPair, ACutPeriodIsNotedInEveryReportThatShowsIt)
+{
+    const Case &c = GetParam();
+    const bool cut = c.searchMax < TR_PERIOD_SEARCH_MAX;
+    testWriteFile("clock.zcf", "define_clock clk -period 100.0\n");
+    ASSERT_TRUE(cfReadConstraintFile("clock.zcf")) << testLastMessage();
+    std::remove("clock.zcf");
+    trPeriodBudgetMax = c.periodBudget;
+    trPeriodSearchMax = c.searchMax;
+    fwPadPathBudget = c.padBudget;
+    for (int run = 0; run < 2; run++) {
+        testClearMessages();
+        const std::string text = report();
+        const float period = dbgClockMaxPeriod(d.clock);
+        char summary[128], periodRow[160];
+        std::snprintf(summary, sizeof summary, "%-31s %3.0f MHz /%5.1f ns", "clk", 1000.0 / period, (double)period);
+        std::snprintf(periodRow, sizeof periodRow, "%5.1f ns %12.1f ns %10.1f ns %11s %10s %-22s %-s\n", (double)period,
+                      100.0, (double)(100.0f - period), "", "", "Period", "clk");
+        size_t warnings = 0;
+        for (const TestMessage &m : testMessages())
+            warnings += m.text.find("The period of clk rests on a path search cut at") != std::string::npos;
+        if (!cut) {
+            /* a figure of a whole search is never noted, kept or not */
+            EXPECT_EQ(text.find("(period from a path search cut at"), std::string::npos) << run << "\n" << text;
+            EXPECT_EQ(text.find("to Clock0: from a path search cut at"), std::string::npos) << run << "\n" << text;
+            EXPECT_EQ(warnings, 0u) << run;
+            continue;
+        }
+        const std::string note = "  (period from a path search cut at 16 paths: it may be larger)\n";
+        size_t at = text.find(summary);
+        ASSERT_NE(at, std::string::npos) << run << summary << "\n" << text;
+        at = text.find('\n', at) + 1;
+        EXPECT_EQ(text.compare(at, note.size(), note), 0) << run << "\n" << text;
+        EXPECT_EQ(linesWith(text, "\n(Clock0 to Clock0: from a path search cut at 16 paths: it may be larger)"), 1u)
+            << run << "\n" << text;
+        EXPECT_EQ(linesWith(text, periodRow + note), 1u) << run << periodRow << "\n" << text;
+        EXPECT_EQ(warnings, 1u) << run;
+    }
+}
+
+/*
+** A point-to-point group over every register pair: the expansion keeps
+** register pairs only, every pair a route joins among them, each with the
+** group's bound, and the
+** group's row is its worst pair's data delay (the clock-to-out of the
+** start register with it, that of the end register taken off).
+*/
+TEST_P(ClockFiguresOverEveryPair, AGroupOverEveryRegisterPairShowsItsWorstPair)
+{
+    paRun();
+    uint32_t pairs = 0;
+    float worst = -1.0f;
+    uint32_t from = 0, to = 0;
+    for (uint32_t i = 0; i < d.cells.size(); i++) {
+        if (!d.cells[i].reg) continue;
+        for (const auto &[end, delay] : worstTo(d.cells[i].out, true)) {
+            if (registerOf(end) < 0) continue;
+            pairs++;
+            if (delay > worst) {
+                worst = delay;
+                from = d.cells[i].out;
+                to = end;
+            }
+        }
+    }
+    paClose();
+    ASSERT_GT(pairs, 0u);
+    testWriteFile("group.zcf", "set_point_to_point_delay 0.5 -from q* -to q*\n");
+    ASSERT_TRUE(cfReadConstraintFile("group.zcf")) << testLastMessage();
+    std::remove("group.zcf");
+    uint32_t inferred = 0, steps = 0;
+    for (uint16_t c = dbMainBlock.PinToPinConstFirst; c != db0PinToPinConst && steps++ < dbMainBlock.PinToPinConstUsed;
+         c = dbnPinToPinConst_(c)) {
+        if (!dbgPinToPinConstInferred(c)) continue;
+        inferred++;
+        EXPECT_EQ(dbgPinToPinConstValue(c), 0.5f);
+        EXPECT_GE(registerOf(dboSourceNetPinToPinConst(c)), 0);
+        EXPECT_GE(registerOf(dboDestNetPinToPinConst(c)), 0);
+    }
+    /* every pair a timed route joins among them (the netlist may join more) */
+    EXPECT_GE(inferred, pairs);
+    const std::string text = report();
+    char row[256];
+    const std::string path = "q* -- q*(" + std::string(dbSymText(dbgNetNameSym(from))) + " -- " +
+                             dbSymText(dbgNetNameSym(to)) + ")";
+    std::snprintf(row, sizeof row, "%5.1f ns %12.1f ns %10.1f ns %11s %10s %-22s %-s\n", (double)worst, 0.5,
+                  (double)(0.5f - worst), worst - 0.05f > 0.5f ? "**" : "", "", "Point to Point", path.c_str());
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+    EXPECT_EQ(linesWith(text, "Point to Point"), 1u) << text;
 }
 
 /* Each collection marks its own ends: the figures come out the same

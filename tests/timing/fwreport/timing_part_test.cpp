@@ -14,6 +14,7 @@
 #include "db/dbclasses.h"
 #include "db/dbsym.h"
 #include "db/dbstart.h"
+#include "fp/fputil.h"
 #include "fwreport/fwreport.h"
 #include "fwreport/fwtiming.h"
 #include "pa/timingfixture.h"
@@ -43,6 +44,12 @@ protected:
     {
         cfSetPathSwitch(false);
         TimingTest::TearDown();
+    }
+    /* b's path to r1 a good deal slower than a's. */
+    void slowerB(void)
+    {
+        for (TimingPortDelay &d : timingDelays())
+            if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
     }
     /* Clock A on ck1 clocking R1, clock B on ck2 clocking R2. */
     void addClocks(void)
@@ -87,6 +94,11 @@ protected:
         const size_t at = text.find("\nConstraints:");
         return at == std::string::npos ? std::string() : text.substr(at);
     }
+public:
+    static std::string constraintTableOf(void) { return constraintTable(); }
+    static void readConstraintsOf(const std::string &text) { readConstraints(text); }
+
+protected:
     static void readConstraints(const std::string &text)
     {
         testWriteFile("t.zcf", text);
@@ -190,9 +202,8 @@ TEST_F(TimingPart, ValueRowsMarkMissesOfUpperAndLowerBounds)
 TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
 {
     addClocks();
-    /* b's path to r1 a good deal slower than a's: the wildcard row is b's */
-    for (TimingPortDelay &d : timingDelays())
-        if (d.port == t.g1B) d = timingPattern(t.g1B, 0.11f, 1.16f);
+    /* the wildcard row is b's */
+    slowerB();
     readConstraints("define_clock ck1 -period 10.0 -setup 3.0\n"
                     "set_setup_time 5.0 -clock ck1 a\n"
                     "set_setup_time 4.0 -clock ck1 ?\n");
@@ -212,6 +223,25 @@ TEST_F(TimingPart, ClockAndPadConstraintsOfUserDefinedClocks)
     EXPECT_FALSE(dbgFreqConstReported(otherClock));
     EXPECT_FALSE(dbgFreqConstReported(unreachable));
     EXPECT_FALSE(dbgFreqConstReported(supply));
+}
+
+/* A pad pass cut at its budget whose list still holds each pad's worst
+   path (no pair it lost could beat the rows) gives the rows of the whole
+   search, without a word of the cut. */
+TEST_F(TimingPart, PadRowsOfACutSearchThatLostNothingWorseSayNothing)
+{
+    addClocks();
+    slowerB();
+    readConstraints("define_clock ck1 -period 10.0\n"
+                    "set_setup_time 5.0 -clock ck1 a\n"
+                    "set_setup_time 4.0 -clock ck1 b\n");
+    const std::string whole = constraintTable();
+    fwPadPathBudget = 1;
+    testClearMessages();
+    const std::string table = constraintTable();
+    fwPadPathBudget = FW_PAD_PATH_BUDGET;
+    EXPECT_EQ(table, whole);
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
 }
 
 TEST_F(TimingPart, ClockGlobalsWithoutResultsOrBaseClock)
@@ -278,19 +308,47 @@ TEST_F(TimingPart, PointToPointFalseAndMulticyclePaths)
     EXPECT_EQ(constraintTable(), expected);
 }
 
+/*
+** An exception's row from a search cut at its budget says so, and warns,
+** unless its worst delay is at least what any path the cut left out could
+** have: then the row is the one the whole search gives, and says nothing.
+** The constraint is read alone, its search cut at one path (two listed).
+*/
+static void checkCutException(const char *constraint, const std::string &path, bool noted)
+{
+    SCOPED_TRACE(constraint);
+    TimingPart::readConstraintsOf(std::string("define_clock ck1 -period 10.0\n") + constraint + "\n");
+    const std::string whole = TimingPart::constraintTableOf();
+    fwPairPathBudget = 1;
+    testClearMessages();
+    const std::string table = TimingPart::constraintTableOf();
+    fwPairPathBudget = FW_PAIR_PATH_BUDGET;
+    const std::string note =
+        "  (Multi-Cycle Path " + path + " from a path search cut at 2 paths: it may be larger)\n";
+    const size_t row = table.find("Multi-Cycle Path       " + path);
+    ASSERT_NE(row, std::string::npos) << table;
+    const size_t next = table.find('\n', row) + 1;
+    EXPECT_EQ(table.compare(next, note.size(), note) == 0, noted) << table;
+    if (noted) {
+        EXPECT_EQ(testLastMessage(), "Multi-Cycle Path " + path + " rests on a path search cut at 2 paths: it may be larger");
+    } else {
+        EXPECT_EQ(table, whole);
+        EXPECT_TRUE(testMessages().empty()) << testLastMessage();
+    }
+}
+
+TEST_F(TimingPart, AnExceptionWhoseCutSearchHoldsItsWorstPathSaysNothing)
+{
+    addClocks();
+    /* the list holds the exception's own paths only, its worst first */
+    checkCutException("set_multicycle_path 3 -from a b -to r2", "a, b -- r2", false);
+}
+
 TEST_F(TimingPart, AnExceptionWhoseSearchWasCutSaysSo)
 {
     addClocks();
-    readConstraints("define_clock ck1 -period 10.0\nset_multicycle_path 3 -from a b -to r2\n");
-    fwPairPathBudget = 1;
-    testClearMessages();
-    const std::string table = constraintTable();
-    fwPairPathBudget = FW_PAIR_PATH_BUDGET;
-    EXPECT_NE(table.find("Multi-Cycle Path       a, b -- r2    \n"
-                         "  (Multi-Cycle Path a, b -- r2 from a path search cut at 2 paths: it may be larger)\n"),
-              std::string::npos)
-        << table;
-    EXPECT_EQ(testLastMessage(), "Multi-Cycle Path a, b -- r2 rests on a path search cut at 2 paths: it may be larger");
+    /* every end is a start: the paths to r2 not through z fill the list */
+    checkCutException("set_multicycle_path 3 -to r2 -through z", " -- z -- r2", true);
 }
 
 TEST_F(TimingPart, ConstraintsThroughTheInternalNetOfACellAreKept)

@@ -366,3 +366,49 @@ TEST_F(PathAnalyzerCommands, KindSelections)
         EXPECT_EQ(flags(t.*c.net), c.flags) << c.text << " on " << name(t.*c.net);
     }
 }
+
+/*
+** A command whose value cannot mean what it says is left out with a
+** warning naming it and its line: no path is listed at a MaxPaths below 1
+** and no delay is below 0 (a sign is read as one, not passed over).  A
+** name that matches no net of the design is kept as written, with the
+** word that it selects nothing.
+*/
+TEST_F(PathAnalyzerCommands, CommandsThatCannotMeanWhatTheySayAreRefusedAtTheirLine)
+{
+    struct Case {
+        const char *text;
+        std::vector<std::string> commands; /* what the script holds */
+        std::vector<std::string> warned;
+    };
+    const Case cases[] = {
+        {"Run\nMaxPaths -5\nRun", {"Run", "Run"},
+         {"MaxPaths -5: the number of paths must be at least 1, at approximately line 2. Command ignored."}},
+        {"MaxPaths 0", {}, {"MaxPaths 0: the number of paths must be at least 1, at approximately line 1. Command ignored."}},
+        {"Delay -1", {}, {"Delay -1: a delay bound must not be negative, at approximately line 1. Command ignored."}},
+        {"Delay 2.5 -0.5\nRun", {"Run"},
+         {"Delay -0.5: a delay bound must not be negative, at approximately line 1. Command ignored."}},
+        {"Run\nAddStartNet nosuch \"r*\"\nAddStopNet NOSUCH2", {"Run", "AddStartNet \"nosuch\" \"r*\"", "AddStopNet \"NOSUCH2\""},
+         {"AddStartNet nosuch names no net of the design, at approximately line 2: it selects nothing.",
+          "AddStopNet NOSUCH2 names no net of the design, at approximately line 3: it selects nothing."}},
+        /* what can be meant is taken as written, case ignored in the names */
+        {"MaxPaths 1\nDelay 0\nAddStartNet R1 x*", {"MaxPaths 1", "Delay 0.0", "AddStartNet \"R1\" \"x*\""}, {}},
+    };
+    for (const Case &c : cases) {
+        testClearMessages();
+        const uint32_t head = scCreateScript(SC_SCRIPT_PATH_ANALYZER, "test", "");
+        const uint32_t s = scParseScriptText(head, c.text);
+        scDeleteScript(head);
+        ASSERT_NE(s, SC_NONE) << c.text << ": " << testLastMessage();
+        std::vector<std::string> held, warned;
+        for (uint32_t k = scfScriptCommand(s); k != SC_NONE; k = scnScriptCommand(k)) {
+            char text[SC_TEXT_SIZE];
+            held.push_back(scCommandText(k, text, sizeof text));
+        }
+        for (const TestMessage &m : testMessages())
+            if (m.type == utMessageWarning) warned.push_back(m.text);
+        EXPECT_EQ(held, c.commands) << c.text;
+        EXPECT_EQ(warned, c.warned) << c.text;
+        scDeleteScript(s);
+    }
+}

@@ -12,7 +12,10 @@
 
 #include "db/cellfixture.h"
 #include "db/dbbuilddesign.h"
+#include "db/dbstart.h"
+#include "db/dbtables.h"
 #include "dd/dddbm.h"
+#include "fp/fputil.h"
 #include "fw/fwrundc.h"
 #include "pa/paddr.h"
 #include "pa/paends.h"
@@ -109,6 +112,20 @@ TEST_F(StartStopSelection, NetTypePassRunsAgainOnceTheMarkIsCleared)
     puInit();
     EXPECT_EQ(fpNetTypesChecked, 1);
     EXPECT_EQ(dbgNetEndType(vcc), 0u);
+}
+
+/* The mark is true of the database's nets: the reset of its globals, which
+   its stop and its opening run, forgets it through the reset the settings
+   start registered. */
+TEST_F(StartStopSelection, TheChipDatabaseForgetsTheMarkWithItsNets)
+{
+    ASSERT_EQ(fpNetTypesChecked, 1);
+    puClose();
+    dbStop();
+    EXPECT_EQ(fpNetTypesChecked, 0);
+    fpNetTypesChecked = 1;
+    dbResetGlobals();
+    EXPECT_EQ(fpNetTypesChecked, 0);
 }
 
 TEST_F(StartStopSelection, MasksAndTheirFilters)

@@ -136,6 +136,16 @@ TEST_F(TrCrossings, RegistersOnDifferentClockNetsCross)
         << cut;
     EXPECT_EQ(testLastMessage(),
               "Paths crossing the clock boundaries rests on a path search cut at 1 paths: it may be larger");
+    /* a section that shows all the rows it may, none shorter than a path
+       the cut left out, is the whole search's: no word of the cut */
+    const std::string one = written([](uint16_t f) { trWritePathsCrossingBoundaries(f, 1); });
+    trCrossingPaths = 0;
+    testClearMessages();
+    const std::string full = written([](uint16_t f) { trWritePathsCrossingBoundaries(f, 1); });
+    trCrossingPaths = TR_CROSSING_PATHS;
+    EXPECT_EQ(full, one);
+    EXPECT_EQ(full.find("path search cut"), std::string::npos) << full;
+    EXPECT_TRUE(testMessages().empty()) << testLastMessage();
 }
 
 TEST_F(TrCrossings, GatedFromTheSameClockNetDoNotCross)

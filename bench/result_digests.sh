@@ -1,0 +1,34 @@
+#!/bin/sh
+# The results of the logic optimizer (both goals) and of the re-optimizer
+# (both levels) on the benchmarks' own designs, against the digests taken
+# before a change that is meant to keep them (bench/result_digests.txt):
+# lr_bench's BM_Optimize and tm_bench's BM_Reoptimize run at the sizes
+# named there with FENNIC_BENCH_DIGEST set (benchdigest.h), each printing
+# the digest of the design its first timed call left.  Usage:
+#   bench/result_digests.sh <build folder> [take]
+# prints every digest line, then "same" or the lines that differ (exit 1).
+# With "take" the expected file is written from this run instead.  The
+# largest sizes take minutes.
+set -eu
+build=${1:?build folder}
+take=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+expected="$here/result_digests.txt"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+run() {
+    FENNIC_BENCH_DIGEST=1 "$build/bench/$1" --benchmark_filter="$2" 2>/dev/null | grep '^digest ' >>"$out" || true
+}
+run lr_bench 'BM_Optimize/cells:(1024|4096|16384|61440)/'
+run tm_bench 'BM_Reoptimize/cells:(1024|4096|16384)/'
+cat "$out"
+if [ "$take" = take ]; then
+    cp "$out" "$expected"
+    echo "taken into $expected"
+    exit 0
+fi
+if diff "$expected" "$out"; then
+    echo same
+else
+    exit 1
+fi
