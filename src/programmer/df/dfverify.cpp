@@ -324,7 +324,19 @@ static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
         size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint8_t b = bytes[k++];
-            if (!dfDut_InUse[d] || b != DF_VERIFY_CONDUCTS || !echoed) continue;
+            if (!dfDut_InUse[d] || b == DF_VERIFY_OPEN || !echoed) continue;
+            if (b != DF_VERIFY_CONDUCTS) {
+                /* a byte the line garbled says nothing of the link: it clears no socket */
+                utWarning("DF0823:  Programmer %d-%c, socket %d: the answer 0x%X on link %s is no read-back answer; "
+                          "the socket fails",
+                          (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], (unsigned)b, checked);
+                if (dfDut_Passed[d]) {
+                    dfDut_Passed[d] = 0;
+                    dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+                }
+                result = false;
+                continue;
+            }
             utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
                        (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
             dfFailOtherLinks(d);
