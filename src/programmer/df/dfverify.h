@@ -28,7 +28,10 @@
 **   dfVerifyDevice: every link of the part; true when for every link at
 **     least one socket in use answered as expected; false when the talk,
 **     the header or a size word is refused.  A cancel stops after the
-**     current link and fails every socket in use with 88.
+**     current link and fails every socket in use with 88.  A socket's
+**     answer neither DF_VERIFY_CONDUCTS nor DF_VERIFY_OPEN fails it, when
+**     passed, with DF_REASON_RESULTS_LOST, warned "DF0823" (the fast
+**     verify's result requests alike).
 **   dfFastVerifyDevice: every half column of the vertical, then of the
 **     horizontal channels; always true, the outcome is in the verdicts.  A
 **     socket that failed a half column keeps 88 through the blank checks
