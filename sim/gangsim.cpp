@@ -95,25 +95,59 @@ static void gsNoteReplyPoint(gsSim *s, int who, uint32_t pos, uint8_t b)
     int32_t id = who >= 0 ? (int32_t)s->gang[(size_t)who].hwId : -1;
     auto key = std::make_tuple(s->command, pos, id);
     auto found = s->replyPointIndex.find(key);
-    if (found != s->replyPointIndex.end()) {
-        s->replyPoints[found->second].count++;
-        return;
+    if (found == s->replyPointIndex.end()) {
+        found = s->replyPointIndex.emplace(key, s->replyPoints.size()).first;
+        s->replyPoints.push_back({s->command, pos, id, b, 0, {}});
     }
-    s->replyPointIndex.emplace(key, s->replyPoints.size());
-    s->replyPoints.push_back({s->command, pos, id, b, 1});
+    gsReplyPoint &pt = s->replyPoints[found->second];
+    pt.count++;
+    pt.bytes.push_back(b);
+}
+
+/* A programmer restarts: gang id and selection cleared, awake, out of the stream and run it was in. */
+static void gsRestartOne(gsSim *s, size_t index)
+{
+    gsProgrammer &p = s->gang[index];
+    p.gangId = 0;
+    p.asleep = false;
+    if (s->selected == (int)index) {
+        /* the exchanges the talking programmer held alone end with it; the rest of a gang's goes unanswered */
+        s->selected = -1;
+        s->talkerRestarted = true;
+        s->blank = gsBlankState{};
+        s->tune = gsTuneState{};
+        s->check = gsCheckState{};
+        s->atvg = gsAtvgState{};
+        if (s->sig.command == 0xBF) s->sig = gsSigState{}; /* the plain Icc pass is the talking one's */
+    }
+    if (s->owner == (int)index) s->active = false;
+    if (index < s->run.inRun.size()) s->run.inRun[index] = false;
+    if (index < s->sig.inRun.size()) s->sig.inRun[index] = false;
+    /* a run that no programmer is left in is over */
+    auto over = [](const std::vector<bool> &in) { return !in.empty() && std::find(in.begin(), in.end(), true) == in.end(); };
+    if (over(s->run.inRun)) s->run = gsRunState{};
+    if (over(s->sig.inRun)) s->sig = gsSigState{};
+    if (index < s->statusOne.size()) {
+        s->statusOne[index].assign(p.sockets, 1);
+        s->statusTwo[index].assign(p.sockets, 0);
+    }
 }
 
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
 {
     if (who >= 0 && s->gang[(size_t)who].pulled) return;
+    if (who < 0 && s->talkerRestarted) return; /* the talking programmer's reply: it restarted */
     gsNoteReplyPoint(s, who, pos, b);
+    /* every fault aimed here counts the reply toward its skip; the first one due hits it */
+    gsFault *hit = nullptr;
     for (gsFault &f : s->faults) {
         if (f.times == 0 || f.command != s->command || f.position != pos) continue;
         if (f.hwId >= 0 && (who < 0 || s->gang[(size_t)who].hwId != f.hwId)) continue;
-        if (f.skip > 0) {
-            f.skip--;
-            break;
-        }
+        if (f.skip > 0) f.skip--;
+        else if (!hit) hit = &f;
+    }
+    if (hit) {
+        gsFault &f = *hit;
         if (f.times > 0) f.times--;
         switch (f.kind) {
         case gsFaultNoReply: return;
@@ -129,8 +163,10 @@ void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b)
             if (who >= 0) s->gang[(size_t)who].pulled = true;
             return;
         case gsFaultStrayByte: s->out.push_back(f.value); break;
+        case gsFaultRestart:
+            if (who >= 0) gsRestartOne(s, (size_t)who);
+            return;
         }
-        break;
     }
     s->out.push_back(b);
 }
@@ -259,7 +295,7 @@ static void gsSetStatus(gsSim *s, const gsProgrammer &, uint8_t command, uint8_t
         switch (command) {
         case 0xB0: one = p.refuseSetup ? 0x8080 : 1; break;
         case 0xDF: one = p.refuseTable ? 0 : 1; break;
-        case 0xBB: one = device ? 0 : 1; break;
+        case 0xBB: one = device || (p.calibrationFails & (1u << i)) ? 0 : 1; break;
         case 0xD1: one = !device ? 22 : (p.badInsertion & (1u << i)) ? 23 : 24; break;
         case 0xB2: one = device && !(p.noContinuity & (1u << i)) ? 1 : 0; break;
         case 0xC1:
@@ -415,6 +451,7 @@ static void gsArgument(gsSim *s, uint8_t b)
     switch (s->command) {
     case 0xC3: {
         s->selected = gsWithGang(s, b, false);
+        s->talkerRestarted = false;
         if (s->selected >= 0 && gsLowestBoot(s) >= GS_SELECT_REPLY_BOOT) gsReply(s, s->selected, pos, b);
         break;
     }
@@ -824,11 +861,7 @@ void gsRemoveDevice(gsSim *s, uint32_t index, uint8_t socket)
 void gsRestart(gsSim *s, uint32_t index)
 {
     std::lock_guard<std::mutex> g(s->lock);
-    if (index >= s->gang.size()) return;
-    s->gang[index].gangId = 0;
-    s->gang[index].asleep = false;
-    if (s->selected == (int)index) s->selected = -1;
-    if (s->owner == (int)index) s->active = false;
+    if (index < s->gang.size()) gsRestartOne(s, index);
 }
 
 void gsSetStore(gsSim *s, uint32_t index, uint8_t socket, const std::set<std::vector<uint8_t>> &keys)
@@ -851,6 +884,7 @@ void gsSetOutcomes(gsSim *s, uint32_t index, const gsProgrammer &o)
     p.refuseTable = o.refuseTable;
     p.badInsertion = o.badInsertion;
     p.noContinuity = o.noContinuity;
+    p.calibrationFails = o.calibrationFails;
     p.itemFailures = o.itemFailures;
     p.factory = o.factory;
     p.socketFactory = o.socketFactory;

@@ -101,6 +101,7 @@ struct gsProgrammer {
     bool refuseTable = false;        /* every socket refuses the DUT table (status 0) */
     uint32_t badInsertion = 0;       /* socket n-1: a device sits badly (status 23) */
     uint32_t noContinuity = 0;       /* socket n-1: its I/O pins fail continuity */
+    uint32_t calibrationFails = 0;   /* socket n-1: its calibration fails (status 0) though empty */
     /* What the host sent. */
     int setupFamily = -1, setupPart = -1, setupPack = -1; /* codes of the last set-up; -1 none */
     std::vector<uint8_t> dutTable;   /* the table bytes of the last DUT table, 3 a pin */
@@ -164,7 +165,9 @@ enum gsFaultKind {
                               lateBytes-th next byte, or delayMs later */
     gsFaultDisconnect = 3, /* the master is closed: the host's reads and writes fail */
     gsFaultPulled = 4,     /* the replying programmer is pulled from the line: it answers nothing from here on */
-    gsFaultStrayByte = 5   /* value is sent just before the reply, a byte nobody asked for */
+    gsFaultStrayByte = 5,  /* value is sent just before the reply, a byte nobody asked for */
+    gsFaultRestart = 6     /* the replying programmer restarts in place of the reply: its gang id, selection,
+                              stream and part in a run are gone (as gsRestart), its sockets keep their devices */
 };
 struct gsFault {
     uint8_t command = 0;   /* command byte of the exchange */
@@ -197,7 +200,7 @@ gsProgrammer gsGetProgrammer(gsSim *sim, uint32_t index);
 void gsSetSilentProbes(gsSim *sim, bool silent);
 void gsInsertDevice(gsSim *sim, uint32_t index, uint8_t socket);
 void gsRemoveDevice(gsSim *sim, uint32_t index, uint8_t socket);
-/* Restart: gang id and selection cleared, awake. */
+/* Restart: gang id and selection cleared, awake, out of the stream and run it was in. */
 void gsRestart(gsSim *sim, uint32_t index);
 /* Changes one programmer's outcomes (its host-side records are kept). */
 void gsSetOutcomes(gsSim *sim, uint32_t index, const gsProgrammer &outcomes);
@@ -228,8 +231,8 @@ void gsClearTrace(gsSim *sim);
 ** The distinct replies of the trace, where a fault can hit them: the
 ** exchange's command byte and the host byte's position (as gsFault names
 ** them), the programmer that replied (-1 none: a probe's explicit none),
-** the first byte given there and how many replies came there.  Cleared
-** with the trace.
+** the first byte given there, how many replies came there (a fault's
+** skip names one of them) and the byte of each.  Cleared with the trace.
 */
 struct gsReplyPoint {
     uint8_t command = 0;
@@ -237,6 +240,7 @@ struct gsReplyPoint {
     int32_t hwId = -1;
     uint8_t byte = 0;
     uint32_t count = 0;
+    std::vector<uint8_t> bytes; /* the byte of each reply there, in order */
 };
 std::vector<gsReplyPoint> gsReplyPoints(gsSim *sim);
 

@@ -96,6 +96,7 @@ struct gsSim {
     gsCheckState check;         /* the socket check in progress */
     std::chrono::steady_clock::time_point lastHostByte{}; /* when the last host byte was taken */
     bool afterPause = false;    /* the byte being handled came after GS_ABANDON_MS of silence */
+    bool talkerRestarted = false; /* the talking programmer restarted: nobody answers until the next select */
     gsAtvgState atvg;           /* the ATVG run in progress */
 };
 

@@ -114,10 +114,36 @@ void dfFailIccPassNotRun(bool high)
 ** The plain test.
 */
 
+/*
+** The sockets of a programmer whose status words the last status read did
+** not take whole (a wrong 0xC8 echo, a lost closing byte, a read that
+** broke off before it): their readings are no measurement of this pass, so
+** those in use and still passed fail with DF_REASON_RESULTS_LOST, warned
+** once for the programmer.  After Stop the operator's reason stands.
+*/
+static void dfFailIccUnread(bool high)
+{
+    if (dfStopSeen()) return;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
+        if (!dfProg_InUse[p] || dfProg_IsDisabled[p] || dfStatusReadWhole(p)) continue;
+        bool warned = false;
+        for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
+            if (!dfDut_InUse[d] || !dfDut_Passed[d]) continue;
+            if (!warned)
+                utWarning("DF1427:  Programmer %d-%c: the Icc %s pass's status was not read whole; its sockets fail",
+                          (int)dfProg_HwId[p], dfLetter(p), high ? "high" : "low");
+            warned = true;
+            dfDut_Passed[d] = 0;
+            dfDut_Reason[d] = DF_REASON_RESULTS_LOST;
+        }
+    }
+}
+
 float dfIccVerdicts(uint8_t mode, bool high)
 {
     float last = 0.0f;
     dfEachSocketInUse([&](uint32_t p, uint32_t d) {
+        if (!dfStatusReadWhole(p)) return; /* its words are not this pass's: failed above */
         double current = dfIccReadingToMa(dfDut_StatusTwo[d]);
         dfJudgeIcc(d, current, (double)dfIccLimit(high, mode, p) >= current, high, false);
         last = (float)current;
@@ -181,7 +207,9 @@ float dfIccPass(uint8_t mode, bool high)
     hkDelayMs(300);
     if (pinDump) dfIccPinDump();
     dfRecvUntilAck();
-    if (!dfCheckIccStatus()) return DF_ICC_STATUS_FAILED;
+    bool status = dfCheckIccStatus();
+    dfFailIccUnread(high);
+    if (!status) return DF_ICC_STATUS_FAILED;
     return dfIccVerdicts(mode, high);
 }
 

@@ -37,8 +37,11 @@ float dfIccAdapterLimit(uint8_t mode, uint32_t prog);
 
 /*
 ** The plain test: both passes, always true.  dfIccPass: one pass, the
-** current of the last socket judged (or a failure value above);
-** dfIccVerdicts: every socket judged from its StatusTwo.
+** current of the last socket judged (or a failure value above); the
+** sockets of a programmer whose status the pass's status read did not take
+** whole (whether or not the read succeeded) fail with
+** DF_REASON_RESULTS_LOST, warned "DF1427".  dfIccVerdicts: every socket of
+** a programmer read whole judged from its StatusTwo.
 */
 bool dfIccTest(uint8_t mode);
 float dfIccPass(uint8_t mode, bool high);

@@ -70,6 +70,26 @@ static void dfFastFail(uint32_t dut, uint8_t reason)
 
 static char dfGangLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
 
+/*
+** A read-back answer is 5 (current flows) or 0 (none flows); a byte the
+** line garbled into another says nothing of the link and clears no socket:
+** warned "DF0823", the socket, when passed, fails with
+** DF_REASON_RESULTS_LOST.  True when the answer is one of the two.
+*/
+static bool dfReadBackAnswer(uint32_t prog, uint32_t dut, uint8_t b, const char *linkName)
+{
+    if (b == DF_VERIFY_CONDUCTS || b == DF_VERIFY_OPEN) return true;
+    utWarning("DF0823:  Programmer %d-%c, socket %d: the answer 0x%X on link %s is no read-back answer; the socket "
+              "fails",
+              (int)dfProg_HwId[prog], dfGangLetter(prog), (int)dfDut_Number[dut], (unsigned)b, linkName);
+    if (dfDut_Passed[dut]) {
+        dfDut_Passed[dut] = 0;
+        dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
+    }
+    if (dfFastVerifying) dfFastFail(dut, DF_REASON_RESULTS_LOST);
+    return false;
+}
+
 static uint32_t dfFirstProg(void)
 {
     uint32_t info = dfCurrentInfo();
@@ -197,8 +217,9 @@ bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLin
             dfDut_Reason[d] = DF_REASON_EMPTY;
             return;
         }
-        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
         dfDut_StatusOne[d] = b;
+        if (!dfReadBackAnswer(p, d, b, linkName)) return;
+        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
         char suffix[64];
         snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
         if (actual != expected) {
@@ -324,7 +345,11 @@ static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
         size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint8_t b = bytes[k++];
-            if (!dfDut_InUse[d] || b != DF_VERIFY_CONDUCTS || !echoed) continue;
+            if (!dfDut_InUse[d] || b == DF_VERIFY_OPEN || !echoed) continue;
+            if (!dfReadBackAnswer(p, d, b, checked)) {
+                result = false;
+                continue;
+            }
             utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
                        (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
             dfFailOtherLinks(d);

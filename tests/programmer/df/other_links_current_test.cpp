@@ -205,3 +205,60 @@ TEST_F(OtherLinksCurrent, AnAnswerThatCannotBeTrustedClearsNoSocket)
         }
     }
 }
+
+TEST_F(OtherLinksCurrent, AnAnswerNeitherConductingNorOpenFailsItsSocketAsNotRead)
+{
+    /*
+    ** the check knows two answers, 5 (conducts) and 0 (open); one socket's
+    ** answer on the checked link garbled to another byte is no answer: the
+    ** socket fails with "Failed programming (results not read)" (206),
+    ** warned, where before it read as open and stayed passed.  Socket 1
+    ** conducts on the link and fails 88 beside it; the others pass.
+    */
+    struct Case {
+        uint8_t socket;
+        bool conducts; /* the hit socket's device conducts on the link */
+        uint8_t byte;  /* its answer read instead */
+    } cases[] = {
+        {4, true, 0x5F}, /* 0x05 ^ 0x5A */
+        {4, false, 0x5A}, {2, false, 0x01}, {3, true, 0x04}, {2, false, 0xFF},
+    };
+    checkLinks({links[1].name});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "socket " << (int)c.socket << " answer 0x" << std::hex << (int)c.byte);
+        dfCloseComPort();
+        gsStop(sim);
+        connect({gangProgrammer(0x1234, 11, 4)});
+        for (uint8_t socket = 1; socket <= 4; socket++) {
+            dfDut_Passed[dfGetDutByIndex(0, socket - 1)] = 1;
+            bool on = socket == 1 || (socket == c.socket && c.conducts);
+            store(socket, on ? std::vector<std::vector<uint8_t>>{links[0].key, links[1].key}
+                             : std::vector<std::vector<uint8_t>>{links[0].key});
+        }
+        testClearMessages();
+        uint16_t s;
+        uint8_t w;
+        dfProgramGeometry(&s, &w);
+        ASSERT_TRUE(dfTalkFirst());
+        ASSERT_TRUE(dfSendVerifyHeader(s, w, DF_VERIFY_RUN));
+        gsAddFault(sim, {0xC9, 0, gsFaultWrongByte, c.byte, -1, 1, 0, (uint32_t)(c.socket - 1)});
+        EXPECT_FALSE(dfVerifyOtherLinks(links[0].link));
+        std::vector<std::string> w8 = gangWarnings();
+        char text[200];
+        snprintf(text, sizeof text,
+                 "DF0823:  Programmer 4660-A, socket %d: the answer 0x%X on link %s is no read-back answer; the socket "
+                 "fails",
+                 (int)c.socket, (unsigned)c.byte, links[1].name.c_str());
+        EXPECT_NE(std::find(w8.begin(), w8.end(), text), w8.end()) << testing::PrintToString(w8);
+        for (uint8_t socket = 1; socket <= 4; socket++) {
+            SCOPED_TRACE(testing::Message() << "socket " << (int)socket);
+            uint32_t d = dfGetDutByIndex(0, socket - 1);
+            EXPECT_EQ(dfDut_Passed[d], socket == 1 || socket == c.socket ? 0 : 1);
+            if (socket == 1) {
+                EXPECT_EQ(dfDut_Reason[d], 88);
+            } else if (socket == c.socket) {
+                EXPECT_EQ(dfDut_Reason[d], 206);
+            }
+        }
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "buildpaths.h"
 #include "df/dfchain.h"
@@ -314,4 +316,44 @@ TEST_F(ProgrammerChain, OldBootBlocksAreSelectedWithoutAReplyToRead)
     EXPECT_TRUE(dfTalkFirst());
     EXPECT_EQ(dfProg_IsTalking[second], 1);
     EXPECT_TRUE(warnings().empty());
+}
+
+/*
+** The simulated gang's faults at one point: each counts every reply there
+** toward its skip, whichever fault hit it, so two faults name two
+** occurrences; a restart in place of a reply drops the gang id.
+*/
+TEST_F(ProgrammerChain, FaultsNameOccurrencesAndARestartDropsTheGangId)
+{
+    startGang({gangProgrammer(0x0042)});
+    ASSERT_EQ(dfCountProgrammers(true), 1u);
+    uint32_t p = dfGetProgByIndex(0);
+    gsFault lost, wrong, restart;
+    lost.command = wrong.command = restart.command = 0xD9;
+    lost.skip = 1;
+    wrong.kind = gsFaultWrongByte;
+    wrong.value = 0x55;
+    wrong.skip = 2;
+    restart.kind = gsFaultRestart;
+    restart.skip = 3;
+    for (const gsFault &f : {lost, wrong, restart}) gsAddFault(sim, f);
+    gsClearTrace(sim);
+    testClearMessages();
+    EXPECT_TRUE(dfTalk(p));
+    EXPECT_FALSE(dfTalk(p));
+    EXPECT_FALSE(dfTalk(p));
+    EXPECT_NE(gsGetProgrammer(sim, 0).gangId, 0);
+    EXPECT_FALSE(dfTalk(p));
+    EXPECT_EQ(gsGetProgrammer(sim, 0).gangId, 0);
+    std::vector<std::string> expected = {"DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0xFE",
+                                         "DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0x55",
+                                         "DF0304: Error in talking to programmer 66-A - expt 0xAA  recv 0xFE"};
+    EXPECT_EQ(warnings(), expected);
+    /* the talk's replies at its point, each as the programmer gave it */
+    std::vector<gsReplyPoint> talk;
+    for (const gsReplyPoint &pt : gsReplyPoints(sim))
+        if (pt.command == 0xD9) talk.push_back(pt);
+    ASSERT_EQ(talk.size(), 1u);
+    EXPECT_EQ(talk[0].count, 4u);
+    EXPECT_EQ(talk[0].bytes, std::vector<uint8_t>(4, 0xAA));
 }

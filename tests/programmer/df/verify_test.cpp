@@ -474,3 +474,40 @@ TEST_F(Verify, AResultRequestNotReadWholeFailsEverySocketOfItsProgrammer)
         sim = nullptr;
     }
 }
+
+TEST_F(Verify, AnAnswerNeitherConductingNorOpenFailsItsSocketAsNotRead)
+{
+    /*
+    ** every socket holds the design; socket 2's answer at the first link
+    ** outside the design (expected open) is garbled from 0 to 0x5A: no
+    ** read-back answer, so the socket fails with "Failed programming
+    ** (results not read)" (206), warned, where before it read as open and
+    ** passed; the other sockets pass
+    */
+    connectFour();
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
+    std::vector<std::vector<uint8_t>> design;
+    std::vector<WalkedLink> walked = allLinks();
+    uint32_t open = DF_NONE;
+    for (uint32_t i = 0; i < walked.size(); i++) {
+        if (walked[i].design) design.push_back(walked[i].key);
+        else if (open == DF_NONE) open = i;
+    }
+    ASSERT_NE(open, DF_NONE);
+    for (uint8_t k = 1; k <= 4; k++) store(k, design);
+    gsAddFault(sim, {0xC9, 0, gsFaultWrongByte, 0x5A, -1, 1, 0, 4 * open + 1});
+    EXPECT_EQ(dfDoCommand(DF_DO_VERIFY, 0, 0, 0), 0);
+    for (uint32_t d = 0; d < 4; d++) {
+        uint32_t dut = dfGetDutByIndex(0, d);
+        EXPECT_EQ(dfDut_Passed[dut], d == 1 ? 0 : 1) << d;
+        if (d == 1) {
+            EXPECT_EQ(dfDut_Reason[dut], 206);
+        }
+    }
+    bool told = false;
+    for (const auto &m : testMessages())
+        told |= m.text == "DF0823:  Programmer 4660-A, socket 2: the answer 0x5A on link " + walked[open].name +
+                              " is no read-back answer; the socket fails";
+    EXPECT_TRUE(told);
+}

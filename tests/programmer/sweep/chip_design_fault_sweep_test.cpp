@@ -134,7 +134,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
 {
     std::vector<Op> ops;
     /* the current link alone: its socket holds it and no other link of the design; the last device refuses it */
-    ops.push_back({.name = "chip-single-link", .samplePoints = 1, .sampleGang = 2, .programs = true, .bad = LAST_SOCKET,
+    ops.push_back({.name = "chip-single-link", .sampleGang = 2, .programs = true, .bad = LAST_SOCKET,
                    .start =
                        [](ChipFaultSweep &f, const SweepGang &g) {
                            f.connected(g);
@@ -145,7 +145,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
                        },
                    .run = [](ChipFaultSweep &) { return dfDoCommand(DF_DO_FROM_LINK, 0, 1, 0); }});
     /* the walk over every design link: the last device has the third link open, so it fails at it */
-    ops.push_back({.name = "chip-skip-to-open", .samplePoints = 1, .bad = LAST_SOCKET,
+    ops.push_back({.name = "chip-skip-to-open", .bad = LAST_SOCKET,
                    .start =
                        [](ChipFaultSweep &f, const SweepGang &g) {
                            f.connected(g);
@@ -153,7 +153,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
                        },
                    .run = [](ChipFaultSweep &) { return dfDoCommand(DF_DO_SKIP_OPEN, 0, 0, 0); }});
     /* two open sites checked while links[0] is programmed: the last device conducts on the second */
-    ops.push_back({.name = "chip-other-links", .samplePoints = 1, .bad = LAST_SOCKET,
+    ops.push_back({.name = "chip-other-links", .stoppable = false, .bad = LAST_SOCKET,
                    .start =
                        [](ChipFaultSweep &f, const SweepGang &g) {
                            f.connected(g);
@@ -170,7 +170,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
                        },
                    .run = [](ChipFaultSweep &f) { return f.otherLinksRun(); }});
     /* the current link's pulses: each passed socket's device holds the link blown */
-    ops.push_back({.name = "chip-pulse-mode", .samplePoints = 1, .programs = true,
+    ops.push_back({.name = "chip-pulse-mode", .programs = true,
                    .start =
                        [](ChipFaultSweep &f, const SweepGang &g) {
                            f.connected(g);

@@ -7,6 +7,8 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "df/dfeeprom.h"
 #include "df/dfflow.h"
 #include "df/dficc.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
 #include "df/dfsetup.h"
 #include "faultsweep.h"
@@ -80,33 +83,84 @@ public:
     static std::vector<double> iccShown(uint32_t d) { return {dfDut_IccHigh[d], dfDut_IccLow[d]}; }
     static void identities(FaultSweep &, SweepOutcome &out) { sweepIdentities(out); }
 
+    /* The last programmer's outcomes changed. */
+    static void withLast(FaultSweep &f, const SweepGang &g, const std::function<void(gsProgrammer &)> &change)
+    {
+        gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
+        change(o);
+        gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+    }
+    /* The last device of the gang without one item it holds: the one that fits. */
+    static void dropFromLast(FaultSweep &f, const SweepGang &g,
+                             const std::function<bool(const std::vector<uint8_t> &)> &fits);
+    /* The Icc starts one fact off. */
+    static std::vector<Variant> iccVariants(void);
+
     /* The operations, in their sweep order. */
     static std::vector<Op> operations(void);
 };
 
-/* A reading of the last socket of the gang: 50 mA in the high pass. */
-static void drawsTooMuch(FaultSweep &f, gsSim *sim, uint32_t prog, uint8_t socket)
+/* A reading of the last socket of the gang: 50 mA in the high pass (or the low one). */
+static void drawsTooMuch(FaultSweep &f, gsSim *sim, uint32_t prog, uint8_t socket, bool high = true)
 {
     (void)f;
     gsProgrammer o = gsGetProgrammer(sim, prog);
     gsIccReading r;
     r.socket = socket;
-    r.high = true;
+    r.high = high;
     r.idd[0] = r.idd[1] = r.idd[2] = r.idd[3] = 5489; /* 50 mA */
     o.iccReadings.push_back(r);
     gsSetOutcomes(sim, prog, o);
 }
 
+void FaultSweep::dropFromLast(FaultSweep &f, const SweepGang &g,
+                              const std::function<bool(const std::vector<uint8_t> &)> &fits)
+{
+    gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
+    uint8_t k = f.lastSocket(g);
+    std::set<std::vector<uint8_t>> held = k <= o.antifuses.size() ? o.antifuses[k - 1] : std::set<std::vector<uint8_t>>{};
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (fits(*it)) {
+            held.erase(*it);
+            break;
+        }
+    gsSetStore(f.sim, f.lastProgrammer(g), k, held);
+}
+
+/* Whether an item is a signature position's: its position in byte 0, nothing else. */
+static bool signatureItem(const std::vector<uint8_t> &raw)
+{
+    return !raw.empty() && raw[0] != 0 && std::count(raw.begin() + 1, raw.end(), 0) == (long)raw.size() - 1;
+}
+
+/* The last device draws too much in the low pass only. */
+std::vector<FaultSweep::Variant> FaultSweep::iccVariants(void)
+{
+    return {{.name = "low-pass-draws",
+             .change =
+                 [](FaultSweep &f, const SweepGang &g) {
+                     withLast(f, g, [](gsProgrammer &o) { o.iccReadings.clear(); });
+                     drawsTooMuch(f, f.sim, f.lastProgrammer(g), f.lastSocket(g), false);
+                 }}};
+}
+
 std::vector<FaultSweep::Op> FaultSweep::operations(void)
 {
     std::vector<Op> ops;
-    ops.push_back({.name = "connect", .sockets = false,
+    ops.push_back({.name = "connect", .sockets = false, .opens = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.startOnly(g.gang); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_FIND, 0, 0, 0); },
                    .gang = identities});
     ops.push_back({.name = "program-device", .programs = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, false); },
-                   .run = [](FaultSweep &) { return dfDoCommand(DF_DO_PROGRAM, 0, 0, 0); }});
+                   .run = [](FaultSweep &) { return dfDoCommand(DF_DO_PROGRAM, 0, 0, 0); },
+                   .variants = {{.name = "link-refused",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.itemFailures.push_back({1, f.lastSocket(g), 3});
+                                         });
+                                     }}}});
     ops.push_back({.name = "test-only", .bad = LAST_SOCKET,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
@@ -115,7 +169,15 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {});
                        },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_TEST_ONLY, 0, 0, 0); },
-                   .shown = signatureShown});
+                   .shown = signatureShown,
+                   /* the last device programmed but for one signature bit (Test Only verifies no link) */
+                   .variants = {{.name = "sig-bit",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g),
+                                                    gsGetProgrammer(f.sim, 0).antifuses[0]);
+                                         dropFromLast(f, g, signatureItem);
+                                     }}}});
     ops.push_back({.name = "read-signature",
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, true); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_READ_SILSIG, 0, 0, 0); },
@@ -128,7 +190,26 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            o.failTests = {130};
                            gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
                        },
-                   .run = [](FaultSweep &) { return dfDoCommand(DF_DO_SYSTEM_TEST, 0, 0, 0); }});
+                   .run = [](FaultSweep &) { return dfDoCommand(DF_DO_SYSTEM_TEST, 0, 0, 0); },
+                   /* every self-test passes, and one socket fails continuity, or its calibration (due) */
+                   .variants = {{.name = "continuity",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.failTests.clear();
+                                             o.noContinuity = 1u << (f.lastSocket(g) - 1);
+                                         });
+                                     }},
+                                {.name = "calibration",
+                                 .ci = false,
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.failTests.clear();
+                                             o.calibrationFails = 1u << (f.lastSocket(g) - 1);
+                                         });
+                                         dfInfo_ReCalibrate[dfCurrentInfo()] = 1;
+                                     }}}});
     ops.push_back({.name = "icc", .bad = LAST_SOCKET,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
@@ -136,7 +217,8 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            drawsTooMuch(f, f.sim, f.lastProgrammer(g), f.lastSocket(g));
                        },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_ICC, 0, 0, 0); },
-                   .shown = iccShown});
+                   .shown = iccShown,
+                   .variants = iccVariants()});
     ops.push_back({.name = "jtag-icc", .bad = LAST_SOCKET,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
@@ -144,8 +226,9 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            drawsTooMuch(f, f.sim, f.lastProgrammer(g), f.lastSocket(g));
                        },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_JTAG_ICC, 0, 0, 0); },
-                   .shown = iccShown});
-    ops.push_back({.name = "blank-check-columns", .bad = LAST_SOCKET,
+                   .shown = iccShown,
+                   .variants = iccVariants()});
+    ops.push_back({.name = "blank-check-columns", .stoppable = false, .bad = LAST_SOCKET,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            f.connected(g, false, testBlankColumnsLof(3));
@@ -154,7 +237,15 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            item[0] = 0x01;
                            gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {item});
                        },
-                   .run = [](FaultSweep &) { return (uint16_t)(lfBlankCheck() ? 0 : 7); }});
+                   .run = [](FaultSweep &) { return (uint16_t)(lfBlankCheck() ? 0 : 7); },
+                   /* the last device holds the last column's item in place of the first's */
+                   .variants = {{.name = "last-column",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         std::vector<uint8_t> item(FLOW_FIXTURE_SHIFT_BYTES, 0);
+                                         item[2] = 0x01;
+                                         gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {item});
+                                     }}}});
     ops.push_back({.name = "log-vpp", .oneOnly = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, false); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_LOG_VPP, 0, 1, 0); }});
@@ -172,7 +263,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            out.writeHeld = gsGetProgrammer(f.sim, 0).hwId == 0x1234;
                        }});
     /* its clean run alone writes the whole main firmware: one reply on one programmer in the sample */
-    ops.push_back({.name = "firmware-update", .samplePoints = 1, .sampleGang = 0, .sockets = false,
+    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sockets = false, .opens = true,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            std::vector<gsProgrammer> old = g.gang;
@@ -189,7 +280,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            identities(f, out);
                        }});
     /* the current link programmed alone: the device holds that link and nothing else of the design */
-    ops.push_back({.name = "single-link", .samplePoints = 1, .programs = true,
+    ops.push_back({.name = "single-link", .programs = true,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            f.connected(g, false);
@@ -251,4 +342,66 @@ TEST_F(FaultSweep, TheGangsIdentitiesAreJudgedAsASetWithTheCount)
     SweepOutcome miscounted = found({a, b});
     miscounted.gangCount = 1;
     EXPECT_EQ(judge(connect, "a count that is not what was found", clean, miscounted, {}), 1u);
+}
+
+/*
+** The judge of one socket's run: a warning excuses no value; only a legal
+** answer at an exchange of the unchecked table is excused; after Stop no
+** socket passes or is counted and every socket in use ends 210 or as the
+** clean run failed it; the next operation ends as the clean run did.
+*/
+TEST_F(FaultSweep, TheJudgeExcusesOnlyLegalAnswersOfUncheckedExchangesAndHoldsStopsRules)
+{
+    Op signature = operations()[3];
+    auto socket = [](bool passed, uint32_t reason, double value) {
+        SweepOutcome out;
+        out.inUse = {true};
+        out.passed = {passed};
+        out.reason = {reason};
+        out.hwId = {0x1234};
+        out.store = {{}};
+        out.shown = {{value}};
+        return out;
+    };
+    SweepOutcome clean = socket(true, 0, 7);
+    gsReplyPoint position;
+    position.command = 0xC9;
+    position.hwId = 0x1234;
+    auto faulted = [&](SweepKind kind, uint8_t value) {
+        SweepCase c{"read-signature/one cmd C9", {{position, 4, kind, value}}};
+        return c;
+    };
+    SweepCase stop{"read-signature/one stop-at-step 9", {}};
+    stop.stopStep = 9;
+    SweepOutcome warned = socket(true, 0, 6);
+    warned.warned = true;
+    SweepOutcome counted = socket(false, DF_REASON_USER_CANCELLED, 7);
+    counted.counted = true;
+    SweepOutcome nextFails = socket(false, DF_REASON_USER_CANCELLED, 7);
+    nextFails.nextRan = true;
+    nextFails.nextResult = 7;
+    nextFails.nextPassed = {false};
+    SweepOutcome nextPasses = nextFails;
+    nextPasses.nextResult = 0;
+    nextPasses.nextPassed = {true};
+    struct Case {
+        const char *what;
+        SweepOutcome run;
+        SweepCase c;
+        uint32_t findings;
+    } cases[] = {
+        {"a value shown otherwise with a warning", warned, faulted(SWEEP_NO_REPLY, 5), 1},
+        {"a legal answer of a signature position", socket(true, 0, 6), faulted(SWEEP_LEGAL, 0), 0},
+        {"a byte no device answers at a signature position", socket(true, 0, 6), faulted(SWEEP_WRONG, 0x5F), 1},
+        {"a socket passed after Stop", socket(true, 0, 7), stop, 1},
+        {"a socket failed after Stop for a lost read", socket(false, DF_REASON_RESULTS_LOST, 7), stop, 1},
+        {"a socket failed after Stop with the operator's reason", socket(false, DF_REASON_USER_CANCELLED, 7), stop, 0},
+        {"a socket counted after Stop", counted, stop, 1},
+        {"the next operation fails its fresh parts", nextFails, stop, 1},
+        {"the next operation passes its fresh parts", nextPasses, stop, 0},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(judge(signature, c.what, clean, c.run, {}, &c.c), c.findings);
+    }
 }
