@@ -251,3 +251,34 @@ TEST_F(SocketChecks, AVppLineAnswerNotReadWholeFailsEverySocketOfItsProgrammer)
         sim = nullptr;
     }
 }
+
+TEST_F(SocketChecks, ARegisterCheckCutShortFailsEverySocketItCovered)
+{
+    /* sockets 1 to 3 hold devices; the check stops at the reply of one byte (command 0x00: the sizes after the
+       sync) */
+    struct Case {
+        const char *what;
+        uint8_t command, position;
+        gsFaultKind kind;
+    } cases[] = {{"header byte not answered", DF_CMD_SHIFT_CHECK, 2, gsFaultNoReply},
+                 {"last size byte not answered", 0x00, 3, gsFaultNoReply},
+                 {"restart in place of the download done", 0x00, 4, gsFaultRestart},
+                 {"wrong download done", 0x00, 4, gsFaultWrongByte}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect();
+        gsFault f;
+        f.command = c.command;
+        f.position = c.position;
+        f.kind = c.kind;
+        f.value = 0x55;
+        gsAddFault(sim, f);
+        EXPECT_FALSE(dfCheckRegister(true, 0, 111));
+        EXPECT_EQ(reasons(), (std::vector<uint8_t>{206, 206, 206, 22}));
+        for (uint32_t d = 0; d < 4; d++) EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, d)], 0) << d;
+        EXPECT_TRUE(warned("DF0767:  The socket results could not be trusted; the sockets of the read fail"));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}
