@@ -154,17 +154,10 @@ void dfSendShiftWord(uint32_t word)
     for (uint8_t k = 0; k < n; k++) dfSendByte(bytes[k]);
 }
 
-/*
-** A register check that stopped on a wrong or missing reply read no
-** verdict: every socket it covers that still passes fails as unread (a
-** reply that did not come is no answer), the rest keep their reasons.
-*/
+/* A register check cut short: no verdict read, the empty sockets and the failed ones still get theirs. */
 static bool dfRegisterCheckLost(void)
 {
-    std::vector<uint32_t> covered;
-    for (uint32_t p = dfProgsOfInfo(); p != DF_NONE; p = dfProg_nInfoProg[p])
-        if (dfProg_InUse[p] && !dfProg_IsDisabled[p]) covered.push_back(p);
-    dfFailUntrustedRead(covered, DF_REASON_RESULTS_LOST, dfProgramItem{});
+    dfFailCheckCutShort();
     dfSetRegisterVerdicts();
     return false;
 }
