@@ -638,6 +638,8 @@ bool dfWake(uint32_t prog)
     for (int i = 0; i < 4; i++) dfPurgeRecv();
     if (dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter))
         dfProg_IsSleep[prog] = 0;
+    else /* a wake not acknowledged tells nothing of the programmer's state: none of its verdicts is kept */
+        dfFailUntrustedRead({prog}, DF_REASON_RESULTS_LOST, dfProgramItem{});
     dfDeselectAll();
     return true;
 }

@@ -89,12 +89,29 @@ bool dfEmptySocketCheck(void)
     }
 }
 
+/* The sockets that failed the running operation's calibration, with their reasons. */
+static std::map<uint32_t, uint8_t> dfCalibrationFailures;
+
+static void dfFailCalibratedSockets(void)
+{
+    for (const auto &[dut, reason] : dfCalibrationFailures) {
+        dfDut_Passed[dut] = 0;
+        dfDut_Reason[dut] = reason;
+    }
+}
+
 uint16_t dfRecalibrate(void)
 {
+    dfCalibrationFailures.clear();
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE || dfInfo_ReCalibrate[info] == 0) return 0;
     if (!dfCalibrate()) return 2;
+    /* the status check sets every socket passed again: a failed calibration must outlive it */
+    dfEachDut([](uint32_t prog, uint32_t dut) {
+        if (dfProg_InUse[prog] && !dfDut_Passed[dut]) dfCalibrationFailures[dut] = dfDut_Reason[dut];
+    });
     uint16_t status = dfStatusCheck(true);
+    dfFailCalibratedSockets();
     if (status == 4) return 4;
     if (dfNumDutsNotPassed() == dfNumDuts()) return 7;
     return 0;
@@ -133,6 +150,7 @@ static void dfNoteSelfTests(bool completed)
 
 void dfFailSelfTestSockets(void)
 {
+    dfFailCalibratedSockets();
     for (const auto &[dut, reason] : dfSelfTestFailures) {
         dfDut_Passed[dut] = 0;
         dfDut_Reason[dut] = reason;

@@ -18,6 +18,11 @@
 #define DF_STEP_ADAPTER 0x27u      /* adapter diagnostics */
 #define DF_QUESTION_EMPTY 0x06u    /* "make the sockets empty" again? */
 
+/*
+** dfRecalibrate: the calibration when it is due (else 0, nothing sent),
+** then the status check; the sockets that failed the calibration are kept
+** failed through the status check (and by dfFailSelfTestSockets).
+*/
 uint16_t dfRecalibrate(void);
 bool dfEmptySocketCheck(void);
 uint16_t dfStatusCheck(bool ask);
@@ -28,7 +33,10 @@ uint16_t dfStatusCheck(bool ask);
 ** self-tests did not complete (refused, a status read not taken) has
 ** failed: dfFailSelfTestSockets fails every one of its sockets again, with
 ** the failed test's code (DF_REASON_RUN_FAILED when the tests did not
-** complete), after later steps have set the sockets' verdicts anew.
+** complete), after later steps have set the sockets' verdicts anew.  A
+** socket whose calibration failed in the operation's recalibration fails
+** again too, with its calibration reason (the status check and the
+** programmer reset after the calibration set every socket passed).
 */
 void dfFailSelfTestSockets(void);
 

@@ -180,7 +180,7 @@ uint16_t dfSystemTest(void)
 {
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return 7;
-    if (dfInfo_ReCalibrate[info] && dfRecalibrate() != 0) return 2;
+    if (dfRecalibrate() != 0) return 2; /* nothing is sent when no calibration is due */
     dfResetProgrammers();
     if (dfStatusCheck(true) == 4) return 4;
     /* a programmer whose self-test failed fails its sockets, whatever the later checks find */

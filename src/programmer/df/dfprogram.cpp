@@ -338,6 +338,15 @@ void dfFailUntrustedRead(const std::vector<uint32_t> &read, uint8_t reason, cons
     for (uint32_t p : read) dfFailPassedSockets(p, reason, item);
 }
 
+bool dfFailCheckCutShort(void)
+{
+    std::vector<uint32_t> covered;
+    for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p])
+        if (dfProg_InUse[p] && !dfProg_IsDisabled[p]) covered.push_back(p);
+    dfFailUntrustedRead(covered, DF_REASON_RESULTS_LOST, dfProgramItem{});
+    return false;
+}
+
 bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vector<uint8_t> &bytes)
 {
     bytes.clear();

@@ -145,6 +145,14 @@ void dfFailLostRead(uint32_t prog, uint8_t reason, const dfProgramItem &item);
 void dfFailUntrustedRead(const std::vector<uint32_t> &read, uint8_t reason, const dfProgramItem &item);
 
 /*
+** dfFailCheckCutShort: a socket check that stopped on a wrong or missing
+** reply read no verdict: "DF0767" warned, every socket of the programmers
+** in use (not disabled) that still passes fails with
+** DF_REASON_RESULTS_LOST; false.
+*/
+bool dfFailCheckCutShort(void);
+
+/*
 ** The LOF form of the loop.
 **   dfRunResult: what a run that was not refused leaves: the last item
 **     downloaded, whether it failed (no socket left passing, or the one

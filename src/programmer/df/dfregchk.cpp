@@ -154,31 +154,39 @@ void dfSendShiftWord(uint32_t word)
     for (uint8_t k = 0; k < n; k++) dfSendByte(bytes[k]);
 }
 
+/* A register check cut short: no verdict read, the empty sockets and the failed ones still get theirs. */
+static bool dfRegisterCheckLost(void)
+{
+    dfFailCheckCutShort();
+    dfSetRegisterVerdicts();
+    return false;
+}
+
 bool dfCheckRegister(bool shift, uint8_t reg, uint16_t length)
 {
     if (length == 0) utExit("DFxxxx:  register %d has invalid size of 0", (int)reg);
     uint8_t s = dfShiftBytesPerBit();
     uint16_t bytes = (uint16_t)(length * s);
-    if (!dfTalkFirst()) return false;
+    if (!dfTalkFirst()) return dfRegisterCheckLost();
     if (!dfSendExpect(shift ? DF_CMD_SHIFT_CHECK : DF_CMD_CONTROL_CHECK, DF_ACK, "DF0117:  Communication Error") ||
         !dfSendExpect((uint8_t)(length >> 8), DF_ACK, "DF0118:  Communication Error") ||
         !dfSendExpect((uint8_t)length, DF_ACK, "DF0119:  Communication Error") ||
         !dfSendExpect(reg, DF_ACK, "DF0120:  Communication Error") ||
         !dfSendExpect(s, DF_ACK, "DF0123:  Communication Error"))
-        return false;
+        return dfRegisterCheckLost();
     dfLinkSync();
     if (!dfSendExpect((uint8_t)(bytes >> 8), DF_ACK, "DF0707:  Communication Error") ||
         !dfSendExpect((uint8_t)bytes, DF_ACK, "DF0708:  Communication Error") ||
         !dfSendExpect((uint8_t)(bytes >> 8), DF_ACK, "DF0816:  Communication Error") ||
         !dfSendExpect((uint8_t)bytes, DF_SIZE_LAST, "DF08xx:  Communication Error"))
-        return false;
+        return dfRegisterCheckLost();
     std::vector<uint32_t> words;
     dfRegisterPattern(reg, length, words);
     for (uint32_t word : words) dfSendShiftWord(word);
-    if (!dfRecvExpect(DF_DOWNLOAD_DONE, "DF0121: Communication Error")) return false;
+    if (!dfRecvExpect(DF_DOWNLOAD_DONE, "DF0121: Communication Error")) return dfRegisterCheckLost();
     /* a report that went wrong leaves the register failed, but the closing byte is still taken */
     bool idd = dfReadRegisterIdd(shift ? "shift_l" : "control");
-    if (!dfRecvExpect(DF_ACK, "DF0122: Communication Error")) return false;
+    if (!dfRecvExpect(DF_ACK, "DF0122: Communication Error")) return dfRegisterCheckLost();
     bool result = dfCheckRegisterStatus();
     dfSetRegisterVerdicts();
     dfSetProgress(dfGetProgress() + 1);

@@ -64,7 +64,9 @@ uint8_t dfContinuityVppLines(uint32_t partType, uint8_t *lines);
 **     reading passed.  An empty table ends the program.
 **   dfCheckRegister: register R of length L: header, sync, the L pattern
 **     words as S bytes each, the Idd report, the status reading (kind 4)
-**     and the verdicts; false at a wrong reply.  Length 0 ends the program.
+**     and the verdicts; false at a wrong reply, where every socket it
+**     covers that still passes fails unread (206, warned "DF0767").  Length
+**     0 ends the program.
 **   dfSendShiftWord: one pattern word, S bytes least significant first.
 **   dfReadRegisterIdd: Idd0 to Idd3 of every socket (kind "shift_l" or
 **     "control" names the debug lines).

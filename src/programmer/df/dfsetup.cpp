@@ -596,19 +596,19 @@ bool dfCheckACMode(void)
 {
     dfSetProgressRange(100);
     dfSetProgress(0);
-    if (!dfTalkFirst()) return false;
+    if (!dfTalkFirst()) return dfFailCheckCutShort();
     dfSetProgress(20);
-    if (!dfSendExpect(DF_CMD_AC_MODE, DF_ACK, "DF0105:  Communication Error")) return false;
+    if (!dfSendExpect(DF_CMD_AC_MODE, DF_ACK, "DF0105:  Communication Error")) return dfFailCheckCutShort();
     dfSetProgress(50);
     if (dfAcModePause()) {
-        if (!dfSendExpect(1, DF_ACK, "DF0107:  Communication Error")) return false;
+        if (!dfSendExpect(1, DF_ACK, "DF0107:  Communication Error")) return dfFailCheckCutShort();
         dfAbortWithMessage("Paused at AC Mode before toggle.");
         dfAbortWithMessage("Paused at AC Mode after toggle.");
     } else if (!dfSendExpect(0, DF_ACK, "DF0106:  Communication Error")) {
-        return false;
+        return dfFailCheckCutShort(); /* no verdict read: none of the sockets keeps its pass */
     }
     dfSetProgress(70);
-    if (!dfRecvExpect(DF_ACK, "DF0108: Communication Error")) return false;
+    if (!dfRecvExpect(DF_ACK, "DF0108: Communication Error")) return dfFailCheckCutShort();
     dfSetProgress(90);
     bool result = dfCheckContinuityStatus();
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog]) {

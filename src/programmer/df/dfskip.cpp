@@ -106,8 +106,10 @@ bool dfCheckSkipResult(uint8_t mode, uint32_t next, uint32_t current, uint32_t n
         if (!dfQuitting(p)) continue;
         dfTalk(p);
         dfSendByte(DF_CMD_QUIT);
-        dfSendExpect(dfProg_GangId[p], DF_ACK, "DF1701: Communication error marking to quit - %d-%c",
-                     (int)dfProg_HwId[p], dfLetter(p));
+        /* a quit not acknowledged leaves the programmer in a state no reply told: its verdicts are not kept */
+        if (!dfSendExpect(dfProg_GangId[p], DF_ACK, "DF1701: Communication error marking to quit - %d-%c",
+                          (int)dfProg_HwId[p], dfLetter(p)))
+            dfFailUntrustedRead({p}, DF_REASON_RESULTS_LOST, failed);
         dfClearTalking();
         lastQuit = p;
     }

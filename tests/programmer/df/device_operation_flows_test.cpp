@@ -330,3 +330,23 @@ TEST_F(OperationFlows, SystemTestRecalibratesEmptySocketsThenChecksTheInsertedDe
     EXPECT_EQ(std::count(run.begin(), run.end(), "setup"), 0);
     EXPECT_EQ(dfInfo_Command[dfCurrentInfo()], DF_DO_SYSTEM_TEST);
 }
+
+TEST_F(OperationFlows, SystemTestKeepsAFailedCalibrationThroughTheResetAfterIt)
+{
+    gsProgrammer a = gangProgrammer(0x1234), b = gangProgrammer(0x1235);
+    b.calibrationFails = 1; /* b's socket fails its calibration, though empty */
+    open({a, b});
+    gsRemoveDevice(sim, 0, 1);
+    gsRemoveDevice(sim, 1, 1);
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 1;
+    flowOperator.onQuestion = [this](uint32_t step) {
+        if (step != DF_STEP_INSERTION) return;
+        gsInsertDevice(sim, 0, 1);
+        gsInsertDevice(sim, 1, 1);
+    };
+    EXPECT_EQ(dfDoCommand(DF_DO_SYSTEM_TEST, 0, 0, 0), 0) << testLastMessage();
+    uint32_t good = dfGetDutByIndex(0, 0), failed = dfGetDutByIndex(1, 0);
+    EXPECT_EQ(dfDut_Passed[good], 1);
+    EXPECT_EQ(dfDut_Passed[failed], 0);
+    EXPECT_EQ(dfDut_Reason[failed], DF_REASON_CAL_FAILED);
+}

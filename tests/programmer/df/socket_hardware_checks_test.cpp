@@ -251,3 +251,50 @@ TEST_F(SocketChecks, AVppLineAnswerNotReadWholeFailsEverySocketOfItsProgrammer)
         sim = nullptr;
     }
 }
+
+TEST_F(SocketChecks, ACheckCutShortFailsEverySocketItCovered)
+{
+    /* sockets 1 to 3 hold devices; the check stops at the reply of one byte (command 0x00: the register check's
+       sizes after the sync); so does a wake the programmer does not acknowledge */
+    struct Case {
+        const char *what;
+        uint8_t command, position;
+        gsFaultKind kind;
+        bool (*run)(void);
+    } cases[] = {
+        {"register header byte not answered", DF_CMD_SHIFT_CHECK, 2, gsFaultNoReply,
+         [] { return dfCheckRegister(true, 0, 111); }},
+        {"last size byte not answered", 0x00, 3, gsFaultNoReply, [] { return dfCheckRegister(true, 0, 111); }},
+        {"restart in place of the download done", 0x00, 4, gsFaultRestart,
+         [] { return dfCheckRegister(true, 0, 111); }},
+        {"wrong download done", 0x00, 4, gsFaultWrongByte, [] { return dfCheckRegister(true, 0, 111); }},
+        {"I/O continuity mode byte not answered", DF_CMD_AC_MODE, 1, gsFaultNoReply, dfCheckACMode},
+        {"restart in place of the I/O continuity mode byte's acknowledge", DF_CMD_AC_MODE, 1, gsFaultRestart,
+         dfCheckACMode},
+        {"restart in place of the wake's acknowledge", DF_CMD_WAKE, 3, gsFaultRestart,
+         [] {
+             uint32_t p = dfGetProgByIndex(0);
+             dfTalk(p);
+             dfSleep(p);
+             dfWake(p);
+             return dfProg_IsSleep[p] == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect();
+        gsFault f;
+        f.command = c.command;
+        f.position = c.position;
+        f.kind = c.kind;
+        f.value = 0x55;
+        gsAddFault(sim, f);
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(reasons(), (std::vector<uint8_t>{206, 206, 206, 22}));
+        for (uint32_t d = 0; d < 4; d++) EXPECT_EQ(dfDut_Passed[dfGetDutByIndex(0, d)], 0) << d;
+        EXPECT_TRUE(warned("DF0767:  The socket results could not be trusted; the sockets of the read fail"));
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
+}

@@ -201,7 +201,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                                          });
                                      }},
                                 {.name = "calibration",
-                                 .ci = false,
+                                 .ci = true,
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
                                          withLast(f, g, [&](gsProgrammer &o) {
