@@ -163,8 +163,10 @@ TEST_F(ProgrammerChain, FailedWakeLeavesTheProgrammerAsleep)
     EXPECT_TRUE(dfWake(prog));
     EXPECT_EQ(dfProg_IsSleep[prog], 1);
     EXPECT_TRUE(gsGetProgrammer(sim, 0).asleep);
+    /* a wake not acknowledged keeps none of the programmer's verdicts */
     EXPECT_EQ(warnings(), (std::vector<std::string>{
-                              "DF0309: Error in awaking programmer 66-A - expt 0xAA  recv 0xFE"}));
+                              "DF0309: Error in awaking programmer 66-A - expt 0xAA  recv 0xFE",
+                              "DF0767:  The socket results could not be trusted; the sockets of the read fail"}));
 
     EXPECT_TRUE(dfWake(prog));
     EXPECT_EQ(dfProg_IsSleep[prog], 0);
