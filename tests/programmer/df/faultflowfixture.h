@@ -51,6 +51,20 @@ protected:
         faultStepActions = std::move(actions);
         dfSetEventCallback(faultFlowEvent);
     }
+    /* A fault at reply byte position of the command's exchange, after skip such replies, of programmer hwId (-1 any). */
+    void fault(uint8_t command, uint8_t position, gsFaultKind kind, uint32_t skip = 0, uint8_t value = 0,
+               uint32_t delayMs = 0, int32_t hwId = -1)
+    {
+        gsFault f;
+        f.command = command;
+        f.position = position;
+        f.kind = kind;
+        f.value = value;
+        f.skip = skip;
+        f.delayMs = delayMs;
+        f.hwId = hwId;
+        gsAddFault(sim, f);
+    }
     /*
     ** Every socket of the gang: failReason(p, k) gives the reason of a
     ** socket that must end failed, -1 for one that passes with passReason;

@@ -36,13 +36,7 @@ class StrayBytes : public FaultFlows {
 protected:
     void stray(uint8_t command, uint8_t value, uint32_t skip, int32_t hwId)
     {
-        gsFault f;
-        f.command = command;
-        f.kind = gsFaultStrayByte;
-        f.value = value;
-        f.skip = skip;
-        f.hwId = hwId;
-        gsAddFault(sim, f);
+        fault(command, 0, gsFaultStrayByte, skip, value, 0, hwId);
     }
     /*
     ** Every socket of the hit programmer fails 206 (the one after the hit

@@ -42,18 +42,6 @@ protected:
         dfSetEventCallback(faultFlowEvent);
         silentBefore = dfSilentReadTotal();
     }
-    void fault(uint8_t command, uint8_t position, gsFaultKind kind, uint32_t skip = 0, uint8_t value = 0,
-               uint32_t delayMs = 0)
-    {
-        gsFault f;
-        f.command = command;
-        f.position = position;
-        f.kind = kind;
-        f.value = value;
-        f.skip = skip;
-        f.delayMs = delayMs;
-        gsAddFault(sim, f);
-    }
     /* Every socket's final verdict against its counters: a socket counted passed has passed. */
     void expectCountersFollowVerdicts(void)
     {
