@@ -43,6 +43,8 @@ protected:
     /* The gang connected, every socket blank, the actions armed. */
     void openWith(const std::vector<gsProgrammer> &gang, std::vector<StepAction> actions)
     {
+        /* the last row's actions (and what they captured) must not run in this row's connect */
+        faultStepActions.clear();
         open(gang);
         utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
         utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "TRUE");

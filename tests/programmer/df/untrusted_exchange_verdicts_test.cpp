@@ -36,6 +36,7 @@ protected:
     */
     void openWith(const std::vector<gsProgrammer> &gang, std::vector<StepAction> actions, bool postValidation = false)
     {
+        faultStepActions.clear(); /* the last row's actions do not run in this row's connect */
         open(gang);
         utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", postValidation ? "FALSE" : "TRUE");
         faultStepActions = std::move(actions);
