@@ -442,6 +442,15 @@ TEST_F(RoutedLoad, LinkNamedTwiceIsListedOnce)
     EXPECT_EQ(dbgLinkScaledRes(prog[0]), 5000u) << "the second entry's attributes hold";
 }
 
+/* The warnings shown since the messages were last cleared, in order. */
+static std::vector<std::string> warningsShown(void)
+{
+    std::vector<std::string> warnings;
+    for (const TestMessage &m : testMessages())
+        if (m.type == utMessageWarning) warnings.push_back(m.text);
+    return warnings;
+}
+
 /*
 ** A pad gate is fixed by the package pin its cell is bonded to: the pin
 ** places it on that cell, fixed by the user, and a save writes the pin,
@@ -464,10 +473,7 @@ TEST_F(RoutedLoad, PadGatesAreFixedByTheirPackagePin)
                                      "  net a gate p1 term IZ end gate g1 term A6 end end\nend\n");
         testClearMessages();
         ASSERT_EQ(lsLoadFile("pin.chp"), 5) << testLastMessage();
-        std::vector<std::string> warnings;
-        for (const TestMessage &m : testMessages())
-            if (m.type == utMessageWarning) warnings.push_back(m.text);
-        EXPECT_EQ(warnings, c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+        EXPECT_EQ(warningsShown(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
         uint16_t p1 = dbqGateName("p1");
         if (!c.cell) {
             EXPECT_EQ(dboCellGate(p1), db0Cell);
@@ -492,12 +498,9 @@ TEST_F(RoutedLoad, UnknownFixedPlacementsWarnAndLoadUnplaced)
                                    "logical top gates 2 nets 0\n  gate p1 master BIPAD cell NOPIN end\n"
                                    "  gate g1 master LUT cell NOCELL end\nend\n");
     ASSERT_EQ(lsLoadFile("fixed.chp"), 5) << testLastMessage();
-    std::vector<std::string> warnings;
-    for (const TestMessage &m : testMessages())
-        if (m.type == utMessageWarning) warnings.push_back(m.text);
     const std::vector<std::string> expected = {"Invalid fixed pin placement NOPIN for gate p1 ignored",
                                                "Invalid fixed placement NOCELL for gate g1 ignored"};
-    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(warningsShown(), expected);
     for (const char *gate : {"p1", "g1"}) {
         EXPECT_EQ(dboCellGate(dbqGateName(gate)), db0Cell) << gate;
         EXPECT_FALSE(dbgGateFixed(dbqGateName(gate))) << gate;
