@@ -153,13 +153,15 @@ static uint16_t devBundleType(const char *name, uint32_t wireType, uint32_t parc
 ** first link type, the clock network of the clock pad on its clock wire,
 ** the speed grades, one timing trail and one mode group.
 */
-/* The package: each pad cell is bonded to the pin named by its pad number. */
+/* The package: each pad cell is bonded to the pin "P" and its pad number.
+   A pin name begins with a letter, so that a chip file's fixed placement
+   of a pad gate (the pin, an identifier there) can name it. */
 static void devBuildPackage(const devPartPlan *plan, const uint16_t *pads, uint16_t numPads)
 {
     char name[32];
     uint16_t firstPin = db0Pin, pin = db0Pin;
     for (uint16_t i = 0; i < numPads; i++) {
-        utSnprintf(name, sizeof name, "%u", (unsigned)dbgCellPadNumber(pads[i]));
+        utSnprintf(name, sizeof name, "P%u", (unsigned)dbgCellPadNumber(pads[i]));
         pin = dbBuildPin(name, pin);
         if (firstPin == db0Pin) firstPin = pin;
         dbPin_fICell[pin] = pads[i];

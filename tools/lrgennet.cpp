@@ -79,9 +79,11 @@ const std::vector<LrgGate> &lrgLibrary(bool pins)
     return lib;
 }
 
-/* The bonded pad cells of FNX6A40, in the order the pads take them. */
-const char *const lrgPadCells[] = {"IO1", "IO2", "IO3", "IO4", "IO5", "IO6",
-                                   "IO9", "IO10", "IO11", "IO12", "IO13", "IO14"};
+/* The package pins of the bonded pads, in the order the pad gates take
+   them (a pad gate is placed by its pin): P1 to P12 are bidirectional pads
+   on FNX6A40 (IO1 to IO6, IO9 to IO14) and FNX7M48, P1 to P6 FNX7M04's
+   bonded bidirectional pads; pads past a device's count stay unplaced. */
+const char *const lrgPadPins[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"};
 
 /* The logic gate types drawn, with their weights (flip-flops rarer). */
 struct LrgDraw {
@@ -102,24 +104,16 @@ const LrgGate &lrgGateNamed(const char *name, bool pins)
 struct LrgInst {
     std::string name;
     const LrgGate *master;
-    std::string cell;                    /* pad cell, or empty */
+    std::string cell;                    /* pad gate: the pin it is fixed on, or empty */
     std::map<std::string, std::string> nets;  /* terminal -> net */
 };
 
-/* The pins of FNX7M04's bonded bidirectional pads (a pad gate is placed by
-   its pin); pads past them stay unplaced. */
-const char *const lrgPadCells7[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
-
-/* A device the netlists are drawn for: its part name and pad cells. */
+/* A device the netlists are drawn for: its part name and the pins of its pads. */
 struct LrgDevice {
     const char *part;
-    const char *const *padCells;
+    const char *const *padPins;
     size_t padCount;
 };
-
-/* The pins of FNX7M48's first bidirectional pads, as many as a netlist
-   has pads. */
-const char *const lrgPadCells48[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"};
 
 std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t seed, bool pins = false);
 
@@ -127,22 +121,22 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
 
 std::string lrgenNetlist(uint32_t gates, uint32_t seed)
 {
-    return lrgenNetlistOn({"FNX6A40", lrgPadCells, sizeof lrgPadCells / sizeof lrgPadCells[0]}, gates, seed);
+    return lrgenNetlistOn({"FNX6A40", lrgPadPins, 12}, gates, seed);
 }
 
 std::string lrgenNetlistPins(uint32_t gates, uint32_t seed)
 {
-    return lrgenNetlistOn({"FNX6A40", lrgPadCells, sizeof lrgPadCells / sizeof lrgPadCells[0]}, gates, seed, true);
+    return lrgenNetlistOn({"FNX6A40", lrgPadPins, 12}, gates, seed, true);
 }
 
 std::string lrgenNetlist7(uint32_t gates, uint32_t seed)
 {
-    return lrgenNetlistOn({"FNX7M04", lrgPadCells7, sizeof lrgPadCells7 / sizeof lrgPadCells7[0]}, gates, seed);
+    return lrgenNetlistOn({"FNX7M04", lrgPadPins, 6}, gates, seed);
 }
 
 std::string lrgenNetlist48(uint32_t gates, uint32_t seed)
 {
-    return lrgenNetlistOn({"FNX7M48", lrgPadCells48, sizeof lrgPadCells48 / sizeof lrgPadCells48[0]}, gates, seed);
+    return lrgenNetlistOn({"FNX7M48", lrgPadPins, 12}, gates, seed);
 }
 
 namespace {
@@ -160,11 +154,11 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
     size_t padCell = 0;
     for (uint32_t i = 0; i < numIn; i++) {
         std::string net = "in" + std::to_string(i);
-        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+        insts.push_back({"pi" + std::to_string(i), &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padPins[padCell++] : (padCell++, "")),
                          {{"IZ", net}, {"I1", "GND"}, {"IE", "GND"}}});
         signals.push_back(net);
     }
-    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+    insts.push_back({"pclk", &lrgGateNamed("LRG_IPAD", pins), (padCell < device.padCount ? device.padPins[padCell++] : (padCell++, "")),
                      {{"IZ", "clk"}, {"I1", "GND"}, {"IE", "GND"}}});
 
     uint32_t totalWeight = 0;
@@ -205,7 +199,7 @@ std::string lrgenNetlistOn(const LrgDevice &device, uint32_t gates, uint32_t see
     }
     numOut = std::min<uint32_t>(numOut, (uint32_t)outputs.size());
     for (uint32_t i = 0; i < numOut; i++)
-        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD", pins), (padCell < device.padCount ? device.padCells[padCell++] : (padCell++, "")),
+        insts.push_back({"po" + std::to_string(i), &lrgGateNamed("LRG_OPAD", pins), (padCell < device.padCount ? device.padPins[padCell++] : (padCell++, "")),
                          {{"I1", outputs[outputs.size() - 1 - i]}, {"IE", "VCC"}}});
 
     /* each pad's pin: a net of its own on the pad */

@@ -191,21 +191,21 @@ TEST_F(Devices, AllLinksOfThePartsCountedByHand)
     }
 }
 
-/* FNX7B08's bidirectional pads beyond the clock pad, each bonded to the pin of its number. */
+/* FNX7B08's bidirectional pads beyond the clock pad, each bonded to the pin "P" and its number. */
 TEST_F(Devices, FarPadsAreBondedToPinsOfTheirNumbers)
 {
     ASSERT_EQ(dbStart(), 0);
     ASSERT_TRUE(devBuildFixturePart("FNX7B08"));
     devIndexDevice();
-    for (const char *pin : {"16", "17", "54"}) {
-        SCOPED_TRACE(pin);
-        uint16_t p = dbqPinPackName(dbMainBlock.PackFirst, pin);
+    for (const char *pad : {"16", "17", "54"}) {
+        SCOPED_TRACE(pad);
+        uint16_t p = dbqPinPackName(dbMainBlock.PackFirst, (std::string("P") + pad).c_str());
         ASSERT_NE(p, db0Pin);
         uint16_t cell = dbPin_fICell[p];
         ASSERT_NE(cell, db0Cell);
         EXPECT_EQ(dbgMcellType(dboMcellCell(cell)), DB_MCELL_BIDIR);
-        EXPECT_EQ(std::to_string(dbgCellPadNumber(cell)), pin);
-        EXPECT_EQ(std::string(dbSymText(dbgCellNameSym(cell))), std::string("IO") + pin);
+        EXPECT_EQ(std::to_string(dbgCellPadNumber(cell)), pad);
+        EXPECT_EQ(std::string(dbSymText(dbgCellNameSym(cell))), std::string("IO") + pad);
     }
     dbStop();
 }

@@ -128,7 +128,7 @@ TEST_F(BlockIpSave, IpFileHoldsTheBlockHeaderSectionsTermsAndAttributes)
     }
     EXPECT_EQ(text, "zeb design DEMOZEB\nversion V1\nfile kxd20-33\npackage PQ208\n"
                     "grades\n  grade Std desc Standard master 0 end\nend\n"
-                    "zeb area\n  set_zeb_area -logic A1 B2\n  set_zeb_area -pin 1 1\nend\n\n"
+                    "zeb area\n  set_zeb_area -logic A1 B2\n  set_zeb_area -pin P1 P1\nend\n\n"
                     "library blk\n  gates 4\n  terms 8\n  ports 8\n"
                     "  gate LUT cell LOGIC\n    term QZ port QZ end\n    term A1 port A1 end\n  end\n"
                     "  gate MGATEZEBXIN cell ZEBXIN\n    term MTERMZEBXINOUT port IZ end\n"

@@ -90,9 +90,9 @@ TEST_F(ChipLoadSavedDatabase, SavedDeviceFileOfGeneratedDesignsIsUnchanged)
         uint64_t hash;
     };
     const Case cases[] = {
-        {"gates, then a net of one terminal each", 2000, 1, false, 1139401, 0x337edc8962db530bull},
-        {"gates, then nets of three terminals", 1200, 3, false, 777739, 0x2f5fc4cd7f1f8742ull},
-        {"packs and priorities, nets of two", 1000, 2, true, 748648, 0x12b2b6dab1f57399ull},
+        {"gates, then a net of one terminal each", 2000, 1, false, 1139440, 0x059d489b6e81bf4bull},
+        {"gates, then nets of three terminals", 1200, 3, false, 777778, 0x4c9fda35eeec8897ull},
+        {"packs and priorities, nets of two", 1000, 2, true, 748687, 0x9d0f2fe36f0e5598ull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,6 +23,7 @@
 #include "ls/lsddr.h"
 #include "ls/lsload.h"
 #include "ls/lsnetlist.h"
+#include "ls/lssave.h"
 #include "testsupport.h"
 
 class RoutedLoad : public InstalledProgram {
@@ -410,7 +411,7 @@ TEST_F(RoutedLoad, FirstFamilyPadAndClockSelectSettings)
     testWriteFile("pads.chp", "vrix 5\nfile FNX6A10\nlibrary demo gates 2 terms 3 ports 3\n"
                               "  gate PAD cell bidir term SLEWRATE port SLEWRATE end term WPD port WPD end end\n"
                               "  gate LG cell logic term CLKSEL port CLKSEL end end\nend\n"
-                              "logical top gates 2 nets 2\n  gate pd master PAD cell IO1 end\n"
+                              "logical top gates 2 nets 2\n  gate pd master PAD cell P1 end\n"
                               "  gate lg master LG cell L1_1 end\n"
                               "  net VCC gate pd term SLEWRATE end end\n  net n1 gate pd term WPD end end\nend\n");
     ASSERT_EQ(lsLoadFile("pads.chp"), 5) << testLastMessage();
@@ -441,6 +442,55 @@ TEST_F(RoutedLoad, LinkNamedTwiceIsListedOnce)
     EXPECT_EQ(dbgLinkScaledRes(prog[0]), 5000u) << "the second entry's attributes hold";
 }
 
+/* The warnings shown since the messages were last cleared, in order. */
+static std::vector<std::string> warningsShown(void)
+{
+    std::vector<std::string> warnings;
+    for (const TestMessage &m : testMessages())
+        if (m.type == utMessageWarning) warnings.push_back(m.text);
+    return warnings;
+}
+
+/*
+** A pad gate is fixed by the package pin its cell is bonded to: the pin
+** places it on that cell, fixed by the user, and a save writes the pin,
+** which loads back to the same cell; the cell's own name is no pin.
+*/
+TEST_F(RoutedLoad, PadGatesAreFixedByTheirPackagePin)
+{
+    struct Case {
+        const char *ident, *cell, *warning; /* cell null: loaded unplaced */
+    } cases[] = {
+        {"P1", "IO1", nullptr},
+        {"P3", "IO2", nullptr}, /* pad 3, after the clock pad */
+        {"IO1", nullptr, "Invalid fixed pin placement IO1 for gate p1 ignored"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ident);
+        ASSERT_EQ(dbStart(), 0);
+        testWriteFile("pin.chp", std::string(fnx6r11Head) + "logical top gates 2 nets 1\n  gate p1 master BIPAD cell " +
+                                     c.ident + " end\n  gate g1 master LUT end\n" +
+                                     "  net a gate p1 term IZ end gate g1 term A6 end end\nend\n");
+        testClearMessages();
+        ASSERT_EQ(lsLoadFile("pin.chp"), 5) << testLastMessage();
+        EXPECT_EQ(warningsShown(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+        uint16_t p1 = dbqGateName("p1");
+        if (!c.cell) {
+            EXPECT_EQ(dboCellGate(p1), db0Cell);
+            continue;
+        }
+        EXPECT_EQ(dboCellGate(p1), dbqCellName(c.cell));
+        EXPECT_TRUE(dbgGateUserFixed(p1));
+        ASSERT_EQ(lsSaveFile("saved.chp", LS_SAVE_ALL), LS_SAVE_OK);
+        EXPECT_NE(testReadFile("saved.chp").find(std::string("  gate p1 master BIPAD cell ") + c.ident + " end"),
+                  std::string::npos);
+        ASSERT_EQ(dbStart(), 0);
+        testClearMessages();
+        ASSERT_EQ(lsLoadFile("saved.chp"), 5) << testLastMessage();
+        EXPECT_EQ(dboCellGate(dbqGateName("p1")), dbqCellName(c.cell)) << "the saved pin places the pad again";
+    }
+}
+
 /* Fixed placements the part cannot give are dropped with a warning; the gates load unplaced. */
 TEST_F(RoutedLoad, UnknownFixedPlacementsWarnAndLoadUnplaced)
 {
@@ -448,12 +498,9 @@ TEST_F(RoutedLoad, UnknownFixedPlacementsWarnAndLoadUnplaced)
                                    "logical top gates 2 nets 0\n  gate p1 master BIPAD cell NOPIN end\n"
                                    "  gate g1 master LUT cell NOCELL end\nend\n");
     ASSERT_EQ(lsLoadFile("fixed.chp"), 5) << testLastMessage();
-    std::vector<std::string> warnings;
-    for (const TestMessage &m : testMessages())
-        if (m.type == utMessageWarning) warnings.push_back(m.text);
     const std::vector<std::string> expected = {"Invalid fixed pin placement NOPIN for gate p1 ignored",
                                                "Invalid fixed placement NOCELL for gate g1 ignored"};
-    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(warningsShown(), expected);
     for (const char *gate : {"p1", "g1"}) {
         EXPECT_EQ(dboCellGate(dbqGateName(gate)), db0Cell) << gate;
         EXPECT_FALSE(dbgGateFixed(dbqGateName(gate))) << gate;

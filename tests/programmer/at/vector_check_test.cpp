@@ -57,11 +57,11 @@ TEST_F(AtCheck, MismatchNamesTheCellByItsPin)
     v = expecting("IO3", AT_ONE);
     EXPECT_EQ(atSimulateVector(v, true), cell("IO3"));
     EXPECT_NE(logText().find("Debug: Gate bipad expected 1, got 0"), std::string::npos);
-    EXPECT_STREQ(atCellDisplayName(cell("IO3")), "3");
+    EXPECT_STREQ(atCellDisplayName(cell("IO3")), "P3");
     EXPECT_STREQ(atCellDisplayName(cell("L1_1")), "L1_1");
-    EXPECT_UT_EXIT(atCheckVectors(), "atCheckVectors: vect 0 fails on good part in cell 3");
+    EXPECT_UT_EXIT(atCheckVectors(), "atCheckVectors: vect 0 fails on good part in cell P3");
     atDebug = 1;
-    EXPECT_UT_ERROR(atCheckVectors(), "AT0006: vect 0 fails on good part in cell 3");
+    EXPECT_UT_ERROR(atCheckVectors(), "AT0006: vect 0 fails on good part in cell P3");
 }
 
 TEST_F(AtCheck, APadUsedAsInputObservesNothing)

@@ -58,7 +58,7 @@ std::string design(const std::vector<LoopGate> &gates)
            "end\n"
            "logical top gates " +
            std::to_string(2 + gates.size()) + " nets " + std::to_string(nets.size() + 2) +
-           "\n  gate pa master BIPAD cell IO1 end\n  gate py master BIPAD cell IO2 end\n" + logical + netText +
+           "\n  gate pa master BIPAD cell P1 end\n  gate py master BIPAD cell P2 end\n" + logical + netText +
            "  net VCC\n    gate py term IE end\n  end\n"
            "  net GND\n    gate pa term I1 end\n    gate pa term IE end\n  end\nend\n";
 }

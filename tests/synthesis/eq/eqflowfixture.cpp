@@ -5,6 +5,7 @@
 #include "buildpaths.h"
 #include "eqflowfixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "db/dbclasses.h"
@@ -83,6 +84,22 @@ void eqReport(const std::string &name, const EqTally &tally)
     fflush(stdout);
 }
 
+/*
+** The chip files of the test data whose point is a fixed placement the
+** load ignores with a warning ("Invalid fixed pin placement ...", "Invalid
+** fixed placement ..."); every other design must load with the placements
+** it asks for, since its flows would judge an unplaced design otherwise.
+*/
+static const std::vector<std::string> eqIgnoredPlacementFiles = {}; /* none now */
+
+/* The first warning of the load that dropped a fixed placement, "" when none. */
+static std::string eqIgnoredPlacement(void)
+{
+    for (const TestMessage &m : testMessages())
+        if (m.type == utMessageWarning && m.text.rfind("Invalid fixed ", 0) == 0) return m.text;
+    return "";
+}
+
 static const char *const iniKeys[] = {"PostTechOpt", "GenDbNetwork", "GenLrNetwork", "OptAll", "OptEffort",
                                       "logicOpt",    "DebugMask"};
 
@@ -129,6 +146,12 @@ bool FlowEquivalence::load(const EqDesign &d, std::string *why)
     }
     if (loaded < 0) {
         if (why) *why = testLastMessage();
+        return false;
+    }
+    std::string ignored = eqIgnoredPlacement();
+    if (!ignored.empty() && !(d.file && std::find(eqIgnoredPlacementFiles.begin(), eqIgnoredPlacementFiles.end(),
+                                                   std::string(d.file)) != eqIgnoredPlacementFiles.end())) {
+        if (why) *why = "the load ignored a fixed placement: " + ignored;
         return false;
     }
     for (const char *n : d.intoPads) dbsNetIOFFflag(dbqNetName(n), 1);

@@ -68,7 +68,9 @@ protected:
     void stop();
     /* The design loaded on a fresh chip database, its pre-packing fragment
        netlist made on family 7; false (with the loader's message) when it
-       does not load. */
+       does not load, and when the load ignored a fixed placement of a
+       design whose point that is not ("the load ignored a fixed
+       placement: " and the warning). */
     bool load(const EqDesign &d, std::string *why = nullptr);
     /* The flows of the loaded design's family. */
     static const std::vector<EqFlow> &flowsOfFamily(void);

@@ -44,8 +44,8 @@ std::string design(const std::string &gates, const std::string &nets)
            "end\n"
            "logical top gates " + std::to_string(4 + count(gates, "  gate ")) + " nets " +
            std::to_string(1 + count(nets, "  net ")) + "\n"
-           "  gate pa master BIPAD cell IO1 end\n  gate pb master BIPAD cell IO2 end\n"
-           "  gate po master BIPAD cell IO4 end\n  gate ck master CKPAD cell CK1 end\n" +
+           "  gate pa master BIPAD cell P1 end\n  gate pb master BIPAD cell P2 end\n"
+           "  gate po master BIPAD cell P4 end\n  gate ck master CKPAD cell P11 end\n" +
            gates +
            "  net a\n    gate pa term IZ end\n" + nets + "end\n";
 }

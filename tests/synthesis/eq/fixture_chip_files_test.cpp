@@ -4,10 +4,12 @@
 ** outside checker finds equivalent, or is refused with the message the
 ** table below names for it; a file that does not load is named there too.
 ** A refusal with another text, or of a case the table does not name, fails
-** the case, and so does a named case that runs.  The routed and verifier
-** fixtures carry placements, device sections and shapes the bare optimizer
-** designs lack (a gate whose output feeds its own inputs, a part without a
-** mapper library).
+** the case, and so does a named case that runs.  A file whose load drops
+** a fixed placement it asks for does not load (the fixture refuses it,
+** eqflowfixture.cpp), so its flows never judge an unplaced design.  The
+** routed and verifier fixtures carry placements, device sections and
+** shapes the bare optimizer designs lack (a gate whose output feeds its
+** own inputs, a part without a mapper library).
 */
 #include <gtest/gtest.h>
 

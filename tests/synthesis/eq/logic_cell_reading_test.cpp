@@ -53,8 +53,8 @@ std::string design(const std::vector<CellTerm> &terms)
     nets += "  net y\n    gate g term Z end\n    gate py term I1 end\n  end\n";
     return "vrix 5\nfile FNX6A40\n" + lib +
            "logical top gates 5 nets 6\n"
-           "  gate ps master BIPAD cell IO1 end\n  gate pa master BIPAD cell IO2 end\n"
-           "  gate pb master BIPAD cell IO3 end\n  gate py master BIPAD cell IO5 end\n  gate g master G end\n" +
+           "  gate ps master BIPAD cell P1 end\n  gate pa master BIPAD cell P2 end\n"
+           "  gate pb master BIPAD cell P3 end\n  gate py master BIPAD cell P5 end\n  gate g master G end\n" +
            nets + vcc + "  end\n" + gnd + "  end\nend\n";
 }
 

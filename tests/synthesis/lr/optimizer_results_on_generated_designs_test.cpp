@@ -94,14 +94,14 @@ TEST_P(OptimizerResults, WrittenDesignStaysAsTaken)
 
 /* the gates take the device's logic cells in list order: FNX6A10's own 40, then the grown ones */
 const Pinned pinned[] = {
-    {256, "Size", 272, 104687, 0x2239c4443fe93fc2ull},
-    {256, "Speed", 271, 105851, 0x1080b3bdcad91cb5ull},
-    {1024, "Size", 1083, 421031, 0xd103870e4cf61c79ull},
-    {1024, "Speed", 1082, 422181, 0xb2b6324ee61b945dull},
-    {4096, "Size", 4326, 1712634, 0x285e99c4b4862cddull},
-    {4096, "Speed", 4325, 1713845, 0xdf2f2dbf4ad8db0eull},
-    {16384, "Size", 17296, 6953210, 0xc2608826106cf24eull},
-    {16384, "Speed", 17295, 6954421, 0xa74326ff025ad68bull},
+    {256, "Size", 272, 104689, 0x8fc048bb38c51178ull},
+    {256, "Speed", 271, 105853, 0xd25f5b06892ac89bull},
+    {1024, "Size", 1083, 421033, 0x5e89b0693554bb87ull},
+    {1024, "Speed", 1082, 422183, 0x24b34158d7d44e1full},
+    {4096, "Size", 4326, 1712636, 0xd23ac9676b2752f3ull},
+    {4096, "Speed", 4325, 1713847, 0x5a726fbe8fb41cfcull},
+    {16384, "Size", 17296, 6953212, 0x3f118f4a8b1c29b0ull},
+    {16384, "Speed", 17295, 6954423, 0x6c5ee0f07ee6af19ull},
 };
 
 /* named by size and goal: the parameter's bytes hold a pointer, which differs between runs */

@@ -307,7 +307,7 @@ TEST_F(WriteBack, CellsAreHandedOutInOrderUpToThePartsUsableLogicCells)
     /* one cell more than the part offers fails the call, not the program */
     EXPECT_EQ(exitText([] { EXPECT_FALSE(UT_PROTECT([] { writeCell(lrNewCell(1)); })); }), "<no exit>");
     EXPECT_EQ(testLastMessage(), "lr: writeCell: no more LOGIC cells: needed 3, available 2");
-    EXPECT_EQ(writeCell(lrNewCell(2)), dbqCellName("IO1")) << "bonded pads only";
+    EXPECT_EQ(writeCell(lrNewCell(2)), dbqCellName("IO3")) << "bonded pads the design's pads on P1, P2 leave free";
     EXPECT_EQ(writeCell(lrNewCell(9)), db0Cell);
     EXPECT_EQ(writeCell(lrNewCell(16)), db0Cell);
     EXPECT_EQ(exitText([] { writeCell(lrNewCell(4)); }), "lr: writeCell: unknown cell type");

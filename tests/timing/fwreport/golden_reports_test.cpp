@@ -73,7 +73,7 @@ TEST_F(GoldenRouted, PinTableWithoutIOBanks)
     uint16_t pack = dbqPackName("PL84");
     dbsDesignPack(dbDesign, pack);
     for (uint16_t pin = dbfPackPin(pack); pin != db0Pin; pin = dbnPackPin(pin))
-        dbsPinNameSym(pin, dbBuildSym(("P_" + std::string(dbSymText(dbgPinNameSym(pin)))).c_str()));
+        dbsPinNameSym(pin, dbBuildSym(("P_" + std::string(dbSymText(dbgPinNameSym(pin)) + 1)).c_str())); /* P1: P_1 */
     uint16_t last = db0Pin;
     for (uint16_t pin = dbfPackPin(pack); pin != db0Pin; pin = dbnPackPin(pin)) last = pin;
     for (uint32_t plane : {1u, 2u, 3u, 0u}) {

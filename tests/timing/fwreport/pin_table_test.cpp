@@ -95,7 +95,7 @@ TEST_F(PinRows, ProgrammingPinsByCellName)
     for (const Case &c : cases) {
         dbsCellNameSym(cell, dbBuildSym(c.name));
         EXPECT_EQ(trimmed(reportWritten([pin](uint16_t file) { printProgramPinInfo(file, pin); })),
-                  std::string("    3 ") + c.pad)
+                  std::string("   P3 ") + c.pad)
             << c.name;
     }
     dbsCellNameSym(cell, dbBuildSym("TDX"));
@@ -109,15 +109,15 @@ TEST_F(PinRows, UsedRowsBeforeTheOptimizerAndOfUserFixedCells)
     BuildIndexedPorts();
     dbsCellUsage(dbqCellName("IO1"), 1);
     /* before the logic optimizer ran, a used BIDIR pad has no type */
-    EXPECT_EQ(row(pinOf("IO1")), "    1 IO1                          in1                                                  N  \n");
+    EXPECT_EQ(row(pinOf("IO1")), "   P1 IO1                          in1                                                  N  \n");
     /* an unused cell whose first gate the user fixed gets a used row */
     uint16_t gate = dbcGate();
     dbsGateNameSym(gate, dbBuildSym("g3"));
     dbiCellGate(dbqCellName("IO3"), gate);
     dbsGateUserFixed(gate, 1);
-    EXPECT_EQ(trimmed(row(pinOf("IO3"))), "    3 IO3                                                                               Y");
+    EXPECT_EQ(trimmed(row(pinOf("IO3"))), "   P3 IO3                                                                               Y");
     dbsGateUserFixed(gate, 0);
-    EXPECT_EQ(trimmed(row(pinOf("IO3"))), "    3 NU (GND)");
+    EXPECT_EQ(trimmed(row(pinOf("IO3"))), "   P3 NU (GND)");
 }
 
 TEST_F(PinRows, UsedCellOfATypeWithoutARowEndsTheProgram)

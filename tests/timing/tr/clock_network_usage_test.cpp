@@ -79,7 +79,7 @@ TEST_F(TrClockUsageTest, GlobalNetworkByLoadType)
     trGlobalNetwork();
     EXPECT_EQ(trTestWritten(trWriteClockNetworkUsage), std::string(trUsageHead) + trUsageHeader +
                                                        "\n"
-                                                       "gclk                      5               N/A            N/A                        5               Load_Types               \n"
+                                                       "gclk                      P5              N/A            N/A                        5               Load_Types               \n"
                                                        "                                                                                                          2 - RAM_READCLOCK       \n"
                                                        "                                                                                                          3 - LOGIC_CLOCK         \n"
                                                        "\n\n");

@@ -190,8 +190,8 @@ TEST_F(TrIoCoreTest, RowTimesByTheirSign)
     trNewIoPinRow(TR_PAD_BIDIR, 2.5, 0.0, io1, t.a, "N/A", "NOT USED");
     trNewIoPinRow(TR_PAD_BIDIR, -1.0, 12.345678, io1, t.a, "N/A", "NOT USED");
     EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, TR_ROWS_IOPIN); }),
-              "1          a                    N/A             NOT USED                 2.5 ns             N/A             \n"
-              "1          a                    N/A             NOT USED                 N/A              12.35 ns          \n");
+              "P1         a                    N/A             NOT USED                 2.5 ns             N/A             \n"
+              "P1         a                    N/A             NOT USED                 N/A              12.35 ns          \n");
     EXPECT_EQ(trTestWritten([](uint16_t file) { trWriteIoPinRows(file, 2); }), "");
 }
 
@@ -219,8 +219,8 @@ TEST_F(TrIoCoreTest, RowsOfPadsWithoutRegistersAndTheirRelease)
     timingLatticeTrail(t.ck1, t.r1, 0.25f);
     timingLatticeTrail(t.ck2, t.r2, 0.5f);
     EXPECT_EQ(trTestWritten(trWriteUnusedIoPinRows),
-              "1          a                    N/A             NOT USED                1.12 ns             N/A             \n"
-              "2          b                    N/A             NOT USED                0.34 ns             N/A             \n"
+              "P1         a                    N/A             NOT USED                1.12 ns             N/A             \n"
+              "P2         b                    N/A             NOT USED                0.34 ns             N/A             \n"
               "\n\n");
     EXPECT_EQ(trPT_.IoPinFirst, tr0IoPin);
     EXPECT_EQ(trPT_.IoPinRegFirst, tr0IoPinReg);
@@ -388,8 +388,8 @@ TEST(TrIoFamily7Test, RowsReadNotAvailable)
     trStart();
     EXPECT_EQ(trTestWritten(trWriteIoPinInformation),
               std::string(trIoTitle) + trIoHeader +
-                  "1          p1                   N/A             NOT AVAILABLE          N/A                N/A               \n"
-                  "2          p2                   N/A             NOT AVAILABLE          N/A                N/A               \n");
+                  "P1         p1                   N/A             NOT AVAILABLE          N/A                N/A               \n"
+                  "P2         p2                   N/A             NOT AVAILABLE          N/A                N/A               \n");
     trWritePadsDat();
     EXPECT_EQ(testReadCrLfText(testFolder() + "/pads.dat"), "");
     EXPECT_EQ(trPT_.IoPinFirst, tr0IoPin);
