@@ -405,3 +405,25 @@ TEST_F(FaultSweep, TheJudgeExcusesOnlyLegalAnswersOfUncheckedExchangesAndHoldsSt
         EXPECT_EQ(judge(signature, c.what, clean, c.run, {}, &c.c), c.findings);
     }
 }
+
+/*
+** The next operation after Stop runs from the start the run had: on the
+** start whose last socket fails its calibration (due), the fresh parts
+** fail it again as in the clean run.
+*/
+TEST_F(FaultSweep, TheNextOperationAfterStopRunsFromTheRunsStart)
+{
+    std::vector<Op> ops = operations();
+    const Op &systemTest = ops[4];
+    const Variant &calibration = systemTest.variants[1];
+    ASSERT_STREQ(calibration.name, "calibration");
+    SweepGang two = sweepGangs()[1];
+    SweepOutcome clean = runOnce(systemTest, &calibration, two, nullptr);
+    EXPECT_EQ(clean.passed, (std::vector<bool>{true, false}));
+    SweepCase stop{"system-test:calibration/two stop-at-query 0", {}};
+    stop.stopQuery = 0;
+    SweepOutcome run = runOnce(systemTest, &calibration, two, &stop);
+    ASSERT_TRUE(run.nextRan);
+    EXPECT_EQ(run.nextResult, clean.result);
+    EXPECT_EQ(run.nextPassed, clean.passed);
+}

@@ -211,6 +211,12 @@ struct SweepOutcome {
     std::vector<gsReplyPoint> points;
 };
 
+/* The parts as a start made them: each programmer's devices and outcomes, and whether a calibration is due. */
+struct SweepParts {
+    std::vector<gsProgrammer> programmers;
+    uint8_t recalibrate = 0;
+};
+
 /* A gang of the sweep. */
 struct SweepGang {
     const char *name;
@@ -525,8 +531,9 @@ protected:
         if (this->HasFatalFailure()) return out;
         gsSim *sim = this->sim;
         /* the parts as the start made them, for the next operation after Stop or a restart */
-        std::vector<gsProgrammer> parts;
-        for (uint32_t p = 0; p < g.gang.size(); p++) parts.push_back(gsGetProgrammer(sim, p));
+        SweepParts parts;
+        for (uint32_t p = 0; p < g.gang.size(); p++) parts.programmers.push_back(gsGetProgrammer(sim, p));
+        parts.recalibrate = dfCurrentInfo() != DF_NONE ? dfInfo_ReCalibrate[dfCurrentInfo()] : 0;
         if (dfComPortOpen()) dfSetNormalTimeouts();
         gsClearTrace(sim);
         testClearMessages();
@@ -595,18 +602,20 @@ protected:
     /*
     ** The same operation again on the same line after Stop or a restart:
     ** the faults gone, the devices as the start made them and in their
-    ** sockets, the gang found again after a restart.
+    ** sockets, the gang found again after a restart, a calibration due
+    ** where the start made it due (a socket whose calibration fails for
+    ** good fails it again, as in the clean run).
     */
-    void nextOperation(const Op &op, const SweepGang &g, const SweepCase &c, const std::vector<gsProgrammer> &parts,
+    void nextOperation(const Op &op, const SweepGang &g, const SweepCase &c, const SweepParts &parts,
                        SweepOutcome &out)
     {
         gsSim *sim = this->sim;
         gsClearFaults(sim);
-        for (uint32_t p = 0; p < parts.size(); p++) {
-            for (uint8_t k = 1; k <= parts[p].sockets; k++) {
-                gsSetStore(sim, p, k, k <= parts[p].antifuses.size() ? parts[p].antifuses[k - 1]
-                                                                    : std::set<std::vector<uint8_t>>{});
-                if (parts[p].devices & (1u << (k - 1))) gsInsertDevice(sim, p, k);
+        for (uint32_t p = 0; p < parts.programmers.size(); p++) {
+            const gsProgrammer &o = parts.programmers[p];
+            for (uint8_t k = 1; k <= o.sockets; k++) {
+                gsSetStore(sim, p, k, k <= o.antifuses.size() ? o.antifuses[k - 1] : std::set<std::vector<uint8_t>>{});
+                if (o.devices & (1u << (k - 1))) gsInsertDevice(sim, p, k);
             }
         }
         sweepStop = SweepStop{};
@@ -619,7 +628,7 @@ protected:
             if (op.sockets) {
                 dfResetProgrammers();
                 dfCheckInsertion();
-                dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+                dfInfo_ReCalibrate[dfCurrentInfo()] = parts.recalibrate;
             }
             testClearMessages();
             out.nextResult = op.run(self());
