@@ -20,6 +20,7 @@
 #include "df/dfdo.h"
 #include "df/dfeeprom.h"
 #include "df/dfflow.h"
+#include "df/dfgeom.h"
 #include "df/dficc.h"
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
@@ -154,11 +155,29 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
     ops.push_back({.name = "program-device", .programs = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, false); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_PROGRAM, 0, 0, 0); },
+                   /* the last device refuses one link, holds one link the design leaves open (it is not
+                      blank), or fails the check of the part's first shift register */
                    .variants = {{.name = "link-refused",
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
                                          withLast(f, g, [&](gsProgrammer &o) {
                                              o.itemFailures.push_back({1, f.lastSocket(g), 3});
+                                         });
+                                     }},
+                                {.name = "link-extra",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         std::vector<uint8_t> open(FLOW_FIXTURE_SHIFT_BYTES, 0);
+                                         open[FLOW_FIXTURE_SHIFT_BYTES - 1] = 0x01;
+                                         gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {open});
+                                     }},
+                                {.name = "shift-register",
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         dfShiftRegEntry table[DF_SHIFT_REG_MAX + 1];
+                                         ASSERT_GT(dfShiftRegTable(table), 0u);
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.checkFailures.push_back({0xB8, table[0].number, f.lastSocket(g)});
                                          });
                                      }}}});
     ops.push_back({.name = "test-only", .bad = LAST_SOCKET,
