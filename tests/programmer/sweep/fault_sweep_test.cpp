@@ -165,6 +165,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                                          });
                                      }},
                                 {.name = "link-extra",
+                                 .ci = false,
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
                                          std::vector<uint8_t> open(FLOW_FIXTURE_SHIFT_BYTES, 0);
@@ -172,6 +173,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                                          gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {open});
                                      }},
                                 {.name = "shift-register",
+                                 .ci = false,
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
                                          dfShiftRegEntry table[DF_SHIFT_REG_MAX + 1];
@@ -281,8 +283,9 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            out.written = out.result == 0;
                            out.writeHeld = gsGetProgrammer(f.sim, 0).hwId == 0x1234;
                        }});
-    /* its clean run alone writes the whole main firmware: one reply on one programmer in the sample */
-    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sockets = false, .opens = true,
+    /* its clean run alone writes the whole main firmware, and so do most faulted runs: one programmer in the
+       sample, whose runs three tests share */
+    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sampleShares = 3, .sockets = false, .opens = true,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            std::vector<gsProgrammer> old = g.gang;
@@ -309,6 +312,10 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
     return ops;
 }
 
+/* the firmware update's shares first: ctest starts tests in this order when it knows no earlier run's times */
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdate, 10, 0)
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateSecondShare, 10, 1)
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateThirdShare, 10, 2)
 SWEEP_OPERATION(FaultSweep, Connect, 0)
 SWEEP_OPERATION(FaultSweep, ProgramDevice, 1)
 SWEEP_OPERATION(FaultSweep, TestOnly, 2)
@@ -319,7 +326,6 @@ SWEEP_OPERATION(FaultSweep, JtagIcc, 6)
 SWEEP_OPERATION(FaultSweep, BlankCheckByColumns, 7)
 SWEEP_OPERATION(FaultSweep, LogVpp, 8)
 SWEEP_OPERATION(FaultSweep, HardwareIdWrite, 9)
-SWEEP_OPERATION(FaultSweep, FirmwareUpdate, 10)
 SWEEP_OPERATION(FaultSweep, SingleLink, 11)
 
 /*

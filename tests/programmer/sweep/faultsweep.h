@@ -52,7 +52,10 @@
 ** sweepLegalAnswers) is faulted on the last programmer that replied
 ** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
 ** step begins and two cancel queries; each start one fact off its clean
-** run and a wrong byte at each verdict exchange kind.
+** run and a wrong byte at each verdict exchange kind.  An operation whose
+** sample is long shares its faulted runs out over sampleShares tests
+** (SWEEP_OPERATION_SHARE), each making every clean run, so that ctest runs
+** them side by side.
 ** FENNIC_SWEEP=whole runs every gang and every start (of the first
 ** SWEEP_STREAM_REPLIES positions of an exchange and its last, every
 ** occurrence of a verdict exchange up to SWEEP_OCCURRENCES by no reply
@@ -455,6 +458,7 @@ public:
         const char *name;
         bool ci = true;        /* in the sample CI runs */
         int32_t sampleGang = -1; /* its gang in the sample; -1 by its place */
+        uint32_t sampleShares = 1; /* tests its sample is shared out over (each makes every clean run) */
         bool programs = false; /* a passed socket holds what the clean run's holds */
         bool oneOnly = false;  /* one programmer of one socket only */
         bool sockets = true;   /* it judges or shows sockets */
@@ -888,9 +892,14 @@ protected:
         return out;
     }
 
-    /* Sweeps one operation: each start (its own, then each one fact off) on its gangs. */
-    void sweep(const Op &op, uint32_t place)
+    /*
+    ** Sweeps one operation: each start (its own, then each one fact off) on
+    ** its gangs; in the sample, of an operation shared out over tests, the
+    ** faulted runs of one share.
+    */
+    void sweep(const Op &op, uint32_t place, uint32_t share = 0)
     {
+        sampleShare = share;
         if (!whole && !op.ci) {
             printf("sweep: %s is not in the sample; the whole run takes it\n", op.name);
             return;
@@ -1035,6 +1044,7 @@ protected:
             for (const SweepCase &c : cases) {
                 uint32_t k = caseCounter++;
                 if (k % stride != 0 || (k / stride) % shards != shard) continue;
+                if (!whole && k % op.sampleShares != sampleShare) continue;
                 if (only && !strstr(c.where.c_str(), only)) continue;
                 if (list) {
                     printf("sweep-list: %s\n", c.where.c_str());
@@ -1067,6 +1077,7 @@ protected:
     double slack = 2.0;         /* FENNIC_SWEEP_SLACK: the stop bound's allowance for a loaded machine */
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
+    uint32_t sampleShare = 0; /* the share of an operation's sample this test runs */
     uint32_t stride = 1; /* FENNIC_SWEEP_STRIDE: every stride-th case only, a spread share of the whole run */
     uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0, stops = 0, nextOps = 0, slowStops = 0,
              excused = 0;
@@ -1079,6 +1090,14 @@ protected:
     {                                                                                                           \
         std::vector<Op> ops = operations();                                                                     \
         sweep(ops[index], index);                                                                               \
+    }
+/* One test per share of an operation's sample (its sampleShares); the whole run takes the first share's test. */
+#define SWEEP_OPERATION_SHARE(fixture, test, index, share)                                                      \
+    TEST_F(fixture, test)                                                                                       \
+    {                                                                                                           \
+        std::vector<Op> ops = operations();                                                                     \
+        if (whole && (share) != 0) GTEST_SKIP() << "the whole run takes every case in the first share's test";  \
+        sweep(ops[index], index, share);                                                                        \
     }
 
 #endif /* TESTS_SWEEP_FAULTSWEEP_H */
