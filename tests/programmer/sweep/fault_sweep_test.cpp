@@ -152,7 +152,7 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .start = [](FaultSweep &f, const SweepGang &g) { f.startOnly(g.gang); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_FIND, 0, 0, 0); },
                    .gang = identities});
-    ops.push_back({.name = "program-device", .programs = true,
+    ops.push_back({.name = "program-device", .sampleShares = 2, .programs = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, false); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_PROGRAM, 0, 0, 0); },
                    /* the last device refuses one link, holds one link the design leaves open (it is not
@@ -312,12 +312,13 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
     return ops;
 }
 
-/* the firmware update's shares first: ctest starts tests in this order when it knows no earlier run's times */
+/* the longest samples' shares first: ctest starts tests in this order when it knows no earlier run's times */
 SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdate, 10, 0)
 SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateSecondShare, 10, 1)
 SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateThirdShare, 10, 2)
+SWEEP_OPERATION_SHARE(FaultSweep, ProgramDevice, 1, 0)
+SWEEP_OPERATION_SHARE(FaultSweep, ProgramDeviceSecondShare, 1, 1)
 SWEEP_OPERATION(FaultSweep, Connect, 0)
-SWEEP_OPERATION(FaultSweep, ProgramDevice, 1)
 SWEEP_OPERATION(FaultSweep, TestOnly, 2)
 SWEEP_OPERATION(FaultSweep, ReadSiliconSignature, 3)
 SWEEP_OPERATION(FaultSweep, SystemTest, 4)
