@@ -271,6 +271,13 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
     r.at = 0;
     if (start) {
         r.command = b;
+        /* every awake programmer hears the header from its first byte: a restart takes one out of it, and a
+           header every programmer has left is over (a BF pass is the talking one's alone) */
+        if (b != 0xBF) {
+            r.inRun.assign(s->gang.size(), false);
+            r.quit.assign(s->gang.size(), false);
+            for (size_t i = 0; i < s->gang.size(); i++) r.inRun[i] = !s->gang[i].asleep;
+        }
         r.headerBytes = b == 0xBE ? 6 : b == 0xBF ? 2 : 5;
         r.phase = gsSigHeader;
         gsReply(s, sel, 0, GS_ACK);

@@ -13,7 +13,9 @@
 
 #include "buildpaths.h"
 #include "df/dfchain.h"
+#include "df/dfprogram.h"
 #include "df/dfquery.h"
+#include "df/dfverify.h"
 #include "gangfixture.h"
 #include "lofdesign.h"
 
@@ -358,4 +360,30 @@ TEST_F(ProgrammerChain, FaultsNameOccurrencesAndARestartDropsTheGangId)
     ASSERT_EQ(talk.size(), 1u);
     EXPECT_EQ(talk[0].count, 4u);
     EXPECT_EQ(talk[0].bytes, std::vector<uint8_t>(4, 0xAA));
+}
+
+/*
+** A restart of the talking programmer in place of a read-back header's
+** acknowledge leaves the others inside the header; once every programmer
+** has restarted none is in it, and the gang found again opens a read-back
+** run as before.
+*/
+TEST_F(ProgrammerChain, RestartingEveryProgrammerEndsAHeaderTheyHeardPartOf)
+{
+    startGang({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    gsFault restart;
+    restart.command = DF_CMD_VERIFY;
+    restart.position = 5;
+    restart.kind = gsFaultRestart;
+    restart.hwId = 0x1234;
+    gsAddFault(sim, restart);
+    ASSERT_TRUE(dfTalkFirst());
+    EXPECT_FALSE(dfSendVerifyHeader(8, 1, DF_VERIFY_RUN));
+    for (uint32_t i = 0; i < 2; i++) gsRestart(sim, i);
+    ASSERT_EQ(dfCountProgrammers(true), 2u);
+    ASSERT_TRUE(dfTalkFirst());
+    testClearMessages();
+    EXPECT_TRUE(dfSendVerifyHeader(8, 1, DF_VERIFY_RUN));
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
 }

@@ -20,6 +20,7 @@
 #include "df/dfdo.h"
 #include "df/dfeeprom.h"
 #include "df/dfflow.h"
+#include "df/dfgeom.h"
 #include "df/dficc.h"
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
@@ -151,14 +152,34 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                    .start = [](FaultSweep &f, const SweepGang &g) { f.startOnly(g.gang); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_FIND, 0, 0, 0); },
                    .gang = identities});
-    ops.push_back({.name = "program-device", .programs = true,
+    ops.push_back({.name = "program-device", .sampleShares = 2, .programs = true,
                    .start = [](FaultSweep &f, const SweepGang &g) { f.connected(g, false); },
                    .run = [](FaultSweep &) { return dfDoCommand(DF_DO_PROGRAM, 0, 0, 0); },
+                   /* the last device refuses one link, holds one link the design leaves open (it is not
+                      blank), or fails the check of the part's first shift register */
                    .variants = {{.name = "link-refused",
                                  .change =
                                      [](FaultSweep &f, const SweepGang &g) {
                                          withLast(f, g, [&](gsProgrammer &o) {
                                              o.itemFailures.push_back({1, f.lastSocket(g), 3});
+                                         });
+                                     }},
+                                {.name = "link-extra",
+                                 .ci = false,
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         std::vector<uint8_t> open(FLOW_FIXTURE_SHIFT_BYTES, 0);
+                                         open[FLOW_FIXTURE_SHIFT_BYTES - 1] = 0x01;
+                                         gsSetStore(f.sim, f.lastProgrammer(g), f.lastSocket(g), {open});
+                                     }},
+                                {.name = "shift-register",
+                                 .ci = false,
+                                 .change =
+                                     [](FaultSweep &f, const SweepGang &g) {
+                                         dfShiftRegEntry table[DF_SHIFT_REG_MAX + 1];
+                                         ASSERT_GT(dfShiftRegTable(table), 0u);
+                                         withLast(f, g, [&](gsProgrammer &o) {
+                                             o.checkFailures.push_back({0xB8, table[0].number, f.lastSocket(g)});
                                          });
                                      }}}});
     ops.push_back({.name = "test-only", .bad = LAST_SOCKET,
@@ -262,8 +283,9 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
                            out.written = out.result == 0;
                            out.writeHeld = gsGetProgrammer(f.sim, 0).hwId == 0x1234;
                        }});
-    /* its clean run alone writes the whole main firmware: one reply on one programmer in the sample */
-    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sockets = false, .opens = true,
+    /* its clean run alone writes the whole main firmware, and so do most faulted runs: one programmer in the
+       sample, whose runs three tests share */
+    ops.push_back({.name = "firmware-update", .sampleGang = 0, .sampleShares = 3, .sockets = false, .opens = true,
                    .start =
                        [](FaultSweep &f, const SweepGang &g) {
                            std::vector<gsProgrammer> old = g.gang;
@@ -290,8 +312,13 @@ std::vector<FaultSweep::Op> FaultSweep::operations(void)
     return ops;
 }
 
+/* the longest samples' shares first: ctest starts tests in this order when it knows no earlier run's times */
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdate, 10, 0)
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateSecondShare, 10, 1)
+SWEEP_OPERATION_SHARE(FaultSweep, FirmwareUpdateThirdShare, 10, 2)
+SWEEP_OPERATION_SHARE(FaultSweep, ProgramDevice, 1, 0)
+SWEEP_OPERATION_SHARE(FaultSweep, ProgramDeviceSecondShare, 1, 1)
 SWEEP_OPERATION(FaultSweep, Connect, 0)
-SWEEP_OPERATION(FaultSweep, ProgramDevice, 1)
 SWEEP_OPERATION(FaultSweep, TestOnly, 2)
 SWEEP_OPERATION(FaultSweep, ReadSiliconSignature, 3)
 SWEEP_OPERATION(FaultSweep, SystemTest, 4)
@@ -300,7 +327,6 @@ SWEEP_OPERATION(FaultSweep, JtagIcc, 6)
 SWEEP_OPERATION(FaultSweep, BlankCheckByColumns, 7)
 SWEEP_OPERATION(FaultSweep, LogVpp, 8)
 SWEEP_OPERATION(FaultSweep, HardwareIdWrite, 9)
-SWEEP_OPERATION(FaultSweep, FirmwareUpdate, 10)
 SWEEP_OPERATION(FaultSweep, SingleLink, 11)
 
 /*
@@ -404,4 +430,26 @@ TEST_F(FaultSweep, TheJudgeExcusesOnlyLegalAnswersOfUncheckedExchangesAndHoldsSt
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judge(signature, c.what, clean, c.run, {}, &c.c), c.findings);
     }
+}
+
+/*
+** The next operation after Stop runs from the start the run had: on the
+** start whose last socket fails its calibration (due), the fresh parts
+** fail it again as in the clean run.
+*/
+TEST_F(FaultSweep, TheNextOperationAfterStopRunsFromTheRunsStart)
+{
+    std::vector<Op> ops = operations();
+    const Op &systemTest = ops[4];
+    const Variant &calibration = systemTest.variants[1];
+    ASSERT_STREQ(calibration.name, "calibration");
+    SweepGang two = sweepGangs()[1];
+    SweepOutcome clean = runOnce(systemTest, &calibration, two, nullptr);
+    EXPECT_EQ(clean.passed, (std::vector<bool>{true, false}));
+    SweepCase stop{"system-test:calibration/two stop-at-query 0", {}};
+    stop.stopQuery = 0;
+    SweepOutcome run = runOnce(systemTest, &calibration, two, &stop);
+    ASSERT_TRUE(run.nextRan);
+    EXPECT_EQ(run.nextResult, clean.result);
+    EXPECT_EQ(run.nextPassed, clean.passed);
 }

@@ -52,7 +52,10 @@
 ** sweepLegalAnswers) is faulted on the last programmer that replied
 ** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
 ** step begins and two cancel queries; each start one fact off its clean
-** run and a wrong byte at each verdict exchange kind.
+** run and a wrong byte at each verdict exchange kind.  An operation whose
+** sample is long shares its faulted runs out over sampleShares tests
+** (SWEEP_OPERATION_SHARE), each making every clean run, so that ctest runs
+** them side by side.
 ** FENNIC_SWEEP=whole runs every gang and every start (of the first
 ** SWEEP_STREAM_REPLIES positions of an exchange and its last, every
 ** occurrence of a verdict exchange up to SWEEP_OCCURRENCES by no reply
@@ -209,6 +212,12 @@ struct SweepOutcome {
     uint16_t nextResult = 0;
     std::vector<bool> nextPassed;
     std::vector<gsReplyPoint> points;
+};
+
+/* The parts as a start made them: each programmer's devices and outcomes, and whether a calibration is due. */
+struct SweepParts {
+    std::vector<gsProgrammer> programmers;
+    uint8_t recalibrate = 0;
 };
 
 /* A gang of the sweep. */
@@ -449,6 +458,7 @@ public:
         const char *name;
         bool ci = true;        /* in the sample CI runs */
         int32_t sampleGang = -1; /* its gang in the sample; -1 by its place */
+        uint32_t sampleShares = 1; /* tests its sample is shared out over (each makes every clean run) */
         bool programs = false; /* a passed socket holds what the clean run's holds */
         bool oneOnly = false;  /* one programmer of one socket only */
         bool sockets = true;   /* it judges or shows sockets */
@@ -525,8 +535,9 @@ protected:
         if (this->HasFatalFailure()) return out;
         gsSim *sim = this->sim;
         /* the parts as the start made them, for the next operation after Stop or a restart */
-        std::vector<gsProgrammer> parts;
-        for (uint32_t p = 0; p < g.gang.size(); p++) parts.push_back(gsGetProgrammer(sim, p));
+        SweepParts parts;
+        for (uint32_t p = 0; p < g.gang.size(); p++) parts.programmers.push_back(gsGetProgrammer(sim, p));
+        parts.recalibrate = dfCurrentInfo() != DF_NONE ? dfInfo_ReCalibrate[dfCurrentInfo()] : 0;
         if (dfComPortOpen()) dfSetNormalTimeouts();
         gsClearTrace(sim);
         testClearMessages();
@@ -595,18 +606,20 @@ protected:
     /*
     ** The same operation again on the same line after Stop or a restart:
     ** the faults gone, the devices as the start made them and in their
-    ** sockets, the gang found again after a restart.
+    ** sockets, the gang found again after a restart, a calibration due
+    ** where the start made it due (a socket whose calibration fails for
+    ** good fails it again, as in the clean run).
     */
-    void nextOperation(const Op &op, const SweepGang &g, const SweepCase &c, const std::vector<gsProgrammer> &parts,
+    void nextOperation(const Op &op, const SweepGang &g, const SweepCase &c, const SweepParts &parts,
                        SweepOutcome &out)
     {
         gsSim *sim = this->sim;
         gsClearFaults(sim);
-        for (uint32_t p = 0; p < parts.size(); p++) {
-            for (uint8_t k = 1; k <= parts[p].sockets; k++) {
-                gsSetStore(sim, p, k, k <= parts[p].antifuses.size() ? parts[p].antifuses[k - 1]
-                                                                    : std::set<std::vector<uint8_t>>{});
-                if (parts[p].devices & (1u << (k - 1))) gsInsertDevice(sim, p, k);
+        for (uint32_t p = 0; p < parts.programmers.size(); p++) {
+            const gsProgrammer &o = parts.programmers[p];
+            for (uint8_t k = 1; k <= o.sockets; k++) {
+                gsSetStore(sim, p, k, k <= o.antifuses.size() ? o.antifuses[k - 1] : std::set<std::vector<uint8_t>>{});
+                if (o.devices & (1u << (k - 1))) gsInsertDevice(sim, p, k);
             }
         }
         sweepStop = SweepStop{};
@@ -619,7 +632,7 @@ protected:
             if (op.sockets) {
                 dfResetProgrammers();
                 dfCheckInsertion();
-                dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+                dfInfo_ReCalibrate[dfCurrentInfo()] = parts.recalibrate;
             }
             testClearMessages();
             out.nextResult = op.run(self());
@@ -879,9 +892,14 @@ protected:
         return out;
     }
 
-    /* Sweeps one operation: each start (its own, then each one fact off) on its gangs. */
-    void sweep(const Op &op, uint32_t place)
+    /*
+    ** Sweeps one operation: each start (its own, then each one fact off) on
+    ** its gangs; in the sample, of an operation shared out over tests, the
+    ** faulted runs of one share.
+    */
+    void sweep(const Op &op, uint32_t place, uint32_t share = 0)
     {
+        sampleShare = share;
         if (!whole && !op.ci) {
             printf("sweep: %s is not in the sample; the whole run takes it\n", op.name);
             return;
@@ -1026,6 +1044,7 @@ protected:
             for (const SweepCase &c : cases) {
                 uint32_t k = caseCounter++;
                 if (k % stride != 0 || (k / stride) % shards != shard) continue;
+                if (!whole && k % op.sampleShares != sampleShare) continue;
                 if (only && !strstr(c.where.c_str(), only)) continue;
                 if (list) {
                     printf("sweep-list: %s\n", c.where.c_str());
@@ -1058,6 +1077,7 @@ protected:
     double slack = 2.0;         /* FENNIC_SWEEP_SLACK: the stop bound's allowance for a loaded machine */
     uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
+    uint32_t sampleShare = 0; /* the share of an operation's sample this test runs */
     uint32_t stride = 1; /* FENNIC_SWEEP_STRIDE: every stride-th case only, a spread share of the whole run */
     uint32_t runs = 0, falsePasses = 0, wrongValues = 0, hangs = 0, exits = 0, stops = 0, nextOps = 0, slowStops = 0,
              excused = 0;
@@ -1070,6 +1090,14 @@ protected:
     {                                                                                                           \
         std::vector<Op> ops = operations();                                                                     \
         sweep(ops[index], index);                                                                               \
+    }
+/* One test per share of an operation's sample (its sampleShares); the whole run takes the first share's test. */
+#define SWEEP_OPERATION_SHARE(fixture, test, index, share)                                                      \
+    TEST_F(fixture, test)                                                                                       \
+    {                                                                                                           \
+        std::vector<Op> ops = operations();                                                                     \
+        if (whole && (share) != 0) GTEST_SKIP() << "the whole run takes every case in the first share's test";  \
+        sweep(ops[index], index, share);                                                                        \
     }
 
 #endif /* TESTS_SWEEP_FAULTSWEEP_H */
