@@ -89,6 +89,15 @@ protected:
         gsSetStore(sim, p, socket, keys(positions));
     }
     uint32_t silentReads(void) const { return dfSilentReadTotal() - silentBefore; }
+    /* A byte found left over in a read of this programmer, which fails that read's sockets. */
+    static bool strayIn(uint16_t hwId, uint32_t programmer)
+    {
+        char head[64];
+        snprintf(head, sizeof head, "DF0324:  Programmer %d-%c: a byte ", (int)hwId, (char)('A' + programmer));
+        for (const std::string &w : warnings())
+            if (w.rfind(head, 0) == 0) return true;
+        return false;
+    }
     uint32_t silentBefore = 0;
 };
 
@@ -138,6 +147,12 @@ TEST_F(IncompleteReads, TestOnlyFailsTheSocketsOfASignatureAnswerNotReadWhole)
                         EXPECT_EQ(dfDut_Passed[d], 0);
                         EXPECT_EQ(dfDut_NumPartsTestPassed[d], 0u) << "not counted passed";
                         EXPECT_EQ(dfDut_NumPartsTestFailed[d], 1u);
+                    } else if (strayIn(g.gang[p].hwId, p)) {
+                        /* the late byte came while this programmer was answering (a slow run): the read it
+                           fell into is not trusted either */
+                        EXPECT_GT(f.delayMs, 0u) << "only a byte late by seconds may fall into another read";
+                        EXPECT_EQ(dfDut_Reason[d], DF_REASON_RESULTS_LOST);
+                        EXPECT_EQ(dfDut_NumPartsTestPassed[d], 0u) << "not counted passed";
                     } else {
                         EXPECT_EQ(dfDut_Reason[d], DF_REASON_STATUS_PASSED) << "the sockets read whole go on";
                         EXPECT_EQ(dfDut_NumPartsTestPassed[d], 1u);
