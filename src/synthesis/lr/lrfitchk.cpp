@@ -59,15 +59,37 @@ static uint32_t lrqBlockOutPortType(uint32_t block, uint32_t type)
 
 /* Every used fragment of the block with an output port on a net; the
    ports made here go again with their nets. */
+static const struct {
+    uint16_t fragment;
+    uint32_t type;
+} lrFitOuts[] = {{LR_A, LR_PT_AZ}, {LR_F, LR_PT_FZ}, {LR_N, LR_PT_NZ}, {LR_O, LR_PT_OZ}, {LR_Q, LR_PT_QZ}};
+
 static void lrFitOutputNets(uint32_t block)
 {
-    static const struct {
-        uint16_t fragment;
-        uint32_t type;
-    } outs[] = {{LR_A, LR_PT_AZ}, {LR_F, LR_PT_FZ}, {LR_N, LR_PT_NZ}, {LR_O, LR_PT_OZ}, {LR_Q, LR_PT_QZ}};
-    std::vector<uint32_t> temporary;
     uint16_t usage = lrgBlockUsage(block);
-    for (const auto &out : outs) {
+    /* where every used fragment's output port has a net already, only
+       temporaries are made, and they go again: their records are taken
+       and given back without the block's and nets' lists */
+    uint32_t types[LR_MAX_TEMP_OUTPUTS];
+    int count = 0;
+    bool onlyTemporaries = true;
+    for (const auto &out : lrFitOuts) {
+        if (!(usage & out.fragment)) continue;
+        uint32_t port = lrqBlockOutPortType(block, out.type);
+        if (!lrtPortExists(port)) types[count++] = out.type;
+        else if (!lrtNetExists(lroNetPort(port))) onlyTemporaries = false;
+    }
+    if (onlyTemporaries) {
+        lrTempKind kind;
+        kind.dbTerm = db0Term;
+        kind.dbNet = db0Net;
+        kind.suffix = LR_SUFFIX_NONE;
+        kind.portFlagsOn = LR_PF_TEMPORARY;
+        lrCycleTempOutputs(types, count, kind);
+        return;
+    }
+    std::vector<uint32_t> temporary;
+    for (const auto &out : lrFitOuts) {
         if (!(usage & out.fragment)) continue;
         uint32_t port = lrqBlockOutPortType(block, out.type);
         if (!lrtPortExists(port)) {

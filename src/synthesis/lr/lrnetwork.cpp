@@ -369,7 +369,7 @@ static void lrPadPortDirection(uint16_t gate, bool *input, bool *output)
     *input = lrtPadInputUsed(gate);
 }
 
-uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
+uint32_t lrNewUnlinkedPort(uint32_t type, uint32_t dbTerm)
 {
     uint32_t port = lrCreatePort();
     lrsPortType(port, type);
@@ -393,8 +393,14 @@ uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
     if (input) flags |= 0x02;
     if (output) flags |= 0x04;
     lrsPortFlags(port, flags);
-    if (output) lrInsertBlockOutPort(block, port);
-    if (input) lrInsertBlockInPort(block, port);
+    return port;
+}
+
+uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
+{
+    uint32_t port = lrNewUnlinkedPort(type, dbTerm);
+    if (lrtPortIsOutput(port)) lrInsertBlockOutPort(block, port);
+    if (lrtPortIsInput(port)) lrInsertBlockInPort(block, port);
     return port;
 }
 

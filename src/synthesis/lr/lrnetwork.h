@@ -121,6 +121,8 @@ inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
 **     ports), an output (0x04, front of the output ports) or both; a
 **     two-way pad port takes the direction its pad gate is used in (IE, the
 **     input side's loads and registers, by family), and may be neither.
+**   lrNewUnlinkedPort: the same port with the same fields and flags, on
+**     no block's lists.
 **   lrqPortMport: the chip-database master port of a port: for the generic
 **     hard-block types (1 to 8, 494 to 497, 504 to 506) the one suggested
 **     by its terminal's master terminal, else the indexed master port of
@@ -130,6 +132,7 @@ inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
 */
 uint32_t lrNewBlock(uint32_t type, uint16_t usage);
 uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm);
+uint32_t lrNewUnlinkedPort(uint32_t type, uint32_t dbTerm);
 uint16_t lrqPortMport(uint32_t port);
 uint32_t lrqPortCellType(uint16_t cell, uint32_t type);
 

@@ -68,6 +68,17 @@ lrTempOutputs buildTempOutputs(uint32_t block)
     return t;
 }
 
+/* The marks buildTempOutputs put on the block's outputs and their nets
+   cleared. */
+static void lrClearOutputMarks(uint32_t block)
+{
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        lrSetPortMark(p, false);
+        uint32_t net = lroNetPort(p);
+        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+    }
+}
+
 /* The temporaries gone with their nets; the marks of the real outputs
    cleared. */
 static void lrDropTempOutputs(uint32_t block, const lrTempOutputs &t)
@@ -77,11 +88,50 @@ static void lrDropTempOutputs(uint32_t block, const lrTempOutputs &t)
         lrDestroyPort(t.temps[i]);
         if (lrtNetExists(net)) lrDestroyNet(net);
     }
-    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
-        lrSetPortMark(p, false);
-        uint32_t net = lroNetPort(p);
-        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+    lrClearOutputMarks(block);
+}
+
+void lrCycleTempOutputs(const uint32_t *types, int count, const lrTempKind &kind)
+{
+    uint32_t ports[LR_MAX_TEMP_OUTPUTS], nets[LR_MAX_TEMP_OUTPUTS], syms[LR_MAX_TEMP_OUTPUTS];
+    utAssertTrue(count <= LR_MAX_TEMP_OUTPUTS);
+    for (int i = 0; i < count; i++) {
+        ports[i] = lrNewUnlinkedPort(types[i], kind.dbTerm);
+        lrsPortFlags(ports[i], (uint8_t)((lrgPortFlags(ports[i]) | kind.portFlagsOn) & ~kind.portFlagsOff));
+        nets[i] = lrNewNet(kind.dbNet, lr0Net, kind.suffix);
+        lrsNetFlags(nets[i], (uint16_t)(lrgNetFlags(nets[i]) & ~kind.netFlagsOff));
+        syms[i] = lrNewSym(lr0Net);
     }
+    /* a port, then its net with the net's symbol, as their destroys go */
+    for (int i = 0; i < count; i++) {
+        lrFreePort(ports[i]);
+        lrFreeSym(syms[i]);
+        lrFreeNet(nets[i]);
+    }
+}
+
+/* buildTempOutputs and lrDropTempOutputs on a block whose output ports
+   passed buildTempOutputs before with the same types: the same records
+   taken and given back, the same marks cleared. */
+static void lrCycleUsageTempOutputs(uint32_t block)
+{
+    static const uint32_t wanted[] = {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_Q2Z};
+    bool have[5] = {false, false, false, false, !lrtFamilyOrlend()};
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
+        for (int i = 0; i < 5; i++)
+            if (lrgPortType(p) == wanted[i]) have[i] = true;
+    uint32_t types[LR_MAX_TEMP_OUTPUTS];
+    int count = 0;
+    for (int i = 0; i < 5; i++)
+        if (!have[i]) types[count++] = wanted[i];
+    lrTempKind kind;
+    kind.dbTerm = 0xFFFFFFFFu;
+    kind.dbNet = 0xFFFFFFFFu;
+    kind.suffix = 1;
+    kind.portFlagsOff = LR_PORT_MARK;
+    kind.netFlagsOff = LR_NET_MARK;
+    lrCycleTempOutputs(types, count, kind);
+    lrClearOutputMarks(block);
 }
 
 static uint32_t lrPortSym(uint32_t port)
@@ -288,16 +338,17 @@ static void lrBlockUsageKey(uint32_t block, std::vector<uint32_t> &key)
 void lrForgetUsages(void) { std::vector<std::vector<uint32_t>>().swap(lrUsageKeys); }
 
 /* lrSetBlockPortUsages, its equations left unbuilt when the block is as
-   it was after its last working-out.  The temporary outputs are made and
-   dropped all the same: they take and give back port, net and symbol ids
-   and symbol numbers, which later records' ids and names follow. */
+   it was after its last working-out.  The temporary outputs' records are
+   taken and given back all the same (lrCycleTempOutputs): they move the
+   free port, net and symbol ids and the symbol numbers, which later
+   records' ids and names follow. */
 static void lrUpdateBlockUsages(uint32_t block, std::vector<uint32_t> &key)
 {
     if (lrUsageKeys.size() <= block) lrUsageKeys.resize((size_t)block + 1u);
     std::vector<uint32_t> &last = lrUsageKeys[block];
     lrBlockUsageKey(block, key);
     if (!last.empty() && key == last) {
-        if (lrgBlockType(block) == DB_MCELL_LOGIC) lrDropTempOutputs(block, buildTempOutputs(block));
+        if (lrgBlockType(block) == DB_MCELL_LOGIC) lrCycleUsageTempOutputs(block);
         return;
     }
     lrSetBlockPortUsages(block);
