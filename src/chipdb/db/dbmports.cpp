@@ -9,7 +9,9 @@
 */
 #include "db/dbmports.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "db/dbnames.h"
 #include "dd/ddrutil.h"
@@ -588,7 +590,19 @@ bool dbtIsClkMportType(int32_t t)
 bool dbtIsClockMportType(int32_t t) { return dbtIsClkMportType(t); }
 bool dbtIsSetResetMportType(int32_t t) { return dbOneOf(t, dbSetResetTypes); }
 bool dbtIsFFDataMportType(int32_t t) { return dbOneOf(t, dbFFDataTypes); }
-bool dbtIsFFOutMportType(int32_t t) { return dbOneOf(t, dbFFOutTypes); }
+/* Asked of every timing port at each timing set-up: looked up in a table
+   of the listed types rather than by a walk of the list. */
+bool dbtIsFFOutMportType(int32_t t)
+{
+    static const std::vector<bool> listed = [] {
+        int16_t last = 0;
+        for (int16_t type : dbFFOutTypes) last = std::max(last, type);
+        std::vector<bool> v((size_t)last + 1u, false);
+        for (int16_t type : dbFFOutTypes) v[(size_t)type] = true;
+        return v;
+    }();
+    return t >= 0 && (size_t)t < listed.size() && listed[(size_t)t];
+}
 
 bool dbtIsLogicMportType(int32_t t) { return dbIn(t, 393, 434); }
 bool dbtIsIOInputMportType(int32_t t)
