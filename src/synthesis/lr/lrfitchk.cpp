@@ -88,6 +88,7 @@ static void lrFitOutputNets(uint32_t block)
         lrCycleTempOutputs(types, count, kind);
         return;
     }
+    lrReleaseTempRecords();
     std::vector<uint32_t> temporary;
     for (const auto &out : lrFitOuts) {
         if (!(usage & out.fragment)) continue;
@@ -108,6 +109,7 @@ static void lrFitOutputNets(uint32_t block)
         lrDestroyPort(port);
         if (lrtNetExists(net)) lrDestroyNet(net);
     }
+    lrHoldTempRecords();
 }
 
 uint16_t lrFitCheckCount(void)
@@ -143,7 +145,10 @@ uint16_t lrFitCheckCount(void)
         default: AFON++; break;
         }
     }
-    for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) lrFitOutputNets(b);
+    {
+        lrTempRecordsHeld held;
+        for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) lrFitOutputNets(b);
+    }
     total = (uint16_t)(total + O + AO + FO + ON + AFO + AON + FON);
     if (!lrFitPair(FN, AO, AFON) && !lrFitPair(FN, O, FON)) total = (uint16_t)(total + FN);
     if (!lrFitPair(N, AFO, AFON) && !lrFitPair(N, AO, AON) && !lrFitPair(N, FO, FON) && !lrFitPair(N, O, ON))

@@ -72,6 +72,11 @@ struct lrTempKind {
 **     port, net and symbol is made with the fields it gets there and
 **     released in the same order, so the free ids, the fields the records
 **     are left with and the running symbol Id end as they would.
+**   lrHoldTempRecords: from now on cycles only note what they take and
+**     leave; lrReleaseTempRecords writes that into the store (nothing
+**     while none is held).  Between the two no record of the port, net or
+**     symbol class may be made or released other than by a cycle;
+**     lrTempRecordsHeld holds for its scope.
 */
 lrTempOutputs buildTempOutputs(uint32_t block);
 void lrSetLogicOutPortUsages(uint32_t block);
@@ -81,5 +86,13 @@ void lrSetBlockPortUsages(uint32_t block);
 void lrUpdateUsages(void);
 void lrForgetUsages(void);
 void lrCycleTempOutputs(const uint32_t *types, int count, const lrTempKind &kind);
+void lrHoldTempRecords(void);
+void lrReleaseTempRecords(void);
+struct lrTempRecordsHeld {
+    lrTempRecordsHeld() { lrHoldTempRecords(); }
+    ~lrTempRecordsHeld() { lrReleaseTempRecords(); }
+    lrTempRecordsHeld(const lrTempRecordsHeld &) = delete;
+    lrTempRecordsHeld &operator=(const lrTempRecordsHeld &) = delete;
+};
 
 #endif /* LR_LRUSAGE_H */

@@ -3,7 +3,8 @@
 ** ports take and give back: lrCycleTempOutputs leaves the port, net,
 ** symbol and block classes (every field of every record, the free lists,
 ** the counts) and the running symbol Id as making the ports on a block,
-** each on a new net with a symbol, and destroying them again does.
+** each on a new net with a symbol, and destroying them again does, cycle
+** by cycle or held over many cycles and written back at the release.
 */
 #include "lrnettest.h"
 
@@ -93,25 +94,31 @@ TEST_F(TempOutputRecords, CycleLeavesTheStoreAsMakingAndDestroyingThem)
     struct Case {
         const char *what;
         const lrTempKind *kind;
-        std::vector<uint32_t> types;
-        int churn; /* records freed before */
+        std::vector<uint32_t> types, others; /* two blocks' temporaries */
+        int churn;                           /* records freed before */
     } cases[] = {
-        {"usage, one output, ids from the free lists", &usage, {LR_PT_AZ}, 6},
-        {"usage, four outputs, ids from the free lists", &usage, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ}, 6},
-        {"usage, four outputs, free lists shorter", &usage, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ}, 2},
-        {"usage, no free ids", &usage, {LR_PT_FZ, LR_PT_NZ}, 0},
-        {"fit check, two outputs", &fit, {LR_PT_FZ, LR_PT_QZ}, 5},
-        {"fit check, five outputs", &fit, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_QZ}, 7},
+        {"usage, one output, ids from the free lists", &usage, {LR_PT_AZ}, {LR_PT_FZ, LR_PT_OZ}, 6},
+        {"usage, four outputs, ids from the free lists", &usage, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ},
+         {LR_PT_NZ}, 6},
+        {"usage, four outputs, free lists shorter", &usage, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ},
+         {LR_PT_FZ}, 2},
+        {"usage, no free ids", &usage, {LR_PT_FZ, LR_PT_NZ}, {LR_PT_AZ}, 0},
+        {"fit check, two outputs", &fit, {LR_PT_FZ, LR_PT_QZ}, {LR_PT_AZ, LR_PT_NZ, LR_PT_OZ}, 5},
+        {"fit check, five outputs", &fit, {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_QZ}, {}, 7},
     };
-    /* a fresh run: the block, then the temporaries made and destroyed
-       ('m') or cycled ('c') once per letter */
+    /* a fresh run: the block, then per letter the temporaries of the
+       types made and destroyed ('m') or cycled ('c'), those of the others
+       the same ('M', 'C'), the cycles held ('h') and released ('r') */
     auto state = [&](const Case &k, const char *rounds) {
         lrClose();
         lrInit();
         uint32_t b = start(k.churn);
         for (const char *r = rounds; *r; r++) {
-            if (*r == 'm') makeAndDestroy(b, k.types, *k.kind);
-            else lrCycleTempOutputs(k.types.data(), (int)k.types.size(), *k.kind);
+            const std::vector<uint32_t> &types = (*r == 'M' || *r == 'C') ? k.others : k.types;
+            if (*r == 'h') lrHoldTempRecords();
+            else if (*r == 'r') lrReleaseTempRecords();
+            else if (*r == 'm' || *r == 'M') makeAndDestroy(b, types, *k.kind);
+            else lrCycleTempOutputs(types.data(), (int)types.size(), *k.kind);
         }
         return lrTempState();
     };
@@ -120,5 +127,9 @@ TEST_F(TempOutputRecords, CycleLeavesTheStoreAsMakingAndDestroyingThem)
         EXPECT_EQ(state(k, "c"), state(k, "m"));
         /* over records an earlier round left, mixed with the real thing */
         EXPECT_EQ(state(k, "cmc"), state(k, "mmm"));
+        /* held: one block's, then blocks with other outputs between */
+        EXPECT_EQ(state(k, "hcr"), state(k, "m"));
+        EXPECT_EQ(state(k, "hcCcCCrc"), state(k, "mMmMMm"));
+        EXPECT_EQ(state(k, "hCrmhcCr"), state(k, "MmmM"));
     }
 }
