@@ -578,7 +578,7 @@ static const int16_t dbSetResetTypes[] = {394, 420, 461, 462, 477, 487};
 /* Q2D, QD, INMUXZ, ID and OQI of BIDIR, ID of INPUT and CLOCK */
 static const int16_t dbFFDataTypes[] = {385, 425, 443, 464, 466, 479, 489};
 /* Q2Z, QZ, ENABLEFF, OUTFF, IQQ, IQ and OQQ of BIDIR, IQ of INPUT and CLOCK */
-static const int16_t dbFFOutTypes[] = {384, 393, 435, 436, 460, 463, 467, 478, 488};
+static constexpr int16_t dbFFOutTypes[] = {384, 393, 435, 436, 460, 463, 467, 478, 488};
 
 bool dbtIsCellClkMportType(int32_t t) { return dbOneOf(t, dbCellClkTypes); }
 bool dbtIsClkMportType(int32_t t)
@@ -588,7 +588,19 @@ bool dbtIsClkMportType(int32_t t)
 bool dbtIsClockMportType(int32_t t) { return dbtIsClkMportType(t); }
 bool dbtIsSetResetMportType(int32_t t) { return dbOneOf(t, dbSetResetTypes); }
 bool dbtIsFFDataMportType(int32_t t) { return dbOneOf(t, dbFFDataTypes); }
-bool dbtIsFFOutMportType(int32_t t) { return dbOneOf(t, dbFFOutTypes); }
+/* Asked of every timing port at each timing set-up: looked up in a table
+   of the listed types rather than by a walk of the list. */
+static constexpr int16_t dbFFOutLast = [] {
+    int16_t last = 0;
+    for (int16_t type : dbFFOutTypes) last = type > last ? type : last;
+    return last;
+}();
+static constexpr std::array<bool, (size_t)dbFFOutLast + 1u> dbFFOutListed = [] {
+    std::array<bool, (size_t)dbFFOutLast + 1u> v{};
+    for (int16_t type : dbFFOutTypes) v[(size_t)type] = true;
+    return v;
+}();
+bool dbtIsFFOutMportType(int32_t t) { return t >= 0 && t <= dbFFOutLast && dbFFOutListed[(size_t)t]; }
 
 bool dbtIsLogicMportType(int32_t t) { return dbIn(t, 393, 434); }
 bool dbtIsIOInputMportType(int32_t t)

@@ -59,15 +59,38 @@ static uint32_t lrqBlockOutPortType(uint32_t block, uint32_t type)
 
 /* Every used fragment of the block with an output port on a net; the
    ports made here go again with their nets. */
+static const struct {
+    uint16_t fragment;
+    uint32_t type;
+} lrFitOuts[] = {{LR_A, LR_PT_AZ}, {LR_F, LR_PT_FZ}, {LR_N, LR_PT_NZ}, {LR_O, LR_PT_OZ}, {LR_Q, LR_PT_QZ}};
+
 static void lrFitOutputNets(uint32_t block)
 {
-    static const struct {
-        uint16_t fragment;
-        uint32_t type;
-    } outs[] = {{LR_A, LR_PT_AZ}, {LR_F, LR_PT_FZ}, {LR_N, LR_PT_NZ}, {LR_O, LR_PT_OZ}, {LR_Q, LR_PT_QZ}};
-    std::vector<uint32_t> temporary;
     uint16_t usage = lrgBlockUsage(block);
-    for (const auto &out : outs) {
+    /* where every used fragment's output port has a net already, only
+       temporaries are made, and they go again: their records are taken
+       and given back without the block's and nets' lists */
+    uint32_t types[LR_MAX_TEMP_OUTPUTS];
+    int count = 0;
+    bool onlyTemporaries = true;
+    for (const auto &out : lrFitOuts) {
+        if (!(usage & out.fragment)) continue;
+        uint32_t port = lrqBlockOutPortType(block, out.type);
+        if (!lrtPortExists(port)) types[count++] = out.type;
+        else if (!lrtNetExists(lroNetPort(port))) onlyTemporaries = false;
+    }
+    if (onlyTemporaries) {
+        lrTempKind kind;
+        kind.dbTerm = db0Term;
+        kind.dbNet = db0Net;
+        kind.suffix = LR_SUFFIX_NONE;
+        kind.portFlagsOn = LR_PF_TEMPORARY;
+        lrCycleTempOutputs(types, count, kind);
+        return;
+    }
+    lrReleaseTempRecords();
+    std::vector<uint32_t> temporary;
+    for (const auto &out : lrFitOuts) {
         if (!(usage & out.fragment)) continue;
         uint32_t port = lrqBlockOutPortType(block, out.type);
         if (!lrtPortExists(port)) {
@@ -86,6 +109,7 @@ static void lrFitOutputNets(uint32_t block)
         lrDestroyPort(port);
         if (lrtNetExists(net)) lrDestroyNet(net);
     }
+    lrHoldTempRecords();
 }
 
 uint16_t lrFitCheckCount(void)
@@ -121,7 +145,10 @@ uint16_t lrFitCheckCount(void)
         default: AFON++; break;
         }
     }
-    for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) lrFitOutputNets(b);
+    {
+        lrTempRecordsHeld held;
+        for (uint32_t b = lrPT_.BlockFirst; lrtBlockExists(b); b = lrnBlock_(b)) lrFitOutputNets(b);
+    }
     total = (uint16_t)(total + O + AO + FO + ON + AFO + AON + FON);
     if (!lrFitPair(FN, AO, AFON) && !lrFitPair(FN, O, FON)) total = (uint16_t)(total + FN);
     if (!lrFitPair(N, AFO, AFON) && !lrFitPair(N, AO, AON) && !lrFitPair(N, FO, FON) && !lrFitPair(N, O, ON))

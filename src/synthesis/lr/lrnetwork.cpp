@@ -38,6 +38,12 @@ void lrCloseConv(void)
 uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix)
 {
     uint32_t net = lrCreateNet();
+    lrSetNewNetFields(net, dbNet, basisFrom, suffix);
+    return net;
+}
+
+void lrSetNewNetFields(uint32_t net, uint32_t dbNet, uint32_t basisFrom, uint32_t suffix)
+{
     lrsNetDbNet(net, dbNet);
     lrsNetBasisNet(net, lrtNetExists(basisFrom) ? lrgNetBasisNet(basisFrom) : net);
     lrsNetSuffix(net, suffix);
@@ -46,7 +52,6 @@ uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix)
     lrsNetHentry(net, lr0Hentry);
     lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~0x08u));
     lrsNetFanoutLimit(net, cfGlobalFanoutLimit);
-    return net;
 }
 
 uint32_t lrNewSym(uint32_t net)
@@ -369,9 +374,15 @@ static void lrPadPortDirection(uint16_t gate, bool *input, bool *output)
     *input = lrtPadInputUsed(gate);
 }
 
-uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
+uint32_t lrNewUnlinkedPort(uint32_t type, uint32_t dbTerm)
 {
     uint32_t port = lrCreatePort();
+    lrSetNewPortFields(port, type, dbTerm);
+    return port;
+}
+
+void lrSetNewPortFields(uint32_t port, uint32_t type, uint32_t dbTerm)
+{
     lrsPortType(port, type);
     lrsPortDbTerm(port, dbTerm);
     lrsPortDbPort(port, 0xFFFFFFFFu);
@@ -393,8 +404,13 @@ uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
     if (input) flags |= 0x02;
     if (output) flags |= 0x04;
     lrsPortFlags(port, flags);
-    if (output) lrInsertBlockOutPort(block, port);
-    if (input) lrInsertBlockInPort(block, port);
+}
+
+uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
+{
+    uint32_t port = lrNewUnlinkedPort(type, dbTerm);
+    if (lrtPortIsOutput(port)) lrInsertBlockOutPort(block, port);
+    if (lrtPortIsInput(port)) lrInsertBlockInPort(block, port);
     return port;
 }
 

@@ -55,9 +55,12 @@ void lrCloseConv(void);
 **     limit the constraint file's (cfGlobalFanoutLimit).
 **   lrNewSym: a symbol with the next running Id, bound to the net (the
 **     net's symbol) unless the net is none.
+**   lrSetNewNetFields: the fields lrNewNet sets, on a net whose fields
+**     are its defaults.
 */
 uint32_t lrNewNet(uint32_t dbNet, uint32_t basisFrom, uint32_t suffix);
 uint32_t lrNewSym(uint32_t net);
+void lrSetNewNetFields(uint32_t net, uint32_t dbNet, uint32_t basisFrom, uint32_t suffix);
 
 /* The symbol class's create under the name the equation code knows it by:
    the same record store operation as lrCreateSym. */
@@ -121,6 +124,10 @@ inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
 **     ports), an output (0x04, front of the output ports) or both; a
 **     two-way pad port takes the direction its pad gate is used in (IE, the
 **     input side's loads and registers, by family), and may be neither.
+**   lrNewUnlinkedPort: the same port with the same fields and flags, on
+**     no block's lists.
+**   lrSetNewPortFields: the fields and flags lrNewPort sets, on a port
+**     whose fields are its defaults.
 **   lrqPortMport: the chip-database master port of a port: for the generic
 **     hard-block types (1 to 8, 494 to 497, 504 to 506) the one suggested
 **     by its terminal's master terminal, else the indexed master port of
@@ -130,6 +137,8 @@ inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
 */
 uint32_t lrNewBlock(uint32_t type, uint16_t usage);
 uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm);
+uint32_t lrNewUnlinkedPort(uint32_t type, uint32_t dbTerm);
+void lrSetNewPortFields(uint32_t port, uint32_t type, uint32_t dbTerm);
 uint16_t lrqPortMport(uint32_t port);
 uint32_t lrqPortCellType(uint16_t cell, uint32_t type);
 

@@ -4,6 +4,7 @@
 */
 #include "lr/lrusage.h"
 
+#include <utility>
 #include <vector>
 
 #include "db/dbindex.h"
@@ -68,6 +69,17 @@ lrTempOutputs buildTempOutputs(uint32_t block)
     return t;
 }
 
+/* The marks buildTempOutputs put on the block's outputs and their nets
+   cleared. */
+static void lrClearOutputMarks(uint32_t block)
+{
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
+        lrSetPortMark(p, false);
+        uint32_t net = lroNetPort(p);
+        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+    }
+}
+
 /* The temporaries gone with their nets; the marks of the real outputs
    cleared. */
 static void lrDropTempOutputs(uint32_t block, const lrTempOutputs &t)
@@ -77,11 +89,167 @@ static void lrDropTempOutputs(uint32_t block, const lrTempOutputs &t)
         lrDestroyPort(t.temps[i]);
         if (lrtNetExists(net)) lrDestroyNet(net);
     }
-    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p)) {
-        lrSetPortMark(p, false);
-        uint32_t net = lroNetPort(p);
-        if (lrtNetExists(net)) lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~LR_NET_MARK));
+    lrClearOutputMarks(block);
+}
+
+/*
+** Temporaries' records held back.  A cycle of k temporaries takes the k
+** ids at the head of each free list (port, net, symbol) and gives them
+** back in the order taken, so the head comes back reversed: only the first
+** LR_MAX_TEMP_OUTPUTS ids of each list ever move, and each ends with the
+** fields of the last temporary that took it.  While held, a cycle moves
+** those ids in a small copy of the three heads and notes what each last
+** became; the release writes the noted fields (defaults, then what the
+** constructors set) and the heads' links into the store.
+*/
+enum { LR_HELD_PORT, LR_HELD_NET, LR_HELD_SYM, LR_HELD_CLASSES };
+
+struct lrHeldTemp {
+    bool taken = false; /* a temporary took the place's ids */
+    uint32_t type = 0;  /* its port type */
+    lrTempKind kind;    /* how it was made */
+    uint32_t symId = 0; /* its symbol's Id */
+};
+
+static struct {
+    bool on = false;                                   /* cycles are held */
+    bool moved = false;                                /* a cycle ran since the hold */
+    int places = 0;                                    /* ids held at the head of every list */
+    uint32_t ids[LR_HELD_CLASSES][LR_MAX_TEMP_OUTPUTS]; /* the head ids, in free order */
+    uint32_t rest[LR_HELD_CLASSES];                    /* the id after the held ones */
+    lrHeldTemp temps[LR_MAX_TEMP_OUTPUTS];             /* per place: what took its ids last */
+} lrHeld;
+
+/* Each class's free-list head and its link arrays. */
+struct lrHeldList {
+    ddStoreClass *cls;
+    uint32_t *head;
+    uint32_t **next, **prev;
+};
+
+static lrHeldList lrHeldListOf(int c)
+{
+    switch (c) {
+    case LR_HELD_PORT: return {&lrClassPort, &lrPT_.PortFree, &lrPort_nPort_, &lrPort_pPort_};
+    case LR_HELD_NET: return {&lrClassNet, &lrPT_.NetFree, &lrNet_nNet_, &lrNet_pNet_};
+    default: return {&lrClassSym, &lrPT_.SymFree, &lrSym_nSym_, &lrSym_pSym_};
     }
+}
+
+void lrHoldTempRecords(void)
+{
+    lrReleaseTempRecords();
+    int places = LR_MAX_TEMP_OUTPUTS;
+    for (int c = 0; c < LR_HELD_CLASSES; c++) {
+        lrHeldList l = lrHeldListOf(c);
+        /* a class others extend gets their defaults on every create */
+        if (l.cls->extensions || l.cls->poolCount) return;
+        int n = 0;
+        uint32_t id = *l.head;
+        for (; n < LR_MAX_TEMP_OUTPUTS && id != 0xFFFFFFFFu && id < *l.cls->used; n++) {
+            lrHeld.ids[c][n] = id;
+            id = (*l.next)[id];
+        }
+        if (n < places) places = n;
+    }
+    for (int c = 0; c < LR_HELD_CLASSES; c++) {
+        lrHeldList l = lrHeldListOf(c);
+        lrHeld.rest[c] = places > 0 ? (*l.next)[lrHeld.ids[c][places - 1]] : *l.head;
+    }
+    for (lrHeldTemp &t : lrHeld.temps) t = lrHeldTemp();
+    lrHeld.places = places;
+    lrHeld.moved = false;
+    lrHeld.on = true;
+}
+
+void lrReleaseTempRecords(void)
+{
+    if (!lrHeld.on) return;
+    lrHeld.on = false;
+    if (!lrHeld.moved) return;
+    for (int j = 0; j < lrHeld.places; j++) {
+        const lrHeldTemp &t = lrHeld.temps[j];
+        if (!t.taken) continue;
+        uint32_t port = lrHeld.ids[LR_HELD_PORT][j], net = lrHeld.ids[LR_HELD_NET][j], sym = lrHeld.ids[LR_HELD_SYM][j];
+        lrClassPort.setDefaults(port);
+        lrSetNewPortFields(port, t.type, t.kind.dbTerm);
+        lrsPortFlags(port, (uint8_t)((lrgPortFlags(port) | t.kind.portFlagsOn) & ~t.kind.portFlagsOff));
+        lrClassNet.setDefaults(net);
+        lrSetNewNetFields(net, t.kind.dbNet, lr0Net, t.kind.suffix);
+        lrsNetFlags(net, (uint16_t)(lrgNetFlags(net) & ~t.kind.netFlagsOff));
+        lrClassSym.setDefaults(sym);
+        lrsSymId(sym, t.symId);
+    }
+    for (int c = 0; c < LR_HELD_CLASSES; c++) {
+        lrHeldList l = lrHeldListOf(c);
+        for (int j = 0; j < lrHeld.places; j++) {
+            uint32_t id = lrHeld.ids[c][j];
+            (*l.next)[id] = j + 1 < lrHeld.places ? lrHeld.ids[c][j + 1] : lrHeld.rest[c];
+            (*l.prev)[id] = 0xFFFFFFFFu;
+        }
+        if (lrHeld.places > 0) *l.head = lrHeld.ids[c][0];
+    }
+}
+
+void lrCycleTempOutputs(const uint32_t *types, int count, const lrTempKind &kind)
+{
+    utAssertTrue(count <= LR_MAX_TEMP_OUTPUTS);
+    if (lrHeld.on && count <= lrHeld.places) {
+        for (int i = 0; i < count; i++) {
+            lrHeldTemp &t = lrHeld.temps[i];
+            t.taken = true;
+            t.type = types[i];
+            t.kind = kind;
+            t.symId = lrSymCounter++;
+        }
+        for (int i = 0, j = count - 1; i < j; i++, j--) {
+            for (int c = 0; c < LR_HELD_CLASSES; c++) std::swap(lrHeld.ids[c][i], lrHeld.ids[c][j]);
+            std::swap(lrHeld.temps[i], lrHeld.temps[j]);
+        }
+        lrHeld.moved = lrHeld.moved || count > 0;
+        return;
+    }
+    bool held = lrHeld.on;
+    lrReleaseTempRecords();
+    uint32_t ports[LR_MAX_TEMP_OUTPUTS], nets[LR_MAX_TEMP_OUTPUTS], syms[LR_MAX_TEMP_OUTPUTS];
+    for (int i = 0; i < count; i++) {
+        ports[i] = lrNewUnlinkedPort(types[i], kind.dbTerm);
+        lrsPortFlags(ports[i], (uint8_t)((lrgPortFlags(ports[i]) | kind.portFlagsOn) & ~kind.portFlagsOff));
+        nets[i] = lrNewNet(kind.dbNet, lr0Net, kind.suffix);
+        lrsNetFlags(nets[i], (uint16_t)(lrgNetFlags(nets[i]) & ~kind.netFlagsOff));
+        syms[i] = lrNewSym(lr0Net);
+    }
+    /* a port, then its net with the net's symbol, as their destroys go */
+    for (int i = 0; i < count; i++) {
+        lrFreePort(ports[i]);
+        lrFreeSym(syms[i]);
+        lrFreeNet(nets[i]);
+    }
+    if (held) lrHoldTempRecords();
+}
+
+/* buildTempOutputs and lrDropTempOutputs on a block whose output ports
+   passed buildTempOutputs before with the same types: the same records
+   taken and given back, the same marks cleared. */
+static void lrCycleUsageTempOutputs(uint32_t block)
+{
+    static const uint32_t wanted[] = {LR_PT_AZ, LR_PT_FZ, LR_PT_NZ, LR_PT_OZ, LR_PT_Q2Z};
+    bool have[5] = {false, false, false, false, !lrtFamilyOrlend()};
+    for (uint32_t p = lrfBlockOutPort(block); lrtPortExists(p); p = lrnBlockOutPort(p))
+        for (int i = 0; i < 5; i++)
+            if (lrgPortType(p) == wanted[i]) have[i] = true;
+    uint32_t types[LR_MAX_TEMP_OUTPUTS];
+    int count = 0;
+    for (int i = 0; i < 5; i++)
+        if (!have[i]) types[count++] = wanted[i];
+    lrTempKind kind;
+    kind.dbTerm = 0xFFFFFFFFu;
+    kind.dbNet = 0xFFFFFFFFu;
+    kind.suffix = 1;
+    kind.portFlagsOff = LR_PORT_MARK;
+    kind.netFlagsOff = LR_NET_MARK;
+    lrCycleTempOutputs(types, count, kind);
+    lrClearOutputMarks(block);
 }
 
 static uint32_t lrPortSym(uint32_t port)
@@ -288,27 +456,33 @@ static void lrBlockUsageKey(uint32_t block, std::vector<uint32_t> &key)
 void lrForgetUsages(void) { std::vector<std::vector<uint32_t>>().swap(lrUsageKeys); }
 
 /* lrSetBlockPortUsages, its equations left unbuilt when the block is as
-   it was after its last working-out.  The temporary outputs are made and
-   dropped all the same: they take and give back port, net and symbol ids
-   and symbol numbers, which later records' ids and names follow. */
+   it was after its last working-out.  The temporary outputs' records are
+   taken and given back all the same (lrCycleTempOutputs): they move the
+   free port, net and symbol ids and the symbol numbers, which later
+   records' ids and names follow. */
 static void lrUpdateBlockUsages(uint32_t block, std::vector<uint32_t> &key)
 {
     if (lrUsageKeys.size() <= block) lrUsageKeys.resize((size_t)block + 1u);
     std::vector<uint32_t> &last = lrUsageKeys[block];
     lrBlockUsageKey(block, key);
     if (!last.empty() && key == last) {
-        if (lrgBlockType(block) == DB_MCELL_LOGIC) lrDropTempOutputs(block, buildTempOutputs(block));
+        if (lrgBlockType(block) == DB_MCELL_LOGIC) lrCycleUsageTempOutputs(block);
         return;
     }
+    lrReleaseTempRecords();
     lrSetBlockPortUsages(block);
+    lrHoldTempRecords();
     lrBlockUsageKey(block, last);
 }
 
 void lrUpdateUsages(void)
 {
     std::vector<uint32_t> key;
-    for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block))
-        lrUpdateBlockUsages(block, key);
+    {
+        lrTempRecordsHeld held;
+        for (uint32_t block = lrPT_.BlockFirst; lrtBlockExists(block); block = lrnBlock_(block))
+            lrUpdateBlockUsages(block, key);
+    }
     for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell)) {
         uint16_t usage = 0;
         for (uint32_t b = lrfCellBlock(cell); lrtBlockExists(b); b = lrnCellBlock(b)) usage |= lrgBlockUsage(b);

@@ -31,6 +31,21 @@ struct lrTempOutputs {
     int numTemps = 0;
 };
 
+/* The most temporary outputs a block gets: AZ, FZ, NZ, OZ and Q2Z. */
+#define LR_MAX_TEMP_OUTPUTS 5
+
+/* How a kind of temporary output port is made: the port's terminal and
+   the flags set and cleared on it, its net's chip-database net, suffix
+   kind and the net flags cleared. */
+struct lrTempKind {
+    uint32_t dbTerm = 0xFFFFFFFFu;
+    uint32_t dbNet = 0xFFFFFFFFu;
+    uint32_t suffix = 1;
+    uint8_t portFlagsOn = 0;
+    uint8_t portFlagsOff = 0;
+    uint16_t netFlagsOff = 0;
+};
+
 /*
 ** Usages.
 **   buildTempOutputs: the block's output ports by type (Port Flags 0x80 on
@@ -50,6 +65,18 @@ struct lrTempOutputs {
 **     and its usages are as its last working-out left them keeps its
 **     usages without its equations being built again.
 **   lrForgetUsages: no block taken as worked out (a run starts or ends).
+**   lrCycleTempOutputs: the records that making temporary output ports
+**     of the types (in that order) on a block, each on a new net with a
+**     symbol, and destroying them again (each port, then its net) take
+**     and give back, without the lists they pass through on the way: each
+**     port, net and symbol is made with the fields it gets there and
+**     released in the same order, so the free ids, the fields the records
+**     are left with and the running symbol Id end as they would.
+**   lrHoldTempRecords: from now on cycles only note what they take and
+**     leave; lrReleaseTempRecords writes that into the store (nothing
+**     while none is held).  Between the two no record of the port, net or
+**     symbol class may be made or released other than by a cycle;
+**     lrTempRecordsHeld holds for its scope.
 */
 lrTempOutputs buildTempOutputs(uint32_t block);
 void lrSetLogicOutPortUsages(uint32_t block);
@@ -58,5 +85,14 @@ void lrSetBlockUsage(uint32_t block);
 void lrSetBlockPortUsages(uint32_t block);
 void lrUpdateUsages(void);
 void lrForgetUsages(void);
+void lrCycleTempOutputs(const uint32_t *types, int count, const lrTempKind &kind);
+void lrHoldTempRecords(void);
+void lrReleaseTempRecords(void);
+struct lrTempRecordsHeld {
+    lrTempRecordsHeld() { lrHoldTempRecords(); }
+    ~lrTempRecordsHeld() { lrReleaseTempRecords(); }
+    lrTempRecordsHeld(const lrTempRecordsHeld &) = delete;
+    lrTempRecordsHeld &operator=(const lrTempRecordsHeld &) = delete;
+};
 
 #endif /* LR_LRUSAGE_H */
