@@ -416,3 +416,50 @@ TEST_F(StopClosesWhatItCuts, AProgrammerSilentAtTheStopIsBroughtBackOrRefusedBef
         disconnect();
     }
 }
+
+/*
+** The connect after such a Stop: a programmer still inside a link run is
+** taken out of it there; one still inside a JTAG Icc pass (not restarted)
+** ends the connect with what to do, and once restarted the connect and
+** Program Device on fresh parts pass.
+*/
+TEST_F(StopClosesWhatItCuts, TheConnectTakesAProgrammerOutOfItsRunOrSaysToRestartIt)
+{
+    struct Row {
+        const char *what;
+        uint32_t step;
+        int32_t queries;
+        bool broughtBack;
+    } rows[] = {
+        {"link run", DF_STEP_PROGRAM, 4, true},
+        {"JTAG Icc", DF_STEP_JTAG_ICC, 2, false},
+    };
+    const std::string refused = "DF0274:  Programmer 4660-A is still inside the run the Stop closed without it: "
+                                "restart that programmer and connect again; nothing is programmed until then";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        openWith(gang, r.step == DF_STEP_PROGRAM ? testManyLinkLof(200) : testFixtureLof());
+        arm(r.step, r.queries);
+        press.pullAllAtStop = {0};
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+        gsPutBackProgrammer(sim, 0);
+        ASSERT_NE(gsGetProgrammer(sim, 0).heldRun, 0);
+        testClearMessages();
+        if (!r.broughtBack) {
+            dfCloseComPort();
+            flowOperator = FlowOperator{};
+            dfSetEventCallback(flowEvent);
+            EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+            EXPECT_TRUE(warned(refused));
+            EXPECT_NE(gsGetProgrammer(sim, 0).heldRun, 0);
+            gsRestart(sim, 0);
+            testClearMessages();
+        }
+        reconnect(gang);
+        EXPECT_FALSE(warned(refused));
+        EXPECT_EQ(gsGetProgrammer(sim, 0).heldRun, 0);
+        expectNextProgramPasses(gang);
+        disconnect();
+    }
+}
