@@ -157,12 +157,14 @@ bool gsHeldArgument(gsSim *s, uint8_t b)
 bool gsHeldByte(gsSim *s, uint8_t b)
 {
     if (gsIn(std::begin(gsChainCommands), std::end(gsChainCommands), b)) return false;
-    uint8_t kind = gsOpenRun(s);
+    int sel = s->selected;
+    /* a byte to a programmer off the line reaches nobody; a clock byte opens no command */
+    if (sel >= 0 && s->gang[(size_t)sel].pulled) return false;
+    uint8_t kind = b == GS_ACK ? 0 : gsOpenRun(s);
     if (kind != 0) {
         if (gsRunTakes(s, kind, b)) return true;
         gsHoldOpenRun(s, kind);
     }
-    int sel = s->selected;
     if (sel < 0 || s->gang[(size_t)sel].heldRun == 0) return false;
     gsHeldCommand(s, sel, b);
     return true;

@@ -479,11 +479,14 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
 bool gsProgramByte(gsSim *s, uint8_t b, bool midExchange)
 {
     gsRunState &r = s->run;
-    if (s->afterPause && r.phase != gsRunIdle && r.phase != gsRunReady) {
-        /* the host gave up inside a piece: it is dropped (a header: the run never began) */
-        bool began = r.running && r.phase != gsRunHeader;
-        r.running = began;
-        r.phase = began ? gsRunReady : gsRunIdle;
+    if (s->afterPause && r.phase == gsRunStream) {
+        r.phase = r.running ? gsRunReady : gsRunIdle; /* a clocked reply the host stopped clocking */
+    } else if (s->afterPause && r.phase != gsRunIdle && r.phase != gsRunReady) {
+        /* the host gave up inside a piece (its read timed out): the programmer gives up a program or verify
+           run with it; a pulse mode drops the piece and goes on (a header: the run never began) */
+        bool keep = r.running && r.pulseMode && r.phase != gsRunHeader && r.phase != gsRunPulseHeader;
+        r.running = keep;
+        r.phase = keep ? gsRunReady : gsRunIdle;
     }
     gsRunPhase phase = r.phase;
     if (phase != gsRunIdle && phase != gsRunReady) {

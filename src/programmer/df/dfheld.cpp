@@ -35,6 +35,8 @@ uint32_t dfHeldRunCount(void) { return (uint32_t)dfHeldRuns.size(); }
 
 void dfBeginHeldNotes(void) { dfNotedNow.clear(); }
 
+void dfForgetHeldRuns(void) { dfHeldRuns.clear(); }
+
 void dfNoteSilentAtStop(uint8_t kind)
 {
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {

@@ -46,6 +46,9 @@ void dfProbeHeldRestarts(void);
 /* dfBeginHeldNotes: a device operation begins: each programmer is noted at most once in it. */
 void dfBeginHeldNotes(void);
 
+/* dfForgetHeldRuns: no programmer is kept any more (a gang on the line that is known to be fresh). */
+void dfForgetHeldRuns(void);
+
 /* dfHeldRunCount: the programmers kept as left in a run. */
 uint32_t dfHeldRunCount(void);
 
