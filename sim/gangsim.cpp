@@ -110,6 +110,9 @@ static void gsRestartOne(gsSim *s, size_t index)
     gsProgrammer &p = s->gang[index];
     p.gangId = 0;
     p.asleep = false;
+    p.heldRun = 0; /* a restart ends every run it was in */
+    p.heldLeft = false;
+    if (s->heldQuit == (int)index) s->heldQuit = -1;
     if (s->selected == (int)index) {
         /* the exchanges the talking programmer held alone end with it; the rest of a gang's goes unanswered */
         s->selected = -1;
@@ -584,6 +587,8 @@ static void gsEeRestart(gsSim *s)
         p.hwId = gsWordAt(p.eeprom, 0xFEFE) & 0x3FFF;
         p.gangId = 0;
         p.asleep = false;
+        p.heldRun = 0;
+        p.heldLeft = false;
         p.restarts++;
     }
     s->selected = -1;
@@ -674,6 +679,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         }
         s->ee = gsEeOff; /* the host left the write: this is a new command */
     }
+    if (gsHeldArgument(s, b)) return;
     if (gsBlankByte(s, b, true)) return;
     if (gsTuneByte(s, b, true)) return;
     if (gsProgramByte(s, b, true)) return;
@@ -695,6 +701,7 @@ static void gsHostByte(gsSim *s, uint8_t b)
         gsArgument(s, b);
         return;
     }
+    if (gsHeldByte(s, b)) return;
     if (gsBlankByte(s, b, false)) return;
     if (gsTuneByte(s, b, false)) return;
     if (gsCheckByte(s, b, false)) return;
@@ -935,7 +942,9 @@ void gsPullProgrammer(gsSim *s, uint32_t index)
 void gsPutBackProgrammer(gsSim *s, uint32_t index)
 {
     std::lock_guard<std::mutex> g(s->lock);
-    if (index < s->gang.size()) s->gang[index].pulled = false;
+    if (index >= s->gang.size()) return;
+    s->gang[index].pulled = false;
+    gsHoldReturning(s, index);
 }
 
 /*

@@ -155,6 +155,9 @@ struct gsProgrammer {
     std::vector<std::vector<uint8_t>> atvgCompares; /* each vector's compare block, decoded */
     std::vector<std::vector<uint8_t>> atvgData;     /* each vector's data block, decoded (JTAG families) */
     uint32_t atvgRuns = 0;           /* ATVG runs it closed */
+    /* A run it is still in after the gang went on (gsheld.h): its header command, 0 none. */
+    uint8_t heldRun = 0;             /* refuses all but the chain's commands with 0xFE until closed or restarted */
+    bool heldLeft = false;           /* a link run it is held in: it heard its 0xCB and gang id */
 };
 
 /* Faults: the reply to the host byte at a position of an exchange (0 its command byte). */
@@ -215,7 +218,7 @@ void gsClearFaults(gsSim *sim);
 void gsDisconnect(gsSim *sim);
 /* Pulls one programmer from the line at once: from now on it answers nothing. */
 void gsPullProgrammer(gsSim *sim, uint32_t index);
-/* Puts a pulled programmer back on the line as it is (a run it was in goes on): it answers again. */
+/* Puts a pulled programmer back on the line as it is (still in a run it was in: gsheld.h): it answers again. */
 void gsPutBackProgrammer(gsSim *sim, uint32_t index);
 
 /*

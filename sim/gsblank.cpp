@@ -44,12 +44,13 @@ static void gsCloseBlank(gsSim *s)
     gsBlankState &c = s->blank;
     c.phase = gsBlankIdle;
     gsReply(s, s->selected, GS_DONE_POSITION + 1, GS_ACK);
+    gsHoldPulled(s, GS_CMD_BLANK, c.inRun, nullptr);
     const std::vector<uint8_t> *half = gsHalfColumn(c);
     s->statusOne.resize(s->gang.size());
     s->statusTwo.resize(s->gang.size());
     for (size_t k = 0; k < s->gang.size(); k++) {
         gsProgrammer &p = s->gang[k];
-        if (p.asleep) continue;
+        if (p.asleep || (k < c.inRun.size() && !c.inRun[k])) continue;
         p.blankChecks++;
         s->statusOne[k].assign(p.sockets, 1);
         s->statusTwo[k].assign(p.sockets, 0);
@@ -128,6 +129,7 @@ bool gsBlankByte(gsSim *s, uint8_t b, bool midExchange)
         s->command = GS_CMD_BLANK;
         gsReply(s, sel, 0, GS_ACK);
         c = gsBlankState{};
+        c.inRun = gsAwakeInRun(s);
         c.phase = gsBlankHeader;
         return true;
     }

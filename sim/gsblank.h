@@ -43,6 +43,7 @@ struct gsBlankState {
     std::vector<uint8_t> image;  /* the column's bytes so far */
     std::vector<std::vector<uint8_t>> data; /* each column's shift data, DataLen bytes */
     bool synced = false;         /* a 0x15 opened the column's sync */
+    std::vector<bool> inRun;     /* per programmer: takes part (awake, not left in a run, at the header) */
 };
 
 /*

@@ -20,6 +20,7 @@
 #include "gstune.h"
 #include "gssig.h"
 #include "gsatvg.h"
+#include "gsheld.h"
 
 /*
 ** A host byte after this pause, inside a download or a header, finds the
@@ -98,6 +99,7 @@ struct gsSim {
     bool afterPause = false;    /* the byte being handled came after GS_ABANDON_MS of silence */
     bool talkerRestarted = false; /* the talking programmer restarted: nobody answers until the next select */
     gsAtvgState atvg;           /* the ATVG run in progress */
+    int heldQuit = -1;          /* a programmer left in a run heard 0xCB: its gang id is next */
 };
 
 /* Shared helpers of gangsim.cpp. */

@@ -55,7 +55,7 @@ static void gsStartRun(gsSim *s)
     r.quit.assign(s->gang.size(), false);
     r.inRun.assign(s->gang.size(), false);
     for (size_t i = 0; i < s->gang.size(); i++) {
-        r.inRun[i] = !s->gang[i].asleep;
+        r.inRun[i] = !s->gang[i].asleep && s->gang[i].heldRun == 0;
         if (r.inRun[i]) s->gang[i].disabledSockets = 0;
     }
 }
@@ -80,7 +80,7 @@ static void gsStartPulseMode(gsSim *s)
     r.answers.assign(s->gang.size(), {});
     r.quit.assign(s->gang.size(), false);
     r.inRun.assign(s->gang.size(), false);
-    for (size_t i = 0; i < s->gang.size(); i++) r.inRun[i] = !s->gang[i].asleep;
+    r.inRun = gsAwakeInRun(s);
 }
 
 /* The verdicts of one pulse on the talking programmer; a passed socket holds the item programmed. */
@@ -170,13 +170,15 @@ static bool gsResultsDue(gsSim *s)
 /* Whether every programmer of the run has left it. */
 static bool gsAllQuit(gsSim *s)
 {
+    /* one off the line hears neither its quit nor the close: the run closes for the others, it stays in it */
     for (size_t i = 0; i < s->gang.size(); i++)
-        if (s->run.inRun[i] && !s->run.quit[i]) return false;
+        if (s->run.inRun[i] && !s->run.quit[i] && !s->gang[i].pulled) return false;
     return true;
 }
 
 static void gsCloseRun(gsSim *s, int who)
 {
+    gsHoldPulled(s, s->run.headerCommand, s->run.inRun, &s->run.quit);
     s->run.running = false;
     s->run.phase = gsRunIdle;
     if (who >= 0) s->gang[(size_t)who].runsClosed++;
@@ -477,11 +479,14 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
 bool gsProgramByte(gsSim *s, uint8_t b, bool midExchange)
 {
     gsRunState &r = s->run;
-    if (s->afterPause && r.phase != gsRunIdle && r.phase != gsRunReady) {
-        /* the host gave up inside a piece: it is dropped (a header: the run never began) */
-        bool began = r.running && r.phase != gsRunHeader;
-        r.running = began;
-        r.phase = began ? gsRunReady : gsRunIdle;
+    if (s->afterPause && r.phase == gsRunStream) {
+        r.phase = r.running ? gsRunReady : gsRunIdle; /* a clocked reply the host stopped clocking */
+    } else if (s->afterPause && r.phase != gsRunIdle && r.phase != gsRunReady) {
+        /* the host gave up inside a piece (its read timed out): the programmer gives up a program or verify
+           run with it; a pulse mode drops the piece and goes on (a header: the run never began) */
+        bool keep = r.running && r.pulseMode && r.phase != gsRunHeader && r.phase != gsRunPulseHeader;
+        r.running = keep;
+        r.phase = keep ? gsRunReady : gsRunIdle;
     }
     gsRunPhase phase = r.phase;
     if (phase != gsRunIdle && phase != gsRunReady) {

@@ -20,7 +20,8 @@
 **
 ** A piece the host gives up on (a header, the size words or the image cut
 ** short; the host's read timed out) is dropped at the next byte after a
-** pause, and a new header always starts a new run.
+** pause, and a program or verify run with it (a pulse mode goes on).  A
+** run the host leaves between its pieces stays open (gsheld.h).
 **
 ** Faults: the size words of a download are exchange 0x00, positions 0-3,
 ** and its closing 0x0F position 4.

@@ -49,7 +49,7 @@ static void gsStartSig(gsSim *s, uint8_t command)
     r.conducts.assign(s->gang.size(), {});
     r.quit.assign(s->gang.size(), false);
     r.inRun.assign(s->gang.size(), false);
-    for (size_t i = 0; i < s->gang.size(); i++) r.inRun[i] = !s->gang[i].asleep;
+    r.inRun = gsAwakeInRun(s);
 }
 
 static void gsEndSig(gsSim *s)
@@ -300,11 +300,13 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
         if ((r.command == 0xBE && gsAllQuit(s)) || (r.command == 0xE2 && r.items >= r.vectors)) {
             if (sel >= 0) s->gang[(size_t)sel].runsClosed++;
             gsReply(s, sel, 1, GS_ACK);
+            gsHoldPulled(s, r.command, r.inRun, &r.quit);
             gsEndSig(s);
         }
         break;
     case 0xCC:
         gsReply(s, sel, 0, GS_ACK);
+        gsHoldPulled(s, r.command, r.inRun, &r.quit);
         if (sel >= 0) s->gang[(size_t)sel].runsClosed++;
         gsReply(s, sel, 1, GS_ACK);
         gsEndSig(s);

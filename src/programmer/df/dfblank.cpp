@@ -12,6 +12,7 @@
 #include "df/dfdownload.h"
 #include "df/dfevents.h"
 #include "df/dfgeom.h"
+#include "df/dfheld.h"
 #include "df/dfprogram.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -66,16 +67,25 @@ static bool dfRunBlankExchange(const dfBlankTexts &t, bool lof, uint32_t statusK
     if (completed) *completed = false;
     if (!dfTalkFirst()) return false;
     if (!dfSendBlankHeader(columns, dataLen, controlBytes)) return false;
+    /* the check ends after the operator's Stop: a programmer that went silent may still be in it */
+    auto ended = [] {
+        if (dfStopInOperation()) dfNoteSilentAtStop(DF_HELD_BLANK);
+    };
     dfBlankColumn column;
     for (uint32_t i = 0; i < columns; i++) {
         dfLinkSync();
         column = dfBlankColumn{};
         source(i, column);
-        if (!dfSendBlankColumn(column, t, lof)) return false;
+        if (!dfSendBlankColumn(column, t, lof)) {
+            ended();
+            return false;
+        }
         dfCheckCancel();
         dfSetProgress(dfGetProgress() + 1);
     }
-    if (!dfRecvExpect(DF_ACK, "%s", t.end)) return false;
+    bool closed = dfRecvExpect(DF_ACK, "%s", t.end);
+    ended();
+    if (!closed) return false;
     if (completed) *completed = true;
     /* the check is closed; after the operator's Stop its verdicts are not read: the Stop's follow */
     if (dfStopInOperation()) return false;

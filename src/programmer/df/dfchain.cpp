@@ -13,6 +13,7 @@
 #include "df/dfcodes.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfheld.h"
 #include "df/dfprogram.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
@@ -425,6 +426,7 @@ uint32_t dfFindAndCount(void)
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return 0;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_FIND);
+    dfProbeHeldRestarts();
     bool ask = true;
     uint16_t n = dfSearch(true);
     if (n == 0) {
@@ -441,9 +443,11 @@ uint32_t dfFindAndCount(void)
     dfLastFoundNone = dfInfo_NumProgsConnected[info] == 0;
     if (ask && dfReportStatus(DF_STATUS_QUESTION | DF_STEP_FIND) == 0) dfSearch(false);
     dfReadRevisions();
-    dfReadPowerOnStatus();
+    /* a programmer still inside a run a Stop closed refuses the power-on exchange: it is taken out first */
+    bool back = dfBringBackHeldRuns();
+    if (back) dfReadPowerOnStatus();
     uint32_t answer = dfReportStatus(DF_STATUS_END | DF_STEP_FIND);
-    return answer;
+    return back ? answer : 0;
 }
 
 uint16_t dfCountProgrammers(bool fast)
@@ -662,7 +666,10 @@ void dfDeselectAll(void)
 void dfSetOperationActive(bool active)
 {
     dfInOperation = active;
-    if (active) dfBeginOperationLine();
+    if (active) {
+        dfBeginOperationLine();
+        dfBeginHeldNotes();
+    }
     dfRetiredDuts.clear();
     dfAddressed = DF_NONE; /* records may have been made again since the last address */
     dfExchanged = DF_NONE; /* and what the line carried before is no exchange of this operation */

@@ -15,6 +15,7 @@
 #include "df/dfcomm.h"
 #include "df/dfdebugops.h"
 #include "df/dfevents.h"
+#include "df/dfheld.h"
 #include "df/dffirm.h"
 #include "df/dfflow.h"
 #include "df/dfhex.h"
@@ -300,6 +301,8 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
         dfBeginStopVerdicts();
         dfBeginStepEvents();
     }
+    /* a programmer a Stop's close did not reach is taken out of that run first, or nothing is done */
+    if (row->device && row->restore && !dfBringBackHeldRuns()) return 7;
     uint16_t result = row->run(arg, b1, b2);
     if (row->restore) {
         /* after a Stop only a programmer left asleep is talked to, to wake it for the next operation */

@@ -13,6 +13,7 @@
 #include "dd/ddrutil.h"
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
+#include "df/dfheld.h"
 #include "df/dfdownload.h"
 #include "df/dfevents.h"
 #include "df/dfjtag.h"
@@ -353,6 +354,8 @@ bool dfJtagIccTest(uint8_t mode)
     dfJtagIccPass(mode, false);
     dfSetProgress(range / 2);
     if (!dfStopSeen()) dfJtagIccPass(mode, true);
+    /* a pass the operator's Stop ended: a programmer that went silent may still be in it */
+    if (dfStopInOperation()) dfNoteSilentAtStop(DF_HELD_JTAG_ICC);
     dfSetProgress(range);
     dfJtagIccProgress = 0;
     dfSetProgressRange(0);

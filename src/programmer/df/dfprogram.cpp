@@ -16,6 +16,7 @@
 #include "df/dfdownload.h"
 #include "df/dfevents.h"
 #include "df/dfgeom.h"
+#include "df/dfheld.h"
 #include "df/dflinks.h"
 #include "df/dfproglog.h"
 #include "df/dfpulses.h"
@@ -377,10 +378,6 @@ static void dfLeaveRunAfterStop(void)
     bool many = dfRunManyProgs();
     uint32_t last = DF_NONE;
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
-        if (dfProg_NotAnswering[p] && !dfProg_IsSleep[p])
-            utWarning("DF0273:  Programmer %d-%c did not answer when the Stop closed its run and may still be in "
-                      "it: restart that programmer before the next operation",
-                      (int)dfProg_HwId[p], dfLetter(p));
         if (!dfLive(p) || dfProg_IsSleep[p] || dfProg_NotAnswering[p]) continue;
         if (many) dfTalk(p);
         dfSendByte(DF_CMD_QUIT);
@@ -526,9 +523,12 @@ void dfWakeProgrammers(void)
 */
 static bool dfRunRefused(const char *at, uint32_t prog, uint32_t dut, const dfProgramItem &item)
 {
-    /* what the operator's Stop ended is no failure to report: the Stop's own verdicts follow */
+    /* what the operator's Stop ended is no failure to report: the Stop's own verdicts follow (a programmer
+       that went silent then may still be in the run) */
     if (!dfStopInOperation())
         utWarning("DF0765:  The programming run stopped at its %s; the sockets of the run fail", at);
+    else
+        dfNoteSilentAtStop(DF_HELD_LINKS);
     for (uint32_t p = dfFirstProgrammer(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (prog != DF_NONE && p != prog) continue;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d])
@@ -600,6 +600,7 @@ static bool dfRunItems(const dfRunForm &form, uint32_t count, bool logMode, uint
     dfNotifyResults();
     if (closing) {
         /* the run is closed: after the Stop nothing further goes out (its read-back neither) */
+        dfNoteSilentAtStop(DF_HELD_LINKS);
         dfStopNewExchanges();
         failed = false;
     }

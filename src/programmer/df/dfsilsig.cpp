@@ -15,6 +15,7 @@
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfheld.h"
 #include "df/dflegacy.h"
 #include "df/dfprogram.h"
 #include "df/dfquery.h"
@@ -363,6 +364,7 @@ bool dfReadSilSig(uint8_t verifyByte, uint8_t flag)
     dfRecvExpect(DF_ACK, "DFxxxx:  Communication Error");
     if (closing) {
         /* a read the Stop closed is no read: nothing further goes out, no socket's fields come from it */
+        dfNoteSilentAtStop(DF_HELD_SIGNATURE);
         dfStopNewExchanges();
         dfLoseSilSigRead(DF_NONE);
         dfEndSilSigRun();

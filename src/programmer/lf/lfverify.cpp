@@ -14,6 +14,7 @@
 #include "hooks/hooks.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfheld.h"
 #include "df/dficc.h"
 #include "df/dfproglog.h"
 #include "df/dfprogram.h"
@@ -170,6 +171,7 @@ bool lfRunObjects(uint32_t group, uint32_t first, uint32_t count, uint8_t mode, 
     dfRecvExpect(DF_ACK, "LF0705:  Communication error");
     if (closing) {
         /* a read the Stop closed is no read, and nothing further goes out */
+        dfNoteSilentAtStop(DF_HELD_SIGNATURE);
         dfStopNewExchanges();
         dfLoseSilSigRead(DF_NONE);
         return false;
@@ -514,6 +516,8 @@ bool lfIccTest(uint8_t mode)
     lfIccPass(mode, false);
     dfSetProgress(range / 2);
     if (!dfStopSeen()) lfIccPass(mode, true);
+    /* a pass the operator's Stop ended: a programmer that went silent may still be in it */
+    if (dfStopInOperation()) dfNoteSilentAtStop(DF_HELD_JTAG_ICC);
     dfSetProgress(range);
     dfJtagIccProgress = 0;
     dfSetProgressRange(0);

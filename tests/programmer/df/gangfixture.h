@@ -24,6 +24,7 @@
 #include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
+#include "df/dfheld.h"
 #include "hooks/hooks.h"
 #include "partfixture.h"
 #include "sim/gangsim.h"
@@ -67,6 +68,7 @@ inline void gangFreshSearch(void)
 {
     dfLastFoundNone = 0;
     dfSetLinearSearchIds(DF_SEARCH_IDS);
+    dfForgetHeldRuns(); /* a fresh gang: no programmer of an earlier test's is inside a run */
 }
 
 class GangFixture : public PartFixture {

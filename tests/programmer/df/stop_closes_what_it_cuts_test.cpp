@@ -11,6 +11,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct StopPress {
     uint32_t lastBegun = 0;
     std::vector<size_t> programmedAtStop; /* items in socket 1 of each programmer when the Stop was seen */
     int32_t pullAtStop = -1; /* the programmer pulled from the line as Stop is pressed; -1 none */
+    std::vector<uint32_t> pullAllAtStop; /* or these programmers */
 };
 static StopPress press;
 static gsSim *pressSim;
@@ -60,6 +62,7 @@ static uint32_t pressEvent(uint32_t event, uint32_t n)
     if (event == DF_EVENT_CANCEL && press.armed && !flowOperator.stopped && press.queries-- == 0) {
         flowOperator.stopped = true;
         if (press.pullAtStop >= 0) gsPullProgrammer(pressSim, (uint32_t)press.pullAtStop);
+        for (uint32_t p : press.pullAllAtStop) gsPullProgrammer(pressSim, p);
     }
     uint32_t answer = flowEvent(event, n);
     if (event == DF_EVENT_CANCEL && answer && !press.seen) {
@@ -113,6 +116,19 @@ protected:
                 }
                 EXPECT_EQ(dfDut_NumParts[dut(p, k)], 0u);
             }
+    }
+    /* The connect again after programmers restarted, with empty sockets for its calibration. */
+    void reconnect(const std::vector<gsProgrammer> &gang)
+    {
+        dfCloseComPort();
+        flowOperator = FlowOperator{};
+        dfSetEventCallback(flowEvent);
+        for (uint32_t p = 0; p < gang.size(); p++)
+            for (uint8_t k = 1; k <= gang[p].sockets; k++) gsRemoveDevice(sim, p, k);
+        ASSERT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 0) << testLastMessage();
+        for (uint32_t p = 0; p < gang.size(); p++)
+            for (uint8_t k = 1; k <= gang[p].sockets; k++) gsInsertDevice(sim, p, k);
+        dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
     }
     /* Fresh blank parts in every socket, then Program Device: every socket passes and counts once. */
     void expectNextProgramPasses(const std::vector<gsProgrammer> &gang)
@@ -265,9 +281,8 @@ TEST_F(StopClosesWhatItCuts, AStopInsideTheJtagIccSettleEndsTheSettle)
 ** A programmer that answers nothing as the Stop closes the link run cannot
 ** be told to leave it: the operator is told to restart that programmer,
 ** named; a programmer that answered is not named.  Put back on the line
-** afterwards (as it is: the simulated programmer drops a run the host left
-** at its next check command), the next Program Device on fresh parts
-** passes every socket.
+** afterwards (as it is, still inside the run), the next Program Device on
+** fresh parts closes the run for it and passes every socket.
 */
 TEST_F(StopClosesWhatItCuts, AProgrammerSilentAtTheStopIsNamedForARestart)
 {
@@ -303,6 +318,148 @@ TEST_F(StopClosesWhatItCuts, AProgrammerSilentAtTheStopIsNamedForARestart)
         expectStopped(r.gang);
         if (r.silent >= 0) gsPutBackProgrammer(sim, (uint32_t)r.silent);
         expectNextProgramPasses(r.gang);
+        disconnect();
+    }
+}
+
+/*
+** Programmers silent as the Stop closes the run under way (pulled from the
+** line as Stop is pressed; put back afterwards, still inside that run): each
+** is named for a restart (DF0273), and the next Program Device on fresh
+** parts deals with it before anything is programmed.  A link run or a
+** signature read is closed for it alone and the operation passes every
+** socket; a JTAG Icc pass or a blank check, which close only at their last
+** vector or column, cannot be: the operation is refused with what to do
+** (DF0274), programs and counts nothing, and once the programmer restarted
+** and the gang is connected again, Program Device passes every socket.
+*/
+TEST_F(StopClosesWhatItCuts, AProgrammerSilentAtTheStopIsBroughtBackOrRefusedBeforeTheNextOperation)
+{
+    enum Gang { ONE, TWO, FOUR_SOCKETS };
+    struct Row {
+        const char *what;
+        Gang gang;
+        std::vector<uint32_t> silent; /* pulled as Stop is pressed */
+        uint32_t step;
+        int32_t queries;              /* the cancel query of the step the Stop is pressed at */
+        bool broughtBack;             /* else refused until a restart */
+    } rows[] = {
+        {"link run, lone programmer", ONE, {0}, DF_STEP_PROGRAM, 4, true},
+        {"link run, the second of two", TWO, {1}, DF_STEP_PROGRAM, 4, true},
+        {"link run, the whole gang", TWO, {0, 1}, DF_STEP_PROGRAM, 4, true},
+        {"link run, four-socket adapter", FOUR_SOCKETS, {0}, DF_STEP_PROGRAM, 4, true},
+        {"signature read, lone programmer", ONE, {0}, DF_STEP_VALIDATE, 3, true},
+        {"signature read, the first of two", TWO, {0}, DF_STEP_VALIDATE, 3, true},
+        {"signature read, four-socket adapter", FOUR_SOCKETS, {0}, DF_STEP_VALIDATE, 3, true},
+        {"JTAG Icc, lone programmer", ONE, {0}, DF_STEP_JTAG_ICC, 2, false},
+        {"JTAG Icc, the second of two", TWO, {1}, DF_STEP_JTAG_ICC, 2, false},
+        {"JTAG Icc, the whole gang", TWO, {0, 1}, DF_STEP_JTAG_ICC, 2, false},
+        {"blank check, lone programmer", ONE, {0}, DF_STEP_BLANK, 1, false},
+        {"blank check, four-socket adapter", FOUR_SOCKETS, {0}, DF_STEP_BLANK, 1, false},
+        {"blank check, the first of two", TWO, {0}, DF_STEP_BLANK, 1, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        if (r.gang == TWO) gang.push_back(gangProgrammer(0x1235));
+        if (r.gang == FOUR_SOCKETS) gang = {gangProgrammer(0x1234, 11, 4)};
+        /* a link run of 200 items, a blank check of four columns: the Stop comes before their last */
+        openWith(gang, r.step == DF_STEP_PROGRAM ? testManyLinkLof(200)
+                       : r.step == DF_STEP_BLANK ? testBlankColumnsLof(4)
+                                                 : testFixtureLof());
+        arm(r.step, r.queries);
+        press.pullAllAtStop = r.silent;
+        testClearMessages();
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+        ASSERT_TRUE(press.seen);
+        auto name = [&](uint32_t p) { return std::to_string(gang[p].hwId) + "-" + std::string(1, (char)('A' + p)); };
+        auto silent = [&](uint32_t p) { return std::find(r.silent.begin(), r.silent.end(), p) != r.silent.end(); };
+        for (uint32_t p = 0; p < gang.size(); p++) {
+            SCOPED_TRACE("programmer " + std::to_string(p));
+            EXPECT_EQ(warned("DF0273:  Programmer " + name(p) +
+                             " did not answer when the Stop closed its run and may still be in it: restart that "
+                             "programmer before the next operation"),
+                      silent(p));
+        }
+        expectStopped(gang);
+        for (uint32_t p : r.silent) gsPutBackProgrammer(sim, p);
+        for (uint32_t p = 0; p < gang.size(); p++)
+            EXPECT_EQ(gsGetProgrammer(sim, p).heldRun != 0, silent(p)) << "left in the run: programmer " << p;
+        if (!r.broughtBack) {
+            for (uint32_t p = 0; p < gang.size(); p++)
+                for (uint8_t k = 1; k <= gang[p].sockets; k++) gsSetStore(sim, p, k, {});
+            flowOperator = FlowOperator{};
+            dfSetEventCallback(flowEvent);
+            testClearMessages();
+            EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 7) << testLastMessage();
+            for (uint32_t p = 0; p < gang.size(); p++) {
+                SCOPED_TRACE("refused, programmer " + std::to_string(p));
+                EXPECT_EQ(warned("DF0274:  Programmer " + name(p) +
+                                 " is still inside the run the Stop closed without it: restart that programmer and "
+                                 "connect again; nothing is programmed until then"),
+                          silent(p));
+                gsProgrammer g = gsGetProgrammer(sim, p);
+                for (uint8_t k = 0; k < gang[p].sockets; k++) {
+                    EXPECT_TRUE(k >= g.antifuses.size() || g.antifuses[k].empty()) << "programmed while refused";
+                    EXPECT_EQ(dfDut_NumParts[dut(p, k)], 0u);
+                    EXPECT_EQ(dfDut_Passed[dut(p, k)], 0);
+                }
+            }
+            for (uint32_t p : r.silent) gsRestart(sim, p);
+            reconnect(gang);
+        }
+        expectNextProgramPasses(gang);
+        EXPECT_FALSE(warned("DF0274:  Programmer " + name(0) +
+                            " is still inside the run the Stop closed without it: restart that programmer and "
+                            "connect again; nothing is programmed until then"));
+        for (uint32_t p = 0; p < gang.size(); p++) EXPECT_EQ(gsGetProgrammer(sim, p).heldRun, 0) << p;
+        disconnect();
+    }
+}
+
+/*
+** The connect after such a Stop: a programmer still inside a link run is
+** taken out of it there; one still inside a JTAG Icc pass (not restarted)
+** ends the connect with what to do, and once restarted the connect and
+** Program Device on fresh parts pass.
+*/
+TEST_F(StopClosesWhatItCuts, TheConnectTakesAProgrammerOutOfItsRunOrSaysToRestartIt)
+{
+    struct Row {
+        const char *what;
+        uint32_t step;
+        int32_t queries;
+        bool broughtBack;
+    } rows[] = {
+        {"link run", DF_STEP_PROGRAM, 4, true},
+        {"JTAG Icc", DF_STEP_JTAG_ICC, 2, false},
+    };
+    const std::string refused = "DF0274:  Programmer 4660-A is still inside the run the Stop closed without it: "
+                                "restart that programmer and connect again; nothing is programmed until then";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        openWith(gang, r.step == DF_STEP_PROGRAM ? testManyLinkLof(200) : testFixtureLof());
+        arm(r.step, r.queries);
+        press.pullAllAtStop = {0};
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 4) << testLastMessage();
+        gsPutBackProgrammer(sim, 0);
+        ASSERT_NE(gsGetProgrammer(sim, 0).heldRun, 0);
+        testClearMessages();
+        if (!r.broughtBack) {
+            dfCloseComPort();
+            flowOperator = FlowOperator{};
+            dfSetEventCallback(flowEvent);
+            EXPECT_EQ(dfDoCommand(DF_DO_FIND, 0, 0, 0), 2);
+            EXPECT_TRUE(warned(refused));
+            EXPECT_NE(gsGetProgrammer(sim, 0).heldRun, 0);
+            gsRestart(sim, 0);
+            testClearMessages();
+        }
+        reconnect(gang);
+        EXPECT_FALSE(warned(refused));
+        EXPECT_EQ(gsGetProgrammer(sim, 0).heldRun, 0);
+        expectNextProgramPasses(gang);
         disconnect();
     }
 }
