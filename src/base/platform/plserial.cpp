@@ -208,6 +208,12 @@ bool plSerialDrain(int fd)
     return tcdrain(fd) == 0;
 }
 
+int plSerialPending(int fd)
+{
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
 bool plSerialFlush(int fd, bool receiveOnly) { return tcflush(fd, receiveOnly ? TCIFLUSH : TCIOFLUSH) == 0; }
 
 bool plSerialClose(int fd)

@@ -54,6 +54,8 @@ bool plSerialDrain(int fd);
 #define PL_SERIAL_BYTE_US 86.8       /* one byte at 115200 baud, 8N1: 10 bits */
 #define PL_SERIAL_LSR_LIMIT_MS 1000u /* after it the drain falls back to tcdrain */
 int plSerialDrainMethod(int fd);
+/* The count of received bytes waiting to be read, without waiting; -1 on failure. */
+int plSerialPending(int fd);
 /* Discards pending bytes: received only, or both directions. */
 bool plSerialFlush(int fd, bool receiveOnly);
 /* Clears the exclusive flag and closes. */

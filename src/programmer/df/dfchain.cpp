@@ -511,28 +511,48 @@ uint32_t dfLeftoverFinds(void) { return dfLeftovers; }
 static bool dfIsProg(uint32_t prog);
 
 /*
+** A byte left over after the exchange with before: the read it came
+** after is untrusted, and the passed sockets of that programmer fail.
+*/
+static void dfLeftoverByte(uint32_t before, uint8_t b)
+{
+    dfLeftovers++;
+    if (before == DF_NONE || !dfIsProg(before)) {
+        utWarning("DF0324:  A byte 0x%X was left on the line after the last reply", (unsigned)b);
+        return;
+    }
+    utWarning("DF0324:  Programmer %d-%c: a byte 0x%X came after the last reply it was read for; the sockets "
+              "of the read fail",
+              (int)dfProg_HwId[before], dfGangLetter(before), (unsigned)b);
+    dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
+}
+
+/*
 ** The select's reply was not the gang id: when a byte follows, the first
 ** one was left over after the exchange with before, whose read it makes
 ** untrusted; else the reply itself was wrong.
 */
 static void dfSelectReplyWrong(uint32_t before, uint32_t prog, uint8_t reply)
 {
-    uint8_t next = dfRecvByteWithin(1);
+    dfRecvByteWithin(1);
     if (dfRecvGotNothing()) {
         utWarning("DF0325:  Programmer %d-%c answered its select with 0x%X", (int)dfProg_HwId[prog],
                   dfGangLetter(prog), (unsigned)reply);
         return;
     }
-    (void)next;
-    dfLeftovers++;
-    if (before == DF_NONE || !dfIsProg(before)) {
-        utWarning("DF0324:  A byte 0x%X was left on the line after the last reply", (unsigned)reply);
-        return;
-    }
-    utWarning("DF0324:  Programmer %d-%c: a byte 0x%X came after the last reply it was read for; the sockets "
-              "of the read fail",
-              (int)dfProg_HwId[before], dfGangLetter(before), (unsigned)reply);
-    dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
+    dfLeftoverByte(before, reply);
+}
+
+/*
+** Before an exchange that empties the receive side unread: a byte already
+** waiting came after the last reply of the exchange with before.  Only
+** what is there is looked at, so a clean line costs no wait.
+*/
+static void dfCheckLeftover(uint32_t before)
+{
+    if (!dfRecvPending()) return;
+    uint8_t b = dfRecvByte();
+    if (!dfRecvGotNothing()) dfLeftoverByte(before, b);
 }
 
 /*
@@ -582,6 +602,7 @@ bool dfSelect(uint32_t prog)
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0311"), "DF0312: Programmer %d-%c is sleeping"))
         return false;
     dfAddress(prog);
+    dfCheckLeftover(dfExchanged);
     dfExchanged = prog;
     dfSendPurge(DF_CMD_SELECT);
     hkDelayMs(5);
@@ -632,6 +653,7 @@ bool dfWake(uint32_t prog)
         return false;
     }
     dfSetMuted(false);
+    dfCheckLeftover(dfExchanged);
     dfSendByte(DF_CMD_WAKE);
     dfWait();
     dfSendByte(dfProg_GangId[prog]);

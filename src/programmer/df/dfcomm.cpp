@@ -413,6 +413,12 @@ uint8_t dfRecvByteWithin(uint32_t tenths)
     return b;
 }
 
+bool dfRecvPending(void)
+{
+    if (dfMute || dfComHandle == PL_SERIAL_NONE) return false;
+    return plSerialPending(dfComHandle) > 0;
+}
+
 uint8_t dfSendRecv(uint8_t b)
 {
     dfSendByte(b);

@@ -70,6 +70,8 @@ void dfSetLongTimeouts(void);
 **   dfRecvByte: one byte within the mode's time-out.
 **   dfRecvByteWithin: the same within tenths/10 of it (the whole of it
 **     from 10 up), for a wait that a few seconds of silence must end.
+**   dfRecvPending: whether a received byte waits to be read, without
+**     waiting (false on a muted or closed line).
 **   dfSendRecv: send then read; dfRecvSend: read then send, giving the
 **     byte read; dfSendPurge: send then empty the receive side;
 **     dfRecvSettle: read, and wait 1 ms when a byte came.
@@ -82,6 +84,7 @@ bool dfSendByte(uint8_t b);
 bool dfSendBlock(uint16_t count, const uint8_t *bytes);
 uint8_t dfRecvByte(void);
 uint8_t dfRecvByteWithin(uint32_t tenths);
+bool dfRecvPending(void);
 uint8_t dfSendRecv(uint8_t b);
 uint8_t dfRecvSend(uint8_t b);
 bool dfSendPurge(uint8_t b);

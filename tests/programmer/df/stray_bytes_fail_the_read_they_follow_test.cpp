@@ -143,3 +143,66 @@ TEST_F(StrayBytes, ASelectAnsweredWithAWrongByteIsToldAndTheTalkDecides)
         EXPECT_EQ(dfDut_NumPartsPassed[dut(p, 0)], 1u);
     }
 }
+
+/*
+** The selects of the old boot blocks (the EEPROM write's first address)
+** and the wake empty the receive side without reading it: a byte already
+** waiting there is the left-over of the exchange before and fails the
+** passed sockets of the programmer that exchange addressed.  Each row: the
+** gang (boot block 0x0105), the exchanges before, in which a stray 0xAA
+** comes before one acknowledge, and the programmer blamed.
+*/
+TEST_F(StrayBytes, AByteLeftBeforeASelectOrAWakeFailsTheReadItFollows)
+{
+    struct Row {
+        const char *what;
+        size_t programmers;
+        bool wake;           /* the wake of programmer 0, which sleeps; else the first select after a deselect */
+        uint8_t command;     /* the exchange whose acknowledge the stray byte precedes */
+        uint8_t position;
+        uint32_t blamed;
+    };
+    static const Row rows[] = {
+        {"one programmer, a select after a talk", 1, false, 0xD9, 0, 0},
+        {"two programmers, a select after the talk to the second", 2, false, 0xD9, 0, 1},
+        {"one programmer, a wake after its sleep", 1, true, 0xCE, 1, 0},
+        {"two programmers, a wake after the talk to the second", 2, true, 0xD9, 0, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234), gangProgrammer(0x1235)};
+        gang.resize(r.programmers);
+        for (gsProgrammer &p : gang) p.bootRev = 0x0105;
+        openWith(gang, {});
+        for (uint32_t p = 0; p < gang.size(); p++) {
+            dfDut_Passed[dut(p)] = 1;
+            dfDut_Reason[dut(p)] = DF_REASON_PROG_PASSED;
+        }
+        uint32_t first = dfGetProgByIndex(0), last = dfGetProgByIndex((uint32_t)gang.size() - 1);
+        fault(r.command, r.position, gsFaultStrayByte, 0, 0xAA, 0, gang[r.blamed].hwId);
+        if (r.wake) {
+            ASSERT_TRUE(dfTalk(first));
+            ASSERT_TRUE(dfSleep(first));
+            if (last != first) {
+                ASSERT_TRUE(dfTalk(last));
+            }
+            dfWake(first);
+        } else {
+            ASSERT_TRUE(dfTalk(last));
+            dfDeselectAll(); /* as the EEPROM write's preparation ends */
+            dfSelectFirst();
+        }
+        char text[160];
+        snprintf(text, sizeof text,
+                 "DF0324:  Programmer %d-%c: a byte 0xAA came after the last reply it was read for; the sockets "
+                 "of the read fail",
+                 (int)gang[r.blamed].hwId, (char)('A' + r.blamed));
+        EXPECT_TRUE(warned(text)) << testLastMessage();
+        for (uint32_t p = 0; p < gang.size(); p++) {
+            SCOPED_TRACE(testing::Message() << "programmer " << p);
+            EXPECT_EQ(dfDut_Passed[dut(p)], p == r.blamed ? 0 : 1);
+            EXPECT_EQ(dfDut_Reason[dut(p)], p == r.blamed ? DF_REASON_RESULTS_LOST : DF_REASON_PROG_PASSED);
+        }
+        disconnect();
+    }
+}
