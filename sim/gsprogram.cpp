@@ -37,6 +37,30 @@ static bool gsTakesPart(gsSim *s, size_t i)
     return i < r.inRun.size() && r.inRun[i] && !r.quit[i] && !s->gang[i].asleep;
 }
 
+/*
+** The programmers a run's header reached: every awake one not left in
+** another run hears it from its first byte, and a restart takes one out of
+** it (gangsim.cpp), so that a programmer that restarted inside the header
+** never joins the run it opens.  A header already inside a run (a second
+** download's) keeps the run's own programmers.
+*/
+static void gsNoteHeaderHearers(gsSim *s)
+{
+    gsRunState &r = s->run;
+    if (r.running) return;
+    r.inRun = gsAwakeInRun(s);
+    r.quit.assign(s->gang.size(), false);
+}
+
+/* At the header's end: those that heard it whole and are still awake and in no other run. */
+static void gsKeepHeaderHearers(gsSim *s)
+{
+    gsRunState &r = s->run;
+    std::vector<bool> awake = gsAwakeInRun(s);
+    r.inRun.resize(s->gang.size(), false);
+    for (size_t i = 0; i < s->gang.size(); i++) r.inRun[i] = r.inRun[i] && awake[i];
+}
+
 static void gsStartRun(gsSim *s)
 {
     gsRunState &r = s->run;
@@ -53,11 +77,9 @@ static void gsStartRun(gsSim *s)
     r.inBracket = false;
     r.answers.assign(s->gang.size(), {});
     r.quit.assign(s->gang.size(), false);
-    r.inRun.assign(s->gang.size(), false);
-    for (size_t i = 0; i < s->gang.size(); i++) {
-        r.inRun[i] = !s->gang[i].asleep && s->gang[i].heldRun == 0;
+    gsKeepHeaderHearers(s);
+    for (size_t i = 0; i < s->gang.size(); i++)
         if (r.inRun[i]) s->gang[i].disabledSockets = 0;
-    }
 }
 
 /* The pulse mode's header is in: a run of one download whose pulses follow. */
@@ -79,8 +101,7 @@ static void gsStartPulseMode(gsSim *s)
     r.inBracket = false;
     r.answers.assign(s->gang.size(), {});
     r.quit.assign(s->gang.size(), false);
-    r.inRun.assign(s->gang.size(), false);
-    r.inRun = gsAwakeInRun(s);
+    gsKeepHeaderHearers(s);
 }
 
 /* The verdicts of one pulse on the talking programmer; a passed socket holds the item programmed. */
@@ -385,12 +406,14 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
         r.pulseMode = false;
         r.pendingAcks = 0;
         r.phase = gsRunHeader;
+        gsNoteHeaderHearers(s);
         gsReply(s, sel, 0, GS_ACK);
         break;
     case 0xE7:
         r.headerCommand = b;
         r.pendingAcks = 0;
         r.phase = gsRunPulseHeader;
+        gsNoteHeaderHearers(s);
         gsReply(s, sel, 0, GS_ACK);
         break;
     case 0xE9:

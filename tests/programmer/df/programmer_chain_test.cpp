@@ -13,8 +13,12 @@
 
 #include "buildpaths.h"
 #include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfprogram.h"
+#include "df/dfpulses.h"
 #include "df/dfquery.h"
+#include "df/dfreset.h"
+#include "df/dfstatus.h"
 #include "df/dfverify.h"
 #include "gangfixture.h"
 #include "lofdesign.h"
@@ -386,4 +390,52 @@ TEST_F(ProgrammerChain, RestartingEveryProgrammerEndsAHeaderTheyHeardPartOf)
     testClearMessages();
     EXPECT_TRUE(dfSendVerifyHeader(8, 1, DF_VERIFY_RUN));
     EXPECT_EQ(warnings(), std::vector<std::string>{});
+}
+
+/*
+** A programmer that restarts in place of a link run's or a pulse mode's
+** header acknowledge never heard the header whole: it is in no run the
+** header opens, so once found again it answers the next operation's
+** commands instead of refusing them as a programmer left inside a run.
+*/
+TEST_F(ProgrammerChain, AProgrammerRestartedInsideARunHeaderIsInNoRun)
+{
+    struct Case {
+        const char *name;
+        uint8_t command;
+        uint32_t position;
+        std::function<bool()> header;
+    };
+    const Case cases[] = {
+        {"link run, first count byte", DF_CMD_PROGRAM, 1, [] { return dfSendProgramHeader(1, 8, 1, 0xFF); }},
+        {"link run, its command", DF_CMD_PROGRAM, 0, [] { return dfSendProgramHeader(1, 8, 1, 0xFF); }},
+        {"pulse mode, its command", DF_CMD_PULSE_MODE, 0, [] { return dfSendPulseModeHeader(8, 1); }},
+        {"pulse mode, a size byte", DF_CMD_PULSE_MODE, 2, [] { return dfSendPulseModeHeader(8, 1); }},
+    };
+    /* reads that get nothing end well inside the programmer's patience, so the host's next bytes reach the
+       header as they would on a line whose silence is short */
+    utIniSetFloat("Ports", "TimeoutScale", 0.02);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startGang({gangProgrammer(0x1234)});
+        ASSERT_EQ(dfCountProgrammers(true), 1u);
+        gsFault restart;
+        restart.command = c.command;
+        restart.position = c.position;
+        restart.kind = gsFaultRestart;
+        restart.hwId = 0x1234;
+        gsAddFault(sim, restart);
+        ASSERT_TRUE(dfTalkFirst());
+        EXPECT_FALSE(c.header());
+        dfDeselectAll();
+        ASSERT_EQ(dfCountProgrammers(true), 1u);
+        testClearMessages();
+        dfResetProgrammers();
+        EXPECT_TRUE(dfCheckStatus(DF_KIND_GENERAL));
+        EXPECT_EQ(warnings(), std::vector<std::string>{});
+        EXPECT_EQ(gsGetProgrammer(sim, 0).heldRun, 0u);
+        dfCloseComPort();
+        gsStop(sim);
+        sim = nullptr;
+    }
 }
