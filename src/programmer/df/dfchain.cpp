@@ -662,7 +662,9 @@ bool dfWake(uint32_t prog)
     dfRecvByte();
     hkDelayMs(5);
     for (int i = 0; i < 4; i++) dfPurgeRecv();
-    if (dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter))
+    bool woke = dfSendExpect(DF_CMD_WAKE_END, DF_ACK, "DF0309: Error in awaking programmer %d-%c", id, letter);
+    dfExchanged = prog; /* a byte after the wake's acknowledge is this programmer's */
+    if (woke)
         dfProg_IsSleep[prog] = 0;
     else /* a wake not acknowledged tells nothing of the programmer's state: none of its verdicts is kept */
         dfFailUntrustedRead({prog}, DF_REASON_RESULTS_LOST, dfProgramItem{});

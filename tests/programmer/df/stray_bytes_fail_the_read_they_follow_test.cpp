@@ -161,12 +161,14 @@ TEST_F(StrayBytes, AByteLeftBeforeASelectOrAWakeFailsTheReadItFollows)
         uint8_t command;     /* the exchange whose acknowledge the stray byte precedes */
         uint8_t position;
         uint32_t blamed;
+        bool selectAfterWake = false; /* the wake is the exchange before: a select follows it */
     };
     static const Row rows[] = {
         {"one programmer, a select after a talk", 1, false, 0xD9, 0, 0},
         {"two programmers, a select after the talk to the second", 2, false, 0xD9, 0, 1},
         {"one programmer, a wake after its sleep", 1, true, 0xCE, 1, 0},
         {"two programmers, a wake after the talk to the second", 2, true, 0xD9, 0, 1},
+        {"two programmers, a select after the wake of the first", 2, true, 0xCF, 3, 0, true},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -187,6 +189,7 @@ TEST_F(StrayBytes, AByteLeftBeforeASelectOrAWakeFailsTheReadItFollows)
                 ASSERT_TRUE(dfTalk(last));
             }
             dfWake(first);
+            if (r.selectAfterWake) dfSelectFirst();
         } else {
             ASSERT_TRUE(dfTalk(last));
             dfDeselectAll(); /* as the EEPROM write's preparation ends */
