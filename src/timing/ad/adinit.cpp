@@ -35,6 +35,20 @@ bool adCheckSetup = false;
 uint32_t adSetupMismatches = 0;
 static bool adCheckSetupAbort = false; /* FENNIC_AD_CHECK_SETUP set: a difference ends the program */
 
+/*
+** The flags of the ports whose flags are fixed by their master port and
+** netlist port, by port id, kept from one set-up to the next: a port
+** found with the same two takes them without the type tests (most ports
+** of a step's set-up are those of the one before).  adInit empties it.
+*/
+struct adPointMemo {
+    uint16_t mport;  /* master port the flags were found for */
+    uint32_t nlport; /* netlist port the flags were found for */
+    uint8_t flags;   /* as adPointFlags */
+    bool valid;      /* flags found and fixed */
+};
+static std::vector<adPointMemo> adPointMemos;
+
 static bool adDebugOn(void)
 {
     return (adDebug & 1) != 0;
@@ -43,6 +57,7 @@ static bool adDebugOn(void)
 void adInit(uint16_t debugFlags, bool placerMode)
 {
     adDebug = debugFlags;
+    adPointMemos.clear();
     if (getenv("FENNIC_AD_CHECK_SETUP") != nullptr) adCheckSetup = adCheckSetupAbort = true;
     adPlacerMode = placerMode;
     adIgnoreTimeConstraints = dbqOptBoolVal(AD_TOOL_SYSTEM, "IgnoreTimeConstraints") != 0;
@@ -130,6 +145,7 @@ static void adRestorePointFlags(const std::vector<uint8_t> &flags)
     }
 }
 
+static void adSetStartStopPointsKept(void);
 static void adBuildPrunedTrails(void);
 static void adCheckAgainstRecords(const std::vector<uint8_t> &flags);
 
@@ -140,7 +156,7 @@ void adInitConstraints(void)
     bool check = adCheckSetup && adDebug == 0;
     std::vector<uint8_t> flags;
     if (check) flags = adSavePointFlags();
-    adSetStartStopPoints();
+    adSetStartStopPointsKept();
     /* the debug lines name every trail as it is made */
     if (adDebug != 0) adBuildGraphByRecords();
     else adBuildPrunedTrails();
@@ -173,25 +189,63 @@ void adClose(void)
     adStop();
 }
 
+/* The flags a port's type makes it (bit 0 start point, bit 1 stop point);
+   fixed tells whether they follow from its master port and netlist port
+   alone (not from its direction or its block's mode nets). */
+static uint8_t adPointFlags(uint32_t p, bool *fixed)
+{
+    uint32_t type = adPortType(p);
+    uint16_t mport = adgADPortoMport(p);
+    *fixed = true;
+    if (type == DB_MPORT_BIDIR_IP) {
+        *fixed = false;
+        uint32_t dir = adgADPortDirection(p);
+        bool start = dir == AD_DIR_IN || dir == AD_DIR_BOTH, stop = dir == AD_DIR_OUT || dir == AD_DIR_BOTH;
+        return (uint8_t)((start ? 1 : 0) | (stop ? 2 : 0));
+    }
+    if (type == DB_MPORT_CLOCK_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_HWCLOCK_IP ||
+        type == DB_MPORT_IOCONTROL_IP || (dbtMportExists(mport) && dbtMportIsMipsClkOut(mport)))
+        return 1;
+    if (adIsRegisterOutput(p)) return 3;
+    if (dbtIsRamRdMportType((int32_t)type)) {
+        *fixed = false;
+        return adIsRamAsyncRead(p) ? 0 : 3;
+    }
+    if (dbtIsMulvaneOutMportType((int32_t)type)) {
+        *fixed = false;
+        return !dbtNLPortExists(adgADPortNLPort(p)) && adIsMulvaneRegistered(adoADBlockADPort(p)) ? 3 : 0;
+    }
+    return 0;
+}
+
+static void adSetPointFlags(uint32_t p, uint8_t flags)
+{
+    if (flags & 1) adsADPortIsStartPoint(p, 1);
+    if (flags & 2) adsADPortIsStopPoint(p, 1);
+}
+
 void adSetStartStopPoints(void)
 {
+    bool fixed;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        adSetPointFlags(p, adPointFlags(p, &fixed));
+}
+
+/* adSetStartStopPoints, each port's fixed flags taken from the memo. */
+static void adSetStartStopPointsKept(void)
+{
+    if (adPointMemos.size() < adArrivalDepartureBlock.ADPortUsed)
+        adPointMemos.resize(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        uint32_t type = adPortType(p);
+        adPointMemo &m = adPointMemos[p];
         uint16_t mport = adgADPortoMport(p);
-        if (type == DB_MPORT_BIDIR_IP) {
-            uint32_t dir = adgADPortDirection(p);
-            if (dir == AD_DIR_IN || dir == AD_DIR_BOTH) adsADPortIsStartPoint(p, 1);
-            if (dir == AD_DIR_OUT || dir == AD_DIR_BOTH) adsADPortIsStopPoint(p, 1);
-        } else if (type == DB_MPORT_CLOCK_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_HWCLOCK_IP ||
-                   type == DB_MPORT_IOCONTROL_IP || (dbtMportExists(mport) && dbtMportIsMipsClkOut(mport))) {
-            adsADPortIsStartPoint(p, 1);
-        } else if (adIsRegisterOutput(p) ||
-                   (dbtIsRamRdMportType((int32_t)type) && !adIsRamAsyncRead(p)) ||
-                   (dbtIsMulvaneOutMportType((int32_t)type) && !dbtNLPortExists(adgADPortNLPort(p)) &&
-                    adIsMulvaneRegistered(adoADBlockADPort(p)))) {
-            adsADPortIsStartPoint(p, 1);
-            adsADPortIsStopPoint(p, 1);
+        uint32_t nlport = adgADPortNLPort(p);
+        if (!m.valid || m.mport != mport || m.nlport != nlport) {
+            bool fixed;
+            uint8_t flags = adPointFlags(p, &fixed);
+            m = {mport, nlport, flags, fixed};
         }
+        adSetPointFlags(p, m.flags);
     }
 }
 
@@ -573,16 +627,18 @@ struct adArcLists {
 };
 
 /* The arcs entering (by = to) or leaving (by = from) each port, newest
-   first, as a trail list holds them. */
-static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by)
+   first, as a trail list holds them; only those kept. */
+static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by, const std::vector<uint8_t> &keep)
 {
     adArcLists l;
     l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
-    l.list.resize(arcs.size());
-    for (const adArc &a : arcs) l.at[a.*by + 1]++;
+    for (size_t i = 0; i < arcs.size(); i++)
+        if (keep[i]) l.at[arcs[i].*by + 1]++;
     for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
+    l.list.resize(l.at.back());
     std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
-    for (size_t i = arcs.size(); i-- > 0;) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    for (size_t i = arcs.size(); i-- > 0;)
+        if (keep[i]) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
     return l;
 }
 
@@ -600,7 +656,8 @@ static void adBuildPrunedTrails(void)
             utAssertTrue(delay >= 0.0f);
             arcs.push_back({i, o, AD_NONE, delay});
         });
-    adArcLists pre = adListArcs(arcs, &adArc::to), post = adListArcs(arcs, &adArc::from);
+    std::vector<uint8_t> keep(arcs.size(), 1), reached;
+    adArcLists pre = adListArcs(arcs, &adArc::to, keep), post;
 
     adClearADNetVisited();
     adLoopWalks(true, [&](uint32_t port, auto &&visit) {
@@ -608,10 +665,11 @@ static void adBuildPrunedTrails(void)
     });
 
     /* backward from the stop points over every arc, then forward from the
-       start points over the arcs the first walk reached */
-    std::vector<uint8_t> keep(arcs.size(), 1), reached;
+       start points over the arcs the first walk reached (listed once
+       that walk is done: most arcs are gone by then) */
     std::vector<uint32_t> stack;
     for (bool backward : {true, false}) {
+        if (!backward) post = adListArcs(arcs, &adArc::from, keep);
         const adArcLists &lists = backward ? pre : post;
         reached.assign(arcs.size(), 0);
         for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
@@ -622,7 +680,7 @@ static void adBuildPrunedTrails(void)
                 stack.pop_back();
                 for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
                     uint32_t i = lists.list[k];
-                    if (!keep[i] || reached[i]) continue;
+                    if (reached[i]) continue;
                     reached[i] = 1;
                     uint32_t next = backward ? arcs[i].from : arcs[i].to;
                     if (!(backward ? adgADPortIsStartPoint(next) : adgADPortIsStopPoint(next))) stack.push_back(next);

@@ -37,7 +37,9 @@ extern uint32_t adSetupMismatches;        /* set-ups that differed in check mode
 **     the graph rebuilt from the ports as they stand.  Outside debug mode
 **     the arcs are made, cut and pruned as plain values and only those
 **     that survive become trails, in the order and with the cuts the
-**     record-by-record steps below would give.
+**     record-by-record steps below would give; a port whose start and
+**     stop flags follow from its master and netlist ports alone takes
+**     them from the set-up before when those are unchanged.
 **   adFreeGraph: every block, net and path destroyed; the module stays open.
 **   adClose: "AD Close...", the module stopped.
 */

@@ -10,6 +10,8 @@
 **   R1.QZ -> a -> G.A1, K.A1;  G.AZ -> b -> H.F1, M.A1;  H.FZ -> c -> G.A2, M.A2
 **   M.AZ -> m -> R2.QD;  K.AZ -> k (no load);  R2.QZ -> e -> R3.QD
 **
+** A block made after another is dropped takes the ids its ports gave
+** back: the flags a port id had are not the new port's.
 ** The loop G -> H -> G is entered from M: which of its inputs the walk
 ** takes first (the order of M.AZ's trail list) decides where it is cut.
 */
@@ -73,10 +75,12 @@ TEST_F(SetupFromPlainArcs, GivesTheRecordBuildsCutsListsAndSlacksAcrossChangedGr
     EXPECT_NE(arc(r1[2], g[0]), AD_NONE);
     EXPECT_EQ(adgADPortIgnore(r2[0]), 0);
 
-    /* a step: the dead branch dropped and its block made again feeding R3
-       instead; the net delays change */
+    /* a step: the dead branch and R3 dropped, the branch made again (on
+       the ports' ids given back, R3's register output among them) feeding
+       a new register; the net delays change */
     adDestroyADBlock(adoADBlockADPort(kb[0]));
     adDestroyADNet(k);
+    adDestroyADBlock(adoADBlockADPort(r3[0]));
     uint32_t k2 = adBuildNet(AD_NONE);
     auto kb2 = block({{"A1", AD_DIR_IN, a}, {"A3", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, k2}});
     auto r4 = reg(k2, clk, AD_NONE);
@@ -96,5 +100,4 @@ TEST_F(SetupFromPlainArcs, GivesTheRecordBuildsCutsListsAndSlacksAcrossChangedGr
     netDelay(c2, 0.25f);
     adInitConstraints();
     EXPECT_EQ(adSetupMismatches, 0u);
-    (void)r3;
 }
