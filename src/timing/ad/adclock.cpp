@@ -191,7 +191,8 @@ static void adPropagateForward(bool userMode)
         toports(c, adNet, true);
     }
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        if (!adIsSequentialOutput(p) || !adHasAnyClockObj(p)) continue;
+        /* the object test first: most ports have none */
+        if (!adHasAnyClockObj(p) || !adIsSequentialOutput(p)) continue;
         adMarkWalked(p);
         uint32_t w = adGetRegisterClockPort(p);
         if (w == AD_NONE) continue;
@@ -234,8 +235,12 @@ static void adPropagateBackward(void)
     adWalkedBack.clear();
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         int32_t type = (int32_t)adPortType(p);
+        bool ramInput = type == DB_MPORT_RAM_WE || dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type);
+        /* a port that is no RAM write input works only as a register
+           output with a clock: the cheap tests first */
+        if (!ramInput && !adHasAnyClockObj(p)) continue;
         if (!adIsSequentialOutput(p)) {
-            if (!(type == DB_MPORT_RAM_WE || dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type))) continue;
+            if (!ramInput) continue;
             uint32_t w = adGetRegisterClockPort(p);
             if (w != AD_NONE && adHasAnyClockObj(w)) adCopyClocksBackward(p, w);
         } else if (adHasAnyClockObj(p)) {
@@ -350,7 +355,11 @@ float adGetClockToQDelay(uint32_t port, bool hardWired)
 static void adSetRegisterOutputs(void)
 {
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        if (adIsSequentialOutput(p)) {
+        bool bidirPad = adPortType(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH;
+        /* a register output is given times only through an object of its
+           own (the pad test first, as a register output without a clock
+           port passes the pad by) */
+        if ((bidirPad || !adHasNoTimeObj(p)) && adIsSequentialOutput(p)) {
             uint32_t w = adGetRegisterClockPort(p);
             if (w == AD_NONE) continue;
             uint32_t o = adGetTimeObj(p, adGetFirstClock(w), AD_NONE16);
@@ -364,7 +373,7 @@ static void adSetRegisterOutputs(void)
                 adsADPortUseDeparture(p, 1);
             }
         }
-        if (adPortType(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH) {
+        if (bidirPad) {
             adsADPortUseArrival(p, 1);
             adsADPortUseDeparture(p, 1);
         }
@@ -517,6 +526,8 @@ static void adP2PWalk(uint32_t x, uint16_t k, uint32_t dest, uint32_t source)
 
 void adSetupPinToPin(void)
 {
+    /* without a constraint no port gets or has a pin-to-pin object */
+    if (dbMainBlock.PinToPinConstFirst == AD_NONE16) return;
     for (uint16_t k = dbMainBlock.PinToPinConstFirst; k != AD_NONE16; k = dbnPinToPinConst_(k)) {
         uint32_t src = dboSourceNetPinToPinConst(k), dst = dboDestNetPinToPinConst(k);
         if (!adUsableNet(src) || !adUsableNet(dst)) continue;

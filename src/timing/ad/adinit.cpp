@@ -4,11 +4,14 @@
 */
 #include "ad/adinit.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ad/adclock.h"
 #include "ad/adddr.h"
 #include "ad/admisc.h"
+#include "ad/adslack.h"
 #include "db/dbcellcfg.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
@@ -28,6 +31,23 @@ uint16_t adVirtualClock = AD_NONE16;
 bool adHasUserClocks = false;
 bool adHasConstraints = false;
 bool adMultiCycleEnabled = false;
+bool adCheckSetup = false;
+uint32_t adSetupMismatches = 0;
+static bool adCheckSetupAbort = false; /* FENNIC_AD_CHECK_SETUP set: a difference ends the program */
+
+/*
+** The flags of the ports whose flags are fixed by their master port and
+** netlist port, by port id, kept from one set-up to the next: a port
+** found with the same two takes them without the type tests (most ports
+** of a step's set-up are those of the one before).  adInit empties it.
+*/
+struct adPointMemo {
+    uint16_t mport;  /* master port the flags were found for */
+    uint32_t nlport; /* netlist port the flags were found for */
+    uint8_t flags;   /* as adPointFlags */
+    bool valid;      /* flags found and fixed */
+};
+static std::vector<adPointMemo> adPointMemos;
 
 static bool adDebugOn(void)
 {
@@ -37,6 +57,8 @@ static bool adDebugOn(void)
 void adInit(uint16_t debugFlags, bool placerMode)
 {
     adDebug = debugFlags;
+    adPointMemos.clear();
+    if (getenv("FENNIC_AD_CHECK_SETUP") != nullptr) adCheckSetup = adCheckSetupAbort = true;
     adPlacerMode = placerMode;
     adIgnoreTimeConstraints = dbqOptBoolVal(AD_TOOL_SYSTEM, "IgnoreTimeConstraints") != 0;
     adVirtualClock = AD_NONE16;
@@ -79,9 +101,9 @@ static std::vector<uint32_t> adAllTrails(void)
     return v;
 }
 
-void adInitConstraints(void)
+/* The previous set-up's arcs, time objects, paths and clocks dropped. */
+static void adDropSetup(void)
 {
-    utStatus("Initializing AD with constraints ...");
     adDeleteVirtualClock();
     adFreeDerivedBaseClocks();
     adFreeDerivedClocks();
@@ -94,12 +116,52 @@ void adInitConstraints(void)
     std::vector<uint32_t> objs;
     for (uint32_t o = adArrivalDepartureBlock.TimeObjFirst; o != AD_NONE; o = adnTimeObj_(o)) objs.push_back(o);
     for (auto o = objs.rbegin(); o != objs.rend(); ++o) adDestroyTimeObj(*o);
-    adSetStartStopPoints();
+}
+
+/* The graph made record by record: every arc a trail, loops cut and the
+   trails on no start-to-stop path destroyed. */
+static void adBuildGraphByRecords(void)
+{
     adBuildTrails();
     adClearADNetVisited();
     adBreakLoops();
     adPruneTrails();
+}
+
+/* Every port's start and stop flags (bit 0 start, bit 1 stop), by id. */
+static std::vector<uint8_t> adSavePointFlags(void)
+{
+    std::vector<uint8_t> flags(adArrivalDepartureBlock.ADPortUsed, 0);
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        flags[p] = (uint8_t)((adgADPortIsStartPoint(p) ? 1 : 0) | (adgADPortIsStopPoint(p) ? 2 : 0));
+    return flags;
+}
+
+static void adRestorePointFlags(const std::vector<uint8_t> &flags)
+{
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        adsADPortIsStartPoint(p, flags[p] & 1);
+        adsADPortIsStopPoint(p, (flags[p] >> 1) & 1);
+    }
+}
+
+static void adSetStartStopPointsKept(void);
+static void adBuildPrunedTrails(void);
+static void adCheckAgainstRecords(const std::vector<uint8_t> &flags);
+
+void adInitConstraints(void)
+{
+    utStatus("Initializing AD with constraints ...");
+    adDropSetup();
+    bool check = adCheckSetup && adDebug == 0;
+    std::vector<uint8_t> flags;
+    if (check) flags = adSavePointFlags();
+    adSetStartStopPointsKept();
+    /* the debug lines name every trail as it is made */
+    if (adDebug != 0) adBuildGraphByRecords();
+    else adBuildPrunedTrails();
     adSetupConstraints();
+    if (check) adCheckAgainstRecords(flags);
 }
 
 void adFreeGraph(void)
@@ -127,25 +189,63 @@ void adClose(void)
     adStop();
 }
 
+/* The flags a port's type makes it (bit 0 start point, bit 1 stop point);
+   fixed tells whether they follow from its master port and netlist port
+   alone (not from its direction or its block's mode nets). */
+static uint8_t adPointFlags(uint32_t p, bool *fixed)
+{
+    uint32_t type = adPortType(p);
+    uint16_t mport = adgADPortoMport(p);
+    *fixed = true;
+    if (type == DB_MPORT_BIDIR_IP) {
+        *fixed = false;
+        uint32_t dir = adgADPortDirection(p);
+        bool start = dir == AD_DIR_IN || dir == AD_DIR_BOTH, stop = dir == AD_DIR_OUT || dir == AD_DIR_BOTH;
+        return (uint8_t)((start ? 1 : 0) | (stop ? 2 : 0));
+    }
+    if (type == DB_MPORT_CLOCK_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_HWCLOCK_IP ||
+        type == DB_MPORT_IOCONTROL_IP || (dbtMportExists(mport) && dbtMportIsMipsClkOut(mport)))
+        return 1;
+    if (adIsRegisterOutput(p)) return 3;
+    if (dbtIsRamRdMportType((int32_t)type)) {
+        *fixed = false;
+        return adIsRamAsyncRead(p) ? 0 : 3;
+    }
+    if (dbtIsMulvaneOutMportType((int32_t)type)) {
+        *fixed = false;
+        return !dbtNLPortExists(adgADPortNLPort(p)) && adIsMulvaneRegistered(adoADBlockADPort(p)) ? 3 : 0;
+    }
+    return 0;
+}
+
+static void adSetPointFlags(uint32_t p, uint8_t flags)
+{
+    if (flags & 1) adsADPortIsStartPoint(p, 1);
+    if (flags & 2) adsADPortIsStopPoint(p, 1);
+}
+
 void adSetStartStopPoints(void)
 {
+    bool fixed;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        adSetPointFlags(p, adPointFlags(p, &fixed));
+}
+
+/* adSetStartStopPoints, each port's fixed flags taken from the memo. */
+static void adSetStartStopPointsKept(void)
+{
+    if (adPointMemos.size() < adArrivalDepartureBlock.ADPortUsed)
+        adPointMemos.resize(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        uint32_t type = adPortType(p);
+        adPointMemo &m = adPointMemos[p];
         uint16_t mport = adgADPortoMport(p);
-        if (type == DB_MPORT_BIDIR_IP) {
-            uint32_t dir = adgADPortDirection(p);
-            if (dir == AD_DIR_IN || dir == AD_DIR_BOTH) adsADPortIsStartPoint(p, 1);
-            if (dir == AD_DIR_OUT || dir == AD_DIR_BOTH) adsADPortIsStopPoint(p, 1);
-        } else if (type == DB_MPORT_CLOCK_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_HWCLOCK_IP ||
-                   type == DB_MPORT_IOCONTROL_IP || (dbtMportExists(mport) && dbtMportIsMipsClkOut(mport))) {
-            adsADPortIsStartPoint(p, 1);
-        } else if (adIsRegisterOutput(p) ||
-                   (dbtIsRamRdMportType((int32_t)type) && !adIsRamAsyncRead(p)) ||
-                   (dbtIsMulvaneOutMportType((int32_t)type) && !dbtNLPortExists(adgADPortNLPort(p)) &&
-                    adIsMulvaneRegistered(adoADBlockADPort(p)))) {
-            adsADPortIsStartPoint(p, 1);
-            adsADPortIsStopPoint(p, 1);
+        uint32_t nlport = adgADPortNLPort(p);
+        if (!m.valid || m.mport != mport || m.nlport != nlport) {
+            bool fixed;
+            uint8_t flags = adPointFlags(p, &fixed);
+            m = {mport, nlport, flags, fixed};
         }
+        adSetPointFlags(p, m.flags);
     }
 }
 
@@ -161,22 +261,31 @@ void adBuildTrails(void)
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBuildBlockTrails(b);
 }
 
-void adBuildNetTrails(uint32_t net)
+/* Each net arc of the net, in the order the trails are made: every driver
+   (direction 2 or 3) to every other load (direction 1 or 3), with the
+   load's NetDelay. */
+template <class Emit> static void adEachNetArc(uint32_t net, Emit emit)
 {
     for (uint32_t d = adfADNetADPort(net); d != AD_NONE; d = adnADNetADPort(d)) {
         if (adgADPortDirection(d) != AD_DIR_OUT && adgADPortDirection(d) != AD_DIR_BOTH) continue;
         for (uint32_t l = adfADNetADPort(net); l != AD_NONE; l = adnADNetADPort(l)) {
             if (l == d || (adgADPortDirection(l) != AD_DIR_IN && adgADPortDirection(l) != AD_DIR_BOTH)) continue;
-            uint32_t t = adNewTrail(d, l, adgADPortNetDelay(l));
-            adAttachADNetTrail(net, t);
-            if (adDebugOn())
-                utStatus("Built ADNet trail %d between iPort = %d (mporttype = %d) and oPort = %d (mport type = %d) \n"
-                         "   delay = %f iADNet = %s(%d), oADNet = %s\n \n",
-                         (int)t, (int)l, (int)adPortType(l), (int)d, (int)adPortType(d),
-                         (double)adgADPortNetDelay(l), adNetName(adGetPortNet(l)), (int)net,
-                         adNetName(adGetPortNet(d)));
+            emit(d, l, adgADPortNetDelay(l));
         }
     }
+}
+
+void adBuildNetTrails(uint32_t net)
+{
+    adEachNetArc(net, [net](uint32_t d, uint32_t l, float delay) {
+        uint32_t t = adNewTrail(d, l, delay);
+        adAttachADNetTrail(net, t);
+        if (adDebugOn())
+            utStatus("Built ADNet trail %d between iPort = %d (mporttype = %d) and oPort = %d (mport type = %d) \n"
+                     "   delay = %f iADNet = %s(%d), oADNet = %s\n \n",
+                     (int)t, (int)l, (int)adPortType(l), (int)d, (int)adPortType(d), (double)delay,
+                     adNetName(adGetPortNet(l)), (int)net, adNetName(adGetPortNet(d)));
+    });
 }
 
 /* Average of a chip-database trail's maximum rising and falling delays. */
@@ -186,7 +295,11 @@ static float adTrailDelay(uint32_t trail)
     return dbAvgDelay((float)dbgTrailMaxDelay(trail, true), (float)dbgTrailMaxDelay(trail, false));
 }
 
-void adBuildBlockTrails(uint32_t block)
+/* Each block arc of the block, in the order the trails are made: every
+   output (direction 2 or 3) from every input (direction 1 or 3) not on a
+   supply net that the chip database has a timing trail for, with that
+   trail's delay (the registered pad's where it applies). */
+template <class Emit> static void adEachBlockArc(uint32_t block, Emit emit)
 {
     bool family1 = dbgCurrentFamilyType() == 1;
     uint32_t type = adgADBlockType(block);
@@ -212,15 +325,22 @@ void adBuildBlockTrails(uint32_t block)
                     delay = padDelay;
                 }
             }
-            uint32_t t = adNewTrail(i, o, delay);
-            if (adDebugOn())
-                utStatus("Block %d: trail %d between iPort = %d(mporttype = %d)and oPort = %d (mport type = %d) \n"
-                         " delay = %f iNet = %s(%d), oNet = %s(%d)\n \n",
-                         (int)block, (int)t, (int)i, (int)adPortType(i), (int)o, (int)adPortType(o), (double)delay,
-                         adNetName(adGetPortNet(i)), (int)adoADNetADPort(i), adNetName(adGetPortNet(o)),
-                         (int)adoADNetADPort(o));
+            emit(i, o, delay);
         }
     }
+}
+
+void adBuildBlockTrails(uint32_t block)
+{
+    adEachBlockArc(block, [block](uint32_t i, uint32_t o, float delay) {
+        uint32_t t = adNewTrail(i, o, delay);
+        if (adDebugOn())
+            utStatus("Block %d: trail %d between iPort = %d(mporttype = %d)and oPort = %d (mport type = %d) \n"
+                     " delay = %f iNet = %s(%d), oNet = %s(%d)\n \n",
+                     (int)block, (int)t, (int)i, (int)adPortType(i), (int)o, (int)adPortType(o), (double)delay,
+                     adNetName(adGetPortNet(i)), (int)adoADNetADPort(i), adNetName(adGetPortNet(o)),
+                     (int)adoADNetADPort(o));
+    });
 }
 
 /* Value of a mode port of a cell-less block: 1 on VCC, 0 on GND, 2 else. */
@@ -282,18 +402,19 @@ bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, flo
 }
 
 /*
-** Loop walk backward from a port: every trail entering it leads to a port
+** Loop walk backward from a port: every arc entering it leads to a port
 ** S; a non-start S on a net of the current walk path closes a loop there,
 ** else S's net is walked once.  Cutting makes S a start and stop point;
-** reporting writes the net instead.
+** reporting writes the net instead.  The arcs entering a port are given
+** by the graph (sources(port, visit) calls visit with each arc's source,
+** in the order of the port's PreTrail list).
 */
-static void adLoopWalk(uint32_t port, bool cut)
+template <class Sources> static void adLoopWalk(uint32_t port, bool cut, const Sources &sources)
 {
-    for (uint32_t t = adfADPortPreTrail(port); t != AD_NONE; t = adnADPortPreTrail(t)) {
-        uint32_t s = adoPreADPortPostTrail(t);
-        if (adgADPortIsStartPoint(s)) continue;
+    sources(port, [&](uint32_t s) {
+        if (adgADPortIsStartPoint(s)) return;
         uint32_t n = adoADNetADPort(s);
-        if (!adtADNetExists(n)) continue;
+        if (!adtADNetExists(n)) return;
         if (adgADNetMarked(n)) {
             if (cut) {
                 adsADPortIsStartPoint(s, 1);
@@ -305,28 +426,37 @@ static void adLoopWalk(uint32_t port, bool cut)
             adsADNetVisited(n, 1);
             adsADNetMarked(n, 1);
             for (uint32_t d = adfADNetADPort(n); d != AD_NONE; d = adnADNetADPort(d))
-                if (adgADPortDirection(d) == AD_DIR_OUT && !adgADPortIsStartPoint(d)) adLoopWalk(d, cut);
+                if (adgADPortDirection(d) == AD_DIR_OUT && !adgADPortIsStartPoint(d)) adLoopWalk(d, cut, sources);
             adsADNetMarked(n, 0);
         }
-    }
+    });
 }
 
-static void adLoopWalks(bool cut)
+template <class Sources> static void adLoopWalks(bool cut, const Sources &sources)
 {
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         uint32_t dir = adgADPortDirection(p);
-        if (adgADPortIsStopPoint(p) && (dir == AD_DIR_OUT || dir == AD_DIR_BOTH)) adLoopWalk(p, cut);
+        if (adgADPortIsStopPoint(p) && (dir == AD_DIR_OUT || dir == AD_DIR_BOTH)) adLoopWalk(p, cut, sources);
     }
 }
 
+/* The sources of the trails entering a port, from the trail records. */
+struct adTrailSources {
+    template <class Visit> void operator()(uint32_t port, Visit &&visit) const
+    {
+        for (uint32_t t = adfADPortPreTrail(port); t != AD_NONE; t = adnADPortPreTrail(t))
+            visit(adoPreADPortPostTrail(t));
+    }
+};
+
 void adBreakLoops(void)
 {
-    adLoopWalks(true);
+    adLoopWalks(true, adTrailSources{});
 }
 
 void adReportLoops(void)
 {
-    adLoopWalks(false);
+    adLoopWalks(false, adTrailSources{});
 }
 
 /* Marks every trail reached from the port, backward or forward, stopping
@@ -471,4 +601,158 @@ void adClearADPortVisited(void)
 void adClearTrailVisited(void)
 {
     for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) adsTrailVisited(t, 0);
+}
+
+/*
+** The graph made as plain arcs.  Most arcs of an optimizer's design lie on
+** no start-to-stop path and are pruned in the set-up that makes them;
+** making each a trail record only to destroy it was most of a set-up's
+** work.  The arcs are made in the order the trails would be (net arcs by
+** net, then block arcs by block), each port's arcs kept in the order of its
+** trail lists (newest first), loops cut and the arcs pruned on them as the
+** record walks do, and only the arcs that survive become trails, in the
+** order they were made: every trail list holds what the record-by-record
+** build leaves in it, in the same order, and loops are cut at the same
+** ports.  The trails' ids may differ; nothing reads them.
+*/
+struct adArc {
+    uint32_t from, to; /* ports */
+    uint32_t net;      /* net of a net arc, AD_NONE for a block arc */
+    float delay;       /* the trail's delay */
+};
+
+/* Each port's arcs: those of port p at list[at[p]] .. list[at[p + 1] - 1]. */
+struct adArcLists {
+    std::vector<uint32_t> at, list;
+};
+
+/* The arcs entering (by = to) or leaving (by = from) each port, newest
+   first, as a trail list holds them; only those kept. */
+static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by, const std::vector<uint8_t> &keep)
+{
+    adArcLists l;
+    l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
+    for (size_t i = 0; i < arcs.size(); i++)
+        if (keep[i]) l.at[arcs[i].*by + 1]++;
+    for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
+    l.list.resize(l.at.back());
+    std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
+    for (size_t i = arcs.size(); i-- > 0;)
+        if (keep[i]) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    return l;
+}
+
+static void adBuildPrunedTrails(void)
+{
+    std::vector<adArc> arcs;
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n))
+        if (!adIsSupplyNet(adgADNetoNet(n)))
+            adEachNetArc(n, [&](uint32_t d, uint32_t l, float delay) {
+                utAssertTrue(delay >= 0.0f);
+                arcs.push_back({d, l, n, delay});
+            });
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b))
+        adEachBlockArc(b, [&](uint32_t i, uint32_t o, float delay) {
+            utAssertTrue(delay >= 0.0f);
+            arcs.push_back({i, o, AD_NONE, delay});
+        });
+    std::vector<uint8_t> keep(arcs.size(), 1), reached;
+    adArcLists pre = adListArcs(arcs, &adArc::to, keep), post;
+
+    adClearADNetVisited();
+    adLoopWalks(true, [&](uint32_t port, auto &&visit) {
+        for (uint32_t k = pre.at[port]; k < pre.at[port + 1]; k++) visit(arcs[pre.list[k]].from);
+    });
+
+    /* backward from the stop points over every arc, then forward from the
+       start points over the arcs the first walk reached (listed once
+       that walk is done: most arcs are gone by then) */
+    std::vector<uint32_t> stack;
+    for (bool backward : {true, false}) {
+        if (!backward) post = adListArcs(arcs, &adArc::from, keep);
+        const adArcLists &lists = backward ? pre : post;
+        reached.assign(arcs.size(), 0);
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+            if (!(backward ? adgADPortIsStopPoint(p) : adgADPortIsStartPoint(p))) continue;
+            stack.push_back(p);
+            while (!stack.empty()) {
+                uint32_t q = stack.back();
+                stack.pop_back();
+                for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
+                    uint32_t i = lists.list[k];
+                    if (reached[i]) continue;
+                    reached[i] = 1;
+                    uint32_t next = backward ? arcs[i].from : arcs[i].to;
+                    if (!(backward ? adgADPortIsStartPoint(next) : adgADPortIsStopPoint(next))) stack.push_back(next);
+                }
+            }
+        }
+        keep.swap(reached);
+    }
+
+    for (size_t i = 0; i < arcs.size(); i++) {
+        if (!keep[i]) continue;
+        uint32_t t = adNewTrail(arcs[i].from, arcs[i].to, arcs[i].delay);
+        if (arcs[i].net != AD_NONE) adAttachADNetTrail(arcs[i].net, t);
+        adsTrailVisited(t, 1); /* as the forward walk leaves it */
+    }
+}
+
+/* A clock as the comparison names it: the clocks each set-up makes again
+   (the virtual clock, a derived clock) by what they stand for, as their
+   ids may change. */
+static float adClockKey(uint16_t clock)
+{
+    if (clock == AD_NONE16) return (float)clock;
+    if (clock == adVirtualClock) return -1.0f;
+    if (adgClockOrigClock(clock) != AD_NONE16)
+        return -2.0f - (float)adgClockOrigClock(clock) - 65536.0f * (float)adgClockCycle(clock);
+    return (float)clock;
+}
+
+/* What the optimizer reads of a set-up and its calculation, port by port:
+   the start and stop flags, Ignore and Slack, every time object's clock,
+   constraint, arrival and departure in list order, and the trails
+   entering (source, delay) and leaving (target) in list order. */
+static std::vector<float> adSetupResult(void)
+{
+    std::vector<float> v;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        v.insert(v.end(), {(float)p, (float)adgADPortIsStartPoint(p), (float)adgADPortIsStopPoint(p),
+                           (float)adgADPortIgnore(p), adgADPortSlack(p)});
+        for (uint32_t o = adfADPortTimeObj(p); o != AD_NONE; o = adnADPortTimeObj(o))
+            v.insert(v.end(), {adClockKey(adgTimeObjRefClock(o)), (float)adgTimeObjPinToPinConst(o),
+                               adgTimeObjArrival(o), adgTimeObjDeparture(o)});
+        for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t))
+            v.insert(v.end(), {-3.0f, (float)adoPreADPortPostTrail(t), adgTrailDelay(t)});
+        for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
+            v.insert(v.end(), {-4.0f, (float)adoPostADPortPreTrail(t)});
+    }
+    return v;
+}
+
+/*
+** Check mode: the set-up just made from plain arcs is calculated, then
+** made again record by record from the start and stop flags it began with
+** and calculated, and the two results compared; the set-up left is the
+** record-by-record one.  A difference is counted and logged, and with
+** FENNIC_AD_CHECK_SETUP set it ends the program.
+*/
+static void adCheckAgainstRecords(const std::vector<uint8_t> &flags)
+{
+    adTimingDrivenCalc();
+    std::vector<float> plain = adSetupResult();
+    adDropSetup();
+    adRestorePointFlags(flags);
+    adSetStartStopPoints();
+    adBuildGraphByRecords();
+    adSetupConstraints();
+    adTimingDrivenCalc();
+    if (adSetupResult() == plain) return;
+    adSetupMismatches++;
+    utLogDebug("adInitConstraints: the set-up from plain arcs differs from the one made record by record");
+    if (adCheckSetupAbort) {
+        fprintf(stderr, "adInitConstraints: the set-up from plain arcs differs from the one made record by record\n");
+        abort();
+    }
 }

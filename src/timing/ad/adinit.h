@@ -22,6 +22,9 @@ extern uint16_t adVirtualClock;           /* clock the module made for an uncons
 extern bool adHasUserClocks;              /* some clock of the design is user-defined */
 extern bool adHasConstraints;             /* some user clock or pin-to-pin constraint exists */
 extern bool adMultiCycleEnabled;          /* ini key "MultiCycle" of "placer" */
+extern bool adCheckSetup;                 /* check mode: each set-up made again record by record and compared
+                                             (set too by adInit when FENNIC_AD_CHECK_SETUP is set) */
+extern uint32_t adSetupMismatches;        /* set-ups that differed in check mode */
 
 #define AD_TOOL_SYSTEM 15 /* tool type holding "IgnoreTimeConstraints" */
 
@@ -31,7 +34,12 @@ extern bool adMultiCycleEnabled;          /* ini key "MultiCycle" of "placer" */
 **     fields sized and cleared.
 **   adBuildNet: a new ADNet standing for the net (none allowed).
 **   adInitConstraints: the previous arcs, time objects and paths dropped,
-**     the graph rebuilt from the ports as they stand.
+**     the graph rebuilt from the ports as they stand.  Outside debug mode
+**     the arcs are made, cut and pruned as plain values and only those
+**     that survive become trails, in the order and with the cuts the
+**     record-by-record steps below would give; a port whose start and
+**     stop flags follow from its master and netlist ports alone takes
+**     them from the set-up before when those are unchanged.
 **   adFreeGraph: every block, net and path destroyed; the module stays open.
 **   adClose: "AD Close...", the module stopped.
 */
