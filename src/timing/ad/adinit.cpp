@@ -42,8 +42,9 @@ static bool adCheckSetupAbort = false; /* FENNIC_AD_CHECK_SETUP set: a differenc
 ** of a step's set-up are those of the one before).  adInit empties it.
 */
 struct adPointMemo {
-    uint16_t mport;  /* master port the flags were found for */
-    uint32_t nlport; /* netlist port the flags were found for */
+    uint16_t mport;    /* master port the flags were found for */
+    uint32_t nlport;   /* netlist port the flags were found for */
+    uint16_t nlmaster; /* that netlist port's master (a register output is told by it) */
     uint8_t flags;   /* as adPointFlags */
     bool valid;      /* flags found and fixed */
 };
@@ -240,10 +241,11 @@ static void adSetStartStopPointsKept(void)
         adPointMemo &m = adPointMemos[p];
         uint16_t mport = adgADPortoMport(p);
         uint32_t nlport = adgADPortNLPort(p);
-        if (!m.valid || m.mport != mport || m.nlport != nlport) {
+        uint16_t nlmaster = dbtNLPortExists(nlport) ? dboMNLPortNLPort(nlport) : AD_NONE16;
+        if (!m.valid || m.mport != mport || m.nlport != nlport || m.nlmaster != nlmaster) {
             bool fixed;
             uint8_t flags = adPointFlags(p, &fixed);
-            m = {mport, nlport, flags, fixed};
+            m = {mport, nlport, nlmaster, flags, fixed};
         }
         adSetPointFlags(p, m.flags);
     }
