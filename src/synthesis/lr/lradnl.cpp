@@ -228,8 +228,12 @@ void lrSetAdNetDelays(bool zero)
 {
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
         float delay = zero ? 0.0f : lrEstimateNetDelay(net);
-        for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
-            if (adtADPortExists(lrgPortAdPort(p))) adsADPortNetDelay(lrgPortAdPort(p), delay);
+        for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p)) {
+            uint32_t adPort = lrgPortAdPort(p);
+            if (!adtADPortExists(adPort) || adgADPortNetDelay(adPort) == delay) continue;
+            adsADPortNetDelay(adPort, delay);
+            adNotePortChanged(adPort); /* the set-up looks only at the ports noted */
+        }
     }
     adInitConstraints();
 }

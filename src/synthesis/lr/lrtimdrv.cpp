@@ -316,6 +316,9 @@ bool lrTimingDrivenMapping(void)
     for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net))
         lrSetNetFlagBits(net, LR_NF_CRITICAL_CHOSEN, false);
     adInit((debug & LR_TD_AD_DEBUG) ? 1 : 0, false);
+    /* every change the mirror makes goes through the module's constructors
+       and destroys or is noted (the net delays) */
+    adTrackChanges(true);
     lrBuildAdNetlist();
     bool result = false;
     auto passes = [&] {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ad/adinit.h"
 #include "db/dbclasses.h"
 #include "dd/dddbm.h"
 #include "dd/dddbmls.h"
@@ -35,6 +36,7 @@ uint32_t adNewADPort(uint32_t block, uint16_t mport, uint32_t direction)
     adsADPortCritical(port, 1.0f);
     adsADPortDirection(port, direction);
     adsADPortNLPort(port, AD_NONE);
+    adNotePortMade(port);
     return port;
 }
 
@@ -87,6 +89,7 @@ void adDestroyADPort(uint32_t port)
     if (adtADBlockExists(block)) adDetachADBlockADPort(block, port);
     if (adtADNetExists(net)) adDetachADNetADPort(net, port);
     adFreeADPort(port);
+    adNotePortGone(port);
 }
 
 void adDestroyADBlock(uint32_t block)
@@ -105,6 +108,7 @@ void adDestroyADNet(uint32_t net)
     for (uint32_t p : ports) {
         adsADPortoADNet(p, AD_NONE);
         adADPort_nADNetADPort[p] = AD_NONE;
+        adNotePortChanged(p);
     }
     for (uint32_t t : trails) {
         adsTrailoADNet(t, AD_NONE);
@@ -118,7 +122,10 @@ void adDestroyADNet(uint32_t net)
 void adDestroyNet(uint32_t id)
 {
     uint32_t adnet = id < adArrivalDepartureBlock.NetAllocated ? adgNetfADNet(id) : AD_NONE;
-    if (adtADNetExists(adnet)) adsADNetoNet(adnet, AD_NONE);
+    if (adtADNetExists(adnet)) {
+        adsADNetoNet(adnet, AD_NONE);
+        for (uint32_t p = adfADNetADPort(adnet); p != AD_NONE; p = adnADNetADPort(p)) adNotePortChanged(p);
+    }
     adDestroyGenericNet(id);
     dbdNet(id);
 }
@@ -126,7 +133,10 @@ void adDestroyNet(uint32_t id)
 void adDestroyCell(uint16_t id)
 {
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b))
-        if (adgADBlockoCell(b) == id) adsADBlockoCell(b, AD_NONE16);
+        if (adgADBlockoCell(b) == id) {
+            adsADBlockoCell(b, AD_NONE16);
+            for (uint32_t p = adfADBlockADPort(b); p != AD_NONE; p = adnADBlockADPort(p)) adNotePortChanged(p);
+        }
     adDestroyGenericCell(id);
     dbdCell(id);
 }

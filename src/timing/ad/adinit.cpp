@@ -5,6 +5,7 @@
 #include "ad/adinit.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -33,6 +34,7 @@ bool adHasConstraints = false;
 bool adMultiCycleEnabled = false;
 bool adCheckSetup = false;
 uint32_t adSetupMismatches = 0;
+uint32_t adKeptSetups = 0;
 static bool adCheckSetupAbort = false; /* FENNIC_AD_CHECK_SETUP set: a difference ends the program */
 
 /*
@@ -50,6 +52,18 @@ struct adPointMemo {
 };
 static std::vector<adPointMemo> adPointMemos;
 
+/* Ports whose flags do not follow from their master and netlist ports
+   alone: with change notes they are looked at in every set-up. */
+static std::vector<uint32_t> adLoosePoints;
+static std::vector<uint8_t> adLooseMark;
+
+static void adForgetKeptSetup(void);
+static void adResetKeptSetup(void);
+static bool adKeptSetupValid(void);
+static bool adKeptTracking(void);
+static void adSetNotedPointFlags(void);
+static void adClearNotes(void);
+
 static bool adDebugOn(void)
 {
     return (adDebug & 1) != 0;
@@ -59,6 +73,9 @@ void adInit(uint16_t debugFlags, bool placerMode)
 {
     adDebug = debugFlags;
     adPointMemos.clear();
+    adLoosePoints.clear();
+    adLooseMark.clear();
+    adResetKeptSetup();
     if (getenv("FENNIC_AD_CHECK_SETUP") != nullptr) adCheckSetup = adCheckSetupAbort = true;
     adPlacerMode = placerMode;
     adIgnoreTimeConstraints = dbqOptBoolVal(AD_TOOL_SYSTEM, "IgnoreTimeConstraints") != 0;
@@ -102,8 +119,9 @@ static std::vector<uint32_t> adAllTrails(void)
     return v;
 }
 
-/* The previous set-up's arcs, time objects, paths and clocks dropped. */
-static void adDropSetup(void)
+/* The previous set-up's time objects, paths and clocks dropped, and its
+   arcs unless they are kept. */
+static void adDropSetup(bool trailsToo = true)
 {
     adDeleteVirtualClock();
     adFreeDerivedBaseClocks();
@@ -112,8 +130,10 @@ static void adDropSetup(void)
     /* newest first: a record attaches at the head of its lists, so each
        one destroyed is at the head of every list it leaves (a clock net's
        long trail list is not walked once per trail) */
-    std::vector<uint32_t> trails = adAllTrails();
-    for (auto t = trails.rbegin(); t != trails.rend(); ++t) adDestroyTrail(*t);
+    if (trailsToo) {
+        std::vector<uint32_t> trails = adAllTrails();
+        for (auto t = trails.rbegin(); t != trails.rend(); ++t) adDestroyTrail(*t);
+    }
     std::vector<uint32_t> objs;
     for (uint32_t o = adArrivalDepartureBlock.TimeObjFirst; o != AD_NONE; o = adnTimeObj_(o)) objs.push_back(o);
     for (auto o = objs.rbegin(); o != objs.rend(); ++o) adDestroyTimeObj(*o);
@@ -148,25 +168,43 @@ static void adRestorePointFlags(const std::vector<uint8_t> &flags)
 
 static void adSetStartStopPointsKept(void);
 static void adBuildPrunedTrails(void);
+static bool adUpdateKeptTrails(void);
+static void adForgetKeptSetup(void);
 static void adCheckAgainstRecords(const std::vector<uint8_t> &flags);
 
 void adInitConstraints(void)
 {
     utStatus("Initializing AD with constraints ...");
-    adDropSetup();
     bool check = adCheckSetup && adDebug == 0;
     std::vector<uint8_t> flags;
     if (check) flags = adSavePointFlags();
-    adSetStartStopPointsKept();
     /* the debug lines name every trail as it is made */
-    if (adDebug != 0) adBuildGraphByRecords();
-    else adBuildPrunedTrails();
+    bool kept = adDebug == 0 && adKeptSetupValid();
+    if (kept) {
+        adDropSetup(false);
+        if (adKeptTracking()) adSetNotedPointFlags();
+        else adSetStartStopPointsKept();
+        kept = adUpdateKeptTrails();
+        if (kept) adKeptSetups++;
+    }
+    if (!kept) {
+        adDropSetup();
+        adSetStartStopPointsKept();
+        if (adDebug != 0) {
+            adForgetKeptSetup();
+            adBuildGraphByRecords();
+        } else {
+            adBuildPrunedTrails();
+        }
+    }
+    adClearNotes();
     adSetupConstraints();
     if (check) adCheckAgainstRecords(flags);
 }
 
 void adFreeGraph(void)
 {
+    adForgetKeptSetup();
     /* the virtual clock goes whenever it exists: with "IgnoreTimeConstraints"
        a design with user clocks has one too */
     adDeleteVirtualClock();
@@ -232,23 +270,35 @@ void adSetStartStopPoints(void)
         adSetPointFlags(p, adPointFlags(p, &fixed));
 }
 
+/* The port's flags set, its fixed ones taken from the memo. */
+static void adSetPointFlagsKept(uint32_t p)
+{
+    if (adPointMemos.size() <= p) adPointMemos.resize((size_t)p + 1);
+    adPointMemo &m = adPointMemos[p];
+    uint16_t mport = adgADPortoMport(p);
+    uint32_t nlport = adgADPortNLPort(p);
+    uint16_t nlmaster = dbtNLPortExists(nlport) ? dboMNLPortNLPort(nlport) : AD_NONE16;
+    if (!m.valid || m.mport != mport || m.nlport != nlport || m.nlmaster != nlmaster) {
+        bool fixed;
+        uint8_t flags = adPointFlags(p, &fixed);
+        m = {mport, nlport, nlmaster, flags, fixed};
+    }
+    adSetPointFlags(p, m.flags);
+    if (!m.valid) {
+        if (adLooseMark.size() <= p) adLooseMark.resize((size_t)p + 1, 0);
+        if (!adLooseMark[p]) {
+            adLooseMark[p] = 1;
+            adLoosePoints.push_back(p);
+        }
+    }
+}
+
 /* adSetStartStopPoints, each port's fixed flags taken from the memo. */
 static void adSetStartStopPointsKept(void)
 {
     if (adPointMemos.size() < adArrivalDepartureBlock.ADPortUsed)
         adPointMemos.resize(adArrivalDepartureBlock.ADPortUsed);
-    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        adPointMemo &m = adPointMemos[p];
-        uint16_t mport = adgADPortoMport(p);
-        uint32_t nlport = adgADPortNLPort(p);
-        uint16_t nlmaster = dbtNLPortExists(nlport) ? dboMNLPortNLPort(nlport) : AD_NONE16;
-        if (!m.valid || m.mport != mport || m.nlport != nlport || m.nlmaster != nlmaster) {
-            bool fixed;
-            uint8_t flags = adPointFlags(p, &fixed);
-            m = {mport, nlport, nlmaster, flags, fixed};
-        }
-        adSetPointFlags(p, m.flags);
-    }
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) adSetPointFlagsKept(p);
 }
 
 static bool adIsSupplyNet(uint32_t dbnet)
@@ -411,6 +461,8 @@ bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, flo
 ** by the graph (sources(port, visit) calls visit with each arc's source,
 ** in the order of the port's PreTrail list).
 */
+static uint32_t adLoopCuts = 0; /* ports the loop walks have cut */
+
 template <class Sources> static void adLoopWalk(uint32_t port, bool cut, const Sources &sources)
 {
     sources(port, [&](uint32_t s) {
@@ -421,6 +473,7 @@ template <class Sources> static void adLoopWalk(uint32_t port, bool cut, const S
             if (cut) {
                 adsADPortIsStartPoint(s, 1);
                 adsADPortIsStopPoint(s, 1);
+                adLoopCuts++;
             } else {
                 utLogDebug("Loop detected at Net %s", adNetName(adgADNetoNet(n)));
             }
@@ -621,6 +674,8 @@ struct adArc {
     uint32_t from, to; /* ports */
     uint32_t net;      /* net of a net arc, AD_NONE for a block arc */
     float delay;       /* the trail's delay */
+    uint32_t owner;    /* its net or block */
+    uint32_t pos;      /* its place among the owner's arcs, in the order made */
 };
 
 /* Each port's arcs: those of port p at list[at[p]] .. list[at[p + 1] - 1]. */
@@ -644,39 +699,60 @@ static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by
     return l;
 }
 
+/* The net's arcs, then the block's, as plain values in the order made. */
+static void adNetArcs(uint32_t n, std::vector<adArc> &arcs)
+{
+    if (adIsSupplyNet(adgADNetoNet(n))) return;
+    uint32_t pos = 0;
+    adEachNetArc(n, [&](uint32_t d, uint32_t l, float delay) {
+        utAssertTrue(delay >= 0.0f);
+        arcs.push_back({d, l, n, delay, n, pos++});
+    });
+}
+
+static void adBlockArcs(uint32_t b, std::vector<adArc> &arcs)
+{
+    uint32_t pos = 0;
+    adEachBlockArc(b, [&](uint32_t i, uint32_t o, float delay) {
+        utAssertTrue(delay >= 0.0f);
+        arcs.push_back({i, o, AD_NONE, delay, b, pos++});
+    });
+}
+
+static void adKeepSetup(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
+                        const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached);
+
 static void adBuildPrunedTrails(void)
 {
     std::vector<adArc> arcs;
-    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n))
-        if (!adIsSupplyNet(adgADNetoNet(n)))
-            adEachNetArc(n, [&](uint32_t d, uint32_t l, float delay) {
-                utAssertTrue(delay >= 0.0f);
-                arcs.push_back({d, l, n, delay});
-            });
-    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b))
-        adEachBlockArc(b, [&](uint32_t i, uint32_t o, float delay) {
-            utAssertTrue(delay >= 0.0f);
-            arcs.push_back({i, o, AD_NONE, delay});
-        });
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adNetArcs(n, arcs);
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlockArcs(b, arcs);
     std::vector<uint8_t> keep(arcs.size(), 1), reached;
     adArcLists pre = adListArcs(arcs, &adArc::to, keep), post;
 
     adClearADNetVisited();
+    uint32_t cuts = adLoopCuts;
     adLoopWalks(true, [&](uint32_t port, auto &&visit) {
         for (uint32_t k = pre.at[port]; k < pre.at[port + 1]; k++) visit(arcs[pre.list[k]].from);
     });
+    cuts = adLoopCuts - cuts;
 
     /* backward from the stop points over every arc, then forward from the
        start points over the arcs the first walk reached (listed once
-       that walk is done: most arcs are gone by then) */
+       that walk is done: most arcs are gone by then); the ports each walk
+       goes on from are kept for the next set-up */
     std::vector<uint32_t> stack;
+    std::vector<uint8_t> goneOn[2];
     for (bool backward : {true, false}) {
         if (!backward) post = adListArcs(arcs, &adArc::from, keep);
         const adArcLists &lists = backward ? pre : post;
+        std::vector<uint8_t> &on = goneOn[backward ? 0 : 1];
+        on.assign(adArrivalDepartureBlock.ADPortUsed, 0);
         reached.assign(arcs.size(), 0);
         for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
             if (!(backward ? adgADPortIsStopPoint(p) : adgADPortIsStartPoint(p))) continue;
             stack.push_back(p);
+            on[p] = 1;
             while (!stack.empty()) {
                 uint32_t q = stack.back();
                 stack.pop_back();
@@ -685,19 +761,694 @@ static void adBuildPrunedTrails(void)
                     if (reached[i]) continue;
                     reached[i] = 1;
                     uint32_t next = backward ? arcs[i].from : arcs[i].to;
-                    if (!(backward ? adgADPortIsStartPoint(next) : adgADPortIsStopPoint(next))) stack.push_back(next);
+                    if (!(backward ? adgADPortIsStartPoint(next) : adgADPortIsStopPoint(next))) {
+                        stack.push_back(next);
+                        on[next] = 1;
+                    }
                 }
             }
         }
         keep.swap(reached);
     }
 
+    std::vector<uint32_t> trails(arcs.size(), AD_NONE);
     for (size_t i = 0; i < arcs.size(); i++) {
         if (!keep[i]) continue;
         uint32_t t = adNewTrail(arcs[i].from, arcs[i].to, arcs[i].delay);
         if (arcs[i].net != AD_NONE) adAttachADNetTrail(arcs[i].net, t);
         adsTrailVisited(t, 1); /* as the forward walk leaves it */
+        trails[i] = t;
     }
+    /* a cut depends on the order of the whole walk: the next set-up makes
+       the whole graph again (this one's cuts stay as flags) */
+    if (cuts == 0) adKeepSetup(arcs, trails, goneOn[0], goneOn[1]);
+    else adForgetKeptSetup();
+}
+
+/*
+** The set-up kept for the next one.  A step of the optimizer changes a few
+** trees of a large design between two set-ups; the next set-up finds what
+** changed by a walk of the ports' own fields, makes the arcs again only of
+** the nets and blocks whose ports changed, and works out again which arcs
+** survive the pruning only where a change can reach: the pruning's
+** backward walk goes on from a port that reaches a stop point, so only
+** ports that lead to a changed one without passing a start point may
+** change there; its forward walk likewise, from those and forward to the
+** stop points.  Only the trail lists of ports and nets whose surviving
+** arcs changed are linked again, in the order a whole build gives them
+** (a port's arcs of its block, newest first, then those of its net).  A
+** loop cut depends on the order of the whole walk, so a set-up that cut
+** one, or whose changes reach a combinational loop, makes the whole graph
+** again.  The results are those of the whole build; check mode compares
+** them with the record-by-record build every time.
+*/
+template <class T> static T &adAt(std::vector<T> &v, size_t i)
+{
+    if (v.size() <= i) v.resize(i + 1);
+    return v[i];
+}
+
+struct adKeptArc {
+    uint32_t from, to; /* ports; from is AD_NONE once the arc is gone */
+    uint32_t owner;    /* its net or block */
+    uint32_t pos;      /* its place among the owner's arcs, in the order made */
+    uint32_t trail;    /* the trail of an arc that survives, else AD_NONE */
+    float delay;
+    bool byNet;
+};
+
+/* What a port's arcs and flags follow from, with its trail lists' heads as
+   the set-up left them (a port destroyed since has taken its trails). */
+struct adPortSig {
+    bool valid = false;
+    uint8_t flags = 0;
+    uint16_t mport = AD_NONE16, cell = AD_NONE16;
+    uint32_t block = AD_NONE, net = AD_NONE, dbnet = AD_NONE, nextInNet = AD_NONE, nextInBlock = AD_NONE;
+    uint32_t preHead = AD_NONE, postHead = AD_NONE, blockType = 0, direction = 0;
+    float netDelay = 0.0f;
+    bool operator==(const adPortSig &) const = default;
+};
+
+struct adKeptState {
+    bool valid = false;
+    std::vector<adKeptArc> arcs;
+    std::vector<uint32_t> freeArcs;
+    std::vector<std::vector<uint32_t>> netArcs, blockArcs; /* by owner id, in the order made */
+    std::vector<std::vector<uint32_t>> in, out;             /* by port id */
+    std::vector<adPortSig> sigs;                             /* by port id */
+    std::vector<uint8_t> back, fore; /* by port id: the pruning's backward and forward walks go on from it */
+    /* marks by id, each valid while it holds the set-up's stamp */
+    uint32_t stamp = 0;
+    std::vector<uint32_t> livePort, changedPort, netMark, blockMark, backMark, foreMark, preMark, postMark,
+        netLinkMark;
+    std::vector<uint8_t> loopState; /* by net id: 1 on the walk's path, 2 done */
+    /* change notes: the ports standing (by id) and their count, and the
+       ports noted since the last set-up */
+    bool tracking = false;
+    std::vector<uint8_t> alive, notedMark;
+    uint32_t alivePorts = 0;
+    std::vector<uint32_t> noted;
+};
+static adKeptState adKept;
+
+static void adForgetKeptSetup(void)
+{
+    adKept.valid = false;
+}
+
+static void adResetKeptSetup(void)
+{
+    adKept = adKeptState{};
+}
+
+void adTrackChanges(bool on)
+{
+    adKept.tracking = on;
+}
+
+static bool adKeptTracking(void)
+{
+    return adKept.tracking;
+}
+
+void adNotePortChanged(uint32_t port)
+{
+    adKeptState &K = adKept;
+    uint8_t &m = adAt(K.notedMark, port);
+    if (m) return;
+    m = 1;
+    K.noted.push_back(port);
+}
+
+void adNotePortMade(uint32_t port)
+{
+    uint8_t &a = adAt(adKept.alive, port);
+    if (!a) adKept.alivePorts++;
+    a = 1;
+    adNotePortChanged(port);
+}
+
+void adNotePortGone(uint32_t port)
+{
+    uint8_t &a = adAt(adKept.alive, port);
+    if (a) adKept.alivePorts--;
+    a = 0;
+    adNotePortChanged(port);
+}
+
+static void adClearNotes(void)
+{
+    for (uint32_t p : adKept.noted) adKept.notedMark[p] = 0;
+    adKept.noted.clear();
+}
+
+/* With change notes: the flags of the ports noted and of those whose flags
+   are not fixed. */
+static void adSetNotedPointFlags(void)
+{
+    for (uint32_t p : adKept.noted)
+        if (adAt(adKept.alive, p)) adSetPointFlagsKept(p);
+    size_t keep = 0;
+    for (size_t k = 0; k < adLoosePoints.size(); k++) {
+        uint32_t p = adLoosePoints[k];
+        if (adAt(adKept.alive, p) && p < adPointMemos.size() && !adPointMemos[p].valid) {
+            adSetPointFlagsKept(p);
+            adLoosePoints[keep++] = p;
+        } else {
+            adLooseMark[p] = 0;
+        }
+    }
+    adLoosePoints.resize(keep);
+}
+
+static bool adKeptSetupValid(void)
+{
+    return adKept.valid;
+}
+
+static adPortSig adSigOf(uint32_t p)
+{
+    adPortSig s;
+    s.valid = true;
+    s.flags = (uint8_t)((adgADPortIsStartPoint(p) ? 1 : 0) | (adgADPortIsStopPoint(p) ? 2 : 0));
+    s.mport = adgADPortoMport(p);
+    s.block = adoADBlockADPort(p);
+    if (adtADBlockExists(s.block)) {
+        s.cell = adgADBlockoCell(s.block);
+        s.blockType = adgADBlockType(s.block);
+    }
+    s.net = adoADNetADPort(p);
+    if (adtADNetExists(s.net)) s.dbnet = adgADNetoNet(s.net);
+    s.nextInNet = adnADNetADPort(p);
+    s.nextInBlock = adnADBlockADPort(p);
+    s.preHead = adfADPortPreTrail(p);
+    s.postHead = adfADPortPostTrail(p);
+    s.direction = adgADPortDirection(p);
+    s.netDelay = adgADPortNetDelay(p);
+    return s;
+}
+
+static uint32_t adKeptNewArc(const adKeptArc &a)
+{
+    adKeptState &K = adKept;
+    uint32_t id;
+    if (!K.freeArcs.empty()) {
+        id = K.freeArcs.back();
+        K.freeArcs.pop_back();
+        K.arcs[id] = a;
+    } else {
+        id = (uint32_t)K.arcs.size();
+        K.arcs.push_back(a);
+    }
+    adAt(K.in, a.to).push_back(id);
+    adAt(K.out, a.from).push_back(id);
+    (a.byNet ? adAt(K.netArcs, a.owner) : adAt(K.blockArcs, a.owner)).push_back(id);
+    return id;
+}
+
+static void adKeepSetup(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
+                        const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached)
+{
+    adKeptState &K = adKept;
+    K.arcs.clear();
+    K.freeArcs.clear();
+    for (auto *lists : {&K.netArcs, &K.blockArcs, &K.in, &K.out})
+        for (auto &l : *lists) l.clear();
+    for (size_t i = 0; i < arcs.size(); i++)
+        adKeptNewArc({arcs[i].from, arcs[i].to, arcs[i].owner, arcs[i].pos, trails[i], arcs[i].delay,
+                      arcs[i].net != AD_NONE});
+    K.back = backReached;
+    K.fore = foreReached;
+    K.sigs.assign(adArrivalDepartureBlock.ADPortUsed, adPortSig{});
+    K.alive.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    K.alivePorts = 0;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        K.sigs[p] = adSigOf(p);
+        K.alive[p] = 1;
+        K.alivePorts++;
+    }
+    K.valid = true;
+}
+
+/* The trails of the arcs given, linked as the list from its head (newest
+   first: the block's arcs, then the net's, each by place, last first). */
+static void adOrderKept(std::vector<uint32_t> &list)
+{
+    std::sort(list.begin(), list.end(), [](uint32_t a, uint32_t b) {
+        const adKeptArc &x = adKept.arcs[a], &y = adKept.arcs[b];
+        if (x.byNet != y.byNet) return !x.byNet;
+        return x.pos > y.pos;
+    });
+}
+
+static void adLinkKept(const std::vector<uint32_t> &arcIds, uint32_t *head, uint32_t *next, uint32_t *owner,
+                       uint32_t ownerId)
+{
+    std::vector<uint32_t> list;
+    for (uint32_t a : arcIds)
+        if (adKept.arcs[a].trail != AD_NONE) list.push_back(a);
+    adOrderKept(list);
+    *head = AD_NONE;
+    for (size_t k = list.size(); k-- > 0;) {
+        uint32_t t = adKept.arcs[list[k]].trail;
+        next[t] = *head;
+        owner[t] = ownerId;
+        *head = t;
+    }
+}
+
+/* Whether the loop walk could meet a loop from the net: its own steps (a
+   net, its drivers that are no start point, the sources of their arcs that
+   are no start point, their nets), every net walked once. */
+static bool adKeptLoopFrom(uint32_t n, std::vector<uint32_t> &walked)
+{
+    adKeptState &K = adKept;
+    if (!adtADNetExists(n)) return false;
+    uint8_t &state = adAt(K.loopState, n);
+    if (state == 2) return false;
+    if (state == 1) return true;
+    state = 1;
+    walked.push_back(n);
+    for (uint32_t d = adfADNetADPort(n); d != AD_NONE; d = adnADNetADPort(d)) {
+        if (adgADPortDirection(d) != AD_DIR_OUT || adgADPortIsStartPoint(d) || d >= K.in.size()) continue;
+        for (uint32_t a : K.in[d]) {
+            uint32_t s = K.arcs[a].from;
+            if (adgADPortIsStartPoint(s)) continue;
+            if (adKeptLoopFrom(adoADNetADPort(s), walked)) return true;
+        }
+    }
+    K.loopState[n] = 2;
+    return false;
+}
+
+/* A net or block's first port is its own: a destroyed net or block has
+   none (or one that has left it). */
+static bool adKeptNetLive(uint32_t n)
+{
+    if (!adtADNetExists(n)) return false;
+    uint32_t h = adfADNetADPort(n);
+    return h != AD_NONE && adtADPortExists(h) && adAt(adKept.alive, h) && adoADNetADPort(h) == n;
+}
+
+static bool adKeptBlockLive(uint32_t b)
+{
+    if (!adtADBlockExists(b)) return false;
+    uint32_t h = adfADBlockADPort(b);
+    return h != AD_NONE && adtADPortExists(h) && adAt(adKept.alive, h) && adoADBlockADPort(h) == b;
+}
+
+/* Check mode with change notes: every port whose fields changed since the
+   set-up before was noted, and the ports standing are those the notes
+   say; a change made without a note is counted and logged (and ends the
+   program with FENNIC_AD_CHECK_SETUP set). */
+static bool adKeptNotesComplete(void)
+{
+    adKeptState &K = adKept;
+    bool complete = true;
+    std::vector<uint8_t> seen(adArrivalDepartureBlock.ADPortUsed, 0);
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        seen[p] = 1;
+        if (!adAt(K.alive, p)) {
+            complete = false;
+            continue;
+        }
+        if (adAt(K.notedMark, p) || (p < adLooseMark.size() && adLooseMark[p]) || p >= K.sigs.size()) continue;
+        adPortSig now = adSigOf(p);
+        /* a list a noted port joined or left changes its neighbours' links
+           and the trail lists at the other ends of its trails: that list's
+           net or block is looked at again whole */
+        now.preHead = K.sigs[p].preHead;
+        now.postHead = K.sigs[p].postHead;
+        now.nextInNet = K.sigs[p].nextInNet;
+        now.nextInBlock = K.sigs[p].nextInBlock;
+        if (!(now == K.sigs[p])) complete = false;
+    }
+    for (uint32_t p = 0; p < K.alive.size(); p++)
+        if (K.alive[p] && (p >= seen.size() || !seen[p])) complete = false;
+    if (complete) return true;
+    adSetupMismatches++;
+    utLogDebug("adInitConstraints: a port changed without a change note");
+    if (adCheckSetupAbort) {
+        fprintf(stderr, "adInitConstraints: a port changed without a change note\n");
+        abort();
+    }
+    return false;
+}
+
+/*
+** The kept set-up brought up to the graph as it stands (see above); false
+** when the whole graph must be made again (nothing of the records changed
+** then).
+*/
+static bool adUpdateKeptTrails(void)
+{
+    adKeptState &K = adKept;
+    const uint32_t used = adArrivalDepartureBlock.ADPortUsed;
+    const uint32_t stamp = ++K.stamp;
+    for (auto *m : {&K.changedPort, &K.backMark, &K.foreMark, &K.preMark, &K.postMark})
+        if (m->size() < used) m->resize(used, 0);
+    if (K.sigs.size() < used) K.sigs.resize(used);
+    if (K.alive.size() < used) K.alive.resize(used, 0);
+    if (K.in.size() < used) K.in.resize(used);
+    if (K.out.size() < used) K.out.resize(used);
+    if (K.back.size() < used) K.back.resize(used, 0);
+    if (K.fore.size() < used) K.fore.resize(used, 0);
+
+    /* what changed: ports whose fields differ, and their nets and blocks
+       (before and now); with change notes only the ports noted and those
+       whose flags are not fixed are looked at, else every port */
+    std::vector<uint32_t> changed, nets, blocks;
+    auto markNet = [&](uint32_t n) {
+        if (n == AD_NONE) return;
+        uint32_t &m = adAt(K.netMark, n);
+        if (m != stamp) {
+            m = stamp;
+            nets.push_back(n);
+        }
+    };
+    auto markBlock = [&](uint32_t b) {
+        if (b == AD_NONE) return;
+        uint32_t &m = adAt(K.blockMark, b);
+        if (m != stamp) {
+            m = stamp;
+            blocks.push_back(b);
+        }
+    };
+    auto markChanged = [&](uint32_t p) {
+        if (p < used && K.alive[p] && K.changedPort[p] != stamp) {
+            K.changedPort[p] = stamp;
+            changed.push_back(p);
+        }
+    };
+    auto look = [&](uint32_t p) {
+        adPortSig s = adSigOf(p);
+        adPortSig &old = K.sigs[p];
+        if (old == s) return;
+        if (old.valid) {
+            markNet(old.net);
+            markBlock(old.block);
+        }
+        markNet(s.net);
+        markBlock(s.block);
+        markChanged(p);
+        old = s;
+        K.back[p] = K.fore[p] = 0;
+    };
+    auto gone = [&](uint32_t p) {
+        if (p >= K.sigs.size() || !K.sigs[p].valid) return;
+        markNet(K.sigs[p].net);
+        markBlock(K.sigs[p].block);
+        K.sigs[p].valid = false;
+        if (p < K.in.size()) K.in[p].clear();
+        if (p < K.out.size()) K.out[p].clear();
+    };
+    if (K.tracking) {
+        if (adCheckSetup && !adKeptNotesComplete()) {
+            adForgetKeptSetup();
+            return false;
+        }
+        for (uint32_t p : K.noted) {
+            if (p < used && K.alive[p]) look(p);
+            else gone(p);
+        }
+        for (uint32_t p : adLoosePoints) look(p);
+    } else {
+        K.alive.assign(used, 0);
+        K.alivePorts = 0;
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+            K.alive[p] = 1;
+            K.alivePorts++;
+            look(p);
+        }
+        for (uint32_t p = 0; p < K.sigs.size(); p++)
+            if (p >= used || !K.alive[p]) gone(p);
+    }
+    const uint32_t ports = K.alivePorts;
+    /* most of the graph changed (every net delay, say): the whole build is
+       cheaper */
+    if (changed.size() * 2 > ports) {
+        adForgetKeptSetup();
+        return false;
+    }
+
+    /* the arcs of those nets and blocks made again; the trails of those
+       gone still standing (a destroyed port took its own) are destroyed
+       once the lists are linked without them */
+    std::vector<uint32_t> goneTrails;
+    auto dropArcs = [&](std::vector<uint32_t> &list) {
+        for (uint32_t a : list) {
+            adKeptArc &x = K.arcs[a];
+            markChanged(x.from);
+            markChanged(x.to);
+            uint32_t t = x.trail;
+            if (t != AD_NONE && adtTrailExists(t) && adTrail_oPreADPort[t] == x.from && adTrail_oPostADPort[t] == x.to)
+                goneTrails.push_back(t);
+            x.from = x.to = AD_NONE;
+            x.trail = AD_NONE;
+            K.freeArcs.push_back(a);
+        }
+        list.clear();
+    };
+    for (uint32_t n : nets)
+        if (n < K.netArcs.size()) dropArcs(K.netArcs[n]);
+    for (uint32_t b : blocks)
+        if (b < K.blockArcs.size()) dropArcs(K.blockArcs[b]);
+    for (uint32_t p : changed)
+        for (auto *lists : {&K.in, &K.out}) {
+            auto &l = (*lists)[p];
+            l.erase(std::remove_if(l.begin(), l.end(), [](uint32_t a) { return adKept.arcs[a].from == AD_NONE; }), l.end());
+        }
+    std::vector<adArc> made;
+    for (uint32_t n : nets)
+        if (adKeptNetLive(n)) adNetArcs(n, made);
+    for (uint32_t b : blocks)
+        if (adKeptBlockLive(b)) adBlockArcs(b, made);
+    for (const adArc &a : made) {
+        adKeptNewArc({a.from, a.to, a.owner, a.pos, AD_NONE, a.delay, a.net != AD_NONE});
+        markChanged(a.from);
+        markChanged(a.to);
+    }
+
+    /* a loop the whole walk would cut is reached from a changed port (the
+       graph before had none the walk could reach) */
+    {
+        std::vector<uint32_t> walked;
+        bool loop = false;
+        for (size_t k = 0; k < changed.size() && !loop; k++) {
+            uint32_t q = changed[k];
+            loop = adKeptLoopFrom(adoADNetADPort(q), walked);
+            for (uint32_t a : K.in[q])
+                if (!loop && !adgADPortIsStartPoint(K.arcs[a].from))
+                    loop = adKeptLoopFrom(adoADNetADPort(K.arcs[a].from), walked);
+            for (uint32_t a : K.out[q])
+                if (!loop) loop = adKeptLoopFrom(adoADNetADPort(K.arcs[a].to), walked);
+        }
+        for (uint32_t n : walked) K.loopState[n] = 0;
+        if (loop) {
+            adForgetKeptSetup();
+            return false;
+        }
+    }
+
+    auto start = [](uint32_t p) { return adgADPortIsStartPoint(p) != 0; };
+    auto stop = [](uint32_t p) { return adgADPortIsStopPoint(p) != 0; };
+
+    /* the backward walk: a port goes on when it is a stop point, or no
+       start point with an arc to a port that goes on */
+    std::vector<uint32_t> region, flipped;
+    auto addBack = [&](uint32_t p) {
+        if (K.backMark[p] != stamp) {
+            K.backMark[p] = stamp;
+            region.push_back(p);
+        }
+    };
+    for (uint32_t p : changed) addBack(p);
+    for (size_t k = 0; k < region.size(); k++)
+        for (uint32_t a : K.in[region[k]])
+            if (!start(K.arcs[a].from)) addBack(K.arcs[a].from);
+    std::vector<uint8_t> before(region.size());
+    std::vector<uint32_t> work;
+    for (size_t k = 0; k < region.size(); k++) {
+        uint32_t p = region[k];
+        before[k] = K.back[p];
+        K.back[p] = 0;
+    }
+    auto setBack = [&](uint32_t p) {
+        K.back[p] = 1;
+        work.push_back(p);
+    };
+    for (uint32_t p : region) {
+        if (stop(p)) {
+            setBack(p);
+            continue;
+        }
+        if (start(p)) continue;
+        for (uint32_t a : K.out[p]) {
+            uint32_t y = K.arcs[a].to;
+            if (K.backMark[y] != stamp && K.back[y]) {
+                setBack(p);
+                break;
+            }
+        }
+    }
+    while (!work.empty()) {
+        uint32_t q = work.back();
+        work.pop_back();
+        for (uint32_t a : K.in[q]) {
+            uint32_t x = K.arcs[a].from;
+            if (K.backMark[x] == stamp && !start(x) && !K.back[x]) setBack(x);
+        }
+    }
+    for (size_t k = 0; k < region.size(); k++)
+        if (K.back[region[k]] != before[k]) flipped.push_back(region[k]);
+
+    /* the forward walk: a port goes on when it is a start point, or no
+       stop point the backward walk goes on from with an arc from a port
+       that goes on */
+    std::vector<uint32_t> ahead, foreFlipped;
+    auto addFore = [&](uint32_t p) {
+        if (K.foreMark[p] != stamp) {
+            K.foreMark[p] = stamp;
+            ahead.push_back(p);
+        }
+    };
+    for (uint32_t p : changed) addFore(p);
+    for (uint32_t p : flipped) addFore(p);
+    for (size_t k = 0; k < ahead.size(); k++)
+        for (uint32_t a : K.out[ahead[k]])
+            if (!stop(K.arcs[a].to)) addFore(K.arcs[a].to);
+    before.assign(ahead.size(), 0);
+    for (size_t k = 0; k < ahead.size(); k++) {
+        uint32_t p = ahead[k];
+        before[k] = K.fore[p];
+        K.fore[p] = 0;
+    }
+    auto setFore = [&](uint32_t p) {
+        K.fore[p] = 1;
+        work.push_back(p);
+    };
+    for (uint32_t p : ahead) {
+        if (start(p)) {
+            setFore(p);
+            continue;
+        }
+        if (stop(p) || !K.back[p]) continue;
+        for (uint32_t a : K.in[p]) {
+            uint32_t x = K.arcs[a].from;
+            if (K.foreMark[x] != stamp && K.fore[x]) {
+                setFore(p);
+                break;
+            }
+        }
+    }
+    while (!work.empty()) {
+        uint32_t q = work.back();
+        work.pop_back();
+        for (uint32_t a : K.out[q]) {
+            uint32_t y = K.arcs[a].to;
+            if (K.foreMark[y] == stamp && !stop(y) && K.back[y] && !K.fore[y]) setFore(y);
+        }
+    }
+    for (size_t k = 0; k < ahead.size(); k++)
+        if (K.fore[ahead[k]] != before[k]) foreFlipped.push_back(ahead[k]);
+
+    /* an arc survives when the backward walk goes on from its target and
+       the forward one from its source: trails made and dropped, and the
+       lists that changed marked */
+    std::vector<uint32_t> relinkPre, relinkPost, relinkNets;
+    auto markPre = [&](uint32_t p) {
+        if (K.preMark[p] != stamp) {
+            K.preMark[p] = stamp;
+            relinkPre.push_back(p);
+        }
+    };
+    auto markPost = [&](uint32_t p) {
+        if (K.postMark[p] != stamp) {
+            K.postMark[p] = stamp;
+            relinkPost.push_back(p);
+        }
+    };
+    auto markNetLink = [&](uint32_t n) {
+        uint32_t &m = adAt(K.netLinkMark, n);
+        if (m != stamp) {
+            m = stamp;
+            relinkNets.push_back(n);
+        }
+    };
+    auto settle = [&](uint32_t a) {
+        adKeptArc &x = K.arcs[a];
+        bool want = K.back[x.to] && K.fore[x.from];
+        if (want == (x.trail != AD_NONE)) return;
+        if (want) {
+            x.trail = adNewTrail(x.from, x.to, x.delay);
+            adsTrailVisited(x.trail, 1); /* as the forward walk leaves it */
+            if (x.byNet) adAttachADNetTrail(x.owner, x.trail);
+        } else {
+            goneTrails.push_back(x.trail);
+            x.trail = AD_NONE;
+        }
+        markPre(x.to);
+        markPost(x.from);
+        if (x.byNet) markNetLink(x.owner);
+    };
+    for (uint32_t p : changed) {
+        markPre(p);
+        markPost(p);
+        for (uint32_t a : K.in[p]) settle(a);
+        for (uint32_t a : K.out[p]) settle(a);
+    }
+    for (uint32_t p : flipped)
+        for (uint32_t a : K.in[p]) settle(a);
+    for (uint32_t p : foreFlipped)
+        for (uint32_t a : K.out[p]) settle(a);
+    for (uint32_t n : nets)
+        if (adKeptNetLive(n)) markNetLink(n);
+
+    for (uint32_t p : relinkPre)
+        adLinkKept(K.in[p], &adADPort_fPreTrail[p], adTrail_nADPortPreTrail, adTrail_oPostADPort, p);
+    for (uint32_t p : relinkPost)
+        adLinkKept(K.out[p], &adADPort_fPostTrail[p], adTrail_nADPortPostTrail, adTrail_oPreADPort, p);
+    for (uint32_t n : relinkNets)
+        if (adKeptNetLive(n) && n < K.netArcs.size())
+            adLinkKept(K.netArcs[n], &adADNet_fTrail[n], adTrail_nADNetTrail, adTrail_oADNet, n);
+    for (uint32_t t : goneTrails) {
+        adTrail_oPreADPort[t] = adTrail_oPostADPort[t] = adTrail_oADNet[t] = AD_NONE;
+        adTrail_nADPortPreTrail[t] = adTrail_nADPortPostTrail[t] = adTrail_nADNetTrail[t] = AD_NONE;
+        adFreeTrail(t);
+    }
+    for (uint32_t p : relinkPre) K.sigs[p].preHead = adfADPortPreTrail(p);
+    for (uint32_t p : relinkPost) K.sigs[p].postHead = adfADPortPostTrail(p);
+    return true;
+}
+
+/* After check mode left the record-by-record build: each kept arc takes
+   the trail that stands for it, found in its target's list in order. */
+static void adKeptTakeRecordTrails(void)
+{
+    adKeptState &K = adKept;
+    if (!K.valid) return;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        if (p >= K.in.size()) {
+            if (adfADPortPreTrail(p) != AD_NONE) K.valid = false;
+            continue;
+        }
+        std::vector<uint32_t> list;
+        for (uint32_t a : K.in[p])
+            if (K.arcs[a].trail != AD_NONE) list.push_back(a);
+        adOrderKept(list);
+        uint32_t t = adfADPortPreTrail(p);
+        for (uint32_t a : list) {
+            if (t == AD_NONE || adoPreADPortPostTrail(t) != K.arcs[a].from) {
+                K.valid = false;
+                return;
+            }
+            K.arcs[a].trail = t;
+            t = adnADPortPreTrail(t);
+        }
+        if (t != AD_NONE) K.valid = false;
+    }
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        if (p < K.sigs.size()) K.sigs[p] = adSigOf(p);
 }
 
 /* A clock as the comparison names it: the clocks each set-up makes again
@@ -715,7 +1466,8 @@ static float adClockKey(uint16_t clock)
 /* What the optimizer reads of a set-up and its calculation, port by port:
    the start and stop flags, Ignore and Slack, every time object's clock,
    constraint, arrival and departure in list order, and the trails
-   entering (source, delay) and leaving (target) in list order. */
+   entering (source, delay) and leaving (target) in list order; then each
+   net's trails (source, target) in list order. */
 static std::vector<float> adSetupResult(void)
 {
     std::vector<float> v;
@@ -729,6 +1481,11 @@ static std::vector<float> adSetupResult(void)
             v.insert(v.end(), {-3.0f, (float)adoPreADPortPostTrail(t), adgTrailDelay(t)});
         for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
             v.insert(v.end(), {-4.0f, (float)adoPostADPortPreTrail(t)});
+    }
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
+        v.insert(v.end(), {-5.0f, (float)n});
+        for (uint32_t t = adfADNetTrail(n); t != AD_NONE; t = adnADNetTrail(t))
+            v.insert(v.end(), {(float)adoPreADPortPostTrail(t), (float)adoPostADPortPreTrail(t)});
     }
     return v;
 }
@@ -750,7 +1507,11 @@ static void adCheckAgainstRecords(const std::vector<uint8_t> &flags)
     adBuildGraphByRecords();
     adSetupConstraints();
     adTimingDrivenCalc();
-    if (adSetupResult() == plain) return;
+    if (adSetupResult() == plain) {
+        adKeptTakeRecordTrails();
+        return;
+    }
+    adForgetKeptSetup();
     adSetupMismatches++;
     utLogDebug("adInitConstraints: the set-up from plain arcs differs from the one made record by record");
     if (adCheckSetupAbort) {

@@ -25,6 +25,7 @@ extern bool adMultiCycleEnabled;          /* ini key "MultiCycle" of "placer" */
 extern bool adCheckSetup;                 /* check mode: each set-up made again record by record and compared
                                              (set too by adInit when FENNIC_AD_CHECK_SETUP is set) */
 extern uint32_t adSetupMismatches;        /* set-ups that differed in check mode */
+extern uint32_t adKeptSetups;             /* set-ups that brought the one before up to date */
 
 #define AD_TOOL_SYSTEM 15 /* tool type holding "IgnoreTimeConstraints" */
 
@@ -39,11 +40,29 @@ extern uint32_t adSetupMismatches;        /* set-ups that differed in check mode
 **     that survive become trails, in the order and with the cuts the
 **     record-by-record steps below would give; a port whose start and
 **     stop flags follow from its master and netlist ports alone takes
-**     them from the set-up before when those are unchanged.
+**     them from the set-up before when those are unchanged.  After a
+**     set-up that cut no loop the next brings it up to date instead: the
+**     arcs of the nets and blocks whose ports changed are made again, and
+**     which arcs survive is worked out again only where a change can
+**     reach; a change that reaches a combinational loop, or that touches
+**     most ports, makes the whole graph again.  The time objects are set
+**     up again whole.
 **   adFreeGraph: every block, net and path destroyed; the module stays open.
 **   adClose: "AD Close...", the module stopped.
 */
 void adInit(uint16_t debugFlags, bool placerMode);
+/*
+** Change notes.  adTrackChanges(true): the caller notes every port whose
+** fields it sets or whose net it changes between two set-ups
+** (adNotePortChanged); the module's own constructors and destroys note
+** theirs (adNotePortMade, adNotePortGone).  adInitConstraints then looks
+** only at the ports noted instead of every port (check mode also checks
+** that no change went without a note).  Off after adInit.
+*/
+void adTrackChanges(bool on);
+void adNotePortChanged(uint32_t port);
+void adNotePortMade(uint32_t port);
+void adNotePortGone(uint32_t port);
 uint32_t adBuildNet(uint32_t dbnet);
 void adInitConstraints(void);
 void adFreeGraph(void);

@@ -326,3 +326,28 @@ TEST_F(TimingDriven, MetConstraintsStopTheLoopAtOnceAndChangeNothing)
         EXPECT_FALSE(adIsOpen());
     }
 }
+
+/* With the pads' pins and a period below the paths, every pass re-covers a timed tree: each pass's
+   set-ups bring the one before up to date from the mirror's change notes, and each is what the
+   record-by-record build gives (check mode makes it again and compares, and checks that every change
+   the mirror made was noted). */
+TEST_F(TimingDriven, EachPassSetUpIsTheWholeBuildFromTheMirrorsNotes)
+{
+    mapped(200, 0.5f, true);
+    lrSetNetDelayCoefficients();
+    adInit(0, false);
+    adTrackChanges(true);
+    lrBuildAdNetlist();
+    adCheckSetup = true;
+    adSetupMismatches = 0;
+    uint32_t kept = adKeptSetups, passes = 0, timed = 0;
+    for (; passes < 20 && lrTimingDrivenStep() == LR_TD_RECOVERED; passes++)
+        timed += adArrivalDepartureBlock.TrailFirst != AD_NONE;
+    adCheckSetup = false;
+    EXPECT_EQ(adSetupMismatches, 0u);
+    EXPECT_EQ(passes, 20u);
+    EXPECT_EQ(timed, passes) << "a pass without timed paths";
+    EXPECT_GE(adKeptSetups - kept, 2 * passes - 1);
+    lrFreeAdNetlist();
+    adClose();
+}

@@ -1,0 +1,171 @@
+/*
+** kept_setup_test.cpp -- a set-up that brings the one before up to date
+** gives what a whole build gives, step after step, and makes the whole
+** graph again where a loop could be met, finding what changed by a walk of
+** every port or, with change notes, from the notes.  Check mode is on
+** throughout: each set-up is made again record by record and compared
+** (flags, Ignore, Slack, time objects, the ports' and nets' trail lists),
+** and with notes every change is checked to have been noted.
+**
+**   clock pad -> clk (user clock 10.0) -> QC of R1, R2, R3
+**   R1.QZ -> a -> G1.A1, G4.A1;  G1.AZ -> b -> G2.A1;  G2.AZ -> m -> R2.QD
+**   R2.QZ -> e -> G3.A1;  G3.AZ -> f -> R3.QD;  G4.AZ -> k (no load)
+*/
+#include "adgraphfixture.h"
+
+#include "ad/adslack.h"
+
+namespace {
+
+class KeptSetup : public AdGraphTest, public ::testing::WithParamInterface<bool> {
+protected:
+    uint32_t clk = 0, a = 0, b = 0, m = 0, e = 0, f = 0, k = 0;
+    std::vector<uint32_t> r1, g1, g2, r2, g3, r3, g4;
+
+    void SetUp() override
+    {
+        AdGraphTest::SetUp();
+        if (HasFatalFailure()) return;
+        dbsRootDelayFactor(dbRoot, 1.0f);
+        adCheckSetup = true;
+        adSetupMismatches = 0;
+        adTrackChanges(GetParam());
+        clk = adBuildNet(r.clk);
+        a = adBuildNet(r.d);
+        b = adBuildNet(r.q);
+        m = adBuildNet(AD_NONE);
+        e = adBuildNet(r.gclk);
+        f = adBuildNet(AD_NONE);
+        k = adBuildNet(AD_NONE);
+        clockPad(clk);
+        r1 = reg(AD_NONE, clk, a);
+        g1 = block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, b}});
+        g2 = block({{"A1", AD_DIR_IN, b}, {"AZ", AD_DIR_OUT, m}});
+        r2 = reg(m, clk, e);
+        g3 = block({{"A1", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, f}});
+        r3 = reg(f, clk, AD_NONE);
+        g4 = block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, k}});
+        userClock(r.clk, 10.0f);
+        for (uint32_t n : {clk, a, b, m, e, f, k}) netDelay(n, 0.25f);
+    }
+    void TearDown() override
+    {
+        adCheckSetup = false;
+        AdGraphTest::TearDown();
+    }
+    /* Changes made through the record fields, noted as the optimizer notes them. */
+    static void netDelay(uint32_t net, float delay)
+    {
+        for (uint32_t p = adfADNetADPort(net); p != AD_NONE; p = adnADNetADPort(p))
+            if (adgADPortDirection(p) == AD_DIR_IN) {
+                adsADPortNetDelay(p, delay);
+                adNotePortChanged(p);
+            }
+    }
+    static void attach(uint32_t net, uint32_t port)
+    {
+        adAttachADNetADPort(net, port);
+        adNotePortChanged(port);
+    }
+    static void detach(uint32_t net, uint32_t port)
+    {
+        adDetachADNetADPort(net, port);
+        adNotePortChanged(port);
+    }
+    /* One set-up: whether it brought the one before up to date, and that it
+       matched the record-by-record build. */
+    static bool setup()
+    {
+        uint32_t kept = adKeptSetups;
+        adInitConstraints();
+        EXPECT_EQ(adSetupMismatches, 0u);
+        return adKeptSetups != kept;
+    }
+    static float slack(uint32_t port)
+    {
+        adTimingDrivenCalc();
+        return adgADPortSlack(port);
+    }
+};
+
+} // namespace
+
+TEST_P(KeptSetup, StepsGiveTheWholeBuildAndALoopMakesTheWholeGraph)
+{
+    EXPECT_FALSE(setup()); /* the first is a whole build */
+    EXPECT_NE(arc(r1[2], g1[0]), AD_NONE);
+    EXPECT_EQ(arc(r1[2], g4[0]), AD_NONE); /* dead branch pruned */
+
+    EXPECT_TRUE(setup()); /* nothing changed */
+
+    /* a net delay: the path's slack follows */
+    float before = slack(r2[0]);
+    netDelay(b, 1.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_FLOAT_EQ(slack(r2[0]), before - 1.0f);
+
+    /* G2 and its net dropped and made again on the ids they gave back */
+    adDestroyADBlock(adoADBlockADPort(g2[0]));
+    adDestroyADNet(m);
+    m = adBuildNet(AD_NONE);
+    g2 = block({{"A1", AD_DIR_IN, b}, {"AZ", AD_DIR_OUT, m}});
+    attach(m, r2[0]);
+    netDelay(m, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
+
+    /* the dead branch gets a register: its arcs survive now */
+    auto r4 = reg(k, clk, AD_NONE);
+    netDelay(k, 0.5f);
+    netDelay(clk, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(r1[2], g4[0]), AD_NONE);
+    EXPECT_NE(arc(g4[1], r4[0]), AD_NONE);
+
+    /* and loses it again */
+    adDestroyADBlock(adoADBlockADPort(r4[0]));
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(arc(r1[2], g4[0]), AD_NONE);
+
+    /* R2's data input taken off its net and put back: the net's trail goes
+       and comes again */
+    detach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adfADNetTrail(m), AD_NONE);
+    attach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
+
+    /* G1 fed from a net nothing drives: G2's arcs lose their start point
+       (their backward reach stays); G1 fed from R1 again */
+    uint32_t loose = adBuildNet(AD_NONE);
+    adDestroyADBlock(adoADBlockADPort(g1[0]));
+    g1 = block({{"A1", AD_DIR_IN, loose}, {"AZ", AD_DIR_OUT, b}});
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(arc(g2[0], g2[1]), AD_NONE);
+    EXPECT_EQ(arc(g2[1], r2[0]), AD_NONE);
+    adDestroyADBlock(adoADBlockADPort(g1[0]));
+    g1 = block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, b}});
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
+
+    /* a gate closing a loop through G3: the whole graph, cut as the whole
+       walk cuts it; the set-up after is whole again, the next one kept */
+    auto g5 = block({{"A1", AD_DIR_IN, f}, {"A2", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, e}});
+    netDelay(f, 0.25f);
+    netDelay(a, 0.25f);
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(adgADPortIsStartPoint(g5[0]) || adgADPortIsStartPoint(g3[0]));
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(setup());
+
+    /* a block destroyed with its trails and made again the same, on the
+       same ids: its arcs are made again */
+    adDestroyADBlock(adoADBlockADPort(g1[0]));
+    g1 = block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, b}});
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(g1[1], g2[0]), AD_NONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finding, KeptSetup, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "FromNotes" : "ByAWalk"; });
