@@ -1096,6 +1096,80 @@ static bool adKeptNotesComplete(void)
 }
 
 /*
+** One of the pruning's walks worked out again where the seeds can change
+** it.  The backward walk goes on from a port that is a stop point, or no
+** start point with an arc to a port it goes on from; the forward walk from
+** a start point, or a port the backward walk goes on from that is no stop
+** point with an arc from a port it goes on from.  The region is the seeds
+** and the ports met from them against the walk through ports the walk
+** passes (no start point backward, no stop point forward); each port's
+** flag there is worked out again from the ports outside it, whose flags
+** no seed can change.  The ports whose flag changed.
+*/
+static std::vector<uint32_t> adRewalk(bool backward, const std::vector<uint32_t> &seeds)
+{
+    adKeptState &K = adKept;
+    std::vector<uint32_t> region;
+    std::vector<uint8_t> &flag = backward ? K.back : K.fore;
+    std::vector<uint32_t> &mark = backward ? K.backMark : K.foreMark;
+    const std::vector<std::vector<uint32_t>> &against = backward ? K.in : K.out, &along = backward ? K.out : K.in;
+    auto other = [backward](const adKeptArc &x) { return backward ? x.from : x.to; };  /* against the walk */
+    auto ahead = [backward](const adKeptArc &x) { return backward ? x.to : x.from; };  /* along it */
+    auto ends = [backward](uint32_t p) { return (backward ? adgADPortIsStopPoint(p) : adgADPortIsStartPoint(p)) != 0; };
+    auto passes = [backward](uint32_t p) {
+        return !(backward ? adgADPortIsStartPoint(p) : adgADPortIsStopPoint(p));
+    };
+    auto may = [&](uint32_t p) { return passes(p) && (backward || K.back[p]); };
+    const uint32_t stamp = K.stamp;
+    auto add = [&](uint32_t p) {
+        if (mark[p] != stamp) {
+            mark[p] = stamp;
+            region.push_back(p);
+        }
+    };
+    for (uint32_t p : seeds) add(p);
+    for (size_t k = 0; k < region.size(); k++)
+        for (uint32_t a : against[region[k]])
+            if (passes(other(K.arcs[a]))) add(other(K.arcs[a]));
+    std::vector<uint8_t> before(region.size());
+    for (size_t k = 0; k < region.size(); k++) {
+        before[k] = flag[region[k]];
+        flag[region[k]] = 0;
+    }
+    std::vector<uint32_t> work;
+    auto set = [&](uint32_t p) {
+        flag[p] = 1;
+        work.push_back(p);
+    };
+    for (uint32_t p : region) {
+        if (ends(p)) {
+            set(p);
+            continue;
+        }
+        if (!may(p)) continue;
+        for (uint32_t a : along[p]) {
+            uint32_t q = ahead(K.arcs[a]);
+            if (mark[q] != stamp && flag[q]) {
+                set(p);
+                break;
+            }
+        }
+    }
+    while (!work.empty()) {
+        uint32_t q = work.back();
+        work.pop_back();
+        for (uint32_t a : against[q]) {
+            uint32_t x = other(K.arcs[a]);
+            if (mark[x] == stamp && may(x) && !flag[x]) set(x);
+        }
+    }
+    std::vector<uint32_t> changed;
+    for (size_t k = 0; k < region.size(); k++)
+        if (flag[region[k]] != before[k]) changed.push_back(region[k]);
+    return changed;
+}
+
+/*
 ** The kept set-up brought up to the graph as it stands (see above); false
 ** when the whole graph must be made again (nothing of the records changed
 ** then).
@@ -1250,107 +1324,10 @@ static bool adUpdateKeptTrails(void)
         }
     }
 
-    auto start = [](uint32_t p) { return adgADPortIsStartPoint(p) != 0; };
-    auto stop = [](uint32_t p) { return adgADPortIsStopPoint(p) != 0; };
-
-    /* the backward walk: a port goes on when it is a stop point, or no
-       start point with an arc to a port that goes on */
-    std::vector<uint32_t> region, flipped;
-    auto addBack = [&](uint32_t p) {
-        if (K.backMark[p] != stamp) {
-            K.backMark[p] = stamp;
-            region.push_back(p);
-        }
-    };
-    for (uint32_t p : changed) addBack(p);
-    for (size_t k = 0; k < region.size(); k++)
-        for (uint32_t a : K.in[region[k]])
-            if (!start(K.arcs[a].from)) addBack(K.arcs[a].from);
-    std::vector<uint8_t> before(region.size());
-    std::vector<uint32_t> work;
-    for (size_t k = 0; k < region.size(); k++) {
-        uint32_t p = region[k];
-        before[k] = K.back[p];
-        K.back[p] = 0;
-    }
-    auto setBack = [&](uint32_t p) {
-        K.back[p] = 1;
-        work.push_back(p);
-    };
-    for (uint32_t p : region) {
-        if (stop(p)) {
-            setBack(p);
-            continue;
-        }
-        if (start(p)) continue;
-        for (uint32_t a : K.out[p]) {
-            uint32_t y = K.arcs[a].to;
-            if (K.backMark[y] != stamp && K.back[y]) {
-                setBack(p);
-                break;
-            }
-        }
-    }
-    while (!work.empty()) {
-        uint32_t q = work.back();
-        work.pop_back();
-        for (uint32_t a : K.in[q]) {
-            uint32_t x = K.arcs[a].from;
-            if (K.backMark[x] == stamp && !start(x) && !K.back[x]) setBack(x);
-        }
-    }
-    for (size_t k = 0; k < region.size(); k++)
-        if (K.back[region[k]] != before[k]) flipped.push_back(region[k]);
-
-    /* the forward walk: a port goes on when it is a start point, or no
-       stop point the backward walk goes on from with an arc from a port
-       that goes on */
-    std::vector<uint32_t> ahead, foreFlipped;
-    auto addFore = [&](uint32_t p) {
-        if (K.foreMark[p] != stamp) {
-            K.foreMark[p] = stamp;
-            ahead.push_back(p);
-        }
-    };
-    for (uint32_t p : changed) addFore(p);
-    for (uint32_t p : flipped) addFore(p);
-    for (size_t k = 0; k < ahead.size(); k++)
-        for (uint32_t a : K.out[ahead[k]])
-            if (!stop(K.arcs[a].to)) addFore(K.arcs[a].to);
-    before.assign(ahead.size(), 0);
-    for (size_t k = 0; k < ahead.size(); k++) {
-        uint32_t p = ahead[k];
-        before[k] = K.fore[p];
-        K.fore[p] = 0;
-    }
-    auto setFore = [&](uint32_t p) {
-        K.fore[p] = 1;
-        work.push_back(p);
-    };
-    for (uint32_t p : ahead) {
-        if (start(p)) {
-            setFore(p);
-            continue;
-        }
-        if (stop(p) || !K.back[p]) continue;
-        for (uint32_t a : K.in[p]) {
-            uint32_t x = K.arcs[a].from;
-            if (K.foreMark[x] != stamp && K.fore[x]) {
-                setFore(p);
-                break;
-            }
-        }
-    }
-    while (!work.empty()) {
-        uint32_t q = work.back();
-        work.pop_back();
-        for (uint32_t a : K.out[q]) {
-            uint32_t y = K.arcs[a].to;
-            if (K.foreMark[y] == stamp && !stop(y) && K.back[y] && !K.fore[y]) setFore(y);
-        }
-    }
-    for (size_t k = 0; k < ahead.size(); k++)
-        if (K.fore[ahead[k]] != before[k]) foreFlipped.push_back(ahead[k]);
+    /* the pruning's two walks worked out again where a change can reach */
+    std::vector<uint32_t> flipped = adRewalk(true, changed), seeds = changed;
+    seeds.insert(seeds.end(), flipped.begin(), flipped.end());
+    std::vector<uint32_t> foreFlipped = adRewalk(false, seeds);
 
     /* an arc survives when the backward walk goes on from its target and
        the forward one from its source: trails made and dropped, and the

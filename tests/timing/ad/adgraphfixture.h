@@ -164,4 +164,33 @@ protected:
     }
 };
 
+/* The graph tests with check mode on: every set-up made again record by
+   record and compared, each difference counted in adSetupMismatches. */
+class AdCheckedGraphTest : public AdGraphTest {
+protected:
+    void SetUp() override
+    {
+        AdGraphTest::SetUp();
+        if (HasFatalFailure()) return;
+        dbsRootDelayFactor(dbRoot, 1.0f);
+        adCheckSetup = true;
+        adSetupMismatches = 0;
+    }
+    void TearDown() override
+    {
+        adCheckSetup = false;
+        AdGraphTest::TearDown();
+    }
+    /* Every load port of the net given the delay, noted as the optimizer
+       notes it. */
+    static void netDelay(uint32_t net, float delay)
+    {
+        for (uint32_t p = adfADNetADPort(net); p != AD_NONE; p = adnADNetADPort(p))
+            if (adgADPortDirection(p) == AD_DIR_IN) {
+                adsADPortNetDelay(p, delay);
+                adNotePortChanged(p);
+            }
+    }
+};
+
 #endif /* TESTS_AD_ADGRAPHFIXTURE_H */

@@ -17,18 +17,15 @@
 
 namespace {
 
-class KeptSetup : public AdGraphTest, public ::testing::WithParamInterface<bool> {
+class KeptSetup : public AdCheckedGraphTest, public ::testing::WithParamInterface<bool> {
 protected:
     uint32_t clk = 0, a = 0, b = 0, m = 0, e = 0, f = 0, k = 0;
     std::vector<uint32_t> r1, g1, g2, r2, g3, r3, g4;
 
     void SetUp() override
     {
-        AdGraphTest::SetUp();
+        AdCheckedGraphTest::SetUp();
         if (HasFatalFailure()) return;
-        dbsRootDelayFactor(dbRoot, 1.0f);
-        adCheckSetup = true;
-        adSetupMismatches = 0;
         adTrackChanges(GetParam());
         clk = adBuildNet(r.clk);
         a = adBuildNet(r.d);
@@ -48,20 +45,7 @@ protected:
         userClock(r.clk, 10.0f);
         for (uint32_t n : {clk, a, b, m, e, f, k}) netDelay(n, 0.25f);
     }
-    void TearDown() override
-    {
-        adCheckSetup = false;
-        AdGraphTest::TearDown();
-    }
-    /* Changes made through the record fields, noted as the optimizer notes them. */
-    static void netDelay(uint32_t net, float delay)
-    {
-        for (uint32_t p = adfADNetADPort(net); p != AD_NONE; p = adnADNetADPort(p))
-            if (adgADPortDirection(p) == AD_DIR_IN) {
-                adsADPortNetDelay(p, delay);
-                adNotePortChanged(p);
-            }
-    }
+    /* Net changes made through the record fields, noted. */
     static void attach(uint32_t net, uint32_t port)
     {
         adAttachADNetADPort(net, port);

@@ -21,28 +21,7 @@
 
 namespace {
 
-class SetupFromPlainArcs : public AdGraphTest {
-protected:
-    void SetUp() override
-    {
-        AdGraphTest::SetUp();
-        if (HasFatalFailure()) return;
-        dbsRootDelayFactor(dbRoot, 1.0f);
-        adCheckSetup = true;
-        adSetupMismatches = 0;
-    }
-    void TearDown() override
-    {
-        adCheckSetup = false;
-        AdGraphTest::TearDown();
-    }
-    /* Every load port of the net given the delay. */
-    static void netDelay(uint32_t net, float delay)
-    {
-        for (uint32_t p = adfADNetADPort(net); p != AD_NONE; p = adnADNetADPort(p))
-            if (adgADPortDirection(p) == AD_DIR_IN) adsADPortNetDelay(p, delay);
-    }
-};
+class SetupFromPlainArcs : public AdCheckedGraphTest {};
 
 } // namespace
 
