@@ -1388,6 +1388,9 @@ static bool adUpdateKeptTrails(void)
     for (uint32_t n : relinkNets)
         if (adKeptNetLive(n) && n < K.netArcs.size())
             adLinkKept(K.netArcs[n], &adADNet_fTrail[n], adTrail_nADNetTrail, adTrail_oADNet, n);
+    /* a net left without ports has no trails (one destroyed has no list) */
+    for (uint32_t n : nets)
+        if (adtADNetExists(n) && !adKeptNetLive(n)) adADNet_fTrail[n] = AD_NONE;
     for (uint32_t t : goneTrails) {
         adTrail_oPreADPort[t] = adTrail_oPostADPort[t] = adTrail_oADNet[t] = AD_NONE;
         adTrail_nADPortPreTrail[t] = adTrail_nADPortPostTrail[t] = adTrail_nADNetTrail[t] = AD_NONE;

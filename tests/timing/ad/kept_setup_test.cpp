@@ -119,6 +119,15 @@ TEST_P(KeptSetup, StepsGiveTheWholeBuildAndALoopMakesTheWholeGraph)
     attach(m, r2[0]);
     EXPECT_TRUE(setup());
     EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
+    /* and the net left with no port at all, then given both again */
+    detach(m, r2[0]);
+    detach(m, g2[1]);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adfADNetTrail(m), AD_NONE);
+    attach(m, g2[1]);
+    attach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
 
     /* G1 fed from a net nothing drives: G2's arcs lose their start point
        (their backward reach stays); G1 fed from R1 again */
