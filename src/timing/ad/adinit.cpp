@@ -1304,7 +1304,9 @@ static bool adUpdateKeptTrails(void)
     }
 
     /* a loop the whole walk would cut is reached from a changed port (the
-       graph before had none the walk could reach) */
+       graph before had none the walk could reach): from its net, and from
+       the nets of its arcs' sources (a stop point on no net is a root of
+       the walk); both ends of an arc made again are changed ports */
     {
         std::vector<uint32_t> walked;
         bool loop = false;
@@ -1314,8 +1316,6 @@ static bool adUpdateKeptTrails(void)
             for (uint32_t a : K.in[q])
                 if (!loop && !adgADPortIsStartPoint(K.arcs[a].from))
                     loop = adKeptLoopFrom(adoADNetADPort(K.arcs[a].from), walked);
-            for (uint32_t a : K.out[q])
-                if (!loop) loop = adKeptLoopFrom(adoADNetADPort(K.arcs[a].to), walked);
         }
         for (uint32_t n : walked) K.loopState[n] = 0;
         if (loop) {

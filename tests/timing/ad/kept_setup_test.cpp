@@ -162,3 +162,87 @@ TEST_P(KeptSetup, StepsGiveTheWholeBuildAndALoopMakesTheWholeGraph)
 
 INSTANTIATE_TEST_SUITE_P(Finding, KeptSetup, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "FromNotes" : "ByAWalk"; });
+
+/* Random steps on a random design of gates and registers, each block driving a net of its own and taking
+   its inputs from any net (loops among them included): blocks dropped and made again (on the ids they
+   gave back), load ports moved to other nets, net delays changed; every set-up matches the
+   record-by-record build. */
+TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
+{
+    uint32_t seed = 12345;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<uint32_t> nets{a, b, m, e, f, k};
+    /* a block: a gate on up to three input nets, or a register */
+    struct Made {
+        std::vector<uint32_t> ports;
+        bool reg;
+    };
+    std::vector<Made> made;
+    auto make = [&](void) {
+        /* each block drives a net of its own */
+        uint32_t out = adBuildNet(AD_NONE);
+        if (rnd(4) == 0) {
+            made.push_back({reg(nets[rnd((uint32_t)nets.size())], clk, out), true});
+            nets.push_back(out);
+        } else {
+            const char *ins[] = {"A1", "A2", "A3"};
+            std::vector<AdPin> pins;
+            uint32_t n = 1 + rnd(3);
+            std::vector<uint32_t> ports;
+            uint32_t blk = adNewADBlock(AD_NONE16, 0);
+            for (uint32_t i = 0; i < n; i++) {
+                uint32_t p = adNewADPort(blk, routedMport("LOGIC", ins[i]), AD_DIR_IN);
+                adAttachADNetADPort(nets[rnd((uint32_t)nets.size())], p);
+                ports.push_back(p);
+            }
+            uint32_t z = adNewADPort(blk, routedMport("LOGIC", "AZ"), AD_DIR_OUT);
+            adAttachADNetADPort(out, z);
+            ports.push_back(z);
+            made.push_back({ports, false});
+            nets.push_back(out);
+        }
+    };
+    for (int i = 0; i < 24; i++) make();
+    for (uint32_t n : nets) netDelay(n, 0.25f);
+    ASSERT_TRUE(UT_PROTECT([] { setup(); })) << testLastMessage();
+    uint32_t kept = 0, steps = 0;
+    for (; steps < 300 && !HasFailure(); steps++) {
+        SCOPED_TRACE(steps);
+        switch (rnd(5)) {
+        case 0: { /* a block dropped and another made */
+            size_t i = rnd((uint32_t)made.size());
+            adDestroyADBlock(adoADBlockADPort(made[i].ports[0]));
+            made.erase(made.begin() + (long)i);
+            make();
+            break;
+        }
+        case 1: { /* a port off its net, onto another */
+            const Made &x = made[rnd((uint32_t)made.size())];
+            uint32_t p = x.ports[rnd((uint32_t)x.ports.size() - 1)]; /* an input */
+            if (adoADNetADPort(p) != AD_NONE) detach(adoADNetADPort(p), p);
+            attach(nets[rnd((uint32_t)nets.size())], p);
+            break;
+        }
+        case 2: /* a net delay */
+            netDelay(nets[rnd((uint32_t)nets.size())], 0.05f * (float)(1 + rnd(20)));
+            break;
+        case 3: /* two changes at once */
+            make();
+            netDelay(nets[rnd((uint32_t)nets.size())], 0.5f);
+            break;
+        default: /* nothing */
+            break;
+        }
+        bool was = false;
+        ASSERT_TRUE(UT_PROTECT([&] { was = setup(); })) << testLastMessage();
+        kept += was;
+    }
+    EXPECT_EQ(steps, 300u);
+    EXPECT_GT(kept, 250u) << "most steps bring the set-up before up to date";
+    size_t trails = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) trails++;
+    EXPECT_GT(trails, 0u);
+}
