@@ -550,3 +550,360 @@ void adSetupPinToPin(void)
         }
     }
 }
+
+/*
+** The time objects kept from one set-up to the next.  With one user clock
+** and none of the things that make the clock walks depend on their order
+** (no pin-to-pin or frequency constraint, no pad times, no placer mode, no
+** port of both directions, no RAM or multiplier port, no register output
+** on the clock's net, every input there with trails only to stop points,
+** every register's clock port an input on the clock's net that is no stop
+** point, and a register with an arc in has the one from its clock port),
+** every port has at most one object, the clock's, and has it when one of
+** two spreads reaches it:
+**   forward: every port on a walked net; the clock's net and the net of
+**     every register with an arc in are walked; an input that is no stop
+**     point leads along its trails to a stop point (reached) or to another
+**     output's net (walked);
+**   backward: an output or input pad on a walked net; each source of a
+**     trail into a register (not a set or reset input), or into an output
+**     on a walked net that is no start point, is reached and its net
+**     walked.
+** A set-up after one that kept them works both out again only where the
+** ports touched (changed, or whose trail lists changed) can reach, as
+** whole nets, through trails and the ports the walks pass; makes and drops
+** the objects that follow, and gives a register output with an object its
+** starting times.  The whole set-up makes them otherwise, and what it made
+** is kept only when the two spreads give the same.
+*/
+struct adTimesKept {
+    bool valid = false;
+    uint16_t clock = AD_NONE16;
+    uint32_t clockNet = AD_NONE;            /* its ADNet */
+    std::vector<uint8_t> fore, back;        /* by port: reached by each spread */
+    std::vector<uint32_t> foreMark, backMark, netForeMark, netBackMark;
+    std::vector<uint8_t> netFore, netBack;  /* by net: walked by each spread */
+    std::vector<uint8_t> odd;               /* by port: breaks the conditions above */
+    uint32_t oddPorts = 0;
+    uint32_t stamp = 0;
+};
+static adTimesKept adTimes;
+
+void adForgetKeptTimes(void)
+{
+    adTimes.valid = false;
+}
+
+template <class T> static T &adTimesAt(std::vector<T> &v, size_t i)
+{
+    if (v.size() <= i) v.resize(i + 1, T{});
+    return v[i];
+}
+
+/* The one user clock, when the set-up's conditions hold as a whole. */
+static uint16_t adTimesClock(void)
+{
+    if (adPlacerMode || adIgnoreTimeConstraints) return AD_NONE16;
+    if (dbMainBlock.PinToPinConstFirst != AD_NONE16 || dbMainBlock.FreqConstFirst != AD_NONE) return AD_NONE16;
+    if (adVirtualClock != AD_NONE16) return AD_NONE16;
+    std::vector<uint16_t> clocks = adClocks();
+    if (clocks.size() != 1 || !dbgClockUserDefined(clocks[0])) return AD_NONE16;
+    uint16_t c = clocks[0];
+    if (!dbtBaseClkExists(dboBaseClkClock(c)) || adgClockOrigClock(c) != AD_NONE16) return AD_NONE16;
+    float k = adKFactor();
+    if (dbgClockSetup(c) / k > 0.0f || dbgClockClkToOut(c) / k > 0.0f) return AD_NONE16;
+    uint32_t dbnet = dboNetClock(c);
+    if (!dbtNetExists(dbnet) || !adtADNetExists(adgNetfADNet(dbnet))) return AD_NONE16;
+    return c;
+}
+
+static bool adTimesIn(uint32_t p) { return adgADPortDirection(p) == AD_DIR_IN; }
+static bool adTimesOut(uint32_t p) { return adgADPortDirection(p) == AD_DIR_OUT; }
+
+/* A register output's trail from its clock port. */
+static bool adTimesClockTrail(uint32_t p, uint32_t w)
+{
+    for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t))
+        if (adoPreADPortPostTrail(t) == w) return true;
+    return false;
+}
+
+/* Whether the port breaks the conditions (see above). */
+static bool adTimesOdd(uint32_t p, uint32_t clockNet)
+{
+    uint32_t dir = adgADPortDirection(p);
+    if (dir != AD_DIR_IN && dir != AD_DIR_OUT) return true;
+    int32_t type = (int32_t)adPortType(p);
+    uint32_t block = adoADBlockADPort(p);
+    uint32_t btype = adtADBlockExists(block) ? adgADBlockType(block) : 0;
+    if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
+    if (dbtIsRamMportType(type) || dbtIsRamIMportType(type) || dbtIsMulvaneOutMportType(type) ||
+        dbtIsMulvaneFFZMportType(type))
+        return true;
+    if (adoADNetADPort(p) == clockNet) {
+        /* on the clock's net: no register output, and an input's trails end at stop points */
+        if (adIsSequentialOutput(p)) return true;
+        if (dir == AD_DIR_IN && !adgADPortIsStopPoint(p))
+            for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
+                if (!adgADPortIsStopPoint(adoPostADPortPreTrail(t))) return true;
+    }
+    if (adIsSequentialOutput(p)) {
+        uint32_t w = adGetRegisterClockPort(p);
+        if (w == AD_NONE || !adTimesIn(w) || adoADNetADPort(w) != clockNet || adgADPortIsStopPoint(w)) return true;
+        if (adfADPortPreTrail(p) != AD_NONE && !adTimesClockTrail(p, w)) return true;
+    }
+    return false;
+}
+
+static void adTimesSetOdd(uint32_t p, bool odd)
+{
+    uint8_t &o = adTimesAt(adTimes.odd, p);
+    if (o == (odd ? 1 : 0)) return;
+    if (odd) adTimes.oddPorts++;
+    else adTimes.oddPorts--;
+    o = odd ? 1 : 0;
+}
+
+/* The net a register output's spreads start from: its own, when an arc comes in. */
+static bool adTimesStarts(uint32_t p)
+{
+    return adIsSequentialOutput(p) && adfADPortPreTrail(p) != AD_NONE;
+}
+
+/*
+** One spread worked out over the region: every net and port flag there
+** cleared, then set again from the starts in the region and the ports
+** outside it (whose flags no change can reach), and followed inside it.
+*/
+static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets)
+{
+    adTimesKept &T = adTimes;
+    std::vector<uint8_t> &flag = forward ? T.fore : T.back, &netFlag = forward ? T.netFore : T.netBack;
+    std::vector<uint32_t> &mark = forward ? T.foreMark : T.backMark, &netMark = forward ? T.netForeMark : T.netBackMark;
+    const uint32_t stamp = T.stamp;
+    for (uint32_t p : ports) flag[p] = 0;
+    for (uint32_t n : nets) netFlag[n] = 0;
+    std::vector<uint32_t> walkNets, reachPorts;
+    auto walk = [&](uint32_t n) {
+        if (n == AD_NONE || netMark[n] != stamp || netFlag[n]) return;
+        netFlag[n] = 1;
+        walkNets.push_back(n);
+    };
+    auto reach = [&](uint32_t p) {
+        if (mark[p] != stamp || flag[p]) return;
+        flag[p] = 1;
+        reachPorts.push_back(p);
+    };
+    /* along: what a reached port leads to */
+    auto along = [&](uint32_t x) {
+        if (forward) {
+            if (!adTimesIn(x) || adgADPortIsStopPoint(x)) return;
+            for (uint32_t t = adfADPortPostTrail(x); t != AD_NONE; t = adnADPortPostTrail(t)) {
+                uint32_t e = adoPostADPortPreTrail(t);
+                if (adgADPortIsStopPoint(e)) reach(e);
+                else walk(adoADNetADPort(e));
+            }
+        } else {
+            if (!adTimesOut(x) || adgADPortIsStartPoint(x)) return;
+            for (uint32_t t = adfADPortPreTrail(x); t != AD_NONE; t = adnADPortPreTrail(t)) {
+                uint32_t s = adoPreADPortPostTrail(t);
+                reach(s);
+                walk(adoADNetADPort(s));
+            }
+        }
+    };
+    /* a register's own start of the backward spread */
+    auto registerSources = [&](uint32_t p) {
+        for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
+            uint32_t s = adoPreADPortPostTrail(t);
+            int32_t st = (int32_t)adPortType(s);
+            if (dbtIsSetResetMportType(st)) continue;
+            reach(s);
+            walk(adoADNetADPort(s));
+        }
+    };
+    /* starts in the region, and what the ports outside it lead to inside */
+    for (uint32_t n : nets) {
+        if (forward && n == T.clockNet) walk(n);
+        for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x))
+            if (forward && adTimesStarts(x)) walk(n);
+    }
+    for (uint32_t p : ports) {
+        /* the clock's net is walked forward, and never part of a region's nets */
+        if (forward && adoADNetADPort(p) == T.clockNet) reach(p);
+        if (!forward && adTimesStarts(p)) registerSources(p);
+        if (forward) {
+            for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
+                uint32_t x = adoPreADPortPostTrail(t);
+                if (mark[x] == stamp || !T.fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
+                if (adgADPortIsStopPoint(p)) reach(p);
+                else walk(adoADNetADPort(p));
+            }
+        } else {
+            for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t)) {
+                uint32_t x = adoPostADPortPreTrail(t);
+                if (mark[x] == stamp) continue;
+                uint32_t xn = adoADNetADPort(x);
+                bool fromRegister = adTimesStarts(x) && !dbtIsSetResetMportType((int32_t)adPortType(p));
+                bool fromWalk = xn != AD_NONE && adTimesOut(x) && !adgADPortIsStartPoint(x) &&
+                                netMark[xn] != stamp && T.netBack[xn];
+                if (!fromRegister && !fromWalk) continue;
+                reach(p);
+                walk(adoADNetADPort(p));
+            }
+        }
+    }
+    while (!walkNets.empty() || !reachPorts.empty()) {
+        if (!walkNets.empty()) {
+            uint32_t n = walkNets.back();
+            walkNets.pop_back();
+            for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x)) {
+                if (mark[x] != stamp || flag[x]) continue;
+                if (forward || adTimesOut(x) || adIsInputPad(x)) {
+                    flag[x] = 1;
+                    along(x);
+                }
+            }
+            continue;
+        }
+        uint32_t x = reachPorts.back();
+        reachPorts.pop_back();
+        along(x);
+    }
+}
+
+/* The region of one spread: the ports touched, whole nets (the clock's
+   net never forward: it is always walked), and what the spread goes on to
+   from them. */
+static void adTimesRegion(bool forward, const std::vector<uint32_t> &touched, std::vector<uint32_t> &ports,
+                          std::vector<uint32_t> &nets)
+{
+    adTimesKept &T = adTimes;
+    std::vector<uint32_t> &mark = forward ? T.foreMark : T.backMark, &netMark = forward ? T.netForeMark : T.netBackMark;
+    const uint32_t stamp = T.stamp;
+    auto addPort = [&](uint32_t p) {
+        uint32_t &m = adTimesAt(mark, p);
+        if (m == stamp) return;
+        m = stamp;
+        ports.push_back(p);
+        adTimesAt(forward ? T.fore : T.back, p);
+    };
+    for (uint32_t p : touched) addPort(p);
+    for (size_t k = 0; k < ports.size(); k++) {
+        uint32_t x = ports[k];
+        uint32_t n = adoADNetADPort(x);
+        if (n != AD_NONE && !(forward && n == T.clockNet)) {
+            uint32_t &m = adTimesAt(netMark, n);
+            if (m != stamp) {
+                m = stamp;
+                nets.push_back(n);
+                adTimesAt(forward ? T.netFore : T.netBack, n);
+                for (uint32_t y = adfADNetADPort(n); y != AD_NONE; y = adnADNetADPort(y)) addPort(y);
+            }
+        }
+        if (forward) {
+            if (adTimesIn(x))
+                for (uint32_t t = adfADPortPostTrail(x); t != AD_NONE; t = adnADPortPostTrail(t))
+                    addPort(adoPostADPortPreTrail(t));
+        } else {
+            for (uint32_t t = adfADPortPreTrail(x); t != AD_NONE; t = adnADPortPreTrail(t))
+                addPort(adoPreADPortPostTrail(t));
+        }
+    }
+}
+
+/* A register output's starting times, as the whole set-up gives them. */
+static void adTimesRegisterStart(uint32_t p, uint32_t o)
+{
+    uint32_t w = adGetRegisterClockPort(p);
+    uint32_t wt = adPortType(w);
+    (void)adGetClockToQDelay(p, wt == DB_MPORT_RAM_HWRCLK || wt == DB_MPORT_RAM_HWWCLK || wt == DB_MPORT_LOGIC_DCLK ||
+                                    wt == DB_MPORT_BIDIR_HWCLK);
+    adsTimeObjArrival(o, 0.0f);
+    adsTimeObjDeparture(o, 0.0f);
+    adsADPortUseArrival(p, 1);
+    adsADPortUseDeparture(p, 1);
+}
+
+void adKeepTimes(void)
+{
+    adTimesKept &T = adTimes;
+    T.valid = false;
+    T.clock = adTimesClock();
+    if (T.clock == AD_NONE16) return;
+    T.clockNet = adgNetfADNet(dboNetClock(T.clock));
+    T.stamp++;
+    T.oddPorts = 0;
+    T.odd.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    std::vector<uint32_t> ports, nets;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
+        ports.push_back(p);
+        adTimesAt(T.foreMark, p) = adTimesAt(T.backMark, p) = T.stamp;
+        adTimesAt(T.fore, p);
+        adTimesAt(T.back, p);
+    }
+    if (T.oddPorts != 0) return;
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
+        nets.push_back(n);
+        adTimesAt(T.netForeMark, n) = adTimesAt(T.netBackMark, n) = T.stamp;
+        adTimesAt(T.netFore, n);
+        adTimesAt(T.netBack, n);
+    }
+    adTimesSpread(true, ports, nets);
+    adTimesSpread(false, ports, nets);
+    /* the two spreads give what the whole set-up gave, or nothing is kept */
+    for (uint32_t p : ports) {
+        uint32_t o = adfADPortTimeObj(p);
+        bool has = o != AD_NONE;
+        if (has && (adnADPortTimeObj(o) != AD_NONE || adgTimeObjRefClock(o) != T.clock)) return;
+        if (has != (T.fore[p] || T.back[p])) return;
+    }
+    T.valid = true;
+}
+
+bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<uint32_t> &gone)
+{
+    adTimesKept &T = adTimes;
+    if (!T.valid) return false;
+    uint16_t c = adTimesClock();
+    if (c == AD_NONE16 || c != T.clock || adgNetfADNet(dboNetClock(c)) != T.clockNet) {
+        T.valid = false;
+        return false;
+    }
+    for (uint32_t p : gone) {
+        adTimesSetOdd(p, false);
+        adTimesAt(T.fore, p) = adTimesAt(T.back, p) = 0;
+    }
+    for (uint32_t p : touched) adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
+    if (T.oddPorts != 0) {
+        T.valid = false;
+        return false;
+    }
+    adHasUserClocks = true;
+    adHasConstraints = true;
+    fwSetKFactor();
+    adMultiCycleEnabled = utIniGetBool("placer", "MultiCycle", false);
+    T.stamp++;
+    std::vector<uint32_t> fports, fnets, bports, bnets;
+    adTimesRegion(true, touched, fports, fnets);
+    adTimesRegion(false, touched, bports, bnets);
+    adTimesSpread(true, fports, fnets);
+    adTimesSpread(false, bports, bnets);
+    auto settle = [&](uint32_t p) {
+        bool want = T.fore[p] || T.back[p];
+        uint32_t o = adfADPortTimeObj(p);
+        if (want && o == AD_NONE) {
+            o = adNewTimeObj(c, AD_NONE16);
+            adAttachADPortTimeObj(p, o);
+        } else if (!want && o != AD_NONE) {
+            adDestroyTimeObj(o);
+            return;
+        }
+        if (want && adIsSequentialOutput(p)) adTimesRegisterStart(p, o);
+    };
+    for (uint32_t p : fports) settle(p);
+    for (uint32_t p : bports)
+        if (T.foreMark[p] != T.stamp) settle(p);
+    return true;
+}

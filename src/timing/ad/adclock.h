@@ -9,6 +9,7 @@
 #define AD_ADCLOCK_H
 
 #include <cstdint>
+#include <vector>
 
 #define AD_TOOL_DELAY_MODELER 7 /* tool type holding "KFactor" */
 
@@ -52,6 +53,19 @@ void adSetupPinToPin(void);
 **   adFreeDerivedClocks: every clock with OrigClock set.
 */
 void adDeleteVirtualClock(void);
+
+/*
+** Time objects kept (see adclock.cpp).
+**   adKeepTimes: after a whole constraint setup, what it made kept when
+**     the conditions hold and the two spreads give it.
+**   adUpdateKeptTimes: the kept objects brought up to date over what the
+**     ports touched (changed, or whose trail lists changed) and gone can
+**     reach; false when the whole setup must run.
+**   adForgetKeptTimes: nothing kept.
+*/
+void adKeepTimes(void);
+bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<uint32_t> &gone);
+void adForgetKeptTimes(void);
 void adFreeDerivedBaseClocks(void);
 void adFreeDerivedClocks(void);
 

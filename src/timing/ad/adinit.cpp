@@ -35,6 +35,11 @@ bool adMultiCycleEnabled = false;
 bool adCheckSetup = false;
 uint32_t adSetupMismatches = 0;
 uint32_t adKeptSetups = 0;
+uint32_t adKeptTimesSetups = 0;
+
+/* The ports a set-up brought up to date touched (changed, or their trail
+   lists linked again) and those gone since the one before. */
+static std::vector<uint32_t> adTouchedPorts, adGonePorts;
 static bool adCheckSetupAbort = false; /* FENNIC_AD_CHECK_SETUP set: a difference ends the program */
 
 /*
@@ -76,6 +81,7 @@ void adInit(uint16_t debugFlags, bool placerMode)
     adLoosePoints.clear();
     adLooseMark.clear();
     adResetKeptSetup();
+    adForgetKeptTimes();
     if (getenv("FENNIC_AD_CHECK_SETUP") != nullptr) adCheckSetup = adCheckSetupAbort = true;
     adPlacerMode = placerMode;
     adIgnoreTimeConstraints = dbqOptBoolVal(AD_TOOL_SYSTEM, "IgnoreTimeConstraints") != 0;
@@ -121,7 +127,7 @@ static std::vector<uint32_t> adAllTrails(void)
 
 /* The previous set-up's time objects, paths and clocks dropped, and its
    arcs unless they are kept. */
-static void adDropSetup(bool trailsToo = true)
+static void adDropSetup(bool trailsToo = true, bool timesToo = true)
 {
     adDeleteVirtualClock();
     adFreeDerivedBaseClocks();
@@ -134,6 +140,7 @@ static void adDropSetup(bool trailsToo = true)
         std::vector<uint32_t> trails = adAllTrails();
         for (auto t = trails.rbegin(); t != trails.rend(); ++t) adDestroyTrail(*t);
     }
+    if (!timesToo) return;
     std::vector<uint32_t> objs;
     for (uint32_t o = adArrivalDepartureBlock.TimeObjFirst; o != AD_NONE; o = adnTimeObj_(o)) objs.push_back(o);
     for (auto o = objs.rbegin(); o != objs.rend(); ++o) adDestroyTimeObj(*o);
@@ -179,13 +186,17 @@ void adInitConstraints(void)
     std::vector<uint8_t> flags;
     if (check) flags = adSavePointFlags();
     /* the debug lines name every trail as it is made */
-    bool kept = adDebug == 0 && adKeptSetupValid();
+    bool kept = adDebug == 0 && adKeptSetupValid(), timesKept = false;
     if (kept) {
-        adDropSetup(false);
+        adDropSetup(false, false);
         if (adKeptTracking()) adSetNotedPointFlags();
         else adSetStartStopPointsKept();
         kept = adUpdateKeptTrails();
-        if (kept) adKeptSetups++;
+        if (kept) {
+            adKeptSetups++;
+            timesKept = adUpdateKeptTimes(adTouchedPorts, adGonePorts);
+            if (!timesKept) adDropSetup(false);
+        }
     }
     if (!kept) {
         adDropSetup();
@@ -198,13 +209,20 @@ void adInitConstraints(void)
         }
     }
     adClearNotes();
-    adSetupConstraints();
+    if (timesKept) {
+        adKeptTimesSetups++;
+    } else {
+        adSetupConstraints();
+        if (adDebug == 0) adKeepTimes();
+        else adForgetKeptTimes();
+    }
     if (check) adCheckAgainstRecords(flags);
 }
 
 void adFreeGraph(void)
 {
     adForgetKeptSetup();
+    adForgetKeptTimes();
     /* the virtual clock goes whenever it exists: with "IgnoreTimeConstraints"
        a design with user clocks has one too */
     adDeleteVirtualClock();
@@ -1228,8 +1246,11 @@ static bool adUpdateKeptTrails(void)
         old = s;
         K.back[p] = K.fore[p] = 0;
     };
+    adGonePorts.clear();
+    adTouchedPorts.clear();
     auto gone = [&](uint32_t p) {
         if (p >= K.sigs.size() || !K.sigs[p].valid) return;
+        adGonePorts.push_back(p);
         markNet(K.sigs[p].net);
         markBlock(K.sigs[p].block);
         K.sigs[p].valid = false;
@@ -1398,6 +1419,9 @@ static bool adUpdateKeptTrails(void)
     }
     for (uint32_t p : relinkPre) K.sigs[p].preHead = adfADPortPreTrail(p);
     for (uint32_t p : relinkPost) K.sigs[p].postHead = adfADPortPostTrail(p);
+    adTouchedPorts = changed;
+    adTouchedPorts.insert(adTouchedPorts.end(), relinkPre.begin(), relinkPre.end());
+    adTouchedPorts.insert(adTouchedPorts.end(), relinkPost.begin(), relinkPost.end());
     return true;
 }
 
@@ -1492,6 +1516,7 @@ static void adCheckAgainstRecords(const std::vector<uint8_t> &flags)
         return;
     }
     adForgetKeptSetup();
+    adForgetKeptTimes();
     adSetupMismatches++;
     utLogDebug("adInitConstraints: the set-up from plain arcs differs from the one made record by record");
     if (adCheckSetupAbort) {

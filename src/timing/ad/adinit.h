@@ -26,6 +26,7 @@ extern bool adCheckSetup;                 /* check mode: each set-up made again 
                                              (set too by adInit when FENNIC_AD_CHECK_SETUP is set) */
 extern uint32_t adSetupMismatches;        /* set-ups that differed in check mode */
 extern uint32_t adKeptSetups;             /* set-ups that brought the one before up to date */
+extern uint32_t adKeptTimesSetups;        /* those that brought its time objects up to date too */
 
 #define AD_TOOL_SYSTEM 15 /* tool type holding "IgnoreTimeConstraints" */
 
@@ -45,8 +46,10 @@ extern uint32_t adKeptSetups;             /* set-ups that brought the one before
 **     arcs of the nets and blocks whose ports changed are made again, and
 **     which arcs survive is worked out again only where a change can
 **     reach; a change that reaches a combinational loop, or that touches
-**     most ports, makes the whole graph again.  The time objects are set
-**     up again whole.
+**     most ports, makes the whole graph again.  The time objects likewise
+**     where the design has one user clock and nothing that makes the clock
+**     walks depend on their order (adclock.cpp), else they are set up
+**     again whole.
 **   adFreeGraph: every block, net and path destroyed; the module stays open.
 **   adClose: "AD Close...", the module stopped.
 */

@@ -142,6 +142,29 @@ TEST_P(KeptSetup, StepsGiveTheWholeBuildAndALoopMakesTheWholeGraph)
     EXPECT_TRUE(setup());
     EXPECT_NE(arc(g2[1], r2[0]), AD_NONE);
 
+    /* logic fed from a pad (a start point no clock spread starts from) to a
+       register, with a load that leads nowhere: only the backward spread
+       reaches that logic, the dead load not at all; a second input from R1
+       brings the forward spread through both gates to the dead load,
+       though no trail after the first gate changes */
+    uint32_t d2 = adBuildNet(AD_NONE), x = adBuildNet(AD_NONE), h1 = adBuildNet(AD_NONE), h2 = adBuildNet(AD_NONE);
+    clockPad(d2);
+    auto gh1 = block({{"A1", AD_DIR_IN, d2}, {"A2", AD_DIR_IN, x}, {"AZ", AD_DIR_OUT, h1}});
+    auto gh2 = block({{"A1", AD_DIR_IN, h1}, {"AZ", AD_DIR_OUT, h2}});
+    reg(h2, clk, AD_NONE);
+    auto dead = block({{"A1", AD_DIR_IN, h2}, {"AZ", AD_DIR_OUT, AD_NONE}});
+    for (uint32_t n : {clk, d2, h1, h2}) netDelay(n, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(gh2[0], gh2[1]), AD_NONE);
+    EXPECT_EQ(adfADPortTimeObj(dead[0]), AD_NONE);
+    uint32_t timesBefore = adKeptTimesSetups;
+    detach(x, gh1[1]);
+    attach(a, gh1[1]);
+    netDelay(a, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adKeptTimesSetups, timesBefore + 1);
+    EXPECT_NE(adfADPortTimeObj(dead[0]), AD_NONE);
+
     /* a gate closing a loop through G3: the whole graph, cut as the whole
        walk cuts it; the set-up after is whole again, the next one kept */
     auto g5 = block({{"A1", AD_DIR_IN, f}, {"A2", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, e}});
@@ -163,10 +186,10 @@ TEST_P(KeptSetup, StepsGiveTheWholeBuildAndALoopMakesTheWholeGraph)
 INSTANTIATE_TEST_SUITE_P(Finding, KeptSetup, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "FromNotes" : "ByAWalk"; });
 
-/* Random steps on a random design of gates and registers, each block driving a net of its own and taking
-   its inputs from any net (loops among them included): blocks dropped and made again (on the ids they
-   gave back), load ports moved to other nets, net delays changed; every set-up matches the
-   record-by-record build. */
+/* Random steps on a random design of gates and registers, each block driving a net of its own (or none)
+   and taking its inputs from any net, two pads' among them (loops included): blocks dropped and made again (on the ids they
+   gave back), load ports moved to other nets (a register's clock input off the clock and back), net
+   delays changed; every set-up matches the record-by-record build, trails and time objects alike. */
 TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
 {
     uint32_t seed = 12345;
@@ -181,12 +204,19 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
         bool reg;
     };
     std::vector<Made> made;
+    /* two pads feeding data nets: start points no clock spread starts from */
+    for (int i = 0; i < 2; i++) {
+        uint32_t d = adBuildNet(AD_NONE);
+        clockPad(d);
+        nets.push_back(d);
+    }
     auto make = [&](void) {
-        /* each block drives a net of its own */
-        uint32_t out = adBuildNet(AD_NONE);
+        /* each block drives a net of its own, or none (a register's output
+           or a gate leading nowhere) */
+        uint32_t out = rnd(5) == 0 ? AD_NONE : adBuildNet(AD_NONE);
         if (rnd(4) == 0) {
             made.push_back({reg(nets[rnd((uint32_t)nets.size())], clk, out), true});
-            nets.push_back(out);
+            if (out != AD_NONE) nets.push_back(out);
         } else {
             const char *ins[] = {"A1", "A2", "A3"};
             std::vector<AdPin> pins;
@@ -199,16 +229,18 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
                 ports.push_back(p);
             }
             uint32_t z = adNewADPort(blk, routedMport("LOGIC", "AZ"), AD_DIR_OUT);
-            adAttachADNetADPort(out, z);
+            if (out != AD_NONE) {
+                adAttachADNetADPort(out, z);
+                nets.push_back(out);
+            }
             ports.push_back(z);
             made.push_back({ports, false});
-            nets.push_back(out);
         }
     };
     for (int i = 0; i < 24; i++) make();
     for (uint32_t n : nets) netDelay(n, 0.25f);
     ASSERT_TRUE(UT_PROTECT([] { setup(); })) << testLastMessage();
-    uint32_t kept = 0, steps = 0;
+    uint32_t kept = 0, steps = 0, times = adKeptTimesSetups;
     for (; steps < 300 && !HasFailure(); steps++) {
         SCOPED_TRACE(steps);
         switch (rnd(5)) {
@@ -223,7 +255,9 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
             const Made &x = made[rnd((uint32_t)made.size())];
             uint32_t p = x.ports[rnd((uint32_t)x.ports.size() - 1)]; /* an input */
             if (adoADNetADPort(p) != AD_NONE) detach(adoADNetADPort(p), p);
-            attach(nets[rnd((uint32_t)nets.size())], p);
+            /* a register's clock input goes back to the clock as often as not */
+            bool clock = adgADPortoMport(p) == routedMport("LOGIC", "QC") && rnd(2) == 0;
+            attach(clock ? clk : nets[rnd((uint32_t)nets.size())], p);
             break;
         }
         case 2: /* a net delay */
@@ -241,7 +275,8 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
         kept += was;
     }
     EXPECT_EQ(steps, 300u);
-    EXPECT_GT(kept, 250u) << "most steps bring the set-up before up to date";
+    EXPECT_GT(kept, 200u) << "most steps bring the set-up before up to date";
+    EXPECT_GT(adKeptTimesSetups - times, 40u) << "and many its time objects too";
     size_t trails = 0;
     for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) trails++;
     EXPECT_GT(trails, 0u);
