@@ -556,7 +556,8 @@ void adSetupPinToPin(void)
 ** and none of the things that make the clock walks depend on their order
 ** (no pin-to-pin or frequency constraint, no pad times, no placer mode, no
 ** port of both directions, no RAM or multiplier port, no register output
-** on the clock's net, every input there with trails only to stop points,
+** on the clock's net or a supply net and no trail at a supply net's port,
+** every input on the clock's net with trails only to stop points,
 ** every register's clock port an input on the clock's net that is no stop
 ** point, and a register with an arc in has the one from its clock port),
 ** every port has at most one object, the clock's, and has it when one of
@@ -628,6 +629,14 @@ static bool adTimesClockTrail(uint32_t p, uint32_t w)
     return false;
 }
 
+/* A supply net: never walked, as no trail starts or ends on it. */
+static bool adTimesSupply(uint32_t net)
+{
+    if (!adtADNetExists(net)) return false;
+    uint32_t dbnet = adgADNetoNet(net);
+    return dbtNetExists(dbnet) && (dbnet == adVccNet() || dbnet == adGndNet());
+}
+
 /* Whether the port breaks the conditions (see above). */
 static bool adTimesOdd(uint32_t p, uint32_t clockNet)
 {
@@ -639,6 +648,9 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
     if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
     if (dbtIsRamMportType(type) || dbtIsRamIMportType(type) || dbtIsMulvaneOutMportType(type) ||
         dbtIsMulvaneFFZMportType(type))
+        return true;
+    if (adTimesSupply(adoADNetADPort(p)) &&
+        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adIsSequentialOutput(p)))
         return true;
     if (adoADNetADPort(p) == clockNet) {
         /* on the clock's net: no register output, and an input's trails end at stop points */
@@ -772,9 +784,9 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
     }
 }
 
-/* The region of one spread: the ports touched, whole nets (the clock's
-   net never forward: it is always walked), and what the spread goes on to
-   from them. */
+/* The region of one spread: the ports touched, whole nets (not the clock's
+   net forward: it is always walked; nor a supply net, never walked), and
+   what the spread goes on to from them. */
 static void adTimesRegion(bool forward, const std::vector<uint32_t> &touched, std::vector<uint32_t> &ports,
                           std::vector<uint32_t> &nets)
 {
@@ -792,7 +804,7 @@ static void adTimesRegion(bool forward, const std::vector<uint32_t> &touched, st
     for (size_t k = 0; k < ports.size(); k++) {
         uint32_t x = ports[k];
         uint32_t n = adoADNetADPort(x);
-        if (n != AD_NONE && !(forward && n == T.clockNet)) {
+        if (n != AD_NONE && !(forward && n == T.clockNet) && !adTimesSupply(n)) {
             uint32_t &m = adTimesAt(netMark, n);
             if (m != stamp) {
                 m = stamp;
