@@ -966,6 +966,15 @@ static adPortSig adSigOf(uint32_t p)
     return s;
 }
 
+/* The id listed once per set-up: its mark takes the set-up's stamp. */
+static void adListOnce(std::vector<uint32_t> &marks, uint32_t id, uint32_t stamp, std::vector<uint32_t> &list)
+{
+    uint32_t &m = adAt(marks, id);
+    if (m == stamp) return;
+    m = stamp;
+    list.push_back(id);
+}
+
 static uint32_t adKeptNewArc(const adKeptArc &a)
 {
     adKeptState &K = adKept;
@@ -1211,20 +1220,10 @@ static bool adUpdateKeptTrails(void)
        whose flags are not fixed are looked at, else every port */
     std::vector<uint32_t> changed, nets, blocks;
     auto markNet = [&](uint32_t n) {
-        if (n == AD_NONE) return;
-        uint32_t &m = adAt(K.netMark, n);
-        if (m != stamp) {
-            m = stamp;
-            nets.push_back(n);
-        }
+        if (n != AD_NONE) adListOnce(K.netMark, n, stamp, nets);
     };
     auto markBlock = [&](uint32_t b) {
-        if (b == AD_NONE) return;
-        uint32_t &m = adAt(K.blockMark, b);
-        if (m != stamp) {
-            m = stamp;
-            blocks.push_back(b);
-        }
+        if (b != AD_NONE) adListOnce(K.blockMark, b, stamp, blocks);
     };
     auto markChanged = [&](uint32_t p) {
         if (p < used && K.alive[p] && K.changedPort[p] != stamp) {
@@ -1354,25 +1353,9 @@ static bool adUpdateKeptTrails(void)
        the forward one from its source: trails made and dropped, and the
        lists that changed marked */
     std::vector<uint32_t> relinkPre, relinkPost, relinkNets;
-    auto markPre = [&](uint32_t p) {
-        if (K.preMark[p] != stamp) {
-            K.preMark[p] = stamp;
-            relinkPre.push_back(p);
-        }
-    };
-    auto markPost = [&](uint32_t p) {
-        if (K.postMark[p] != stamp) {
-            K.postMark[p] = stamp;
-            relinkPost.push_back(p);
-        }
-    };
-    auto markNetLink = [&](uint32_t n) {
-        uint32_t &m = adAt(K.netLinkMark, n);
-        if (m != stamp) {
-            m = stamp;
-            relinkNets.push_back(n);
-        }
-    };
+    auto markPre = [&](uint32_t p) { adListOnce(K.preMark, p, stamp, relinkPre); };
+    auto markPost = [&](uint32_t p) { adListOnce(K.postMark, p, stamp, relinkPost); };
+    auto markNetLink = [&](uint32_t n) { adListOnce(K.netLinkMark, n, stamp, relinkNets); };
     auto settle = [&](uint32_t a) {
         adKeptArc &x = K.arcs[a];
         bool want = K.back[x.to] && K.fore[x.from];
