@@ -595,12 +595,6 @@ void adForgetKeptTimes(void)
     adTimes.valid = false;
 }
 
-template <class T> static T &adTimesAt(std::vector<T> &v, size_t i)
-{
-    if (v.size() <= i) v.resize(i + 1, T{});
-    return v[i];
-}
-
 /* The one user clock, when the set-up's conditions hold as a whole. */
 static uint16_t adTimesClock(void)
 {
@@ -669,7 +663,7 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
 
 static void adTimesSetOdd(uint32_t p, bool odd)
 {
-    uint8_t &o = adTimesAt(adTimes.odd, p);
+    uint8_t &o = adAt(adTimes.odd, p);
     if (o == (odd ? 1 : 0)) return;
     if (odd) adTimes.oddPorts++;
     else adTimes.oddPorts--;
@@ -794,22 +788,22 @@ static void adTimesRegion(bool forward, const std::vector<uint32_t> &touched, st
     std::vector<uint32_t> &mark = forward ? T.foreMark : T.backMark, &netMark = forward ? T.netForeMark : T.netBackMark;
     const uint32_t stamp = T.stamp;
     auto addPort = [&](uint32_t p) {
-        uint32_t &m = adTimesAt(mark, p);
+        uint32_t &m = adAt(mark, p);
         if (m == stamp) return;
         m = stamp;
         ports.push_back(p);
-        adTimesAt(forward ? T.fore : T.back, p);
+        adAt(forward ? T.fore : T.back, p);
     };
     for (uint32_t p : touched) addPort(p);
     for (size_t k = 0; k < ports.size(); k++) {
         uint32_t x = ports[k];
         uint32_t n = adoADNetADPort(x);
         if (n != AD_NONE && !(forward && n == T.clockNet) && !adTimesSupply(n)) {
-            uint32_t &m = adTimesAt(netMark, n);
+            uint32_t &m = adAt(netMark, n);
             if (m != stamp) {
                 m = stamp;
                 nets.push_back(n);
-                adTimesAt(forward ? T.netFore : T.netBack, n);
+                adAt(forward ? T.netFore : T.netBack, n);
                 for (uint32_t y = adfADNetADPort(n); y != AD_NONE; y = adnADNetADPort(y)) addPort(y);
             }
         }
@@ -851,16 +845,16 @@ void adKeepTimes(void)
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
         ports.push_back(p);
-        adTimesAt(T.foreMark, p) = adTimesAt(T.backMark, p) = T.stamp;
-        adTimesAt(T.fore, p);
-        adTimesAt(T.back, p);
+        adAt(T.foreMark, p) = adAt(T.backMark, p) = T.stamp;
+        adAt(T.fore, p);
+        adAt(T.back, p);
     }
     if (T.oddPorts != 0) return;
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
         nets.push_back(n);
-        adTimesAt(T.netForeMark, n) = adTimesAt(T.netBackMark, n) = T.stamp;
-        adTimesAt(T.netFore, n);
-        adTimesAt(T.netBack, n);
+        adAt(T.netForeMark, n) = adAt(T.netBackMark, n) = T.stamp;
+        adAt(T.netFore, n);
+        adAt(T.netBack, n);
     }
     adTimesSpread(true, ports, nets);
     adTimesSpread(false, ports, nets);
@@ -885,7 +879,7 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
     }
     for (uint32_t p : gone) {
         adTimesSetOdd(p, false);
-        adTimesAt(T.fore, p) = adTimesAt(T.back, p) = 0;
+        adAt(T.fore, p) = adAt(T.back, p) = 0;
     }
     for (uint32_t p : touched) adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
     if (T.oddPorts != 0) {

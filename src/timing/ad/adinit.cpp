@@ -820,12 +820,6 @@ static void adBuildPrunedTrails(void)
 ** again.  The results are those of the whole build; check mode compares
 ** them with the record-by-record build every time.
 */
-template <class T> static T &adAt(std::vector<T> &v, size_t i)
-{
-    if (v.size() <= i) v.resize(i + 1);
-    return v[i];
-}
-
 struct adKeptArc {
     uint32_t from, to; /* ports; from is AD_NONE once the arc is gone */
     uint32_t owner;    /* its net or block */

@@ -6,7 +6,16 @@
 #ifndef AD_ADMISC_H
 #define AD_ADMISC_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+/* The element of a by-id vector, the vector grown (default values) to hold it. */
+template <class T> inline T &adAt(std::vector<T> &v, size_t i)
+{
+    if (v.size() <= i) v.resize(i + 1, T{});
+    return v[i];
+}
 
 /* The design's supply nets (none without a design). */
 uint32_t adVccNet(void);
