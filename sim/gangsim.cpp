@@ -263,7 +263,7 @@ static void gsBuildStream(gsSim *s, uint8_t command)
         st.push_back({-1, -1, gsCapTest});
     } else { /* 0xE6, the power-on status */
         st.push_back({0xE6, GS_ACK, 0});
-        st.push_back({GS_ACK, 0x00, 0});
+        st.push_back({GS_ACK, gsOwnByte(s, gsOpenPowerOnFirst, 0x00), 0});
         st.push_back({GS_ACK, p.daughterboardId, 0});
         for (int code = 1; code <= 3; code++) st.push_back({-1, GS_ACK, code});
         gsPushWord(st, p.bootDebugRev);
@@ -455,7 +455,8 @@ static void gsArgument(gsSim *s, uint8_t b)
     case 0xC3: {
         s->selected = gsWithGang(s, b, false);
         s->talkerRestarted = false;
-        if (s->selected >= 0 && gsLowestBoot(s) >= GS_SELECT_REPLY_BOOT) gsReply(s, s->selected, pos, b);
+        if (s->selected >= 0 && gsLowestBoot(s) >= GS_SELECT_REPLY_BOOT)
+            gsReply(s, s->selected, pos, gsOwnByte(s, gsOpenSelect, b));
         break;
     }
     case 0xC5:
@@ -474,10 +475,10 @@ static void gsArgument(gsSim *s, uint8_t b)
             if (!s->gang[i].asleep && s->gang[i].hwId >= lower && s->gang[i].hwId <= upper) who = (int)i;
         if (who >= 0) {
             gsReply(s, who, pos, 0x01);
-            gsReply(s, who, pos, 0x00);
+            gsReply(s, who, pos, gsOwnByte(s, gsOpenRangeSecond, 0x00));
         } else if (!s->silentProbes) {
             gsReply(s, -1, pos, GS_NONE);
-            gsReply(s, -1, pos, GS_NONE);
+            gsReply(s, -1, pos, gsOwnByte(s, gsOpenRangeSecond, GS_NONE));
         }
         break;
     }
@@ -502,7 +503,7 @@ static void gsArgument(gsSim *s, uint8_t b)
         int who = gsWithGang(s, s->args[0], true);
         if (who < 0) who = gsWithGang(s, s->args[0], false);
         if (who < 0 || b != 0xD0) break;
-        gsReply(s, who, pos, GS_ACK);
+        gsReply(s, who, pos, last ? GS_ACK : gsOwnByte(s, gsOpenWakeFirst, GS_ACK));
         if (last && !s->out.empty()) {
             s->gang[(size_t)who].asleep = false;
             s->selected = -1;
@@ -527,7 +528,7 @@ static void gsArgument(gsSim *s, uint8_t b)
         gsProgrammer &p = s->gang[(size_t)who];
         if (p.socketStates.size() < p.sockets) p.socketStates.resize(p.sockets);
         if (s->args[1] < p.socketStates.size()) p.socketStates[s->args[1]] = b;
-        gsReply(s, who, pos, GS_ACK);
+        gsReply(s, who, pos, gsOwnByte(s, gsOpenSocketState, GS_ACK));
         break;
     }
     default: break;
@@ -800,6 +801,15 @@ gsSim *gsStart(const std::vector<gsProgrammer> &gang)
 {
     gsSim *s = new gsSim;
     s->gang = gang;
+    /* the firmware the environment names: a name that is not one is a mistake of the run, said at once */
+    std::string why;
+    gsFirmware firmware;
+    if (!gsParseFirmware(getenv(GS_FIRMWARE_ENV), &firmware, &why)) {
+        fprintf(stderr, "gangsim: %s=%s: %s\n", GS_FIRMWARE_ENV, getenv(GS_FIRMWARE_ENV), why.c_str());
+        abort();
+    }
+    s->firmware = firmware;
+    s->firmwareDraw = 0x9E3779B97F4A7C15ull ^ firmware.seed;
     struct termios raw;
     cfmakeraw(&raw);
     if (openpty(&s->master, &s->slave, s->slaveName, &raw, nullptr) != 0) {

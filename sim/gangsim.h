@@ -191,9 +191,56 @@ struct gsTraceEntry {
     std::string what; /* the command's name at a command byte, else "" */
 };
 
+/*
+** The firmware's own bytes: replies the protocol reads but whose value it
+** leaves to the firmware ("one byte, ignored", an echo not checked, the
+** answer of a position or link that does not conduct, which is any byte
+** but 5).  Each has the value this simulator has always sent (its
+** default), a value of its own, or, with varied, other legal values drawn
+** per reply from a seeded sequence: any byte but 0xFE (what a read yields
+** when nothing arrived), and for the non-conducting answers any byte but 5
+** and 0xFE.  gsFirmwareNames gives each byte's key in the text form.
+*/
+enum gsOpenByte {
+    gsOpenSelect = 0,     /* reply to the gang id of a select 0xC3 (default: the gang id) */
+    gsOpenSocketState,    /* reply to the state byte of 0xD4 (0xAA) */
+    gsOpenRangeSecond,    /* the second byte of a range probe's answer 0xDA (0x00) */
+    gsOpenWakeFirst,      /* reply to the wake's first 0xD0 (0xAA) */
+    gsOpenPowerOnFirst,   /* the first clocked byte of the power-on status 0xE6 (0x00) */
+    gsOpenResultsSync,    /* reply to the 0x15 that opens a link run's results (0x15) */
+    gsOpenReadBackSync,   /* reply to the 0x15 that opens a read-back run's answers: signature, verify,
+                             cross-current check (0x15) */
+    gsOpenNoCurrent,      /* the answer of a socket whose position or link does not conduct (0x00) */
+    gsOpenAtvgSync,       /* reply to the 0x15 of an ATVG result request (0x15) */
+    gsOpenAtvgClose,      /* reply to the 0xCA that closes an ATVG result request (0xAA) */
+    gsOpenIccEnd,         /* the byte after the last vector of a JTAG Icc pass (0xAA) */
+    gsOpenPinDump,        /* the byte after the first 0xAA of a socket's pin dump (0x00) */
+    gsOpenCount
+};
+struct gsFirmware {
+    int16_t value[gsOpenCount]; /* the byte sent, -1 the default */
+    bool varied = false;        /* other legal values, drawn per reply */
+    uint32_t seed = 1;          /* of the varied values */
+    gsFirmware()
+    {
+        for (int16_t &v : value) v = -1;
+    }
+};
+extern const char *const gsFirmwareNames[gsOpenCount];
+/*
+** gsParseFirmware: "default"; "varied" or "varied:SEED"; or KEY=VALUE
+** pairs separated by commas (VALUE hex or decimal, KEY a name of
+** gsFirmwareNames).  False, with the reason in why, for anything else.
+*/
+bool gsParseFirmware(const char *text, gsFirmware *firmware, std::string *why);
+/* The environment variable whose value (gsParseFirmware's form) every gsStart takes as its firmware. */
+#define GS_FIRMWARE_ENV "FENNIC_SIM_FIRMWARE"
+
 struct gsSim;
 
 gsSim *gsStart(const std::vector<gsProgrammer> &gang);
+/* The firmware's own bytes from now on (gsStart takes GS_FIRMWARE_ENV's, else the defaults). */
+void gsSetFirmware(gsSim *sim, const gsFirmware &firmware);
 void gsStop(gsSim *sim);
 const char *gsSlaveName(const gsSim *sim);
 

@@ -220,7 +220,7 @@ bool gsAtvgByte(gsSim *s, uint8_t b, bool midExchange)
     case gsAtvgCompared:
         if (b != 0x15) return false;
         gsTraceCommand(s, b, "atvg-results");
-        gsReply(s, sel, 0, 0x15);
+        gsReply(s, sel, 0, gsOwnByte(s, gsOpenAtvgSync, 0x15));
         a.phase = gsAtvgResults;
         return true;
     case gsAtvgResults:
@@ -231,7 +231,7 @@ bool gsAtvgByte(gsSim *s, uint8_t b, bool midExchange)
         }
         if (b != 0xCA) return false;
         gsTraceCommand(s, b, "sync-end");
-        gsReply(s, sel, 0, GS_ACK);
+        gsReply(s, sel, 0, gsOwnByte(s, gsOpenAtvgClose, GS_ACK));
         if (++a.done >= a.vectors) {
             gsReply(s, sel, 0, GS_ACK);
             a.phase = gsAtvgIdle;

@@ -100,7 +100,12 @@ struct gsSim {
     bool talkerRestarted = false; /* the talking programmer restarted: nobody answers until the next select */
     gsAtvgState atvg;           /* the ATVG run in progress */
     int heldQuit = -1;          /* a programmer left in a run heard 0xCB: its gang id is next */
+    gsFirmware firmware;        /* the firmware's own bytes */
+    uint64_t firmwareDraw = 1;  /* the varied values' sequence */
 };
+
+/* gsOwnByte: the byte the firmware sends for an open reply whose default is given. */
+uint8_t gsOwnByte(gsSim *s, gsOpenByte which, uint8_t byDefault);
 
 /* Shared helpers of gangsim.cpp. */
 void gsReply(gsSim *s, int who, uint32_t pos, uint8_t b);

@@ -431,9 +431,10 @@ static bool gsRunCommand(gsSim *s, uint8_t b)
         s->gang[(size_t)sel].runsClosed++;
         break;
     case 0x15:
-        gsReply(s, sel, 0, 0x15);
         r.inPulse = r.pulseMode && r.items > 0 && r.pulsesDone < r.pulses;
         r.inResults = !r.pulseMode && gsResultsDue(s);
+        /* the sync before a link is echoed; the reply that opens the results is the firmware's own */
+        gsReply(s, sel, 0, r.inResults ? gsOwnByte(s, gsOpenResultsSync, 0x15) : 0x15);
         break;
     case 0xCA:
         gsReply(s, sel, 0, GS_ACK);

@@ -128,7 +128,7 @@ static void gsStartIccMeasure(gsSim *s, int sel, bool pinDump)
     const gsProgrammer &p = s->gang[(size_t)sel];
     r.clocked.clear();
     for (uint8_t k = 0; k < p.sockets; k++) {
-        r.clocked.push_back(0x00);
+        r.clocked.push_back(gsOwnByte(s, gsOpenPinDump, 0x00));
         r.clocked.push_back((uint8_t)(p.pins.size() >> 8));
         r.clocked.push_back((uint8_t)p.pins.size());
         r.clocked.insert(r.clocked.end(), p.pins.begin(), p.pins.end());
@@ -287,7 +287,8 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
     switch (b) {
     case 0x15:
         r.inResults = r.awaiting;
-        gsReply(s, sel, 0, 0x15);
+        /* the 0x15 that opens a read-back run's answers is the firmware's own reply; a sync is echoed */
+        gsReply(s, sel, 0, r.inResults && r.command == 0xBE ? gsOwnByte(s, gsOpenReadBackSync, 0x15) : 0x15);
         break;
     case 0xCA:
         gsReply(s, sel, 0, GS_ACK);
@@ -299,7 +300,8 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
         r.inResults = r.awaiting = false;
         if ((r.command == 0xBE && gsAllQuit(s)) || (r.command == 0xE2 && r.items >= r.vectors)) {
             if (sel >= 0) s->gang[(size_t)sel].runsClosed++;
-            gsReply(s, sel, 1, GS_ACK);
+            /* the byte after a JTAG Icc pass's last vector is the firmware's own */
+            gsReply(s, sel, 1, r.command == 0xE2 ? gsOwnByte(s, gsOpenIccEnd, GS_ACK) : GS_ACK);
             gsHoldPulled(s, r.command, r.inRun, &r.quit);
             gsEndSig(s);
         }
@@ -315,7 +317,9 @@ static bool gsSigCommand(gsSim *s, uint8_t b)
         if (!r.inResults || (size_t)sel >= r.conducts.size()) break;
         for (uint8_t k = 0; k < p.sockets; k++) {
             uint8_t c = k < r.conducts[(size_t)sel].size() ? r.conducts[(size_t)sel][k] : 0;
-            uint8_t byte = c == 2 ? gsInjected(p, r.items - 1, (uint8_t)(k + 1)) : c ? GS_CONDUCTS : 0;
+            uint8_t byte = c == 2 ? gsInjected(p, r.items - 1, (uint8_t)(k + 1))
+                           : c   ? GS_CONDUCTS
+                                 : gsOwnByte(s, gsOpenNoCurrent, 0);
             gsReply(s, sel, 0, byte);
         }
         break;

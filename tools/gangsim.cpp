@@ -1,7 +1,7 @@
 /*
 ** gangsim.cpp -- the simulated gang of programmers as a program of its own.
 **
-**   gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...
+**   gangsim [--link PATH] [--control SOCKET] [--factory FILE] [--firmware SPEC] ID[:ADAPTER[:SOCKETS]] ...
 **   gangsim --help
 **
 ** Starts one simulated programmer per id (hex or decimal; up to 8) on a
@@ -35,7 +35,7 @@ typedef std::set<std::vector<uint8_t>> gsItems;
 
 /* What --help prints: the command line, its options and the control commands. */
 static const char gsUsage[] =
-    "usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...\n"
+    "usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] [--firmware SPEC] ID[:ADAPTER[:SOCKETS]] ...\n"
     "       gangsim --help\n"
     "\n"
     "Simulates a gang of 1 to 8 programmers on a pseudo-terminal and prints its name.\n"
@@ -45,6 +45,10 @@ static const char gsUsage[] =
     "  --link PATH       a symbolic link PATH to the pseudo-terminal (point fenx.ini's COM1 at it)\n"
     "  --control SOCKET  read the commands from connections to the UNIX socket SOCKET, not from the input\n"
     "  --factory FILE    every socket's device holds FILE's items from the factory\n"
+    "  --firmware SPEC   the bytes the protocol leaves to the firmware: default, varied[:SEED] (other legal\n"
+    "                    values, drawn per reply) or KEY=BYTE,... (keys: select socket-state range-second\n"
+    "                    wake-first power-on-first results-sync read-back-sync no-current atvg-sync\n"
+    "                    atvg-close icc-end pin-dump); without it, $FENNIC_SIM_FIRMWARE's\n"
     "  --help            this text\n"
     "\n"
     "commands (one a line, one reply line each: ok, or ? and the reason; P counts from 0, S from 1):\n"
@@ -58,6 +62,7 @@ static const char gsUsage[] =
     "  fault CMD POS KIND [VALUE]    KIND none|wrong|late|stray|disconnect, CMD and VALUE hex\n"
     "  clear                         faults cleared\n"
     "  state P                       gang id, asleep, set-up codes of programmer P\n"
+    "  firmware SPEC                 the firmware's own bytes from now on, as --firmware\n"
     "  trace                         the byte trace, one exchange a line, then \".\"\n"
     "  disconnect                    the line goes: the pseudo-terminal closes\n"
     "  quit                          end (so do the end of the input, Ctrl-D, SIGTERM and SIGINT)\n";
@@ -123,6 +128,14 @@ static std::string gsCommandLine(gsSim *sim, size_t count, const char *line, boo
         return "ok";
     }
     if (w == "trace") return gsTraceText(sim) + ".";
+    if (w == "firmware") {
+        gsFirmware firmware;
+        std::string why;
+        if (sscanf(line, "%*s %1023s", file) != 1) return "? firmware SPEC";
+        if (!gsParseFirmware(file, &firmware, &why)) return "? " + why;
+        gsSetFirmware(sim, firmware);
+        return "ok";
+    }
     if ((w == "insert" || w == "remove") && sscanf(line, "%*s %u %u", &a, &b) == 2) {
         if (w == "insert") gsInsertDevice(sim, a, (uint8_t)b);
         else gsRemoveDevice(sim, a, (uint8_t)b);
@@ -238,7 +251,7 @@ static int gsUsageError(const std::string &what)
 
 int main(int argc, char **argv)
 {
-    const char *link = nullptr, *control = nullptr, *factory = nullptr;
+    const char *link = nullptr, *control = nullptr, *factory = nullptr, *firmwareSpec = nullptr;
     std::vector<gsProgrammer> gang;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
@@ -248,7 +261,9 @@ int main(int argc, char **argv)
         if (!strcmp(argv[i], "--link") && i + 1 < argc) link = argv[++i];
         else if (!strcmp(argv[i], "--control") && i + 1 < argc) control = argv[++i];
         else if (!strcmp(argv[i], "--factory") && i + 1 < argc) factory = argv[++i];
-        else if (!strcmp(argv[i], "--link") || !strcmp(argv[i], "--control") || !strcmp(argv[i], "--factory"))
+        else if (!strcmp(argv[i], "--firmware") && i + 1 < argc) firmwareSpec = argv[++i];
+        else if (!strcmp(argv[i], "--link") || !strcmp(argv[i], "--control") || !strcmp(argv[i], "--factory") ||
+                 !strcmp(argv[i], "--firmware"))
             return gsUsageError(std::string(argv[i]) + ": a value is missing");
         else if (argv[i][0] == '-')
             return gsUsageError(std::string(argv[i]) + ": unknown option");
@@ -263,6 +278,9 @@ int main(int argc, char **argv)
         }
     }
     if (gang.empty() || gang.size() > 8) return gsUsageError("1 to 8 programmer ids are needed");
+    gsFirmware firmware;
+    std::string firmwareWhy;
+    if (firmwareSpec && !gsParseFirmware(firmwareSpec, &firmware, &firmwareWhy)) return gsUsageError(firmwareWhy);
     if (factory) {
         gsItems items;
         std::string why;
@@ -284,6 +302,7 @@ int main(int argc, char **argv)
         perror("gangsim: openpty");
         return 1;
     }
+    if (firmwareSpec) gsSetFirmware(sim, firmware);
     /* the link first: whoever reads the name may open the link at once */
     if (link) {
         unlink(link);

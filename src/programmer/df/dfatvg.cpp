@@ -266,7 +266,9 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
     bool first = dfFirstFamilyDesign();
     bool readBack = dbgPartFamilyType(dbPart) == 6 &&
                     (dbqOptIntVal(DB_TOOL_PROGRAMMER, "Debug") & (int32_t)DF_DEBUG_ATVG_READBACK);
-    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    /* the reply to 0x15 is the firmware's own; a byte waiting before it goes out is left over */
+    dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC);
     std::vector<uint32_t> read; /* the programmers the read covers */
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p]) {
         if (dfProg_IsDisabled[p]) continue;
@@ -349,8 +351,11 @@ void dfReadAtvgResult(uint16_t vect, uint32_t n, const uint8_t *data, uint8_t *c
     }
     dfClearTalking();
     dfTalkFirst();
-    if (dfSendRecv(DF_CMD_SYNC_END) == DF_ACK && echoed) return;
-    /* answers around a wrong echo or closing byte may have been shifted: none of them passes a socket */
+    /* the reply to the closing 0xCA is the firmware's own; a byte waiting before it came after the answers */
+    bool leftOver = dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC_END);
+    if (!leftOver) return;
+    /* answers followed by a byte nobody asked for may have been shifted: none of them passes a socket */
     for (uint32_t p : read)
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) dfDut_AtvgResult[d] = 0;
     dfFailUntrustedRead(read, DF_REASON_RESULTS_LOST, dfProgramItem{});

@@ -17,6 +17,7 @@
 #include "df/dfprogram.h"
 #include "df/dfrecords.h"
 #include "df/dfreset.h"
+#include "df/dfrestart.h"
 #include "hooks/hooks.h"
 
 #define DF_WAIT_US 250u         /* the short wait between bytes */
@@ -29,7 +30,7 @@ uint8_t dfLastFoundNone;
 static uint16_t dfFoundIds[DF_MAX_PROGS];
 static uint16_t dfFoundCount;
 static bool dfInOperation;            /* a device operation runs: programmers that stop answering retire */
-static std::vector<uint32_t> dfRetiredDuts; /* the sockets this operation's retirements failed */
+static std::vector<std::pair<uint32_t, uint8_t>> dfRetiredDuts; /* sockets this operation's retirements failed, and why */
 static uint32_t dfAddressed = DF_NONE; /* the programmer the last select or talk addressed */
 static uint32_t dfExchanged = DF_NONE; /* the one the line's last exchange addressed (kept past a deselect) */
 static uint32_t dfLeftovers;           /* left-over bytes talks found */
@@ -426,6 +427,7 @@ uint32_t dfFindAndCount(void)
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return 0;
     dfReportStatus(DF_STATUS_BEGIN | DF_STEP_FIND);
+    dfWakeSleptRestarts();
     dfProbeHeldRestarts();
     bool ask = true;
     uint16_t n = dfSearch(true);
@@ -454,6 +456,7 @@ uint16_t dfCountProgrammers(bool fast)
 {
     uint32_t info = dfCurrentInfo();
     if (info == DF_NONE) return 0;
+    dfWakeSleptRestarts();
     uint16_t n = dfSearch(fast);
     if (fast && (n == 0 || n > DF_MAX_PROGS)) n = dfSearch(false);
     dfInfo_NumProgsConnected[info] = n;
@@ -508,6 +511,15 @@ static void dfAddress(uint32_t prog)
 
 uint32_t dfLeftoverFinds(void) { return dfLeftovers; }
 
+static void dfCheckLeftover(uint32_t before);
+
+bool dfTakeLeftover(void)
+{
+    uint32_t finds = dfLeftovers;
+    dfCheckLeftover(dfExchanged);
+    return dfLeftovers != finds;
+}
+
 static bool dfIsProg(uint32_t prog);
 
 /*
@@ -525,22 +537,6 @@ static void dfLeftoverByte(uint32_t before, uint8_t b)
               "of the read fail",
               (int)dfProg_HwId[before], dfGangLetter(before), (unsigned)b);
     dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
-}
-
-/*
-** The select's reply was not the gang id: when a byte follows, the first
-** one was left over after the exchange with before, whose read it makes
-** untrusted; else the reply itself was wrong.
-*/
-static void dfSelectReplyWrong(uint32_t before, uint32_t prog, uint8_t reply)
-{
-    dfRecvByteWithin(1);
-    if (dfRecvGotNothing()) {
-        utWarning("DF0325:  Programmer %d-%c answered its select with 0x%X", (int)dfProg_HwId[prog],
-                  dfGangLetter(prog), (unsigned)reply);
-        return;
-    }
-    dfLeftoverByte(before, reply);
 }
 
 /*
@@ -577,13 +573,12 @@ bool dfTalk(uint32_t prog)
     if (dfRefuseRetired(prog)) return false;
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0302"), "DF0303: Programmer %d-%c is sleeping"))
         return false;
-    uint32_t before = dfExchanged;
     dfAddress(prog);
+    dfCheckLeftover(dfExchanged);
     dfExchanged = prog;
     dfSendByte(DF_CMD_SELECT);
     dfSendByte(dfProg_GangId[prog]);
-    uint8_t reply = dfRecvByte();
-    if (!dfRecvGotNothing() && reply != dfProg_GangId[prog]) dfSelectReplyWrong(before, prog, reply);
+    dfRecvByte(); /* the select's reply: one byte whose value the firmware chooses */
     dfWait();
     dfPurgeRecv();
     dfPurgeRecv();
@@ -711,27 +706,66 @@ static bool dfIsProg(uint32_t prog)
 
 bool dfOperationActive(void) { return dfInOperation; }
 
-/* Retires one programmer; warn: the warning DF0322 names it. */
-static void dfRetire(uint32_t prog, bool warn)
+/*
+** Takes one programmer out of the operation: its sockets that had passed
+** fail with reason, and so do those no step has judged yet (not in use,
+** no reason), so that its every socket says why; an empty socket stays
+** empty.  The failures are kept through the operation's later steps.
+*/
+static void dfRetireQuiet(uint32_t prog, uint8_t reason)
 {
-    if (!dfIsProg(prog) || dfProg_NotAnswering[prog]) return;
     dfProg_NotAnswering[prog] = 1;
     dfProg_HasFailed[prog] = 1;
     dfProg_IsDisabled[prog] = 1;
     dfProg_IsTalking[prog] = 0;
     for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-        if (!dfDut_Passed[d]) continue;
+        bool unjudged = !dfDut_InUse[d] && dfDut_Reason[d] == 0;
+        if (!dfDut_Passed[d] && !unjudged) continue;
         dfDut_Passed[d] = 0;
-        if (!dfDut_InUse[d]) continue;
-        dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
-        dfRetiredDuts.push_back(d);
+        if (!dfDut_InUse[d] && !unjudged) continue;
+        dfDut_Reason[d] = reason;
+        dfRetiredDuts.push_back({d, reason});
     }
-    if (warn)
-        utWarning("DF0322: Programmer %d-%c is not answering: its sockets fail and it takes no further part in "
-                  "this operation",
-                  (int)dfProg_HwId[prog], dfGangLetter(prog));
     if (dfAddressed == prog) dfSetMuted(true);
     dfResetSilentReads();
+}
+
+void dfRetireAs(uint32_t prog, uint8_t reason)
+{
+    if (!dfIsProg(prog)) return;
+    if (!dfProg_NotAnswering[prog]) {
+        dfRetireQuiet(prog, reason);
+        return;
+    }
+    /* already out: the sockets its retirement failed take the new reason */
+    for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d])
+        for (auto &kept : dfRetiredDuts)
+            if (kept.first == d) {
+                kept.second = reason;
+                dfDut_Reason[d] = reason;
+            }
+}
+
+/*
+** Retires one programmer; warn: it is told.  One that answers its ping
+** has restarted (dfrestart.h) and is told so there; else the warning
+** DF0322 names it.
+*/
+static void dfRetire(uint32_t prog, bool warn)
+{
+    if (!dfIsProg(prog) || dfProg_NotAnswering[prog]) return;
+    dfRetireQuiet(prog, DF_REASON_NOT_ANSWERING);
+    if (!warn) return;
+    /* the exchange the retirement cut short goes on as it would have: muted for it, no byte sent */
+    uint32_t addressed = dfAddressed;
+    bool muted = dfMuted();
+    bool restarted = dfSilenceRestarted(prog);
+    dfAddressed = addressed;
+    dfSetMuted(muted);
+    if (restarted) return;
+    utWarning("DF0322: Programmer %d-%c is not answering: its sockets fail and it takes no further part in "
+              "this operation; check its power and its cable, then open the design again",
+              (int)dfProg_HwId[prog], dfGangLetter(prog));
 }
 
 void dfRetireProgrammer(uint32_t prog)
@@ -770,9 +804,9 @@ void dfSilentAfterStop(void)
 
 void dfKeepRetiredVerdicts(void)
 {
-    for (uint32_t d : dfRetiredDuts) {
-        dfDut_Passed[d] = 0;
-        dfDut_Reason[d] = DF_REASON_NOT_ANSWERING;
+    for (const auto &kept : dfRetiredDuts) {
+        dfDut_Passed[kept.first] = 0;
+        dfDut_Reason[kept.first] = kept.second;
     }
 }
 
@@ -831,6 +865,9 @@ uint16_t dfSetSocketState(const uint8_t *bytes)
 
 bool dfPing(uint16_t hwId)
 {
+    /* a ping addresses by hardware id: no programmer is addressed, so the line is muted for none */
+    dfSetMuted(false);
+    dfAddressed = DF_NONE;
     hkBeginWait();
     dfSendByte(DF_CMD_PING);
     dfWait();
@@ -845,8 +882,9 @@ bool dfPing(uint16_t hwId)
 
 bool dfPingProgrammers(void)
 {
+    /* one kept asleep after a restart answers nothing until the connect wakes it: no wait on it */
     for (uint32_t p = dfFirstProg(); p != DF_NONE; p = dfProg_nInfoProg[p])
-        if (!dfPing(dfProg_HwId[p])) return false;
+        if (dfSleptAfterRestart(dfProg_HwId[p]) || !dfPing(dfProg_HwId[p])) return false;
     return true;
 }
 

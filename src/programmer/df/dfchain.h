@@ -106,18 +106,24 @@ bool dfTalkFirst(void);
 bool dfSelectFirst(void);
 
 /*
-** A byte left over on the line.  A talk's select is answered by the
-** selected programmer's gang id.  A byte other than that, followed by any
-** byte, is a byte left over after the exchange before (a reply a stray
-** byte pushed back, unread): the sockets of the programmer that exchange
-** addressed, those in use that had passed, fail with
-** DF_REASON_RESULTS_LOST, warned "DF0324"; a wrong byte with nothing
-** behind it is the select's reply garbled, warned "DF0325", and the talk
-** decides.  dfLeftoverFinds: how many left-over bytes talks have found
-** since the port was opened, so that a read can tell one was found after
-** it.
+** A byte left over on the line.  The replies a select, a talk's select
+** and a wake's first 0xD0 get are one byte each whose value the firmware
+** chooses: it is read and never judged.  A byte already waiting before a
+** talk, a select or a wake goes out came after the last reply of the
+** exchange before (a reply a stray byte pushed back, unread): the sockets
+** of the programmer that exchange addressed, those in use that had
+** passed, fail with DF_REASON_RESULTS_LOST, warned "DF0324".  Only what is
+** already there is looked at, so a clean line costs no wait.
+** dfLeftoverFinds: how many left-over bytes have been found since the
+** port was opened, so that a read can tell one was found after it.
 */
 uint32_t dfLeftoverFinds(void);
+/*
+** dfTakeLeftover: before a command whose reply the firmware chooses, a
+** byte already waiting is a left-over of the exchange before, dealt with
+** as a talk deals with one; true when there was one.  No wait.
+*/
+bool dfTakeLeftover(void);
 
 /*
 ** Programmers that stop answering.  During a device operation
@@ -126,8 +132,9 @@ uint32_t dfLeftoverFinds(void);
 ** emptied, 0xD9 once more), or that gives no byte to
 ** DF_SILENT_READS_RETIRE reads in a row, is retired (dfRetireProgrammer):
 ** `NotAnswering`, `HasFailed` and `IsDisabled` are set, every socket of it
-** that had passed fails (a socket in use with DF_REASON_NOT_ANSWERING)
-** and the warning DF0322 names it.  No exchange addresses it again until
+** that had passed or was not judged yet fails with DF_REASON_NOT_ANSWERING
+** and the warning DF0322 names it, unless it answers its ping: then it
+** restarted, and dfrestart.h deals with it.  No exchange addresses it again until
 ** the next operation's programmer reset: talk, select, sleep and wake
 ** refuse it without a byte, and while it is the addressed programmer the
 ** line is muted (dfSetMuted), so nothing waits on it.  The other
@@ -138,6 +145,13 @@ uint32_t dfLeftoverFinds(void);
 #define DF_SILENT_READS_RETIRE 8u      /* reads in a row without a byte that retire a programmer */
 #define DF_REASON_NOT_ANSWERING 207u   /* "Programmer not answering" */
 void dfSetOperationActive(bool active);
+/*
+** dfRetireAs: prog takes no further part in the operation, without a
+** warning: its sockets that had passed, and those not yet judged, fail
+** with reason, kept through the later steps (a programmer already retired
+** gives its retired sockets the new reason).
+*/
+void dfRetireAs(uint32_t prog, uint8_t reason);
 bool dfOperationActive(void);
 void dfRetireProgrammer(uint32_t prog);
 void dfNoteSilentRead(void);

@@ -338,8 +338,11 @@ void dfJtagIccPass(uint8_t mode, bool high)
         dfJtagIccResults(v, mode, high);
         dfSetProgress(dfJtagIccProgress++);
     }
-    /* the pass's last byte judges nothing: one that is not the acknowledge is only shown */
-    if (ok && dfRecvByte() != DF_ACK) utWarning("DF1422: Communication Error");
+    /* the pass's last byte is the firmware's own and judges nothing; only its absence is shown */
+    if (ok) {
+        dfRecvByte();
+        if (dfRecvGotNothing()) utWarning("DF1422: Communication Error");
+    }
     if (!ok) dfFailIccPassNotRun(high);
     dfFreeJtagChain();
 }

@@ -71,7 +71,7 @@ bool dfReadCurrentLog(void)
     uint32_t waited = 0;
     while (b != DF_ACK) {
         /* a silent line or a programmer that never finishes must not hold the host */
-        if (b == DF_SILENCE || dfComLost() || ++waited >= DF_LOG_WAIT_LIMIT) {
+        if (dfRecvGotNothing() || dfComLost() || ++waited >= DF_LOG_WAIT_LIMIT) {
             utWarning("DF0771:  No current log from programmer %d.", (int)dfProg_HwId[prog]);
             return false;
         }

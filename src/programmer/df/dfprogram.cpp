@@ -355,7 +355,7 @@ bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vec
     for (uint32_t d = dfProg_fDut[prog]; d != DF_NONE; d = dfDut_nProgDut[d])
         for (uint32_t k = 0; k < perSocket; k++) {
             uint8_t b = dfRecvByte();
-            if (b == DF_SILENCE || dfRecvGotNothing()) whole = false;
+            if (dfRecvGotNothing()) whole = false; /* a byte 0xFE that came is a byte */
             if (clocked) dfSendByte(DF_ACK);
             bytes.push_back(b);
         }

@@ -2,6 +2,7 @@
 ** dfreset.cpp -- session reset, record builders and link batch (dfreset.h).
 */
 #include "df/dfreset.h"
+#include "df/dfrestart.h"
 
 #include <cstring>
 #include <string>
@@ -123,6 +124,8 @@ void dfResetProgrammers(void)
             dfDut_SilSigLofCheckSum[dut] = 0;
         }
     }
+    /* a programmer put to sleep after it restarted takes no part until the design is opened again */
+    dfRetireSleptRestarts();
 }
 
 /*

@@ -148,18 +148,20 @@ void dfFailSilSigLost(void) { dfFailLostSockets(true); }
 
 /*
 ** One answer byte per socket of every programmer not disabled, read
-** whole: store(dut, byte) takes each legal answer (5 or 0) of a
-** programmer whose answers all came; lost(dut) each socket of one whose
-** answers did not all come, and a socket whose answer is neither; a wrong
-** echo or closing byte loses every socket of the request.
+** whole: store(dut, conducts) takes each answer of a programmer whose
+** answers all came (5 conducts, every other byte does not); lost(dut)
+** each socket of one whose answers did not all come.  The replies to the
+** opening 0x15 and the closing 0xCA or 0xCC are the firmware's own and
+** not judged; a byte already waiting before either goes out, or before a
+** talk, is left over after the answers read last, and loses them.
 */
 template <typename Store, typename Lost>
 static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store store, Lost lost)
 {
-    bool trusted = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC);
     std::vector<uint32_t> read; /* the programmers the request covers */
     std::vector<uint8_t> bytes;
-    /* a byte the next talk finds left over after the answers of the programmer read last loses them */
     uint32_t finds = 0;
     auto leftover = [&] {
         if (read.empty() || dfLeftoverFinds() == finds) return;
@@ -173,30 +175,27 @@ static uint8_t dfReadPositionAnswers(uint16_t position, uint16_t count, Store st
         finds = dfLeftoverFinds();
         dfSendByte(DF_CMD_RESULTS);
         read.push_back(p);
-        /* a byte that did not come shifts the others: none is taken; one off the two answers is its socket's */
+        /* a byte that did not come shifts the others: none is taken */
         bool whole = dfReadSocketBytes(p, 1, false, bytes);
         size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d], k++) {
-            if (whole && (bytes[k] == DF_SIG_CONDUCTS || bytes[k] == DF_SIG_OPEN)) store(d, bytes[k]);
+            if (whole) store(d, bytes[k] == DF_SIG_CONDUCTS);
             else lost(d);
         }
     }
     dfClearTalking();
     dfTalkFirst();
+    dfTakeLeftover();
     leftover();
-    uint8_t reply = dfSendRecv(position < count ? DF_CMD_SYNC_END : DF_CMD_SIG_END);
-    if (!trusted || reply != DF_ACK)
-        for (uint32_t p : read)
-            for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) lost(d);
-    return reply;
+    return dfSendRecv(position < count ? DF_CMD_SYNC_END : DF_CMD_SIG_END);
 }
 
 uint8_t dfReadSilSigBit(uint16_t position, uint16_t count)
 {
     return dfReadPositionAnswers(
         position, count,
-        [position](uint32_t d, uint8_t b) {
-            if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = b == DF_SIG_CONDUCTS ? 1 : 0;
+        [position](uint32_t d, bool conducts) {
+            if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = conducts ? 1 : 0;
         },
         [position](uint32_t d) {
             if (position < dfDut_sSilSigRead_[d]) dfDutSilSigRead(d)[position] = DF_SIG_NOT_READ;
@@ -207,7 +206,7 @@ uint8_t dfReadSilSigBit(uint16_t position, uint16_t count)
 uint8_t dfReadSecurityBit(uint16_t position, uint16_t count)
 {
     return dfReadPositionAnswers(
-        position, count, [](uint32_t d, uint8_t b) { dfDut_Passed[d] = b == DF_SIG_CONDUCTS ? 1 : 0; },
+        position, count, [](uint32_t d, bool conducts) { dfDut_Passed[d] = conducts ? 1 : 0; },
         [](uint32_t d) {
             dfDut_Passed[d] = 0;
             dfSigLostDuts.insert(d);

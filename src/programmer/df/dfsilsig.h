@@ -16,7 +16,7 @@
 /* Command bytes and answers of the result requests. */
 #define DF_CMD_SIG_END 0xCCu     /* closes the last position's request */
 #define DF_SIG_CONDUCTS 5u       /* a socket's answer for a conducting position */
-#define DF_SIG_OPEN 0u           /* a socket's answer for a position that does not conduct */
+#define DF_SIG_OPEN 0u           /* an answer for a position that does not conduct (every byte but 5 is one) */
 #define DF_SIG_NOT_READ 255u     /* SilSigRead of a position no answer came for */
 
 /*

@@ -70,26 +70,6 @@ static void dfFastFail(uint32_t dut, uint8_t reason)
 
 static char dfGangLetter(uint32_t prog) { return (char)(dfProg_GangId[prog] + 0x40); }
 
-/*
-** A read-back answer is 5 (current flows) or 0 (none flows); a byte the
-** line garbled into another says nothing of the link and clears no socket:
-** warned "DF0823", the socket, when passed, fails with
-** DF_REASON_RESULTS_LOST.  True when the answer is one of the two.
-*/
-static bool dfReadBackAnswer(uint32_t prog, uint32_t dut, uint8_t b, const char *linkName)
-{
-    if (b == DF_VERIFY_CONDUCTS || b == DF_VERIFY_OPEN) return true;
-    utWarning("DF0823:  Programmer %d-%c, socket %d: the answer 0x%X on link %s is no read-back answer; the socket "
-              "fails",
-              (int)dfProg_HwId[prog], dfGangLetter(prog), (int)dfDut_Number[dut], (unsigned)b, linkName);
-    if (dfDut_Passed[dut]) {
-        dfDut_Passed[dut] = 0;
-        dfDut_Reason[dut] = DF_REASON_RESULTS_LOST;
-    }
-    if (dfFastVerifying) dfFastFail(dut, DF_REASON_RESULTS_LOST);
-    return false;
-}
-
 static uint32_t dfFirstProg(void)
 {
     uint32_t info = dfCurrentInfo();
@@ -209,7 +189,9 @@ template <class Visit> static void dfReadSocketAnswers(bool many, std::vector<ui
 bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLink, uint8_t hiProgBits)
 {
     bool many = dfRunManyProgs(), logIpp = dfRunLogIpp() != 0, result = false;
-    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    /* the echo of 0x15 is the firmware's own; a byte waiting before it goes out is left over */
+    dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC);
     std::vector<uint32_t> read;
     dfReadSocketAnswers(many, read, [&](uint32_t p, uint32_t d, uint8_t b) {
         if (!dfDut_InUse[d]) {
@@ -218,8 +200,7 @@ bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLin
             return;
         }
         dfDut_StatusOne[d] = b;
-        if (!dfReadBackAnswer(p, d, b, linkName)) return;
-        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0;
+        uint8_t actual = b == DF_VERIFY_CONDUCTS ? 1 : 0; /* every byte but 5: no current */
         char suffix[64];
         snprintf(suffix, sizeof suffix, ", ExptCurr: %d, ActCurr: %d", (int)expected, (int)actual);
         if (actual != expected) {
@@ -239,9 +220,11 @@ bool dfReadVerifyResult(uint8_t expected, const char *linkName, uint32_t nextLin
         }
     });
     if (many) dfTalkFirst();
+    /* a byte waiting before the close came after the answers: they may have been shifted */
+    bool leftOver = dfTakeLeftover();
     bool closed =
         dfSendExpect(nextLink == DF_NONE ? DF_CMD_VERIFY_END : DF_CMD_SYNC_END, DF_ACK, "DFxxxx:  Communications error");
-    if (!echoed || !closed) {
+    if (leftOver || !closed) {
         /* the answers may have been shifted: none of them keeps a socket passed */
         dfFailUntrustedRead(read, DF_REASON_VERIFY_FAILED, dfProgramItem{});
         return false;
@@ -318,14 +301,18 @@ static void dfFailOtherLinks(uint32_t d)
 
 /*
 ** The sockets of every programmer in use asked about the checked link;
-** false when one of them conducts or the answers cannot be trusted.  The
-** answers are read whole: a byte that did not arrive fails every socket of
-** its programmer, a wrong 0x15 echo or closing byte every socket read.
+** false when one of them conducts (answers 5; every other byte is no
+** current) or the answers cannot be trusted.  The answers are read whole:
+** a byte that did not arrive fails every socket of its programmer.  The
+** replies to 0x15 and the closing 0xCA are the firmware's own; a byte
+** already waiting before either goes out is left over, and before the
+** close it fails every socket read.
 */
 static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
 {
     bool many = dfRunManyProgs(), result = true;
-    bool echoed = dfSendRecv(DF_CMD_SYNC) == DF_CMD_SYNC;
+    dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC);
     std::vector<uint32_t> read;
     std::vector<uint8_t> bytes;
     dfClearTalking();
@@ -345,11 +332,7 @@ static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
         size_t k = 0;
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
             uint8_t b = bytes[k++];
-            if (!dfDut_InUse[d] || b == DF_VERIFY_OPEN || !echoed) continue;
-            if (!dfReadBackAnswer(p, d, b, checked)) {
-                result = false;
-                continue;
-            }
+            if (!dfDut_InUse[d] || b != DF_VERIFY_CONDUCTS) continue;
             utLogDebug("prog: %d-%c, dut %d, while programming link %s, found current on link %s",
                        (int)dfProg_HwId[p], dfGangLetter(p), (int)dfDut_Number[d], programmed, checked);
             dfFailOtherLinks(d);
@@ -357,8 +340,9 @@ static bool dfReadOtherLinkCurrents(const char *programmed, const char *checked)
         }
     }
     if (many) dfTalkFirst();
-    bool closed = dfSendRecv(DF_CMD_SYNC_END) == DF_ACK;
-    if (!echoed || !closed) {
+    bool leftOver = dfTakeLeftover();
+    dfSendRecv(DF_CMD_SYNC_END);
+    if (leftOver) {
         /* the answers may have been shifted: none of them clears a socket */
         dfFailUntrustedRead(read, DF_REASON_VERIFY_FAILED, dfProgramItem{});
         result = false;

@@ -14,7 +14,7 @@
 
 /* Answers and verdicts of the result request. */
 #define DF_VERIFY_CONDUCTS 5u      /* answer byte of a socket in which current flows */
-#define DF_VERIFY_OPEN 0u          /* and of one in which none flows */
+#define DF_VERIFY_OPEN 0u          /* and of one in which none flows (every byte but 5 says so) */
 #define DF_VERIFY_RUN 1u           /* run kind of the verify header */
 #define DF_CMD_VERIFY_END 0xCCu    /* closes the result request of the last link */
 #define DF_REASON_VERIFY_FAILED 88u /* "Failed Verify" */
@@ -29,9 +29,8 @@
 **     least one socket in use answered as expected; false when the talk,
 **     the header or a size word is refused.  A cancel stops after the
 **     current link and fails every socket in use with 88.  A socket's
-**     answer neither DF_VERIFY_CONDUCTS nor DF_VERIFY_OPEN fails it, when
-**     passed, with DF_REASON_RESULTS_LOST, warned "DF0823" (the fast
-**     verify's result requests alike).
+**     answer is current when it is DF_VERIFY_CONDUCTS, none for every
+**     other byte (the fast verify's result requests alike).
 **   dfFastVerifyDevice: every half column of the vertical, then of the
 **     horizontal channels; always true, the outcome is in the verdicts.  A
 **     socket that failed a half column keeps 88 through the blank checks
@@ -52,10 +51,9 @@ void dfVerifyHalfColumn(uint16_t channel, bool top, bool passLinksOnly);
 ** inside the run its caller opened.  Every link the programmer keys
 ** DF_VERIFY_LINK_KEY (n = 0, 1, ..., up to the first DF_VERIFY_LINK_END)
 ** name is downloaded and every socket asked whether current flows through
-** it; a socket in use that conducts (or whose answer did not arrive) fails
-** with 88 and no failed link.  An answer neither DF_VERIFY_CONDUCTS nor
-** DF_VERIFY_OPEN is no answer of the check: the socket, when passed, fails
-** with DF_REASON_RESULTS_LOST, warned "DF0823", and the check is false.  A name without a link is skipped with a
+** it; a socket in use that conducts (answers DF_VERIFY_CONDUCTS, or whose
+** answer did not arrive) fails with 88 and no failed link; every other
+** byte is no current.  A name without a link is skipped with a
 ** warning; a link made up for a name is released after its check.  Closes
 ** with 0x15 and 0xCC (the run's own closing acknowledge is the caller's).
 ** False when a socket failed or a size word was refused (the check ends

@@ -500,8 +500,9 @@ void lfIccPass(uint8_t mode, bool high)
         dfSetProgress(dfJtagIccProgress++);
         obj = lfNextLofObjData(group);
     }
-    /* the pass's last byte judges nothing: one that is not the acknowledge is only shown */
-    if (dfRecvByte() != DF_ACK) utWarning("LF0812: Communication Error");
+    /* the pass's last byte is the firmware's own and judges nothing; only its absence is shown */
+    dfRecvByte();
+    if (dfRecvGotNothing()) utWarning("LF0812: Communication Error");
 }
 
 bool lfIccTest(uint8_t mode)

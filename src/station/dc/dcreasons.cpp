@@ -132,6 +132,7 @@ const dcReasonRow dcFailReason[] = {
     {208, "Failed (its programmer failed)"},
     {209, "Blank check not completed"},
     {210, "User cancelled during programming"},
+    {211, "Programmer restarted (not programmed; open the design again)"},
     {0, nullptr},
 };
 

@@ -108,7 +108,7 @@ static dcRecordRule dcRecordRuleOf(uint8_t reason)
     case 5: case 6: case 7: case 9: case 25: case 32: case 33: case 35: case 36: case 38: case 40: case 41:
     case 48: case 57: case 58: case 59: case 80: case 82: case 84: case 86: case 88: case 90: case 92: case 94:
     case 98: case 100: case 104: case 143: case 144: case 148: case 198: case 205: case 206: case 207: case 208:
-    case 209: case 210:
+    case 209: case 210: case 211:
         return DC_RECORD_ALWAYS;
     case 22: case 23: case 129: case 130: case 131: case 132: case 137: case 138: case 139: case 140: case 141:
     case 142: case 160:

@@ -11,8 +11,10 @@
 #include "dc/dcreasons.h"
 #include "dc/dcsession.h"
 #include "dd/ddrutil.h"
+#include "df/dfchain.h"
 #include "df/dfcomm.h"
 #include "df/dfrecords.h"
+#include "df/dfrestart.h"
 #include "lf/lfrecords.h"
 
 /* What an end does after its common "    Complete" line. */
@@ -126,7 +128,7 @@ static uint32_t dcUpdateCommand(void)
 ** socket were not there, as the operator was told when the programmer
 ** was retired.  No check's failure message names these sockets.
 */
-static bool dcEngineFailure(uint8_t reason) { return reason >= 205 && reason <= 208; }
+static bool dcEngineFailure(uint8_t reason) { return (reason >= 205 && reason <= 208) || reason == DF_REASON_RESTARTED; }
 
 /* A socket in use that the step found failed (an engine failure aside). */
 static bool dcFailedByStep(uint32_t d)
@@ -171,6 +173,16 @@ static std::string ListFailedProgrammers(uint8_t *reason)
 }
 
 /* Letters of programmers with a socket not passed, in use or not. */
+/*
+** A socket whose programmer the engine took out of the operation (it
+** stopped answering, or restarted): nothing is known of its device, so it
+** is neither empty nor missing a device; its line says why.
+*/
+static bool dcProgrammerOut(uint32_t d)
+{
+    return !dfDut_Passed[d] && (dfDut_Reason[d] == DF_REASON_NOT_ANSWERING || dfDut_Reason[d] == DF_REASON_RESTARTED);
+}
+
 static std::string ListNotReadyProgrammers(void)
 {
     std::string list;
@@ -178,7 +190,7 @@ static std::string ListNotReadyProgrammers(void)
     if (info == DF_NONE) return list;
     for (uint32_t p = dfInfo_fProg[info]; p != DF_NONE; p = dfProg_nInfoProg[p]) {
         for (uint32_t d = dfProg_fDut[p]; d != DF_NONE; d = dfDut_nProgDut[d]) {
-            if (!dfDut_Passed[d]) {
+            if (!dfDut_Passed[d] && !dcProgrammerOut(d)) {
                 list += dcProgLetter(p);
                 list += ", ";
                 break;
@@ -530,7 +542,7 @@ void CdcSession::LogSocketResults(bool withLink, bool markEmpty, const char *pas
     dcEachSocket([&](uint32_t p, uint32_t d) {
         char line[1200];
         char letter = dcProgLetter(p);
-        if (markEmpty && !dfDut_InUse[d])
+        if (markEmpty && !dfDut_InUse[d] && !dcProgrammerOut(d))
             snprintf(line, sizeof line, "    Programmer %c, socket %d: Has no device", letter, dfDut_Number[d]);
         else if (dfDut_Passed[d])
             snprintf(line, sizeof line, "    Programmer %c, socket %d: %s", letter, dfDut_Number[d], passText);
@@ -640,6 +652,7 @@ int32_t CdcSession::AskMissingDevices(void)
 {
     if (!dcAnyNotPassed()) return 1;
     std::string list = ListNotReadyProgrammers();
+    if (list.empty()) return 1; /* only programmers taken out of the operation: their lines say why */
     char text[512];
     snprintf(text, sizeof text, "%s %s with missing devices\nDo you want to continue?", dcProgWord(list),
              list.c_str());

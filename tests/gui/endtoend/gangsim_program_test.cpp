@@ -29,12 +29,14 @@ TEST(GangsimProgram, HelpPrintsTheUsageTheOptionsAndTheCommandsAndEndsWithZero)
     int status = gangsim.stop();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text.rfind("usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] ...\n", 0),
+    EXPECT_EQ(text.rfind("usage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] [--firmware SPEC] "
+                         "ID[:ADAPTER[:SOCKETS]] ...\n",
+                         0),
               0u)
         << text;
-    for (const char *line : {"  --link PATH ", "  --control SOCKET ", "  --factory FILE ", "  --help ",
+    for (const char *line : {"  --link PATH ", "  --control SOCKET ", "  --factory FILE ", "  --firmware SPEC ", "  --help ",
                              "  insert P S ", "  remove P S ", "  fresh P S [FILE] ", "  factory P S FILE ",
-                             "  restart P ", "  fault CMD POS KIND [VALUE] ", "  trace ", "  quit "})
+                             "  restart P ", "  fault CMD POS KIND [VALUE] ", "  firmware SPEC ", "  trace ", "  quit "})
         EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line << " in\n" << text;
     EXPECT_EQ(text.find("/dev/pts/"), std::string::npos) << "no programmer is started";
 }
@@ -50,6 +52,10 @@ TEST(GangsimProgram, ACommandLineItCannotReadIsNamedAndEndsWithTwo)
         {{"0x42", "--version"}, "gangsim: --version: unknown option"},
         {{"0x42", "--link"}, "gangsim: --link: a value is missing"},
         {{"0x42", "--factory"}, "gangsim: --factory: a value is missing"},
+        {{"0x42", "--firmware", "select=0x1AA"},
+         "gangsim: firmware select=0x1AA: \"select=0x1AA\" is not KEY=BYTE (keys: select socket-state range-second "
+         "wake-first power-on-first results-sync read-back-sync no-current atvg-sync atvg-close icc-end pin-dump)"},
+        {{"0x42", "--firmware", "varied:x"}, "gangsim: firmware varied:x: the seed must be a number"},
         {{"forty-two"}, "gangsim: forty-two: not ID[:ADAPTER[:SOCKETS]]"},
         {{}, "gangsim: 1 to 8 programmer ids are needed"},
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "gangsim: 1 to 8 programmer ids are needed"},
@@ -62,8 +68,8 @@ TEST(GangsimProgram, ACommandLineItCannotReadIsNamedAndEndsWithTwo)
         ASSERT_TRUE(WIFEXITED(status)) << testFolder();
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.first;
         EXPECT_EQ(out, std::string(c.first) +
-                           "\nusage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] ID[:ADAPTER[:SOCKETS]] "
-                           "...\n(gangsim --help tells more)\n")
+                           "\nusage: gangsim [--link PATH] [--control SOCKET] [--factory FILE] [--firmware SPEC] "
+                           "ID[:ADAPTER[:SOCKETS]] ...\n(gangsim --help tells more)\n")
             << "the refusal alone: no programmer started";
     }
 }

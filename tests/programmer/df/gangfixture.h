@@ -25,6 +25,7 @@
 #include "df/dfcomm.h"
 #include "df/dfevents.h"
 #include "df/dfheld.h"
+#include "df/dfrestart.h"
 #include "hooks/hooks.h"
 #include "partfixture.h"
 #include "sim/gangsim.h"
@@ -68,7 +69,8 @@ inline void gangFreshSearch(void)
 {
     dfLastFoundNone = 0;
     dfSetLinearSearchIds(DF_SEARCH_IDS);
-    dfForgetHeldRuns(); /* a fresh gang: no programmer of an earlier test's is inside a run */
+    dfForgetHeldRuns();     /* a fresh gang: no programmer of an earlier test's is inside a run */
+    dfForgetSleptRestarts(); /* nor asleep after a restart */
 }
 
 class GangFixture : public PartFixture {

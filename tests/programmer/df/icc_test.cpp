@@ -277,7 +277,7 @@ TEST_F(Icc, JtagInfoDumpOfAPadAndItsRefusals)
     EXPECT_EQ(testLastMessage(), "DF1426:  Tarrox 1 devices do not have Icc Jtag vectors.");
 }
 
-TEST_F(Icc, AJtagPassWhoseLastByteIsNotTheAcknowledgeWarnsAndKeepsItsVerdicts)
+TEST_F(Icc, AJtagPassesLastByteIsTheFirmwaresOwnAndOnlyItsAbsenceIsShown)
 {
     /* the byte after the low pass's last vector (the second reply to its last 0xCA) judges nothing */
     usePart("FNX6A30");
@@ -295,7 +295,8 @@ TEST_F(Icc, AJtagPassWhoseLastByteIsNotTheAcknowledgeWarnsAndKeepsItsVerdicts)
         EXPECT_EQ(dfDut_Passed[d], 1);
         EXPECT_EQ(dfDut_Reason[d], DF_REASON_ICC_PASSED);
         std::vector<std::string> w = warnings();
-        EXPECT_NE(std::find(w.begin(), w.end(), "DF1422: Communication Error"), w.end());
+        bool warned = std::find(w.begin(), w.end(), "DF1422: Communication Error") != w.end();
+        EXPECT_EQ(warned, kind == gsFaultNoReply) << "another byte than 0xAA is the firmware's own";
         dfPurgeComm();
     }
     /* a clean pass shows nothing of it */

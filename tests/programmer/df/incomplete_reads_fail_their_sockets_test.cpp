@@ -126,6 +126,8 @@ TEST_F(IncompleteReads, TestOnlyFailsTheSocketsOfASignatureAnswerNotReadWhole)
     };
     for (const Gang &g : gangs)
         for (const RowFault &f : answerFaults) {
+            /* every byte but 5 is a legal answer (no current): a wrong one is no incomplete read */
+            if (f.kind == gsFaultWrongByte) continue;
             SCOPED_TRACE(std::string(g.what) + ", " + f.what);
             uint8_t sockets = g.gang[g.faulted].sockets;
             openWith(g.gang, {{DF_STEP_READ_SILSIG, [&] {
@@ -140,9 +142,8 @@ TEST_F(IncompleteReads, TestOnlyFailsTheSocketsOfASignatureAnswerNotReadWhole)
                 for (uint32_t k = 0; k < g.gang[p].sockets; k++) {
                     SCOPED_TRACE(testing::Message() << "programmer " << p << " socket " << k + 1);
                     uint32_t d = dut(p, k);
-                    bool wrongByteOnly = f.kind == gsFaultWrongByte && k + 1 != g.socket;
-                    if (p == g.faulted && !wrongByteOnly) {
-                        /* the programmer's answers are not taken (a wrong byte: the socket's own) */
+                    if (p == g.faulted) {
+                        /* the programmer's answers are not taken */
                         EXPECT_EQ(dfDut_Reason[d], DF_REASON_RESULTS_LOST);
                         EXPECT_EQ(dfDut_Passed[d], 0);
                         EXPECT_EQ(dfDut_NumPartsTestPassed[d], 0u) << "not counted passed";
@@ -187,6 +188,7 @@ TEST_F(IncompleteReads, ReadSiliconSignatureSaysWhichReadFailedInPlaceOfAValue)
 {
     /* exchange: the answer of position 18; the read only shows values, so the socket is told failed */
     for (const RowFault &f : answerFaults) {
+        if (f.kind == gsFaultWrongByte) continue; /* a legal answer: no current */
         SCOPED_TRACE(f.what);
         openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)},
                  {{DF_STEP_READ_SILSIG, [&] { fault(0xC9, 0, f, POSITION_18_REQUEST, 0x1235); }}});

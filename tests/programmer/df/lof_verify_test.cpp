@@ -326,16 +326,21 @@ TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)
     }
 }
 
-TEST_F(LofVerify, AJtagPassWhoseLastByteIsNotTheAcknowledgeWarnsAndKeepsItsVerdicts)
+TEST_F(LofVerify, AJtagPassesLastByteIsTheFirmwaresOwnAndOnlyItsAbsenceIsShown)
 {
     /* the second reply to the low pass's last 0xCA judges nothing */
     open(testFixtureLof());
-    dfDut_Passed[dut()] = 1;
-    gsAddFault(sim, {0xCA, 1, gsFaultWrongByte, 0x33, -1, 1});
-    testClearMessages();
-    EXPECT_TRUE(lfIccTest(0));
-    std::vector<std::string> w = warnings();
-    EXPECT_NE(std::find(w.begin(), w.end(), "LF0812: Communication Error"), w.end());
-    EXPECT_EQ(dfDut_Passed[dut()], 1);
-    EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
+    for (gsFaultKind kind : {gsFaultWrongByte, gsFaultNoReply}) {
+        SCOPED_TRACE(kind);
+        dfDut_Passed[dut()] = 1;
+        gsAddFault(sim, {0xCA, 1, kind, 0x33, -1, 1});
+        testClearMessages();
+        EXPECT_TRUE(lfIccTest(0));
+        std::vector<std::string> w = warnings();
+        bool warned = std::find(w.begin(), w.end(), "LF0812: Communication Error") != w.end();
+        EXPECT_EQ(warned, kind == gsFaultNoReply) << "another byte than 0xAA is the firmware's own";
+        EXPECT_EQ(dfDut_Passed[dut()], 1);
+        EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_ICC_PASSED);
+        dfPurgeComm();
+    }
 }

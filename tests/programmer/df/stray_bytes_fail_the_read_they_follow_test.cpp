@@ -2,9 +2,9 @@
 ** stray_bytes_fail_the_read_they_follow_test.cpp -- fault tables over the
 ** simulated gang for a byte nobody asked for: one stray byte on the line
 ** just before a reply is taken as the reply, and the real reply is left
-** over.  The next talk's select is answered by the selected programmer's
-** gang id; the byte left before it fails the read it followed ("Failed
-** programming (results not read)", 206) with a warning naming the
+** over.  A byte already waiting before the next talk's select (or another
+** command whose reply the firmware chooses) goes out fails the read it
+** followed ("Failed programming (results not read)", 206) with a warning naming the
 ** programmer, and no purge hides it.  Each row names the exchange, the
 ** fault, the final reason and whether the socket is counted passed.
 */
@@ -34,9 +34,9 @@ static const FaultGang gangs[] = {
 
 class StrayBytes : public FaultFlows {
 protected:
-    void stray(uint8_t command, uint8_t value, uint32_t skip, int32_t hwId)
+    void stray(uint8_t command, uint8_t value, uint32_t skip, int32_t hwId, uint8_t position = 0)
     {
-        fault(command, 0, gsFaultStrayByte, skip, value, 0, hwId);
+        fault(command, position, gsFaultStrayByte, skip, value, 0, hwId);
     }
     /*
     ** Every socket of the hit programmer fails 206 (the one after the hit
@@ -125,22 +125,37 @@ TEST_F(StrayBytes, AStrayByteBeforeASignatureAnswerFailsTheRead)
     }
 }
 
-TEST_F(StrayBytes, ASelectAnsweredWithAWrongByteIsToldAndTheTalkDecides)
+TEST_F(StrayBytes, ASelectsReplyIsTheFirmwaresOwnAndAByteAfterItFailsNoOtherProgrammer)
 {
-    /* exchange: the reply to the gang id of the first select in the link run (0xC3), a wrong byte */
-    openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{DF_STEP_PROGRAM, [&] {
-                                                                     gsFault f;
-                                                                     f.command = 0xC3;
-                                                                     f.position = 1;
-                                                                     f.kind = gsFaultWrongByte;
-                                                                     f.value = 0x77;
-                                                                     gsAddFault(sim, f);
-                                                                 }}});
-    EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
-    EXPECT_TRUE(warned("DF0325:  Programmer 4660-A answered its select with 0x77"));
-    for (uint32_t p : {0u, 1u}) {
-        EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_PROG_PASSED);
-        EXPECT_EQ(dfDut_NumPartsPassed[dut(p, 0)], 1u);
+    /*
+    ** exchange: the reply to the gang id of the selects in the link run
+    ** (0xC3): another byte than the gang id, on every select, is no fault
+    ** (the firmware chooses it); one more byte after it on B's line is
+    ** thrown away by the talk's purges and says nothing of the read before
+    ** it, which was A's.  Every socket passes, nothing is warned.
+    */
+    struct Row {
+        const char *what;
+        bool strayAfter; /* a byte nobody asked for follows B's reply, once */
+    } rows[] = {{"0xAA for every select", false}, {"0xAA, and a stray byte after B's", true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        openWith({gangProgrammer(0x1234), gangProgrammer(0x1235)}, {{DF_STEP_PROGRAM, [&] {
+                                                                         gsFirmware firmware;
+                                                                         firmware.value[gsOpenSelect] = 0xAA;
+                                                                         gsSetFirmware(sim, firmware);
+                                                                         /* two bytes reach the host: the stray
+                                                                            one, then the reply */
+                                                                         if (r.strayAfter)
+                                                                             stray(0xC3, 0xAA, 0, 0x1235, 1);
+                                                                     }}});
+        EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(warnings(), std::vector<std::string>{});
+        for (uint32_t p : {0u, 1u}) {
+            EXPECT_EQ(dfDut_Reason[dut(p, 0)], DF_REASON_PROG_PASSED);
+            EXPECT_EQ(dfDut_NumPartsPassed[dut(p, 0)], 1u);
+        }
+        disconnect();
     }
 }
 

@@ -103,17 +103,24 @@ TEST_F(UntrustedExchanges, ATalkIsRepeatedOnceAndOnlyATalkThatFailsAgainRetiresI
     ** validation runs, so a retired programmer's device would be marked
     ** 198 if its own reason did not stand
     */
+    /*
+    ** a programmer whose talk fails twice but that answers its ping by
+    ** hardware id is alive on the line: it is put to sleep (it would hear
+    ** the downloads otherwise) and told as restarted; one that answers
+    ** nothing is told as not answering
+    */
     struct Case {
         const char *what;
         gsFaultKind kind;
         int32_t times;  /* replies hit: 1 the talk only, 2 its repeat as well */
         bool retired;
+        bool asleep = false; /* it answered its ping: restarted, put to sleep */
     } cases[] = {
         {"no reply, once", gsFaultNoReply, 1, false},
         {"wrong byte, once", gsFaultWrongByte, 1, false},
         {"late byte, once", gsFaultLateByte, 1, false},
-        {"no reply to the repeat too", gsFaultNoReply, 2, true},
-        {"wrong byte to the repeat too", gsFaultWrongByte, 2, true},
+        {"no reply to the repeat too", gsFaultNoReply, 2, true, true},
+        {"wrong byte to the repeat too", gsFaultWrongByte, 2, true, true},
         {"pulled programmer", gsFaultPulled, 1, true},
     };
     for (const Case &c : cases) {
@@ -133,20 +140,27 @@ TEST_F(UntrustedExchanges, ATalkIsRepeatedOnceAndOnlyATalkThatFailsAgainRetiresI
         EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1) << "the other programmer goes on";
         EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_PROG_PASSED);
         EXPECT_EQ(dfDut_Passed[dut(1, 0)], c.retired ? 0 : 1);
-        EXPECT_EQ(dfDut_Reason[dut(1, 0)], c.retired ? DF_REASON_NOT_ANSWERING : DF_REASON_PROG_PASSED);
-        if (!c.retired) {
-            EXPECT_TRUE(programmed(1, 1, FLOW_LINK2));
+        EXPECT_EQ(dfDut_Reason[dut(1, 0)], !c.retired ? DF_REASON_PROG_PASSED
+                                           : c.asleep ? DF_REASON_RESTARTED
+                                                      : DF_REASON_NOT_ANSWERING);
+        if (!c.retired || c.asleep) {
+            EXPECT_EQ(programmed(1, 1, FLOW_LINK2), !c.retired) << "a programmer put to sleep hears no download";
         }
         EXPECT_EQ(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
-                         "part in this operation"),
-                  c.retired);
+                         "part in this operation; check its power and its cable, then open the design again"),
+                  c.retired && !c.asleep);
+        EXPECT_EQ(warned("DF0326: Programmer 4661-B restarted (it answers its ping, not its talk): its sockets were "
+                         "not programmed and it sleeps until the design is opened again; open the design again"),
+                  c.asleep);
+        EXPECT_EQ(gsGetProgrammer(sim, 1).asleep, c.asleep);
         bool talkWarned = false;
         for (const std::string &w : warnings())
             talkWarned |= w.rfind("DF0304: Error in talking to programmer 4661-B - expt 0xAA  recv 0x", 0) == 0;
         EXPECT_TRUE(talkWarned);
         expectCountersFollowVerdicts();
-        /* a programmer gone costs the talk's three waits: the select, the talk and its repeat */
-        EXPECT_LE(silentReads(), 3u);
+        /* a programmer gone costs the talk's three waits (the select, the talk and its repeat) and its
+           ping's tenth of one */
+        EXPECT_LE(silentReads(), 4u);
         disconnect();
     }
 }
@@ -204,7 +218,8 @@ TEST_F(UntrustedExchanges, AProgrammerVanishingAtTheJtagIccReadingsIsRetiredByIt
             EXPECT_EQ(dfDut_Reason[dut(0, 0)], DF_REASON_ICC_PASSED);
         }
         expectCountersFollowVerdicts();
-        EXPECT_LE(silentReads(), DF_SILENT_READS_RETIRE);
+        /* the silent reads that retire it, and its ping's tenth of one */
+        EXPECT_LE(silentReads(), DF_SILENT_READS_RETIRE + 1);
         disconnect();
     }
 }
@@ -311,16 +326,17 @@ TEST_F(UntrustedExchanges, APulledProgrammerIsRetiredAndTheOtherGoesOn)
         EXPECT_EQ(dfDut_Passed[dut(1, 0)], 0);
         EXPECT_EQ(dfDut_Reason[dut(1, 0)], DF_REASON_NOT_ANSWERING);
         EXPECT_TRUE(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
-                           "part in this operation"));
+                           "part in this operation; check its power and its cable, then open the design again"));
         EXPECT_FALSE(warned("DF0322: Programmer 4660-A is not answering: its sockets fail and it takes no further "
-                            "part in this operation"));
+                            "part in this operation; check its power and its cable, then open the design again"));
         if (c.operation == DF_DO_PROGRAM) {
             EXPECT_EQ(dfDut_Passed[dut(0, 0)], 1) << "the programmer that answers goes on";
             EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
             expectCountersFollowVerdicts();
         }
-        /* a talk that fails costs three waits (the select, the talk, its repeat); nothing waits on it after */
-        EXPECT_LE(silentReads(), 3u);
+        /* a talk that fails costs three waits (the select, the talk, its repeat) and a ping's tenth of one;
+           nothing waits on it after */
+        EXPECT_LE(silentReads(), 4u);
         disconnect();
     }
 }

@@ -475,39 +475,38 @@ TEST_F(Verify, AResultRequestNotReadWholeFailsEverySocketOfItsProgrammer)
     }
 }
 
-TEST_F(Verify, AnAnswerNeitherConductingNorOpenFailsItsSocketAsNotRead)
+TEST_F(Verify, EveryAnswerButFiveIsNoCurrent)
 {
     /*
-    ** every socket holds the design; socket 2's answer at the first link
-    ** outside the design (expected open) is garbled from 0 to 0x5A: no
-    ** read-back answer, so the socket fails with "Failed programming
-    ** (results not read)" (206), warned, where before it read as open and
-    ** passed; the other sockets pass
+    ** every socket holds the design; at the first link outside the design
+    ** (expected open) socket 2 answers 0x5A, and at the first link of the
+    ** design (expected conducting) socket 3 does: both read as no current,
+    ** without a warning, so socket 2 passes and socket 3 fails verify (88)
     */
     connectFour();
     dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
     utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableValidation", "TRUE");
     std::vector<std::vector<uint8_t>> design;
     std::vector<WalkedLink> walked = allLinks();
-    uint32_t open = DF_NONE;
+    uint32_t open = DF_NONE, conducting = DF_NONE;
     for (uint32_t i = 0; i < walked.size(); i++) {
         if (walked[i].design) design.push_back(walked[i].key);
-        else if (open == DF_NONE) open = i;
+        if (walked[i].design && conducting == DF_NONE) conducting = i;
+        else if (!walked[i].design && open == DF_NONE) open = i;
     }
     ASSERT_NE(open, DF_NONE);
+    ASSERT_NE(conducting, DF_NONE);
     for (uint8_t k = 1; k <= 4; k++) store(k, design);
     gsAddFault(sim, {0xC9, 0, gsFaultWrongByte, 0x5A, -1, 1, 0, 4 * open + 1});
+    gsAddFault(sim, {0xC9, 0, gsFaultWrongByte, 0x5A, -1, 1, 0, 4 * conducting + 2});
+    testClearMessages();
     EXPECT_EQ(dfDoCommand(DF_DO_VERIFY, 0, 0, 0), 0);
     for (uint32_t d = 0; d < 4; d++) {
         uint32_t dut = dfGetDutByIndex(0, d);
-        EXPECT_EQ(dfDut_Passed[dut], d == 1 ? 0 : 1) << d;
-        if (d == 1) {
-            EXPECT_EQ(dfDut_Reason[dut], 206);
+        EXPECT_EQ(dfDut_Passed[dut], d == 2 ? 0 : 1) << d;
+        if (d == 2) {
+            EXPECT_EQ(dfDut_Reason[dut], 88);
         }
     }
-    bool told = false;
-    for (const auto &m : testMessages())
-        told |= m.text == "DF0823:  Programmer 4660-A, socket 2: the answer 0x5A on link " + walked[open].name +
-                              " is no read-back answer; the socket fails";
-    EXPECT_TRUE(told);
+    for (const auto &m : testMessages()) EXPECT_EQ(m.text.find("DF0823"), std::string::npos) << m.text;
 }

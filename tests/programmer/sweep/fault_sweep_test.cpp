@@ -397,6 +397,14 @@ TEST_F(FaultSweep, TheJudgeExcusesOnlyLegalAnswersOfUncheckedExchangesAndHoldsSt
         SweepCase c{"read-signature/one cmd C9", {{position, 4, kind, value}}};
         return c;
     };
+    gsReplyPoint word;
+    word.command = 0xC8;
+    word.position = 1;
+    word.hwId = 0x1234;
+    auto statusWord = [&](SweepKind kind, uint8_t value) {
+        SweepCase c{"read-signature/one cmd C8", {{word, 4, kind, value}}};
+        return c;
+    };
     SweepCase stop{"read-signature/one stop-at-step 9", {}};
     stop.stopStep = 9;
     SweepOutcome warned = socket(true, 0, 6);
@@ -418,7 +426,9 @@ TEST_F(FaultSweep, TheJudgeExcusesOnlyLegalAnswersOfUncheckedExchangesAndHoldsSt
     } cases[] = {
         {"a value shown otherwise with a warning", warned, faulted(SWEEP_NO_REPLY, 5), 1},
         {"a legal answer of a signature position", socket(true, 0, 6), faulted(SWEEP_LEGAL, 0), 0},
-        {"a byte no device answers at a signature position", socket(true, 0, 6), faulted(SWEEP_WRONG, 0x5F), 1},
+        {"another byte than 5 at a signature position: no current", socket(true, 0, 6), faulted(SWEEP_WRONG, 0x5F),
+         0},
+        {"a byte no socket answers in a status word", socket(true, 0, 6), statusWord(SWEEP_WRONG, 0x5B), 1},
         {"a socket passed after Stop", socket(true, 0, 7), stop, 1},
         {"a socket failed after Stop for a lost read", socket(false, DF_REASON_RESULTS_LOST, 7), stop, 1},
         {"a socket failed after Stop with the operator's reason", socket(false, DF_REASON_USER_CANCELLED, 7), stop, 0},

@@ -168,9 +168,9 @@ struct SweepUnchecked {
     const char *why;
 };
 inline const SweepUnchecked sweepUnchecked[] = {
-    {"", 0xC9, 0, 0, false,
-     "a read-back answer is one byte per socket, 5 conducts and 0 does not: one position read the other way is "
-     "another device's answer, and nothing in the run repeats or sums it"},
+    {"", 0xC9, 0, 0, true,
+     "a read-back answer is one byte per socket, 5 conducts and every other byte does not: one position read "
+     "the other way is another device's answer, and nothing in the run repeats or sums it"},
     {"", 0x21, 0, 0, false,
      "a skip-to answer's first byte is the link's verdict (5 conducts, 18 open); the other way is another "
      "device's answer"},

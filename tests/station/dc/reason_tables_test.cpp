@@ -19,7 +19,7 @@ static int rows(const dcReasonRow *table)
 
 TEST(ReasonTables, BothTablesHaveTheirRowsAndUniqueCodes)
 {
-    EXPECT_EQ(rows(dcFailReason), 110);
+    EXPECT_EQ(rows(dcFailReason), 111);
     EXPECT_EQ(rows(dcFailReason_Designer), 8);
     testClearMessages();
     EXPECT_TRUE(TestStaticArrays());
@@ -40,6 +40,7 @@ TEST(ReasonTables, LookupsTakeTheFirstRowAndMissAbsentCodes)
         {207, "Programmer not answering", 106}, /* the engine's own failures close the table */
         {209, "Blank check not completed", 108},
         {210, "User cancelled during programming", 109}, /* the operator's Stop */
+        {211, "Programmer restarted (not programmed; open the design again)", 110},
         {1, "", DC_REASON_NONE},  /* only the first family's table has it */
         {0, "", DC_REASON_NONE},  /* the terminating code is no row */
         {999, "", DC_REASON_NONE},

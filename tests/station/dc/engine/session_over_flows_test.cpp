@@ -339,7 +339,7 @@ TEST_F(SessionOverFlows, AProgrammerRetiredAtAJudgingStepFailsItsSocketsAndTheOt
         EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
         EXPECT_TRUE(shown("    Programmer B, socket 1: Programmer not answering\n")) << view.text();
         EXPECT_TRUE(warned("DF0322: Programmer 4661-B is not answering: its sockets fail and it takes no further "
-                           "part in this operation"));
+                           "part in this operation; check its power and its cable, then open the design again"));
         EXPECT_EQ(dfDut_Reason[dut(0, 0)], icc ? DF_REASON_ICC_PASSED : DF_REASON_PROG_PASSED);
         EXPECT_EQ(dfDut_NumPartsPassed[dut(0, 0)], 1u);
         EXPECT_TRUE(programmed(0, 1, FLOW_LINK2));
@@ -347,6 +347,64 @@ TEST_F(SessionOverFlows, AProgrammerRetiredAtAJudgingStepFailsItsSocketsAndTheOt
         EXPECT_EQ(dfDut_NumPartsFailed[dut(1, 0)], 1u);
         closeSession();
     }
+}
+
+/*
+** Programmer A restarts while the gang is idle: it has lost its gang id
+** and hears the line as a fresh programmer does.  Program Device puts it
+** to sleep before anything is downloaded, so the part in its socket is
+** not programmed; its line says so (never "Has no device", no question of
+** missing devices), B's part is programmed and counted.  The next
+** operation is refused at once (its ping check), and the design opened
+** again finds A awake and programs its part.
+*/
+TEST_F(SessionOverFlows, AProgrammerThatRestartedIsNeverProgrammedUnseen)
+{
+    openSession({gangProgrammer(0x1234), gangProgrammer(0x1235)});
+    utIniSetFloat("Ports", "TimeoutScale", 0.1);
+    dfSetNormalTimeouts();
+    gsRestart(sim, 0);
+    EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+    EXPECT_TRUE(view.prompts.empty()) << view.lastPrompt();
+    EXPECT_FALSE(programmed(0, 1, FLOW_LINK1)) << "A's part heard no download";
+    EXPECT_TRUE(programmed(1, 1, FLOW_LINK2));
+    EXPECT_TRUE(gsGetProgrammer(sim, 0).asleep);
+    EXPECT_TRUE(warned("DF0326: Programmer 4660-A restarted (it answers its ping, not its talk): its sockets were "
+                       "not programmed and it sleeps until the design is opened again; open the design again"));
+    EXPECT_TRUE(shown("    Programmer A, socket 1: Programmer restarted (not programmed; open the design again)\n"))
+        << view.text();
+    EXPECT_FALSE(shown("Programmer A, socket 1: Has no device")) << view.text();
+    EXPECT_EQ(dfDut_NumPartsPassed[dut(1, 0)], 1u);
+    EXPECT_EQ(dfDut_NumPartsPassed[dut(0, 0)], 0u);
+
+    /* the next operation waits on nobody: its check of the programmers fails at once */
+    view.prompts.clear();
+    gsClearTrace(sim);
+    EXPECT_FALSE(run(DC_WORK_PROGRAM)) << view.text();
+    EXPECT_TRUE(prompted("One or more programmers lost power. \nProgrammer will restart this window.")) << view.text();
+    EXPECT_EQ(gsTrace(sim).size(), 0u) << "not a byte for it";
+
+    /* opened again, the gang is whole: A is woken before the search and its part is programmed */
+    delete session;
+    session = nullptr;
+    g_pCurrentSession = nullptr;
+    dfCloseComPort();
+    session = new FlowSession;
+    session->m_pView = &view;
+    for (int i = 0; i < DC_SESSION_PANELS; i++) session->m_pSocketBlock[i] = &blocks[i];
+    /* the connect calibrates on empty sockets */
+    gsRemoveDevice(sim, 0, 1);
+    gsRemoveDevice(sim, 1, 1);
+    ASSERT_TRUE(session->OpenSession(true)) << view.text();
+    EXPECT_FALSE(gsGetProgrammer(sim, 0).asleep);
+    EXPECT_EQ(dfInfo_NumProgsConnected[dfCurrentInfo()], 2u);
+    dfInfo_ReCalibrate[dfCurrentInfo()] = 0;
+    gsInsertDevice(sim, 0, 1);
+    gsSetStore(sim, 1, 1, {});
+    gsInsertDevice(sim, 1, 1);
+    EXPECT_TRUE(run(DC_WORK_PROGRAM)) << view.text();
+    EXPECT_TRUE(programmed(0, 1, FLOW_LINK1));
+    EXPECT_EQ(dfDut_NumPartsPassed[dut(0, 0)], 1u);
 }
 
 TEST_F(SessionOverFlows, AGangOfOneRetiredAtValidationEndsWithoutACheckMessage)
