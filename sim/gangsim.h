@@ -199,7 +199,10 @@ struct gsTraceEntry {
 ** default), a value of its own, or, with varied, other legal values drawn
 ** per reply from a seeded sequence: any byte but 0xFE (what a read yields
 ** when nothing arrived), and for the non-conducting answers any byte but 5
-** and 0xFE.  gsFirmwareNames gives each byte's key in the text form.
+** and 0xFE.  varied keeps the echo of a read-back run's 0x15: the skip-to
+** reads its results in the same kind of run and expects the echo, and no
+** programmer can tell the two apart.  gsFirmwareNames gives each byte's
+** key in the text form.
 */
 enum gsOpenByte {
     gsOpenSelect = 0,     /* reply to the gang id of a select 0xC3 (default: the gang id) */

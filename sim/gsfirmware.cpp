@@ -85,7 +85,9 @@ uint8_t gsOwnByte(gsSim *s, gsOpenByte which, uint8_t byDefault)
 {
     const gsFirmware &f = s->firmware;
     if (f.value[which] >= 0) return (uint8_t)f.value[which];
-    if (!f.varied) return byDefault;
+    /* a read-back run's 0x15 is echoed by every firmware: the skip-to's result read, in the same kind of run,
+       expects the echo, and a programmer cannot tell it from the others' */
+    if (!f.varied || which == gsOpenReadBackSync) return byDefault;
     for (;;) {
         uint8_t b = gsDraw(s);
         if (b == GS_NOTHING || (which == gsOpenNoCurrent && b == GS_CONDUCTS)) continue;
