@@ -63,7 +63,8 @@ bool isConnectedToExtSecClock(uint32_t net)
         uint32_t type = vrCellMcellType(cell);
         if (type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB) continue;
         uint32_t cnd = dbfCellCNDesc(cell);
-        if (cnd == db0CNDesc) utExit("isConnectedToExtSecClock: CNDesc does not exists");
+        /* a clock pad of a device without its network refuses the design, it does not end the program */
+        if (cnd == db0CNDesc) utError("isConnectedToExtSecClock: CNDesc does not exists");
         if (dbfCNDescHSCKWire(cnd) != db0Wire) return true;
     }
     return false;
