@@ -26,7 +26,8 @@ uint16_t vrCNDescBufferCell(uint32_t cnd)
     uint32_t wire = dbfCNDescHSCKWire(cnd);
     if (wire == db0Wire) return db0Cell;
     uint32_t port = dbfWirePort(wire);
-    if (port == db0Port) utExit("HSCK Wire has no port");
+    /* a device whose network wire starts at no port refuses the design, it does not end the program */
+    if (port == db0Port) utError("HSCK Wire has no port");
     return dboCellPort(port);
 }
 

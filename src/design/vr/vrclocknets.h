@@ -68,7 +68,11 @@ bool isConnectedToExtSecClock(uint32_t net);
 bool vrNetDrivenByDedicatedClock(uint32_t net);
 bool vrNoFreeHiDriveClockPad(void);
 
-/* The cell at the end of the clock network's buffer wire (its first port's cell); none without a wire. */
+/*
+** The cell at the end of the clock network's buffer wire (its first port's
+** cell); none without a wire.  A wire without a port, a device that lacks
+** it, is the error "HSCK Wire has no port".
+*/
 uint16_t vrCNDescBufferCell(uint32_t cnd);
 
 #endif /* VR_VRCLOCKNETS_H */
