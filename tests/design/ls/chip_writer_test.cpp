@@ -1,8 +1,9 @@
 /*
 ** chip_writer_test.cpp -- the chip-file writer: the routed FNX6R11 and
 ** FNX7R07 designs written with every section and loaded again, the
-** section rules by a table of cases on the FNX6R11 design, and the failures
-** (no file, an exit while writing leaves the earlier file whole).
+** section rules by a table of cases on the FNX6R11 design, names of every
+** length the reader takes, and the failures (no file, a name too long, an
+** exit while writing leaves the earlier file whole).
 */
 #include <gtest/gtest.h>
 
