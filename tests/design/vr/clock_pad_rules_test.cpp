@@ -1,8 +1,9 @@
 /*
 ** clock_pad_rules_test.cpp -- the verifier's clock-pad rules on the
-** fictional part FNX6A10 (one clock pad, CLK0 on pin P5, with its clock
-** network): designs of a clock pad gate whose clock output IC drives its
-** net, each through the verifier's part of the post-load run, with the
+** fictional parts FNX6A10 (one clock pad, CLK0 on pin P5, with its clock
+** network) and FNX6R11 (one clock pad, its network's wire at the pad's
+** clock output): designs of a clock pad gate whose clock output IC drives
+** its net, each through the verifier's part of the post-load run, with the
 ** rule's message in the log.
 */
 #include "buildpaths.h"
@@ -14,9 +15,7 @@
 namespace {
 
 /* The gate library of the designs: a bidirectional pad, the clock pad, a flip-flop and a two-input gate. */
-const char *const clockPadLibrary = "vrix 5\n"
-                                    "file FNX6A10\n"
-                                    "library demo gates 4 terms 10 ports 10\n"
+const char *const clockPadLibrary = "library demo gates 4 terms 10 ports 10\n"
                                     "  gate BIPAD cell bidir\n"
                                     "    term IZ port IZ end\n"
                                     "    term I1 port I1 end\n"
@@ -65,12 +64,14 @@ TEST_F(ClockPadRules, EachRuleByTheDesignThatBreaksIt)
                              "  net GND\n    gate pin term I1 end\n    gate pin term IE end\n  end\nend\n";
     struct Case {
         const char *name;
+        const char *part;
         std::string logical;
         const char *refusal; /* the error that ends the run, null when it completes */
         int result;          /* the verifier's result when it completes */
         std::vector<std::string> lines; /* lines the log holds, each once */
     } cases[] = {
         {"two clock pads on a part with one",
+         "FNX6A10",
          "logical top gates 6 nets 7\n" + pads +
              "  gate ck1 master CKPAD end\n  gate ck2 master CKPAD end\n"
              "  gate f1 master FF end\n  gate f2 master FF end\n"
@@ -83,7 +84,24 @@ TEST_F(ClockPadRules, EachRuleByTheDesignThatBreaksIt)
          0,
          {"; NFatal Error: Used 2 clock pads with 1 available\n", "; IFatal Error: Pad .ck1 must be pre-placed\n",
           ";  Gate ck1 cannot be placed on a Clock Pad\n", "; Error: HSCK Wire has no port\n"}},
+        {"two clock pads on a part with one whose network starts at its pad",
+         "FNX6R11",
+         "logical top gates 6 nets 7\n"
+         "  gate pin master BIPAD cell P1 end\n  gate pout master BIPAD cell P3 end\n"
+         "  gate ck1 master CKPAD end\n  gate ck2 master CKPAD end\n"
+         "  gate f1 master FF end\n  gate f2 master FF end\n"
+         "  net din\n    gate pin term IZ end\n    gate f1 term D end\n  end\n"
+         "  net c1\n    gate ck1 term IC end\n    gate f1 term C end\n  end\n"
+         "  net c2\n    gate ck2 term IC end\n    gate f2 term C end\n  end\n"
+         "  net q1\n    gate f1 term Q end\n    gate f2 term D end\n  end\n"
+         "  net dout\n    gate f2 term Q end\n    gate pout term I1 end\n  end\n" + ties,
+         nullptr,
+         1,
+         {"; NFatal Error: Used 2 clock pads with 1 available\n", "; IFatal Error: Pad .ck1 must be pre-placed\n",
+          ";  Gate ck1 cannot be placed on a Clock Pad\n", ";  Gate ck2 is placed on a Global Clock Pad\n",
+          "; Warning: VR0001: The design has fatal errors.  The tools cannot run.\n"}},
         {"a clock pad driving a logic input",
+         "FNX6A10",
          "logical top gates 4 nets 4\n" + pads +
              "  gate ck master CKPAD cell P5 end\n  gate g1 master AND end\n"
              "  net c\n    gate ck term IC end\n    gate g1 term A end\n  end\n"
@@ -93,6 +111,7 @@ TEST_F(ClockPadRules, EachRuleByTheDesignThatBreaksIt)
          {"; NWarning: Incompatible inputs moved from clock net .c to hi-drive net .c_0\n",
           "; Warning: VR0003: The design has warnings.\n"}},
         {"a clock net with a logic output too",
+         "FNX6A10",
          "logical top gates 5 nets 6\n" + pads +
              "  gate ck master CKPAD cell P5 end\n  gate g1 master AND end\n  gate f1 master FF end\n"
              "  net din\n    gate pin term IZ end\n    gate g1 term A end\n    gate f1 term D end\n  end\n"
@@ -107,6 +126,7 @@ TEST_F(ClockPadRules, EachRuleByTheDesignThatBreaksIt)
           "lines of the ram cell. Use a CKTPAD to drive other logic/ram inputs.\n",
           "; Warning: VR0001: The design has fatal errors.  The tools cannot run.\n"}},
         {"a clock pad driving a flip-flop's clock",
+         "FNX6A10",
          "logical top gates 4 nets 5\n" + pads +
              "  gate ck master CKPAD cell P5 end\n  gate f1 master FF end\n"
              "  net din\n    gate pin term IZ end\n    gate f1 term D end\n  end\n"
@@ -119,7 +139,7 @@ TEST_F(ClockPadRules, EachRuleByTheDesignThatBreaksIt)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         restart(6, 9);
-        testWriteFile("design.chp", std::string(clockPadLibrary) + k.logical);
+        testWriteFile("design.chp", "vrix 5\nfile " + std::string(k.part) + "\n" + clockPadLibrary + k.logical);
         ASSERT_EQ(lsLoadFile("design.chp"), 5) << testLastMessage();
         testWriteFile(utLogFileName, "");
         testClearMessages();
