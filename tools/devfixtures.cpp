@@ -47,15 +47,27 @@ static const devPartPlan devPlans[DEV_NUM_FIXTURE_PARTS] = {
 const char *const devFixturePartNames[DEV_NUM_FIXTURE_PARTS] = {"FNX6A10", "FNX7B08", "FNX6A30", "FNX6R11",
                                                                  "FNX7R07", "FNX2Z21"};
 
-/* Direction of a master port of the table, by the fixtures' own rule:
-   pads are bidirectional, Z outputs and read data are outputs. */
-static uint8_t devMportDirection(const char *name)
+/*
+** Direction of a master port of the table on its master cell: pads are
+** bidirectional; Z outputs and read data are outputs; so are what a pad
+** gives the fabric: the input pad's and clock pad's true and inverted
+** outputs (IZ, IN) and input-register output (IQ, on the bidirectional pad
+** too), the clock pad's clock output IC and its other output OP, and the
+** block clock pad's IC.  The register clock IC of the input and the
+** bidirectional pad, and HSCK's IC, are inputs.
+*/
+static uint8_t devMportDirection(uint32_t mcellType, const char *name)
 {
     size_t n = strlen(name);
     if (strcmp(name, "IP") == 0 || strcmp(name, "ZEBBIPUT") == 0) return 3;
     /* the firm block's outputs, towards the fabric and towards the pads */
     if (strcmp(name, "ZEBOUT") == 0 || strcmp(name, "ZEBXCLKOUT") == 0 || strcmp(name, "ZEBOUTPUT") == 0) return 2;
     if ((n > 0 && name[n - 1] == 'Z') || strncmp(name, "RD", 2) == 0) return 2;
+    bool inputPad = mcellType == DB_MCELL_INPUT || mcellType == DB_MCELL_CLOCK;
+    if (inputPad && strcmp(name, "IN") == 0) return 2;
+    if ((inputPad || mcellType == DB_MCELL_BIDIR) && strcmp(name, "IQ") == 0) return 2;
+    if (mcellType == DB_MCELL_CLOCK && (strcmp(name, "IC") == 0 || strcmp(name, "OP") == 0)) return 2;
+    if (mcellType == DB_MCELL_CLOCKB && strcmp(name, "IC") == 0) return 2;
     return 1;
 }
 
@@ -72,7 +84,7 @@ static uint16_t devMasterCell(const char *name, uint32_t mcellType, uint8_t isIO
     for (const dbMportTypeRow &row : dbMportTypeRows) {
         if (row.mcellType != mcellType || made[row.type]) continue;
         made[row.type] = true;
-        prev = dbNewMport(row.name, (uint16_t)row.type, devMportDirection(row.name), db0Net, prev);
+        prev = dbNewMport(row.name, (uint16_t)row.type, devMportDirection(mcellType, row.name), db0Net, prev);
         if (first == db0Mport) first = prev;
     }
     uint16_t view = dbBuildVmcell(0, width, height, 0, 0, db0Vmport, db0Vmfrag, db0Vmcell);
@@ -592,6 +604,9 @@ static bool devBuildGrid(const devPartPlan *plan)
             break;
         }
         devGridPortWire(pads[p - 1], dbfMcellMport(dboMcellCell(pads[p - 1])), wire);
+        /* the pads along horizontal channel 0 lie on side 3, those along the last one on side 4: the clock
+           and input pads are hi-drive cells, which the verifier takes on these two sides only */
+        dbsCellPartSide(pads[p - 1], top ? 4 : 3);
     }
 
     devBuildPackage(plan, pads, numPads);
@@ -853,7 +868,7 @@ static uint16_t devMasterCellOf(const char *name, uint32_t mcellType, uint8_t is
         for (const char *const *n = names; n && *n && !named; n++) named = strcmp(*n, row.name) == 0;
         if (!named) continue;
         made[row.type] = true;
-        prev = dbNewMport(row.name, (uint16_t)row.type, devMportDirection(row.name), db0Net, prev);
+        prev = dbNewMport(row.name, (uint16_t)row.type, devMportDirection(mcellType, row.name), db0Net, prev);
         if (first == db0Mport) first = prev;
     }
     uint16_t view = dbBuildVmcell(0, width, height, 0, 0, db0Vmport, db0Vmfrag, db0Vmcell);

@@ -633,8 +633,8 @@ namespace {
 
 /*
 ** The chip design on FNX6A30 in an advanced installation, the part's
-** architecture in the data folder.  The post-load run is off: the part's
-** pads on its other sides are outside the verifier's pad count.
+** architecture in the data folder.  The post-load run is off: the design
+** has no gates, a fatal verdict that would refuse the open.
 */
 class SaveAsLof : public FileCommands {
 protected:

@@ -3,6 +3,9 @@
 */
 #include "ls/lssave.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -21,6 +24,7 @@
 #include "db/dbtables.h"
 #include "db/dbtrails.h"
 #include "dd/ddrutil.h"
+#include "ls/lslex.h"
 #include "ls/lspart.h"
 #include "ls/lszebarea.h"
 #include "platform/pltime.h"
@@ -51,6 +55,69 @@ static bool saSavingZeb = false;           /* set by the IP-file save */
 static std::string saTopModule;            /* block top module named by the IP-file save */
 
 /* ------------------------------------------------------------ small helpers */
+
+/*
+** The longest token the chip-file scanner takes.  A line is written whole,
+** however long; a token (a name, a quoted string or a comment) longer than
+** the scanner takes fails the write with the line's start, which names the
+** object, so that no file is written that its reader refuses.
+*/
+#define SA_LONGEST_TOKEN (LS_TOKEN_BUFFER - 1)
+
+static void saCheckTokens(const std::string &text)
+{
+    size_t at = 0, n = text.size();
+    while (at < n) {
+        if (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n') {
+            at++;
+            continue;
+        }
+        size_t end = at;
+        if (text[at] == '#' || text[at] == '"') {
+            /* a comment runs to its line's end, a quoted string to the line's last quote */
+            size_t eol = text.find('\n', at);
+            if (eol == std::string::npos) eol = n;
+            end = text[at] == '#' ? eol : text.rfind('"', eol - 1) + 1;
+            if (end <= at) end = eol;
+        } else {
+            while (end < n && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n') end++;
+        }
+        if (end - at > SA_LONGEST_TOKEN) {
+            size_t start = text.rfind('\n', at);
+            start = start == std::string::npos ? 0 : start + 1;
+            while (start < at && text[start] == ' ') start++;
+            utError("Cannot save \"%.*s...\": a name of %zu characters is longer than the %d a chip file "
+                    "holds.", (int)std::min<size_t>(at - start + 40, 120), text.c_str() + start, end - at,
+                    SA_LONGEST_TOKEN);
+        }
+        at = end;
+    }
+}
+
+/* Formatted output of any length: the text is formatted whole, checked and written. */
+static void saPrintf(const char *format, ...) UT_PRINTF(1, 2);
+static void saPrintf(const char *format, ...)
+{
+    char area[UT_TEXT_SIZE];
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    int n = vsnprintf(area, sizeof area, format, args);
+    va_end(args);
+    std::string text;
+    if (n < 0) {
+        n = 0;
+    } else if ((size_t)n < sizeof area) {
+        text.assign(area, (size_t)n);
+    } else {
+        text.resize((size_t)n + 1);
+        vsnprintf(text.data(), text.size(), format, again);
+        text.resize((size_t)n);
+    }
+    va_end(again);
+    saCheckTokens(text);
+    utFputs(text.c_str(), saFile);
+}
 
 static const char *saSym(uint32_t sym)
 {
@@ -320,15 +387,15 @@ void saveTools(void)
                      (!halvorn && (type == DB_TOOL_LOGIC_OPTIMIZER || type == DB_TOOL_ROUTER ||
                                    type == DB_TOOL_DELAY_MODELER));
         if (!saved) continue;
-        utFprintf(saFile, "  %s %d\n", saSym(dbgToolNameSym(tool)), (int)dbgToolVersion(tool));
+        saPrintf("  %s %d\n", saSym(dbgToolNameSym(tool)), (int)dbgToolVersion(tool));
         for (uint16_t o = dbfToolOpt(tool); o != db0Opt; o = dbnToolOpt(o)) {
             if (!dbgOptIsDesignData(o)) continue;
-            utFprintf(saFile, "    option %s ", saSym(dbgOptNameSym(o)));
+            saPrintf("    option %s ", saSym(dbgOptNameSym(o)));
             switch (dbgOptType(o)) {
-            case DB_OPT_INT: utFprintf(saFile, "integer %d\n", (int)dbgOptIntVal(o)); break;
-            case DB_OPT_STRING: utFprintf(saFile, "string %s\n", saSym(dbgOptStringValSym(o))); break;
+            case DB_OPT_INT: saPrintf("integer %d\n", (int)dbgOptIntVal(o)); break;
+            case DB_OPT_STRING: saPrintf("string %s\n", saSym(dbgOptStringValSym(o))); break;
             case DB_OPT_BOOL: utFputs(dbgOptBoolVal(o) ? "boolean true\n" : "boolean false\n", saFile); break;
-            case DB_OPT_FLOAT: utFprintf(saFile, "float %f\n", dbgOptFloatVal(o)); break;
+            case DB_OPT_FLOAT: saPrintf("float %f\n", dbgOptFloatVal(o)); break;
             default: utExit("saveTools: unknown op type");
             }
         }
@@ -342,17 +409,17 @@ void saveLibrary(void)
 {
     uint32_t lib = dbgDesignLibNameSym(dbDesign);
     if (lib == db0Sym) return;
-    utFprintf(saFile, "library %s\n  gates %u\n  terms %u\n  ports %u\n", saSym(lib), (unsigned)dbMainBlock.MgateUsed,
+    saPrintf("library %s\n  gates %u\n  terms %u\n  ports %u\n", saSym(lib), (unsigned)dbMainBlock.MgateUsed,
               (unsigned)dbMainBlock.MtermUsed, (unsigned)dbMainBlock.SuggUsed);
     for (uint16_t mg = dbMainBlock.MgateFirst; mg != db0Mgate; mg = dbnMgate_(mg)) {
         if (saUserMode() && dbgMgateFirmZeb(mg)) continue;
         uint16_t mcell = dboMcellMgate(mg);
-        utFprintf(saFile, "  gate %s cell %s\n", saSym(dbgMgateNameSym(mg)),
+        saPrintf("  gate %s cell %s\n", saSym(dbgMgateNameSym(mg)),
                   mcell != db0Mcell ? saSym(dbgMcellNameSym(mcell)) : "");
         for (uint16_t mt = dbfMgateMterm(mg); mt != db0Mterm; mt = dbnMgateMterm(mt)) {
-            utFprintf(saFile, "    term %s ", saTermName(mt));
+            saPrintf("    term %s ", saTermName(mt));
             for (uint16_t s = dbfMtermSugg(mt); s != db0Sugg; s = dbnMtermSugg(s))
-                utFprintf(saFile, "port %s ", saSym(dbgMportNameSym(dboMportSugg(s))));
+                saPrintf("port %s ", saSym(dbgMportNameSym(dboMportSugg(s))));
             utFputs("end\n", saFile);
         }
         utFputs("  end\n", saFile);
@@ -365,16 +432,16 @@ void saveLibrary(void)
 static void saveLogicalGate(uint16_t gate)
 {
     uint16_t mgate = dboMgateGate(gate);
-    utFprintf(saFile, "  gate %s master %s", saSym(dbgGateNameSym(gate)),
+    saPrintf("  gate %s master %s", saSym(dbgGateNameSym(gate)),
               mgate != db0Mgate ? saSym(dbgMgateNameSym(mgate)) : "");
     uint16_t cell = dboCellGate(gate);
     if (dbgGateUserFixed(gate) && cell != db0Cell) {
         uint16_t mcell = dboMcellCell(cell);
         uint16_t pin = dboPinICell(cell);
         if (mcell != db0Mcell && dbgMcellIsIO(mcell) && pin != db0Pin) {
-            utFprintf(saFile, " cell %s", saSym(dbgPinNameSym(pin)));
+            saPrintf(" cell %s", saSym(dbgPinNameSym(pin)));
         } else {
-            utFprintf(saFile, " cell %s", saSym(dbgCellNameSym(cell)));
+            saPrintf(" cell %s", saSym(dbgCellNameSym(cell)));
             if (dbgPartFamilyType(dbPart) == 1 && dbgGateFixed(gate) && saCellType(cell) == DB_MCELL_LOGIC)
                 utFputs(dbgGateFixedType(gate) == 2 ? " F2" : " F1", saFile);
         }
@@ -382,12 +449,12 @@ static void saveLogicalGate(uint16_t gate)
     if (dbgGateDontTouch(gate)) utFputs(" pack", saFile);
     uint16_t attr = dbfGateAttr(gate);
     if (attr != db0Attr)
-        utFprintf(saFile, " attribute \"%s=%s\"", saSym(dbgAttrName(attr)), saSym(dbgAttrValue(attr)));
+        saPrintf(" attribute \"%s=%s\"", saSym(dbgAttrName(attr)), saSym(dbgAttrValue(attr)));
     if (dbgGateConfigured(gate)) {
         utAssertTrue(cell != db0Cell && saCellType(cell) == DB_MCELL_BIDIR);
         char standard[DB_IO_NAME_SIZE];
         dbgIOStandardName(standard, dbgGateStandard(gate));
-        utFprintf(saFile, " standard %s", standard);
+        saPrintf(" standard %s", standard);
     }
     utFputs(" end\n", saFile);
 }
@@ -398,7 +465,7 @@ static void saveNetTerms(uint32_t net)
     for (uint32_t t = dbfNetTerm(net); t != db0Term; t = dbnNetTerm(t)) {
         uint16_t gate = dboGateTerm(t);
         if (gate == db0Gate || saSkipGate(gate)) continue;
-        utFprintf(saFile, "    gate %s term %s end\n", saSym(dbgGateNameSym(gate)), saTermName(dboMtermTerm(t)));
+        saPrintf("    gate %s term %s end\n", saSym(dbgGateNameSym(gate)), saTermName(dboMtermTerm(t)));
     }
 }
 
@@ -407,7 +474,7 @@ static void saveZebNetTerm(uint32_t zebNet)
 {
     uint16_t zp = dbfZebNetZebPort(zebNet);
     uint32_t block = zp != db0ZebPort ? dboFirmZebZebPort(zp) : db0FirmZeb;
-    utFprintf(saFile, "    gate %s term %s end\n", block != db0FirmZeb ? saSym(dbgFirmZebInstName(block)) : "",
+    saPrintf("    gate %s term %s end\n", block != db0FirmZeb ? saSym(dbgFirmZebInstName(block)) : "",
               saSym(dbgZebNetNameSym(zebNet)));
 }
 
@@ -426,21 +493,21 @@ void saveLogical(void)
 {
     const char *name = !saTopModule.empty() ? saTopModule.c_str() : saSym(dbgDesignNameSym(dbDesign));
     if (name[0] == '\0') return;
-    utFprintf(saFile, "logical %s\n  gates %u\n  nets %u\n", name, (unsigned)dbMainBlock.GateUsed,
+    saPrintf("logical %s\n  gates %u\n  nets %u\n", name, (unsigned)dbMainBlock.GateUsed,
               (unsigned)dbMainBlock.NetUsed);
     for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g))
         if (!saSkipGate(g)) saveLogicalGate(g);
     if (saUserMode())
         for (uint32_t fz = dbMainBlock.FirmZebFirst; fz != db0FirmZeb; fz = dbnFirmZeb_(fz))
-            utFprintf(saFile, "  gate %s master %s end\n", saSym(dbgFirmZebInstName(fz)), saSym(dbgFirmZebName(fz)));
+            saPrintf("  gate %s master %s end\n", saSym(dbgFirmZebInstName(fz)), saSym(dbgFirmZebName(fz)));
     for (uint32_t net = dbMainBlock.NetFirst; net != db0Net; net = dbnNet_(net)) {
         if (saIsSupply(net) || saSkipNet(net)) continue;
-        utFprintf(saFile, "  net %s", saSym(dbgNetNameSym(net)));
+        saPrintf("  net %s", saSym(dbgNetNameSym(net)));
         uint32_t direction = dbgNetDirection(net);
         if (direction != 0)
-            utFprintf(saFile, " direction %s", direction == 1 ? "INPUT" : direction == 2 ? "OUTPUT" : "BIDIR");
-        if (dbgNetClock(net) != 0) utFprintf(saFile, " clock %u", (unsigned)dbgNetClock(net));
-        if (dbgNetPrior(net) != 0) utFprintf(saFile, " priority %u", (unsigned)dbgNetPrior(net));
+            saPrintf(" direction %s", direction == 1 ? "INPUT" : direction == 2 ? "OUTPUT" : "BIDIR");
+        if (dbgNetClock(net) != 0) saPrintf(" clock %u", (unsigned)dbgNetClock(net));
+        if (dbgNetPrior(net) != 0) saPrintf(" priority %u", (unsigned)dbgNetPrior(net));
         if (dbgNetInverted(net)) utFputs(" inv", saFile);
         if (dbgNetFlags(net) & 0x04) utFputs(" buffer", saFile);
         utFputs("\n", saFile);
@@ -452,7 +519,7 @@ void saveLogical(void)
                 if (zp == db0ZebPort) continue;
                 uint32_t block = dboFirmZebZebPort(zp);
                 uint32_t zn = dboZebNetZebPort(zp);
-                utFprintf(saFile, "    gate %s term %s end\n",
+                saPrintf("    gate %s term %s end\n",
                           block != db0FirmZeb ? saSym(dbgFirmZebInstName(block)) : "",
                           zn != db0ZebNet ? saSym(dbgZebNetNameSym(zn)) : "");
             }
@@ -461,13 +528,13 @@ void saveLogical(void)
     }
     /* the supply nets: terms tied to them by their nets, not by their Mterms */
     for (uint32_t net = dbgDesignNetGnd(dbDesign); net != db0Net && saIsSupply(net); net = dbnNet_(net)) {
-        utFprintf(saFile, "  net %s\n", saSym(dbgNetNameSym(net)));
+        saPrintf("  net %s\n", saSym(dbgNetNameSym(net)));
         for (uint16_t g = dbMainBlock.GateFirst; g != db0Gate; g = dbnGate_(g)) {
             if (saSkipGate(g)) continue;
             for (uint32_t t = dbfGateTerm(g); t != db0Term; t = dbnGateTerm(t)) {
                 uint16_t mterm = dboMtermTerm(t);
                 if (dboNetTerm(t) != net || (mterm != db0Mterm && dboUNetMterm(mterm) == net)) continue;
-                utFprintf(saFile, "    gate %s term %s end\n", saSym(dbgGateNameSym(g)), saTermName(mterm));
+                saPrintf("    gate %s term %s end\n", saSym(dbgGateNameSym(g)), saTermName(mterm));
             }
         }
         if (saUserMode() && dbgNetConnectsFirm(net)) {
@@ -480,7 +547,7 @@ void saveLogical(void)
         if (!dbgIOBankConfigured(bank)) continue;
         char standard[DB_IO_NAME_SIZE];
         dbgIOStandardName(standard, dbgIOBankStandard(bank));
-        utFprintf(saFile, "  iobank %s standard %s end\n", saSym(dbgIOBankNameSym(bank)), standard);
+        saPrintf("  iobank %s standard %s end\n", saSym(dbgIOBankNameSym(bank)), standard);
     }
     utFputs("end\n", saFile);
 }
@@ -534,12 +601,12 @@ static void savePlacedBlocks(uint16_t cell)
         for (uint32_t bort = dbfBlockBort(b); bort != db0Bort; bort = dbnBlockBort(bort)) {
             uint32_t net = dboNetBort(bort);
             uint16_t mport = dboMportBort(bort);
-            utFprintf(saFile, "      port %s net %s", saSym(dbgMportNameSym(mport)),
+            saPrintf("      port %s net %s", saSym(dbgMportNameSym(mport)),
                       net != db0Net ? saSym(dbgNetNameSym(net)) : "");
             uint32_t term = dboTermBort(bort);
             uint32_t cellPort = saCellPortOfMport(cell, mport);
             if (term != db0Term && cellPort != db0Port && saCountTPMs(cellPort) >= 2)
-                utFprintf(saFile, " gate %s", saSym(dbgGateNameSym(dboGateTerm(term))));
+                saPrintf(" gate %s", saSym(dbgGateNameSym(dboGateTerm(term))));
             utFputs("\n", saFile);
         }
         utFputs("    end\n", saFile);
@@ -558,7 +625,7 @@ static void savePlacedBlocks(uint16_t cell)
         if (group != 0 && (dbgCellAndTied(cell) & group)) continue;
         uint32_t net = dboNetPort(p);
         if (net == db0Net || net == dboUNetMport(mport)) continue;
-        utFprintf(saFile, "    net %s port %s\n", saSym(dbgNetNameSym(net)), saSym(dbgMportNameSym(mport)));
+        saPrintf("    net %s port %s\n", saSym(dbgNetNameSym(net)), saSym(dbgMportNameSym(mport)));
     }
 }
 
@@ -571,9 +638,9 @@ static void savePlacedNets(uint16_t cell)
         for (uint32_t p = dbfCellPort(cell); p != db0Port; p = dbnCellPort(p)) {
             if (dboNetPort(p) != supply) continue;
             if (dboUNetMport(dboMportPort(p)) == supply && dbfPortTPM(p) == db0TPM) continue;
-            if (!open) utFprintf(saFile, "    net %s", saSym(dbgNetNameSym(supply)));
+            if (!open) saPrintf("    net %s", saSym(dbgNetNameSym(supply)));
             open = true;
-            utFprintf(saFile, " port %s", saMportName(p));
+            saPrintf(" port %s", saMportName(p));
         }
         if (open) utFputs("\n", saFile);
     }
@@ -585,9 +652,9 @@ static void savePlacedNets(uint16_t cell)
         for (uint32_t d : done) seen = seen || d == net;
         if (seen) continue;
         done.push_back(net);
-        utFprintf(saFile, "    net %s", saSym(dbgNetNameSym(net)));
+        saPrintf("    net %s", saSym(dbgNetNameSym(net)));
         for (uint32_t q = dbfCellPort(cell); q != db0Port; q = dbnCellPort(q))
-            if (dboNetPort(q) == net) utFprintf(saFile, " port %s", saMportName(q));
+            if (dboNetPort(q) == net) saPrintf(" port %s", saMportName(q));
         utFputs("\n", saFile);
     }
 }
@@ -599,14 +666,14 @@ void savePlacement(void)
     bool blocks = dbMainBlock.BlockFirst != db0Block;
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         if (!lsIsCellUsed(cell)) continue;
-        utFprintf(saFile, "  cell %s\n", saSym(dbgCellNameSym(cell)));
+        saPrintf("  cell %s\n", saSym(dbgCellNameSym(cell)));
         for (uint16_t g = dbfCellGate(cell); g != db0Gate; g = dbnCellGate(g)) {
-            utFprintf(saFile, "    gate %s\n", saSym(dbgGateNameSym(g)));
+            saPrintf("    gate %s\n", saSym(dbgGateNameSym(g)));
             for (uint32_t t = dbfGateTerm(g); t != db0Term; t = dbnGateTerm(t)) {
                 if (dbfTermTPM(t) == db0TPM) continue;
-                utFprintf(saFile, "      term %s", saTermName(dboMtermTerm(t)));
+                saPrintf("      term %s", saTermName(dboMtermTerm(t)));
                 for (uint32_t m = dbfTermTPM(t); m != db0TPM; m = dbnTermTPM(m))
-                    utFprintf(saFile, " port %s", saMportName(dboPortTPM(m)));
+                    saPrintf(" port %s", saMportName(dboPortTPM(m)));
                 utFputs(" end\n", saFile);
             }
             utFputs("    end\n", saFile);
@@ -712,10 +779,10 @@ static void saveRouteTree(uint32_t route, uint32_t from, uint32_t depth, bool in
 {
     if (indent)
         for (uint32_t i = 0; i < depth; i++) utFputs("  ", saFile);
-    utFprintf(saFile, "wire %s", dbgRouteName(route));
+    saPrintf("wire %s", dbgRouteName(route));
     uint32_t port = dbfWirePort(dboWireRoute(route));
     if (port != db0Port) {
-        utFprintf(saFile, " port %s.%s ", saSym(dbgCellNameSym(dboCellPort(port))), saMportName(port));
+        saPrintf(" port %s.%s ", saSym(dbgCellNameSym(dboCellPort(port))), saMportName(port));
         saPortMark(port) |= SA_VISITED;
     } else {
         utFputs(" ", saFile);
@@ -808,10 +875,10 @@ static void saveRouteNet(uint32_t net)
                 if (original != db0Net) named = original;
             }
             uint32_t zebName = dbgNetZebNameSym(named);
-            utFprintf(saFile, "  net %s\n", saSym(zebName != db0Sym ? zebName : dbgNetNameSym(named)));
+            saPrintf("  net %s\n", saSym(zebName != db0Sym ? zebName : dbgNetNameSym(named)));
         } else {
             if (saving && blockCount == 0) return;
-            utFprintf(saFile, "  net %s\n", saSym(dbgNetNameSym(net)));
+            saPrintf("  net %s\n", saSym(dbgNetNameSym(net)));
         }
     } else if (saving && blockCount == 0) {
         return;
@@ -908,15 +975,15 @@ void saveLinks(void)
     uint32_t link = dbfDesignProgLink(dbDesign);
     for (uint32_t n = 0; n < limit && dbtLinkExists(link); n++, link = dbnDesignProgLink(link)) {
         char name[DB_LINK_NAME_SIZE];
-        utFprintf(saFile, "  %s", saLinkName(link, name, sizeof name));
-        if (dbgLinkScaledRes(link) != 0) utFprintf(saFile, " res %6.4f", dbgLinkScaledRes(link) / 10000.0);
+        saPrintf("  %s", saLinkName(link, name, sizeof name));
+        if (dbgLinkScaledRes(link) != 0) saPrintf(" res %6.4f", dbgLinkScaledRes(link) / 10000.0);
         uint16_t method = dbgLinkMethod(link);
-        if (method != 0) utFprintf(saFile, " method %s", method == 1 ? "far" : method == 2 ? "near" : "both");
+        if (method != 0) saPrintf(" method %s", method == 1 ? "far" : method == 2 ? "near" : "both");
         if (dbgLinkCritical(link)) utFputs(" up", saFile);
         uint32_t next = dbnDesignProgLink(link);
         if (!(dbtLinkExists(next) && dbgLinkHasLinkPair(next))) {
             if (dbgLinkNumMultiBit(link) != 0)
-                utFprintf(saFile, " multi %u", (unsigned)dbgLinkNumMultiBit(link));
+                saPrintf(" multi %u", (unsigned)dbgLinkNumMultiBit(link));
             else if (dbgLinkHasLinkPair(link))
                 utFputs(" pair", saFile);
         }
@@ -925,7 +992,7 @@ void saveLinks(void)
         if (method != 0 && !dbgLinkIsClockEnable(link) && dbtLinkExists(partner)) {
             uint32_t o1 = saRouteOrientation(dboParent1RouteChild1Link(link));
             uint32_t o2 = saRouteOrientation(dboParent2RouteChild2Link(link));
-            if (o1 != 0 && o1 == o2) utFprintf(saFile, " link %s", saLinkName(partner, name, sizeof name));
+            if (o1 != 0 && o1 == o2) saPrintf(" link %s", saLinkName(partner, name, sizeof name));
         }
         utFputs("\n", saFile);
     }
@@ -945,8 +1012,8 @@ void saveDelays(void)
                multiply them by the delay factor again at every save */
             double rise = dbPort_RiseDelay[p], fall = dbPort_FallDelay[p];
             if (rise == 0 && fall == 0) continue;
-            utFprintf(saFile, "    port %s.%s ", saSym(dbgCellNameSym(dboCellPort(p))), saMportName(p));
-            utFprintf(saFile, " delay rise %5.2f fall %5.2f slew rise %5.2f fall %5.2f", rise, fall,
+            saPrintf("    port %s.%s ", saSym(dbgCellNameSym(dboCellPort(p))), saMportName(p));
+            saPrintf(" delay rise %5.2f fall %5.2f slew rise %5.2f fall %5.2f", rise, fall,
                       (double)dbgPortRiseSlew(p), (double)dbgPortFallSlew(p));
             utFputs(" end\n", saFile);
         }
@@ -959,10 +1026,10 @@ void saveConstraints(void)
     if (!saToolRan(DB_TOOL_PATH_ANALYZER)) return;
     utFputs("constraint\n", saFile);
     for (uint16_t path = dbMainBlock.PathFirst; path != db0Path; path = dbnPath_(path)) {
-        utFprintf(saFile, "  pathdelay %f requires %f\n", (double)dbgPathDelay(path), (double)dbgPathConstraint(path));
+        saPrintf("  pathdelay %f requires %f\n", (double)dbgPathDelay(path), (double)dbgPathConstraint(path));
         for (uint16_t pane = dbfPathPane(path); pane != db0Pane; pane = dbnPathPane(pane)) {
             uint32_t net = dboNetPane(pane);
-            utFprintf(saFile, "    net %s %s %f\n", net != db0Net ? saSym(dbgNetNameSym(net)) : "",
+            saPrintf("    net %s %s %f\n", net != db0Net ? saSym(dbgNetNameSym(net)) : "",
                       dbgPaneRising(pane) ? "rise" : "fall", (double)dbgPaneDelay(pane));
         }
         utFputs("  end\n", saFile);
@@ -998,10 +1065,10 @@ static void saveScan(uint16_t vect, bool input)
 void saveTests(void)
 {
     if (dbMainBlock.VectAllocated == 0) return;
-    utFprintf(saFile, "test\n  vectors %u\n", (unsigned)dbMainBlock.VectUsed);
+    saPrintf("test\n  vectors %u\n", (unsigned)dbMainBlock.VectUsed);
     uint32_t number = 0;
     for (uint16_t v = dbMainBlock.VectFirst; v != db0Vect; v = dbnVect_(v), number++) {
-        utFprintf(saFile, "  vector %u scanin\n", (unsigned)number);
+        saPrintf("  vector %u scanin\n", (unsigned)number);
         saveScan(v, true);
         utFputs("    scanout\n", saFile);
         saveScan(v, false);
@@ -1018,12 +1085,12 @@ void saveHeaderComments(void)
     plStampTime(&now);
     char when[64];
     asctime_r(&now, when);
-    utFprintf(saFile, "# Created by TORBEL version %s on %s", LS_SAVE_TOOL_VERSION, when);
-    utFprintf(saFile, "# Torbel built %s\n", saString(dbgRootDateStamp(dbRoot)));
+    saPrintf("# Created by TORBEL version %s on %s", LS_SAVE_TOOL_VERSION, when);
+    saPrintf("# Torbel built %s\n", saString(dbgRootDateStamp(dbRoot)));
     /* the part's stamp carries its own line end; one without gets one, so the comment ends */
     const char *stamp = saString(dbgPartDateStamp(dbPart));
     size_t n = strlen(stamp);
-    utFprintf(saFile, "# Device file compiled on %s%s", stamp, n > 0 && stamp[n - 1] == '\n' ? "" : "\n");
+    saPrintf("# Device file compiled on %s%s", stamp, n > 0 && stamp[n - 1] == '\n' ? "" : "\n");
 }
 
 static void saveHeader(void)
@@ -1032,18 +1099,18 @@ static void saveHeader(void)
     if (saToolRan(DB_TOOL_SEQUENCER)) {
         uint32_t sum = dbLinkChecksum();
         dbsDesignLinkCheckSum(dbDesign, sum);
-        utFprintf(saFile, "# Link Check Sum : %lx\n", (unsigned long)sum);
-        utFprintf(saFile, "# Design Check Sum : %lx\n", (unsigned long)dbLinkChecksumLegacy());
+        saPrintf("# Link Check Sum : %lx\n", (unsigned long)sum);
+        saPrintf("# Design Check Sum : %lx\n", (unsigned long)dbLinkChecksumLegacy());
     }
-    utFprintf(saFile, "VRIX %hu\n", (unsigned short)(saVrix3 ? SA_VRIX3_VERSION : SA_VRIX_VERSION));
+    saPrintf("VRIX %hu\n", (unsigned short)(saVrix3 ? SA_VRIX3_VERSION : SA_VRIX_VERSION));
     uint32_t partName = dbgPartNameSym(dbPart);
     if (partName != db0Sym && !dbgPartIsFake(dbPart)) {
         const char *name = !saUserMode() && laWrittenPartName[0] != '\0' ? laWrittenPartName : saSym(partName);
-        utFprintf(saFile, "file %s\n", name);
+        saPrintf("file %s\n", name);
     }
-    if (saUserMode()) utFprintf(saFile, "version zeb %s\n", saSym(dbgPartZebVer(dbPart)));
+    if (saUserMode()) saPrintf("version zeb %s\n", saSym(dbgPartZebVer(dbPart)));
     uint16_t pack = dbgDesignPack(dbDesign);
-    utFprintf(saFile, "package %s\n", pack != db0Pack ? saSym(dbgPackNameSym(pack)) : "");
+    saPrintf("package %s\n", pack != db0Pack ? saSym(dbgPackNameSym(pack)) : "");
 }
 
 int16_t lsSaveFile(const char *fileName, uint16_t sections)

@@ -46,7 +46,10 @@
 ** VRIX3SaveFormat of section System (the "VRIX 3" form: no route net
 ** headers, no "ports none " and no extra cell-port lines), writes the file
 ** and gives one of the results above.  When the sequencer has run it stores
-** the design's link checksum and writes both checksum comments.
+** the design's link checksum and writes both checksum comments.  Every
+** line is written whole; a name (or quoted text, or comment) longer than
+** the 1,023 characters the chip-file scanner takes fails the save with an
+** error that quotes the start of its line, the earlier file left whole.
 */
 int16_t lsSaveFile(const char *fileName, uint16_t sections);
 

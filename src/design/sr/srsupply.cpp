@@ -304,7 +304,8 @@ void tieOffClockHSCKWire(uint32_t cnd)
     uint32_t tieWire = tieBund != db0Bund ? dbfBundWire(tieBund) : db0Wire;
     if (tieWire == db0Wire) {
         if (srFamily() == KX_ZEB && !dbgCNDescAutoAssigned(cnd) && !dbgCNDescHasHSCKLink(cnd)) return;
-        utExit("tieOffClockHSCKWire: No adjacent tie-off");
+        /* a device without the tie-off stops the supply router with its message, not the program */
+        utError("tieOffClockHSCKWire: No adjacent tie-off");
     }
     dbBuildLink(srWireRoute(tieWire, srGnd()), hsckRoute);
 }
@@ -312,8 +313,13 @@ void tieOffClockHSCKWire(uint32_t cnd)
 static void srTieOffUnusedClockNetworks(void)
 {
     crInitClockNetworks();
-    for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed; cnd++)
-        if (!crgCNDescUsed(cnd)) tieOffClockHSCKWire(cnd);
+    try {
+        for (uint32_t cnd = 0; cnd < dbMainBlock.CNDescUsed; cnd++)
+            if (!crgCNDescUsed(cnd)) tieOffClockHSCKWire(cnd);
+    } catch (...) {
+        crEndRecords(); /* a refused tie-off still ends the module */
+        throw;
+    }
     crEndRecords();
 }
 

@@ -39,12 +39,13 @@ enum {
 ** (the clock router's "Conflict in clock network assignments between %s &
 ** %s", raised with the global abort flag set, or "SR0100: Out of memory")
 ** is shown and ends the routing, what was made so far stays, and the load
-** goes on.  Fatal conditions end the program: a port on VCC or GND with no
-** adjacent supply ("findPortSupplyRoute: Port %s.%s has no %s adjacency"),
-** an illegal UnusedIO value, a clock track or wire missing at a bank, an
-** unused clock network's HSCK wire without GND neighbour
-** ("tieOffClockHSCKWire: No adjacent tie-off"), a bank's shift wire or an
-** IO bank's reference wire without the supply they are tied to.
+** goes on.  So does an unused clock network's HSCK wire without GND
+** neighbour ("tieOffClockHSCKWire: No adjacent tie-off", a device that
+** lacks the tie-off: the chip file still opens).  Fatal conditions end the
+** program: a port on VCC or GND with no adjacent supply
+** ("findPortSupplyRoute: Port %s.%s has no %s adjacency"), an illegal
+** UnusedIO value, a clock track or wire missing at a bank, a bank's shift
+** wire or an IO bank's reference wire without the supply they are tied to.
 ** The setting OldSupplyRouter ("Debug" section of fenx.ini, default FALSE)
 ** skips the ties of unused cells with the warning "Using old supply router
 ** - compatibility mode".

@@ -26,7 +26,8 @@ uint16_t vrCNDescBufferCell(uint32_t cnd)
     uint32_t wire = dbfCNDescHSCKWire(cnd);
     if (wire == db0Wire) return db0Cell;
     uint32_t port = dbfWirePort(wire);
-    if (port == db0Port) utExit("HSCK Wire has no port");
+    /* a device whose network wire starts at no port refuses the design, it does not end the program */
+    if (port == db0Port) utError("HSCK Wire has no port");
     return dboCellPort(port);
 }
 
@@ -63,7 +64,8 @@ bool isConnectedToExtSecClock(uint32_t net)
         uint32_t type = vrCellMcellType(cell);
         if (type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB) continue;
         uint32_t cnd = dbfCellCNDesc(cell);
-        if (cnd == db0CNDesc) utExit("isConnectedToExtSecClock: CNDesc does not exists");
+        /* a clock pad of a device without its network refuses the design, it does not end the program */
+        if (cnd == db0CNDesc) utError("isConnectedToExtSecClock: CNDesc does not exists");
         if (dbfCNDescHSCKWire(cnd) != db0Wire) return true;
     }
     return false;

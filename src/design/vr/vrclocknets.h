@@ -54,8 +54,9 @@ void vrReportClockPadOverflow(void);
 **     may map to the cell's output.
 **   isConnectedToExtSecClock: an output terminal of a gate on a CLOCK or
 **     CLOCKB cell whose first clock network has a secondary-clock wire (a
-**     cell without a network ends the program with
-**     "isConnectedToExtSecClock: CNDesc does not exists").
+**     cell without a network, a device that lacks it, is the error
+**     "isConnectedToExtSecClock: CNDesc does not exists", which refuses the
+**     design).
 **   vrNetDrivenByDedicatedClock: the first output terminal on a CLOCK,
 **     HWCLOCK, PLL or PLL2 cell decides: HWCLOCK yes, CLOCK no, a PLL when
 **     its port is the HW-clock second port.
@@ -67,7 +68,11 @@ bool isConnectedToExtSecClock(uint32_t net);
 bool vrNetDrivenByDedicatedClock(uint32_t net);
 bool vrNoFreeHiDriveClockPad(void);
 
-/* The cell at the end of the clock network's buffer wire (its first port's cell); none without a wire. */
+/*
+** The cell at the end of the clock network's buffer wire (its first port's
+** cell); none without a wire.  A wire without a port, a device that lacks
+** it, is the error "HSCK Wire has no port".
+*/
 uint16_t vrCNDescBufferCell(uint32_t cnd);
 
 #endif /* VR_VRCLOCKNETS_H */

@@ -89,10 +89,11 @@ TEST_F(ChipLoadSavedDatabase, SavedDeviceFileOfGeneratedDesignsIsUnchanged)
         size_t size;
         uint64_t hash;
     };
+    /* the hashes of FNX6A10's device with its pads' outputs as outputs (BIDIR IQ; CLOCK IN, IC, IQ, OP) */
     const Case cases[] = {
-        {"gates, then a net of one terminal each", 2000, 1, false, 1139440, 0x059d489b6e81bf4bull},
-        {"gates, then nets of three terminals", 1200, 3, false, 777778, 0x4c9fda35eeec8897ull},
-        {"packs and priorities, nets of two", 1000, 2, true, 748687, 0x9d0f2fe36f0e5598ull},
+        {"gates, then a net of one terminal each", 2000, 1, false, 1139440, 0x7efcd9a95e1d9936ull},
+        {"gates, then nets of three terminals", 1200, 3, false, 777778, 0x26bd26cc7dad864aull},
+        {"packs and priorities, nets of two", 1000, 2, true, 748687, 0x20107a4a23fe5d3dull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,9 @@
 /*
 ** chip_writer_test.cpp -- the chip-file writer: the routed FNX6R11 and
 ** FNX7R07 designs written with every section and loaded again, the
-** section rules by a table of cases on the FNX6R11 design, and the failures
-** (no file, an exit while writing leaves the earlier file whole).
+** section rules by a table of cases on the FNX6R11 design, names of every
+** length the reader takes, and the failures (no file, a name too long, an
+** exit while writing leaves the earlier file whole).
 */
 #include <gtest/gtest.h>
 
@@ -298,6 +299,44 @@ TEST_F(ChipWriter, FailuresLeaveTheEarlierFileWhole)
                             [](const std::string &e) { return e.find("kept") != std::string::npos; }),
               1)
         << "no temporary is left beside the file";
+}
+
+/*
+** Names up to the longest the reader takes (1,023 characters) are written
+** whole, however long their lines, and read back; a longer one fails the
+** save with the start of its line, leaving the earlier file whole.
+*/
+TEST_F(ChipWriter, LongNamesAreWrittenWholeOrRefused)
+{
+    auto named = [](const char *name) {
+        for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n))
+            if (sym(dbgNetNameSym(n)) == name) return n;
+        return db0Net;
+    };
+    for (size_t length : {600u, 1023u}) {
+        SCOPED_TRACE(length);
+        ASSERT_EQ(dbStart(), 0);
+        loadFixture("fnx6r11_routed.chp", 5);
+        std::string net(length, 'n'), gate(length, 'g');
+        dbsNetNameSym(named("din"), dbBuildSym(net.c_str()));
+        dbsGateNameSym(dbMainBlock.GateFirst, dbBuildSym(gate.c_str()));
+        DesignView before = viewOfDesign();
+        std::string text = save(LS_SAVE_ALL);
+        EXPECT_NE(text.find("\n  net " + net + " direction INPUT\n"), std::string::npos);
+        EXPECT_NE(text.find("\n    gate " + gate + " term IZ end\n"), std::string::npos);
+        ASSERT_EQ(dbStart(), 0);
+        load("out.chp", 5);
+        DesignView after = viewOfDesign();
+        EXPECT_EQ(after.gates, before.gates);
+        EXPECT_EQ(after.nets, before.nets);
+        EXPECT_EQ(after.routes, before.routes);
+    }
+    testWriteFile("kept.chp", "an earlier file\n");
+    dbsNetNameSym(named(std::string(1023, 'n').c_str()), dbBuildSym(std::string(1024, 'n').c_str()));
+    EXPECT_UT_ERROR(lsSaveFile("kept.chp", LS_SAVE_ALL),
+                    "Cannot save \"net " + std::string(40, 'n') +
+                        "...\": a name of 1024 characters is longer than the 1023 a chip file holds.");
+    EXPECT_EQ(testReadFile("kept.chp"), "an earlier file\n");
 }
 
 TEST_F(ChipWriter, SavingABlockWritesWhatLiesOutsideTheBlankZone)

@@ -217,12 +217,16 @@ TEST_F(RoutedSupply, Fnx7r07ChannelSuppliesAndClockEnables)
     EXPECT_EQ(enables, 8u);
 }
 
-/* FNX6A10's clock network has an HSCK wire with no GND neighbour: the end of any route section ends the program. */
-TEST_F(RoutedSupply, HsckWireWithoutGndNeighbourEndsTheProgram)
+/* FNX6A10's clock network has an HSCK wire with no GND neighbour: the end of a route section stops the supply
+   routing with the message, and the file opens. */
+TEST_F(RoutedSupply, HsckWireWithoutGndNeighbourStopsTheSupplyRouting)
 {
     testWriteFile("hsck.chp", "VRIX 5\nfile FNX6A10\nroute\nend\n");
-    EXPECT_UT_EXIT(lsLoadFile("hsck.chp"), "tieOffClockHSCKWire: No adjacent tie-off");
-    EXPECT_FALSE(lsStarted()) << "an exit through the load still ends its records";
+    testClearMessages();
+    EXPECT_EQ(lsLoadFile("hsck.chp"), 5);
+    ASSERT_FALSE(testMessages().empty());
+    EXPECT_EQ(testMessages()[0].text, "tieOffClockHSCKWire: No adjacent tie-off");
+    EXPECT_FALSE(lsStarted()) << "the load ends its records";
     EXPECT_EQ(utSetjmpDepth, 0);
 }
 

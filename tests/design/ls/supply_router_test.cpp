@@ -252,14 +252,15 @@ TEST_F(SupplyRouter, LoadInstallsTheRestore)
     EXPECT_EQ(r2SupplyRestoreFn, &srRestore);
 }
 
-/* An unused network's HSCK wire goes on GND, linked to its GND neighbour; none ends the program except on family 2. */
+/* An unused network's HSCK wire goes on GND, linked to its GND neighbour; none stops the routing with its message,
+   except on family 2. */
 TEST_F(SupplyRouter, UnusedClockNetworksAreTiedOff)
 {
     struct Case {
         uint32_t family;
         uint32_t neighbour; /* wire type of the bund beside the HSCK wire, 0 for none */
         bool autoAssigned;
-        const char *exit; /* null when the routing goes through */
+        const char *error; /* null when the routing goes through */
         bool linked;
     } cases[] = {
         {3, SR_WIRE_HGND, false, nullptr, true},
@@ -277,10 +278,12 @@ TEST_F(SupplyRouter, UnusedClockNetworksAreTiedOff)
         dbiCNDescHSCKWire(cnd, wireOf(hsck));
         dbsCNDescAutoAssigned(cnd, c.autoAssigned);
         dbcCNDesc(); /* a network without HSCK wire: skipped */
-        if (c.exit) {
-            EXPECT_UT_EXIT(srSupplyRoute(), c.exit);
+        testClearMessages();
+        srSupplyRoute();
+        if (c.error) {
+            EXPECT_EQ(testLastMessage(), c.error);
+            EXPECT_EQ(linkCount(), 0u);
         } else {
-            srSupplyRoute();
             uint32_t route = dbfWireRoute(wireOf(hsck));
             ASSERT_NE(route, db0Route) << c.family;
             EXPECT_EQ(dboNetRoute(route), gnd);
@@ -289,7 +292,7 @@ TEST_F(SupplyRouter, UnusedClockNetworksAreTiedOff)
                 EXPECT_NE(linkBetween(dbfWireRoute(wireOf(tie)), route), db0Link);
             }
         }
-        EXPECT_FALSE(crStarted() && !c.exit) << "the module ends with the tie-off";
+        EXPECT_FALSE(crStarted()) << "the module ends with the tie-off, refused or not";
         CellFixture::TearDown();
         SetUp();
     }
