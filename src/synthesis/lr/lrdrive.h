@@ -53,6 +53,11 @@ void lrWriteUtilizationOptions(bool noOverride);
 **     families 1 to 6 and its undo; nothing on family 7.
 */
 bool lrOptimize(void);
+/* A design whose cells are filled already (a chip file the optimizer, a
+   packer or the mapper wrote) is refused by every flow before anything
+   changes: utError "lr: lrOptimize: the design is packed already: port P
+   of cell C is on net N". */
+void lrCheckCellsNotFilled(void);
 bool lrLogicOptimizer(void);
 bool lrPacker(void);
 void lrRestore(void);
