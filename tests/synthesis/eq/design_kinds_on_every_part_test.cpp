@@ -41,7 +41,10 @@
 #include "dd/ddrutil.h"
 #include "eqflowfixture.h"
 #include "eqkinds.h"
+#include "hooks/hooks.h"
+#include "l1/l1.h"
 #include "testsupport.h"
+#include "tm/tm.h"
 
 namespace {
 
@@ -273,3 +276,33 @@ TEST_P(DesignKindsOnEveryPart, RunEquivalentOrAreRefusedRightly)
 }
 
 INSTANTIATE_TEST_SUITE_P(FlowEquivalence, DesignKindsOnEveryPart, ::testing::ValuesIn(kindParts), caseName);
+
+/* The mapper and the re-optimizer called one after the other outside the optimizer's flow on a routed design
+   (which ended the program with "writePort: port already assigned to net"): the mapper refuses the design whose
+   cells are filled, naming the cell, and leaves its blocks as they were; the re-optimizer then runs on the
+   design's own blocks; neither ends the program and the design's gates stay as they were. */
+TEST_F(FlowEquivalence, MapperAndReoptimizerCalledDirectlyOnARoutedDesignEndNothing)
+{
+    EqDesign d{"fnx7r07_routed", "ls/fnx7r07_routed.chp", nullptr, 0, 0};
+    std::string why;
+    ASSERT_TRUE(load(d, &why)) << why;
+    EqSide before = eqGateSide();
+    auto countBlocks = [] {
+        unsigned n = 0;
+        for (uint16_t b = dbMainBlock.BlockFirst; dbtBlockExists(b); b = dbnBlock_(b)) n++;
+        return n;
+    };
+    unsigned blocks = countBlocks();
+    testClearMessages();
+    try {
+        tmTechMap();
+        EXPECT_EQ(utAbortFlag, 1);
+        EXPECT_EQ(testLastMessage(), "lr: lrOptimize: the design is packed already: port QZ of cell L1_1 is on net q1");
+        EXPECT_EQ(countBlocks(), blocks) << "the mapper left the routed blocks as they were";
+        utAbortFlag = 0;
+        l1Reoptimize();
+    } catch (const TestExit &e) {
+        FAIL() << "a direct call ended the program: " << e.text;
+    }
+    EXPECT_EQ(eqGateSide().blif, before.blif);
+}
