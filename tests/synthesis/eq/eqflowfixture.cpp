@@ -231,6 +231,14 @@ EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
         return o;
     }
     if (!ran) {
+        /* an end of the program that the flow's entry turned into a refusal is still an end: the flow's own
+           checks refuse with an error */
+        for (const TestMessage &m : testMessages())
+            if (m.type == utMessageFatal) {
+                o.kind = EqOutcome::Ended;
+                o.text = m.text;
+                return o;
+            }
         /* the refusal's text: the last error shown, else the last message */
         std::string text = testLastMessage();
         for (auto m = testMessages().rbegin(); m != testMessages().rend(); ++m)

@@ -45,7 +45,8 @@ struct EqFlow {
 extern const std::vector<EqFlow> eqOptimizerFlows;
 extern const std::vector<EqFlow> eqFamily7Flows;
 
-/* How a run ended. */
+/* How a run ended: an end of the program is also a refusal whose message
+   was shown as fatal (an exit the flow's entry turned into a refusal). */
 struct EqOutcome {
     enum Kind { Equivalent, NotEquivalent, Refused, Ended, NoVerdict } kind = NoVerdict;
     std::string text;                        /* the refusal, the exit, the checker's differences */

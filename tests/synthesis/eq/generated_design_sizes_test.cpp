@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, GeneratedDesignSizes,
 ** or a chip file under tests/data, EQ_SWEEP_FLOW the flow's name.  The
 ** line "eqsweep: <outcome>: <text>" tells the outcome; a run that ends the
 ** process prints none.  With EQ_SWEEP_VERBOSE naming a folder, the whole
-** text follows and both sides' BLIF files are kept there.
+** text follows and both sides' BLIF files and the flow's log are kept
+** there.
 */
 TEST_F(FlowEquivalence, DISABLED_OneRun)
 {
@@ -161,6 +162,8 @@ TEST_F(FlowEquivalence, DISABLED_OneRun)
         for (const char *side : {"before.blif", "after.blif"})
             testWriteFile(std::string(getenv("EQ_SWEEP_VERBOSE")) + "/" + side,
                           testReadFile(testFolder() + "/" + side));
+        /* and the flow's log */
+        testWriteFile(std::string(getenv("EQ_SWEEP_VERBOSE")) + "/flow.log", testReadFile(utLogFileName));
     }
     fflush(stdout);
 }
