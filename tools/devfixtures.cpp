@@ -1163,7 +1163,11 @@ static void devSetUsablePads(void)
     uint16_t bidirs = 0, ioCells = 0;
     for (uint16_t cell = dbMainBlock.CellFirst; cell != db0Cell; cell = dbnCell_(cell)) {
         uint16_t mcell = dboMcellCell(cell);
-        if (mcell != db0Mcell && dbgMcellIsIO(mcell)) ioCells++;
+        /* the packer walks the IO cells by pad number up to this count: a part
+           whose pads are not numbered 1 to n (FNX7B08's 16, 17 and 54) counts
+           up to its highest pad number, so that every pad is reached */
+        if (mcell != db0Mcell && dbgMcellIsIO(mcell) && dbgCellPadNumber(cell) > ioCells)
+            ioCells = dbgCellPadNumber(cell);
         if (dbgCellBlankZone(cell) || mcell == db0Mcell) continue;
         if (dbgMcellIsIO(mcell) && dbgMcellType(mcell) == DB_MCELL_BIDIR) bidirs++;
     }

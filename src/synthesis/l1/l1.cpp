@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dd/ddexits.h"
 #include "l1/l1.h"
 #include "l1/l1db.h"
 
@@ -359,7 +360,7 @@ void writePort(uint16_t dbBlock, uint32_t port)
     uint32_t bort = dbBuildBort(dbBlock, mport);
     uint16_t dbCell = dboCellBlock(dbBlock);
     uint32_t devPort = dbtCellExists(dbCell) ? dbqCellMportPort(dbCell, mport) : db0Port;
-    if (!dbtPortExists(devPort)) utExit("writePort: no port");
+    if (!dbtPortExists(devPort)) utError("writePort: no port");
     uint32_t net = l1Port_oNet[port];
     uint32_t dbNet = db0Net;
     if (net != l10Net) {
@@ -373,7 +374,7 @@ void writePort(uint16_t dbBlock, uint32_t port)
     if (dbNet != db0Net && dbNet != vcc && dbNet != gnd) {
         dbiNetBort(dbNet, bort);
         uint32_t onNet = dboNetPort(devPort);
-        if (dbtNetExists(onNet) && onNet != vcc && onNet != gnd) utExit("writePort: port already assigned to net");
+        if (dbtNetExists(onNet) && onNet != vcc && onNet != gnd) utError("writePort: port already assigned to net");
         if (dbtNetExists(onNet)) dbrNetPort(onNet, devPort);
         dbiNetPort(dbNet, devPort);
     } else {
@@ -447,6 +448,9 @@ bool l1Reoptimize(void)
        ("no trail" of a part's timing model) fails the call, with its
        message, where no caller holds a recovery point of its own */
     l1NetNameCounter = 0;
+    /* the re-optimizer's own checks (a port its write-back cannot take)
+       refuse the design, they never end the program */
+    utExitsAsErrors guard;
     bool ok = utProtect("l1/l1", (uint16_t)__LINE__, [] {
         l1BuildNetlist();
         l1NetNameCounter = 0;

@@ -141,7 +141,7 @@ float portPortDelay(uint32_t inputPortType, uint32_t outputPortType)
 {
     uint32_t trail = dbqTrailStartStop(lrqCoverMport(inputPortType), lrqCoverMport(outputPortType));
     if (!dbtTrailExists(trail))
-        utExit("lr: portPortDelay: no trail from port type %u to port type %u", inputPortType, outputPortType);
+        utError("lr: portPortDelay: no trail from port type %u to port type %u", inputPortType, outputPortType);
     double fr = (double)dbgTrailFRmin(trail) + dbgTrailFRmax(trail);
     double rf = (double)dbgTrailRFmin(trail) + dbgTrailRFmax(trail);
     double ff = (double)dbgTrailFFmin(trail) + dbgTrailFFmax(trail);
@@ -154,7 +154,7 @@ float portPortDelay(uint32_t inputPortType, uint32_t outputPortType)
     case 2:
         return (float)((ff + rr) / 4.0);
     default:
-        utExit("lr: portPortDelay: unknown unatness of the trail");
+        utError("lr: portPortDelay: unknown unatness of the trail");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "dbmain.h"
+#include "dd/ddexits.h"
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
 #include "hooks/hooks.h"
@@ -92,7 +93,7 @@ static const char *lrDbSymText(uint32_t sym) { return sym == db0Sym ? "" : dbSym
    fragment's port found on a net there would end the program.  The call
    fails with a message before anything changes.  Blank-zone cells are
    never handed out, so their ports are left out of the look. */
-static void lrCheckCellsNotFilled(void)
+void lrCheckCellsNotFilled(void)
 {
     uint32_t vcc = dbtDesignExists(dbDesign) ? dbgDesignNetVcc(dbDesign) : db0Net;
     uint32_t gnd = dbtDesignExists(dbDesign) ? dbgDesignNetGnd(dbDesign) : db0Net;
@@ -109,11 +110,50 @@ static void lrCheckCellsNotFilled(void)
     }
 }
 
-/* The check above for a flow: false (the abort flag set, the flow's
+/* A pad gate fixed on a pin whose cell is not of the gate's own kind (a
+   bidirectional pad gate on an input, clock or programming pad) has none
+   of the ports its terms ask for there: the write-back would find no port
+   for them, or put a driven pad into a cell that only reads its pin.  The
+   design is refused before anything changes, as the first family's
+   packer refuses it. */
+static const char *lrPadKindName(uint32_t type)
+{
+    switch (type) {
+    case DB_MCELL_BIDIR: return "bidirectional";
+    case DB_MCELL_INPUT: return "input";
+    case DB_MCELL_CLOCK: return "clock";
+    default: return "clock buffer";
+    }
+}
+
+static void lrCheckFixedPads(void)
+{
+    for (uint16_t g = dbMainBlock.GateFirst; dbtGateExists(g); g = dbnGate_(g)) {
+        if (!dbgGateFixed(g)) continue;
+        uint16_t mgate = dboMgateGate(g);
+        uint16_t mcell = dbtMgateExists(mgate) ? dboMcellMgate(mgate) : db0Mcell;
+        if (!dbtMcellExists(mcell)) continue;
+        uint32_t type = dbgMcellType(mcell);
+        if (type != DB_MCELL_BIDIR && type != DB_MCELL_INPUT && type != DB_MCELL_CLOCK && type != DB_MCELL_CLOCKB)
+            continue;
+        uint16_t cell = dboCellGate(g);
+        if (!dbtCellExists(cell) || dboMcellCell(cell) == mcell) continue;
+        uint16_t pin = dboPinICell(cell);
+        utError("lr: lrOptimize: pad %s is fixed on pin %s, whose cell %s is not a %s pad",
+                lrDbSymText(dbgGateNameSym(g)), dbtPinExists(pin) ? lrDbSymText(dbgPinNameSym(pin)) : "",
+                lrDbSymText(dbgCellNameSym(cell)), lrPadKindName(type));
+    }
+}
+
+/* The checks above for a flow: false (the abort flag set, the flow's
    failure status given where it has one) when the design is refused. */
 static bool lrRefuseFilledCells(const char *status)
 {
-    if (UT_PROTECT([] { lrCheckCellsNotFilled(); })) return true;
+    if (UT_PROTECT([] {
+            lrCheckCellsNotFilled();
+            lrCheckFixedPads();
+        }))
+        return true;
     utAbortFlag = 1;
     if (status != nullptr) utStatus("%s", status);
     return false;
@@ -133,6 +173,17 @@ static void lrMoveFixedFfsToQ2(void)
     }
     for (uint32_t b : blocks)
         if (lrtBlockExists(b) && !lrMoveWireFfToQ2(b, false)) lrMoveFfToQ2(b, false);
+}
+
+/* A flow that fails once its write-back began (its own check of the
+   result refused it) leaves the design as it was before the flow: the
+   blocks, block ports and cell ports it wrote are taken away again. */
+static void lrUndoFailedWriteBack(void)
+{
+    bool written = dbtBlockExists(dbMainBlock.BlockFirst);
+    for (uint32_t t = dbMainBlock.TermFirst; !written && dbtTermExists(t); t = dbnTerm_(t))
+        written = dbtBortExists(dbfTermBort(t)) || dbtTPMExists(dbfTermTPM(t));
+    if (written) lrRestoreDb();
 }
 
 bool lrLogicOptimizer(void)
@@ -233,6 +284,7 @@ bool lrLogicOptimizer(void)
     };
     if (UT_PROTECT(flow)) return result;
     if (lrPT_.Started) lrClose();
+    lrUndoFailedWriteBack();
     hkProgressDone();
     utAbortFlag = 1;
     utStatus("Logic Optimizer aborted.");
@@ -270,6 +322,7 @@ bool lrPacker(void)
     };
     if (UT_PROTECT(flow)) return true;
     if (lrPT_.Started) lrClose();
+    lrUndoFailedWriteBack();
     utAbortFlag = 1;
     return false;
 }
@@ -319,6 +372,9 @@ bool lrOptimize(void)
     if (!lrtFamilyKnown(family)) utExit("lr: lrOptimize: unknown family type.");
     int16_t level = lrToolInt(family == KX_TARROX_1 ? "Level" : "t2Level");
     lrMappingLevel = level;
+    /* a flow's own check that finds its result wrong refuses the design
+       (the flow's failure path undoes its work), it never ends the program */
+    utExitsAsErrors guard;
     if (family != KX_TARROX_1) return lrLogicOptimizer();
     bool result = level != 0 ? lrMapAndReoptimize() : lrRunPacker();
     if (result) lrWriteUtilizationOptions(false);

@@ -39,7 +39,11 @@ void lrWriteUtilizationOptions(bool noOverride);
 **     values first.  Any other family ends the program with "lr:
 **     lrOptimize: unknown family type.".  True when the flow completed;
 **     false when it was aborted, failed or asks for a rerun (the abort flag
-**     is then set, but for a rerun).
+**     is then set, but for a rerun).  A flow's own check that finds its
+**     result wrong, and any end of the program inside a flow, refuses the
+**     design with its message and leaves it as it was; so does a pad gate
+**     fixed on a cell of another kind ("lr: lrOptimize: pad P is fixed on
+**     pin N, whose cell C is not a bidirectional pad").
 **   lrLogicOptimizer: builds the network of the design's gates, reduces
 **     high fanout, maps it (t2Level 1 or more, for delay when the tool
 **     option Goal is "Speed" in any case), packs it into cells, pulls
@@ -53,6 +57,11 @@ void lrWriteUtilizationOptions(bool noOverride);
 **     families 1 to 6 and its undo; nothing on family 7.
 */
 bool lrOptimize(void);
+/* A design whose cells are filled already (a chip file the optimizer, a
+   packer or the mapper wrote) is refused by every flow before anything
+   changes: utError "lr: lrOptimize: the design is packed already: port P
+   of cell C is on net N". */
+void lrCheckCellsNotFilled(void);
 bool lrLogicOptimizer(void);
 bool lrPacker(void);
 void lrRestore(void);

@@ -159,7 +159,7 @@ void checkPorts(void)
 static void lrReportFunctionDifference(uint32_t net)
 {
     if (lrDebugMask != 0) utWarning("checkNet: incorrect function implemented on net %s", lrGetNetName(net));
-    else utExit("lr: checkNet: incorrect function implemented on net %s", lrGetNetName(net));
+    else utError("lr: checkNet: incorrect function implemented on net %s", lrGetNetName(net));
 }
 
 void checkNet(uint32_t net)
@@ -227,7 +227,7 @@ static void lrCheckSharedMuxSelects(void)
             if ((type != LR_PT_OZ && type != LR_PT_NZ && type != LR_PT_QZ) || !dbtNetExists(net)) continue;
             const char *name = dbgNetNameSym(net) != db0Sym ? dbSymText(dbgNetNameSym(net)) : "";
             if (lrDebugMask != 0) utWarning("checkNet: incorrect function implemented on net %s", name);
-            else utExit("lr: checkNet: incorrect function implemented on net %s", name);
+            else utError("lr: checkNet: incorrect function implemented on net %s", name);
         }
     }
 }

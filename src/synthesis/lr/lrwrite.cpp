@@ -226,7 +226,7 @@ void writePort(uint16_t dbBlock, uint32_t port)
         mport = dbIndexedMports != nullptr && type <= DB_MAX_MPORT_TYPE ? dbIndexedMports[type] : db0Mport;
         cellPort = dbqCellMportPort(dbCell, lrqPortMport(port));
     }
-    if (!dbtPortExists(cellPort)) utExit("lr: writePort: no port");
+    if (!dbtPortExists(cellPort)) utError("lr: writePort: no port");
     uint32_t bort = dbBuildBort(dbBlock, mport);
     uint32_t net = lroNetPort(port);
     uint32_t dbNet = lrtNetExists(net) ? lrgNetDbNet(net) : db0Net;
@@ -239,7 +239,7 @@ void writePort(uint16_t dbBlock, uint32_t port)
         dbiNetBort(dbNet, bort);
         uint32_t onNet = dboNetPort(cellPort);
         if (dbtNetExists(onNet) && onNet != vcc && onNet != gnd) {
-            if (dbgMportTypeUsage((int32_t)lrgPortType(port)) != 0) utExit("lr: writePort: port");
+            if (dbgMportTypeUsage((int32_t)lrgPortType(port)) != 0) utError("lr: writePort: port");
         } else {
             if (dbtNetExists(onNet)) dbrNetPort(onNet, cellPort);
             dbiNetPort(dbNet, cellPort);

@@ -49,9 +49,12 @@ uint16_t pkPlacePad(uint16_t gate, uint16_t position, uint16_t mcell)
     uint32_t last = dbgPartNumICell(dbPart);
     uint32_t index = position == PK_NONE16 ? 1 : (uint32_t)dbgCellIndex(position) + 1;
     if (position != PK_NONE16 && dbgCellIndex(position) >= last) index = last + 1;
-    for (;; index++) {
-        uint16_t cell = index <= last && index < dbNumIndexedICells ? dbIndexedICells[index] : db0Cell;
-        if (cell == db0Cell || !dbgMcellIsIO(dboMcellCell(cell))) break;
+    /* the walk goes over every indexed cell up to the part's count: a cell
+       that is not an I/O cell (a programming pad, a gap in the numbering)
+       is passed over, the pads beyond it are still offered */
+    for (; index <= last && index < dbNumIndexedICells; index++) {
+        uint16_t cell = dbIndexedICells[index];
+        if (cell == db0Cell || !dbtMcellExists(dboMcellCell(cell)) || !dbgMcellIsIO(dboMcellCell(cell))) continue;
         if (dboMcellCell(cell) == mcell && !(pkCellTaken[cell] & 1) && dboPinICell(cell) != db0Pin) {
             pkJoinPad(gate, cell);
             return cell;

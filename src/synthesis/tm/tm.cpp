@@ -13,10 +13,12 @@
 #include "db/dbsym.h"
 #include "db/dblookup.h"
 #include "db/dbtables.h"
+#include "dd/ddexits.h"
 #include "dd/ddrutil.h"
 #include "hooks/hooks.h"
 #include "l1/l1.h"
 #include "l1/l1speed.h"
+#include "lr/lrdrive.h"
 #include "lr/lrmapslots.h"
 #include "pk/pk.h"
 #include "tm/tm.h"
@@ -70,6 +72,17 @@ static void tmMarkRandomDontTouch(void)
 void tmTechMap(void)
 {
     utStatus("Technology Mapper begin...");
+    /* the mapper's own checks refuse the design, they never end the
+       program, also where the mapper is called outside the optimizer's flow */
+    utExitsAsErrors guard;
+    /* a design whose cells are filled is refused as it stands: the write-back
+       would meet a cell's port on a net, and undoing it would take the
+       design's own placement away */
+    if (!utProtect(TM_FILE, (uint16_t)__LINE__, [] { lrCheckCellsNotFilled(); })) {
+        utAbortFlag = 1;
+        utStatus("Error during tech mapping");
+        return;
+    }
     bool ran = utProtect(TM_FILE, (uint16_t)__LINE__, [] {
         int32_t debug = dbqOptIntVal(DB_TOOL_LOGIC_OPTIMIZER, "Debug");
         if (debug & 256) tmMarkRandomDontTouch();

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
@@ -16,6 +18,7 @@
 #include "db/dbstart.h"
 #include "db/dbsym.h"
 #include "db/dbtables.h"
+#include "db/dbnames.h"
 #include "dbmain.h"
 #include "dd/ddrutil.h"
 #include "dmlr/dmlr.h"
@@ -133,7 +136,7 @@ bool FlowEquivalence::load(const EqDesign &d, std::string *why)
         path = std::string(FENNIC_TEST_DATA) + "/" + d.file;
     } else {
         path = testFolder() + "/random.chp";
-        testWriteFile(path, d.generate(d.gates, d.seed));
+        testWriteFile(path, d.generate ? d.generate(d.gates, d.seed) : d.text);
     }
     testWriteFile(utLogFileName, "");
     testClearMessages();
@@ -199,6 +202,14 @@ bool FlowEquivalence::run(const EqFlow &f)
     return result;
 }
 
+bool eqWrittenAnything(void)
+{
+    if (dbtBlockExists(dbMainBlock.BlockFirst)) return true;
+    for (uint32_t t = dbMainBlock.TermFirst; dbtTermExists(t); t = dbnTerm_(t))
+        if (dbtTPMExists(dbfTermTPM(t)) || dbtBortExists(dbfTermBort(t))) return true;
+    return false;
+}
+
 EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
 {
     EqOutcome o;
@@ -220,6 +231,14 @@ EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
         return o;
     }
     if (!ran) {
+        /* an end of the program that the flow's entry turned into a refusal is still an end: the flow's own
+           checks refuse with an error */
+        for (const TestMessage &m : testMessages())
+            if (m.type == utMessageFatal) {
+                o.kind = EqOutcome::Ended;
+                o.text = m.text;
+                return o;
+            }
         /* the refusal's text: the last error shown, else the last message */
         std::string text = testLastMessage();
         for (auto m = testMessages().rbegin(); m != testMessages().rend(); ++m)
@@ -229,6 +248,8 @@ EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
             }
         o.kind = text.empty() ? EqOutcome::NoVerdict : EqOutcome::Refused;
         o.text = text.empty() ? "the flow failed without a message" : text;
+        /* a refusal leaves the design as it was: its gates, and no block, join or cell port of a flow */
+        o.designKept = eqGateSide().blif == before.blif && !eqWrittenAnything();
         return o;
     }
     EqSide after = f.joins ? eqJoinedSide() : eqBlockSide();
@@ -241,4 +262,73 @@ EqOutcome FlowEquivalence::runOne(const EqDesign &d, const EqFlow &f)
     else o.kind = EqOutcome::NoVerdict;
     if (o.kind != EqOutcome::Equivalent) o.text += v.checker;
     return o;
+}
+
+/* ------------------------------------------- a refusal against the counts */
+
+unsigned eqOccurrences(const std::string &text, const std::string &what)
+{
+    unsigned n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+/* The loaded part's bonded bidirectional cells and logic cells. */
+void eqCountPart(EqCounts *c)
+{
+    for (uint16_t cell = dbMainBlock.CellFirst; dbtCellExists(cell); cell = dbnCell_(cell)) {
+        uint16_t mcell = dboMcellCell(cell);
+        if (!dbtMcellExists(mcell)) continue;
+        if (dbgMcellType(mcell) == DB_MCELL_BIDIR && dbtPinExists(dboPinICell(cell))) c->partBondedPads++;
+        if (dbgMcellType(mcell) == DB_MCELL_LOGIC && !dbgMcellIsIO(mcell)) c->partLogicCells++;
+    }
+}
+
+/* The numbers of the refusal's text after the two marks, false when it has them not. */
+static bool twoCounts(const std::string &text, const char *first, const char *second, unsigned *a, unsigned *b)
+{
+    size_t at = text.find(first);
+    size_t then = at == std::string::npos ? at : text.find(second, at + strlen(first));
+    if (then == std::string::npos) return false;
+    *a = (unsigned)strtoul(text.c_str() + at + strlen(first), nullptr, 10);
+    *b = (unsigned)strtoul(text.c_str() + then + strlen(second), nullptr, 10);
+    return true;
+}
+
+/*
+** Whether the refusal is that of a design too big for its part, with the
+** counts the design and the part have: "" when it is, else what is wrong.
+** A cell shortage names the cells needed and available: the available
+** logic cells or bonded pads are at most the part's (cells holding a fixed
+** gate are not offered again) and fewer than the needed, which are at
+** most the design's; the logic-cell checks name the part's logic cells.
+*/
+std::string eqTooBigFault(const std::string &text, const EqCounts &c)
+{
+    unsigned needed = 0, available = 0;
+    auto within = [&](unsigned part, unsigned design) -> std::string {
+        if (needed <= available) return "needed not above available";
+        if (available > part) return "available above the part's " + std::to_string(part);
+        if (design && needed > design) return "needed above the design's " + std::to_string(design);
+        return "";
+    };
+    if (text.rfind("LR0006: Required number of logic cells: ", 0) == 0 ||
+        text.rfind("TM0005: Reqd. number of logic cells: ", 0) == 0) {
+        if (!twoCounts(text, " number of logic cells: ", " Available: ", &needed, &available)) return "no counts";
+        if (available != c.partLogicCells) return "available is not the part's " + std::to_string(c.partLogicCells);
+        return within(c.partLogicCells, 0);
+    }
+    for (const char *prefix : {"writeCell: no more ", "lr: writeCell: no more "}) {
+        if (text.rfind(prefix, 0) != 0) continue;
+        std::string rest = text.substr(strlen(prefix));
+        if (!twoCounts(rest, ": needed ", ", available ", &needed, &available)) return "no counts";
+        if (rest.rfind("BIDIR cells: ", 0) == 0) return within(c.partBondedPads, c.designPads);
+        if (rest.rfind("LOGIC cells: ", 0) == 0) return within(c.partLogicCells, 0);
+        return "a shortage of another type";
+    }
+    if (text == "PK0002: Too many I/O pads used")
+        return c.designPads > c.partBondedPads ? "" : "the design's pads fit the part's bonded pads";
+    if (text == "PK0000: Cannot pack - too many logic cells")
+        return c.designGates > c.partLogicCells ? "" : "the design's gates fit the part's logic cells";
+    return "not a refusal of a design too big for its part";
 }

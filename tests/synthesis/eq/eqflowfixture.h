@@ -24,6 +24,7 @@ struct EqDesign {
     std::string (*generate)(uint32_t gates, uint32_t seed);
     uint32_t gates, seed;
     std::vector<const char *> intoPads = {}; /* nets whose flip-flops the design asks to move into pads */
+    std::string text = {};                   /* the chip file's text, when neither file nor generate */
 };
 
 /* A flow and its settings. */
@@ -44,10 +45,12 @@ struct EqFlow {
 extern const std::vector<EqFlow> eqOptimizerFlows;
 extern const std::vector<EqFlow> eqFamily7Flows;
 
-/* How a run ended. */
+/* How a run ended: an end of the program is also a refusal whose message
+   was shown as fatal (an exit the flow's entry turned into a refusal). */
 struct EqOutcome {
     enum Kind { Equivalent, NotEquivalent, Refused, Ended, NoVerdict } kind = NoVerdict;
     std::string text;                        /* the refusal, the exit, the checker's differences */
+    bool designKept = true;                  /* refused: the design's gates as before, nothing written */
 };
 const char *eqOutcomeName(EqOutcome::Kind kind);
 
@@ -60,6 +63,23 @@ struct EqTally {
 };
 void eqCount(EqTally &tally, const EqOutcome &o);
 void eqReport(const std::string &name, const EqTally &tally);
+
+/* What a design asks of its part and what the part offers: pads on the
+   bidirectional cells, gates and logic cells.  eqCountPart counts the
+   loaded part's bonded bidirectional cells and logic cells; eqOccurrences
+   the places of a text in another.  eqTooBigFault: whether the refusal is
+   that of a design too big for its part with the counts the design and the
+   part have, "" when it is, else what is wrong with it. */
+struct EqCounts {
+    unsigned designPads = 0, designGates = 0;
+    unsigned partBondedPads = 0, partLogicCells = 0;
+};
+void eqCountPart(EqCounts *c);
+/* Whether a flow's result is in the chip database: a block, or a term
+   joined to a port or to a block's port. */
+bool eqWrittenAnything(void);
+unsigned eqOccurrences(const std::string &text, const std::string &what);
+std::string eqTooBigFault(const std::string &text, const EqCounts &c);
 
 class FlowEquivalence : public ::testing::Test {
 protected:

@@ -41,80 +41,6 @@
 
 namespace {
 
-/* What a design asks of its part and what the part offers: pads on the
-   bidirectional cells, gates and logic cells. */
-struct Counts {
-    unsigned designPads = 0, designGates = 0;
-    unsigned partBondedPads = 0, partLogicCells = 0;
-};
-
-unsigned occurrences(const std::string &text, const std::string &what)
-{
-    unsigned n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
-
-/* The loaded part's bonded bidirectional cells and logic cells. */
-void countPart(Counts *c)
-{
-    for (uint16_t cell = dbMainBlock.CellFirst; dbtCellExists(cell); cell = dbnCell_(cell)) {
-        uint16_t mcell = dboMcellCell(cell);
-        if (!dbtMcellExists(mcell)) continue;
-        if (dbgMcellType(mcell) == DB_MCELL_BIDIR && dbtPinExists(dboPinICell(cell))) c->partBondedPads++;
-        if (dbgMcellType(mcell) == DB_MCELL_LOGIC && !dbgMcellIsIO(mcell)) c->partLogicCells++;
-    }
-}
-
-/* The numbers of the refusal's text after the two marks, false when it has them not. */
-bool twoCounts(const std::string &text, const char *first, const char *second, unsigned *a, unsigned *b)
-{
-    size_t at = text.find(first);
-    size_t then = at == std::string::npos ? at : text.find(second, at + strlen(first));
-    if (then == std::string::npos) return false;
-    *a = (unsigned)strtoul(text.c_str() + at + strlen(first), nullptr, 10);
-    *b = (unsigned)strtoul(text.c_str() + then + strlen(second), nullptr, 10);
-    return true;
-}
-
-/*
-** Whether the refusal is that of a design too big for its part, with the
-** counts the design and the part have: "" when it is, else what is wrong.
-** A cell shortage names the cells needed and available: the available
-** logic cells or bonded pads are at most the part's (cells holding a fixed
-** gate are not offered again) and fewer than the needed, which are at
-** most the design's; the logic-cell checks name the part's logic cells.
-*/
-std::string tooBigFault(const std::string &text, const Counts &c)
-{
-    unsigned needed = 0, available = 0;
-    auto within = [&](unsigned part, unsigned design) -> std::string {
-        if (needed <= available) return "needed not above available";
-        if (available > part) return "available above the part's " + std::to_string(part);
-        if (design && needed > design) return "needed above the design's " + std::to_string(design);
-        return "";
-    };
-    if (text.rfind("LR0006: Required number of logic cells: ", 0) == 0 ||
-        text.rfind("TM0005: Reqd. number of logic cells: ", 0) == 0) {
-        if (!twoCounts(text, " number of logic cells: ", " Available: ", &needed, &available)) return "no counts";
-        if (available != c.partLogicCells) return "available is not the part's " + std::to_string(c.partLogicCells);
-        return within(c.partLogicCells, 0);
-    }
-    for (const char *prefix : {"writeCell: no more ", "lr: writeCell: no more "}) {
-        if (text.rfind(prefix, 0) != 0) continue;
-        std::string rest = text.substr(strlen(prefix));
-        if (!twoCounts(rest, ": needed ", ", available ", &needed, &available)) return "no counts";
-        if (rest.rfind("BIDIR cells: ", 0) == 0) return within(c.partBondedPads, c.designPads);
-        if (rest.rfind("LOGIC cells: ", 0) == 0) return within(c.partLogicCells, 0);
-        return "a shortage of another type";
-    }
-    if (text == "PK0002: Too many I/O pads used")
-        return c.designPads > c.partBondedPads ? "" : "the design's pads fit the part's bonded pads";
-    if (text == "PK0000: Cannot pack - too many logic cells")
-        return c.designGates > c.partLogicCells ? "" : "the design's gates fit the part's logic cells";
-    return "not a refusal of a design too big for its part";
-}
-
 /* A design of the generator on its part, and the flows that must refuse it as too big (the rest compare). */
 struct SizedDesign {
     const char *part;
@@ -149,11 +75,11 @@ TEST_P(GeneratedDesignSizes, KeepTheirFunctionThroughEveryFlow)
     EqDesign d{name.c_str(), nullptr, generatorOf(p.part), p.gates, p.seed};
     std::string why;
     ASSERT_TRUE(load(d, &why)) << why;
-    Counts counts;
+    EqCounts counts;
     std::string text = d.generate(p.gates, p.seed);
-    counts.designPads = occurrences(text, " master LRG_IPAD") + occurrences(text, " master LRG_OPAD");
+    counts.designPads = eqOccurrences(text, " master LRG_IPAD") + eqOccurrences(text, " master LRG_OPAD");
     counts.designGates = p.gates;
-    countPart(&counts);
+    eqCountPart(&counts);
     EqTally tally;
     std::vector<EqFlow> flows = flowsOfFamily();
     for (const EqFlow &f : flows) {
@@ -163,7 +89,7 @@ TEST_P(GeneratedDesignSizes, KeepTheirFunctionThroughEveryFlow)
         bool refused = std::find(p.refused.begin(), p.refused.end(), std::string(f.name)) != p.refused.end();
         if (refused) {
             ASSERT_EQ(eqOutcomeName(o.kind), std::string("refused")) << o.text;
-            EXPECT_EQ(tooBigFault(o.text, counts), "") << o.text;
+            EXPECT_EQ(eqTooBigFault(o.text, counts), "") << o.text;
             EXPECT_EQ(utAbortFlag, 1);
             continue;
         }
@@ -193,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(FlowEquivalence, GeneratedDesignSizes,
 ** or a chip file under tests/data, EQ_SWEEP_FLOW the flow's name.  The
 ** line "eqsweep: <outcome>: <text>" tells the outcome; a run that ends the
 ** process prints none.  With EQ_SWEEP_VERBOSE naming a folder, the whole
-** text follows and both sides' BLIF files are kept there.
+** text follows and both sides' BLIF files and the flow's log are kept
+** there.
 */
 TEST_F(FlowEquivalence, DISABLED_OneRun)
 {
@@ -235,6 +162,8 @@ TEST_F(FlowEquivalence, DISABLED_OneRun)
         for (const char *side : {"before.blif", "after.blif"})
             testWriteFile(std::string(getenv("EQ_SWEEP_VERBOSE")) + "/" + side,
                           testReadFile(testFolder() + "/" + side));
+        /* and the flow's log */
+        testWriteFile(std::string(getenv("EQ_SWEEP_VERBOSE")) + "/flow.log", testReadFile(utLogFileName));
     }
     fflush(stdout);
 }

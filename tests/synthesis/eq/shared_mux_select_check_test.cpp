@@ -3,7 +3,7 @@
 ** family 7, whose logic cell switches its O mux by the cell's own A and F
 ** gates and its N mux by the F gate: a block holding the O mux in a cell
 ** whose A gate another block holds reads that block's gate, and the check
-** reports the mux's output as an incorrect function (the program ends);
+** reports the mux's output as an incorrect function (the flow is refused);
 ** the packer's own result passes it.
 */
 #include <gtest/gtest.h>
@@ -57,11 +57,8 @@ TEST_F(FlowEquivalence, AnOMuxSwitchedByAnotherBlocksGateIsAnIncorrectFunction)
     ASSERT_NE(dboCellBlock(gate), dboCellBlock(mux));
     dbrCellBlock(dboCellBlock(gate), gate);
     dbiCellBlock(dboCellBlock(mux), gate);
-    std::string exit = "<no exit>";
-    try {
-        lrCheckFunction();
-    } catch (const TestExit &e) {
-        exit = e.text;
-    }
-    EXPECT_EQ(exit.rfind("lr: checkNet: incorrect function implemented on net ", 0), 0u) << exit;
+    std::string error = "<no error>";
+    testClearMessages();
+    if (!UT_PROTECT([] { lrCheckFunction(); })) error = testLastMessage();
+    EXPECT_EQ(error.rfind("lr: checkNet: incorrect function implemented on net ", 0), 0u) << error;
 }

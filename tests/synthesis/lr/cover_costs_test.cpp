@@ -148,8 +148,11 @@ TEST_F(CoverCosts, PortToPortDelayByUnateness)
         EXPECT_FLOAT_EQ(portPortDelay(k.from, LR_PT_OZ), k.expected) << "unate " << k.unate;
     }
     trail(LR_PT_B1, LR_PT_OZ, 3);
-    EXPECT_NE(exitText([] { portPortDelay(LR_PT_B1, LR_PT_OZ); }).find("lr: portPortDelay: unknown unatness of the trail"),
-              std::string::npos);
+    /* the part's data is wrong: the flow is refused, the program goes on */
+    EXPECT_EQ(errorText([] { portPortDelay(LR_PT_B1, LR_PT_OZ); }), "lr: portPortDelay: unknown unatness of the trail");
+    /* a part without the trail the cost weighs refuses the flow naming the two port types */
+    EXPECT_EQ(errorText([] { portPortDelay(LR_PT_C1, LR_PT_OZ); }),
+              "lr: portPortDelay: no trail from port type 405 to port type 395");
 }
 
 /* Delays A1 -> OZ 2.5 and A3 -> OZ 6.5; each net estimated at 0.5. */

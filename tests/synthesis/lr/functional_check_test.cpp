@@ -118,12 +118,10 @@ protected:
     static std::string check()
     {
         testClearMessages();
-        std::string text = "<no exit>";
-        try {
-            lrCheckFunction();
-        } catch (const TestExit &e) {
+        /* a difference refuses the flow with its error (the program goes on) */
+        if (!UT_PROTECT([] { lrCheckFunction(); })) {
             if (lrPT_.Started) lrClose();
-            return e.text;
+            return testLastMessage();
         }
         std::string warnings;
         for (const TestMessage &m : testMessages())
@@ -450,7 +448,7 @@ TEST_F(FunctionalCheckNet, ANetWithoutReferenceEquationDiffers)
     out(g, LR_PT_AZ, y);
     lrBuildNetEqus(0);
     lrDebugMask = 0;
-    EXPECT_EQ(exitText([&] { checkNet(y); }), "lr: checkNet: incorrect function implemented on net <unnamed net>");
+    EXPECT_EQ(errorText([&] { checkNet(y); }), "lr: checkNet: incorrect function implemented on net <unnamed net>");
     EXPECT_FALSE(lrtNetEquUnchanged(y));
 }
 

@@ -59,6 +59,13 @@ struct LrBuilders {
         }
         return "<no exit>";
     }
+    /* The error the call refuses with (unwound to a protected block around it), "<no error>" when it returns. */
+    static std::string errorText(const std::function<void()> &f)
+    {
+        testClearMessages();
+        if (UT_PROTECT([&] { f(); })) return "<no error>";
+        return testLastMessage();
+    }
 };
 
 class LrNetTest : public LrDesignTest, protected LrBuilders {

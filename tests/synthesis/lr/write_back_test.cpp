@@ -238,12 +238,10 @@ TEST_F(WriteBack, PortsOnSupplyNetsAndSharedCellPorts)
         EXPECT_EQ(dboNetPort(cellPort), dbNet);
         EXPECT_EQ(listed(dbfNetBort(dbNet), dbnNetBort, bort), !k.onVcc);
         EXPECT_EQ(listed(dbfNetPort(dbNet), dbnNetPort, cellPort), !k.onVcc);
+        /* a second port on a cell port already on a signal net refuses the write-back, the program goes on */
         std::string text = "<no exit>";
-        try {
-            writePort(second, p2);
-        } catch (const TestExit &e) {
-            text = e.text;
-        }
+        testClearMessages();
+        if (!UT_PROTECT([&] { writePort(second, p2); })) text = testLastMessage();
         EXPECT_EQ(text, k.exit);
         if (text == "<no exit>") {
             EXPECT_EQ(dboNetPort(cellPort), dbNet);
