@@ -22,8 +22,10 @@
 ** the design again first.  A run whose timed call fails (utAbortFlag set,
 ** pkMain false) is an error of the run.  The program is installed as
 ** benchdata.h says.
-** With FENNIC_BENCH_DIGEST set, BM_Reoptimize prints the digest of the
-** design its first call of a size left (benchdigest.h), which
+** Each also reports "ns_per_cell_ratio", its ns_per_cell against the
+** smallest size's of the run (at the largest size: largest / smallest).
+** With FENNIC_BENCH_DIGEST set, BM_Reoptimize and BM_Pack print the digest
+** of the design their first call of a size left (benchdigest.h), which
 ** bench/result_digests.sh compares with the digests taken; with
 ** FENNIC_BENCH_BLIF set to a folder it writes each size's design there as
 ** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).  FNX7M48 holds 16,384
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,12 +210,17 @@ uint16_t benchUsedCells(void)
     return used;
 }
 
-void benchReport(benchmark::State &state, uint32_t gates, uint16_t cells, double seconds)
+/* The size and the time per used cell, with its ratio to the smallest
+   size's under the key (the benchmark and its other arguments). */
+void benchReport(benchmark::State &state, const std::string &key, uint32_t gates, uint16_t cells, double seconds)
 {
     state.counters["gates"] = gates;
     state.counters["cells"] = cells;
     double runs = (double)std::max<int64_t>(state.iterations(), 1);
-    if (cells > 0) state.counters["ns_per_cell"] = seconds / runs * 1e9 / cells;
+    if (cells == 0) return;
+    double perCell = seconds / runs * 1e9 / cells;
+    state.counters["ns_per_cell"] = perCell;
+    benchPerUnitRatio(state, key, state.range(0), "ns_per_cell", perCell);
 }
 
 void BM_TechMap(benchmark::State &state)
@@ -237,7 +245,7 @@ void BM_TechMap(benchmark::State &state)
         }
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
-    benchReport(state, gates, cells, mapping);
+    benchReport(state, "BM_TechMap", gates, cells, mapping);
     benchStop();
 }
 
@@ -285,7 +293,7 @@ void BM_Reoptimize(benchmark::State &state)
     }
     state.counters["largest_net"] = largestNet;
     state.counters["buffer_nets"] = bufferNets;
-    benchReport(state, gates, cells, reoptimizing);
+    benchReport(state, "BM_Reoptimize/level:" + std::to_string(level), gates, cells, reoptimizing);
     benchStop();
 }
 
@@ -295,6 +303,8 @@ void BM_Pack(benchmark::State &state)
     if (!benchLoad(state, gates)) return;
     double packing = 0;
     uint16_t cells = 0;
+    /* the benchmark may be called more than once per size: one digest a size */
+    static std::set<uint32_t> digestedSizes;
     for (auto _ : state) {
         state.PauseTiming();
         pkRestore();
@@ -308,9 +318,11 @@ void BM_Pack(benchmark::State &state)
             break;
         }
         cells = pkCountUsedLogicCells();
+        if (digestedSizes.insert(gates).second)
+            benchPrintDigest("tm_bench gates=" + std::to_string(gates) + " pack");
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
-    benchReport(state, gates, cells, packing);
+    benchReport(state, "BM_Pack", gates, cells, packing);
     benchStop();
 }
 
