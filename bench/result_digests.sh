@@ -22,7 +22,7 @@ run() {
 }
 run lr_bench 'BM_Optimize/cells:(1024|4096|16384|61440)/'
 run tm_bench 'BM_Reoptimize/cells:(1024|4096|16384)/'
-run tm_bench 'BM_Pack/cells:(256|1024|4096|16384)$'
+run tm_bench 'BM_Pack/cells:(256|1024|4096|16384|36864)$'
 run vr_bench 'BM_VerifyDesign/gates:(5000|20000|60000)/'
 cat "$out"
 if [ "$take" = take ]; then

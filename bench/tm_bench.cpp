@@ -2,7 +2,11 @@
 ** Cost of the first family's mapping, re-optimization and packing against
 ** design size, on FNX7M48 (128 x 128 logic cells): lrgen netlists
 ** (tools/lrgennet.h, fixed seed) of as many gates as fill about 256, 1,024,
-** 4,096 and 16,384 logic cells once packed.  Each size is loaded from its
+** 4,096 and 16,384 logic cells once packed, and on FNX7M37 (192 x 192) one
+** of 36,864 cells' gates (61,194, about the most a design holds: gate ids
+** are 16 bits wide, so the 61,440 cells of lr_bench's ring, one gate per
+** cell, are out of reach of these designs) for BM_Pack alone (see
+** benchSizeList).  Each size is loaded from its
 ** chip file into a fresh chip database and given its pre-packing fragment
 ** netlist, not timed.  Timed (processor time):
 **   BM_TechMap         tmTechMap (the previous mapping undone first, not
@@ -28,8 +32,7 @@
 ** of the design their first call of a size left (benchdigest.h), which
 ** bench/result_digests.sh compares with the digests taken; with
 ** FENNIC_BENCH_BLIF set to a folder it writes each size's design there as
-** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).  FNX7M48 holds 16,384
-** logic cells, the largest size.
+** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).
 */
 #include <benchmark/benchmark.h>
 
@@ -73,6 +76,15 @@ constexpr uint32_t benchSeed = 7;
 /* Gates of the design that fills about that many logic cells. */
 uint32_t benchGates(int64_t cells) { return (uint32_t)(cells * 166 / 100); }
 
+/* The sizes past FNX7M48's 16,384 logic cells run on FNX7M37 (36,864). */
+constexpr uint32_t benchLargeGates = 16384 * 166 / 100;
+
+/* The design of that many gates as lrgen draws it for the part of its size. */
+std::string benchNetlist(uint32_t gates)
+{
+    return gates > benchLargeGates ? lrgenNetlist37(gates, benchSeed) : lrgenNetlist48(gates, benchSeed);
+}
+
 /* The chip file of the design of that many gates, written once per size: its path. */
 std::string benchDesignFile(uint32_t gates)
 {
@@ -81,7 +93,7 @@ std::string benchDesignFile(uint32_t gates)
         fclose(known);
         return path;
     }
-    std::string text = lrgenNetlist48(gates, benchSeed);
+    std::string text = benchNetlist(gates);
     if (FILE *f = fopen(path.c_str(), "w")) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
@@ -148,7 +160,7 @@ void benchWriteBlif(uint32_t gates, int64_t cells)
     const char *folder = getenv("FENNIC_BENCH_BLIF");
     if (!folder || !*folder) return;
     std::string path = std::string(folder) + "/reopt_" + std::to_string(cells) + ".blif";
-    std::string text = benchBlif(lrgenNetlist48(gates, benchSeed), gates);
+    std::string text = benchBlif(benchNetlist(gates), gates);
     if (FILE *f = fopen(path.c_str(), "w")) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
@@ -327,16 +339,23 @@ void BM_Pack(benchmark::State &state)
 }
 
 /* The sizes, smallest first, with the iterations of the mapping runs (the
-   re-optimization maps again before each of its runs, not timed). */
+   re-optimization maps again before each of its runs, not timed), and
+   whether the mapping runs at all: past 16,384 cells the mapper's design
+   takes more than the 65,535 blocks of memory its library's tables hold
+   ("WT0101: Out of memory"), so the largest size is the packer's alone. */
 struct BenchSize {
     int64_t cells, iterations;
+    bool mapping;
 };
-const BenchSize benchSizeList[] = {{256, 8}, {1024, 3}, {4096, 1}, {16384, 1}};
+const BenchSize benchSizeList[] = {{256, 8, true}, {1024, 3, true}, {4096, 1, true}, {16384, 1, true},
+                                   {36864, 1, false}};
 
 void benchRegister(void)
 {
     for (size_t i = 0; i < sizeof benchSizeList / sizeof benchSizeList[0] && (!benchSmallestOnly() || i == 0); i++) {
         const BenchSize &s = benchSizeList[i];
+        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
+        if (!s.mapping) continue;
         benchmark::RegisterBenchmark("BM_TechMap", BM_TechMap)
             ->ArgName("cells")
             ->Arg(s.cells)
@@ -348,7 +367,6 @@ void benchRegister(void)
                 ->Args({s.cells, level})
                 ->Iterations(s.iterations)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
     }
 }
 
