@@ -81,10 +81,15 @@ bool paIsWorstPathBetween(uint32_t startNet, uint32_t endNet, uint32_t path);
 */
 struct paWorstPathDelays {
     bool list = false;                          /* there was a current list */
-    std::unordered_map<uint64_t, float> worst;  /* start net << 32 | end net -> greatest delay */
+    std::unordered_map<uint64_t, float> worst;  /* start net << 32 | end net (or the net) -> greatest delay */
 };
 void paTakeWorstPathDelays(paWorstPathDelays *kept);
 bool paIsWorstPathBetweenKept(const paWorstPathDelays &kept, uint32_t startNet, uint32_t endNet, uint32_t path);
+/* The same for paIsWorstPathAtNet: paTakeWorstPathDelaysAtNets keeps the
+   greatest delay of the list's paths starting (atStart) or ending at each
+   net, paIsWorstPathAtNetKept answers from them. */
+void paTakeWorstPathDelaysAtNets(paWorstPathDelays *kept, uint8_t atStart);
+bool paIsWorstPathAtNetKept(const paWorstPathDelays &kept, uint32_t net, uint32_t path);
 bool paIsWorstPathAtNet(uint32_t net, uint8_t atStart, uint32_t path);
 bool paPathEndsAtSetReset(uint32_t path);
 bool paNetOnPath(uint32_t net, uint32_t path);

@@ -572,10 +572,12 @@ void trCollectClockNetworkPaths(uint16_t clock)
         uint32_t array = tr0InfoArray;
         const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
         std::vector<uint32_t> kept;
+        paWorstPathDelays worst; /* whether a path is the worst at its net, from one walk of the list */
+        if (overflow) paTakeWorstPathDelaysAtNets(&worst, 0);
         for (uint32_t i = 0; i < paths; i++) {
             const uint32_t path = paxPathListPath(list, i);
             if (!trPathPassesFilter(path)) continue;
-            if (overflow && !paIsWorstPathAtNet(trPathStopNet(path), 0, path)) continue;
+            if (overflow && !paIsWorstPathAtNetKept(worst, trPathStopNet(path), path)) continue;
             if (!trPathInSelection(path)) continue;
             if (array == tr0InfoArray) {
                 array = trNewInfoArray(paths);
@@ -603,11 +605,13 @@ static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
     if (paths == 0) return tr0InfoArray;
     const uint32_t array = trNewInfoArray(paths);
     std::vector<uint32_t> kept;
+    paWorstPathDelays worst; /* whether a path is the worst at its net, from one walk of the list */
+    if (overflow) paTakeWorstPathDelaysAtNets(&worst, atStart ? 1 : 0);
     for (uint32_t i = 0; i < paths; i++) {
         const uint32_t path = paxPathListPath(list, i);
         if (!trPathPassesFilter(path) || (setup && paPathEndsAtSetReset(path))) continue;
         const uint32_t net = atStart ? trPathStartNet(path) : trPathStopNet(path);
-        if (overflow && !paIsWorstPathAtNet(net, atStart ? 1 : 0, path)) continue;
+        if (overflow && !paIsWorstPathAtNetKept(worst, net, path)) continue;
         if (trPathInSelection(path)) kept.push_back(path);
     }
     trInsertPathInfos(array, kept, atStart ? TR_KEY_START : TR_KEY_STOP);
