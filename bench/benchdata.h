@@ -26,9 +26,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <time.h>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -140,6 +142,25 @@ inline void benchSizes(benchmark::internal::Benchmark *b, const std::vector<std:
                        size_t smallest = 1)
 {
     for (size_t i = 0; i < sizes.size() && (!benchSmallestOnly() || i < smallest); i++) b->Args(sizes[i]);
+}
+
+/*
+** The per-unit figure of a size against the same figure at the run's
+** smallest size: under a key (a benchmark and its other arguments) the
+** figure of the smallest size given so far is kept, the last one given at
+** that size (a benchmark may be called more than once per size, the last
+** call being the one reported); sizes run smallest first.  Each size then
+** reports "<counter>_ratio", the largest size's being the ratio largest /
+** smallest.
+*/
+inline void benchPerUnitRatio(benchmark::State &state, const std::string &key, int64_t size,
+                              const std::string &counter, double perUnit)
+{
+    static std::map<std::string, std::pair<int64_t, double>> smallest;
+    auto it = smallest.find(key);
+    if (it == smallest.end() || size <= it->second.first)
+        it = smallest.insert_or_assign(key, std::pair{size, perUnit}).first;
+    if (it->second.second > 0) state.counters[counter + "_ratio"] = perUnit / it->second.second;
 }
 
 /*

@@ -26,6 +26,8 @@
 ** timed call against one plain-array walk over the same design's
 ** connections (every gate and register input followed once, the longest
 ** chain of gates after a register kept), timed in the same run.
+** "ns_per_block_ratio" is ns_per_block against the smallest size's of the
+** run (at the largest size: largest / smallest).
 ** BM_Optimize also reports "written", the chip-database blocks its
 ** write-back made, and BM_InsertBuffers "buffers", the buffers a call
 ** inserted.  A timed call that fails (false, utAbortFlag set) is an error
@@ -205,14 +207,17 @@ void benchWriteBlif(const TdDesign &d)
     fclose(f);
 }
 
-void benchReport(benchmark::State &state, const TdDesign &d, uint32_t blocks, size_t equations, double seconds,
-                 double walk)
+void benchReport(benchmark::State &state, const std::string &key, const TdDesign &d, uint32_t blocks,
+                 size_t equations, double seconds, double walk)
 {
     double perCall = seconds / (double)std::max<int64_t>(state.iterations(), 1);
     state.counters["cells"] = d.logicCells;
     state.counters["blocks"] = blocks;
     state.counters["equations"] = (double)equations;
-    if (blocks > 0) state.counters["ns_per_block"] = perCall * 1e9 / blocks;
+    if (blocks > 0) {
+        state.counters["ns_per_block"] = perCall * 1e9 / blocks;
+        benchPerUnitRatio(state, key, state.range(0), "ns_per_block", perCall * 1e9 / blocks);
+    }
     if (equations > 0) state.counters["ns_per_equation"] = perCall * 1e9 / (double)equations;
     if (walk > 0) state.counters["walk_ratio"] = perCall / walk;
 }
@@ -249,7 +254,7 @@ void BM_Optimize(benchmark::State &state)
             break;
         }
     }
-    benchReport(state, d, blocks, equations, optimizing, walk);
+    benchReport(state, "BM_Optimize/goal:" + std::to_string(goal), d, blocks, equations, optimizing, walk);
     state.counters["written"] = written;
 }
 
@@ -271,7 +276,7 @@ void BM_SimplifyEqu(benchmark::State &state)
         for (uint32_t e : made) lrDestroyEqu(e);
     }
     if (equs.empty()) state.SkipWithError("the network has no equation");
-    benchReport(state, d, blocks, equs.size(), simplifying, walk);
+    benchReport(state, "BM_SimplifyEqu", d, blocks, equs.size(), simplifying, walk);
     benchStop();
 }
 
@@ -305,7 +310,7 @@ void BM_InsertBuffers(benchmark::State &state)
         buffers = benchDbBlocks(true);
         lrInsertBuffersUndo();
     }
-    benchReport(state, d, blocks, equations, buffering, walk);
+    benchReport(state, "BM_InsertBuffers", d, blocks, equations, buffering, walk);
     state.counters["buffers"] = buffers;
     benchStop();
 }

@@ -1,11 +1,14 @@
 /*
 ** Parse time of a large chip file: a generated file (a library of one
-** logic gate, then a logical section of gates and as many nets; 2,000
-** gates, and 60,000 gates, about 4 MB, below the 65,535 gates a design
+** logic gate, then a logical section of gates and as many nets; 2,000,
+** 8,000 and 60,000 gates, about 4 MB, below the 65,535 gates a design
 ** holds) loaded by lsLoadFile into a started chip database.  The run
-** reports its size ("lines", what wc -l gives, and the bytes a second) and
+** reports its size ("lines", what wc -l gives, and the bytes a second),
 ** "wc_ratio": the time of one load against `wc -l` reading the same file in
-** the same run, the floor any reader of the text stands on.  The program is
+** the same run, the floor any reader of the text stands on, "ns_per_gate",
+** the processor time of one load per gate, and "ns_per_gate_ratio", that
+** against the smallest size's of the run (at the largest size: largest /
+** smallest).  The program is
 ** installed as benchdata.h says, with the default part mapped to the
 ** fixture part FNX6A10.
 */
@@ -56,13 +59,15 @@ static void BM_LoadChipFile(benchmark::State &state)
         state.SkipWithError("wc could not run");
         return;
     }
-    double loading = 0;
+    double loading = 0, processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (dbStart() != 0) state.SkipWithError("start-up failed");
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = benchNow();
         bool loaded = lsLoadFile(path.c_str()) == 5;
+        processor += benchNow() - cpuStart;
         loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!loaded) {
             state.SkipWithError("the generated file did not load");
@@ -71,10 +76,15 @@ static void BM_LoadChipFile(benchmark::State &state)
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
     state.counters["lines"] = (double)lines;
-    if (state.iterations() > 0) state.counters["wc_ratio"] = loading / (double)state.iterations() / wc;
+    if (state.iterations() > 0) {
+        state.counters["wc_ratio"] = loading / (double)state.iterations() / wc;
+        double perGate = processor / (double)state.iterations() * 1e9 / (double)state.range(0);
+        state.counters["ns_per_gate"] = perGate;
+        benchPerUnitRatio(state, "BM_LoadChipFile", state.range(0), "ns_per_gate", perGate);
+    }
     dbStop();
 }
-static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {60000}}); }
+static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {8000}, {60000}}); }
 BENCHMARK(BM_LoadChipFile)->ArgName("gates")->Apply(gateCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchMain(argc, argv); }

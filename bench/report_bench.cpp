@@ -13,8 +13,11 @@
 **                         holds that a path joins, "seconds_read" the read
 **                         of the constraint file (the group's expansion
 **                         into those pairs).
-** Times are processor seconds of the run (benchNow).  The program is
-** installed as benchdata.h says.
+** Times are processor seconds of the run (benchNow).  With
+** FENNIC_BENCH_DIGEST set, the digest of each size's report with the
+** constraint is printed ("digest report_bench cells=<n> <16 hex digits>",
+** the FNV-1a hash of the report's text; bench/result_digests.sh).  The
+** program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include <string>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "cf/cfreader.h"
 #include "db/dbstart.h"
 #include "fp/fputil.h"
@@ -92,6 +96,16 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
     double with = 0;
     for (auto _ : state) with += benchReportSeconds(report);
     with /= (double)std::max<int64_t>(state.iterations(), 1);
+    if (benchDigestsWanted()) {
+        std::string text;
+        if (std::FILE *r = std::fopen(report.c_str(), "rb")) {
+            char area[65536];
+            for (size_t n; (n = std::fread(area, 1, sizeof area, r)) > 0;) text.append(area, n);
+            std::fclose(r);
+        }
+        std::printf("digest report_bench cells=%u %016llx\n", d.logicCells, (unsigned long long)benchFnv1a(text));
+        std::fflush(stdout);
+    }
     state.counters["cells"] = d.logicCells;
     state.counters["pairs"] = pairs;
     state.counters["seconds"] = with;

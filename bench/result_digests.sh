@@ -1,10 +1,13 @@
 #!/bin/sh
-# The results of the logic optimizer (both goals) and of the re-optimizer
-# (both levels) on the benchmarks' own designs, against the digests taken
+# The results of the logic optimizer (both goals), of the re-optimizer
+# (both levels), of the packer, of the verifier and of the design report's
+# timing part on the benchmarks' own designs, against the digests taken
 # before a change that is meant to keep them (bench/result_digests.txt):
-# lr_bench's BM_Optimize and tm_bench's BM_Reoptimize run at the sizes
-# named there with FENNIC_BENCH_DIGEST set (benchdigest.h), each printing
-# the digest of the design its first timed call left.  Usage:
+# lr_bench's BM_Optimize, tm_bench's BM_Reoptimize and BM_Pack, vr_bench's
+# BM_VerifyDesign and report_bench's BM_DesignReportPointToPointGroup run
+# at the sizes named there with FENNIC_BENCH_DIGEST set (benchdigest.h),
+# each printing the digest of the design (the report) its first timed call
+# left.  Usage:
 #   bench/result_digests.sh <build folder> [take]
 # prints every digest line, then "same" or the lines that differ (exit 1).
 # With "take" the expected file is written from this run instead.  The
@@ -21,6 +24,9 @@ run() {
 }
 run lr_bench 'BM_Optimize/cells:(1024|4096|16384|61440)/'
 run tm_bench 'BM_Reoptimize/cells:(1024|4096|16384)/'
+run tm_bench 'BM_Pack/cells:(256|1024|4096|16384|36864)$'
+run vr_bench 'BM_VerifyDesign/gates:(5000|20000|60000)/'
+run report_bench 'BM_DesignReportPointToPointGroup/cells:(1024|4096|16384)/'
 cat "$out"
 if [ "$take" = take ]; then
     cp "$out" "$expected"

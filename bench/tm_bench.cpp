@@ -2,7 +2,11 @@
 ** Cost of the first family's mapping, re-optimization and packing against
 ** design size, on FNX7M48 (128 x 128 logic cells): lrgen netlists
 ** (tools/lrgennet.h, fixed seed) of as many gates as fill about 256, 1,024,
-** 4,096 and 16,384 logic cells once packed.  Each size is loaded from its
+** 4,096 and 16,384 logic cells once packed, and on FNX7M37 (192 x 192) one
+** of 36,864 cells' gates (61,194, about the most a design holds: gate ids
+** are 16 bits wide, so the 61,440 cells of lr_bench's ring, one gate per
+** cell, are out of reach of these designs) for BM_Pack alone (see
+** benchSizeList).  Each size is loaded from its
 ** chip file into a fresh chip database and given its pre-packing fragment
 ** netlist, not timed.  Timed (processor time):
 **   BM_TechMap         tmTechMap (the previous mapping undone first, not
@@ -22,12 +26,13 @@
 ** the design again first.  A run whose timed call fails (utAbortFlag set,
 ** pkMain false) is an error of the run.  The program is installed as
 ** benchdata.h says.
-** With FENNIC_BENCH_DIGEST set, BM_Reoptimize prints the digest of the
-** design its first call of a size left (benchdigest.h), which
+** Each also reports "ns_per_cell_ratio", its ns_per_cell against the
+** smallest size's of the run (at the largest size: largest / smallest).
+** With FENNIC_BENCH_DIGEST set, BM_Reoptimize and BM_Pack print the digest
+** of the design their first call of a size left (benchdigest.h), which
 ** bench/result_digests.sh compares with the digests taken; with
 ** FENNIC_BENCH_BLIF set to a folder it writes each size's design there as
-** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).  FNX7M48 holds 16,384
-** logic cells, the largest size.
+** "reopt_<cells>.blif" (bench/lr_abc_compare.sh).
 */
 #include <benchmark/benchmark.h>
 
@@ -36,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +76,15 @@ constexpr uint32_t benchSeed = 7;
 /* Gates of the design that fills about that many logic cells. */
 uint32_t benchGates(int64_t cells) { return (uint32_t)(cells * 166 / 100); }
 
+/* The sizes past FNX7M48's 16,384 logic cells run on FNX7M37 (36,864). */
+constexpr uint32_t benchLargeGates = 16384 * 166 / 100;
+
+/* The design of that many gates as lrgen draws it for the part of its size. */
+std::string benchNetlist(uint32_t gates)
+{
+    return gates > benchLargeGates ? lrgenNetlist37(gates, benchSeed) : lrgenNetlist48(gates, benchSeed);
+}
+
 /* The chip file of the design of that many gates, written once per size: its path. */
 std::string benchDesignFile(uint32_t gates)
 {
@@ -78,7 +93,7 @@ std::string benchDesignFile(uint32_t gates)
         fclose(known);
         return path;
     }
-    std::string text = lrgenNetlist48(gates, benchSeed);
+    std::string text = benchNetlist(gates);
     if (FILE *f = fopen(path.c_str(), "w")) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
@@ -145,7 +160,7 @@ void benchWriteBlif(uint32_t gates, int64_t cells)
     const char *folder = getenv("FENNIC_BENCH_BLIF");
     if (!folder || !*folder) return;
     std::string path = std::string(folder) + "/reopt_" + std::to_string(cells) + ".blif";
-    std::string text = benchBlif(lrgenNetlist48(gates, benchSeed), gates);
+    std::string text = benchBlif(benchNetlist(gates), gates);
     if (FILE *f = fopen(path.c_str(), "w")) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
@@ -207,12 +222,17 @@ uint16_t benchUsedCells(void)
     return used;
 }
 
-void benchReport(benchmark::State &state, uint32_t gates, uint16_t cells, double seconds)
+/* The size and the time per used cell, with its ratio to the smallest
+   size's under the key (the benchmark and its other arguments). */
+void benchReport(benchmark::State &state, const std::string &key, uint32_t gates, uint16_t cells, double seconds)
 {
     state.counters["gates"] = gates;
     state.counters["cells"] = cells;
     double runs = (double)std::max<int64_t>(state.iterations(), 1);
-    if (cells > 0) state.counters["ns_per_cell"] = seconds / runs * 1e9 / cells;
+    if (cells == 0) return;
+    double perCell = seconds / runs * 1e9 / cells;
+    state.counters["ns_per_cell"] = perCell;
+    benchPerUnitRatio(state, key, state.range(0), "ns_per_cell", perCell);
 }
 
 void BM_TechMap(benchmark::State &state)
@@ -237,7 +257,7 @@ void BM_TechMap(benchmark::State &state)
         }
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
-    benchReport(state, gates, cells, mapping);
+    benchReport(state, "BM_TechMap", gates, cells, mapping);
     benchStop();
 }
 
@@ -285,7 +305,7 @@ void BM_Reoptimize(benchmark::State &state)
     }
     state.counters["largest_net"] = largestNet;
     state.counters["buffer_nets"] = bufferNets;
-    benchReport(state, gates, cells, reoptimizing);
+    benchReport(state, "BM_Reoptimize/level:" + std::to_string(level), gates, cells, reoptimizing);
     benchStop();
 }
 
@@ -295,6 +315,8 @@ void BM_Pack(benchmark::State &state)
     if (!benchLoad(state, gates)) return;
     double packing = 0;
     uint16_t cells = 0;
+    /* the benchmark may be called more than once per size: one digest a size */
+    static std::set<uint32_t> digestedSizes;
     for (auto _ : state) {
         state.PauseTiming();
         pkRestore();
@@ -308,23 +330,32 @@ void BM_Pack(benchmark::State &state)
             break;
         }
         cells = pkCountUsedLogicCells();
+        if (digestedSizes.insert(gates).second)
+            benchPrintDigest("tm_bench gates=" + std::to_string(gates) + " pack");
     }
     if (cells == 0) state.SkipWithError("pkMain packed nothing");
-    benchReport(state, gates, cells, packing);
+    benchReport(state, "BM_Pack", gates, cells, packing);
     benchStop();
 }
 
 /* The sizes, smallest first, with the iterations of the mapping runs (the
-   re-optimization maps again before each of its runs, not timed). */
+   re-optimization maps again before each of its runs, not timed), and
+   whether the mapping runs at all: past 16,384 cells the mapper's design
+   takes more than the 65,535 blocks of memory its library's tables hold
+   ("WT0101: Out of memory"), so the largest size is the packer's alone. */
 struct BenchSize {
     int64_t cells, iterations;
+    bool mapping;
 };
-const BenchSize benchSizeList[] = {{256, 8}, {1024, 3}, {4096, 1}, {16384, 1}};
+const BenchSize benchSizeList[] = {{256, 8, true}, {1024, 3, true}, {4096, 1, true}, {16384, 1, true},
+                                   {36864, 1, false}};
 
 void benchRegister(void)
 {
     for (size_t i = 0; i < sizeof benchSizeList / sizeof benchSizeList[0] && (!benchSmallestOnly() || i == 0); i++) {
         const BenchSize &s = benchSizeList[i];
+        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
+        if (!s.mapping) continue;
         benchmark::RegisterBenchmark("BM_TechMap", BM_TechMap)
             ->ArgName("cells")
             ->Arg(s.cells)
@@ -336,7 +367,6 @@ void benchRegister(void)
                 ->Args({s.cells, level})
                 ->Iterations(s.iterations)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Pack", BM_Pack)->ArgName("cells")->Arg(s.cells)->Unit(benchmark::kMillisecond);
     }
 }
 

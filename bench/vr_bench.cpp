@@ -1,15 +1,20 @@
 /*
 ** Verifier run time against design size: generated bare chip files of
-** 5,000 and 50,000 gates on FNX6A40 (64 logic cells, 16 bidirectional
-** pads, 3 clock pads), so that nearly every gate stays unplaced.  The
+** 5,000, 20,000 and 60,000 gates on FNX6A40 (64 logic cells, 16
+** bidirectional pads, 3 clock pads), so that nearly every gate stays
+** unplaced; 60,000 is about the largest, as a design holds 65,535 gates.  The
 ** design is chains of 50 combinational gates, each chain fed by one of
 ** eight pads; the first 64 chains end in a flip-flop (the part has 83), on
 ** one clock net from the first clock pad, so that the verifier accepts
 ** the design (result 3, warnings) and every check runs on every gate.
 ** Each iteration loads the file into a fresh chip database (not timed) and
 ** runs vrVerify; the counter "per_gate" is the run's time divided by the
-** gate count, "placed" the gates on a cell after the run and "result" the
-** run's result.  A refused design (result 1) is an error of the run.  The
+** gate count, "ns_per_gate" the same in processor time and
+** "ns_per_gate_ratio" that against the smallest size's of the run (at the
+** largest size: largest / smallest), "placed" the gates on a cell after
+** the run and "result" the run's result.  With FENNIC_BENCH_DIGEST set the
+** digest of the design the first run of a size left is printed
+** (benchdigest.h, bench/result_digests.sh).  A refused design (result 1) is an error of the run.  The
 ** removal of unused gates stays off: the design's pad gates have no enable, so no
 ** gate reaches an output, the removal would take every gate away and the
 ** verifier would refuse the empty design.
@@ -17,10 +22,12 @@
 */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "benchdata.h"
+#include "benchdigest.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbregister.h"
@@ -86,6 +93,8 @@ static void BM_VerifyDesign(benchmark::State &state)
     const unsigned gates = (unsigned)state.range(0);
     const std::string path = benchDesignFile(gates);
     utSetLogFile((benchSettingsFolder() + "/vr.log").c_str());
+    double verifying = 0;
+    bool digested = false;
     for (auto _ : state) {
         state.PauseTiming();
         bool loaded = dbStart() == 0 && lsLoadFile(path.c_str()) == 5;
@@ -96,9 +105,13 @@ static void BM_VerifyDesign(benchmark::State &state)
         dbSetOptBoolVal(dbqToolOfType(DB_TOOL_VERIFIER), "Strip", 0);
         state.ResumeTiming();
         int result = 0;
+        double start = benchNow();
         bool ran = UT_PROTECT([&] { result = vrVerify(false); });
+        verifying += benchNow() - start;
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
+        if (ran && !digested) benchPrintDigest("vr_bench gates=" + std::to_string(gates));
+        digested = true;
         if (!ran) state.SkipWithError("the verifier run raised an error");
         /* a design the verifier refuses (1: fatal errors) stops the run early: nothing measured */
         else if (result == 1) state.SkipWithError("the verifier refused the generated design");
@@ -112,9 +125,11 @@ static void BM_VerifyDesign(benchmark::State &state)
     }
     state.counters["per_gate"] =
         benchmark::Counter((double)gates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    double perGate = verifying / (double)std::max<int64_t>(state.iterations(), 1) * 1e9 / gates;
+    state.counters["ns_per_gate"] = perGate;
+    benchPerUnitRatio(state, "BM_VerifyDesign", gates, "ns_per_gate", perGate);
 }
-/* both forms of the run at each size */
-static void designSizes(benchmark::internal::Benchmark *b) { benchSizes(b, {{5000}, {50000}}); }
+static void designSizes(benchmark::internal::Benchmark *b) { benchSizes(b, {{5000}, {20000}, {60000}}); }
 BENCHMARK(BM_VerifyDesign)
     ->ArgName("gates")
     ->Apply(designSizes)

@@ -1,11 +1,14 @@
 # fnx7m48tec.cmake -- writes data/FNX7M48.tec and data/FNX7M48.vrz, the
 # technology file and the timing of the fictional part FNX7M48, from
-# FNX7M04's:
+# FNX7M04's, and those of FNX7M37 the same way:
 #
 #   cmake -P tools/fnx7m48tec.cmake
+#   cmake -DPART=FNX7M37 -DN=192 -DTYPE=7 -P tools/fnx7m48tec.cmake
 #
 # FNX7M48 is FNX7M04 grown to 128 x 128 logic cells, for the mapping and
-# packing benchmark: the master cells are FNX7M04's, copied line for line;
+# packing benchmark, and FNX7M37 grown to 192 x 192 (36,864 cells), the
+# benchmark's largest size (a design of about the most gates a design
+# holds): the master cells are FNX7M04's, copied line for line;
 # the cells, pads, package and channel lengths are written here; the
 # timing is FNX7M04's.  The written files are committed; run this again
 # after a change to FNX7M04's master cells or timing so that both parts
@@ -27,10 +30,20 @@
 cmake_minimum_required(VERSION 3.20)
 
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+if(NOT DEFINED PART)
+  set(PART FNX7M48)
+endif()
+if(NOT DEFINED N)
+  set(N 128)
+endif()
+if(NOT DEFINED TYPE)
+  set(TYPE 6)
+endif()
 set(source "${root}/data/FNX7M04.tec")
-set(target "${root}/data/FNX7M48.tec")
+set(target "${root}/data/${PART}.tec")
 
-set(n 128)
+set(n ${N})
+math(EXPR lastCell "${n} * ${n}")
 set(bidirs 150)
 set(leftBidirs 75)
 set(bondedBidirs 148)
@@ -56,16 +69,16 @@ if(mcells STREQUAL "")
 endif()
 
 set(t "")
-string(APPEND t "# FNX7M48 -- the device of the fictional part FNX7M48 (part type 6, family 7,\n")
+string(APPEND t "# ${PART} -- the device of the fictional part ${PART} (part type ${TYPE}, family 7,\n")
 string(APPEND t "# the first Tarrox generation), the size of the mapping and packing\n")
 string(APPEND t "# benchmark.  Written by tools/fnx7m48tec.cmake from data/FNX7M04.tec: its\n")
-string(APPEND t "# master cells unchanged, 128 x 128 logic cells L1 to L16384, 150\n")
+string(APPEND t "# master cells unchanged, ${n} x ${n} logic cells L1 to L${lastCell}, 150\n")
 string(APPEND t "# bidirectional pads IO1 to IO150 (IO149 and IO150 without a pin), two input\n")
 string(APPEND t "# pads IN1, IN2, two clock pads CK1, CK2, one clock-buffer pad CKB1, the\n")
 string(APPEND t "# high-speed clock cell HS1 and the RAM block R1 in package CF160.\n")
 string(APPEND t "# Preliminary, as FNX7M04: one channel each way, no bundles.\n")
 string(APPEND t "version 1 preliminary\n")
-string(APPEND t "device \"FNX7M48\"\n")
+string(APPEND t "device \"${PART}\"\n")
 string(APPEND t "rows ${n} cols ${n} ios ${ios}\n")
 string(APPEND t "ram cols 1 top rows 1 bottom rows 0\n")
 string(APPEND t "packages\n")
@@ -134,11 +147,11 @@ string(APPEND t "adjacencies\n")
 string(APPEND t "end\n")
 file(WRITE "${target}" "${t}")
 
-# The timing (data/FNX7M48.vrz): FNX7M04's grades and trails, under the new
+# The timing (data/<part>.vrz): FNX7M04's grades and trails, under the new
 # part's name.
 file(STRINGS "${root}/data/FNX7M04.vrz" vlines)
 set(v "")
-string(APPEND v "# FNX7M48 -- the timing of the fictional part FNX7M48 (data/FNX7M48.tec):\n")
+string(APPEND v "# ${PART} -- the timing of the fictional part ${PART} (data/${PART}.tec):\n")
 string(APPEND v "# FNX7M04's grades and trails, written by tools/fnx7m48tec.cmake from\n")
 string(APPEND v "# data/FNX7M04.vrz.\n")
 set(found FALSE)
@@ -146,7 +159,7 @@ foreach(line IN LISTS vlines)
   if(line MATCHES "^#")
     continue()
   elseif(line STREQUAL "file FNX7M04")
-    set(line "file FNX7M48")
+    set(line "file ${PART}")
     set(found TRUE)
   endif()
   string(APPEND v "${line}\n")
@@ -154,4 +167,4 @@ endforeach()
 if(NOT found)
   message(FATAL_ERROR "no file line in ${root}/data/FNX7M04.vrz")
 endif()
-file(WRITE "${root}/data/FNX7M48.vrz" "${v}")
+file(WRITE "${root}/data/${PART}.vrz" "${v}")

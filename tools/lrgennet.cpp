@@ -81,7 +81,7 @@ const std::vector<LrgGate> &lrgLibrary(bool pins)
 
 /* The package pins of the bonded pads, in the order the pad gates take
    them (a pad gate is placed by its pin): P1 to P12 are bidirectional pads
-   on FNX6A40 (IO1 to IO6, IO9 to IO14) and FNX7M48, P1 to P6 FNX7M04's
+   on FNX6A40 (IO1 to IO6, IO9 to IO14), FNX7M48 and FNX7M37, P1 to P6 FNX7M04's
    bonded bidirectional pads; pads past a device's count stay unplaced. */
 const char *const lrgPadPins[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"};
 
@@ -137,6 +137,11 @@ std::string lrgenNetlist7(uint32_t gates, uint32_t seed)
 std::string lrgenNetlist48(uint32_t gates, uint32_t seed)
 {
     return lrgenNetlistOn({"FNX7M48", lrgPadPins, 12}, gates, seed);
+}
+
+std::string lrgenNetlist37(uint32_t gates, uint32_t seed)
+{
+    return lrgenNetlistOn({"FNX7M37", lrgPadPins, 12}, gates, seed);
 }
 
 namespace {

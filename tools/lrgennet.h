@@ -45,6 +45,10 @@ std::string lrgenNetlist7(uint32_t gates, uint32_t seed);
    pads fixed on the pins P1 to P12 of its bidirectional pads. */
 std::string lrgenNetlist48(uint32_t gates, uint32_t seed);
 
+/* The same netlist drawn for FNX7M37 (first family, 192 x 192 logic cells):
+   pads fixed on the pins P1 to P12 of its bidirectional pads. */
+std::string lrgenNetlist37(uint32_t gates, uint32_t seed);
+
 /* Writes the netlist to the path through the atomic writer; false when the
    file could not be replaced (the path is then as it was). */
 bool lrgenWrite(const char *path, uint32_t gates, uint32_t seed);

@@ -122,16 +122,35 @@ bool vrNetHasClockLoad(uint32_t net)
     return vrNetAnySugg(net, [](uint16_t mp) { return vrMportDir(mp) == VR_DIR_IN && !vrIsNonClockInput(mp); });
 }
 
-bool vrNetDrivenByClockSource(uint32_t net)
+/* The suggestion is an output of a clock source. */
+static bool vrIsClockSourceSugg(uint16_t mp)
 {
-    return vrNetAnySugg(net, [](uint16_t mp) {
-        if (vrMportDir(mp) != VR_DIR_OUT) return false;
-        uint16_t mcell = dboMcellMport(mp);
-        if (!dbtMcellExists(mcell)) return false;
-        uint32_t type = dbgMcellType(mcell);
-        return vrIsClockSourceMcellType(type) || (dbtMcellIsPLL(mcell) && dbtMportIsPLLClk(mp)) ||
-               (dbtMcellTypeIsMips(type) && dbtMportIsMipsClkOut(mp));
-    });
+    if (vrMportDir(mp) != VR_DIR_OUT) return false;
+    uint16_t mcell = dboMcellMport(mp);
+    if (!dbtMcellExists(mcell)) return false;
+    uint32_t type = dbgMcellType(mcell);
+    return vrIsClockSourceMcellType(type) || (dbtMcellIsPLL(mcell) && dbtMportIsPLLClk(mp)) ||
+           (dbtMcellTypeIsMips(type) && dbtMportIsMipsClkOut(mp));
+}
+
+bool vrNetDrivenByClockSource(uint32_t net) { return vrNetAnySugg(net, vrIsClockSourceSugg); }
+
+/*
+** The clock-source answer of each net, kept while the buffer removal
+** runs (-1 not asked yet, else 0 or 1): every buffer asks it of its input
+** net, and one net may feed many buffers.  A bypass changes the terminals
+** of a net only by taking the buffer's input terminal off the input net
+** (it suggests inputs only, so it never made the answer) and bringing the
+** output net's terminals to it, whose own answers join the kept one.
+*/
+static std::vector<int8_t> *vrClockSourceKept = nullptr;
+
+static bool vrNetDrivenByClockSourceKept(uint32_t net)
+{
+    if (!vrClockSourceKept || net >= vrClockSourceKept->size()) return vrNetDrivenByClockSource(net);
+    int8_t &kept = (*vrClockSourceKept)[net];
+    if (kept < 0) kept = vrNetDrivenByClockSource(net) ? 1 : 0;
+    return kept != 0;
 }
 
 bool vrNetHasManyDrivers(uint32_t net)
@@ -204,7 +223,7 @@ bool vrIsRemovableBuffer(uint16_t gate)
     if (!vrBufferShape(gate, &in, &out, &outMport, &outTerm)) return false;
     if (in == db0Net || out == db0Net || vrIsSupplyNet(in) || vrIsSupplyNet(out)) return false;
     if (!dbtMportExists(outMport)) return false;
-    if (vrNetHasNonClockLoad(out) && vrNetDrivenByClockSource(in)) return false;
+    if (vrNetHasNonClockLoad(out) && vrNetDrivenByClockSourceKept(in)) return false;
     if (in == out) return false;
     if (dbIsUserFirmZeb() && (dbgNetFirmZeb(in) || dbgNetFirmZeb(out))) return false;
     return lrIsDbNetDrivenByBuffer(out);
@@ -221,6 +240,13 @@ void vrBypassBuffer(uint16_t gate, uint32_t inNet, uint32_t outNet)
         dbiNetTerm(inNet, *it);
     }
     dbdNet(outNet);
+    if (vrClockSourceKept) {
+        std::vector<int8_t> &kept = *vrClockSourceKept;
+        if (outNet < kept.size()) kept[outNet] = -1;
+        if (inNet < kept.size() && kept[inNet] == 0)
+            for (uint32_t t : moved)
+                if (vrAnySugg(t, vrIsClockSourceSugg)) kept[inNet] = 1;
+    }
 }
 
 /* What a suggestion means to the shared-driver test. */
@@ -371,6 +397,12 @@ void vrRemoveBuffers(void)
     }
     lrInit();
     utStatus("verifier: buffer removal starts");
+    /* kept for this removal only, however it ends */
+    std::vector<int8_t> clockSourceKept(dbMainBlock.NetUsed, (int8_t)-1);
+    struct Keeping {
+        explicit Keeping(std::vector<int8_t> *kept) { vrClockSourceKept = kept; }
+        ~Keeping() { vrClockSourceKept = nullptr; }
+    } keeping(&clockSourceKept);
     bool ok = utProtect(UT_FILE, (uint16_t)__LINE__, [&] {
         lrBuilBlocksFromGates(0);
         lrBuildNetEqus(1);

@@ -42,12 +42,46 @@ static bool lrtCellOutsideBlankZone(uint16_t cell)
     return !dbtCellExists(dbCell) || !dbgCellBlankZone(dbCell);
 }
 
+/*
+** Where the walks for a fragment resume while one buffer insertion runs.
+** There a cell's usage only gains fragments (a buffer joins it), its type
+** and chip-database cell stay, and a new cell joins the end of the list:
+** a cell the walk for a fragment refused stays refused, so the next walk
+** for that fragment starts after the last cell refused (lr0Cell: at the
+** first cell).  It finds the cell the walk from the first cell finds, each
+** cell refused once per fragment instead of once per buffered net.
+** Outside an insertion every walk starts at the first cell.
+*/
+static bool lrLackingResumes = false;
+static uint16_t lrLackingRefused[4] = {lr0Cell, lr0Cell, lr0Cell, lr0Cell};
+
+static uint16_t *lrLackingCursor(uint16_t frag)
+{
+    switch (frag) {
+    case LR_A: return &lrLackingRefused[0];
+    case LR_F: return &lrLackingRefused[1];
+    case LR_N: return &lrLackingRefused[2];
+    case LR_O: return &lrLackingRefused[3];
+    default: return nullptr;
+    }
+}
+
+static void lrResumeLackingWalks(bool on)
+{
+    lrLackingResumes = on;
+    for (uint16_t &c : lrLackingRefused) c = lr0Cell;
+}
+
 /* The first logic cell outside the blank zone lacking the fragment. */
 static uint16_t lrqLogicCellLacking(uint16_t frag)
 {
-    for (uint16_t cell = lrPT_.CellFirst; lrtCellExists(cell); cell = lrnCell_(cell))
+    uint16_t *refused = lrLackingResumes ? lrLackingCursor(frag) : nullptr;
+    uint16_t cell = refused && lrtCellExists(*refused) ? lrnCell_(*refused) : lrPT_.CellFirst;
+    for (; lrtCellExists(cell); cell = lrnCell_(cell)) {
         if (lrgCellType(cell) == DB_MCELL_LOGIC && lrtCellOutsideBlankZone(cell) && !(lrgCellUsage(cell) & frag))
             return cell;
+        if (refused) *refused = cell;
+    }
     return lr0Cell;
 }
 
@@ -158,29 +192,65 @@ static uint32_t lrNewBufferBlock(uint16_t cell, uint16_t frag, uint32_t net, uin
     return block;
 }
 
+/*
+** Where the moves of one net's buffering stand between its buffers.  The
+** walk from the head passes the buffers' inputs (each new one goes to the
+** head, the ones before stay where the last walk left them) and stops at
+** the first load it does not move; so the next walk would meet the ports
+** it met again and find its first load to move at that stop.  The moves
+** resume there, after the port that stood before it (the new buffer's
+** input when none did), and the loads not on a buffer are counted once
+** and then lessened by the loads moved.  Each load is met once per net
+** instead of once per buffer.
+*/
+struct LrLoadMoves {
+    bool started = false;    /* a walk has run */
+    int32_t free = 0;        /* loads of the net not on a buffer */
+    uint32_t stop = lr0Port; /* the port the last walk stopped at */
+    uint32_t kept = lr0Port; /* the port before it, lr0Port: the head */
+};
+
 /* Moves loads of net to the buffer net: n the net's loads and k the
    buffers of the net at the limit L. */
-static void lrMoveLoadsToBuffer(uint32_t net, uint32_t bufNet, int32_t L, int32_t n, int32_t k)
+static void lrMoveLoadsToBuffer(LrLoadMoves *moves, uint32_t net, uint32_t bufNet, int32_t L, int32_t n, int32_t k)
 {
-    int32_t m = 0;
-    for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
-        if (!(lrgPortFlags(p) & LR_PF_ON_BUFFER)) m++;
+    uint32_t p, kept;
+    if (!moves->started) {
+        for (p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
+            if (!(lrgPortFlags(p) & LR_PF_ON_BUFFER)) moves->free++;
+        p = lrfNetInPort(net);
+        kept = lr0Port;
+        moves->started = true;
+    } else {
+        p = moves->stop;
+        kept = lrtPortExists(moves->kept) ? moves->kept : lrfNetInPort(net);
+    }
+    int32_t m = moves->free;
     int32_t count;
     if ((int64_t)L * L < n) count = m < L ? m : L;
     else {
         count = (n - (L - k) + k - 1) / k;
         if (count > m - (L - k)) count = m - (L - k);
     }
-    uint32_t p = lrfNetInPort(net);
+    /* a moved load leaves the list after the port kept before it, not by a
+       walk from the head */
     while (count > 0 && lrtPortExists(p)) {
         uint32_t next = lrnNetInPort(p);
         if (!(lrgPortFlags(p) & LR_PF_ON_BUFFER)) {
-            lrRemoveNetInPort(net, p);
+            if (kept == lr0Port) lrNet_fInPort[net] = next;
+            else lrPort_nNetInPort[kept] = next;
+            lrPort_nNetInPort[p] = lr0Port;
+            lrPort_oNet[p] = lr0Net;
             lrInsertNetInPort(bufNet, p);
+            moves->free--;
             count--;
+        } else {
+            kept = p;
         }
         p = next;
     }
+    moves->stop = p;
+    moves->kept = kept;
 }
 
 bool lrBufferNet(uint32_t net, uint16_t limit)
@@ -190,6 +260,7 @@ bool lrBufferNet(uint32_t net, uint16_t limit)
     int32_t k = n / L, rest = n % L;
     if ((k > L && rest != 0) || (k <= L && k + rest > L)) k++;
     bool progress = true;
+    LrLoadMoves moves;
     for (int32_t i = 0; i < k; i++) {
         uint16_t frag = 0;
         uint16_t cell = lrqBufferSite(k > L, &frag);
@@ -202,7 +273,7 @@ bool lrBufferNet(uint32_t net, uint16_t limit)
         lrInsertNetLookup(bufNet);
         lrNewBufferBlock(cell, frag, net, bufNet);
         lrFanoutBuffers++;
-        lrMoveLoadsToBuffer(net, bufNet, L, n, k);
+        lrMoveLoadsToBuffer(&moves, net, bufNet, L, n, k);
         if (lrFanoutDebug) utLogPrintf("net: %s fanout: %d\n", lrGetNetName(bufNet), lrNetNumLoads(bufNet));
     }
     for (uint32_t p = lrfNetInPort(net); lrtPortExists(p); p = lrnNetInPort(p))
@@ -230,6 +301,11 @@ void lrBufferHighFanoutNets(void)
         utWarning("bufferFanoutLimit %d is below 1: no fanout buffers inserted", limit);
     } else {
         bool progress = true;
+        /* the walks resume for this insertion only, however it ends */
+        struct Resuming {
+            Resuming() { lrResumeLackingWalks(true); }
+            ~Resuming() { lrResumeLackingWalks(false); }
+        } resuming;
         while (progress && lrMaxBufferableLoads() > limit) {
             for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
                 if (!lrtNetBufferable(net) || lrNetNumLoads(net) <= limit) continue;

@@ -232,6 +232,41 @@ static void lrCheckSharedMuxSelects(void)
     }
 }
 
+/* The ports of no block kept on one of a net's port lists (first and the
+   list's links given), in their order; the others leave it as a removal
+   leaves them (no next, no net).  The new first is given back. */
+static uint32_t lrKeepBlocklessPorts(uint32_t first, uint32_t *link)
+{
+    uint32_t head = lr0Port, tail = lr0Port, steps = 0;
+    for (uint32_t p = first, next; p != lr0Port; p = next) {
+        if (!lrtPortExists(p) || steps++ >= lrPT_.PortUsed) utError("DBM0260: Corrupt record list of %s", lrClassPort.name);
+        next = link[p];
+        if (lrtBlockExists(lroBlockInPort(p))) {
+            link[p] = lr0Port;
+            lrPort_oNet[p] = lr0Net;
+            continue;
+        }
+        if (tail == lr0Port) head = p;
+        else link[tail] = p;
+        tail = p;
+    }
+    if (tail != lr0Port) link[tail] = lr0Port;
+    return head;
+}
+
+/* Every port of a block off its net's load and driver lists in one walk of
+   the nets, before all blocks are destroyed: each port's destroy would
+   otherwise find it by a walk from its list's head, and a constant net's
+   loads are a good share of all ports.  The lists end as those removals
+   leave them. */
+static void lrDropBlockPortsFromNets(void)
+{
+    for (uint32_t net = lrPT_.NetFirst; lrtNetExists(net); net = lrnNet_(net)) {
+        lrNet_fInPort[net] = lrKeepBlocklessPorts(lrNet_fInPort[net], lrPort_nNetInPort);
+        lrNet_fOutPort[net] = lrKeepBlocklessPorts(lrNet_fOutPort[net], lrPort_nNetOutPort);
+    }
+}
+
 void lrCheckFunction(void)
 {
     lrCheckSharedMuxSelects();
@@ -247,6 +282,7 @@ void lrCheckFunction(void)
         lrRemoveNetEqu(net, equ);
         lrInsertNetOriginalEqu(net, equ);
     }
+    lrDropBlockPortsFromNets();
     while (lrtBlockExists(lrPT_.BlockFirst)) lrDestroyBlock(lrPT_.BlockFirst);
     lrBuildFromDbBlocks();
     checkPorts();

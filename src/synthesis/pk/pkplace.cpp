@@ -22,12 +22,25 @@
 static const char *pkCellName(uint16_t cell) { return dbSymText(dbgCellNameSym(cell)); }
 static const char *pkMportName(uint16_t mport) { return dbSymText(dbgMportNameSym(mport)); }
 
+/*
+** Where the search for a placed group with a free half starts: no group
+** below it is one.  A group becomes one only here, when it is placed (the
+** tables start with none placed), so a group placed below the start moves
+** the start down to it; a group's half taken or the search passing a group
+** that is not one moves it up.  Each group is then passed over once per
+** packing instead of once per one-half group.
+*/
+static uint16_t pkHalfFreeFrom = 0;
+
+static bool pkHasFreeHalf(const pkPackGroup &G) { return (G.Flags & 0x10) && (G.Flags & 3); }
+
 void pkMarkGroupPlaced(uint8_t code, uint16_t group)
 {
     pkPackGroup &G = pkGroups[group];
     if ((code & 0x03) == 0) G.Flags |= 1;
     if ((code & 0x0C) == 0) G.Flags |= 2;
     G.Flags |= 0x10;
+    if (pkHasFreeHalf(G) && group < pkHalfFreeFrom) pkHalfFreeFrom = group;
 }
 
 void pkNextFreeLogicCell(void)
@@ -156,9 +169,12 @@ void pkPairHalfGroup(uint16_t group)
 {
     pkPackGroup &G = pkGroups[group];
     if (G.Flags & 0x10) return;
-    for (uint16_t j = 0; j < pkGroupCount; j++) {
+    for (uint16_t j = pkHalfFreeFrom; j < pkGroupCount; j++) {
         pkPackGroup &J = pkGroups[j];
-        if (!(J.Flags & 0x10) || !(J.Flags & 3)) continue;
+        if (!pkHasFreeHalf(J)) {
+            pkHalfFreeFrom = (uint16_t)(j + 1);
+            continue;
+        }
         uint8_t kind = 0;
         uint16_t half;
         if (J.Flags & 1) {
@@ -191,5 +207,6 @@ void pkPlaceGroups(void)
     for (uint16_t group = 0; group < pkGroupCount && !utAbortFlag; group++) pkPlaceFixedGroup(group);
     pkCursor = PK_NONE16;
     for (uint16_t group = 0; group < pkGroupCount && !utAbortFlag; group++) pkPlaceNewGroup(group);
+    pkHalfFreeFrom = 0;
     for (uint16_t group = 0; group < pkGroupCount && !utAbortFlag; group++) pkPairHalfGroup(group);
 }

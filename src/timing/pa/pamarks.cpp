@@ -257,6 +257,53 @@ bool paIsWorstPathBetween(uint32_t startNet, uint32_t endNet, uint32_t path)
     return true;
 }
 
+void paTakeWorstPathDelays(paWorstPathDelays *kept)
+{
+    kept->worst.clear();
+    kept->list = patPathListExists(paCurrentPathList);
+    if (!kept->list) return;
+    uint32_t count = pagPathListPaths(paCurrentPathList);
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t other = paxPathListPath(paCurrentPathList, i);
+        uint32_t first = paFirstTrail(other), last = paLastTrail(other);
+        if (!patTrailExists(first) || !patTrailExists(last)) continue;
+        uint64_t pair = (uint64_t)paoPreNetPostTrail(first) << 32 | paoPostNetPreTrail(last);
+        float delay = pagPathDelay(other);
+        auto [at, fresh] = kept->worst.emplace(pair, delay);
+        if (!fresh && delay > at->second) at->second = delay;
+    }
+}
+
+bool paIsWorstPathBetweenKept(const paWorstPathDelays &kept, uint32_t startNet, uint32_t endNet, uint32_t path)
+{
+    if (!kept.list) return true;
+    auto at = kept.worst.find((uint64_t)startNet << 32 | endNet);
+    return at == kept.worst.end() || !(at->second > pagPathDelay(path));
+}
+
+void paTakeWorstPathDelaysAtNets(paWorstPathDelays *kept, uint8_t atStart)
+{
+    kept->worst.clear();
+    kept->list = patPathListExists(paCurrentPathList);
+    if (!kept->list) return;
+    uint32_t count = pagPathListPaths(paCurrentPathList);
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t other = paxPathListPath(paCurrentPathList, i);
+        if (!patPathExists(other)) continue;
+        uint32_t at = atStart ? paoPreNetPostPath(other) : paoPostNetPrePath(other);
+        float delay = pagPathDelay(other);
+        auto [worst, fresh] = kept->worst.emplace(at, delay);
+        if (!fresh && delay > worst->second) worst->second = delay;
+    }
+}
+
+bool paIsWorstPathAtNetKept(const paWorstPathDelays &kept, uint32_t net, uint32_t path)
+{
+    if (!kept.list) return true;
+    auto at = kept.worst.find(net);
+    return at == kept.worst.end() || !(at->second > pagPathDelay(path));
+}
+
 bool paIsWorstPathAtNet(uint32_t net, uint8_t atStart, uint32_t path)
 {
     if (!patPathListExists(paCurrentPathList)) return true;

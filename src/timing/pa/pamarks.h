@@ -13,6 +13,7 @@
 #define PA_PAMARKS_H
 
 #include <cstdint>
+#include <unordered_map>
 
 /*
 ** Run state: the heads of the two net lists and the current path list of
@@ -71,6 +72,24 @@ bool paPathAtMulvaneCell(uint32_t path);
 bool paPathAtBidirCell(uint32_t path);
 bool paPathAtSerdesCell(uint32_t path);
 bool paIsWorstPathBetween(uint32_t startNet, uint32_t endNet, uint32_t path);
+/*
+** The same question for every path of the current list, answered from one
+** walk of it: paTakeWorstPathDelays keeps the greatest delay of the list's
+** paths between each start and end net (as paIsWorstPathBetween reads
+** them), and paIsWorstPathBetweenKept answers paIsWorstPathBetween from
+** them while the list stays as it was.
+*/
+struct paWorstPathDelays {
+    bool list = false;                          /* there was a current list */
+    std::unordered_map<uint64_t, float> worst;  /* start net << 32 | end net (or the net) -> greatest delay */
+};
+void paTakeWorstPathDelays(paWorstPathDelays *kept);
+bool paIsWorstPathBetweenKept(const paWorstPathDelays &kept, uint32_t startNet, uint32_t endNet, uint32_t path);
+/* The same for paIsWorstPathAtNet: paTakeWorstPathDelaysAtNets keeps the
+   greatest delay of the list's paths starting (atStart) or ending at each
+   net, paIsWorstPathAtNetKept answers from them. */
+void paTakeWorstPathDelaysAtNets(paWorstPathDelays *kept, uint8_t atStart);
+bool paIsWorstPathAtNetKept(const paWorstPathDelays &kept, uint32_t net, uint32_t path);
 bool paIsWorstPathAtNet(uint32_t net, uint8_t atStart, uint32_t path);
 bool paPathEndsAtSetReset(uint32_t path);
 bool paNetOnPath(uint32_t net, uint32_t path);

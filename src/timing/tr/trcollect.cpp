@@ -4,6 +4,9 @@
 */
 #include "tr/trcollect.h"
 
+#include <deque>
+#include <map>
+
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
 #include "db/dbpath.h"
@@ -193,6 +196,62 @@ uint32_t trInsertPathInfo(uint32_t array, uint32_t path, uint32_t key)
     trSetInfoArrayPathInfo(array, position, info);
     trsInfoArrayEndInfo(array, n + 1);
     return info;
+}
+
+/*
+** trInsertPathInfo puts an info before the first info from the array's
+** second on whose key is not below its own: an info of a key the array
+** holds goes before the infos of that key, unless they lead the array (no
+** smaller key came before it), when it goes right after the first of them.
+** Each key's infos are kept in that order here, and the array is written
+** once in key order.
+*/
+void trInsertPathInfos(uint32_t array, const std::vector<uint32_t> &paths, uint32_t key)
+{
+    if (array == tr0InfoArray) return;
+    if (key == TR_KEY_NONE || trgInfoArrayEndInfo(array) != 0) {
+        for (uint32_t path : paths) trInsertPathInfo(array, path, key);
+        return;
+    }
+    struct TrKeyInfos {
+        uint32_t first = tr0PathInfo;
+        std::deque<uint32_t> rest;
+    };
+    std::map<uint64_t, TrKeyInfos> keys;
+    const uint32_t slots = trsInfoArrayPathInfo(array);
+    uint32_t n = 0;
+    uint64_t least = 0;
+    for (uint32_t path : paths) {
+        if (path == PA_NONE) continue;
+        /* a full array has no slot for another info */
+        if (n >= slots) break;
+        const uint32_t info = trCreatePathInfo();
+        const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
+        trsPathInfoDelay(info, pagPathDelay(path));
+        trsPathInfofStartNet(info, start);
+        trsPathInfofStopNet(info, stop);
+        const uint64_t k = key == TR_KEY_START        ? start
+                           : key == TR_KEY_START_STOP ? (uint64_t)start << 32 | stop
+                                                      : stop;
+        auto [at, fresh] = keys.try_emplace(k);
+        TrKeyInfos &infos = at->second;
+        if (fresh) {
+            infos.first = info;
+        } else if (least < k) {
+            infos.rest.push_front(infos.first);
+            infos.first = info;
+        } else {
+            infos.rest.push_front(info);
+        }
+        if (n == 0 || k < least) least = k;
+        n++;
+    }
+    uint32_t i = 0;
+    for (const auto &[k, infos] : keys) {
+        trSetInfoArrayPathInfo(array, i++, infos.first);
+        for (uint32_t info : infos.rest) trSetInfoArrayPathInfo(array, i++, info);
+    }
+    trsInfoArrayEndInfo(array, n);
 }
 
 bool trPathInfoMatches(uint32_t startNet, uint32_t stopNet, uint32_t info, uint32_t key)
@@ -512,10 +571,13 @@ void trCollectClockNetworkPaths(uint16_t clock)
         const uint32_t list = paCurrentPathList;
         uint32_t array = tr0InfoArray;
         const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
+        std::vector<uint32_t> kept;
+        paWorstPathDelays worst; /* whether a path is the worst at its net, from one walk of the list */
+        if (overflow) paTakeWorstPathDelaysAtNets(&worst, 0);
         for (uint32_t i = 0; i < paths; i++) {
             const uint32_t path = paxPathListPath(list, i);
             if (!trPathPassesFilter(path)) continue;
-            if (overflow && !paIsWorstPathAtNet(trPathStopNet(path), 0, path)) continue;
+            if (overflow && !paIsWorstPathAtNetKept(worst, trPathStopNet(path), path)) continue;
             if (!trPathInSelection(path)) continue;
             if (array == tr0InfoArray) {
                 array = trNewInfoArray(paths);
@@ -523,8 +585,9 @@ void trCollectClockNetworkPaths(uint16_t clock)
                 if (maxPass) trInsertClockMaxInfoArray(clock, array);
                 else trsClockfMinInfoArray(clock, array);
             }
-            trInsertPathInfo(array, path, TR_KEY_STOP);
+            kept.push_back(path);
         }
+        trInsertPathInfos(array, kept, TR_KEY_STOP);
         if (!maxPass) break;
     }
 }
@@ -541,13 +604,17 @@ static uint32_t trCollectAtEnds(uint32_t kind, bool atStart, bool setup)
     const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
     if (paths == 0) return tr0InfoArray;
     const uint32_t array = trNewInfoArray(paths);
+    std::vector<uint32_t> kept;
+    paWorstPathDelays worst; /* whether a path is the worst at its net, from one walk of the list */
+    if (overflow) paTakeWorstPathDelaysAtNets(&worst, atStart ? 1 : 0);
     for (uint32_t i = 0; i < paths; i++) {
         const uint32_t path = paxPathListPath(list, i);
         if (!trPathPassesFilter(path) || (setup && paPathEndsAtSetReset(path))) continue;
         const uint32_t net = atStart ? trPathStartNet(path) : trPathStopNet(path);
-        if (overflow && !paIsWorstPathAtNet(net, atStart ? 1 : 0, path)) continue;
-        if (trPathInSelection(path)) trInsertPathInfo(array, path, atStart ? TR_KEY_START : TR_KEY_STOP);
+        if (overflow && !paIsWorstPathAtNetKept(worst, net, path)) continue;
+        if (trPathInSelection(path)) kept.push_back(path);
     }
+    trInsertPathInfos(array, kept, atStart ? TR_KEY_START : TR_KEY_STOP);
     return array;
 }
 

@@ -15,6 +15,7 @@
 #define TR_TRCOLLECT_H
 
 #include <cstdint>
+#include <vector>
 
 #include "tr/trstore.h"
 
@@ -73,6 +74,10 @@ bool trPathInSelection(uint32_t path);         /* start net in StartSet and stop
 /* Path-info arrays. */
 uint32_t trNewInfoArray(uint32_t slots);                                /* empty, every slot none */
 uint32_t trInsertPathInfo(uint32_t array, uint32_t path, uint32_t key); /* a new info in key order */
+/* A new info for each path into an empty array, each where trInsertPathInfo
+   called path by path would put it (equal keys in its order), sorted once
+   in place of the moves of every insertion. */
+void trInsertPathInfos(uint32_t array, const std::vector<uint32_t> &paths, uint32_t key);
 uint32_t trFindPathInfo(uint32_t array, uint32_t startNet, uint32_t stopNet, uint32_t key);
 bool trPathInfoMatches(uint32_t startNet, uint32_t stopNet, uint32_t info, uint32_t key);
 

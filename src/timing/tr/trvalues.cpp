@@ -273,7 +273,9 @@ TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, f
     TrPeriod r;
     const uint32_t list = paCurrentPathList;
     const uint32_t paths = patPathListExists(list) ? pagPathListPaths(list) : 0;
-    uint32_t work = tr0InfoArray;
+    /* whether a path is its pair's worst, from one walk of the list */
+    paWorstPathDelays worst;
+    if (!onePathPerPair) paTakeWorstPathDelays(&worst);
     for (uint32_t i = 0; i < paths; i++) {
         const uint32_t path = paxPathListPath(list, i);
         if (paPathAtBidirCell(path) || paPathAtSerdesCell(path)) continue;
@@ -284,15 +286,11 @@ TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, f
         TR_ASSERT(patElemExists(pafPathElem(path)), "patElemExists(pafPathElem(path)) == DDTRUE");
         TR_ASSERT(patElemExists(pagPathLastElem(path)), "patElemExists(pagPathLastElem(path)) == DDTRUE");
         const uint32_t start = trPathStartNet(path), stop = trPathStopNet(path);
-        if (!onePathPerPair && !paIsWorstPathBetween(start, stop, path)) continue;
+        if (!onePathPerPair && !paIsWorstPathBetweenKept(worst, start, stop, path)) continue;
         if (!trPathInSelection(path)) continue;
         const uint32_t s = trFindPathInfo(startArray, tr0Net, start, TR_KEY_STOP);
         const uint32_t e = trFindPathInfo(endArray, tr0Net, stop, TR_KEY_STOP);
-        float dp = pagPathDelay(path);
-        if (!onePathPerPair) {
-            if (work == tr0InfoArray) work = trNewInfoArray(paths);
-            dp = trgPathInfoDelay(trInsertPathInfo(work, path, TR_KEY_START_STOP));
-        }
+        const float dp = pagPathDelay(path);
         bool have = false;
         float period = 0.0f;
         if (!zeb) {
@@ -318,7 +316,6 @@ TrPeriod trWorstPeriodOfList(uint32_t startArray, uint32_t endArray, bool zeb, f
             r.stop = stop;
         }
     }
-    if (work != tr0InfoArray) trDestroyInfoArray(work);
     return r;
 }
 

@@ -61,7 +61,8 @@ static void expectOwnParts(void)
     for (Part p : {Part{"FNX6A10", KX_TARROX_2, false}, Part{"FNX6A10V", KX_TARROX_2, true},
                    Part{"fnx7b08", KX_TARROX_1, false}, Part{"FNX6A30", KX_TARROX_2, false},
                    Part{"FNX7M04", KX_TARROX_1, false}, Part{"FNX1E20", KX_ORLEND1, false},
-                   Part{"FNX6A40", KX_TARROX_2, false}, Part{"FNX7M48", KX_TARROX_1, false}}) {
+                   Part{"FNX6A40", KX_TARROX_2, false}, Part{"FNX7M48", KX_TARROX_1, false},
+                   Part{"FNX7M37", KX_TARROX_1, false}}) {
         GdResult type = gdGetAttr(p.name, "PartType");
         ASSERT_TRUE(gdFound(type)) << p.name;
         uint16_t partType = dbqPartTypeTableName(gdStringVal(type, buffer));
@@ -94,7 +95,7 @@ TEST_F(Load, OwnPartsFileLoadsPlainAndEnciphered)
     installAt(FENNIC_DATA_DIR);
     gdLoadPartsFile();            /* the reload frees the first database */
     expectOwnParts();
-    EXPECT_EQ(gdPT_.GroupDataUsed, 21u); /* the families and parts of data/parts.dat */
+    EXPECT_EQ(gdPT_.GroupDataUsed, 22u); /* the families and parts of data/parts.dat */
     EXPECT_TRUE(testMessages().empty());
     EXPECT_EQ(testReadFile(utLogFileName).find("Duplicate"), std::string::npos);
 }

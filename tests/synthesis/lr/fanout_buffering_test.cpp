@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dbbuilddesign.h"
@@ -126,6 +127,26 @@ TEST_F(FanoutBuffering, WholePassBuffersEligibleNetsUntilNoneIsOverTheLimit)
     EXPECT_EQ(lrNetNumLoads(lrGndNet), 30);
     EXPECT_EQ(lrgNetFanoutLimit(big), 16u) << "limit restored";
     EXPECT_NE(logText().find("Total number of buffers = 13\n"), std::string::npos) << logText();
+}
+
+/* Across the nets of one pass each buffer still takes the first cell lacking its fragment, as the cells stand
+   at its turn: a cell refused for one fragment is still offered for another. */
+TEST_F(FanoutBuffering, WholePassBuffersTakeTheFirstCellLackingEachFragment)
+{
+    uint16_t c0 = lrNewCell(DB_MCELL_LOGIC), c1 = lrNewCell(DB_MCELL_LOGIC);
+    lrsCellUsage(c0, LR_A);
+    lrsCellUsage(c1, LR_F);
+    uint32_t a = loaded("a", 25), b = loaded("b", 15);
+    lrBufferHighFanoutNets();
+    std::vector<std::pair<uint16_t, uint16_t>> sites;
+    for (uint32_t x : {a, b})
+        for (uint32_t bf : buffers())
+            if (lroNetPort(lrfBlockInPort(bf)) == x) sites.push_back({lroCellBlock(bf), lrgBlockUsage(bf)});
+    using Site = std::pair<uint16_t, uint16_t>;
+    EXPECT_EQ(sites, (std::vector<Site>{{c1, LR_A}, {c0, LR_F}, {c0, LR_N}}));
+    EXPECT_EQ(cells(), 2u) << "no new cell while one lacks a fragment";
+    EXPECT_EQ(lrNetNumLoads(a), 10);
+    EXPECT_EQ(lrNetNumLoads(b), 10);
 }
 
 TEST_F(FanoutBuffering, SettingsSwitchOffLimitAndDebugTheBuffering)

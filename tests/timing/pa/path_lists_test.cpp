@@ -106,3 +106,48 @@ TEST_F(PathLists, TruncateAndClearDeleteThePathsTheyDrop)
     EXPECT_EQ(paoZebElemElem(pafPathElem(q)), PA_NONE);
     EXPECT_EQ(pafPathElem(q), pagPathLastElem(q));
 }
+
+/* Whether a path is the worst between its ends or at a net, answered from the list's worst delays taken at once,
+   as the walk of the list for each path answers it. */
+TEST_F(PathLists, WorstPathQuestionsTakenAtOnceAnswerAsTheWalkDoes)
+{
+    uint32_t a = dbBuildNet("a"), b = dbBuildNet("b"), c = dbBuildNet("c");
+    uint32_t ab = trail(a, b), ac = trail(a, c), cb = trail(c, b), bc = trail(b, c);
+    struct Made {
+        uint32_t pre, post, trail;
+        float delay;
+    };
+    const Made made[] = {{a, b, ab, 3.0f}, {a, b, ab, 5.0f}, {a, c, ac, 2.0f}, {c, b, cb, 5.0f}, {b, c, bc, 1.0f},
+                         {a, b, ab, 5.0f}};
+    paCurrentPathList = pacPathList(8);
+    pasPathListSize(paCurrentPathList, 8);
+    std::vector<uint32_t> paths;
+    for (const Made &m : made) {
+        uint32_t p = path(m.pre, m.post, {m.trail});
+        pasPathDelay(p, m.delay);
+        paths.push_back(p);
+        paCurrentPathList = paAppendPath(paCurrentPathList, p);
+    }
+    paWorstPathDelays between, atStart, atEnd;
+    paTakeWorstPathDelays(&between);
+    paTakeWorstPathDelaysAtNets(&atStart, 1);
+    paTakeWorstPathDelaysAtNets(&atEnd, 0);
+    std::vector<bool> worstBetween;
+    for (size_t i = 0; i < paths.size(); i++) {
+        uint32_t p = paths[i], pre = made[i].pre, post = made[i].post;
+        worstBetween.push_back(paIsWorstPathBetweenKept(between, pre, post, p));
+        EXPECT_EQ(worstBetween.back(), paIsWorstPathBetween(pre, post, p)) << i;
+        for (uint32_t net : {a, b, c}) {
+            EXPECT_EQ(paIsWorstPathAtNetKept(atStart, net, p), paIsWorstPathAtNet(net, 1, p)) << i << " " << net;
+            EXPECT_EQ(paIsWorstPathAtNetKept(atEnd, net, p), paIsWorstPathAtNet(net, 0, p)) << i << " " << net;
+        }
+    }
+    EXPECT_EQ(worstBetween, (std::vector<bool>{false, true, true, true, true, true}));
+    EXPECT_FALSE(paIsWorstPathAtNetKept(atStart, a, paths[2])) << "a's worst start is 5.0";
+    EXPECT_TRUE(paIsWorstPathAtNetKept(atEnd, c, paths[2])) << "c's worst end is 2.0";
+    EXPECT_TRUE(paIsWorstPathBetweenKept(between, b, a, paths[0])) << "no path from b to a";
+    paCurrentPathList = PA_NONE;
+    paWorstPathDelays none;
+    paTakeWorstPathDelays(&none);
+    EXPECT_TRUE(paIsWorstPathBetweenKept(none, a, b, paths[0]));
+}

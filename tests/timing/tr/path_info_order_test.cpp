@@ -2,6 +2,8 @@
 ** The sorted path-info arrays of the timing report: insertion in key order
 ** and the search by start or stop net.
 */
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "pa/timingfixture.h"
@@ -47,6 +49,41 @@ TEST_F(TrPathInfoTest, InsertionKeepsStartNetOrderWithEqualKeysTogether)
     EXPECT_EQ(trInsertPathInfo(array, trTestPath(1, 2), TR_KEY_START), tr0PathInfo);
     EXPECT_EQ(trgInfoArrayEndInfo(array), 4u);
     EXPECT_EQ(nets(array, true), (std::vector<uint32_t>{3, 5, 5, 9}));
+}
+
+/* The infos of many paths put in at once stand as the path-by-path insertion leaves them, equal keys included
+   (an equal key goes before those it meets, or right after the first when they lead the array); a full array
+   takes no more. */
+TEST_F(TrPathInfoTest, InsertionOfManyAtOnceMatchesOneByOne)
+{
+    struct Case {
+        uint32_t key;
+        std::vector<std::pair<uint32_t, uint32_t>> ends; /* start, stop */
+        uint32_t slots;
+    };
+    const Case cases[] = {
+        {TR_KEY_STOP, {{1, 5}, {1, 5}, {1, 5}, {1, 3}, {1, 5}, {1, 9}, {1, 3}, {1, 5}}, 8},
+        {TR_KEY_START, {{4, 1}, {2, 1}, {4, 1}, {4, 2}, {2, 3}, {7, 1}, {2, 1}, {4, 1}, {1, 1}, {4, 5}}, 10},
+        {TR_KEY_START_STOP, {{3, 4}, {3, 2}, {3, 4}, {1, 9}, {3, 4}, {3, 2}, {5, 0}, {3, 2}}, 8},
+        {TR_KEY_STOP, {{1, 6}, {1, 6}, {1, 2}, {1, 6}, {1, 8}, {1, 6}}, 4},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint32_t> paths;
+        for (auto [start, stop] : c.ends) paths.push_back(trTestPath(start, stop, (float)paths.size()));
+        const uint32_t one = trNewInfoArray(c.slots), many = trNewInfoArray(c.slots);
+        for (uint32_t path : paths) trInsertPathInfo(one, path, c.key);
+        trInsertPathInfos(many, paths, c.key);
+        auto order = [](uint32_t array) {
+            std::vector<float> delays;
+            for (uint32_t i = 0; i < trgInfoArrayEndInfo(array); i++)
+                delays.push_back(trgPathInfoDelay(trxInfoArrayPathInfo(array, i)));
+            return delays;
+        };
+        EXPECT_EQ(order(many), order(one)) << c.key;
+        EXPECT_EQ(trgInfoArrayEndInfo(many), std::min<uint32_t>(c.slots, (uint32_t)paths.size()));
+        for (uint32_t i = 0; i < trgInfoArrayEndInfo(many); i++)
+            EXPECT_EQ(trPathInfo_oInfoArray[trxInfoArrayPathInfo(many, i)], many);
+    }
 }
 
 TEST_F(TrPathInfoTest, SearchByStopNetFindsOnlyPresentNets)
