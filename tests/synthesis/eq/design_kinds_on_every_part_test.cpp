@@ -68,22 +68,6 @@ struct KindWaiting {
     const char *part, *design, *flow, *text;
 };
 const KindWaiting kindWaiting[] = {
-    /* a register always enabled, which the optimizer pulls into its input pad's register: the fixture parts of
-       families 6 and 2 mark the pad's register output IQ as an input (the fixture builder's master-port
-       directions, mended with them), so the written IQ drives nothing and the check finds the register's output
-       changed; FNX6A40, from a technology file, compares equal */
-    {"FNX6A10", "register_then_gate", "size t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A10", "register_then_gate", "size t2Level 1", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A10", "register_then_gate", "size t2Level 2", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A10", "register_then_gate", "speed t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A30", "register_then_gate", "size t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A30", "register_then_gate", "size t2Level 1", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A30", "register_then_gate", "size t2Level 2", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX6A30", "register_then_gate", "speed t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX2Z21", "register_then_gate", "size t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX2Z21", "register_then_gate", "size t2Level 1", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX2Z21", "register_then_gate", "size t2Level 2", "lr: checkNet: incorrect function implemented on net n_r0"},
-    {"FNX2Z21", "register_then_gate", "speed t2Level 0", "lr: checkNet: incorrect function implemented on net n_r0"},
     /* FNX6R11's logic cell lacks the direct selects MP, NP and OP the mapping writes through */
     {"FNX6R11", "*", "level 1 and 2", "lr: lrTechMap: the logic cell has no select port MP"},
 };
