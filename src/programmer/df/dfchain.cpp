@@ -539,6 +539,16 @@ static void dfLeftoverByte(uint32_t before, uint8_t b)
     dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
 }
 
+/* A byte the talk's purges threw away after the select's reply, come late after prog's own last read. */
+static void dfLeftoverThrown(uint32_t prog)
+{
+    dfLeftovers++;
+    utWarning("DF0324:  Programmer %d-%c: a byte came after the last reply it was read for; the sockets of the "
+              "read fail",
+              (int)dfProg_HwId[prog], dfGangLetter(prog));
+    dfFailPassedSockets(prog, DF_REASON_RESULTS_LOST, dfProgramItem{});
+}
+
 /*
 ** Before an exchange that empties the receive side unread: a byte already
 ** waiting came after the last reply of the exchange with before.  Only
@@ -573,16 +583,20 @@ bool dfTalk(uint32_t prog)
     if (dfRefuseRetired(prog)) return false;
     if (!dfMayAddress(prog, DF_TALKING_FORMAT("DF0302"), "DF0303: Programmer %d-%c is sleeping"))
         return false;
+    uint32_t before = dfExchanged, finds = dfLeftovers;
     dfAddress(prog);
-    dfCheckLeftover(dfExchanged);
+    dfCheckLeftover(before);
     dfExchanged = prog;
     dfSendByte(DF_CMD_SELECT);
     dfSendByte(dfProg_GangId[prog]);
     dfRecvByte(); /* the select's reply: one byte whose value the firmware chooses */
     dfWait();
-    dfPurgeRecv();
-    dfPurgeRecv();
-    dfPurgeRecv();
+    uint32_t thrown = 0;
+    for (int i = 0; i < 3; i++) thrown += dfPurgeRecvCounted();
+    /* more than the select's one byte came: from another programmer's line it is a stray byte of this reply
+       and tells nothing of that one's read; from this programmer's own it may be the last reply of its read
+       before, come late, so that read is not trusted */
+    if (thrown > 0 && before == prog && dfLeftovers == finds) dfLeftoverThrown(prog);
     bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
                            (int)dfProg_HwId[prog], dfGangLetter(prog));
     if (!ok && dfInOperation) ok = dfTalkAgain(prog);

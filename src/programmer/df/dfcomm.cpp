@@ -182,6 +182,13 @@ bool dfPurgeComm(void)
     return ok;
 }
 
+uint32_t dfPurgeRecvCounted(void)
+{
+    int waiting = dfMute || dfComHandle == PL_SERIAL_NONE ? 0 : plSerialPending(dfComHandle);
+    dfPurgeRecv();
+    return waiting > 0 ? (uint32_t)waiting : 0;
+}
+
 bool dfPurgeRecv(void)
 {
     if (plSerialFlush(dfComHandle, true)) return true;

@@ -55,6 +55,8 @@ bool dfCloseComPort(void);
 bool dfInitComPort(void);
 bool dfPurgeComm(void);
 bool dfPurgeRecv(void);
+/* dfPurgeRecvCounted: the receive side emptied; how many received bytes it threw away. */
+uint32_t dfPurgeRecvCounted(void);
 bool dfWaitTxEmpty(void);
 bool dfComPortOpen(void);
 

@@ -359,6 +359,8 @@ bool dfReadSocketBytes(uint32_t prog, uint32_t perSocket, bool clocked, std::vec
             if (clocked) dfSendByte(DF_ACK);
             bytes.push_back(b);
         }
+    /* the reply has its count of bytes: one more already waiting says a stray byte shifted them */
+    if (whole && dfTakeLeftover()) whole = false;
     return whole;
 }
 

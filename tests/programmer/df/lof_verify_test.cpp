@@ -304,11 +304,12 @@ TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)
         gsFaultKind kind;
         uint32_t skip;
         bool walked;
-        int failedAt; /* link object the socket failed at */
+        int failedAt; /* link object the socket failed at; -1: at the first object, or its answers untrusted */
     } cases[] = {
         {"size word n low of the second object", "wrong byte", 0x00, 1, gsFaultWrongByte, 1, false, 1},
         {"download end 0x0F of the first object", "wrong byte", 0x00, 4, gsFaultWrongByte, 0, true, 0},
-        {"0x15 echo of the first answers", "late byte", 0x15, 0, gsFaultLateByte, 1, true, 0},
+        /* the echo comes late: in place of the first answer (shifting them) or behind them, a byte too many */
+        {"0x15 echo of the first answers", "late byte", 0x15, 0, gsFaultLateByte, 1, true, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.exchange) + ": " + c.fault);
@@ -318,8 +319,14 @@ TEST_F(LofVerify, ASkipWalkOverObjectsThatDidNotCompleteFailsItsSocket)
         gsAddFault(sim, {c.command, c.position, c.kind, 0x55, -1, 1, 0, c.skip});
         EXPECT_EQ(lfSkipToProgramFrom(LF_NONE), c.walked);
         EXPECT_EQ(dfDut_Passed[dut()], 0);
-        EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_SKIP_FAILED);
-        EXPECT_EQ(dfDut_FailedLfObjData[dut()], lfGetLofObjData(links, (uint32_t)c.failedAt));
+        if (c.failedAt < 0) {
+            bool shifted = dfDut_Reason[dut()] == DF_REASON_SKIP_FAILED &&
+                           dfDut_FailedLfObjData[dut()] == lfGetLofObjData(links, 0);
+            EXPECT_TRUE(shifted || dfDut_Reason[dut()] == DF_REASON_RESULTS_LOST) << (int)dfDut_Reason[dut()];
+        } else {
+            EXPECT_EQ(dfDut_Reason[dut()], DF_REASON_SKIP_FAILED);
+            EXPECT_EQ(dfDut_FailedLfObjData[dut()], lfGetLofObjData(links, (uint32_t)c.failedAt));
+        }
         dfCloseComPort();
         gsStop(sim);
         sim = nullptr;

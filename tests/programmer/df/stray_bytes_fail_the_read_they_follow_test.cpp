@@ -71,7 +71,7 @@ TEST_F(StrayBytes, AStrayPassByteBeforeTheResultOfAFailedLinkFailsTheRead)
         EXPECT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
         EXPECT_FALSE(programmed(g.faulted, g.socket, FLOW_LINK2));
         /* the hit read's sockets all fail: a shifted read gives none of them its own byte */
-        expectVerdicts(g, false, DF_REASON_PROG_PASSED, hitProgrammer(g, 6));
+        expectVerdicts(g, false, DF_REASON_PROG_PASSED, hitProgrammer(g));
         if (g.gang.size() == 2) {
             char text[160];
             snprintf(text, sizeof text,

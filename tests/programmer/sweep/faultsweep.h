@@ -52,7 +52,8 @@
 ** sweepLegalAnswers) is faulted on the last programmer that replied
 ** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
 ** step begins and two cancel queries; each start one fact off its clean
-** run and a wrong byte at each verdict exchange kind.  An operation whose
+** run and a wrong byte at each verdict exchange kind, with a stray byte of
+** its most common other answer before its rarest.  An operation whose
 ** sample is long shares its faulted runs out over sampleShares tests
 ** (SWEEP_OPERATION_SHARE), each making every clean run, so that ctest runs
 ** them side by side.
@@ -854,6 +855,9 @@ protected:
                 if (replies[b] < replies[rarest]) rarest = b;
                 if (b != 0 && (common == 0 || replies[b] > replies[common])) common = b;
             }
+            int other = -1; /* the most common byte but the rarest, 0 among them */
+            for (const auto &[b, n] : replies)
+                if (b != rarest && (other < 0 || n > replies[(uint8_t)other])) other = b;
             auto add = [&](uint8_t b, SweepKind k, uint8_t value) {
                 gsReplyPoint key = *last[b].first;
                 key.bytes.clear();
@@ -864,6 +868,9 @@ protected:
                 if (common != 0 && common != rarest) add(common, SWEEP_NO_REPLY, common);
             }
             add(rarest, SWEEP_WRONG, (uint8_t)(rarest ^ 0x5A));
+            /* a stray byte of the common answer just before the rarest (a bad device's): read in its place, the
+               true answer is left over, and only that left-over tells the read was shifted */
+            if (variant && verdict && other >= 0) add(rarest, SWEEP_STRAY, (uint8_t)other);
             if (!variant)
                 for (uint8_t v : table)
                     if (v != rarest) add(rarest, SWEEP_LEGAL, v);
