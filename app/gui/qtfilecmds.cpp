@@ -286,6 +286,8 @@ void CdcApp::DisconnectProgrammers(void)
 
 void CdcApp::ConnectProgrammers(void)
 {
+    /* a new connect tells what it meets, whatever the last operation's gone line kept quiet */
+    dcQuietAfterLostLine(false);
     DisconnectProgrammers();
     if (!m_frame) return;
     SwitchView(0);
