@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "sim/gangsim.h"
+#include "sim/gsargs.h"
 
 typedef std::set<std::vector<uint8_t>> gsItems;
 
@@ -224,6 +225,7 @@ static void gsOnSignal(int sig)
 {
     if (gsLinkPath) unlink(gsLinkPath);
     if (gsControlPath) unlink(gsControlPath);
+    gsLetGoLink();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -263,6 +265,8 @@ int main(int argc, char **argv)
         }
     }
     if (gang.empty() || gang.size() > 8) return gsUsageError("1 to 8 programmer ids are needed");
+    std::string wrong = gsCheckArguments(argc, argv);
+    if (!wrong.empty()) return gsUsageError(wrong);
     if (factory) {
         gsItems items;
         std::string why;
@@ -273,6 +277,11 @@ int main(int argc, char **argv)
         for (gsProgrammer &p : gang) p.socketFactory.assign(p.sockets, items);
         gsStartFactory = items;
     }
+    /* a link another live simulator holds is not taken from it */
+    if (link && !gsHoldLink(link, &wrong)) {
+        fprintf(stderr, "gangsim: %s\n", wrong.c_str());
+        return 2;
+    }
     gsLinkPath = link;
     gsControlPath = control;
     signal(SIGTERM, gsOnSignal);
@@ -281,6 +290,7 @@ int main(int argc, char **argv)
     signal(SIGPIPE, SIG_IGN);
     gsSim *sim = gsStart(gang);
     if (!sim) {
+        gsLetGoLink();
         perror("gangsim: openpty");
         return 1;
     }
@@ -302,6 +312,7 @@ int main(int argc, char **argv)
         }
     }
     if (link) unlink(link);
+    gsLetGoLink();
     gsStop(sim);
     return 0;
 }
