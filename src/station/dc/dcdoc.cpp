@@ -202,7 +202,8 @@ void CdcDoc::SetTitle(const char *title)
         return;
     }
     char text[3 * DC_NAME_SIZE];
-    std::string part = GetPartTypeName(), pack = GetPackageName();
+    /* the title names the part the file names, not the name of its part type's family */
+    std::string part = GetPartName(), pack = GetPackageName();
     if (m_bLof) {
         uint32_t header = lfCurrentHeader();
         const char *design = header == 0xFFFFFFFFu ? "" : lfHeaderDesignName(header);
@@ -214,6 +215,15 @@ void CdcDoc::SetTitle(const char *title)
         text[0] = 0;
     }
     m_strTitle = text;
+}
+
+std::string CdcDoc::GetPartName(void)
+{
+    if (m_bLof) {
+        uint32_t header = lfCurrentHeader();
+        return header == 0xFFFFFFFFu ? "" : dcUpperText(lfHeaderQA_PartName(header));
+    }
+    return dbtPartExists(dbPart) ? dcUpperText(dbSymText(dbgPartNameSym(dbPart))) : "";
 }
 
 const char *CdcDoc::GetPartTypeName(void)

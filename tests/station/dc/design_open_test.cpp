@@ -253,11 +253,21 @@ TEST_F(DesignOpen, LofFileOpensWhateverTheExtensionCase)
     EXPECT_EQ(doc.m_strLogPath, home + "/lof/design.zpr");
     uint32_t header = lfCurrentHeader();
     doc.SetTitle("design.LOF");
-    EXPECT_EQ(doc.m_strTitle, std::string("-") + lfHeaderDesignName(header) + ".lof-" + doc.GetPartTypeName() +
-                                  "-" + doc.GetPackageName());
+    EXPECT_EQ(std::string(lfHeaderDesignName(header)), "design");
+    EXPECT_EQ(doc.m_strTitle, "-design.lof-FNX6A10-PL84");
     EXPECT_EQ(std::string(doc.GetPackageName()), "PL84");
     std::string log = testReadCrLfText(doc.m_strLogPath);
     EXPECT_NE(log.find("Part type         :  FNX6A10-PL84\n"), std::string::npos) << log;
+
+    /* a part of a type with a family name: the title names the part the file names */
+    TestLof m04 = testFixtureLof();
+    testLofSetHeader(m04, "QA", "FNX7M04");
+    testLofSetHeader(m04, "QK", "FNX7M04");
+    testWriteFile(home + "/lof/m04.lof", testLofFile(testLofBody(m04)));
+    ASSERT_TRUE(open(home + "/lof/m04.lof")) << testLastMessage();
+    doc.SetTitle("m04.lof");
+    EXPECT_STREQ(doc.GetPartTypeName(), "KX12X16B");
+    EXPECT_EQ(doc.m_strTitle, "-m04.lof-FNX7M04-PL84");
 }
 
 TEST_F(DesignOpen, PartTypeNamesAndTheDisabledPart)
