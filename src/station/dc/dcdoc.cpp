@@ -52,7 +52,13 @@ bool CdcDoc::OpenDesignLog(const char *path)
     std::string p = path;
     size_t dot = p.rfind('.');
     m_strLogPath = (dot == std::string::npos ? p : p.substr(0, dot)) + ".zpr";
-    if (!utSetLogFile(m_strLogPath.c_str())) utError("DC0204:  Unable to open log file %s", m_strLogPath.c_str());
+    if (!utSetLogFile(m_strLogPath.c_str())) {
+        /* the second line gives the system's reason and what it means */
+        int why = errno;
+        utError("DC0204:  Unable to open log file %s\n%s: the design is not opened: its log is made beside it, so "
+                "open it from a folder you can write to",
+                m_strLogPath.c_str(), strerror(why));
+    }
     utLogTimeStamp(" ");
     return true;
 }

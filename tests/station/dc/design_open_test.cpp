@@ -238,7 +238,9 @@ TEST_F(DesignOpen, LogThatCannotBeCreatedFailsTheOpen)
     EXPECT_FALSE(open(path));
     bool seen = false;
     for (const TestMessage &m : testMessages())
-        seen = seen || m.text == "DC0204:  Unable to open log file " + home + "/work/design.zpr";
+        seen = seen || m.text == "DC0204:  Unable to open log file " + home +
+                                     "/work/design.zpr\nIs a directory: the design is not opened: its log is made "
+                                     "beside it, so open it from a folder you can write to";
     EXPECT_TRUE(seen) << testLastMessage();
 }
 
