@@ -321,7 +321,7 @@ static const char dcUsage[] =
     "  0    File > Exit\n"
     "  1    the start failed: no data folder, no folder for the log, headless a design on the\n"
     "       command line that does not open or a question nobody answers\n"
-    "  2    an unknown option\n"
+    "  2    an unknown option, or a second design\n"
     "  255  a fatal error\n";
 
 int dcRunApplication(int argc, char **argv)
@@ -336,12 +336,17 @@ int dcRunApplication(int argc, char **argv)
     qtClearFatalExitStatus();
     QApplication qt(argc, argv);
     /* Qt has taken its own options out of the line: any other word that starts with '-' is none of ours */
-    for (const QString &argument : QCoreApplication::arguments().mid(1))
-        if (argument.startsWith('-') && argument.size() > 1) {
-            fprintf(stderr, "fennic: %s: unknown option\n%.*s(fennic --help tells more)\n",
-                    argument.toLocal8Bit().constData(), (int)(strchr(dcUsage, '\n') - dcUsage + 1), dcUsage);
-            return DC_UNKNOWN_OPTION_STATUS;
-        }
+    int designs = 0;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        std::string why;
+        if (argument.startsWith('-') && argument.size() > 1) why = ": unknown option";
+        /* one design opens at a time: a second is refused, not left aside without a word */
+        else if (++designs > 1) why = ": a second design (one design opens at a time)";
+        if (why.empty()) continue;
+        fprintf(stderr, "fennic: %s%s\n%.*s(fennic --help tells more)\n", argument.toLocal8Bit().constData(),
+                why.c_str(), (int)(strchr(dcUsage, '\n') - dcUsage + 1), dcUsage);
+        return DC_UNKNOWN_OPTION_STATUS;
+    }
     /* Qt takes the operator's locale for everything; the device log, the
        reports and the screen's numbers and dates are in the program's own
        fixed form (English names, a decimal point in comma-separated lines) */

@@ -6,6 +6,7 @@
 #include "dc/dcdoc.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -97,7 +98,12 @@ bool CdcDoc::OnOpenDocument(const char *path)
     else if (ext == ".chp" || ext == ".vrz")
         m_bLof = 0;
     else {
-        utWarning("DC0202:  Unknown file type:  %s", ext.c_str());
+        /* the second line names the file and the kinds that open */
+        struct stat st;
+        bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+        utWarning("DC0202:  Unknown file type:  %s\n%s: %s; a design is a LOF file (.lof) or a chip file (.chp, "
+                  ".vrz)",
+                  ext.c_str(), path, folder ? "a folder, not a file" : "not a design file");
         return false;
     }
     OpenDesignLog(path);

@@ -187,7 +187,7 @@ TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
                         "  0    File > Exit\n"
                         "  1    the start failed: no data folder, no folder for the log, headless a design on the\n"
                         "       command line that does not open or a question nobody answers\n"
-                        "  2    an unknown option\n"
+                        "  2    an unknown option, or a second design\n"
                         "  255  a fatal error\n");
         EXPECT_EQ(opens, 0) << "no window";
         EXPECT_TRUE(shown.empty());
@@ -196,15 +196,23 @@ TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
 
 TEST_F(ExitStatus, AnUnknownOptionIsNamedAndEndsWithTwo)
 {
-    for (const char *option : {"--bogus", "--version"}) {
-        SCOPED_TRACE(option);
+    const struct {
+        std::vector<std::string> words;
+        std::string refused, why;
+    } lines[] = {
+        {{"--bogus"}, "--bogus", "unknown option"},
+        {{"--version"}, "--version", "unknown option"},
+        {{"a.lof", "b.lof"}, "b.lof", "a second design (one design opens at a time)"},
+    };
+    for (const auto &line : lines) {
+        SCOPED_TRACE(line.refused);
         testing::internal::CaptureStderr();
-        int code = runProgram({option});
+        int code = runProgram(line.words);
         std::string text = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2);
         /* after whatever Qt's platform says of itself */
         const std::string refusal =
-            std::string("fennic: ") + option + ": unknown option\nusage: fennic [DESIGN]\n(fennic --help tells more)\n";
+            "fennic: " + line.refused + ": " + line.why + "\nusage: fennic [DESIGN]\n(fennic --help tells more)\n";
         ASSERT_GE(text.size(), refusal.size()) << text;
         EXPECT_EQ(text.substr(text.size() - refusal.size()), refusal);
         EXPECT_EQ(opens, 0) << "no window";

@@ -205,13 +205,18 @@ TEST_F(DesignOpen, RefusalsBeforeAnythingIsRead)
 {
     testWriteFile("design.lo", "x");
     testWriteFile("design", "x");
+    std::filesystem::create_directory("history");
     testWriteFile("sub\\x.chp", "x");
     struct Case {
         const char *name;
-        const char *message;
+        std::string message;
     } cases[] = {
-        {"design.lo", "DC0202:  Unknown file type:  n.lo"},
-        {"design", "DC0202:  Unknown file type:  sign"},
+        {"design.lo", "DC0202:  Unknown file type:  n.lo\n" + home + "/design.lo: not a design file; a design is a LOF file (.lof) "
+                      "or a chip file (.chp, .vrz)"},
+        {"design", "DC0202:  Unknown file type:  sign\n" + home + "/design: not a design file; a design is a LOF file (.lof) or a "
+                   "chip file (.chp, .vrz)"},
+        {"history", "DC0202:  Unknown file type:  tory\n" + home + "/history: a folder, not a file; a design is a LOF file (.lof) "
+                    "or a chip file (.chp, .vrz)"},
         {"absent.chp", "DC0213:  Cannot open file absent.chp.\nNo such file or directory"},
         /* a path through a file: the same first line, the system's other reason */
         {"design.lo/x.chp", "DC0213:  Cannot open file design.lo/x.chp.\nNot a directory"},
