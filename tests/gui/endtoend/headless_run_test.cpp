@@ -43,10 +43,17 @@ HeadlessOutcome runHeadless(const std::vector<std::string> &arguments, const std
     HeadlessOutcome run;
     int err[2];
     if (pipe(err) != 0) return run;
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
-    for (char **e = environ; *e; e++)
-        if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0 && std::string(*e).rfind("FENNIC_HEADLESS_ANSWER=", 0) != 0)
-            env.push_back(*e);
+    /* under the leak checker of a sanitizer build, Qt's own allocations for the process's life are not ours (as
+       the in-process tests suppress them) */
+    const std::string suppressions = testFolder() + "/lsan.supp";
+    testWriteFile(suppressions, "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libdbus\n");
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LSAN_OPTIONS=suppressions=" + suppressions};
+    for (char **e = environ; *e; e++) {
+        std::string word = *e;
+        if (word.rfind("QT_QPA_PLATFORM=", 0) != 0 && word.rfind("FENNIC_HEADLESS_ANSWER=", 0) != 0 &&
+            word.rfind("LSAN_OPTIONS=", 0) != 0)
+            env.push_back(word);
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     std::vector<char *> envp, argv;
     for (std::string &e : env) envp.push_back(e.data());
