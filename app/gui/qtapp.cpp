@@ -240,6 +240,7 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
     bool chosen = false;
     bool ran = UT_PROTECT([&] {
         if (!dcChooseLogFolder("fenx.log")) return;
+        dcCheckDataFolder(DB_DICTIONARY_FILE);
         dbStart();
         dfReset();
         lfReset();

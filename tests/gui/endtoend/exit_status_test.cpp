@@ -17,6 +17,7 @@
 
 #include "buildpaths.h"
 #include "dc/dchooks.h"
+#include "dc/dcstart.h"
 #include "dd/ddrutil.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
@@ -125,7 +126,13 @@ TEST_F(ExitStatus, FailedStartUpEndsWithStatusOne)
     testWriteFile(winIni, "[fenx]\r\nini-path=" + folder + "/gone\r\n");
     shown.clear();
     EXPECT_EQ(runProgram({}), 1) << "no data folder";
-    EXPECT_FALSE(shown.empty()) << "the missing file is reported";
+    /* the missing file, the system's reason and every folder looked in, the data/ beside the program first */
+    const std::string program = fs::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_TRUE(wasShown("Could not open file " + folder + "/gone/dbddr.bin for reading\n" + folder +
+                         "/gone/dbddr.bin: No such file or directory; the data folder is looked for in " + program +
+                         "/data (it holds no fenx.ini), then in " + dcFixedDataDir() + ", then in " + folder +
+                         "/gone, which the key ini-path of [fenx] in " + winIni + " names"))
+        << testing::PrintToString(shown);
 }
 
 TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
