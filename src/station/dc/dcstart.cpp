@@ -57,11 +57,19 @@ void dcInitIniPath(void)
 
 void dcCheckDataFolder(const char *dictionary)
 {
-    std::string path = std::string(dcApp().dcDataDir) + "/" + dictionary;
+    /* where the chip database's start reads it: the folder of fenx.ini, or the one [Paths] "DBM Header" names */
+    char dataFolder[UT_TEXT_SIZE], folder[UT_TEXT_SIZE];
+    utIniFolder(dataFolder, sizeof dataFolder);
+    utIniGetString("Paths", "DBM Header", dataFolder, folder, sizeof folder);
+    std::string path = std::string(folder) + "/" + dictionary;
     if (access(path.c_str(), R_OK) == 0) return;
     int why = errno;
+    std::string lookedIn = dcDataLookedIn;
+    if (strcmp(folder, dataFolder) != 0)
+        lookedIn += "; the dictionary is looked for in " + std::string(folder) + ", which the key DBM Header of [Paths] "
+                    "in " + utIniFile + " names";
     utError("Could not open file %s for reading\n%s: %s; %s", path.c_str(), path.c_str(), strerror(why),
-            dcDataLookedIn.c_str());
+            lookedIn.c_str());
 }
 
 /* The value of an environment variable whose name matches without regard to case. */
