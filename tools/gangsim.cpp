@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "sim/gangsim.h"
+#include "sim/gsargs.h"
 
 typedef std::set<std::vector<uint8_t>> gsItems;
 
@@ -237,6 +238,7 @@ static void gsOnSignal(int sig)
 {
     if (gsLinkPath) unlink(gsLinkPath);
     if (gsControlPath) unlink(gsControlPath);
+    gsLetGoLink();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -278,6 +280,8 @@ int main(int argc, char **argv)
         }
     }
     if (gang.empty() || gang.size() > 8) return gsUsageError("1 to 8 programmer ids are needed");
+    std::string wrong = gsCheckArguments(argc, argv);
+    if (!wrong.empty()) return gsUsageError(wrong);
     gsFirmware firmware;
     std::string firmwareWhy;
     if (firmwareSpec && !gsParseFirmware(firmwareSpec, &firmware, &firmwareWhy)) return gsUsageError(firmwareWhy);
@@ -291,6 +295,11 @@ int main(int argc, char **argv)
         for (gsProgrammer &p : gang) p.socketFactory.assign(p.sockets, items);
         gsStartFactory = items;
     }
+    /* a link another live simulator holds is not taken from it */
+    if (link && !gsHoldLink(link, &wrong)) {
+        fprintf(stderr, "gangsim: %s\n", wrong.c_str());
+        return 2;
+    }
     gsLinkPath = link;
     gsControlPath = control;
     signal(SIGTERM, gsOnSignal);
@@ -299,6 +308,7 @@ int main(int argc, char **argv)
     signal(SIGPIPE, SIG_IGN);
     gsSim *sim = gsStart(gang);
     if (!sim) {
+        gsLetGoLink();
         perror("gangsim: openpty");
         return 1;
     }
@@ -321,6 +331,7 @@ int main(int argc, char **argv)
         }
     }
     if (link) unlink(link);
+    gsLetGoLink();
     gsStop(sim);
     return 0;
 }

@@ -106,6 +106,61 @@ QMessageBox *qtMakeViewBox(const char *text, int32_t kind, QWidget *parent)
     return new QMessageBox(icon, "Programmer", QString::fromLocal8Bit(text ? text : ""), buttons, parent);
 }
 
+/*
+** Headless (the offscreen platform): no box can be seen or answered, so
+** every box's text goes to standard error, a message box as if OK had been
+** pressed.  A question (yes or no, OK or Cancel, a file or station dialog)
+** takes the answer $FENNIC_HEADLESS_ANSWER gives ("yes" or "no"; "no"
+** cancels a dialog, and so does "yes", which has nothing to choose); without
+** one the program ends with status 1, saying so, where it would wait for
+** ever on a box nobody sees.
+*/
+static bool dcHeadlessAnswer(const char *text)
+{
+    const char *given = getenv("FENNIC_HEADLESS_ANSWER");
+    std::string answer = given ? given : "";
+    fprintf(stderr, "fennic: %s\n", text ? text : "");
+    if (answer == "yes" || answer == "no") {
+        fprintf(stderr, "fennic: answered %s (FENNIC_HEADLESS_ANSWER)\n", answer.c_str());
+        fflush(stderr);
+        return answer == "yes";
+    }
+    fprintf(stderr, "fennic: headless, nobody can answer this (FENNIC_HEADLESS_ANSWER=yes or no answers it): "
+                    "the program ends with status %d\n",
+            DC_START_FAILED_STATUS);
+    fflush(stderr);
+    exit(DC_START_FAILED_STATUS);
+}
+
+void CdcApp::InstallHeadlessPrompts(void)
+{
+    dcHost.messageBox = [](const char *text, utMessageType) {
+        fprintf(stderr, "fennic: %s\n", text ? text : "");
+        fflush(stderr);
+    };
+    dcHost.viewBox = [](const char *text, int32_t kind) -> int32_t {
+        if (kind != DC_MSG_OKCANCEL && kind != DC_MSG_YESNO && kind != DC_MSG_YESNO_INFO) {
+            fprintf(stderr, "fennic: %s\n", text ? text : "");
+            fflush(stderr);
+            return 1;
+        }
+        return dcHeadlessAnswer(text) ? 1 : 0;
+    };
+    dcHost.yesNo = [](const char *text) { return dcHeadlessAnswer(text); };
+    dcHost.okCancel = [](const char *text) { return dcHeadlessAnswer(text); };
+    dcHost.promptFile = [](bool open, const char *, const char *initialName, const char *) -> std::string {
+        std::string what = std::string(open ? "the Open dialog" : "the Save dialog") +
+                           (initialName && initialName[0] ? std::string(" (") + initialName + ")" : std::string());
+        dcHeadlessAnswer(what.c_str());
+        return std::string();
+    };
+    dcHost.runDialog = [](int templateId) {
+        std::string what = "dialog " + std::to_string(templateId);
+        dcHeadlessAnswer(what.c_str());
+        return false;
+    };
+}
+
 void CdcApp::InstallHostWindow(void)
 {
     dcHost.openProgress = [this]() -> dcProgressState * {
@@ -144,6 +199,10 @@ void CdcApp::InstallHostWindow(void)
     dcHost.endWait = [] { QApplication::restoreOverrideCursor(); };
     if (dcHost.messageBox) return; /* the prompts are someone else's (a test answers them) */
     qtInstallFilePrompts(*this);
+    if (QGuiApplication::platformName() == "offscreen") {
+        InstallHeadlessPrompts();
+        return;
+    }
     dcHost.messageBox = [this](const char *text, utMessageType type) {
         QMessageBox box(dcIconOf(type), "Fennic", QString::fromLocal8Bit(text), QMessageBox::Ok, m_frame);
         box.exec();
@@ -181,6 +240,7 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
     bool chosen = false;
     bool ran = UT_PROTECT([&] {
         if (!dcChooseLogFolder("fenx.log")) return;
+        dcCheckDataFolder(DB_DICTIONARY_FILE);
         dbStart();
         dfReset();
         lfReset();
@@ -201,8 +261,8 @@ bool CdcApp::InitInstance(const QString &exePath, const QStringList &arguments)
         chosen = qtStartUpCommands(*this, designFile);
     });
     if (!ran || !chosen) return false;
-    /* the Open dialog only when the command line named no design */
-    if (designFile.isEmpty()) OnFileOpen();
+    /* the Open dialog when the command line named no design, or one that did not open */
+    if (designFile.isEmpty() || !m_state.designOpen) OnFileOpen();
     return true;
 }
 
@@ -252,14 +312,17 @@ static const char dcUsage[] =
     "       fennic --help\n"
     "\n"
     "Starts the programmer window on the data folder that holds fenx.ini.\n"
-    "DESIGN, a LOF or chip file (.lof, .chp, .vrz), opens in place of the start-up's Open dialog;\n"
-    "a relative path is taken from the folder fennic is started in.\n"
+    "DESIGN, a LOF or chip file (.lof, .chp, .vrz), opens in place of the start-up's Open dialog\n"
+    "(one that does not open is told, then the Open dialog follows); a relative path is taken from\n"
+    "the folder fennic is started in.  Headless (QT_QPA_PLATFORM=offscreen) every box goes to the\n"
+    "error output and a question ends the program with status 1 unless FENNIC_HEADLESS_ANSWER=yes\n"
+    "or no answers it.\n"
     "\n"
     "exit status:\n"
     "  0    File > Exit\n"
-    "  1    the start failed: a design on the command line that does not open, no data folder,\n"
-    "       no folder for the log\n"
-    "  2    an unknown option\n"
+    "  1    the start failed: no data folder, no folder for the log, headless a design on the\n"
+    "       command line that does not open or a question nobody answers\n"
+    "  2    an unknown option, or a second design\n"
     "  255  a fatal error\n";
 
 int dcRunApplication(int argc, char **argv)
@@ -274,12 +337,17 @@ int dcRunApplication(int argc, char **argv)
     qtClearFatalExitStatus();
     QApplication qt(argc, argv);
     /* Qt has taken its own options out of the line: any other word that starts with '-' is none of ours */
-    for (const QString &argument : QCoreApplication::arguments().mid(1))
-        if (argument.startsWith('-') && argument.size() > 1) {
-            fprintf(stderr, "fennic: %s: unknown option\n%.*s(fennic --help tells more)\n",
-                    argument.toLocal8Bit().constData(), (int)(strchr(dcUsage, '\n') - dcUsage + 1), dcUsage);
-            return DC_UNKNOWN_OPTION_STATUS;
-        }
+    int designs = 0;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        std::string why;
+        if (argument.startsWith('-') && argument.size() > 1) why = ": unknown option";
+        /* one design opens at a time: a second is refused, not left aside without a word */
+        else if (++designs > 1) why = ": a second design (one design opens at a time)";
+        if (why.empty()) continue;
+        fprintf(stderr, "fennic: %s%s\n%.*s(fennic --help tells more)\n", argument.toLocal8Bit().constData(),
+                why.c_str(), (int)(strchr(dcUsage, '\n') - dcUsage + 1), dcUsage);
+        return DC_UNKNOWN_OPTION_STATUS;
+    }
     /* Qt takes the operator's locale for everything; the device log, the
        reports and the screen's numbers and dates are in the program's own
        fixed form (English names, a decimal point in comma-separated lines) */

@@ -45,6 +45,9 @@ public:
     /* The window functions of the hooks (dcHost) for this application's frame;
        message boxes and questions only where none are set. */
     void InstallHostWindow(void);
+    /* Headless (the offscreen platform): every box's text to standard error, questions answered by
+       $FENNIC_HEADLESS_ANSWER ("yes" or "no") or else the program's end with status 1. */
+    void InstallHeadlessPrompts(void);
 
     /*
     ** The file and application commands (qtfilecmds.cpp).  OpenDocumentFile

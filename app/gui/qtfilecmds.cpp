@@ -4,6 +4,7 @@
 #include "gui/qtfilecmds.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
@@ -286,6 +287,8 @@ void CdcApp::DisconnectProgrammers(void)
 
 void CdcApp::ConnectProgrammers(void)
 {
+    /* a new connect tells what it meets, whatever the last operation's gone line kept quiet */
+    dcQuietAfterLostLine(false);
     DisconnectProgrammers();
     if (!m_frame) return;
     SwitchView(0);
@@ -337,7 +340,7 @@ void CdcApp::OnViewFile(const char *extension)
     /* an editor that cannot be started is named by the launch's own message (UT1000): nothing follows it */
     qtRunCommand("View File", [&] {
         if (!DesignFileExists(isLof, extension))
-            utWarning("%s", DC_NO_FILE_TEXT);
+            utWarning("%s\n%s", DC_NO_FILE_TEXT, DesignFileMissing(isLof, extension).c_str());
         else
             OpenInEditor(isLof, extension);
     });
@@ -607,7 +610,9 @@ bool qtStartUpCommands(CdcApp &app, const QString &designFile)
 {
     if (!designFile.isEmpty()) {
         app.OpenDocumentFile(designFile.toLocal8Bit().constData());
-        if (!app.State().designOpen) return false;
+        /* headless, nobody could choose another design: the start failed; a window goes on to the Open dialog
+           as after any other failed open */
+        if (!app.State().designOpen && QGuiApplication::platformName() == "offscreen") return false;
     }
     if (app.Frame()) {
         app.Frame()->setAcceptDrops(true);

@@ -600,6 +600,7 @@ bool CdcView::IsCancelled(void)
 
 int32_t CdcView::ShowMessage(const char *text, int32_t kind)
 {
+    if (QuietOnLostLine(text, kind)) return 1;
     if (dcHost.viewBox) return dcHost.viewBox(text, kind);
     switch (kind) {
     case DC_MSG_OKCANCEL:

@@ -444,7 +444,7 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
                                    null none */
     } cases[] = {
         {DC_ID_VIEW_ZPR, "editor.sh", nullptr, "my blink;x.zpr", nullptr},
-        {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, "File does not exists"},
+        {DC_ID_VIEW_PRG, "editor.sh", nullptr, nullptr, "File does not exists\n"},
         {DC_ID_VIEW_PRG, "editor.sh", "MY BLINK;X.PRG", "MY BLINK;X.PRG", nullptr},
         /* an editor that is not there: the program, the reason and the setting that names it */
         {DC_ID_VIEW_ZPR, "./no-such-editor", nullptr, nullptr, "The text editor cannot be started.\n"},
@@ -484,6 +484,11 @@ TEST_F(FileCommands, DesignLogsOpenInTheEditorAsOneArgumentEach)
             ASSERT_EQ(shown.size(), 1u) << shown.back();
             EXPECT_EQ(shown[0].rfind(std::string(c.message) + program + " \"my blink;x.zpr\" - Error ", 0), 0u)
                 << shown[0];
+        } else if (c.message && std::string(c.message).rfind("File does not", 0) == 0) {
+            /* the file named, with the system's reason */
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], std::string(c.message) + fs::current_path().string() +
+                                    "/my blink;x.prg: No such file or directory");
         } else if (c.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0], c.message);

@@ -11,6 +11,7 @@
 #include "dd/dddbmls.h"
 
 #include <concepts>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -1137,6 +1138,15 @@ struct dbmKeptIds {
 };
 
 /*
+** A member on an owner's list whose owner field names another owner (or
+** none): the owner field, the list's first field, the owner, the member
+** and what it names (DBM_NONE for none).
+*/
+struct dbmOwnerFault {
+    uint32_t field, list, owner, member, named;
+};
+
+/*
 ** What the check of a block's references found: the field at fault (none
 ** when all hold), and the class it points past (none when a list of the
 ** field does not end).
@@ -1190,7 +1200,7 @@ static dbmRefFault dbmCheckRefs(uint16_t file, const std::vector<uint16_t> &objs
             ids.resize(bytes);
             utReadWrite(ids.data(), count, rf->Size, file, UT_RW_READ);
             bool keep = segment || rf->Kind == DBM_KIND_LIST_NEXT || rf->Kind == DBM_KIND_FIRST ||
-                        rf->Kind == DBM_KIND_NEXT;
+                        rf->Kind == DBM_KIND_NEXT || rf->Kind == DBM_KIND_OWNER;
             std::vector<uint32_t> values;
             if (keep) values.reserve(count);
             for (uint64_t at = 0; at < bytes; at += rf->Size) {
@@ -1316,12 +1326,69 @@ static bool dbmTreesEnd(const std::vector<uint32_t> &first, const std::vector<ui
 }
 
 /*
+** The live records of a class: those on its list of all records (a list
+** known to end), or every record below Used of a class without one; false
+** when the ids the walk needs were not kept.
+*/
+static bool dbmLiveRecords(const dbmImage &img, const dbmKeptIds &kept, uint16_t obj, std::vector<uint32_t> *live)
+{
+    const dbmObj *o = &dbmRoot_.Objs[obj];
+    uint32_t heads[3], none, used;
+    if (dbmListHeads(img, obj, heads, &none)) {
+        const std::vector<uint32_t> *next = nullptr;
+        for (const auto &k : kept.fields)
+            if (dbmRoot_.Fields[k.first].Obj == obj && dbmRoot_.Fields[k.first].Kind == DBM_KIND_LIST_NEXT)
+                next = &k.second;
+        if (!next) return false;
+        for (uint32_t id = heads[1] == none ? DBM_NONE : heads[1], steps = 0;
+             id != DBM_NONE && id < next->size() && steps < next->size(); id = (*next)[id], steps++)
+            live->push_back(id);
+        return true;
+    }
+    if (!o->Used || !dbmCounter(img, o->Used, &used)) return false;
+    for (uint32_t id = 0; id < used; id++) live->push_back(id);
+    return true;
+}
+
+/*
+** Every member on a live owner's list names that owner in its owner field:
+** a walker that goes from a member to its owner (a bundle to its channel's
+** orientation) then never meets an owner the list does not have, nor none
+** (but where the owner's class has one live record only).
+** Lists known to end; false with the fault in *fault at the first member
+** that does not.
+*/
+static bool dbmOwnersMatch(const dbmImage &img, const dbmKeptIds &kept, uint32_t listField,
+                           const std::vector<uint32_t> &first, const std::vector<uint32_t> &next, uint32_t ownerField,
+                           dbmOwnerFault *fault)
+{
+    const std::vector<uint32_t> *owner = kept.find(ownerField);
+    std::vector<uint32_t> live;
+    if (!owner || !dbmLiveRecords(img, kept, dbmRoot_.Fields[listField].Obj, &live)) return true;
+    for (uint32_t o : live) {
+        if (o >= first.size()) continue;
+        for (uint32_t m = first[o], steps = 0; m != DBM_NONE && m < next.size() && steps < next.size();
+             m = next[m], steps++) {
+            uint32_t named = m < owner->size() ? (*owner)[m] : DBM_NONE;
+            if (named == o) continue;
+            /* the one record of a class that has no other (the root) is the owner there is: its
+               list's members may leave their back field none, as the start leaves its design */
+            if (named == DBM_NONE && live.size() == 1) continue;
+            *fault = {ownerField, listField, o, m, named};
+            return false;
+        }
+    }
+    return true;
+}
+
+/*
 ** Every list of the block ends: each class's free list and list of all
 ** records (a record on one of them, once), and the members' list of every
 ** owner of each relation (lists that join end where the other ends).  The
-** next field of the first list that does not, or none.
+** next field of the first list that does not, or none.  A list that ends
+** but holds a member naming another owner (or none) is a fault in *owner.
 */
-static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmKeptIds &kept)
+static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmKeptIds &kept, dbmOwnerFault *owner)
 {
     for (const auto &k : kept.fields) {
         const dbmField *rf = &dbmRoot_.Fields[k.first];
@@ -1335,12 +1402,13 @@ static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmK
             /* the member's next field of the same relation, when this block holds it */
             uint16_t member = dbmRefTarget(rf);
             if (member == DBM_NONE16 || dbmRoot_.Objs[member].Tool != tool) continue;
-            uint32_t nf = DBM_NONE;
+            uint32_t nf = DBM_NONE, of = DBM_NONE;
             for (uint32_t f = dbmRoot_.Objs[member].FirstField, steps = 0;
-                 nf == DBM_NONE && f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed;
-                 f = dbmRoot_.Fields[f].NextObjField, steps++)
-                if (dbmRoot_.Fields[f].Kind == DBM_KIND_NEXT && dbmRoot_.Fields[f].ModelLink == rf->ModelLink)
-                    nf = f;
+                 f < dbmRoot_.FieldsUsed && steps < dbmRoot_.FieldsUsed; f = dbmRoot_.Fields[f].NextObjField, steps++) {
+                if (dbmRoot_.Fields[f].ModelLink != rf->ModelLink) continue;
+                if (dbmRoot_.Fields[f].Kind == DBM_KIND_NEXT && nf == DBM_NONE) nf = f;
+                if (dbmRoot_.Fields[f].Kind == DBM_KIND_OWNER && of == DBM_NONE) of = f;
+            }
             const std::vector<uint32_t> *next = nf != DBM_NONE ? kept.find(nf) : nullptr;
             if (!next) continue;
             /* lists that share a tail still end: only a circle is refused */
@@ -1350,6 +1418,8 @@ static uint32_t dbmCheckToolLists(uint32_t tool, const dbmImage &img, const dbmK
                stand below itself, or a destroy that takes the members along
                would go round for ever */
             if (member == rf->Obj && !dbmTreesEnd(k.second, *next)) return nf;
+            if (of != DBM_NONE && owner->field == DBM_NONE && !dbmOwnersMatch(img, kept, k.first, k.second, *next, of, owner))
+                return DBM_NONE;
         }
     }
     return DBM_NONE;
@@ -1482,7 +1552,18 @@ static void dbmCheckArrays(uint16_t file, uint32_t tool, const std::vector<uint1
     dbmKeptIds kept;
     dbmRefFault fault = dbmCheckRefs(file, objs, onlyField, img, arrays, &kept);
     if (objs.size() == 1 && fault.field == DBM_NONE) dbmKeepLive(objs[0], onlyField, &kept);
-    if (fault.field == DBM_NONE) fault.field = dbmCheckToolLists(tool, img, kept);
+    dbmOwnerFault owner = {DBM_NONE, DBM_NONE, 0, 0, 0};
+    if (fault.field == DBM_NONE) fault.field = dbmCheckToolLists(tool, img, kept, &owner);
+    if (owner.field != DBM_NONE) {
+        const dbmField *of = &dbmRoot_.Fields[owner.field];
+        char named[16];
+        if (owner.named == DBM_NONE) snprintf(named, sizeof named, "none");
+        else snprintf(named, sizeof named, "%u", owner.named);
+        utError("DBM0909: Record %u of %s in the module data block of %s stands on list %s of %s %u while its %s "
+                "names %s",
+                owner.member, dbmNameOfObj(of->Obj), name, dbmgIdentName(dbmRoot_.Fields[owner.list].NameIdent),
+                dbmNameOfObj(dbmRoot_.Fields[owner.list].Obj), owner.owner, dbmgIdentName(of->NameIdent), named);
+    }
     uint32_t pool = DBM_NONE;
     uint32_t segment = fault.field == DBM_NONE ? dbmCheckSegments(objs, img, kept, &pool) : DBM_NONE;
     if (segment != DBM_NONE)

@@ -498,6 +498,15 @@ int32_t utFtell(uint16_t file)
     return (int32_t)ftell(f->stream);
 }
 
+int32_t utFtellRead(uint16_t file)
+{
+    utFile *f = utOpenSlot(file);
+    if (!f || f->write) return -1;
+    long at = ftell(f->stream);
+    if (at < 0) return -1;
+    return (int32_t)(at - (long)(f->end - f->current) - (f->pushed ? 1 : 0));
+}
+
 uint32_t utGetByteCount(void) { return utByteCount; }
 void utSetByteCount(uint32_t count) { utByteCount = count; }
 

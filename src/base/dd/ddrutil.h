@@ -254,6 +254,9 @@ bool utReadWrite(void *address, uint32_t count, uint16_t size, uint16_t file,
                  utReadWriteMode mode);
 int utFseek(uint16_t file, int32_t offset, int origin);
 int32_t utFtell(uint16_t file);
+/* A file open for reading: the offset of the next byte utGetc hands out (a pushed-back character counted
+   back), the buffer kept; -1 for a file open for writing. */
+int32_t utFtellRead(uint16_t file);
 uint32_t utGetByteCount(void);
 void utSetByteCount(uint32_t count);
 

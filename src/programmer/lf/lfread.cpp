@@ -66,8 +66,38 @@ struct lfReading {
     uint16_t file = UT_NO_FILE;
     const char *fileName = ""; /* the path the messages name */
     uint32_t fileBytes = 0;    /* bytes of the file: no count may exceed them */
+    uint32_t headerRecords = 0; /* header records (Q...) read */
 };
 lfReading lfR;
+
+/*
+** The second line of a refusal where a record was due and c came instead
+** (as lfSkipBlanks gives it: a significant character or 0; at is the
+** file's position just after it): the file's name and what stands there.
+** A 0 before the file's end is a NUL byte, which no text file holds.
+*/
+static std::string lfFoundAt(uint16_t file, const char *fileName, int16_t c, int32_t at, const std::string &due,
+                             const char *meaning = "the file is damaged or is not a LOF file")
+{
+    int32_t back = utFtell(file);
+    utFseek(file, 0, 2);
+    int32_t size = utFtell(file);
+    utFseek(file, back, 0);
+    char line[UT_TEXT_SIZE];
+    if (c == 0 && at >= size)
+        utSnprintf(line, sizeof line, "%s: the file is cut short: it ends at byte %d, where %s was due", fileName,
+                   (int)size, due.c_str());
+    else if (c == 0)
+        utSnprintf(line, sizeof line, "%s: byte %d is a NUL byte, where %s was due: this is not a LOF file (a LOF "
+                   "file is text)", fileName, (int)at - 1, due.c_str());
+    else
+        utSnprintf(line, sizeof line, "%s: byte %d holds '%c', where %s was due: %s", fileName, (int)at - 1, (char)c,
+                   due.c_str(), meaning);
+    return line;
+}
+
+/* A character of a refusal's first line: a NUL (the end) stands as nothing. */
+static std::string lfShown(int16_t c) { return c ? std::string(1, (char)c) : std::string(); }
 
 bool lfIsHexDigit(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 uint32_t lfHexValue(int c) { return c <= '9' ? (uint32_t)(c - '0') : (uint32_t)((c | 0x20) - 'a' + 10); }
@@ -204,6 +234,7 @@ bool lfReadHeader(void)
         }
         utUngetc(c, lfR.file);
         lfReadRecord(rec, sizeof rec, lfR.file);
+        lfR.headerRecords++;
         char letter = rec[1];
         const char *text = letter ? rec + 2 : rec + 1;
         uint32_t v = 0;
@@ -312,6 +343,14 @@ bool lfReadHeader(void)
 bool lfReadHead(void)
 {
     int16_t c = lfSkipBlanks(lfR.file, nullptr, false);
+    int32_t at = utFtellRead(lfR.file);
+    if (c == 0 && at >= 0 && (uint32_t)at < lfR.fileBytes) {
+        /* a NUL byte, not the end: a binary file */
+        utWarning("LF0423:  Unexpected end of file\n%s: byte %d is a NUL byte: this is not a LOF file (a LOF file is "
+                  "text)",
+                  lfR.fileName, (int)at - 1);
+        return false;
+    }
     if (c == 0) {
         utWarning("LF0423:  Unexpected end of file\n%s: the file holds no LOF header (it is empty or holds comments "
                   "only)",
@@ -388,10 +427,15 @@ bool lfReadObjects(uint32_t group, const lfSection &sec)
         if (hkCheckAbort()) return false;
         kept[0] = '\0';
         int16_t c = lfSkipBlanks(lfR.file, kept, sec.keepComments);
+        int32_t at = utFtellRead(lfR.file);
         std::string keptCopy(kept);
         lfReadRecord(rec, sizeof rec, lfR.file);
+        /* the second line of each refusal names the file and what stands where the record was due */
+        char due[96];
         if (c != sec.letter) {
-            utWarning("LF0418:  Incompatible identifier - %c %c", sec.letter, (char)c);
+            utSnprintf(due, sizeof due, "object %u of the %u of section %c", i + 1, slots, sec.letter);
+            utWarning("LF0418:  Incompatible identifier - %c %s\n%s", sec.letter, lfShown(c).c_str(),
+                      lfFoundAt(lfR.file, lfR.fileName, c, at, due).c_str());
             return false;
         }
         char second = rec[0];
@@ -401,9 +445,16 @@ bool lfReadObjects(uint32_t group, const lfSection &sec)
 
         uint32_t comp = 0, total = 0;
         c = lfSkipBlanks(lfR.file, nullptr, false);
+        at = utFtellRead(lfR.file);
         lfReadRecord(rec, sizeof rec, lfR.file);
         if (c != 'Q' || rec[0] != 'X') {
-            utWarning("LF0419:  Incompatible identifier - QX %c%c", (char)c, rec[0]);
+            utSnprintf(due, sizeof due, "the compressed size (QX) of object %c%c%u", sec.letter, second, number);
+            std::string found = c == 'Q' ? std::string(lfR.fileName) + ": object " + sec.letter + second +
+                                               std::to_string(number) + " has no compressed size (QX): the file is "
+                                               "damaged"
+                                         : lfFoundAt(lfR.file, lfR.fileName, c, at, due);
+            utWarning("LF0419:  Incompatible identifier - QX %s%s\n%s", lfShown(c).c_str(), c ? lfShown(rec[0]).c_str() : "",
+                      found.c_str());
             return false;
         }
         lfParseDecimal(&comp, rec + 1);
@@ -449,8 +500,11 @@ bool lfReadObjects(uint32_t group, const lfSection &sec)
         lfObjData_Number[obj] = number;
 
         c = lfSkipBlanks(lfR.file, nullptr, false);
+        at = utFtellRead(lfR.file);
         if (c != sec.dataLetter) {
-            utWarning("LF0422:  Incompatible identifier - %c %c", (char)c, sec.dataLetter);
+            utSnprintf(due, sizeof due, "the data (%c) of object %c%c%u", sec.dataLetter, sec.letter, second, number);
+            utWarning("LF0422:  Incompatible identifier - %s %c\n%s", lfShown(c).c_str(), sec.dataLetter,
+                      lfFoundAt(lfR.file, lfR.fileName, c, at, due).c_str());
             return false;
         }
         if (!lfReadHexData(obj)) return false;
@@ -520,12 +574,20 @@ bool lfCheckFileCheckSum(uint16_t file, const char *fileName)
 {
     char rec[LF_RECORD_SIZE];
     int16_t c = lfSkipBlanks(file, nullptr, false);
+    int32_t at = utFtellRead(file);
     lfReadRecord(rec, sizeof rec, file);
     if (c != 'U') {
+        /* the last line names the file and what stands where the checksum record was due */
+        bool object = c != 0 && strchr("CVTSLOJ", c) != nullptr;
+        std::string found = lfFoundAt(file, fileName, c, at, "the checksum record (U)",
+                                      object ? "the file holds more objects than its header counts"
+                                             : "the file is damaged or is not a LOF file");
+        if (lfR.file == file && lfR.headerRecords == 0)
+            found = std::string(fileName) + ": the file holds no LOF header record (Q...): this is not a LOF file";
         utWarning("LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
                   "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
                   "Please check and make your LOF file again!\n\nRead: 0x%X   Comp: 0x55 (U)\n%s",
-                  (unsigned)(uint8_t)c, fileName);
+                  (unsigned)(uint8_t)c, found.c_str());
         return false;
     }
     uint32_t stored = 0, trailer = 85u + 42u;

@@ -6,6 +6,7 @@
 #include "dc/dcdoc.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +53,13 @@ bool CdcDoc::OpenDesignLog(const char *path)
     std::string p = path;
     size_t dot = p.rfind('.');
     m_strLogPath = (dot == std::string::npos ? p : p.substr(0, dot)) + ".zpr";
-    if (!utSetLogFile(m_strLogPath.c_str())) utError("DC0204:  Unable to open log file %s", m_strLogPath.c_str());
+    if (!utSetLogFile(m_strLogPath.c_str())) {
+        /* the second line gives the system's reason and what it means */
+        int why = errno;
+        utError("DC0204:  Unable to open log file %s\n%s: the design is not opened: its log is made beside it, so "
+                "open it from a folder you can write to",
+                m_strLogPath.c_str(), strerror(why));
+    }
     utLogTimeStamp(" ");
     return true;
 }
@@ -91,7 +98,12 @@ bool CdcDoc::OnOpenDocument(const char *path)
     else if (ext == ".chp" || ext == ".vrz")
         m_bLof = 0;
     else {
-        utWarning("DC0202:  Unknown file type:  %s", ext.c_str());
+        /* the second line names the file and the kinds that open */
+        struct stat st;
+        bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+        utWarning("DC0202:  Unknown file type:  %s\n%s: %s; a design is a LOF file (.lof) or a chip file (.chp, "
+                  ".vrz)",
+                  ext.c_str(), path, folder ? "a folder, not a file" : "not a design file");
         return false;
     }
     OpenDesignLog(path);
@@ -202,7 +214,8 @@ void CdcDoc::SetTitle(const char *title)
         return;
     }
     char text[3 * DC_NAME_SIZE];
-    std::string part = GetPartTypeName(), pack = GetPackageName();
+    /* the title names the part the file names, not the name of its part type's family */
+    std::string part = GetPartName(), pack = GetPackageName();
     if (m_bLof) {
         uint32_t header = lfCurrentHeader();
         const char *design = header == 0xFFFFFFFFu ? "" : lfHeaderDesignName(header);
@@ -214,6 +227,15 @@ void CdcDoc::SetTitle(const char *title)
         text[0] = 0;
     }
     m_strTitle = text;
+}
+
+std::string CdcDoc::GetPartName(void)
+{
+    if (m_bLof) {
+        uint32_t header = lfCurrentHeader();
+        return header == 0xFFFFFFFFu ? "" : dcUpperText(lfHeaderQA_PartName(header));
+    }
+    return dbtPartExists(dbPart) ? dcUpperText(dbSymText(dbgPartNameSym(dbPart))) : "";
 }
 
 const char *CdcDoc::GetPartTypeName(void)

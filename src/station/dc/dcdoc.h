@@ -63,6 +63,7 @@ public:
 
     /* Upper-case part type and package names in a buffer of DC_NAME_SIZE, valid until the next call. */
     const char *GetPartTypeName(void);
+    std::string GetPartName(void); /* the part the design names (LOF QA, else the design's part), upper case */
     const char *GetPackageName(void);
 
     /*

@@ -133,6 +133,21 @@ bool DesignFileExists(bool isLof, const char *extension)
     return true;
 }
 
+std::string DesignFileMissing(bool isLof, const char *extension)
+{
+    std::string name = dcDesignFile(isLof, extension);
+    if (name.empty()) return "no design is open";
+    FILE *f = plFopen(name.c_str(), "r");
+    int why = errno;
+    if (f != nullptr) {
+        fclose(f);
+        return "";
+    }
+    char here[4096];
+    std::string path = name[0] != '/' && getcwd(here, sizeof here) ? std::string(here) + "/" + name : name;
+    return path + ": " + strerror(why);
+}
+
 /*
 ** The program a command line starts (its first word) when it can be
 ** started: a path that names an executable file, or a name found so in a

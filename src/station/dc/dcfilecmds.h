@@ -77,6 +77,8 @@ std::string dcDesignBaseName(bool isLof);
 ** reaches the editor as one argument.
 */
 bool DesignFileExists(bool isLof, const char *extension);
+/* Why that file is not there, for the line after DC_NO_FILE_TEXT: its path and the system's reason. */
+std::string DesignFileMissing(bool isLof, const char *extension);
 bool OpenInEditor(bool isLof, const char *extension);
 
 /*

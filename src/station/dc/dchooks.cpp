@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dc/dcapp.h"
+#include "df/dfcomm.h"
 #include "hooks/hooks.h"
 #include "ls/lsload.h"
 #include "platform/pltime.h"
@@ -177,8 +178,22 @@ void dcRegisterEngineCallbacks(bool hasCounter)
 
 void RegisterEngineCallbacks(void) { dcRegisterEngineCallbacks(plHasHighResCounter()); }
 
+static bool dcLostLineShown; /* the engine's report of the gone line was shown in this operation */
+
+void dcQuietAfterLostLine(bool quiet) { dcLostLineShown = quiet; }
+bool dcLostLineQuiet(void) { return dcLostLineShown && dfComLost(); }
+
 void dcMessageBox(const char *text, utMessageType type)
 {
+    if (type == utMessageWarning && text && dfComLost()) {
+        const char *lost = dfLineLostText();
+        if (lost[0] != 0 && strcmp(text, lost) == 0) {
+            if (dcLostLineShown) return; /* told once */
+            dcLostLineShown = true;
+        } else if (dcLostLineShown) {
+            return;
+        }
+    }
     if (dcHost.messageBox) dcHost.messageBox(text, type);
 }
 

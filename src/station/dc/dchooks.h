@@ -78,6 +78,15 @@ void RegisterEngineCallbacks(void);
 void dcRegisterEngineCallbacks(bool hasCounter);
 void dcInstallMessageCallbacks(void);
 
+/*
+** Once the engine has shown that the line to the programmers is gone, its
+** later warnings in the same operation follow from that (a read that did
+** not arrive, a programmer that does not answer): they are logged, not
+** shown, until the operation's end says dcQuietAfterLostLine(false).
+*/
+void dcQuietAfterLostLine(bool quiet);
+bool dcLostLineQuiet(void);
+
 /* The hooks (slots 0 to 12 of the hook table). */
 void dcProgressBegin(void);
 void dcProgressEnd(void);

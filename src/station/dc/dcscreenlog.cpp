@@ -3,6 +3,7 @@
 */
 #include "dc/dcscreenlog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -96,9 +97,10 @@ bool WriteScreenLog(dcScreenLog &log, bool append)
 }
 
 /* A status file that could not be written: the operator is told, the screen lines stay. */
-static void dcWarnStatusFileFailed(const dcScreenLog &log)
+static void dcWarnStatusFileFailed(const dcScreenLog &log, int why)
 {
-    utWarning("DC0105:  Failed to write status file %s.\nThe screen log is kept.", log.m_strLogFile.c_str());
+    utWarning("DC0105:  Failed to write status file %s.\n%s: the screen log is kept.", log.m_strLogFile.c_str(),
+              strerror(why != 0 ? why : EIO));
 }
 
 void SaveLogAs(dcScreenLog &log)
@@ -108,7 +110,7 @@ void SaveLogAs(dcScreenLog &log)
     if (!log.chooseFile || !log.chooseFile(path)) return;
     log.m_strLogFile = path;
     if (!WriteScreenLog(log, false)) {
-        dcWarnStatusFileFailed(log);
+        dcWarnStatusFileFailed(log, errno);
         return;
     }
     utWarning("Log saved successfully");
@@ -121,10 +123,12 @@ std::string AutoSaveLog(dcScreenLog &log, bool keepStatus)
     char text[1024];
     /* a failed write keeps the screen: its lines are in no file yet */
     bool saved = true;
+    int why = 0; /* the system's reason of a failed write */
     log.m_bSaveLog = utIniGetBool(dbToolTable[DB_TOOL_PROGRAMMER], "SaveLog", false);
     if (log.m_bSaveLog) {
         if (log.m_strLogFile.empty()) MakeLogName(log);
         saved = WriteScreenLog(log, true);
+        why = saved ? 0 : errno;
         if (saved) {
             snprintf(text, sizeof text, "Last screen was appended to the status file %s", log.m_strLogFile.c_str());
             status = text;
@@ -137,6 +141,7 @@ std::string AutoSaveLog(dcScreenLog &log, bool keepStatus)
             } else {
                 MakeLogName(log);
                 saved = WriteScreenLog(log, true);
+                why = saved ? 0 : errno;
                 snprintf(text, sizeof text, "LAST SCREEN WAS CLEARED AND APPENDED TO STATUS FILE %s",
                          log.m_strLogFile.c_str());
                 status = text;
@@ -148,7 +153,7 @@ std::string AutoSaveLog(dcScreenLog &log, bool keepStatus)
         }
     }
     if (!saved) {
-        dcWarnStatusFileFailed(log);
+        dcWarnStatusFileFailed(log, why);
         snprintf(text, sizeof text, "Last screen could not be written to the status file %s",
                  log.m_strLogFile.c_str());
         status = text;

@@ -17,6 +17,7 @@
 #include "db/dbregister.h"
 #include "db/dbtables.h"
 #include "dc/dcdoc.h"
+#include "dc/dchooks.h"
 #include "dc/dcreasons.h"
 #include "dd/ddrutil.h"
 #include "df/dfcomm.h"
@@ -78,8 +79,16 @@ CdcSession::CdcSession()
     g_pCurrentSession = this;
 }
 
+bool CdcSession::QuietOnLostLine(const char *text, int32_t kind)
+{
+    if (kind != DC_MSG_ERROR || !dcLostLineQuiet()) return false;
+    utLogMessage("%s\n", text);
+    return true;
+}
+
 int32_t CdcSession::ShowMessage(const char *text, int32_t kind)
 {
+    if (QuietOnLostLine(text, kind)) return 1;
     return m_pView ? m_pView->Prompt(text, kind) : 1;
 }
 
@@ -323,9 +332,11 @@ void CdcSession::RunOperation(void)
         if (m_bOpenFailed) return;
         if (!CheckProgrammers()) {
             m_bOpenFailed = 1;
+            EndOnLostLine(false);
             return;
         }
     }
+    m_bStepOpen = 0;
     bool completed = true;
     /* a cancelled operation leaves the commands as they were before it: a System Test the operator
        stopped tells nothing of the programmers */
@@ -376,13 +387,51 @@ void CdcSession::RunOperation(void)
     }
     if (result != 0) completed = false;
     if (cancelled || result == DC_RESULT_CANCELLED || m_bStop) m_bFailureSeen = failureBefore;
+    CloseStepOnLostLine();
     NoteLostLine();
     NoteUnverified();
+    EndOnLostLine(true);
     SetStatusText(nullptr);
-    if (completed) {
+    if (completed && !m_bOpenFailed) {
         LogTimeStamp();
         ReportOperationResult(nullptr);
     }
+}
+
+/*
+** The line to the programmers went during the operation: a step it cut
+** says so in place of its end word, no lamp stays green (nothing was
+** judged to its end), and the retry question follows the operation as
+** after a failed check of the programmers.  The engine's warnings that
+** follow from the gone line were logged, not shown: from here on they
+** are shown again.
+*/
+void CdcSession::CloseStepOnLostLine(void)
+{
+    if (dfComLost() && m_bStepOpen) {
+        AddLogText("    Broken off: the line to the programmers went", true);
+        /* its end never came: the step's timer goes as at an end */
+        if (m_pView) m_pView->StepTimer(false);
+    }
+    m_bStepOpen = 0;
+}
+
+void CdcSession::EndOnLostLine(bool record)
+{
+    CloseStepOnLostLine();
+    dcQuietAfterLostLine(false);
+    if (!dfComLost()) return;
+    if (record) RecordDeviceFailingStatus(false, false, true);
+    dcEachSocket([&](uint32_t p, uint32_t d) {
+        dfDut_Passed[d] = 0;
+        dfDut_PrevPassed[d] = 0;
+        if (SocketRecord *r = SocketRecordOf(p, d)) {
+            r->nValue = 0;
+            r->nFailed = 1;
+        }
+    });
+    if (m_pView) m_pView->ShowSockets();
+    m_bOpenFailed = 1;
 }
 
 /* The line to the programmers went during the operation: the screen log says so, once, with the engine's report. */
@@ -427,8 +476,10 @@ void CdcSession::ReadSiliconSignature(void)
     if (m_bOpenFailed) return;
     if (!CheckProgrammers()) {
         m_bOpenFailed = 1;
+        EndOnLostLine(false);
         return;
     }
+    m_bStepOpen = 0;
     const uint32_t failureBefore = m_bFailureSeen;
     m_bStopTold = 0;
     uint16_t result = dcEngineCommand(DF_DO_READ_SILSIG, 0, 0, 0);
@@ -440,7 +491,9 @@ void CdcSession::ReadSiliconSignature(void)
     } else {
         m_bShowSigInfo = 0;
     }
+    CloseStepOnLostLine();
     NoteLostLine();
+    EndOnLostLine(false);
     SetStatusText(nullptr);
 }
 
@@ -604,7 +657,9 @@ bool CdcSession::CheckProgrammers(void)
 {
     /* the ping reports a line that is gone afresh, once, naming the port and the system's reason */
     dfBeginOperationLine();
+    dcQuietAfterLostLine(false);
     if (dcEngineCommand(DF_DO_PING, 0, 0, 0) == 0) return true;
+    dcQuietAfterLostLine(false);
     /* that report is the one message of a lost line: the programmers did not lose power */
     if (dfLineLostText()[0] != 0)
         NoteLostLine();

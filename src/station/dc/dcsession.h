@@ -114,6 +114,9 @@ public:
     virtual int32_t GetProgressStep(void) { return -1; }
     virtual bool IsCancelled(void) { return false; }
     virtual int32_t ShowMessage(const char *text, int32_t kind);
+    /* A step's failure box on a line that went follows from it: logged, not shown (true), since the one
+       report of the line says it. */
+    static bool QuietOnLostLine(const char *text, int32_t kind);
     virtual int16_t SkipToOpen(bool fromLink, bool singleLink);
     virtual int16_t SkipToProgram(bool fromLink, bool singleLink);
     virtual int16_t ProgramFromLink(bool singleLink);
@@ -149,6 +152,10 @@ public:
     void ReadSiliconSignature(void);
     void NoteLostSignatures(void); /* the screen log's line for each socket whose signature read failed */
     void NoteLostLine(void); /* the screen log's line when the line to the programmers went */
+    /* An operation on a line that went ends as one: the open step broken off, every lamp red, the retry
+       question next (m_bOpenFailed); record: the failing devices go to the device log first. */
+    void EndOnLostLine(bool record);
+    void CloseStepOnLostLine(void); /* the open step's "Broken off" when the line went */
     int32_t OnStatusEvent(void);
     void LogTimeStamp(void);
 
@@ -229,6 +236,7 @@ public:
     char m_szDesignLines[3][DC_LINE_SIZE] = {};     /* design and file checksum, yield lines */
     char m_szPartTotals[DC_LINE_SIZE] = {};         /* part totals text */
     uint32_t m_bStepLineLost = 0;                   /* the line was gone when the running step began */
+    uint32_t m_bStepOpen = 0;                       /* a step began and has not ended */
     std::vector<std::pair<uint32_t, uint32_t>> m_programmed; /* sockets (prog, dut) a programming step of the
                                                                  operation passed */
     /* The line went after sockets were programmed: the screen log names each one left unverified. */

@@ -15,6 +15,7 @@
 #include "dc/dcapp.h"
 #include "dd/ddrutil.h"
 #include "platform/plpath.h"
+#include "platform/plprofile.h"
 
 extern char **environ;
 
@@ -34,14 +35,41 @@ std::string dcFixedDataDir(void)
     return std::string(home && *home ? home : ".") + "/.local/share/fennic/data";
 }
 
+/* The folders the start looked in for the data, in order, for the message when the one taken holds none. */
+static std::string dcDataLookedIn;
+
 void dcInitIniPath(void)
 {
     std::string candidate = std::string(dcApp().dcExeDir) + "/data";
     std::string ini = plFindExisting((candidate + "/fenx.ini").c_str());
-    if (ini.empty() || access(ini.c_str(), R_OK) != 0) candidate = dcFixedDataDir();
+    dcDataLookedIn = "the data folder is looked for in " + candidate;
+    if (ini.empty() || access(ini.c_str(), R_OK) != 0) {
+        candidate = dcFixedDataDir();
+        dcDataLookedIn += " (it holds no fenx.ini), then in " + candidate;
+    }
     char folder[UT_TEXT_SIZE];
     utIniPath("fenx", folder, candidate.c_str());
+    if (candidate != folder)
+        dcDataLookedIn += ", then in " + std::string(folder) + ", which the key ini-path of [fenx] in " +
+                          plWinIniPath() + " names";
     utSnprintf(dcApp().dcDataDir, DC_PATH_SIZE, "%s", folder);
+}
+
+void dcCheckDataFolder(const char *dictionary)
+{
+    /* where the chip database's start reads it: the folder of fenx.ini, or the one [Paths] "DBM Header" names */
+    char dataFolder[UT_TEXT_SIZE], folder[UT_TEXT_SIZE];
+    utIniFolder(dataFolder, sizeof dataFolder);
+    utIniGetString("Paths", "DBM Header", dataFolder, folder, sizeof folder);
+    std::string path = std::string(folder) + "/" + dictionary;
+    if (access(path.c_str(), R_OK) == 0) return;
+    int why = errno;
+    std::string lookedIn = dcDataLookedIn;
+    if (strcmp(folder, dataFolder) != 0)
+        lookedIn += "; the dictionary is looked for in " + std::string(folder) + ", which the key DBM Header of [Paths] "
+                    "in " + utIniFile + " names";
+    utError("Could not open file %s for reading\n%s: %s; %s", path.c_str(), path.c_str(), strerror(why),
+            lookedIn.c_str());
 }
 
 /* The value of an environment variable whose name matches without regard to case. */

@@ -23,6 +23,9 @@
 void dcInitExeDir(const char *exePath);
 void dcInitIniPath(void);
 std::string dcFixedDataDir(void);
+/* The start's data folder holds the dictionary file: else the error that names it, the system's reason and every
+   folder dcInitIniPath looked in, in order. */
+void dcCheckDataFolder(const char *dictionary);
 
 /*
 ** The log folder.  dcLogFolderCandidates: in order the executable's

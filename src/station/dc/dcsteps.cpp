@@ -263,6 +263,7 @@ int32_t CdcSession::BeginStep(void)
     const dcStepRow *row = dcStepOf(step);
     if (!row || !row->logText) return 1;
     m_bStepLineLost = dfComLost() ? 1 : 0;
+    m_bStepOpen = 1;
     if (step == 0x0e) UpdateSocketDisplayAndProgrammer(false, false, true);
     if (step == 0x11) RecordDeviceFailingStatus(false, true, true);
     AddLogText(row->logText, false);
@@ -274,6 +275,7 @@ int32_t CdcSession::BeginStep(void)
 int32_t CdcSession::EndStep(void)
 {
     uint32_t step = dcUpdateCommand() & 0xFFFFu;
+    m_bStepOpen = 0;
     /* a step the operator's Stop ended is not judged: one line says so, and the Stop's verdicts follow */
     if (dfStopInOperation()) {
         if (!m_bStopTold) AddLogText("    Stopped by the operator", true);

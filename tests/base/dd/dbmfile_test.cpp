@@ -686,6 +686,7 @@ TEST_F(DictionaryFile, CompiledSchemaModulesSaveFreeAndLoadAgain)
         uint32_t xpin = ddStoreCreate(&ext2Pin, nullptr, UT_HERE);
         ext2Mark[xpin] = (uint8_t)(100 + i);
     }
+    ddStoreRemove(&toyBoxPin, 0, 3);
     ddStoreAppend(&toyBoxPin, 1, 3);
     ddStoreFree(&toyBox, 5);
     ddStoreFree(&toyPin, 2);
@@ -802,7 +803,10 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
          "DBM0907: List nPin_ of Pin in the module data block of Main does not end"},
         {"owner's list in a circle", offset(pin, "nBoxPin") + 4 * 1, 4, 0,
          "DBM0907: List nBoxPin of Pin in the module data block of Main does not end"},
-        {"an owner's list joining another's", offset(box, "fPin") + 4 * 2, 4, 2, nullptr},
+        /* a member stands on the list of the owner its owner field names, and on no other */
+        {"an owner's list joining another's", offset(box, "fPin") + 4 * 2, 4, 2,
+         "DBM0909: Record 2 of Pin in the module data block of Main stands on list fPin of Box 2 while its oBox "
+         "names 1"},
         {"a value array past its pool", offset(pin, "fxTag_") + 4 * 1, 4, tags - 1,
          "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
         {"slots past their pool", offset(box, "fxSlotPin_") + 4 * 3, 4, slots,
@@ -811,9 +815,17 @@ TEST_F(DictionaryFile, ReferenceFieldsPastTheirClassAreRefusedAndTheModuleStays)
          "DBM0908: Field fxTag_ of Pin in the module data block of Main runs past its pool TagsArray"},
         {"a released record's old segment", offset(pin, "fxTag_") + 4 * 5, 4, 100000, nullptr},
         {"the last values of the pool", offset(pin, "fxTag_") + 4 * 4, 4, tags - 2, nullptr},
-        {"an owner's none", offset(pin, "oBox"), 2, 0xFFFF, nullptr},
+        {"a member on a list naming no owner", offset(pin, "oBox"), 2, 0xFFFF,
+         "DBM0909: Record 0 of Pin in the module data block of Main stands on list fPin of Box 0 while its oBox "
+         "names none"},
+        {"a member on a list naming another owner", offset(pin, "oBox") + 2 * 3, 2, 0,
+         "DBM0909: Record 3 of Pin in the module data block of Main stands on list fPin of Box 1 while its oBox "
+         "names 0"},
+        {"an owner's none off every list", offset(pin, "oBox") + 2 * 4, 2, 0xFFFF, nullptr},
         {"the last owner", offset(pin, "oBox") + 2 * 5, 2, boxes - 1, nullptr},
-        {"the last member", offset(box, "fPin") + 4 * 2, 4, pins - 1, nullptr},
+        {"the last member, naming no owner", offset(box, "fPin") + 4 * 2, 4, pins - 1,
+         "DBM0909: Record 5 of Pin in the module data block of Main stands on list fPin of Box 2 while its oBox "
+         "names none"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

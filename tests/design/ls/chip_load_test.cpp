@@ -135,6 +135,33 @@ TEST_F(ChipLoad, DamagedDeviceFileEndsWithItsCode)
     EXPECT_EQ(lsLoadFile("v.chp"), LS_LOAD_UNWOUND);
 }
 
+/* A device file whose bundle stands on channel 6's list while it names no channel is refused, naming the file,
+   before any walk from a bundle to its channel's orientation. */
+TEST_F(ChipLoad, DeviceFileMemberNamingAnotherOwnerIsRefused)
+{
+    std::filesystem::create_directory("data");
+    std::filesystem::copy_file(std::string(FENNIC_DATA_DIR) + "/dbddr.bin", "data/dbddr.bin");
+    ASSERT_TRUE(dbLoadBinary((std::string(FENNIC_DATA_DIR) + "/FNX7R07.dev").c_str(), false, false));
+    uint32_t bund = dbfChanBund(6);
+    ASSERT_NE(bund, db0Bund);
+    dbsBundoChan(bund, 0xFFFF);
+    ASSERT_TRUE(dbSaveBinary("data/FNX7R07.dev"));
+    utIniSetString("Paths", "DBM Header", (testFolder() + "/data").c_str());
+    ASSERT_EQ(dbStart(), 0);
+    testWriteFile("r.chp", "vrix 5\nfile FNX7R07\n");
+    testClearMessages();
+    EXPECT_EQ(lsLoadFile("r.chp"), LS_LOAD_DEVICE_FAILED);
+    std::string said;
+    for (const TestMessage &m : testMessages()) said += m.text + "\n";
+    EXPECT_NE(said.find("DBM0909: Record " + std::to_string(bund) +
+                        " of Bund in the module data block of Main stands on list fBund of Chan 6 while its oChan "
+                        "names none"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("LS0001: Error loading binary file " + testFolder() + "/data/FNX7R07.dev"), std::string::npos)
+        << said;
+}
+
 /* The speed grades of parts.dat replace the device file's. */
 TEST_F(ChipLoad, SpeedGradesFollowPartsDat)
 {

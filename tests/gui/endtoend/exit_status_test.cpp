@@ -17,6 +17,7 @@
 
 #include "buildpaths.h"
 #include "dc/dchooks.h"
+#include "dc/dcstart.h"
 #include "dd/ddrutil.h"
 #include "gui/qtapp.h"
 #include "gui/qtframe.h"
@@ -125,7 +126,13 @@ TEST_F(ExitStatus, FailedStartUpEndsWithStatusOne)
     testWriteFile(winIni, "[fenx]\r\nini-path=" + folder + "/gone\r\n");
     shown.clear();
     EXPECT_EQ(runProgram({}), 1) << "no data folder";
-    EXPECT_FALSE(shown.empty()) << "the missing file is reported";
+    /* the missing file, the system's reason and every folder looked in, the data/ beside the program first */
+    const std::string program = fs::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_TRUE(wasShown("Could not open file " + folder + "/gone/dbddr.bin for reading\n" + folder +
+                         "/gone/dbddr.bin: No such file or directory; the data folder is looked for in " + program +
+                         "/data (it holds no fenx.ini), then in " + dcFixedDataDir() + ", then in " + folder +
+                         "/gone, which the key ini-path of [fenx] in " + winIni + " names"))
+        << testing::PrintToString(shown);
 }
 
 TEST_F(ExitStatus, FatalExitInACommandEndsTheProgramWithItsStatus)
@@ -174,15 +181,20 @@ TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
                         "\n"
                         "Starts the programmer window on the data folder that holds fenx.ini.\n"
                         "DESIGN, a LOF or chip file (.lof, .chp, .vrz), opens in place of the start-up's Open "
-                        "dialog;\n"
-                        "a relative path is taken from the folder fennic is started in.\n"
+                        "dialog\n"
+                        "(one that does not open is told, then the Open dialog follows); a relative path is taken "
+                        "from\n"
+                        "the folder fennic is started in.  Headless (QT_QPA_PLATFORM=offscreen) every box goes to "
+                        "the\n"
+                        "error output and a question ends the program with status 1 unless "
+                        "FENNIC_HEADLESS_ANSWER=yes\n"
+                        "or no answers it.\n"
                         "\n"
                         "exit status:\n"
                         "  0    File > Exit\n"
-                        "  1    the start failed: a design on the command line that does not open, no data "
-                        "folder,\n"
-                        "       no folder for the log\n"
-                        "  2    an unknown option\n"
+                        "  1    the start failed: no data folder, no folder for the log, headless a design on the\n"
+                        "       command line that does not open or a question nobody answers\n"
+                        "  2    an unknown option, or a second design\n"
                         "  255  a fatal error\n");
         EXPECT_EQ(opens, 0) << "no window";
         EXPECT_TRUE(shown.empty());
@@ -191,15 +203,23 @@ TEST_F(ExitStatus, HelpPrintsTheArgumentAndTheStatusesAndEndsWithZero)
 
 TEST_F(ExitStatus, AnUnknownOptionIsNamedAndEndsWithTwo)
 {
-    for (const char *option : {"--bogus", "--version"}) {
-        SCOPED_TRACE(option);
+    const struct {
+        std::vector<std::string> words;
+        std::string refused, why;
+    } lines[] = {
+        {{"--bogus"}, "--bogus", "unknown option"},
+        {{"--version"}, "--version", "unknown option"},
+        {{"a.lof", "b.lof"}, "b.lof", "a second design (one design opens at a time)"},
+    };
+    for (const auto &line : lines) {
+        SCOPED_TRACE(line.refused);
         testing::internal::CaptureStderr();
-        int code = runProgram({option});
+        int code = runProgram(line.words);
         std::string text = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2);
         /* after whatever Qt's platform says of itself */
         const std::string refusal =
-            std::string("fennic: ") + option + ": unknown option\nusage: fennic [DESIGN]\n(fennic --help tells more)\n";
+            "fennic: " + line.refused + ": " + line.why + "\nusage: fennic [DESIGN]\n(fennic --help tells more)\n";
         ASSERT_GE(text.size(), refusal.size()) << text;
         EXPECT_EQ(text.substr(text.size() - refusal.size()), refusal);
         EXPECT_EQ(opens, 0) << "no window";

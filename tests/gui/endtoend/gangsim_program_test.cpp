@@ -59,7 +59,16 @@ TEST(GangsimProgram, ACommandLineItCannotReadIsNamedAndEndsWithTwo)
         {{"forty-two"}, "gangsim: forty-two: not ID[:ADAPTER[:SOCKETS]]"},
         {{}, "gangsim: 1 to 8 programmer ids are needed"},
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "gangsim: 1 to 8 programmer ids are needed"},
+        /* lines of the right form the simulator still cannot run */
+        {{"--link", "nofolder/com1", "0x42"}, "gangsim: --link nofolder/com1: the folder nofolder does not exist"},
+        {{"--control", "nofolder/ctl", "0x42"}, "gangsim: --control nofolder/ctl: the folder nofolder does not exist"},
+        {{"0x42", "66"}, "gangsim: 66: two programmers with the id 0x42"},
+        {{"0x42:2:0"}, "gangsim: 0x42:2:0: 0 sockets, where adapter 2 has 1"},
+        {{"0x42:6:5"}, "gangsim: 0x42:6:5: 5 sockets, where adapter 6 has 4"},
+        {{"0x10000"}, "gangsim: 0x10000: the id is past 16 bits (at most 0xFFFF)"},
+        {{"--factory", "empty.factory", "0x42"}, "gangsim: --factory empty.factory: the file holds no factory item"},
     };
+    testWriteFile("empty.factory", "; no items\n\n");
     for (const Case &c : cases) {
         Gangsim gangsim;
         ASSERT_TRUE(gangsim.start(c.args, true));
@@ -105,6 +114,31 @@ TEST(GangsimProgram, AControlClientThatClosesAtOnceIsLeftBehind)
     int status = gangsim.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(fs::exists(fs::symlink_status(control))) << "the control socket is removed";
+}
+
+/* A second simulator on the link of a live one is refused and leaves the first reachable through it. */
+TEST(GangsimProgram, ALinkALiveSimulatorHoldsIsNotTaken)
+{
+    const std::string link = testFolder() + "/com1";
+    Gangsim first, second;
+    ASSERT_TRUE(first.start({"--link", link, "0x42"}));
+    const std::string pty = first.readLine();
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u);
+    ASSERT_TRUE(second.start({"--link", link, "0x43"}, true));
+    const std::string out = second.readAll();
+    int status = second.stop();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(out.rfind("gangsim: --link " + link + ": another simulator (pid ", 0), 0u) << out;
+    EXPECT_NE(out.find(") holds the link and still runs: end it, or give another link\n"), std::string::npos) << out;
+    EXPECT_EQ(fs::read_symlink(link).string(), pty) << "the first keeps its link";
+    EXPECT_EQ(first.command("state 0"), "gang 0 asleep 0 codes -1 -1 -1");
+    EXPECT_EQ(first.stop(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    /* the link is free again once the first has ended */
+    Gangsim third;
+    ASSERT_TRUE(third.start({"--link", link, "0x43"}));
+    EXPECT_EQ(third.readLine().rfind("/dev/pts/", 0), 0u);
 }
 
 TEST(GangsimProgram, SigtermAndSigintRemoveTheLink)

@@ -500,6 +500,7 @@ TEST_F(ProgramRun, TheSearchIdByIdShowsTheIdItAsks)
 */
 TEST_F(ProgramRun, StepsOnALineThatWentSayTheyDidNotRunAndNameTheUnverifiedDevices)
 {
+    refuseRetry = true;
     std::string screenLog;
     Script script;
     script.steps = {

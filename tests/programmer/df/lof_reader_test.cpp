@@ -172,6 +172,7 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         std::function<std::string(const std::string &)> body; /* on the body; the trailer is summed after */
         std::string warning;
         std::function<std::string(const std::string &)> whole = nullptr; /* on the file with its trailer */
+        const char *atText = nullptr; /* %AT%: the offset of this text in the file, past its CR LF */
     } cases[] = {
         {"a revision above the current one", [](TestLof &l) { testLofSetHeader(l, "QR", "1031"); }, nullptr,
          "LF0403:  Unable to continue reading in LOF file.\nVersion 1031 is not supported in this release."},
@@ -203,10 +204,13 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          "LF0408:  Unknown identifier Q7"},
         {"an object of another section", nullptr,
          [](const std::string &b) { return replaced(b, "\r\nCL1*", "\r\nVL1*"); },
-         "LF0418:  Incompatible identifier - C V"},
+         "LF0418:  Incompatible identifier - C V\n%PATH%: byte %AT% holds 'V', where object 1 of the 1 of section C "
+         "was due: the file is damaged or is not a LOF file",
+         nullptr, "\r\nVL1*"},
         {"no compressed size", nullptr,
          [](const std::string &b) { return replaced(b, "CL1*\r\nQX2*", "CL1*\r\nQY2*"); },
-         "LF0419:  Incompatible identifier - QX QY"},
+         "LF0419:  Incompatible identifier - QX QY\n%PATH%: object CL1 has no compressed size (QX): the file is "
+         "damaged"},
         {"no data size", nullptr,
          [](const std::string &b) { return replaced(b, "CL1*\r\nQX2*\r\nQD4*", "CL1*\r\nQX2*\r\nQE4*"); },
          "LF0420:  Incompatible identifier - QD QE\n%PATH%: a data object's size (QD) is missing: the file is damaged"},
@@ -228,15 +232,32 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
          },
          nullptr, "LF0421:  Expected 1 data objects,\nbut have read 2 data objects."},
         {"a wrong data letter", nullptr, [](const std::string &b) { return replaced(b, "QD4*\r\nB", "QD4*\r\nK"); },
-         "LF0422:  Incompatible identifier - K B"},
+         "LF0422:  Incompatible identifier - K B\n%PATH%: byte %AT% holds 'K', where the data (B) of object CL1 was "
+         "due: the file is damaged or is not a LOF file",
+         nullptr, "QD4*\r\nK0"},
         {"one pair too many", nullptr,
          [](const std::string &b) { return replaced(b, "QD4*\r\nB00000000*", "QD4*\r\nB0000000000*"); },
          "LF0401:  Expecting 4 total bytes, but have read 5 total bytes."},
         {"an object past the counted ones", nullptr, nullptr,
          "LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
          "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
-         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)\n%PATH%",
-         [](const std::string &f) { return replaced(f, "\r\nU", "\r\nLK3*\r\nU"); }},
+         "Please check and make your LOF file again!\n\nRead: 0x4C   Comp: 0x55 (U)\n%PATH%: byte %AT% holds 'L', "
+         "where the checksum record (U) was due: the file holds more objects than its header counts",
+         [](const std::string &f) { return replaced(f, "\r\nU", "\r\nLK3*\r\nU"); }, "\r\nLK3*"},
+        /* files that are not whole LOF files: the file named and what was found */
+        {"the file cut in its signature objects", nullptr, nullptr,
+         "LF0418:  Incompatible identifier - T \n%PATH%: the file is cut short: it ends at byte %BYTES%, where object "
+         "3 of the 36 of section T was due",
+         [](const std::string &f) { return f.substr(0, f.find("\r\nTR2*")); }},
+        {"random bytes", nullptr, nullptr,
+         "LF0424:  Incompatible identifier - U\n\nUnable to load LOF file because of the reasons below:\n"
+         "1. LOF file may be corrupted\n2. LOF file may not be generated completely\n"
+         "Please check and make your LOF file again!\n\nRead: 0x25   Comp: 0x55 (U)\n%PATH%: the file holds no LOF "
+         "header record (Q...): this is not a LOF file",
+         [](const std::string &) { return std::string("\x93\x01%\xE7\x11p:9\x80\xAA*\x02w\x93"); }},
+        {"a binary file", nullptr, nullptr,
+         "LF0423:  Unexpected end of file\n%PATH%: byte 4 is a NUL byte: this is not a LOF file (a LOF file is text)",
+         [](const std::string &) { return std::string("\x89\x01\x02\x03\0\x02NQ", 8) + std::string(4096, '\xC3'); }},
         {"the end after the comments", nullptr, nullptr, "LF0423:  Unexpected end of file\n%PATH%: the file holds no LOF header (it is empty or holds comments only)",
          [](const std::string &f) { return f.substr(0, f.find("QR1030")); }},
         {"a base type 5 file of revision 1000", [](TestLof &l) { l = oldLof("FNX7M04", "1000"); }, nullptr,
@@ -283,6 +304,13 @@ TEST_F(LofReader, BrokenFilesAreRefusedWithTheirText)
         EXPECT_FALSE(load(file));
         at = expected.find("%PATH%");
         if (at != std::string::npos) expected.replace(at, 6, path_);
+        at = expected.find("%AT%");
+        if (at != std::string::npos && c.atText) {
+            size_t offset = file.find(c.atText);
+            ASSERT_NE(offset, std::string::npos) << c.atText;
+            offset += std::string(c.atText).rfind("\r\n", 0) == 0 ? 2 : std::string(c.atText).find('\n') + 1;
+            expected.replace(at, 4, std::to_string(offset));
+        }
         EXPECT_EQ(lastWarning(), expected);
     }
 }

@@ -205,13 +205,18 @@ TEST_F(DesignOpen, RefusalsBeforeAnythingIsRead)
 {
     testWriteFile("design.lo", "x");
     testWriteFile("design", "x");
+    std::filesystem::create_directory("history");
     testWriteFile("sub\\x.chp", "x");
     struct Case {
         const char *name;
-        const char *message;
+        std::string message;
     } cases[] = {
-        {"design.lo", "DC0202:  Unknown file type:  n.lo"},
-        {"design", "DC0202:  Unknown file type:  sign"},
+        {"design.lo", "DC0202:  Unknown file type:  n.lo\n" + home + "/design.lo: not a design file; a design is a LOF file (.lof) "
+                      "or a chip file (.chp, .vrz)"},
+        {"design", "DC0202:  Unknown file type:  sign\n" + home + "/design: not a design file; a design is a LOF file (.lof) or a "
+                   "chip file (.chp, .vrz)"},
+        {"history", "DC0202:  Unknown file type:  tory\n" + home + "/history: a folder, not a file; a design is a LOF file (.lof) "
+                    "or a chip file (.chp, .vrz)"},
         {"absent.chp", "DC0213:  Cannot open file absent.chp.\nNo such file or directory"},
         /* a path through a file: the same first line, the system's other reason */
         {"design.lo/x.chp", "DC0213:  Cannot open file design.lo/x.chp.\nNot a directory"},
@@ -238,7 +243,9 @@ TEST_F(DesignOpen, LogThatCannotBeCreatedFailsTheOpen)
     EXPECT_FALSE(open(path));
     bool seen = false;
     for (const TestMessage &m : testMessages())
-        seen = seen || m.text == "DC0204:  Unable to open log file " + home + "/work/design.zpr";
+        seen = seen || m.text == "DC0204:  Unable to open log file " + home +
+                                     "/work/design.zpr\nIs a directory: the design is not opened: its log is made "
+                                     "beside it, so open it from a folder you can write to";
     EXPECT_TRUE(seen) << testLastMessage();
 }
 
@@ -253,11 +260,21 @@ TEST_F(DesignOpen, LofFileOpensWhateverTheExtensionCase)
     EXPECT_EQ(doc.m_strLogPath, home + "/lof/design.zpr");
     uint32_t header = lfCurrentHeader();
     doc.SetTitle("design.LOF");
-    EXPECT_EQ(doc.m_strTitle, std::string("-") + lfHeaderDesignName(header) + ".lof-" + doc.GetPartTypeName() +
-                                  "-" + doc.GetPackageName());
+    EXPECT_EQ(std::string(lfHeaderDesignName(header)), "design");
+    EXPECT_EQ(doc.m_strTitle, "-design.lof-FNX6A10-PL84");
     EXPECT_EQ(std::string(doc.GetPackageName()), "PL84");
     std::string log = testReadCrLfText(doc.m_strLogPath);
     EXPECT_NE(log.find("Part type         :  FNX6A10-PL84\n"), std::string::npos) << log;
+
+    /* a part of a type with a family name: the title names the part the file names */
+    TestLof m04 = testFixtureLof();
+    testLofSetHeader(m04, "QA", "FNX7M04");
+    testLofSetHeader(m04, "QK", "FNX7M04");
+    testWriteFile(home + "/lof/m04.lof", testLofFile(testLofBody(m04)));
+    ASSERT_TRUE(open(home + "/lof/m04.lof")) << testLastMessage();
+    doc.SetTitle("m04.lof");
+    EXPECT_STREQ(doc.GetPartTypeName(), "KX12X16B");
+    EXPECT_EQ(doc.m_strTitle, "-m04.lof-FNX7M04-PL84");
 }
 
 TEST_F(DesignOpen, PartTypeNamesAndTheDisabledPart)

@@ -184,10 +184,11 @@ TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
         size_t lines;
         bool blockMadeName; /* the name MakeLogName will make is a folder */
         const char *preset; /* m_strLogFile before the save */
+        const char *why;    /* the system's reason the message gives */
     } cases[] = {
-        {"on, 3 lines", true, 3, false, "missing/status.log"},
-        {"on, 501 lines", true, 501, false, "missing/status.log"},
-        {"off, 501 lines, yes", false, 501, true, ""},
+        {"on, 3 lines", true, 3, false, "missing/status.log", "No such file or directory"},
+        {"on, 501 lines", true, 501, false, "missing/status.log", "No such file or directory"},
+        {"off, 501 lines, yes", false, 501, true, "", "Is a directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,7 +208,8 @@ TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
         panes.clear();
         std::string made = AutoSaveLog(log, false);
         std::string name = c.blockMadeName ? blocked : c.preset;
-        EXPECT_EQ(testLastMessage(), "DC0105:  Failed to write status file " + name + ".\nThe screen log is kept.");
+        EXPECT_EQ(testLastMessage(), "DC0105:  Failed to write status file " + name + ".\n" + c.why +
+                                         ": the screen log is kept.");
         EXPECT_EQ(dcScreenLineCount(log), c.lines) << "nothing cleared";
         EXPECT_EQ(log.lines.back(), "last");
         ASSERT_EQ(panes.size(), 1u);
@@ -223,5 +225,7 @@ TEST_F(ScreenLog, AStatusFileThatCannotBeWrittenIsReportedAndTheScreenIsKept)
     };
     testClearMessages();
     SaveLogAs(log);
-    EXPECT_EQ(testLastMessage(), "DC0105:  Failed to write status file missing/chosen.log.\nThe screen log is kept.");
+    EXPECT_EQ(testLastMessage(),
+              "DC0105:  Failed to write status file missing/chosen.log.\nNo such file or directory: the screen log is "
+              "kept.");
 }
