@@ -29,7 +29,8 @@
 **     the operation answered 0.  A warning excuses nothing: only a legal
 **     answer at an exchange of sweepUnchecked (no host can tell it from
 **     the true one) is excused, and counted as such;
-**   - stop: after Stop a socket passed or was counted, or a socket in use
+**   - stop: after Stop a socket passed or was counted, a device took more
+**     than the item in hand and the one after it, or a socket in use
 **     that the clean run passed ends with a reason other than 210 (one
 **     the clean run failed keeps a failure of its own); after a restart a
 **     socket of the restarted programmer passed;
@@ -51,7 +52,8 @@
 ** in sweepVerdictExchanges, its bytes varying, or legal answers in
 ** sweepLegalAnswers) is faulted on the last programmer that replied
 ** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
-** step begins and two cancel queries; each start one fact off its clean
+** step begins and two cancel queries and the link programming's first;
+** each start one fact off its clean
 ** run and a wrong byte at each verdict exchange kind, with a stray byte of
 ** its most common other answer before its rarest.  An operation whose
 ** sample is long shares its faulted runs out over sampleShares tests
@@ -209,6 +211,8 @@ struct SweepOutcome {
     bool counted = false;     /* a socket's counters moved */
     std::vector<uint32_t> beginSteps; /* the steps begun, in order */
     uint32_t cancelQueries = 0;
+    std::vector<uint32_t> querySteps; /* the step of each cancel query */
+    size_t mostAfterStop = 0; /* the most items a socket's device took after Stop was pressed */
     bool nextRan = false;     /* the next operation on fresh parts ran */
     uint16_t nextResult = 0;
     std::vector<bool> nextPassed;
@@ -405,14 +409,28 @@ struct SweepStop {
     bool pressed = false;
     std::chrono::steady_clock::time_point when{};
     std::vector<uint32_t> begun;
+    std::vector<uint32_t> querySteps; /* the step each cancel query came in */
+    gsSim *sim = nullptr;             /* the gang of the run, and its programmers */
+    uint32_t programmers = 0;
+    std::vector<size_t> heldAtStop;   /* items each socket's device held when Stop was pressed */
 };
 inline SweepStop sweepStop;
+
+/* The items each socket's device holds, programmer by programmer. */
+inline std::vector<size_t> sweepItemsHeld(gsSim *sim, uint32_t programmers)
+{
+    std::vector<size_t> held;
+    for (uint32_t i = 0; sim && i < programmers; i++)
+        for (const auto &items : gsGetProgrammer(sim, i).antifuses) held.push_back(items.size());
+    return held;
+}
 
 inline uint32_t sweepEvent(uint32_t event, uint32_t n)
 {
     if (event == DF_EVENT_CANCEL) {
         if (sweepStop.atQuery >= 0 && (int32_t)sweepStop.queries == sweepStop.atQuery) flowOperator.stopped = true;
         sweepStop.queries++;
+        sweepStop.querySteps.push_back(sweepStop.begun.empty() ? 0 : sweepStop.begun.back());
     }
     if (event == DF_EVENT_STATUS) {
         uint32_t word = dfInfo_UpdateCommand[dfCurrentInfo()];
@@ -422,6 +440,7 @@ inline uint32_t sweepEvent(uint32_t event, uint32_t n)
     if (flowOperator.stopped && !sweepStop.pressed) {
         sweepStop.pressed = true;
         sweepStop.when = std::chrono::steady_clock::now();
+        sweepStop.heldAtStop = sweepItemsHeld(sweepStop.sim, sweepStop.programmers);
     }
     return answer;
 }
@@ -552,6 +571,8 @@ protected:
         flowOperator.stopped = false;
         flowOperator.stopAtStep = c ? c->stopStep : -1;
         sweepStop.atQuery = c ? c->stopQuery : -1;
+        sweepStop.sim = sim;
+        sweepStop.programmers = (uint32_t)g.gang.size();
         dfSetEventCallback(sweepEvent);
         uint32_t silent = dfSilentReadTotal();
         uint64_t counters = sweepCounters();
@@ -567,7 +588,14 @@ protected:
         }
         auto end = std::chrono::steady_clock::now();
         out.seconds = std::chrono::duration<double>(end - begin).count();
-        if (sweepStop.pressed) out.stopSeconds = std::chrono::duration<double>(end - sweepStop.when).count();
+        if (sweepStop.pressed) {
+            out.stopSeconds = std::chrono::duration<double>(end - sweepStop.when).count();
+            std::vector<size_t> held = sweepItemsHeld(sim, (uint32_t)g.gang.size());
+            for (size_t i = 0; i < held.size() && i < sweepStop.heldAtStop.size(); i++)
+                if (held[i] > sweepStop.heldAtStop[i])
+                    out.mostAfterStop = std::max(out.mostAfterStop, held[i] - sweepStop.heldAtStop[i]);
+        }
+        out.querySteps = sweepStop.querySteps;
         out.counted = sweepCounters() != counters;
         out.beginSteps = sweepStop.begun;
         out.cancelQueries = sweepStop.queries;
@@ -757,6 +785,10 @@ protected:
                 finding(stops, "stop", s + " ends with reason " + std::to_string(run.reason[i]) + ", not 210");
         }
         if (run.counted) finding(stops, "stop", "a socket was counted after Stop");
+        /* after Stop only the item in hand and the one the programmers answer it behind go out: the run closes
+           at the next results read */
+        if (run.mostAfterStop > 2)
+            finding(stops, "stop", std::to_string(run.mostAfterStop) + " items programmed into a device after Stop");
         longestStop = std::max(longestStop, run.stopSeconds);
         if (run.stopSeconds > SWEEP_STOP_BOUND * slack)
             finding(slowStops, "slow-stop", "back " + std::to_string(run.stopSeconds) + " s after Stop");
@@ -1004,6 +1036,12 @@ protected:
         else
             for (uint32_t k = 0; k < spread && q > 0; k++) queries.push_back((2 * k + 1) * q / (2 * spread));
         if (whole && q > spread) queries.push_back(q - 1);
+        /* and the first cancel query of the link programming, where a run is under way */
+        for (uint32_t k = 0; !whole && k < clean.querySteps.size(); k++)
+            if (clean.querySteps[k] == DF_STEP_PROGRAM) {
+                if (std::find(queries.begin(), queries.end(), k) == queries.end()) queries.push_back(k);
+                break;
+            }
         for (uint32_t k : queries) {
             SweepCase c{base + " stop-at-query " + std::to_string(k), {}};
             c.stopQuery = (int32_t)k;
