@@ -877,7 +877,7 @@ uint16_t dfSetSocketState(const uint8_t *bytes)
     return 0;
 }
 
-bool dfPing(uint16_t hwId)
+bool dfPingWithin(uint16_t hwId, uint32_t tenths)
 {
     /* a ping addresses by hardware id: no programmer is addressed, so the line is muted for none */
     dfSetMuted(false);
@@ -888,11 +888,14 @@ bool dfPing(uint16_t hwId)
     dfSendPurge((uint8_t)(hwId >> 8));
     dfWait();
     dfSendByte((uint8_t)hwId);
-    uint8_t r = dfRecvByte();
+    uint8_t r = dfRecvByteWithin(tenths);
+    bool answered = !dfRecvGotNothing() && dfAnswered(r);
     dfDeselectAll();
     hkEndWait();
-    return dfAnswered(r);
+    return answered;
 }
+
+bool dfPing(uint16_t hwId) { return dfPingWithin(hwId, 10); }
 
 bool dfPingProgrammers(void)
 {

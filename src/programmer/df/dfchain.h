@@ -177,6 +177,8 @@ void dfKeepRetiredVerdicts(void);
 void dfSendByteCommand(uint8_t b);
 uint16_t dfSetSocketState(const uint8_t *bytes);
 bool dfPing(uint16_t hwId);
+/* dfPingWithin: the same, its answer waited for tenths/10 of a read's time. */
+bool dfPingWithin(uint16_t hwId, uint32_t tenths);
 bool dfPingProgrammers(void);
 bool dfAbortWithMessage(const char *format, ...) UT_PRINTF(1, 2);
 

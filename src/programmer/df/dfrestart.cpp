@@ -42,26 +42,6 @@ bool dfSleptAfterRestart(uint16_t hwId)
     return false;
 }
 
-/*
-** A ping addresses by hardware id: a programmer that lost its gang id
-** still answers it, at once.  Its answer is waited for a tenth of a read's
-** time, so that a programmer gone from the line costs little more than
-** the talk that found it silent.
-*/
-static bool dfPingSoon(uint16_t id)
-{
-    dfDeselectAll();
-    dfSendByte(DF_CMD_PING);
-    dfRestartWait();
-    dfSendPurge((uint8_t)(id >> 8));
-    dfRestartWait();
-    dfSendByte((uint8_t)id);
-    uint8_t r = dfRecvByteWithin(1);
-    bool there = !dfRecvGotNothing() && r != 0x00;
-    dfDeselectAll();
-    return there;
-}
-
 /* The restarted programmer gets its gang id back, as the search gives it: 0xC7, the id, the gang id; 0xAA. */
 static bool dfAssignAgain(uint16_t id, uint8_t gang)
 {
@@ -103,7 +83,9 @@ bool dfSilenceRestarted(uint32_t prog)
     if (!dfOperationActive() || dfComLost() || dfStopSeen()) return false;
     uint16_t id = dfProg_HwId[prog];
     uint8_t gang = dfProg_GangId[prog];
-    if (!dfPingSoon(id)) return false;
+    /* a ping addresses by hardware id: one that lost its gang id still answers it, at once; a tenth of a read's
+       time is waited, so that a programmer gone from the line costs little more than the talk that found it */
+    if (!dfPingWithin(id, 1)) return false;
     bool asleep = dfAssignAgain(id, gang) && dfTalkAndSleep(gang);
     dfDeselectAll();
     if (asleep) {
