@@ -30,6 +30,7 @@
 
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
@@ -43,6 +44,7 @@
 #include "eqkinds.h"
 #include "hooks/hooks.h"
 #include "l1/l1.h"
+#include "lr/lrmports.h"
 #include "testsupport.h"
 #include "tm/tm.h"
 
@@ -67,10 +69,7 @@ const std::vector<const char *> kindParts = [] {
 struct KindWaiting {
     const char *part, *design, *flow, *text;
 };
-const KindWaiting kindWaiting[] = {
-    /* FNX6R11's logic cell lacks the direct selects MP, NP and OP the mapping writes through */
-    {"FNX6R11", "*", "level 1 and 2", "lr: lrTechMap: the logic cell has no select port MP"},
-};
+const std::vector<KindWaiting> kindWaiting = {};
 
 const char *waitingFor(const std::string &part, const std::string &design, const std::string &flow)
 {
@@ -154,11 +153,27 @@ bool partLacksTrail(uint32_t fromType, uint32_t toType)
     return true;
 }
 
+/* Whether the loaded part's logic cell has no master port of the direct select named (MS NS OS MP NP OP). */
+bool partLacksSelect(const std::string &name)
+{
+    static const struct {
+        const char *name;
+        uint32_t type;
+    } selects[] = {{"MS", LR_PT_MS}, {"NS", LR_PT_NS}, {"OS", LR_PT_OS},
+                   {"MP", LR_PT_MP}, {"NP", LR_PT_NP}, {"OP", LR_PT_OP}};
+    for (const auto &select : selects)
+        if (name == select.name)
+            return dbIndexedMports == nullptr || select.type > DB_MAX_MPORT_TYPE ||
+                   !dbtMportExists(dbIndexedMports[select.type]);
+    return false;
+}
+
 /*
 ** Whether a refusal is right, "" when it is, else what is wrong: a design
 ** too big for its part (the counts), a pad fixed on a pin whose cell
 ** cannot take it (the refusal names the pin or is the packer's fixed-pad
-** refusal), the speed goal where the part lacks the trail it weighs.
+** refusal), the speed goal where the part lacks the trail it weighs, the
+** mapping where the part's logic cell lacks a direct select it writes through.
 */
 std::string refusalFault(const std::string &text, const EqKindDesign &d, const std::vector<EqPartPin> &pins,
                          const EqCounts &counts)
@@ -172,6 +187,9 @@ std::string refusalFault(const std::string &text, const EqKindDesign &d, const s
     unsigned from = 0, to = 0;
     if (sscanf(text.c_str(), "lr: portPortDelay: no trail from port type %u to port type %u", &from, &to) == 2)
         return partLacksTrail(from, to) ? "" : "the part has that trail";
+    char select[8] = "";
+    if (sscanf(text.c_str(), "lr: lrTechMap: the logic cell has no select port %7s", select) == 1)
+        return partLacksSelect(select) ? "" : "the part's logic cell has that select port";
     return eqTooBigFault(text, counts);
 }
 
