@@ -37,7 +37,7 @@ public:
     }
     void TearDown() override
     {
-        for (const char *key : {"DisableValidation", "Enable dfPulse"})
+        for (const char *key : {"DisableValidation", "Enable dfPulse", "DisableIccCheck"})
             utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], key, "FALSE");
         checkLinks({});
         ChipDebugGang::TearDown();
@@ -144,6 +144,20 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
                            gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
                        },
                    .run = [](ChipFaultSweep &) { return dfDoCommand(DF_DO_FROM_LINK, 0, 1, 0); }});
+    /* every design link from the first: a run of three items, so that a Stop inside it shows whether the run
+       closes at its next results read; the last device refuses the third */
+    ops.push_back({.name = "chip-from-link", .programs = true, .bad = LAST_SOCKET,
+                   .start =
+                       [](ChipFaultSweep &f, const SweepGang &g) {
+                           f.connected(g);
+                           f.current(f.links[0]);
+                           /* the link run is then the step that asks most */
+                           utIniSetString(dbToolTable[DB_TOOL_PROGRAMMER], "DisableIccCheck", "TRUE");
+                           gsProgrammer o = gsGetProgrammer(f.sim, f.lastProgrammer(g));
+                           o.itemFailures.push_back({2, f.lastSocket(g), 3});
+                           gsSetOutcomes(f.sim, f.lastProgrammer(g), o);
+                       },
+                   .run = [](ChipFaultSweep &) { return dfDoCommand(DF_DO_FROM_LINK, 0, 0, 0); }});
     /* the walk over every design link: the last device has the third link open, so it fails at it */
     ops.push_back({.name = "chip-skip-to-open", .bad = LAST_SOCKET,
                    .start =
@@ -182,6 +196,7 @@ std::vector<ChipFaultSweep::Op> ChipFaultSweep::operations(void)
 }
 
 SWEEP_OPERATION(ChipFaultSweep, SingleLink, 0)
-SWEEP_OPERATION(ChipFaultSweep, SkipToOpen, 1)
-SWEEP_OPERATION(ChipFaultSweep, OtherLinks, 2)
-SWEEP_OPERATION(ChipFaultSweep, PulseMode, 3)
+SWEEP_OPERATION(ChipFaultSweep, FromLink, 1)
+SWEEP_OPERATION(ChipFaultSweep, SkipToOpen, 2)
+SWEEP_OPERATION(ChipFaultSweep, OtherLinks, 3)
+SWEEP_OPERATION(ChipFaultSweep, PulseMode, 4)

@@ -30,7 +30,7 @@
 **     answer at an exchange of sweepUnchecked (no host can tell it from
 **     the true one) is excused, and counted as such;
 **   - stop: after Stop a socket passed or was counted, a device took more
-**     than the item in hand and the one after it, or a socket in use
+**     than the item in hand, or a socket in use
 **     that the clean run passed ends with a reason other than 210 (one
 **     the clean run failed keeps a failure of its own); after a restart a
 **     socket of the restarted programmer passed;
@@ -52,7 +52,8 @@
 ** in sweepVerdictExchanges, its bytes varying, or legal answers in
 ** sweepLegalAnswers) is faulted on the last programmer that replied
 ** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
-** step begins and two cancel queries and the link programming's first;
+** step begins and two cancel queries, the third of the step that asks
+** most and the link programming's third;
 ** each start one fact off its clean
 ** run and a wrong byte at each verdict exchange kind, with a stray byte of
 ** its most common other answer before its rarest.  An operation whose
@@ -732,6 +733,7 @@ protected:
                 printf("  socket %zu passed %d reason %u clean%s run%s; its device holds %s the clean run's\n", i,
                        run.passed[i] ? 1 : 0, run.reason[i], list(clean.shown[i]).c_str(), list(run.shown[i]).c_str(),
                        run.store[i] == clean.store[i] ? "what it holds after" : "other than what it holds after");
+            if (run.stopSeconds >= 0) printf("  after Stop a device took %zu items at the most\n", run.mostAfterStop);
             if (run.nextRan) {
                 printf("  next operation: result %u, sockets passed", (unsigned)run.nextResult);
                 for (bool p : run.nextPassed) printf(" %d", p ? 1 : 0);
@@ -785,9 +787,8 @@ protected:
                 finding(stops, "stop", s + " ends with reason " + std::to_string(run.reason[i]) + ", not 210");
         }
         if (run.counted) finding(stops, "stop", "a socket was counted after Stop");
-        /* after Stop only the item in hand and the one the programmers answer it behind go out: the run closes
-           at the next results read */
-        if (run.mostAfterStop > 2)
+        /* after Stop only the item in hand goes out: the run closes at its next results read */
+        if (run.mostAfterStop > 1)
             finding(stops, "stop", std::to_string(run.mostAfterStop) + " items programmed into a device after Stop");
         longestStop = std::max(longestStop, run.stopSeconds);
         if (run.stopSeconds > SWEEP_STOP_BOUND * slack)
@@ -1036,12 +1037,19 @@ protected:
         else
             for (uint32_t k = 0; k < spread && q > 0; k++) queries.push_back((2 * k + 1) * q / (2 * spread));
         if (whole && q > spread) queries.push_back(q - 1);
-        /* and the first cancel query of the link programming, where a run is under way */
-        for (uint32_t k = 0; !whole && k < clean.querySteps.size(); k++)
-            if (clean.querySteps[k] == DF_STEP_PROGRAM) {
-                if (std::find(queries.begin(), queries.end(), k) == queries.end()) queries.push_back(k);
-                break;
-            }
+        /* and the third cancel query of the step that asks most (an item of its run in hand), and of the link
+           programming */
+        std::map<uint32_t, uint32_t> asked;
+        for (uint32_t st : clean.querySteps) asked[st]++;
+        uint32_t busiest = 0, most = 0;
+        for (const auto &[st, count] : asked)
+            if (count > most) busiest = st, most = count;
+        for (uint32_t st : {busiest, (uint32_t)DF_STEP_PROGRAM})
+            for (uint32_t k = 0, seen = 0; !whole && most > 2 && k < clean.querySteps.size(); k++)
+                if (clean.querySteps[k] == st && ++seen == 3) {
+                    if (std::find(queries.begin(), queries.end(), k) == queries.end()) queries.push_back(k);
+                    break;
+                }
         for (uint32_t k : queries) {
             SweepCase c{base + " stop-at-query " + std::to_string(k), {}};
             c.stopQuery = (int32_t)k;
