@@ -176,9 +176,13 @@ void dcRegisterEngineCallbacks(bool hasCounter)
     hkInstallTimerHooks(dcBeginWait, dcEndWait, dcStatusText, dcDelayMsTick, dcDelayUsTick);
 }
 
-void RegisterEngineCallbacks(void) { dcRegisterEngineCallbacks(plHasHighResCounter()); }
-
 static bool dcLostLineShown; /* the engine's report of the gone line was shown in this operation */
+
+void RegisterEngineCallbacks(void)
+{
+    dcLostLineShown = false; /* a program that starts has told nothing yet */
+    dcRegisterEngineCallbacks(plHasHighResCounter());
+}
 
 void dcQuietAfterLostLine(bool quiet) { dcLostLineShown = quiet; }
 bool dcLostLineQuiet(void) { return dcLostLineShown && dfComLost(); }
