@@ -174,7 +174,8 @@ struct SweepUnchecked {
 inline const SweepUnchecked sweepUnchecked[] = {
     {"", 0xC9, 0, 0, true,
      "a read-back answer is one byte per socket, 5 conducts and every other byte does not: one position read "
-     "the other way is another device's answer, and nothing in the run repeats or sums it"},
+     "the other way is another device's answer, and nothing in the run repeats or sums it (a link run's verdict "
+     "byte at 0xC9 passes only at 8, so a wrong byte there fails its socket and leaves nothing to excuse)"},
     {"", 0x21, 0, 0, false,
      "a skip-to answer's first byte is the link's verdict (5 conducts, 18 open); the other way is another "
      "device's answer"},
