@@ -18,6 +18,7 @@
 #include "dc/dclinkfile.h"
 #include "dd/ddrutil.h"
 #include "df/dfchain.h"
+#include "df/dfcomm.h"
 #include "df/dfdebugops.h"
 #include "df/dfdo.h"
 #include "df/dfevents.h"
@@ -843,5 +844,11 @@ void CdcView::RefreshSockets(void)
 void CdcView::NotifyOperationEnd(void) { PostViewMessage(DC_MSG_CLOSE_SESSION); }
 
 void CdcView::ShowStatus(const char *) { m_SSIGp->Label(3)->SetText(m_szStatus[3]); }
-void CdcView::ShowSockets(void) { RepaintPanels(); }
+void CdcView::ShowSockets(void)
+{
+    RepaintPanels();
+    /* a gone line fails every socket: a failure reason kept from before it (an empty socket before the
+       devices went in) no longer stands */
+    if (dfComLost()) m_RMAbtn->hide();
+}
 void CdcView::StepTimer(bool) {}

@@ -4,7 +4,8 @@
 ** reply) or while one of its questions is up, and the window says it the
 ** one way whatever was cut: one report of the gone line, every lamp red,
 ** the step that was cut "Broken off", the later steps "Not run", then the
-** question "Retry initialization?" (declined here).  Two programmers of one
+** question "Retry initialization?" (declined here), and no failure reason
+** from before the cut stays shown.  Two programmers of one
 ** socket each, a device in both; our LOF fixture named on the command line.
 */
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ TEST_F(LostLineAtEveryStep, OneReportRedLampsTheCutStepBrokenOffTheRestNotRunThe
         size_t logFrom = 0;
         std::string log;
         SocketRecord lamps[2];
+        bool reasonShown = true;
         Script script;
         script.steps = {
             {"ready to program", [&] { return scriptProgrammingView() && scriptEnabled(c.command); },
@@ -153,8 +155,7 @@ TEST_F(LostLineAtEveryStep, OneReportRedLampsTheCutStepBrokenOffTheRestNotRunThe
                  for (size_t i = logFrom; i < screen.lines.size(); i++) log += screen.lines[i] + "\n";
                  for (int k = 0; k < 2; k++)
                      if (SocketBlock *block = view->Session().m_pSocketBlock[k]) lamps[k] = block->socket[0];
-                 if (c.exchange == 0 && c.command == DC_ID_READ_SILSIG)
-                     scriptFrame()->grab().save("/tmp/j114/cut-at-question.png");
+                 reasonShown = !view->ReasonBox()->isHidden();
                  scriptChoose(DC_ID_APP_EXIT);
              }},
         };
@@ -176,6 +177,7 @@ TEST_F(LostLineAtEveryStep, OneReportRedLampsTheCutStepBrokenOffTheRestNotRunThe
             EXPECT_EQ(lamp.nFailed, 1u) << "red";
             EXPECT_EQ(lamp.nValue, 0u) << "not green";
         }
+        EXPECT_FALSE(reasonShown) << "no failure reason from before the line went stays in the window";
         size_t cut = c.cutStep[0] ? log.find(std::string(c.cutStep) + "    Broken off: the line to the programmers went\n")
                                    : 0;
         ASSERT_NE(cut, std::string::npos) << log;
