@@ -16,7 +16,9 @@
 ** Times are processor seconds of the run (benchNow).  With
 ** FENNIC_BENCH_DIGEST set, the digest of each size's report with the
 ** constraint is printed ("digest report_bench cells=<n> <16 hex digits>",
-** the FNV-1a hash of the report's text; bench/result_digests.sh).  The
+** the FNV-1a hash of the report's text), then that of its point-to-point
+** records as the expansion left them ("digest report_bench cells=<n>
+** constraints <16 hex digits>"; bench/result_digests.sh).  The
 ** program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
@@ -53,6 +55,25 @@ double benchReportSeconds(const std::string &name)
     utFclose(fwReportFile);
     fwReportFile = FW_REPORT_NO_FILE;
     return benchNow() - start;
+}
+
+/* Every point-to-point record in list order: its nets, groups, value,
+   flags and parent, one line each (the expansion's whole result). */
+std::string benchPinToPinRecords(void)
+{
+    std::string text;
+    char line[160];
+    uint32_t steps = 0;
+    for (uint16_t c = dbMainBlock.PinToPinConstFirst; c != db0PinToPinConst && steps++ < dbMainBlock.PinToPinConstUsed;
+         c = dbnPinToPinConst_(c)) {
+        std::snprintf(line, sizeof line, "%u %u %u %u %u %a %u %u %u\n", (unsigned)c,
+                      (unsigned)dboSourceNetPinToPinConst(c), (unsigned)dboDestNetPinToPinConst(c),
+                      (unsigned)dboSourceGroupedNetPinToPinConst(c), (unsigned)dboDestGroupedNetPinToPinConst(c),
+                      (double)dbgPinToPinConstValue(c), (unsigned)dbgPinToPinConstInferred(c),
+                      (unsigned)dbgPinToPinConstReadOnly(c), (unsigned)dboPinToPinConstPinToPinConst(c));
+        text += line;
+    }
+    return text;
 }
 
 void BM_DesignReportPointToPointGroup(benchmark::State &state)
@@ -104,6 +125,8 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
             std::fclose(r);
         }
         std::printf("digest report_bench cells=%u %016llx\n", d.logicCells, (unsigned long long)benchFnv1a(text));
+        std::printf("digest report_bench cells=%u constraints %016llx\n", d.logicCells,
+                    (unsigned long long)benchFnv1a(benchPinToPinRecords()));
         std::fflush(stdout);
     }
     state.counters["cells"] = d.logicCells;
