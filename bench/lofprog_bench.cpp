@@ -1,6 +1,6 @@
 /*
 ** Cost of programming a LOF design against the simulated gang: every link
-** object of a generated LOF file of 200 or 10,000 links on FNX6A10 (our own writer,
+** object of a generated LOF file of 200, 800 or 10,000 links on FNX6A10 (our own writer,
 ** tests/programmer/df/lofwriter.h) goes through the link-programming loop to one
 ** simulated programmer on a pseudo-terminal, which answers at once.  The
 ** host time per link is set against the time the link's bytes (both ways,
@@ -139,7 +139,7 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
     dbStop();
     benchDropSettingsFile();
 }
-static void linkCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{200}, {10000}}); }
+static void linkCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{200}, {800}, {10000}}); }
 BENCHMARK(BM_ProgramEveryLinkObject)->ArgName("links")->Apply(linkCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

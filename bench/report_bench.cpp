@@ -1,8 +1,9 @@
 /*
 ** Cost of the design report's timing part (fwReportTiming) on the
 ** generated rings of timingdesign.h (1,024 to 16,384 logic cells, half of
-** them registers q<layer>_<j> of the clock clk; device and design built in
-** memory, not timed):
+** them registers q<layer>_<j> of the clock clk, and 32,704, the largest
+** whose 65,408 register pairs keep within the 65,535 point-to-point records
+** a design holds; device and design built in memory, not timed):
 **   BM_DesignReportPointToPointGroup  the report with the constraint
 **                         "set_point_to_point_delay 0.5 -from q* -to q*"
 **                         over every register pair; "seconds" the report
@@ -12,7 +13,11 @@
 **                         each other, "pairs" the register pairs the group
 **                         holds that a path joins, "seconds_read" the read
 **                         of the constraint file (the group's expansion
-**                         into those pairs).
+**                         into those pairs); per unit "ns_per_cell" (the
+**                         report) and "ns_per_pair_read" (the read), each
+**                         with its "_ratio" against the smallest size's of
+**                         the run (at the largest size: largest /
+**                         smallest).
 ** Times are processor seconds of the run (benchNow).  With
 ** FENNIC_BENCH_DIGEST set, the digest of each size's report with the
 ** constraint is printed ("digest report_bench cells=<n> <16 hex digits>",
@@ -132,6 +137,13 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
     state.counters["cells"] = d.logicCells;
     state.counters["pairs"] = pairs;
     state.counters["seconds"] = with;
+    state.counters["ns_per_cell"] = with * 1e9 / d.logicCells;
+    benchPerUnitRatio(state, "BM_DesignReportPointToPointGroup", state.range(0), "ns_per_cell",
+                      with * 1e9 / d.logicCells);
+    state.counters["ns_per_pair_read"] = pairs > 0 ? read * 1e9 / pairs : 0;
+    if (pairs > 0)
+        benchPerUnitRatio(state, "BM_DesignReportPointToPointGroup/read", state.range(0), "ns_per_pair_read",
+                          read * 1e9 / pairs);
     state.counters["seconds_without"] = without;
     state.counters["seconds_read"] = read;
     if (without > 0) state.counters["group_ratio"] = with / without;
@@ -139,7 +151,7 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
     dbStop();
 }
 
-void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{1024}, {4096}, {16384}}); }
+void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{1024}, {4096}, {16384}, {32704}}); }
 
 } // namespace
 
