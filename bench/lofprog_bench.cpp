@@ -1,13 +1,15 @@
 /*
 ** Cost of programming a LOF design against the simulated gang: every link
-** object of a generated LOF file of 200 or 10,000 links on FNX6A10 (our own writer,
+** object of a generated LOF file of 200, 800 or 10,000 links on FNX6A10 (our own writer,
 ** tests/programmer/df/lofwriter.h) goes through the link-programming loop to one
 ** simulated programmer on a pseudo-terminal, which answers at once.  The
 ** host time per link is set against the time the link's bytes (both ways,
 ** as the byte trace counts them) take on the programmer's serial line at
 ** 115200 baud, 10 bits a byte; there is no target.  The engine thread's
 ** CPU time per link is set against the same wire time: the share the host
-** spends of each link's time on the line (host_cpu_share_of_wire).
+** spends of each link's time on the line (host_cpu_share_of_wire).  The
+** CPU time per link also comes against the smallest size's of the run
+** (host_cpu_us_per_link_ratio; at the largest size: largest / smallest).
 **
 ** The data folder (dictionary, parts.dat, FNX6A10.dev) is found as
 ** benchdata.h says; the firmware files for the connect come from the
@@ -128,6 +130,7 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
         state.counters["wire_bytes_per_link"] = wireBytes / links;
         state.counters["wire_us_per_link"] = wireBytes / links * benchByteAt115200Us;
         state.counters["host_cpu_us_per_link"] = hostCpuUs / links;
+        benchPerUnitRatio(state, "BM_ProgramEveryLinkObject", count, "host_cpu_us_per_link", hostCpuUs / links);
         state.counters["host_cpu_share_of_wire"] = wireBytes > 0 ? hostCpuUs / (wireBytes * benchByteAt115200Us) : 0;
     }
     dfCloseComPort();
@@ -139,7 +142,7 @@ static void BM_ProgramEveryLinkObject(benchmark::State &state)
     dbStop();
     benchDropSettingsFile();
 }
-static void linkCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{200}, {10000}}); }
+static void linkCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{200}, {800}, {10000}}); }
 BENCHMARK(BM_ProgramEveryLinkObject)->ArgName("links")->Apply(linkCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 /*
 ** Parse time of a large chip file: a generated file (a library of one
 ** logic gate, then a logical section of gates and as many nets; 2,000,
-** 8,000 and 60,000 gates, about 4 MB, below the 65,535 gates a design
-** holds) loaded by lsLoadFile into a started chip database.  The run
+** 8,000, 32,000, 60,000 and 65,534 gates, the last about 4.4 MB and, with
+** the library's gate, the 65,535 gates a design holds: one more is
+** "DBM0250: Exceeded maximum possible size of Gate") loaded by lsLoadFile
+** into a started chip database.  The run
 ** reports its size ("lines", what wc -l gives, and the bytes a second),
 ** "wc_ratio": the time of one load against `wc -l` reading the same file in
 ** the same run, the floor any reader of the text stands on, "ns_per_gate",
@@ -84,7 +86,7 @@ static void BM_LoadChipFile(benchmark::State &state)
     }
     dbStop();
 }
-static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {8000}, {60000}}); }
+static void gateCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{2000}, {8000}, {32000}, {60000}, {65534}}); }
 BENCHMARK(BM_LoadChipFile)->ArgName("gates")->Apply(gateCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchMain(argc, argv); }

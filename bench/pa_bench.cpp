@@ -1,13 +1,20 @@
 /*
 ** Cost of the timing code against design size, on the generated designs
-** of timingdesign.h (256 to 16,384 logic cells, fourfold steps; device and
-** design built in memory, not timed):
+** of timingdesign.h (256 to 16,384 logic cells, fourfold steps, then
+** 61,440 and 64,512, the largest ring of whole layer pairs whose cells
+** keep within the chip database's 16-bit cell ids; BM_FindPaths skips
+** 61,440; device and design built in memory, not timed).  Each per-unit
+** figure also comes as "<figure>_ratio", against the smallest size's of the
+** run (at the largest size: largest / smallest):
 **   BM_PathAnalyzerRun    paRun: the trail graph from the fragment netlist;
 **                         "ns_per_trail" the run's time per trail built.
 **   BM_FindPaths          paFindPaths of the max pass from every start to
 **                         every stop end (maxPaths 50 and 1500, kinds 0 and
 **                         3); "ns_per_step" the time per step through a
-**                         trail (paSearchSteps), "steps" and "paths".
+**                         trail (paSearchSteps), "steps" and "paths",
+**                         "ns_per_cell" the search's time per logic cell
+**                         (the steps follow the halvings of the search
+**                         bound, which follow the delays, not the size).
 **   BM_OptimizerTimingPass  the logic optimizer's pass over the
 **                         arrival/departure graph of the design, built the
 **                         optimizer's way: adInitConstraints and
@@ -170,7 +177,10 @@ void BM_PathAnalyzerRun(benchmark::State &state)
     double perRun = running / (double)std::max<int64_t>(state.iterations(), 1);
     state.counters["cells"] = d.logicCells;
     state.counters["trails"] = trails;
-    if (trails > 0) state.counters["ns_per_trail"] = perRun * 1e9 / trails;
+    if (trails > 0) {
+        state.counters["ns_per_trail"] = perRun * 1e9 / trails;
+        benchPerUnitRatio(state, "BM_PathAnalyzerRun", state.range(0), "ns_per_trail", perRun * 1e9 / trails);
+    }
     double walk = benchWalkSeconds(benchTrailGraph());
     if (walk > 0) state.counters["walk_ratio"] = perRun / walk;
     paClose();
@@ -203,7 +213,15 @@ void BM_FindPaths(benchmark::State &state)
     state.counters["cells"] = d.logicCells;
     state.counters["paths"] = paths;
     state.counters["steps"] = (double)steps / runs;
-    if (steps > 0) state.counters["ns_per_step"] = searching * 1e9 / (double)steps;
+    if (steps > 0) {
+        state.counters["ns_per_step"] = searching * 1e9 / (double)steps;
+        benchPerUnitRatio(state, "BM_FindPaths/" + std::to_string(maxPaths) + "/" + std::to_string(kind),
+                          state.range(0), "ns_per_step", searching * 1e9 / (double)steps);
+    }
+    /* the steps a path list takes follow the delays (the search bound's halvings), so per cell too */
+    state.counters["ns_per_cell"] = searching / runs * 1e9 / d.logicCells;
+    benchPerUnitRatio(state, "BM_FindPaths/" + std::to_string(maxPaths) + "/" + std::to_string(kind) + "/cell",
+                      state.range(0), "ns_per_cell", searching / runs * 1e9 / d.logicCells);
     double walk = benchWalkSeconds(benchTrailGraph());
     if (walk > 0) state.counters["walk_ratio"] = searching / runs / walk;
     paClose();
@@ -260,7 +278,10 @@ void BM_OptimizerTimingPass(benchmark::State &state)
     double perPass = passing / (double)std::max<int64_t>(state.iterations(), 1);
     state.counters["cells"] = d.logicCells;
     state.counters["arcs"] = arcs;
-    if (arcs > 0) state.counters["ns_per_arc"] = perPass * 1e9 / arcs;
+    if (arcs > 0) {
+        state.counters["ns_per_arc"] = perPass * 1e9 / arcs;
+        benchPerUnitRatio(state, "BM_OptimizerTimingPass", state.range(0), "ns_per_arc", perPass * 1e9 / arcs);
+    }
     double walk = benchWalkSeconds(benchArcGraph());
     if (walk > 0) state.counters["walk_ratio"] = perPass / walk;
     adFreeGraph();
@@ -268,12 +289,12 @@ void BM_OptimizerTimingPass(benchmark::State &state)
     dbStop();
 }
 
-void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{256}, {1024}, {4096}, {16384}}); }
+void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{256}, {1024}, {4096}, {16384}, {61440}, {64512}}); }
 
 void searchSizes(benchmark::internal::Benchmark *b)
 {
     std::vector<std::vector<int64_t>> sets;
-    for (int64_t cells : {256, 1024, 4096, 16384})
+    for (int64_t cells : {256, 1024, 4096, 16384, 64512})
         for (int64_t maxPaths : {50, 1500})
             for (int64_t kind : {PA_KIND_ALL, PA_KIND_PER_PAIR}) sets.push_back({cells, maxPaths, kind});
     benchSizes(b, sets, 4);

@@ -1,8 +1,9 @@
 /*
 ** Cost of the design report's timing part (fwReportTiming) on the
 ** generated rings of timingdesign.h (1,024 to 16,384 logic cells, half of
-** them registers q<layer>_<j> of the clock clk; device and design built in
-** memory, not timed):
+** them registers q<layer>_<j> of the clock clk, and 32,704, the largest
+** whose 65,408 register pairs keep within the 65,535 point-to-point records
+** a design holds; device and design built in memory, not timed):
 **   BM_DesignReportPointToPointGroup  the report with the constraint
 **                         "set_point_to_point_delay 0.5 -from q* -to q*"
 **                         over every register pair; "seconds" the report
@@ -12,11 +13,17 @@
 **                         each other, "pairs" the register pairs the group
 **                         holds that a path joins, "seconds_read" the read
 **                         of the constraint file (the group's expansion
-**                         into those pairs).
+**                         into those pairs); per unit "ns_per_cell" (the
+**                         report) and "ns_per_pair_read" (the read), each
+**                         with its "_ratio" against the smallest size's of
+**                         the run (at the largest size: largest /
+**                         smallest).
 ** Times are processor seconds of the run (benchNow).  With
 ** FENNIC_BENCH_DIGEST set, the digest of each size's report with the
 ** constraint is printed ("digest report_bench cells=<n> <16 hex digits>",
-** the FNV-1a hash of the report's text; bench/result_digests.sh).  The
+** the FNV-1a hash of the report's text), then that of its point-to-point
+** records as the expansion left them ("digest report_bench cells=<n>
+** constraints <16 hex digits>"; bench/result_digests.sh).  The
 ** program is installed as benchdata.h says.
 */
 #include <benchmark/benchmark.h>
@@ -53,6 +60,25 @@ double benchReportSeconds(const std::string &name)
     utFclose(fwReportFile);
     fwReportFile = FW_REPORT_NO_FILE;
     return benchNow() - start;
+}
+
+/* Every point-to-point record in list order: its nets, groups, value,
+   flags and parent, one line each (the expansion's whole result). */
+std::string benchPinToPinRecords(void)
+{
+    std::string text;
+    char line[160];
+    uint32_t steps = 0;
+    for (uint16_t c = dbMainBlock.PinToPinConstFirst; c != db0PinToPinConst && steps++ < dbMainBlock.PinToPinConstUsed;
+         c = dbnPinToPinConst_(c)) {
+        std::snprintf(line, sizeof line, "%u %u %u %u %u %a %u %u %u\n", (unsigned)c,
+                      (unsigned)dboSourceNetPinToPinConst(c), (unsigned)dboDestNetPinToPinConst(c),
+                      (unsigned)dboSourceGroupedNetPinToPinConst(c), (unsigned)dboDestGroupedNetPinToPinConst(c),
+                      (double)dbgPinToPinConstValue(c), (unsigned)dbgPinToPinConstInferred(c),
+                      (unsigned)dbgPinToPinConstReadOnly(c), (unsigned)dboPinToPinConstPinToPinConst(c));
+        text += line;
+    }
+    return text;
 }
 
 void BM_DesignReportPointToPointGroup(benchmark::State &state)
@@ -104,11 +130,20 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
             std::fclose(r);
         }
         std::printf("digest report_bench cells=%u %016llx\n", d.logicCells, (unsigned long long)benchFnv1a(text));
+        std::printf("digest report_bench cells=%u constraints %016llx\n", d.logicCells,
+                    (unsigned long long)benchFnv1a(benchPinToPinRecords()));
         std::fflush(stdout);
     }
     state.counters["cells"] = d.logicCells;
     state.counters["pairs"] = pairs;
     state.counters["seconds"] = with;
+    state.counters["ns_per_cell"] = with * 1e9 / d.logicCells;
+    benchPerUnitRatio(state, "BM_DesignReportPointToPointGroup", state.range(0), "ns_per_cell",
+                      with * 1e9 / d.logicCells);
+    state.counters["ns_per_pair_read"] = pairs > 0 ? read * 1e9 / pairs : 0;
+    if (pairs > 0)
+        benchPerUnitRatio(state, "BM_DesignReportPointToPointGroup/read", state.range(0), "ns_per_pair_read",
+                          read * 1e9 / pairs);
     state.counters["seconds_without"] = without;
     state.counters["seconds_read"] = read;
     if (without > 0) state.counters["group_ratio"] = with / without;
@@ -116,7 +151,7 @@ void BM_DesignReportPointToPointGroup(benchmark::State &state)
     dbStop();
 }
 
-void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{1024}, {4096}, {16384}}); }
+void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{1024}, {4096}, {16384}, {32704}}); }
 
 } // namespace
 

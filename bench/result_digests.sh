@@ -6,7 +6,8 @@
 # lr_bench's BM_Optimize, tm_bench's BM_Reoptimize and BM_Pack, vr_bench's
 # BM_VerifyDesign and report_bench's BM_DesignReportPointToPointGroup run
 # at the sizes named there with FENNIC_BENCH_DIGEST set (benchdigest.h),
-# each printing the digest of the design (the report) its first timed call
+# each printing the digest of the design (the report and its expanded
+# point-to-point records) its first timed call
 # left.  Usage:
 #   bench/result_digests.sh <build folder> [take]
 # prints every digest line, then "same" or the lines that differ (exit 1).

@@ -3,10 +3,12 @@
 ** design size, on FNX7M48 (128 x 128 logic cells): lrgen netlists
 ** (tools/lrgennet.h, fixed seed) of as many gates as fill about 256, 1,024,
 ** 4,096 and 16,384 logic cells once packed, and on FNX7M37 (192 x 192) one
-** of 36,864 cells' gates (61,194, about the most a design holds: gate ids
-** are 16 bits wide, so the 61,440 cells of lr_bench's ring, one gate per
-** cell, are out of reach of these designs) for BM_Pack alone (see
-** benchSizeList).  Each size is loaded from its
+** of 19,968 cells' gates (33,146, the most the mapping's memory tables
+** take) and one of 36,864 cells' gates (61,194, about the most a design
+** holds: gate ids are 16 bits wide, and the part holds no more cells; the
+** 61,440 cells of lr_bench's ring, one gate per cell, are out of reach of
+** these designs and this part) for BM_Pack alone (see benchSizeList).  Each
+** size is loaded from its
 ** chip file into a fresh chip database and given its pre-packing fragment
 ** netlist, not timed.  Timed (processor time):
 **   BM_TechMap         tmTechMap (the previous mapping undone first, not
@@ -340,15 +342,16 @@ void BM_Pack(benchmark::State &state)
 
 /* The sizes, smallest first, with the iterations of the mapping runs (the
    re-optimization maps again before each of its runs, not timed), and
-   whether the mapping runs at all: past 16,384 cells the mapper's design
-   takes more than the 65,535 blocks of memory its library's tables hold
-   ("WT0101: Out of memory"), so the largest size is the packer's alone. */
+   whether the mapping runs at all: past 19,968 cells (33,146 gates, on
+   FNX7M37; 20,096 cells' 33,359 gates fail) the mapper's design takes more
+   than the 65,535 blocks of memory its library's tables hold ("WT0101: Out
+   of memory"), so the largest size is the packer's alone. */
 struct BenchSize {
     int64_t cells, iterations;
     bool mapping;
 };
 const BenchSize benchSizeList[] = {{256, 8, true}, {1024, 3, true}, {4096, 1, true}, {16384, 1, true},
-                                   {36864, 1, false}};
+                                   {19968, 1, true}, {36864, 1, false}};
 
 void benchRegister(void)
 {

@@ -1,8 +1,9 @@
 /*
 ** Verifier run time against design size: generated bare chip files of
-** 5,000, 20,000 and 60,000 gates on FNX6A40 (64 logic cells, 16
+** 5,000, 20,000, 60,000 and 65,500 gates on FNX6A40 (64 logic cells, 16
 ** bidirectional pads, 3 clock pads), so that nearly every gate stays
-** unplaced; 60,000 is about the largest, as a design holds 65,535 gates.  The
+** unplaced; 65,500 (1,310 chains) is the largest, as a design holds 65,535
+** gates (the pads and the library's gates among them).  The
 ** design is chains of 50 combinational gates, each chain fed by one of
 ** eight pads; the first 64 chains end in a flip-flop (the part has 83), on
 ** one clock net from the first clock pad, so that the verifier accepts
@@ -129,7 +130,7 @@ static void BM_VerifyDesign(benchmark::State &state)
     state.counters["ns_per_gate"] = perGate;
     benchPerUnitRatio(state, "BM_VerifyDesign", gates, "ns_per_gate", perGate);
 }
-static void designSizes(benchmark::internal::Benchmark *b) { benchSizes(b, {{5000}, {20000}, {60000}}); }
+static void designSizes(benchmark::internal::Benchmark *b) { benchSizes(b, {{5000}, {20000}, {60000}, {65500}}); }
 BENCHMARK(BM_VerifyDesign)
     ->ArgName("gates")
     ->Apply(designSizes)

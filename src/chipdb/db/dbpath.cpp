@@ -490,45 +490,61 @@ bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *
     return false;
 }
 
-/* Marks every netlist net reached from the net, as dbtNLNetReachesNLNet
-   walks: each port met on the far side of a cell names a reached net, and
-   the walk goes on from it unless it is a register or bidirectional pad's
-   output. */
-static void markNLNetsReachedFrom(uint32_t nlNet, dbNLNetVisitedMarks *marks, std::vector<uint8_t> &reached)
+/* Marks and lists every netlist net reached from the net, as
+   dbtNLNetReachesNLNet walks: each port met on the far side of a cell names
+   a reached net, and the walk goes on from it unless it is a register or
+   bidirectional pad's output.  Every net it enters but the first is one it
+   reached, so the list also names the visited marks to clear. */
+static void markNLNetsReachedFrom(uint32_t nlNet, dbNetsReached &r)
 {
-    if (dbtNLNetVisited(nlNet, marks)) return;
-    dbSetNLNetVisited(nlNet, marks, 1);
+    if (nlNet < r.visited.size() && r.visited[nlNet]) return;
+    if (nlNet >= r.visited.size()) r.visited.resize((size_t)nlNet + 1, 0);
+    r.visited[nlNet] = 1;
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort; p = dbnNLNetNLPort(p)) {
         if (!portFaces(p, DIR_IN)) continue;
         crossCell(p, true, [&](uint32_t q) {
             uint32_t qNet = dboNLNetNLPort(q);
             if (qNet == db0NLNet) return false;
-            if (qNet >= reached.size()) reached.resize((size_t)qNet + 1, 0);
-            reached[qNet] = 1;
+            if (qNet >= r.reached.size()) r.reached.resize((size_t)qNet + 1, 0);
+            if (!r.reached[qNet]) {
+                r.reached[qNet] = 1;
+                r.nets.push_back(qNet);
+            }
             int32_t t = mportType(dbgNLPortMport(q));
             if (t == DB_MPORT_BIDIR_IP || isRegisterOut(t)) return false;
-            markNLNetsReachedFrom(qNet, marks, reached);
+            markNLNetsReachedFrom(qNet, r);
             return false;
         });
     }
 }
 
-void dbNetsReachedFrom(uint32_t net1, dbNLNetVisitedMarks *marks, std::vector<uint8_t> *reached)
+void dbNetsReachedFrom(uint32_t net1, dbNetsReached *reached)
 {
-    reached->assign(dbMainBlock.NLNetUsed, 0);
+    dbNetsReached &r = *reached;
+    for (uint32_t n : r.nets) r.reached[n] = r.visited[n] = 0;
+    if (r.first < r.visited.size()) r.visited[r.first] = 0;
+    r.nets.clear();
+    r.first = db0NLNet;
+    if (r.reached.size() < dbMainBlock.NLNetUsed) r.reached.resize(dbMainBlock.NLNetUsed, 0);
     if (isNoneOrSupply(net1)) return;
     uint32_t nlNet1 = pathNLNet(net1);
     utAssertTrue(dbtNLNetExists(nlNet1));
-    dbClearNLNetVisitedMarks(marks);
-    markNLNetsReachedFrom(nlNet1, marks, *reached);
+    r.first = nlNet1;
+    markNLNetsReachedFrom(nlNet1, r);
 }
 
-bool dbtNetReached(uint32_t net2, const std::vector<uint8_t> &reached)
+uint32_t dbqNetReachedNLNet(uint32_t net2)
 {
-    if (isNoneOrSupply(net2)) return false;
+    if (isNoneOrSupply(net2)) return db0NLNet;
     uint32_t nlNet2 = pathNLNet(net2);
     utAssertTrue(dbtNLNetExists(nlNet2));
-    return nlNet2 < reached.size() && reached[nlNet2] != 0;
+    return nlNet2;
+}
+
+bool dbtNetReached(uint32_t net2, const dbNetsReached &reached)
+{
+    uint32_t nlNet2 = dbqNetReachedNLNet(net2);
+    return nlNet2 != db0NLNet && nlNet2 < reached.reached.size() && reached.reached[nlNet2] != 0;
 }
 
 bool dbtNLNetDrivenByNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks)

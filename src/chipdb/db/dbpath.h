@@ -142,14 +142,26 @@ bool dbtNetReachesNet(uint32_t net1, uint32_t net2, dbNLNetVisitedMarks *marks);
 bool dbtNLNetReachesNLNet(uint32_t nlNet, uint32_t target, dbNLNetVisitedMarks *marks);
 /*
 ** The same for every second net at once, from one search: dbNetsReachedFrom
-** sets reached (one byte per NLNet id, 1 reached) for every netlist net the
-** first net reaches as dbtNetReachesNet walks (none, VCC and GND reach
-** nothing; a net without its netlist net is the same assertion);
-** dbtNetReached then answers dbtNetReachesNet(net1, net2) from those marks,
-** with its checks on net2.  Many questions from one net ask one search.
+** marks every netlist net the first net reaches as dbtNetReachesNet walks
+** (none, VCC and GND reach nothing; a net without its netlist net is the
+** same assertion) and lists them; dbtNetReached then answers
+** dbtNetReachesNet(net1, net2) from those marks, with its checks on net2.
+** Many questions from one net ask one search.  The search keeps its own
+** visited marks in the same record and clears only what the search before
+** it set, so that a run of searches from many nets costs what they walk,
+** not the netlist's size each.
+**   dbqNetReachedNLNet: the netlist net dbtNetReached looks at (with its
+**     checks), none for none, VCC and GND.
 */
-void dbNetsReachedFrom(uint32_t net1, dbNLNetVisitedMarks *marks, std::vector<uint8_t> *reached);
-bool dbtNetReached(uint32_t net2, const std::vector<uint8_t> &reached);
+struct dbNetsReached {
+    std::vector<uint8_t> reached; /* one byte per NLNet id, 1 reached by the last search */
+    std::vector<uint8_t> visited; /* the search's visited marks, one per NLNet id */
+    std::vector<uint32_t> nets;   /* the NLNets the last search reached, each once, in the order met */
+    uint32_t first = 0xFFFFFFFFu; /* the NLNet it started from, db0NLNet (all ones) none */
+};
+void dbNetsReachedFrom(uint32_t net1, dbNetsReached *reached);
+bool dbtNetReached(uint32_t net2, const dbNetsReached &reached);
+uint32_t dbqNetReachedNLNet(uint32_t net2);
 
 /*
 ** Clock domains.  A net is captured in a clock's domain when it feeds,

@@ -4,6 +4,7 @@
 */
 #include "cf/cfexpand.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -193,38 +194,71 @@ static std::vector<uint32_t> cfSideNets(uint16_t group, uint32_t net)
     return nets;
 }
 
+/* Point-to-point records by their pair of nets, the first record of each
+   pair (as cfFindPinToPinConst finds it). */
+using cfPinToPinPairs = std::unordered_map<uint64_t, uint16_t>;
+
+static uint64_t cfPairKey(uint32_t source, uint32_t dest) { return (uint64_t)source << 32 | dest; }
+
+static void cfListPinToPinPairs(cfPinToPinPairs *byPair)
+{
+    byPair->clear();
+    for (uint16_t p = dbMainBlock.PinToPinConstFirst; p != db0PinToPinConst; p = dbnPinToPinConst_(p))
+        byPair->emplace(cfPairKey(dboSourceNetPinToPinConst(p), dboDestNetPinToPinConst(p)), p);
+}
+
 /*
 ** The group's pairs that a path joins, each a record of its own: one
 ** search from each source finds every destination it reaches, and the
-** records there are looked up by their pair (the first record of a pair,
-** as cfFindPinToPinConst finds it), so that a group of n x m nets costs n
-** searches and n x m look-ups rather than a search and a walk of every
-** record per pair.
+** records there are looked up by their pair, so that a group of n x m nets
+** costs n searches and a look-up per pair joined rather than a search and a
+** walk of every record per pair.  The destinations a search reached are
+** found from its list of reached nets (each destination's netlist net
+** taken once) and taken in the group's order, as a walk of the group
+** would.  New records join byPair, which stays the first record of each
+** pair over the list.
 */
-void cfExpandPinToPinConst(uint16_t record, bool warn)
+static void cfExpandPinToPinConstPairs(uint16_t record, bool warn, cfPinToPinPairs &byPair)
 {
     std::vector<uint32_t> sources =
         cfSideNets(dboSourceGroupedNetPinToPinConst(record), dboSourceNetPinToPinConst(record));
     std::vector<uint32_t> dests = cfSideNets(dboDestGroupedNetPinToPinConst(record), dboDestNetPinToPinConst(record));
     float value = dbgPinToPinConstValue(record);
-    auto key = [](uint32_t s, uint32_t d) { return (uint64_t)s << 32 | d; };
-    std::unordered_map<uint64_t, uint16_t> byPair;
-    for (uint16_t p = dbMainBlock.PinToPinConstFirst; p != db0PinToPinConst; p = dbnPinToPinConst_(p))
-        byPair.emplace(key(dboSourceNetPinToPinConst(p), dboDestNetPinToPinConst(p)), p);
-    std::vector<uint8_t> reached;
-    dbWithNLNetVisitedMarks([&](dbNLNetVisitedMarks *marks) {
-        for (uint32_t s : sources) {
-            dbNetsReachedFrom(s, marks, &reached);
-            for (uint32_t d : dests) {
-                if (!dbtNetReached(d, reached)) continue;
-                auto found = byPair.find(key(s, d));
-                if (found == byPair.end())
-                    byPair.emplace(key(s, d), cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1));
-                else if (dbgPinToPinConstValue(found->second) != value)
-                    cfOverwritePinToPinConst(found->second, record, value, s, d, warn);
+    dbNetsReached reached;
+    std::unordered_map<uint32_t, std::vector<size_t>> destsAt; /* netlist net -> its places in dests */
+    bool destsFound = false;
+    std::vector<size_t> at;
+    for (uint32_t s : sources) {
+        dbNetsReachedFrom(s, &reached);
+        if (!destsFound) {
+            for (size_t i = 0; i < dests.size(); i++) {
+                uint32_t nlNet = dbqNetReachedNLNet(dests[i]);
+                if (nlNet != db0NLNet) destsAt[nlNet].push_back(i);
             }
+            destsFound = true;
         }
-    });
+        at.clear();
+        for (uint32_t nlNet : reached.nets) {
+            auto found = destsAt.find(nlNet);
+            if (found != destsAt.end()) at.insert(at.end(), found->second.begin(), found->second.end());
+        }
+        std::sort(at.begin(), at.end());
+        for (size_t i : at) {
+            uint32_t d = dests[i];
+            auto found = byPair.find(cfPairKey(s, d));
+            if (found == byPair.end())
+                byPair.emplace(cfPairKey(s, d), cfNewPinToPinConst(record, s, d, db0GroupedNet, db0GroupedNet, value, 1));
+            else if (dbgPinToPinConstValue(found->second) != value)
+                cfOverwritePinToPinConst(found->second, record, value, s, d, warn);
+        }
+    }
+}
+
+void cfExpandPinToPinConst(uint16_t record, bool warn)
+{
+    cfPinToPinPairs byPair;
+    cfListPinToPinPairs(&byPair);
+    cfExpandPinToPinConstPairs(record, warn, byPair);
 }
 
 void cfExpandConstraints(bool warn)
@@ -242,8 +276,12 @@ void cfExpandConstraints(bool warn)
             else cfNewIOTiming(type, value, clockNet, net, db0GroupedNet, 1);
         }
     }
-    /* 2-4: point to point, group to group, group to net, net to group */
+    /* 2-4: point to point, group to group, group to net, net to group; the
+       records by pair listed once, at the first record expanded, and kept
+       up to date by each expansion */
     enum { GROUP_GROUP, GROUP_NET, NET_GROUP };
+    cfPinToPinPairs byPair;
+    bool listed = false;
     for (int step : {GROUP_GROUP, GROUP_NET, NET_GROUP}) {
         for (uint16_t p = dbMainBlock.PinToPinConstFirst; p != db0PinToPinConst; p = dbnPinToPinConst_(p)) {
             bool sourceGroup = dboSourceGroupedNetPinToPinConst(p) != db0GroupedNet;
@@ -253,7 +291,10 @@ void cfExpandConstraints(bool warn)
             bool match = (step == GROUP_GROUP && sourceGroup && destGroup) ||
                          (step == GROUP_NET && sourceGroup && !destGroup && destNet) ||
                          (step == NET_GROUP && !sourceGroup && sourceNet && destGroup);
-            if (match) cfExpandPinToPinConst(p, warn);
+            if (!match) continue;
+            if (!listed) cfListPinToPinPairs(&byPair);
+            listed = true;
+            cfExpandPinToPinConstPairs(p, warn, byPair);
         }
     }
 }

@@ -3,6 +3,7 @@
 ** clock sources, combinational reach, clock domains, source pads, net end
 ** flags and the visited marks.
 */
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -275,13 +276,22 @@ TEST_F(NetlistPath, ForwardReachStopsAtRegistersAndSupplies)
         {vcc, a, false},   /* supplies are never searched */
         {a, gnd, false},
     };
-    std::vector<uint8_t> reached;
+    /* one record for every search: each clears only what the one before set */
+    dbNetsReached reached;
     for (const Case &k : cases) {
         EXPECT_EQ(dbtNetReachesNet(k.from, k.to, theMarks()), k.reaches) << k.from << " -> " << k.to;
         /* one search from the first net answers the same for every second net */
-        dbNetsReachedFrom(k.from, theMarks(), &reached);
+        dbNetsReachedFrom(k.from, &reached);
         EXPECT_EQ(dbtNetReached(k.to, reached), k.reaches) << k.from << " -> " << k.to << " in one search";
+        uint32_t nlTo = dbqNetReachedNLNet(k.to);
+        EXPECT_EQ(std::count(reached.nets.begin(), reached.nets.end(), nlTo), k.reaches ? 1 : 0)
+            << k.from << " -> " << k.to << " listed once when reached";
     }
+    /* a search from a net of the ring after one from a supply lists the ring's nets alone */
+    dbNetsReachedFrom(vcc, &reached);
+    EXPECT_TRUE(reached.nets.empty());
+    dbNetsReachedFrom(a, &reached);
+    EXPECT_EQ(reached.nets.size(), 2u) << "b and q";
 }
 
 TEST_F(NetlistPath, ClockDomainsOfRegisterInputsAndOutputs)
@@ -461,9 +471,9 @@ TEST_F(NetlistPath, SearchesWalkThePathNetlistWhenSet)
     dbiNetlistNLNet(other, bareNLNet);
     EXPECT_EQ(assertionOf([&] { dbtNetEndIsPadInput(bare); }), "dbtNLNetExists(nlNet)");
     EXPECT_EQ(assertionOf([&] { dbtNetReachesNet(a, bare, theMarks()); }), "dbtNLNetExists(nlNet2)");
-    std::vector<uint8_t> reached;
-    EXPECT_EQ(assertionOf([&] { dbNetsReachedFrom(bare, theMarks(), &reached); }), "dbtNLNetExists(nlNet1)");
-    dbNetsReachedFrom(a, theMarks(), &reached);
+    dbNetsReached reached;
+    EXPECT_EQ(assertionOf([&] { dbNetsReachedFrom(bare, &reached); }), "dbtNLNetExists(nlNet1)");
+    dbNetsReachedFrom(a, &reached);
     EXPECT_EQ(assertionOf([&] { dbtNetReached(bare, reached); }), "dbtNLNetExists(nlNet2)");
     /* the none net has no netlist net */
     EXPECT_EQ(assertionOf([] { dbtNetEndIsPadInput(db0Net); }), "dbtNLNetExists(nlNet)");

@@ -7,6 +7,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cf/cfexpand.h"
 #include "cffixture.h"
@@ -83,6 +85,35 @@ TEST_F(Expansion, ALaterGroupConstraintOverwritesWithAWarningNamingBothParents)
         } else {
             EXPECT_TRUE(warnings().empty());
         }
+        for (uint16_t r = dbMainBlock.PinToPinConstFirst, next; r != db0PinToPinConst; r = next) {
+            next = dbnPinToPinConst_(r);
+            dbdPinToPinConst(r);
+        }
+    }
+}
+
+TEST_F(Expansion, InferredRecordsStandInTheGroupsOrderOncePerPair)
+{
+    /* whatever order a source's search meets its destinations in, each
+       source's records follow the destination group, a net named twice
+       making one record */
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    struct {
+        std::initializer_list<uint32_t> sources, dests;
+        Pairs made;
+    } cases[] = {
+        {{f.in1, f.in2}, {f.d, f.gclk}, {{f.in1, f.d}, {f.in1, f.gclk}, {f.in2, f.gclk}}},
+        {{f.in2, f.in1}, {f.gclk, f.d, f.gclk}, {{f.in2, f.gclk}, {f.in1, f.gclk}, {f.in1, f.d}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.made.front().first);
+        cfNewPinToPinConst(db0PinToPinConst, db0Net, db0Net, group(c.sources), group(c.dests), 10.0f, 0);
+        cfExpandConstraints(true);
+        Pairs made;
+        for (uint16_t r = dbMainBlock.PinToPinConstFirst; r != db0PinToPinConst; r = dbnPinToPinConst_(r))
+            if (dbgPinToPinConstInferred(r)) made.push_back({dboSourceNetPinToPinConst(r), dboDestNetPinToPinConst(r)});
+        EXPECT_EQ(made, c.made);
+        EXPECT_TRUE(warnings().empty());
         for (uint16_t r = dbMainBlock.PinToPinConstFirst, next; r != db0PinToPinConst; r = next) {
             next = dbnPinToPinConst_(r);
             dbdPinToPinConst(r);
