@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "db/dbclasses.h"
 #include "db/dbnames.h"
@@ -20,6 +21,7 @@
 #include "hooks/hooks.h"
 #include "pa/paddr.h"
 #include "pa/padelay.h"
+#include "pa/paends.h"
 #include "pa/pafind.h"
 #include "pa/pamarks.h"
 #include "pu/puddr.h"
@@ -31,6 +33,10 @@
 #define FW_FREQ_SETUP 2u      /* setup time, input side */
 #define FW_FREQ_CLK_TO_OUT 3u /* clock to out, output side */
 #define FW_FREQ_ARRIVAL 4u    /* arrival time, input side */
+
+/* The end-type bit of a block's data input, a stop the path search walks
+   on past (its own test of the bit). */
+#define FW_END_STOP_GOES_ON 0x40000u
 
 void fwReportConstraints(void)
 {
@@ -175,21 +181,90 @@ static bool fwAnyOfSide(uint16_t clock, bool inputSide, Test test)
 }
 
 /* Whether the search the pad rows come from was cut, at how many paths,
-   and the most a pad's worst delay could be from a register pair it lost:
-   a row below that may lack its worst path, so it says so. */
+   and the most data delay a pad-register pair it lost could have: a row
+   below what such a pair could give may lack its worst path, so it says
+   so. */
 static bool fwPadSearchCut = false;
 static uint32_t fwPadSearchPaths = 0;
 static float fwPadDroppedDelay = 0.0f;
 
-static void fwTakePadSearch(uint16_t clock, bool inputSide)
+static void fwTakePadSearch(void)
 {
     fwPadSearchCut = trSearchCut;
     fwPadSearchPaths = trSearchWanted;
-    if (!fwPadSearchCut) return;
-    /* a pad's figure is the data delay less the register's earliest clock
-       info (input side), or with its latest added (output side) */
-    fwPadDroppedDelay = inputSide ? trDroppedDelayBound() - trInfoArrayExtreme(trgClockfMinInfoArray(clock), false)
-                                  : trDroppedDelayBound() + trInfoArrayExtreme(trfClockMaxInfoArray(clock), true);
+    if (fwPadSearchCut) fwPadDroppedDelay = trDroppedDelayBound();
+}
+
+/* A pair's figure from its data delay: less the register's earliest clock
+   info (input side), or with its latest added (output side). */
+static float fwPadFigure(float delay, float clockInfo, bool inputSide)
+{
+    return inputSide ? delay - clockInfo : delay + clockInfo;
+}
+
+/*
+** Whether a route of the search goes on past the net: not past a net that
+** bounds paths (driven by a register or pad, or a start of the search) nor
+** past a stop of the search, but for a RAM's read data and the stops whose
+** paths go on; more is walked than the search walks, never less.
+*/
+static bool fwRouteGoesPast(uint32_t net)
+{
+    if (pagNetIsOnRamOrFF(net) == PA_KIND_RAM) return true;
+    if ((pagNetFlags(net) & PA_NET_START_BOUND) || paNetHasStart(net)) return false;
+    return !paNetHasStop(net) || (dbgNetEndType(net) & FW_END_STOP_GOES_ON);
+}
+
+/*
+** Whether a pair the cut search lost could give the row more than its
+** figure: a register with a clock info that the row's pads reach over the
+** trails (forward from an input pad, back to an output pad), taken with the
+** most data delay a lost pair can have.  A register the pads do not reach
+** gives the row nothing, however early (or late) its clock.
+*/
+static bool fwPadRowMayLack(const char *text, uint16_t clock, bool inputSide, float figure)
+{
+    const uint32_t array = inputSide ? trgClockfMinInfoArray(clock) : trfClockMaxInfoArray(clock);
+    /* none of the clock's registers can give more: no walk */
+    if (!(figure < fwPadFigure(fwPadDroppedDelay, trInfoArrayExtreme(array, !inputSide), inputSide))) return false;
+    std::vector<uint32_t> pads, stack;
+    std::vector<bool> seen;
+    auto see = [&](uint32_t net) {
+        if (net >= seen.size()) seen.resize(net + 1, false);
+        const bool fresh = !seen[net];
+        seen[net] = true;
+        return fresh;
+    };
+    /* the nets one trail on from the net, in the walk's direction */
+    auto expand = [&](uint32_t net) {
+        uint32_t steps = 0;
+        if (inputSide) {
+            for (uint32_t t = pafNetPostTrail(net); t != PA_NONE && steps++ <= paPathAnalyzerBlock.TrailUsed;
+                 t = panNetPostTrail(t))
+                if (see(paoPostNetPreTrail(t))) stack.push_back(paoPostNetPreTrail(t));
+        } else {
+            for (uint32_t t = pafNetPreTrail(net); t != PA_NONE && steps++ <= paPathAnalyzerBlock.TrailUsed;
+                 t = panNetPreTrail(t))
+                if (see(paoPreNetPostTrail(t))) stack.push_back(paoPreNetPostTrail(t));
+        }
+    };
+    puEachNet([&](uint32_t net) {
+        const bool pad = inputSide ? pugNetStartSet(net) : pugNetStopSet(net);
+        if (pad && wildcardMatch(text, fwNetName(net), true) && see(net)) pads.push_back(net);
+    });
+    for (uint32_t pad : pads) expand(pad);
+    bool mayLack = false;
+    while (!stack.empty() && !mayLack) {
+        const uint32_t net = stack.back();
+        stack.pop_back();
+        if (inputSide ? pugNetStopSet(net) : pugNetStartSet(net)) {
+            const uint32_t info = trFindPathInfo(array, tr0Net, net, TR_KEY_STOP);
+            if (info != tr0PathInfo && figure < fwPadFigure(fwPadDroppedDelay, trgPathInfoDelay(info), inputSide))
+                mayLack = true;
+        }
+        if (fwRouteGoesPast(net)) expand(net);
+    }
+    return mayLack;
 }
 
 /* One pass of a side: the pads of every open constraint of the side at
@@ -213,7 +288,7 @@ static bool fwReportSidePass(uint16_t clock, bool inputSide)
     });
     const uint32_t registers = inputSide ? trMarkClockFFsFromInfos(clock, 0, 1) : trMarkClockFFsFromInfos(clock, 1, 0);
     trFindPaths(1, std::min<uint32_t>(pads * registers, fwPadPathBudget), PA_KIND_PER_PAIR);
-    fwTakePadSearch(clock, inputSide);
+    fwTakePadSearch();
     uint32_t first = db0FreqConst;
     fwEachFreqConst([&](uint32_t c) {
         if (first == db0FreqConst && fwBelongsTo(c, clock) && fwIsSide(c, inputSide) && fwIsOpen(c)) first = c;
@@ -265,7 +340,7 @@ void fwReportFreqConstSingly(uint16_t clock, bool inputSide)
             fwMarkConstraintPads(c, false);
         }
         trFindPaths(1, 0, PA_KIND_ALL);
-        fwTakePadSearch(clock, inputSide);
+        fwTakePadSearch();
         fwReportFreqConst(c);
     });
 }
@@ -366,7 +441,7 @@ static bool fwPadRow(uint32_t c, const char *text, uint16_t clock, bool inputSid
                clockFirst ? text : clockName.c_str());
     /* the figures taken from the period are lower bounds */
     fwPrintValueRow(result, dbgFreqConstValue(c), type, path, !fromPeriod);
-    if (fwPadSearchCut && d < fwPadDroppedDelay) {
+    if (fwPadSearchCut && fwPadRowMayLack(text, clock, inputSide, d)) {
         const std::string figure = std::string(type) + " of " + text;
         trNoteCutSearch(fwReportFile, figure.c_str(), fwPadSearchPaths);
     }

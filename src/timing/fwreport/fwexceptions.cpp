@@ -167,16 +167,17 @@ void fwFindExceptionPaths(void)
 }
 
 /*
-** The note after an exception's row whose search was cut, unless its worst
-** delay (Value: the data delay, per cycle for a multicycle path, which is
-** no more than the whole) is at least what a path the cut left out could
-** have.
+** The note after an exception's row whose search was cut, unless the worst
+** data delay its figure rests on (the false path's Value; the multicycle
+** path's Value, which is per cycle, times its cycles) is at least what a
+** path the cut left out could have: the search bounds whole data delays,
+** so the figure is held against it whole.
 */
-static void fwNoteCutException(const std::vector<fwCutException> &cut, uint32_t c, float value, const char *type,
+static void fwNoteCutException(const std::vector<fwCutException> &cut, uint32_t c, float delay, const char *type,
                                const std::string &path)
 {
     for (const fwCutException &e : cut)
-        if (e.constraint == c && !(value > 0 && value >= e.dropped)) {
+        if (e.constraint == c && !(delay > 0 && delay >= e.dropped)) {
             const std::string figure = std::string(type) + " " + path;
             trNoteCutSearch(fwReportFile, figure.c_str(), e.paths);
         }
@@ -247,7 +248,7 @@ void fwPrintMulticycleRow(uint32_t c, float value)
         fwReportLine(fwReportFile, false, false, "%7s  %14s  %12s %11s %11s %-22s %-14s", "n/a", "n/a", "n/a", "", "",
                      "Multi-Cycle Path", path.c_str());
     }
-    fwNoteCutException(fwCutMulticycles, c, value, "Multi-Cycle Path", path);
+    fwNoteCutException(fwCutMulticycles, c, cycles * value, "Multi-Cycle Path", path);
 }
 
 void fwPrintFalsePathLine(uint32_t c, uint32_t number)

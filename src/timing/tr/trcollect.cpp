@@ -75,6 +75,12 @@ void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths)
     utWarning("%s rests on a path search cut at %u paths: it may be larger", figure, (unsigned)paths);
 }
 
+void trNoteCutSearchFoundNone(uint16_t file, const char *section, uint32_t paths)
+{
+    utFprintf(file, "No such paths found by a path search cut at %u paths: some may exist\n", (unsigned)paths);
+    utWarning("%s: none found by a path search cut at %u paths: some may exist", section, (unsigned)paths);
+}
+
 float trListedDelayFloor(void)
 {
     const uint32_t list = paCurrentPathList;

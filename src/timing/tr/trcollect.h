@@ -67,6 +67,9 @@ float trInfoArrayExtreme(uint32_t array, bool largest);
 /* A figure that rests on a cut search: the note after it in the file (none
    with UT_NO_FILE) and the warning in the log. */
 void trNoteCutSearch(uint16_t file, const char *figure, uint32_t paths);
+/* A section whose cut search met none of its paths: the line in the file in
+   place of "No such paths exist in the design", and the warning in the log. */
+void trNoteCutSearchFoundNone(uint16_t file, const char *section, uint32_t paths);
 uint32_t trPathStartNet(uint32_t path);        /* pre-net of the first element's trail, or none */
 uint32_t trPathStopNet(uint32_t path);         /* post-net of the last element's trail, or none */
 bool trPathInSelection(uint32_t path);         /* start net in StartSet and stop net in StopSet */

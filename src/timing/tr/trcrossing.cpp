@@ -222,7 +222,9 @@ static bool trPathCrosses(int kind, uint32_t startNet, uint32_t stopNet, uint16_
 static uint32_t trCrossingRowsShown = 0, trCrossingRowsWanted = 0;
 static float trCrossingLastDelay = 0.0f;
 
-void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
+/* The rows of the current list's crossing paths, at most maxPaths; the
+   rows written. */
+static uint32_t trListPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
 {
     utFprintf(file, "\n");
     if (maxPaths == 0) maxPaths = TR_DEFAULT_MAX_PATHS;
@@ -246,7 +248,12 @@ void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
     }
     trCrossingRowsShown = printed;
     trCrossingRowsWanted = maxPaths;
-    if (printed == 0) utFprintf(file, "\nNo such paths exist in the design\n");
+    return printed;
+}
+
+void trDisplayPathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
+{
+    if (trListPathsCrossingBoundaries(file, maxPaths) == 0) utFprintf(file, "\nNo such paths exist in the design\n");
 }
 
 uint32_t trCrossingPaths = TR_CROSSING_PATHS;
@@ -286,10 +293,16 @@ void trWritePathsCrossingBoundaries(uint16_t file, uint32_t maxPaths)
     const uint32_t list = paCurrentPathList;
     trCrossingRowsShown = 0;
     trCrossingRowsWanted = 1;
-    if (list == PA_NONE || !patPathListExists(list) || pagPathListPaths(list) == 0)
+    if (list == PA_NONE || !patPathListExists(list) || pagPathListPaths(list) == 0) {
         utFprintf(file, "\nNo such paths exist in the design\n\n");
-    else
-        trDisplayPathsCrossingBoundaries(file, maxPaths);
+    } else if (trListPathsCrossingBoundaries(file, maxPaths) == 0) {
+        /* a cut search that met no crossing path may have left them all out */
+        utFprintf(file, "\n");
+        if (cut) trNoteCutSearchFoundNone(file, "Paths crossing the clock boundaries", paths);
+        else utFprintf(file, "No such paths exist in the design\n");
+        utFprintf(file, "\n\n");
+        return;
+    }
     /*
     ** The search ranks every register pair, crossing or not: a crossing path
     ** it cut may belong among the rows, unless the section is full and its

@@ -270,6 +270,14 @@ TEST_P(ClockFiguresOverEveryPair, FiguresEqualTheEnumerationOrSayTheSearchWasCut
         if (c.padBudget >= FW_PAD_PATH_BUDGET) {
             EXPECT_FALSE(noted) << path << text;
         }
+        /* a data input pad reaches one register: its row rests on that one
+           pair, which a cut can only leave out with the row; so the row is
+           exact at every budget and says nothing of the cut, however early
+           the clock of a register it does not reach */
+        if (input) {
+            EXPECT_NEAR(shown, figure, 0.051f) << path << text;
+            EXPECT_FALSE(noted) << path << text;
+        }
     }
     /* a clock without pad paths of a kind has no figure (0.0) */
     const uint16_t clocks[2] = {d.clock, d.clock2};

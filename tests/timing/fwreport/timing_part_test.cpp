@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -314,7 +315,7 @@ TEST_F(TimingPart, PointToPointFalseAndMulticyclePaths)
 ** have: then the row is the one the whole search gives, and says nothing.
 ** The constraint is read alone, its search cut at one path (two listed).
 */
-static void checkCutException(const char *constraint, const std::string &path, bool noted)
+static void checkCutException(const char *constraint, const char *type, const std::string &path, bool noted)
 {
     SCOPED_TRACE(constraint);
     TimingPart::readConstraintsOf(std::string("define_clock ck1 -period 10.0\n") + constraint + "\n");
@@ -323,14 +324,13 @@ static void checkCutException(const char *constraint, const std::string &path, b
     testClearMessages();
     const std::string table = TimingPart::constraintTableOf();
     fwPairPathBudget = FW_PAIR_PATH_BUDGET;
-    const std::string note =
-        "  (Multi-Cycle Path " + path + " from a path search cut at 2 paths: it may be larger)\n";
-    const size_t row = table.find("Multi-Cycle Path       " + path);
+    const std::string note = "  (" + std::string(type) + " " + path + " from a path search cut at 2 paths: it may be larger)\n";
+    const size_t row = table.find(std::string(type) + std::string(23 - strlen(type), ' ') + path);
     ASSERT_NE(row, std::string::npos) << table;
     const size_t next = table.find('\n', row) + 1;
     EXPECT_EQ(table.compare(next, note.size(), note) == 0, noted) << table;
     if (noted) {
-        EXPECT_EQ(testLastMessage(), "Multi-Cycle Path " + path + " rests on a path search cut at 2 paths: it may be larger");
+        EXPECT_EQ(testLastMessage(), std::string(type) + " " + path + " rests on a path search cut at 2 paths: it may be larger");
     } else {
         EXPECT_EQ(table, whole);
         EXPECT_TRUE(testMessages().empty()) << testLastMessage();
@@ -341,14 +341,41 @@ TEST_F(TimingPart, AnExceptionWhoseCutSearchHoldsItsWorstPathSaysNothing)
 {
     addClocks();
     /* the list holds the exception's own paths only, its worst first */
-    checkCutException("set_multicycle_path 3 -from a b -to r2", "a, b -- r2", false);
+    checkCutException("set_multicycle_path 3 -from a b -to r2", "Multi-Cycle Path", "a, b -- r2", false);
 }
 
 TEST_F(TimingPart, AnExceptionWhoseSearchWasCutSaysSo)
 {
     addClocks();
-    /* every end is a start: the paths to r2 not through z fill the list */
-    checkCutException("set_multicycle_path 3 -to r2 -through z", " -- z -- r2", true);
+    /* every end is a start: the paths to r2 fill the list, none of them
+       through b; the cut search met no path of the exception's own */
+    checkCutException("set_multicycle_path 3 -to r2 -through b", "Multi-Cycle Path", " -- b -- r2", true);
+}
+
+/*
+** The paths to r2 not through z fill the cut list, the exception's own
+** path (a to r2 through z, 1.2 ns) is longer than any of them: its figure
+** is the whole search's whatever the cycle count, the multicycle path's
+** per-cycle Value held against the cut's bound as the whole delay it
+** stands for.
+*/
+TEST_F(TimingPart, AMultiCycleRowOfACutSearchIsJudgedOnItsWholeDelay)
+{
+    addClocks();
+    struct Case {
+        const char *constraint, *type;
+    };
+    const Case cases[] = {{"set_multicycle_path 1 -to r2 -through z", "Multi-Cycle Path"},
+                          {"set_multicycle_path 2 -to r2 -through z", "Multi-Cycle Path"},
+                          {"set_multicycle_path 3 -to r2 -through z", "Multi-Cycle Path"},
+                          {"set_false_path -to r2 -through z", "False Path"}};
+    for (const Case &c : cases) {
+        /* each constraint alone */
+        while (dbMainBlock.FalsePathConstFirst != db0FalsePathConst) dbdFalsePathConst(dbMainBlock.FalsePathConstFirst);
+        while (dbMainBlock.MulticyclePathConstFirst != db0MulticyclePathConst)
+            dbdMulticyclePathConst(dbMainBlock.MulticyclePathConstFirst);
+        checkCutException(c.constraint, c.type, " -- z -- r2", false);
+    }
 }
 
 TEST_F(TimingPart, ConstraintsThroughTheInternalNetOfACellAreKept)

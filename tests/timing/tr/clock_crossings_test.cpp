@@ -165,6 +165,16 @@ TEST_F(TrCrossings, GatedFromTheSameClockNetDoNotCross)
     EXPECT_EQ(written([](uint16_t f) { trWritePathsCrossingBoundaries(f, 0); }),
               title + "\n" + "\nNo such paths exist in the design\n" + "\n\n");
     EXPECT_EQ(trPT_.PathNetFirst, tr0PathNet) << "the sets go with each path";
+    /* a cut search that met no crossing path says only that it found none,
+       in the section and in the log: a crossing path may be among those it
+       left out */
+    trCrossingPaths = 0;
+    testClearMessages();
+    const std::string cut = written([](uint16_t f) { trWritePathsCrossingBoundaries(f, 0); });
+    trCrossingPaths = TR_CROSSING_PATHS;
+    EXPECT_EQ(cut, title + "\n" + "\nNo such paths found by a path search cut at 1 paths: some may exist\n" + "\n\n");
+    EXPECT_EQ(testLastMessage(),
+              "Paths crossing the clock boundaries: none found by a path search cut at 1 paths: some may exist");
 }
 
 } // namespace
