@@ -4,7 +4,8 @@
 # timing part on the benchmarks' own designs, against the digests taken
 # before a change that is meant to keep them (bench/result_digests.txt):
 # lr_bench's BM_Optimize, tm_bench's BM_Reoptimize and BM_Pack, vr_bench's
-# BM_VerifyDesign and report_bench's BM_DesignReportPointToPointGroup run
+# BM_VerifyDesign, report_bench's BM_DesignReportPointToPointGroup and
+# cr_bench's BM_ClockRoute (the routes and links of its clock net) run
 # at the sizes named there with FENNIC_BENCH_DIGEST set (benchdigest.h),
 # each printing the digest of the design (the report and its expanded
 # point-to-point records) its first timed call
@@ -21,13 +22,16 @@ expected="$here/result_digests.txt"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 run() {
-    FENNIC_BENCH_DIGEST=1 "$build/bench/$1" --benchmark_filter="$2" 2>/dev/null | grep '^digest ' >>"$out" || true
+    prog=$1 filter=$2
+    shift 2
+    FENNIC_BENCH_DIGEST=1 "$build/bench/$prog" --benchmark_filter="$filter" "$@" 2>/dev/null | grep '^digest ' >>"$out" || true
 }
 run lr_bench 'BM_Optimize/cells:(1024|4096|16384|61440)/'
 run tm_bench 'BM_Reoptimize/cells:(1024|4096|16384)/'
 run tm_bench 'BM_Pack/cells:(256|1024|4096|16384|36864)$'
 run vr_bench 'BM_VerifyDesign/gates:(5000|20000|60000)/'
 run report_bench 'BM_DesignReportPointToPointGroup/cells:(1024|4096|16384)/'
+run cr_bench 'BM_ClockRoute/loads:(960|3840|15360|61440)/' --benchmark_min_time=0.000001
 cat "$out"
 if [ "$take" = take ]; then
     cp "$out" "$expected"

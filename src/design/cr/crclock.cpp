@@ -273,12 +273,25 @@ static void routeClockNet(uint32_t net)
 
 /* ---------------------------------------------------------------- routing check */
 
-static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, std::vector<bool> &walked)
+/*
+** The routes one check has walked.  The marks outlive the check and only
+** those it set are cleared after it, so that checking every load of a net
+** costs what the walks cost, not a clear of every route per load; routes
+** from the route count at the start of the check on are not marked.
+*/
+struct CrWalk {
+    std::vector<bool> marks;
+    std::vector<uint32_t> marked;
+    uint32_t limit = 0;
+};
+
+static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, CrWalk &walked)
 {
     if (route == db0Route) return false;
-    if (route < walked.size()) {
-        if (walked[route]) return false;
-        walked[route] = true;
+    if (route < walked.limit) {
+        if (walked.marks[route]) return false;
+        walked.marks[route] = true;
+        walked.marked.push_back(route);
     }
     uint32_t wire = dboWireRoute(route);
     uint32_t type = crWireType(wire);
@@ -315,8 +328,16 @@ static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, std::vec
 
 bool routeReachesClockTrack(uint32_t net, uint32_t route, uint32_t fromRoute)
 {
-    std::vector<bool> walked(dbMainBlock.RouteUsed, false);
-    return crReaches(net, route, fromRoute, walked);
+    static CrWalk walked;
+    /* marks a check left when an error ended it */
+    for (uint32_t r : walked.marked) walked.marks[r] = false;
+    walked.marked.clear();
+    walked.limit = dbMainBlock.RouteUsed;
+    if (walked.marks.size() < walked.limit) walked.marks.resize(walked.limit, false);
+    bool reaches = crReaches(net, route, fromRoute, walked);
+    for (uint32_t r : walked.marked) walked.marks[r] = false;
+    walked.marked.clear();
+    return reaches;
 }
 
 void checkClockNetRouted(uint32_t net)

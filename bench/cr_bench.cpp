@@ -1,0 +1,234 @@
+/*
+** The clock router's pass (crClockRoute) on a placed design of many clock
+** loads.  The device is FNX6R11's model (tools/devfixtures.h), grown by as
+** many logic cells "B<n>" as the design has loads, each with its clock port
+** QC only, on a wire of a one-wire bundle of its own: the even ones in
+** vertical channel 1, the bundle beside the top column-clock bundle of
+** that channel, their bank its top bank (a direct load, linked to the bank
+** route); the odd ones in vertical channel 2, the bundle beside the
+** horizontal clock stub of horizontal channel 0, their bank that channel's
+** top bank (a stub load, linked to the stub route).  The net "clk" (clock
+** 1) runs from the clock pad CLK0's IZ to every QC, so one net carries all
+** the loads and the one clock network of the part.
+**
+** The run reports its size ("loads"), the routes and links of the design
+** after the pass (the pass must have made a route per load and a link per
+** load), "ns_per_load", the processor time of one pass per load, and
+** "ns_per_load_ratio", that against the smallest size's of the run.  The
+** second argument sets the router's "Debug" option, under which the pass
+** checks that every load reaches a clock track; then every load is a
+** direct one (a stub load reaches no clock track on this part, which has
+** no VCLOCK2 spine, so the check would end the program).  With FENNIC_BENCH_DIGEST
+** set the first pass of a size prints
+**   digest cr_bench loads=<n> debug=<d> <16 hex digits>
+** the FNV-1a hash of the routes of "clk" in list order, each with its wire
+** and the wires of the routes it is linked to (bench/result_digests.sh).
+*/
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "benchdata.h"
+#include "benchdigest.h"
+#include "cr/crclock.h"
+#include "db/dbbuild.h"
+#include "db/dbbuilddesign.h"
+#include "db/dbclasses.h"
+#include "db/dbelem.h"
+#include "db/dbgeom.h"
+#include "db/dblookup.h"
+#include "db/dbnames.h"
+#include "db/dboptions.h"
+#include "db/dbquery.h"
+#include "db/dbregister.h"
+#include "db/dbstart.h"
+#include "db/dbsym.h"
+#include "db/dbtables.h"
+#include "devfixtures.h"
+
+/* The master port of the master cell by name, none when it has none. */
+static uint16_t crbMport(uint16_t mcell, const char *name)
+{
+    for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m))
+        if (strcmp(dbSymText(dbgMportNameSym(m)), name) == 0) return m;
+    return db0Mport;
+}
+
+/* The first bundle of the wire type in the channel, none when it has none. */
+static uint32_t crbBundOfType(uint16_t chan, uint32_t wireType)
+{
+    for (uint32_t b = dbfChanBund(chan); b != db0Bund; b = dbnChanBund(b))
+        if (dbgMbundWireType(dboMbundBund(b)) == wireType) return b;
+    return db0Bund;
+}
+
+/* The top bank of the vertical channel, none when it has none. */
+static uint32_t crbTopBank(uint16_t vchan)
+{
+    for (uint32_t b = dbMainBlock.BankFirst; b != db0Bank; b = dbnBank_(b))
+        if (dboVChanBank(b) == vchan && dbgBankStartIndex(b) == 0) return b;
+    return db0Bank;
+}
+
+/* Device and design of the loads in the started chip database; false, with the reason, when the model lacks them. */
+static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
+{
+    if (!devBuildFixturePart("FNX6R11")) {
+        *why = "the part's model was not built";
+        return false;
+    }
+    uint16_t logic = dbqMcellName("LOGIC");
+    uint16_t qc = logic != db0Mcell ? crbMport(logic, "QC") : db0Mport;
+    uint16_t clk0 = db0Cell, l11Cell = db0Cell;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) {
+        if (strcmp(dbSymText(dbgCellNameSym(c)), "CLK0") == 0) clk0 = c;
+        if (strcmp(dbSymText(dbgCellNameSym(c)), "L1_1") == 0) l11Cell = c;
+    }
+    uint16_t vchan1 = dbqChanNumberOrient(1, DB_CHAN_VERTICAL), vchan2 = dbqChanNumberOrient(2, DB_CHAN_VERTICAL);
+    uint16_t hchan0 = dbqChanNumberOrient(0, DB_CHAN_HORIZONTAL);
+    uint32_t bank1 = crbTopBank(vchan1), bank2 = crbTopBank(vchan2);
+    uint32_t stub = hchan0 != db0Chan ? crbBundOfType(hchan0, DB_WIRE_HCLOCK2) : db0Bund;
+    if (qc == db0Mport || clk0 == db0Cell || bank1 == db0Bank || bank2 == db0Bank || stub == db0Bund ||
+        dbMainBlock.CNDescUsed == 0) {
+        *why = "the part lacks the clock pad, the logic cell's QC, the banks or the clock stub";
+        return false;
+    }
+    /* the column-clock bundle beside L1_1's port wires, the one its bank's route takes */
+    uint32_t bankBund1 = db0Bund;
+    uint32_t l11 = l11Cell != db0Cell ? dbqCellMportPort(l11Cell, qc) : db0Port;
+    uint32_t l11Bund = l11 != db0Port && dboWirePort(l11) != db0Wire ? dboBundWire(dboWirePort(l11)) : db0Bund;
+    for (uint32_t a = l11Bund != db0Bund ? dbfBundAdj(l11Bund) : db0Adj; a != db0Adj; a = dbnBundAdj(a))
+        if (dbgMbundWireType(dboMbundBund(dboOtherBundAdj(a))) == DB_WIRE_VCLOCK) bankBund1 = dboOtherBundAdj(a);
+    if (bankBund1 == db0Bund) {
+        *why = "the part lacks the column-clock wire of vertical channel 1";
+        return false;
+    }
+
+    /* the loads' cells, each QC on a one-wire bundle of its own */
+    uint16_t mwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
+    uint16_t mbund = dbBuildMbund("CRLOAD", DB_WIRE_VUP, 5, 0, mwire, 1);
+    dbMwire_oMbund[mwire] = mbund;
+    uint16_t index[2] = {0, 0};
+    for (uint32_t b = dbfChanBund(vchan1); b != db0Bund; b = dbnChanBund(b)) index[0]++;
+    for (uint32_t b = dbfChanBund(vchan2); b != db0Bund; b = dbnChanBund(b)) index[1]++;
+    std::vector<uint32_t> ports(loads);
+    char name[32];
+    for (uint32_t i = 0; i < loads; i++) {
+        bool direct = allDirect || i % 2 == 0;
+        utSnprintf(name, sizeof name, "B%u", (unsigned)i);
+        uint16_t cell = dbBuildCell(name, logic, dbfMcellVmcell(logic), (uint16_t)(10 + 6 * (i % 128)),
+                                    (uint16_t)(40 + 6 * (i / 128)), 0);
+        uint32_t port = dbBuildPort(cell, qc, db0Vmport);
+        dbsCelloChan(cell, hchan0);
+        dbsCelloBank(cell, direct ? bank1 : bank2);
+        uint16_t chan = direct ? vchan1 : vchan2;
+        uint32_t bund = dbBuildBund(chan, index[direct ? 0 : 1]++, mbund, 0);
+        uint32_t wire = dbBuildWire(bund, mwire);
+        dbiWirePort(wire, port);
+        dbsPortoWire(port, wire);
+        dbBuildAdj(bund, direct ? bankBund1 : stub);
+        dbBuildAdj(direct ? bankBund1 : stub, bund);
+        ports[i] = port;
+    }
+    uint32_t allLogic = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) allLogic += dboMcellCell(c) == logic;
+    dbsPartNumLRow(dbPart, (uint16_t)((allLogic + 127) / 128));
+    dbsPartNumLCol(dbPart, 128);
+    devIndexDevice();
+
+    /* the clock net from CLK0's IZ to every load */
+    uint32_t iz = db0Port;
+    for (uint32_t p = dbfCellPort(clk0); p != db0Port; p = dbnCellPort(p))
+        if (strcmp(dbSymText(dbgMportNameSym(dboMportPort(p))), "IZ") == 0) iz = p;
+    if (iz == db0Port) {
+        *why = "the clock pad lacks IZ";
+        return false;
+    }
+    uint32_t net = dbBuildNet("clk");
+    dbsNetClock(net, 1);
+    dbiNetPort(net, iz);
+    for (uint32_t port : ports) dbiNetPort(net, port);
+    return true;
+}
+
+/* The routes of the net in list order, each with its wire and the wires of the routes linked to it. */
+static std::string crbRoutedText(uint32_t net)
+{
+    std::string text;
+    for (uint32_t r = dbfNetRoute(net); r != db0Route; r = dbnNetRoute(r)) {
+        text += "r " + std::to_string(dboWireRoute(r));
+        for (uint32_t l = dbfRouteLink(r); l != db0Link; l = dbnRouteLink(r, l)) {
+            uint32_t p1 = dboParent1RouteChild1Link(l);
+            uint32_t other = p1 == r ? dboParent2RouteChild2Link(l) : p1;
+            text += " " + std::to_string(other != db0Route ? dboWireRoute(other) : 0u);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+static void BM_ClockRoute(benchmark::State &state)
+{
+    utStart();
+    if (!benchInstalled()) {
+        state.SkipWithError("settings folder or parts.dat not made");
+        return;
+    }
+    const uint32_t loads = (uint32_t)state.range(0);
+    const int debug = (int)state.range(1);
+    double routing = 0;
+    uint32_t routes = 0, links = 0;
+    static std::set<std::pair<uint32_t, int>> digested; /* one digest line per size */
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string why;
+        if (dbStart() != 0 || !crbBuildDesign(loads, debug != 0, &why)) {
+            state.SkipWithError(why.empty() ? "start-up failed" : why.c_str());
+            dbStop();
+            return;
+        }
+        if (debug) dbSetOptIntVal(dbqToolOfType(DB_TOOL_ROUTER), "Debug", 1);
+        state.ResumeTiming();
+        double start = benchNow();
+        int16_t result = crClockRoute();
+        routing += benchNow() - start;
+        state.PauseTiming();
+        uint32_t net = dbqNetName("clk");
+        routes = links = 0;
+        for (uint32_t r = dbMainBlock.RouteFirst; r != db0Route; r = dbnRoute_(r)) routes++;
+        for (uint32_t l = dbMainBlock.LinkFirst; l != db0Link; l = dbnLink_(l)) links++;
+        if (result != 0 || routes < loads || links < loads) {
+            state.SkipWithError("the pass did not route every load");
+            dbStop();
+            return;
+        }
+        if (benchDigestsWanted() && digested.insert({loads, debug}).second) {
+            std::printf("digest cr_bench loads=%u debug=%d %016llx\n", loads, debug,
+                        (unsigned long long)benchFnv1a(crbRoutedText(net)));
+            std::fflush(stdout);
+        }
+        dbStop();
+        state.ResumeTiming();
+    }
+    state.counters["loads"] = loads;
+    state.counters["routes"] = routes;
+    state.counters["links"] = links;
+    if (state.iterations() > 0) {
+        double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
+        state.counters["ns_per_load"] = perLoad;
+        benchPerUnitRatio(state, "BM_ClockRoute/debug:" + std::to_string(debug), loads, "ns_per_load", perLoad);
+    }
+}
+/* loads four times apart up to 61,440, the cells the part's cell ids leave beside its own */
+static void loadCounts(benchmark::internal::Benchmark *b)
+{
+    benchSizes(b, {{960, 0}, {960, 1}, {3840, 0}, {3840, 1}, {15360, 0}, {15360, 1}, {61440, 0}, {61440, 1}},
+               2);
+}
+BENCHMARK(BM_ClockRoute)->ArgNames({"loads", "debug"})->Apply(loadCounts)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) { return benchMain(argc, argv); }
