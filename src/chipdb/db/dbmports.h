@@ -82,10 +82,28 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_ZEBXXIN_IP,            DB_MCELL_ZEBXXIN,    "IP",            14) /* pad */                                \
     X(DB_MPORT_ZEBXBIPAD_ZEBXBIPADIZ, DB_MCELL_ZEBXBIPAD,  "ZEBXBIPADIZ",   15) /* input buffer output */                \
     X(DB_MPORT_ZEBXBIPAD_ZEBXBIPADIP, DB_MCELL_ZEBXBIPAD,  "ZEBXBIPADIP",   16) /* pad */                                \
+    X(DB_MPORT_MULVANE_SELD,          DB_MCELL_MULVANE,    "SELD",          17) /* select D */                           \
+    X(DB_MPORT_MULVANE_SELC,          DB_MCELL_MULVANE,    "SELC",          18) /* select C */                           \
+    X(DB_MPORT_MULVANE_SELB,          DB_MCELL_MULVANE,    "SELB",          19) /* select B */                           \
+    X(DB_MPORT_MULVANE_SELA,          DB_MCELL_MULVANE,    "SELA",          20) /* select A */                           \
+    X(DB_MPORT_MULVANE_FFZ0,          DB_MCELL_MULVANE,    "FFZ0",          21) /* first register output, internal */    \
+    X(DB_MPORT_MULVANE_ADDBUF0,       DB_MCELL_MULVANE,    "ADDBUF0",       38) /* first adder buffer, internal */       \
+    X(DB_MPORT_MULVANE_ADDZ0,         DB_MCELL_MULVANE,    "ADDZ0",         55) /* first adder output, internal */       \
+    X(DB_MPORT_MULVANE_ADDINB0,       DB_MCELL_MULVANE,    "ADDINB0",       72) /* first adder B input, internal */      \
+    X(DB_MPORT_MULVANE_ADDINA0,       DB_MCELL_MULVANE,    "ADDINA0",       88) /* first adder A input, internal */      \
+    X(DB_MPORT_MULVANE_MULTBUF0,      DB_MCELL_MULVANE,    "MULTBUF0",     104) /* first multiplier buffer, internal */  \
+    X(DB_MPORT_MULVANE_MULTZ0,        DB_MCELL_MULVANE,    "MULTZ0",       120) /* first multiplier output, internal */  \
+    X(DB_MPORT_MULVANE_OUT0,          DB_MCELL_MULVANE,    "OUT0",         136) /* first output */                       \
+    X(DB_MPORT_MULVANE_CIN,           DB_MCELL_MULVANE,    "CIN",          153) /* carry input */                        \
     X(DB_MPORT_MULVANE_S1,            DB_MCELL_MULVANE,    "S1",           154) /* S input 1 */                          \
     X(DB_MPORT_MULVANE_S2,            DB_MCELL_MULVANE,    "S2",           155) /* S input 2 */                          \
     X(DB_MPORT_MULVANE_S3,            DB_MCELL_MULVANE,    "S3",           156) /* S input 3 */                          \
+    X(DB_MPORT_MULVANE_A0,            DB_MCELL_MULVANE,    "A0",           157) /* first A input */                      \
+    X(DB_MPORT_MULVANE_B0,            DB_MCELL_MULVANE,    "B0",           173) /* first B input */                      \
     X(DB_MPORT_MULVANE_CLK,           DB_MCELL_MULVANE,    "CLK",          189) /* clock */                              \
+    X(DB_MPORT_MULVANE_RESET,         DB_MCELL_MULVANE,    "RESET",        190) /* reset */                              \
+    X(DB_MPORT_MULVANE_SIGN1,         DB_MCELL_MULVANE,    "SIGN1",        191) /* A operand signed */                   \
+    X(DB_MPORT_MULVANE_SIGN2,         DB_MCELL_MULVANE,    "SIGN2",        192) /* B operand signed */                   \
     X(DB_MPORT_PLLMUX_IC,             DB_MCELL_PLLMUX,     "IC",           193) /* clock input */                        \
     X(DB_MPORT_PLLMUX_IZ,             DB_MCELL_PLLMUX,     "IZ",           194) /* input buffer output */                \
     X(DB_MPORT_PLLMUX_IS,             DB_MCELL_PLLMUX,     "IS",           195) /* clock select */                       \
@@ -141,16 +159,28 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_ZEBXOUT_I1,            DB_MCELL_ZEBXOUT,    "I1",           246) /* output data */                        \
     X(DB_MPORT_RAM_RD0,               DB_MCELL_RAM,        "RD0",          249) /* first read-data bit */                \
     X(DB_MPORT_RAM_RD17,              DB_MCELL_RAM,        "RD17",         266) /* last read-data bit */                 \
+    X(DB_MPORT_RAM_WD0,               DB_MCELL_RAM,        "WD0",          267) /* first write-data bit */               \
+    X(DB_MPORT_RAM_WD17,              DB_MCELL_RAM,        "WD17",         284) /* last write-data bit */                \
+    X(DB_MPORT_RAM_RA0,               DB_MCELL_RAM,        "RA0",          285) /* first read address bit */             \
+    X(DB_MPORT_RAM_RA9,               DB_MCELL_RAM,        "RA9",          294) /* last read address bit */              \
+    X(DB_MPORT_RAM_WA0,               DB_MCELL_RAM,        "WA0",          295) /* first write address bit */            \
+    X(DB_MPORT_RAM_WA9,               DB_MCELL_RAM,        "WA9",          304) /* last write address bit */             \
     X(DB_MPORT_RAM_RCLK,              DB_MCELL_RAM,        "RCLK",         305) /* read clock */                         \
     X(DB_MPORT_RAM_WCLK,              DB_MCELL_RAM,        "WCLK",         306) /* write clock */                        \
     X(DB_MPORT_RAM_RE,                DB_MCELL_RAM,        "RE",           307) /* read enable */                        \
     X(DB_MPORT_RAM_WE,                DB_MCELL_RAM,        "WE",           308) /* write enable */                       \
+    X(DB_MPORT_RAM_MODE0,             DB_MCELL_RAM,        "MODE0",        309) /* first mode port */                    \
+    X(DB_MPORT_RAM_MODE1,             DB_MCELL_RAM,        "MODE1",        310) /* second mode port */                   \
+    X(DB_MPORT_RAM_HWRCENB,           DB_MCELL_RAM,        "HWRCENB",      311) /* read-clock enable */                  \
     X(DB_MPORT_RAM_HWWCENB,           DB_MCELL_RAM,        "HWWCENB",      312) /* write-clock enable */                 \
     X(DB_MPORT_RAM_HWRCLK,            DB_MCELL_RAM,        "HWRCLK",       313) /* hard-wired read clock */              \
     X(DB_MPORT_RAM_HWWCLK,            DB_MCELL_RAM,        "HWWCLK",       314) /* hard-wired write clock */             \
     X(DB_MPORT_RAM_ASYNCRD,           DB_MCELL_RAM,        "ASYNCRD",      315) /* asynchronous read */                  \
     X(DB_MPORT_RAM_WEI,               DB_MCELL_RAM,        "WEI",          316) /* internal write enable */              \
     X(DB_MPORT_RAM_REI,               DB_MCELL_RAM,        "REI",          317) /* internal read enable */               \
+    X(DB_MPORT_RAM_WAI0,              DB_MCELL_RAM,        "WAI0",         318) /* first internal write address bit */   \
+    X(DB_MPORT_RAM_RARI0,             DB_MCELL_RAM,        "RARI0",        338) /* first internal read address bit */    \
+    X(DB_MPORT_RAM_WDI0,              DB_MCELL_RAM,        "WDI0",         348) /* first internal write-data bit */      \
     X(DB_MPORT_LOGIC_Q2Z,             DB_MCELL_LOGIC,      "Q2Z",          384) /* second register output */             \
     X(DB_MPORT_LOGIC_Q2D,             DB_MCELL_LOGIC,      "Q2D",          385) /* second register data */               \
     X(DB_MPORT_LOGIC_QRI,             DB_MCELL_LOGIC,      "QRI",          386) /* register reset, internal */           \
