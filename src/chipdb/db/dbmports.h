@@ -94,6 +94,7 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_MULVANE_MULTBUF0,      DB_MCELL_MULVANE,    "MULTBUF0",     104) /* first multiplier buffer, internal */  \
     X(DB_MPORT_MULVANE_MULTZ0,        DB_MCELL_MULVANE,    "MULTZ0",       120) /* first multiplier output, internal */  \
     X(DB_MPORT_MULVANE_OUT0,          DB_MCELL_MULVANE,    "OUT0",         136) /* first output */                       \
+    X(DB_MPORT_MULVANE_OUT16,         DB_MCELL_MULVANE,    "OUT16",        152) /* last output */                        \
     X(DB_MPORT_MULVANE_CIN,           DB_MCELL_MULVANE,    "CIN",          153) /* carry input */                        \
     X(DB_MPORT_MULVANE_S1,            DB_MCELL_MULVANE,    "S1",           154) /* S input 1 */                          \
     X(DB_MPORT_MULVANE_S2,            DB_MCELL_MULVANE,    "S2",           155) /* S input 2 */                          \
@@ -162,8 +163,15 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_RAM_WD0,               DB_MCELL_RAM,        "WD0",          267) /* first write-data bit */               \
     X(DB_MPORT_RAM_WD17,              DB_MCELL_RAM,        "WD17",         284) /* last write-data bit */                \
     X(DB_MPORT_RAM_RA0,               DB_MCELL_RAM,        "RA0",          285) /* first read address bit */             \
+    X(DB_MPORT_RAM_RA1,               DB_MCELL_RAM,        "RA1",          286) /* read address bit 1 */                 \
+    X(DB_MPORT_RAM_RA2,               DB_MCELL_RAM,        "RA2",          287) /* read address bit 2 */                 \
+    X(DB_MPORT_RAM_RA3,               DB_MCELL_RAM,        "RA3",          288) /* read address bit 3 */                 \
+    X(DB_MPORT_RAM_RA4,               DB_MCELL_RAM,        "RA4",          289) /* read address bit 4 */                 \
+    X(DB_MPORT_RAM_RA5,               DB_MCELL_RAM,        "RA5",          290) /* read address bit 5 */                 \
+    X(DB_MPORT_RAM_RA6,               DB_MCELL_RAM,        "RA6",          291) /* read address bit 6 */                 \
     X(DB_MPORT_RAM_RA9,               DB_MCELL_RAM,        "RA9",          294) /* last read address bit */              \
     X(DB_MPORT_RAM_WA0,               DB_MCELL_RAM,        "WA0",          295) /* first write address bit */            \
+    X(DB_MPORT_RAM_WA1,               DB_MCELL_RAM,        "WA1",          296) /* write address bit 1 */                \
     X(DB_MPORT_RAM_WA9,               DB_MCELL_RAM,        "WA9",          304) /* last write address bit */             \
     X(DB_MPORT_RAM_RCLK,              DB_MCELL_RAM,        "RCLK",         305) /* read clock */                         \
     X(DB_MPORT_RAM_WCLK,              DB_MCELL_RAM,        "WCLK",         306) /* write clock */                        \
