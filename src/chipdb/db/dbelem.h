@@ -41,7 +41,7 @@ uint16_t dbgMportFragment(uint16_t mport);
 ** ends the program with "dbgMportElement".
 */
 uint8_t dbgMportElement(uint16_t mport);
-/* A terminal of the gate type suggests a register output (QZ 393, Q2Z 384). */
+/* A terminal of the gate type suggests a register output (QZ or Q2Z). */
 bool dbtMgateIsFlipFlop(uint16_t mgate);
 /*
 ** Direction of a terminal: 2 or 3 at the first suggested master port of its

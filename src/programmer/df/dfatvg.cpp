@@ -37,7 +37,8 @@ struct dfAtvgPadPort {
     uint32_t mcellType;
     uint32_t mportType;
 };
-const dfAtvgPadPort dfAtvgPadPorts[] = {{1, 393}, {2, 457}, {3, 472}, {6, 481}};
+const dfAtvgPadPort dfAtvgPadPorts[] = {
+    {1, DB_MPORT_LOGIC_QZ}, {2, DB_MPORT_BIDIR_IP}, {3, DB_MPORT_INPUT_IP}, {6, DB_MPORT_CLOCK_IP}};
 
 #define DF_ATVG_TIE_MPORT DB_MPORT_BIDIR_IE /* port of a bidirectional cell whose net ties the pin */
 #define DF_ATVG_FAIL_ICC 25u                /* answer: the vector failed on its Icc */
