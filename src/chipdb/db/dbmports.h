@@ -149,7 +149,7 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_IOCONTROL_IP,          DB_MCELL_IOCONTROL,  "IP",           235) /* pad */                                \
     X(DB_MPORT_IOCONTROL_IS,          DB_MCELL_IOCONTROL,  "IS",           236) /* select */                             \
     X(DB_MPORT_IOCONTROL_O,           DB_MCELL_IOCONTROL,  "O",            237) /* output */                             \
-    X(DB_MPORT_IOCONTROL_OP,          DB_MCELL_IOCONTROL,  "OP",           238) /* pad output */                         \
+    X(DB_MPORT_IOCONTROL_OP,          DB_MCELL_IOCONTROL,  "OP",           238) /* second output */                      \
     X(DB_MPORT_ZEBXCLKIN_IZ,          DB_MCELL_ZEBXCLKIN,  "IZ",           239) /* input buffer output */                \
     X(DB_MPORT_ZEBXCLKIN_IC,          DB_MCELL_ZEBXCLKIN,  "IC",           240) /* clock output */                       \
     X(DB_MPORT_CLOCKB_IC,             DB_MCELL_CLOCKB,     "IC",           241) /* clock output */                       \
@@ -196,8 +196,8 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_LOGIC_RST,             DB_MCELL_LOGIC,      "RST",          388) /* reset */                              \
     X(DB_MPORT_LOGIC_CLKSEL,          DB_MCELL_LOGIC,      "CLKSEL",       389) /* clock select */                       \
     X(DB_MPORT_LOGIC_DCLK,            DB_MCELL_LOGIC,      "DCLK",         390) /* dedicated clock */                    \
-    X(DB_MPORT_LOGIC_PP,              DB_MCELL_LOGIC,      "PP",           391) /* second register preset */             \
-    X(DB_MPORT_LOGIC_PS,              DB_MCELL_LOGIC,      "PS",           392) /* second register set */                \
+    X(DB_MPORT_LOGIC_PP,              DB_MCELL_LOGIC,      "PP",           391) /* second register select, plain */      \
+    X(DB_MPORT_LOGIC_PS,              DB_MCELL_LOGIC,      "PS",           392) /* second register select, from N */     \
     X(DB_MPORT_LOGIC_QZ,              DB_MCELL_LOGIC,      "QZ",           393) /* register output, main port */         \
     X(DB_MPORT_LOGIC_QS,              DB_MCELL_LOGIC,      "QS",           394) /* register set */                       \
     X(DB_MPORT_LOGIC_OZ,              DB_MCELL_LOGIC,      "OZ",           395) /* O fragment output */                  \
@@ -226,20 +226,20 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_LOGIC_NZ,              DB_MCELL_LOGIC,      "NZ",           418) /* N stage output */                     \
     X(DB_MPORT_LOGIC_QC,              DB_MCELL_LOGIC,      "QC",           419) /* register clock */                     \
     X(DB_MPORT_LOGIC_QR,              DB_MCELL_LOGIC,      "QR",           420) /* register reset */                     \
-    X(DB_MPORT_LOGIC_MS,              DB_MCELL_LOGIC,      "MS",           421) /* M select */                           \
-    X(DB_MPORT_LOGIC_NS,              DB_MCELL_LOGIC,      "NS",           422) /* N select */                           \
-    X(DB_MPORT_LOGIC_OS,              DB_MCELL_LOGIC,      "OS",           423) /* O select */                           \
-    X(DB_MPORT_LOGIC_O1,              DB_MCELL_LOGIC,      "O1",           424) /* O stage input 1 */                    \
+    X(DB_MPORT_LOGIC_MS,              DB_MCELL_LOGIC,      "MS",           421) /* B/C mux select */                     \
+    X(DB_MPORT_LOGIC_NS,              DB_MCELL_LOGIC,      "NS",           422) /* N mux select */                       \
+    X(DB_MPORT_LOGIC_OS,              DB_MCELL_LOGIC,      "OS",           423) /* O mux select */                       \
+    X(DB_MPORT_LOGIC_O1,              DB_MCELL_LOGIC,      "O1",           424) /* second register select-mux input */   \
     X(DB_MPORT_LOGIC_QD,              DB_MCELL_LOGIC,      "QD",           425) /* register data */                      \
-    X(DB_MPORT_LOGIC_MP,              DB_MCELL_LOGIC,      "MP",           426) /* M select polarity */                  \
-    X(DB_MPORT_LOGIC_NP,              DB_MCELL_LOGIC,      "NP",           427) /* N select polarity */                  \
-    X(DB_MPORT_LOGIC_OP,              DB_MCELL_LOGIC,      "OP",           428) /* O select polarity */                  \
+    X(DB_MPORT_LOGIC_MP,              DB_MCELL_LOGIC,      "MP",           426) /* M select-mux select */                \
+    X(DB_MPORT_LOGIC_NP,              DB_MCELL_LOGIC,      "NP",           427) /* N select-mux select */                \
+    X(DB_MPORT_LOGIC_OP,              DB_MCELL_LOGIC,      "OP",           428) /* O select-mux select */                \
     X(DB_MPORT_LOGIC_AI,              DB_MCELL_LOGIC,      "AI",           429) /* A gate output, internal */            \
     X(DB_MPORT_LOGIC_FI,              DB_MCELL_LOGIC,      "FI",           430) /* F gate output, internal */            \
-    X(DB_MPORT_LOGIC_NC,              DB_MCELL_LOGIC,      "NC",           431) /* N select constant */                  \
-    X(DB_MPORT_LOGIC_MC,              DB_MCELL_LOGIC,      "MC",           432) /* M select constant */                  \
-    X(DB_MPORT_LOGIC_OC,              DB_MCELL_LOGIC,      "OC",           433) /* O select constant */                  \
-    X(DB_MPORT_LOGIC_O0,              DB_MCELL_LOGIC,      "O0",           434) /* O stage input 0 */                    \
+    X(DB_MPORT_LOGIC_NC,              DB_MCELL_LOGIC,      "NC",           431) /* N select-mux output */                \
+    X(DB_MPORT_LOGIC_MC,              DB_MCELL_LOGIC,      "MC",           432) /* M select-mux output */                \
+    X(DB_MPORT_LOGIC_OC,              DB_MCELL_LOGIC,      "OC",           433) /* O select-mux output */                \
+    X(DB_MPORT_LOGIC_O0,              DB_MCELL_LOGIC,      "O0",           434) /* O0 input */                           \
     X(DB_MPORT_BIDIR_ENABLEFF,        DB_MCELL_BIDIR,      "ENABLEFF",     435) /* enable register */                    \
     X(DB_MPORT_BIDIR_OUTFF,           DB_MCELL_BIDIR,      "OUTFF",        436) /* output register */                    \
     X(DB_MPORT_BIDIR_GRST,            DB_MCELL_BIDIR,      "GRST",         437) /* global reset */                       \
@@ -280,23 +280,23 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_INPUT_IP,              DB_MCELL_INPUT,      "IP",           472) /* pad, main port */                     \
     X(DB_MPORT_INPUT_IZ,              DB_MCELL_INPUT,      "IZ",           473) /* input buffer output */                \
     X(DB_MPORT_INPUT_IZI,             DB_MCELL_INPUT,      "IZI",          474) /* input, internal */                    \
-    X(DB_MPORT_INPUT_IN,              DB_MCELL_INPUT,      "IN",           475) /* inverted input */                     \
+    X(DB_MPORT_INPUT_IN,              DB_MCELL_INPUT,      "IN",           475) /* second input buffer output */         \
     X(DB_MPORT_INPUT_IQE,             DB_MCELL_INPUT,      "IQE",          476) /* register clock enable */              \
     X(DB_MPORT_INPUT_IR,              DB_MCELL_INPUT,      "IR",           477) /* register reset */                     \
     X(DB_MPORT_INPUT_IQ,              DB_MCELL_INPUT,      "IQ",           478) /* register output */                    \
     X(DB_MPORT_INPUT_ID,              DB_MCELL_INPUT,      "ID",           479) /* register data */                      \
     X(DB_MPORT_INPUT_IC,              DB_MCELL_INPUT,      "IC",           480) /* clock */                              \
     X(DB_MPORT_CLOCK_IP,              DB_MCELL_CLOCK,      "IP",           481) /* pad, main port */                     \
-    X(DB_MPORT_CLOCK_IZ,              DB_MCELL_CLOCK,      "IZ",           482) /* input buffer output */                \
+    X(DB_MPORT_CLOCK_IZ,              DB_MCELL_CLOCK,      "IZ",           482) /* hi-drive output */                    \
     X(DB_MPORT_CLOCK_IZI,             DB_MCELL_CLOCK,      "IZI",          483) /* input, internal */                    \
-    X(DB_MPORT_CLOCK_IN,              DB_MCELL_CLOCK,      "IN",           484) /* inverted input */                     \
+    X(DB_MPORT_CLOCK_IN,              DB_MCELL_CLOCK,      "IN",           484) /* second input buffer output */         \
     X(DB_MPORT_CLOCK_IC,              DB_MCELL_CLOCK,      "IC",           485) /* clock output */                       \
     X(DB_MPORT_CLOCK_IQE,             DB_MCELL_CLOCK,      "IQE",          486) /* register clock enable */              \
     X(DB_MPORT_CLOCK_IR,              DB_MCELL_CLOCK,      "IR",           487) /* register reset */                     \
     X(DB_MPORT_CLOCK_IQ,              DB_MCELL_CLOCK,      "IQ",           488) /* register output */                    \
     X(DB_MPORT_CLOCK_ID,              DB_MCELL_CLOCK,      "ID",           489) /* register data */                      \
     X(DB_MPORT_CLOCK_IQC,             DB_MCELL_CLOCK,      "IQC",          490) /* register clock */                     \
-    X(DB_MPORT_CLOCK_OP,              DB_MCELL_CLOCK,      "OP",           491) /* pad output */                         \
+    X(DB_MPORT_CLOCK_OP,              DB_MCELL_CLOCK,      "OP",           491) /* buffer output */                      \
     X(DB_MPORT_HSCK_IZ,               DB_MCELL_HSCK,       "IZ",           492) /* network output */                     \
     X(DB_MPORT_HSCK_IC,               DB_MCELL_HSCK,       "IC",           493) /* network input */                      \
     X(DB_MPORT_ZEB_ZEBXCLKIN,         DB_MCELL_ZEB,        "ZEBXCLKIN",    494) /* clock input */                        \
@@ -314,7 +314,7 @@ uint16_t dbgMportTypeMapUsage(int32_t mportType);
     X(DB_MPORT_ZEB_ZEBBIPUT,          DB_MCELL_ZEB,        "ZEBBIPUT",     506) /* bidirectional pad port */             \
     X(DB_MPORT_HWCLOCK_IP,            DB_MCELL_HWCLOCK,    "IP",           507) /* pad, main port */                     \
     X(DB_MPORT_HWCLOCK_IC,            DB_MCELL_HWCLOCK,    "IC",           508) /* clock output */                       \
-    X(DB_MPORT_HWCLOCK_OP,            DB_MCELL_HWCLOCK,    "OP",           509) /* pad output */
+    X(DB_MPORT_HWCLOCK_OP,            DB_MCELL_HWCLOCK,    "OP",           509) /* buffer output */
 
 enum {
 #define DB_MPORT_TYPE_ENUM(name, mcellType, portName, type) name = type,

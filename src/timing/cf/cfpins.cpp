@@ -19,7 +19,7 @@
 #include "dd/ddrutil.h"
 
 /* Pad pins in the order they are tested: BIDIR, CLOCK, INPUT, CLOCKB, HWCLOCK, IOCONTROL. */
-static const uint32_t cfPadMportTypes[] = {457, 481, 472, 242, 507, 235};
+static const uint32_t cfPadMportTypes[] = {DB_MPORT_BIDIR_IP, DB_MPORT_CLOCK_IP, DB_MPORT_INPUT_IP, DB_MPORT_CLOCKB_IP, DB_MPORT_HWCLOCK_IP, DB_MPORT_IOCONTROL_IP};
 #define CF_MPORT_BIDIR_SLEWRATE DB_MPORT_BIDIR_SLEWRATE
 #define CF_MPORT_BIDIR_WPD DB_MPORT_BIDIR_WPD
 
