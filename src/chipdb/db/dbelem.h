@@ -41,7 +41,7 @@ uint16_t dbgMportFragment(uint16_t mport);
 ** ends the program with "dbgMportElement".
 */
 uint8_t dbgMportElement(uint16_t mport);
-/* A terminal of the gate type suggests a register output (QZ 393, Q2Z 384). */
+/* A terminal of the gate type suggests a register output (QZ or Q2Z). */
 bool dbtMgateIsFlipFlop(uint16_t mgate);
 /*
 ** Direction of a terminal: 2 or 3 at the first suggested master port of its
@@ -89,9 +89,9 @@ uint16_t dbnUsedGate(uint16_t gate);
 
 /*
 ** Scan chain.  The scan position of a port: its cell's id for QZ and the IP
-** inputs (242, 457, 472, 481); the cell count plus the cell id minus
-** NumLRow x NumLCol for the IQ outputs (463, 478, 488); none (65535) for any
-** other type.  The cell count is the Cell class's next unused id.
+** inputs of CLOCKB, BIDIR, INPUT and CLOCK; the cell count plus the cell id
+** minus NumLRow x NumLCol for the IQ outputs of BIDIR, INPUT and CLOCK; none
+** (65535) for any other type.  The cell count is the Cell class's next unused id.
 **   dbgNumScanBits: the cell count, plus NumICell on family types 2 to 6.
 **   dbAttachScanPorts: points the scan record of each port's position in
 **     every test vector at the port (positions outside a vector's scan

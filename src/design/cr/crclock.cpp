@@ -13,6 +13,7 @@
 #include "db/dbelem.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dboptions.h"
 #include "db/dbpredicates.h"
@@ -23,12 +24,12 @@
 #include "dd/ddrutil.h"
 
 /* Master-port types the pass names. */
-#define CR_MPORT_PLLMUX_IS 195  /* clock select of a PLL mux */
-#define CR_MPORT_HSCKMUX_IC 197 /* clock input of an HSCK mux */
-#define CR_MPORT_HSCKMUX_IZ 198 /* clock output of an HSCK mux */
-#define CR_MPORT_HSCKMUX_IS 199 /* clock select of an HSCK mux */
-#define CR_MPORT_CLOCKB_IC 241  /* clock output of a CLOCKB pad */
-#define CR_MPORT_CLOCK_IC 485   /* clock output of a CLOCK pad */
+#define CR_MPORT_PLLMUX_IS DB_MPORT_PLLMUX_IS   /* clock select of a PLL mux */
+#define CR_MPORT_HSCKMUX_IC DB_MPORT_HSCKMUX_IC /* clock input of an HSCK mux */
+#define CR_MPORT_HSCKMUX_IZ DB_MPORT_HSCKMUX_IZ /* clock output of an HSCK mux */
+#define CR_MPORT_HSCKMUX_IS DB_MPORT_HSCKMUX_IS /* clock select of an HSCK mux */
+#define CR_MPORT_CLOCKB_IC DB_MPORT_CLOCKB_IC   /* clock output of a CLOCKB pad */
+#define CR_MPORT_CLOCK_IC DB_MPORT_CLOCK_IC     /* clock output of a CLOCK pad */
 
 /* An assertion whose text is given, where it names the device's own accessors. */
 #define crAssertText(cond, text) ((cond) ? (void)0 : utAssert(UT_FILE, (uint16_t)__LINE__, text))

@@ -12,6 +12,7 @@
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dbindex.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
@@ -25,16 +26,16 @@ uint16_t crLastPortY;
 
 /* Master-port types the lookups ask for. */
 enum {
-    CR_MPORT_ZEBXCLKXIN_IP = 10,  /* pad side of ZEBXCLKXIN */
-    CR_MPORT_ZEBXCLKXIN_IZ = 9,   /* select side of ZEBXCLKXIN */
-    CR_MPORT_ZEBXXOUT_IP = 12,    /* pad side of ZEBXXOUT */
-    CR_MPORT_ZEBXXOUT_I1 = 11,    /* select side of ZEBXXOUT */
-    CR_MPORT_ZEBXXIN_IP = 14,     /* pad side of ZEBXXIN */
-    CR_MPORT_ZEBXXIN_IZ = 13,     /* select side of ZEBXXIN */
-    CR_MPORT_MULVANE_CLK = 189,   /* clock of the arithmetic block */
-    CR_MPORT_MULVANE_RESET = 190, /* reset of the arithmetic block */
-    CR_MPORT_LOGIC_QC = 419,      /* clock of the logic cell */
-    CR_MPORT_HSCK_IC = 493        /* input of the HSCK buffer */
+    CR_MPORT_ZEBXCLKXIN_IP = DB_MPORT_ZEBXCLKXIN_IP, /* pad side of ZEBXCLKXIN */
+    CR_MPORT_ZEBXCLKXIN_IZ = DB_MPORT_ZEBXCLKXIN_IZ, /* select side of ZEBXCLKXIN */
+    CR_MPORT_ZEBXXOUT_IP = DB_MPORT_ZEBXXOUT_IP,     /* pad side of ZEBXXOUT */
+    CR_MPORT_ZEBXXOUT_I1 = DB_MPORT_ZEBXXOUT_I1,     /* select side of ZEBXXOUT */
+    CR_MPORT_ZEBXXIN_IP = DB_MPORT_ZEBXXIN_IP,       /* pad side of ZEBXXIN */
+    CR_MPORT_ZEBXXIN_IZ = DB_MPORT_ZEBXXIN_IZ,       /* select side of ZEBXXIN */
+    CR_MPORT_MULVANE_CLK = DB_MPORT_MULVANE_CLK,     /* clock of the arithmetic block */
+    CR_MPORT_MULVANE_RESET = DB_MPORT_MULVANE_RESET, /* reset of the arithmetic block */
+    CR_MPORT_LOGIC_QC = DB_MPORT_LOGIC_QC,           /* clock of the logic cell */
+    CR_MPORT_HSCK_IC = DB_MPORT_HSCK_IC              /* input of the HSCK buffer */
 };
 
 /* An assertion whose text is given, where it names the device's own accessors. */

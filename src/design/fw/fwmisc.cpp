@@ -131,9 +131,9 @@ void fwMarkNetTypes(void)
                     uint32_t mark = 0;
                     if (dbtIsFFDataMportType(type))
                         mark = FW_MARK_FF_DATA;
-                    else if (dbtIsRamWaMportType(type) || dbtIsRamWdMportType(type) || type == 308)
+                    else if (dbtIsRamWaMportType(type) || dbtIsRamWdMportType(type) || type == DB_MPORT_RAM_WE)
                         mark = FW_MARK_RAM_WRITE;
-                    else if (dbtIsRamRaMportType(type) || type == 307)
+                    else if (dbtIsRamRaMportType(type) || type == DB_MPORT_RAM_RE)
                         mark = FW_MARK_RAM_READ;
                     else if (dbtIsMulvaneInMportType(type))
                         mark = FW_MARK_MULVANE;

@@ -164,8 +164,8 @@ static const struct {
     uint32_t mcellType; /* master-cell type of the pad gate */
     uint32_t mportType; /* master-port type of its pad term */
 } lsPllPadPorts[] = {
-    {DB_MCELL_CLOCK, 481}, {DB_MCELL_HWCLOCK, 507},   {DB_MCELL_BIDIR, 457},
-    {DB_MCELL_PLLRSTPAD, 203}, {DB_MCELL_PLLOUTPAD, 206}, {DB_MCELL_PLLINPAD, 201},
+    {DB_MCELL_CLOCK, DB_MPORT_CLOCK_IP}, {DB_MCELL_HWCLOCK, DB_MPORT_HWCLOCK_IP},   {DB_MCELL_BIDIR, DB_MPORT_BIDIR_IP},
+    {DB_MCELL_PLLRSTPAD, DB_MPORT_PLLRSTPAD_IP}, {DB_MCELL_PLLOUTPAD, DB_MPORT_PLLOUTPAD_IP}, {DB_MCELL_PLLINPAD, DB_MPORT_PLLINPAD_IP},
 };
 
 static uint32_t lsPllPadTerm(uint16_t pad)

@@ -170,7 +170,7 @@ void lsConnectTermToNet(uint32_t net, uint32_t term)
     if (mcell == db0Mcell || dbgMcellType(mcell) != DB_MCELL_RAM || !lsIsSupply(net)) return;
     uint16_t mterm = dboMtermTerm(term);
     for (uint16_t s = mterm != db0Mterm ? dbfMtermSugg(mterm) : db0Sugg; s != db0Sugg; s = dbnMtermSugg(s)) {
-        if (dbgMportType(dboMportSugg(s)) != 315) continue;
+        if (dbgMportType(dboMportSugg(s)) != DB_MPORT_RAM_ASYNCRD) continue;
         dbsGateRamIsSync(gate, net == lsGnd() ? 1 : 0);
         return;
     }
@@ -266,9 +266,9 @@ void laConnectClockSelects(void)
     for (uint16_t gate = dbMainBlock.GateFirst; gate != db0Gate; gate = dbnGate_(gate)) {
         uint32_t types[2] = {0, 0};
         switch (lsGateMcellType(gate)) {
-        case DB_MCELL_LOGIC: types[0] = 389; break; /* CLKSEL */
-        case DB_MCELL_BIDIR: types[0] = 450; break; /* HWCSE */
-        case DB_MCELL_RAM: types[0] = 311; types[1] = 312; break; /* HWRCENB, HWWCENB */
+        case DB_MCELL_LOGIC: types[0] = DB_MPORT_LOGIC_CLKSEL; break;
+        case DB_MCELL_BIDIR: types[0] = DB_MPORT_BIDIR_HWCSE; break;
+        case DB_MCELL_RAM: types[0] = DB_MPORT_RAM_HWRCENB; types[1] = DB_MPORT_RAM_HWWCENB; break;
         default: continue;
         }
         for (uint32_t type : types) {
@@ -291,17 +291,17 @@ void laSetPadSlewAndPullDown(void)
 {
     for (uint16_t gate = dbMainBlock.GateFirst; gate != db0Gate; gate = dbnGate_(gate)) {
         if (lsGateMcellType(gate) != DB_MCELL_BIDIR) continue;
-        uint32_t slew = lsGateTermOfType(gate, 469); /* SLEWRATE */
+        uint32_t slew = lsGateTermOfType(gate, DB_MPORT_BIDIR_SLEWRATE);
         if (slew != db0Term) {
             uint32_t net = dboNetTerm(slew);
             utAssertTrue(dbtNetExists(net));
-            dbsGateSlewRate(gate, net == dboUNetMport(dbIndexedMports[469]) ? 0 : 1);
+            dbsGateSlewRate(gate, net == dboUNetMport(dbIndexedMports[DB_MPORT_BIDIR_SLEWRATE]) ? 0 : 1);
         }
-        uint32_t wpd = lsGateTermOfType(gate, 471); /* WPD */
+        uint32_t wpd = lsGateTermOfType(gate, DB_MPORT_BIDIR_WPD);
         if (wpd != db0Term) {
             uint32_t net = dboNetTerm(wpd);
             utAssertTrue(dbtNetExists(net));
-            dbsGatePullDown(gate, net == dboUNetMport(dbIndexedMports[471]) ? 0 : 2);
+            dbsGatePullDown(gate, net == dboUNetMport(dbIndexedMports[DB_MPORT_BIDIR_WPD]) ? 0 : 2);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "db/dbclasses.h"
 #include "db/dbgeom.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dboptions.h"
 #include "db/dbresource.h"
 #include "db/dbregister.h"
@@ -46,7 +47,7 @@ static bool lsSide4ClockPadInUse(void)
             continue;
         for (uint32_t port = dbfCellPort(cell); port != db0Port; port = dbnCellPort(port)) {
             uint16_t mport = dboMportPort(port);
-            if (mport == db0Mport || (dbgMportType(mport) != 482 && dbgMportType(mport) != 484)) continue;
+            if (mport == db0Mport || (dbgMportType(mport) != DB_MPORT_CLOCK_IZ && dbgMportType(mport) != DB_MPORT_CLOCK_IN)) continue;
             uint32_t net = dboNetPort(port);
             if (net != db0Net && net != vcc && net != gnd) return true;
         }

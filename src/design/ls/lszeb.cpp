@@ -12,6 +12,7 @@
 #include "db/dbclasses.h"
 #include "db/dbhash.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -288,7 +289,7 @@ void lsZebDestroyNet(uint32_t net) { dbdNet(net); }
 static bool lsIsPadInputMport(uint16_t mport)
 {
     uint32_t type = dbgMportType(mport);
-    return type == 457 || type == 472 || type == 481;
+    return type == DB_MPORT_BIDIR_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP;
 }
 
 /* The block net already passes through a block input buffer. */
@@ -360,13 +361,13 @@ bool lsConnectZebTerm(uint32_t net, uint32_t firmZeb, const char *termName)
     uint16_t optimizer = dbqToolOfType(DB_TOOL_LOGIC_OPTIMIZER);
     if (optimizer != db0Tool && dbgToolVersion(optimizer) == 0)
         for (uint32_t term = dbfNetTerm(block); term != db0Term; term = dbnNetTerm(term))
-            if (lsTermSuggests(term, [](uint16_t m) { return dbgMportDirection(m) == 1 && dbgMportType(m) == 197; }) !=
+            if (lsTermSuggests(term, [](uint16_t m) { return dbgMportDirection(m) == 1 && dbgMportType(m) == DB_MPORT_HSCKMUX_IC; }) !=
                 db0Mport)
                 dbsNetFlags(net, (uint8_t)(dbgNetFlags(net) | 0x04));
 
     uint32_t port = dboPortZebPort(zebPort);
     bool padPort = port != db0Port && dboMportPort(port) != db0Mport &&
-                   (lsIsPadInputMport(dboMportPort(port)) || dbgMportType(dboMportPort(port)) == 242);
+                   (lsIsPadInputMport(dboMportPort(port)) || dbgMportType(dboMportPort(port)) == DB_MPORT_CLOCKB_IP);
     if (!lsZebIsSupply(net) && dbNet_fZebNet[net] != db0ZebNet && !padPort && !lsPassesZebIBuffer(block))
         net = lsInsertZebBuffer(net, dbqNetDriverPort(block) == db0Port);
     dbsNetConnectsFirm(net, 1);

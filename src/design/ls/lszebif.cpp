@@ -11,6 +11,7 @@
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -33,19 +34,26 @@ struct lsZebBufferKind {
 };
 
 static const lsZebBufferKind lsZebBufferKinds[] = {
-    {497, 12, 245, "_XOUT", "MGATEZEBXOUT", "MTERMZEBXOUTIN", "I1", "MTERMZEBXOUTOUT", "IP",
-     "cell %s is incorrectly mapped to mport ZEBIN"},
-    {496, 11, 244, "_XIN", "MGATEZEBXIN", "MTERMZEBXINOUT", "IZ", "MTERMZEBXININ", "IP",
-     "cell %s is incorrectly mapped to mport ZEBOUT"},
-    {495, 20, 240, "_XIN", "MGATEZEBXCLKIN", "MTERMZEBXCLKINOUT", "IZ", "MTERMZEBXCLKININ", "IC",
-     "cell %s is incorrectly mapped to mport MPZEBXCLKOUT"},
+    {DB_MPORT_ZEB_ZEBIN, 12, DB_MPORT_ZEBXOUT_IP, "_XOUT", "MGATEZEBXOUT", "MTERMZEBXOUTIN", "I1",
+     "MTERMZEBXOUTOUT", "IP", "cell %s is incorrectly mapped to mport ZEBIN"},
+    {DB_MPORT_ZEB_ZEBOUT, 11, DB_MPORT_ZEBXIN_IP, "_XIN", "MGATEZEBXIN", "MTERMZEBXINOUT", "IZ", "MTERMZEBXININ",
+     "IP", "cell %s is incorrectly mapped to mport ZEBOUT"},
+    {DB_MPORT_ZEB_ZEBXCLKOUT, 20, DB_MPORT_ZEBXCLKIN_IC, "_XIN", "MGATEZEBXCLKIN", "MTERMZEBXCLKINOUT", "IZ",
+     "MTERMZEBXCLKININ", "IC", "cell %s is incorrectly mapped to mport MPZEBXCLKOUT"},
 };
 
 /* Pad-cell master ports by which a pad gate is known, on parts of family type 1 and on the others. */
-static const uint32_t lsPadMportsFamily1[] = {447, 448, 449, 450, 453, 454, 455, 457, 458,
-                                              459, 460, 461, 466, 467, 468, 469, 470, 471};
-static const uint32_t lsPadMportsOther[] = {451, 452, 453, 455, 457, 459, 462, 463, 465, 472, 473, 475,
-                                            476, 477, 478, 480, 481, 482, 484, 485, 486, 487, 488, 490};
+static const uint32_t lsPadMportsFamily1[] = {
+    DB_MPORT_BIDIR_EQE,      DB_MPORT_BIDIR_ESEL, DB_MPORT_BIDIR_HWCLK, DB_MPORT_BIDIR_HWCSE, DB_MPORT_BIDIR_IE,
+    DB_MPORT_BIDIR_ISEL,     DB_MPORT_BIDIR_IZ,   DB_MPORT_BIDIR_IP,    DB_MPORT_BIDIR_IQC,   DB_MPORT_BIDIR_IQE,
+    DB_MPORT_BIDIR_IQQ,      DB_MPORT_BIDIR_IQR,  DB_MPORT_BIDIR_OQI,   DB_MPORT_BIDIR_OQQ,   DB_MPORT_BIDIR_OSEL,
+    DB_MPORT_BIDIR_SLEWRATE, DB_MPORT_BIDIR_VREF, DB_MPORT_BIDIR_WPD};
+static const uint32_t lsPadMportsOther[] = {
+    DB_MPORT_BIDIR_I1,  DB_MPORT_BIDIR_I2, DB_MPORT_BIDIR_IE,  DB_MPORT_BIDIR_IZ, DB_MPORT_BIDIR_IP,
+    DB_MPORT_BIDIR_IQE, DB_MPORT_BIDIR_IR, DB_MPORT_BIDIR_IQ,  DB_MPORT_BIDIR_IC, DB_MPORT_INPUT_IP,
+    DB_MPORT_INPUT_IZ,  DB_MPORT_INPUT_IN, DB_MPORT_INPUT_IQE, DB_MPORT_INPUT_IR, DB_MPORT_INPUT_IQ,
+    DB_MPORT_INPUT_IC,  DB_MPORT_CLOCK_IP, DB_MPORT_CLOCK_IZ,  DB_MPORT_CLOCK_IN, DB_MPORT_CLOCK_IC,
+    DB_MPORT_CLOCK_IQE, DB_MPORT_CLOCK_IR, DB_MPORT_CLOCK_IQ,  DB_MPORT_CLOCK_IQC};
 
 static bool lsIsSupplyNet(uint32_t net)
 {
@@ -72,7 +80,7 @@ void laBuildZebBufferMgates(void)
             if (dbgMcellType(mcell) != kind.bufferMcell) continue;
             uint16_t mgate = dbBuildMgate(kind.mgate, mcell);
             /* the input terminal first, as the buffer reads it */
-            bool inputFirst = kind.blockMport == 497;
+            bool inputFirst = kind.blockMport == DB_MPORT_ZEB_ZEBIN;
             const char *first = inputFirst ? kind.oldMterm : kind.newMterm;
             const char *firstPort = inputFirst ? kind.oldPort : kind.newPort;
             const char *second = inputFirst ? kind.newMterm : kind.oldMterm;
@@ -207,7 +215,9 @@ void laConnectZebInterfaces(void)
                 if (net == db0Net) break;
                 uint16_t mport = dboMportSugg(s);
                 uint32_t type = dbgMportType(mport);
-                if ((type == 495 || type == 496 || type == 497) && dboMcellMport(mport) == mcell) {
+                if ((type == DB_MPORT_ZEB_ZEBXCLKOUT || type == DB_MPORT_ZEB_ZEBOUT ||
+                     type == DB_MPORT_ZEB_ZEBIN) &&
+                    dboMcellMport(mport) == mcell) {
                     uint32_t zi = dbqZebInterfaceMport(mport);
                     if (zi == db0ZebInterface)
                         utExit("LS000001: Null ZebInterface for mport %s", dbSymText(dbgMportNameSym(mport)));
@@ -222,7 +232,9 @@ void laConnectZebInterfaces(void)
                         dbsGateDontTouch(gate, 1);
                     }
                     attachNetToIFBuf(mport, net, term, bufferPort);
-                } else if ((type == 504 || type == 505 || type == 506) && !lsIsSupplyNet(net)) {
+                } else if ((type == DB_MPORT_ZEB_ZEBOUTPUT || type == DB_MPORT_ZEB_ZEBINPUT ||
+                            type == DB_MPORT_ZEB_ZEBBIPUT) &&
+                           !lsIsSupplyNet(net)) {
                     laBypassPadGate(net, term);
                 }
             }
@@ -248,7 +260,8 @@ void laTieUnusedZebInputs(void)
         for (uint32_t p = dbfNetPort(net); p != db0Port && !driven; p = dbnNetPort(p)) {
             uint16_t mport = dboMportPort(p);
             uint32_t type = mport != db0Mport ? dbgMportType(mport) : 0;
-            driven = (mport != db0Mport && dbgMportDirection(mport) == 2) || type == 457 || type == 472 || type == 481;
+            driven = (mport != db0Mport && dbgMportDirection(mport) == 2) || type == DB_MPORT_BIDIR_IP ||
+                     type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP;
         }
         uint16_t zebPort = dbZebNet_fZebPort[z];
         if (driven || zebPort == db0ZebPort) continue;

@@ -5,9 +5,9 @@
 ** ports, straight from the pads.  The load rewrites the netlist to match.
 **
 ** Master-cell types: 11 ZEBXIN, 12 ZEBXOUT, 20 ZEBXCLKIN (buffers), 13 the
-** block.  Master-port types of the block: 497 ZEBIN, 496 ZEBOUT, 495
-** ZEBXCLKOUT on the fabric side; 504 ZEBOUTPUT, 505 ZEBINPUT, 506 ZEBBIPUT
-** on the pad side.  Each ZebInterface record pairs a block port with the
+** block.  Master ports of the block: ZEBIN, ZEBOUT and ZEBXCLKOUT on the
+** fabric side; ZEBOUTPUT, ZEBINPUT and ZEBBIPUT on the pad side
+** (DB_MPORT_ZEB_* of db/dbmports.h).  Each ZebInterface record pairs a block port with the
 ** buffer port at the same place.
 */
 #ifndef LS_LSZEBIF_H

@@ -35,12 +35,12 @@ static std::vector<srChanEntry> srChanRoutes;
 
 /* Master-port types of the cells this router classifies. */
 enum {
-    SR_MPORT_LOGIC_FIRST = 393,   /* QZ: first classified logic port */
-    SR_MPORT_LOGIC_LAST = 420,    /* QR: last classified logic port */
-    SR_MPORT_LOGIC_IGNORED = 425, /* MS, NS, OS, O1, QD: ignored up to here */
-    SR_MPORT_QS = 394,            /* register set */
-    SR_MPORT_QC = 419,            /* register clock */
-    SR_MPORT_QR = 420             /* register reset */
+    SR_MPORT_LOGIC_FIRST = DB_MPORT_LOGIC_QZ,   /* QZ: first classified logic port */
+    SR_MPORT_LOGIC_LAST = DB_MPORT_LOGIC_QR,    /* QR: last classified logic port */
+    SR_MPORT_LOGIC_IGNORED = DB_MPORT_LOGIC_QD, /* MS, NS, OS, O1, QD: ignored up to here */
+    SR_MPORT_QS = DB_MPORT_LOGIC_QS,            /* register set */
+    SR_MPORT_QC = DB_MPORT_LOGIC_QC,            /* register clock */
+    SR_MPORT_QR = DB_MPORT_LOGIC_QR             /* register reset */
 };
 
 static uint32_t srVcc(void) { return dbgDesignNetVcc(dbDesign); }

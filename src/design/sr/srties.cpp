@@ -10,13 +10,19 @@
 enum { N = SR_TIE_NONE, V = SR_TIE_VCC, G = SR_TIE_GND };
 
 const srGateRow srLogicGates[6] = {
-    {1, {SR_MPORT_QZ, SR_MPORT_OZ, SR_MPORT_AZ, 0}, false, {397, 398, 399, 400, 401, 402},
+    {1, {SR_MPORT_QZ, SR_MPORT_OZ, SR_MPORT_AZ, 0}, false,
+     {DB_MPORT_LOGIC_A1, DB_MPORT_LOGIC_A2, DB_MPORT_LOGIC_A3, DB_MPORT_LOGIC_A4, DB_MPORT_LOGIC_A5, DB_MPORT_LOGIC_A6},
      {G, V, G, V, G, V}, {N, V, N, N, N, N}, {V, G, V, G, V, G}},
-    {2, {SR_MPORT_OZ, SR_MPORT_QZ, 0, 0}, false, {403, 404, 0, 0, 0, 0}, {N, V}, {N, V}, {V, G}},
-    {4, {SR_MPORT_OZ, SR_MPORT_QZ, 0, 0}, false, {405, 406, 0, 0, 0, 0}, {N, V}, {N, V}, {V, G}},
-    {8, {SR_MPORT_NZ, SR_MPORT_OZ, SR_MPORT_QZ, 0}, true, {407, 408, 0, 0, 0, 0}, {N, V}, {N, V}, {V, G}},
-    {16, {SR_MPORT_NZ, SR_MPORT_OZ, SR_MPORT_QZ, 0}, true, {409, 410, 0, 0, 0, 0}, {N, V}, {N, V}, {V, G}},
-    {32, {SR_MPORT_FZ, SR_MPORT_OZ, SR_MPORT_NZ, SR_MPORT_QZ}, true, {411, 412, 413, 414, 415, 416},
+    {2, {SR_MPORT_OZ, SR_MPORT_QZ, 0, 0}, false, {DB_MPORT_LOGIC_B1, DB_MPORT_LOGIC_B2, 0, 0, 0, 0},
+     {N, V}, {N, V}, {V, G}},
+    {4, {SR_MPORT_OZ, SR_MPORT_QZ, 0, 0}, false, {DB_MPORT_LOGIC_C1, DB_MPORT_LOGIC_C2, 0, 0, 0, 0},
+     {N, V}, {N, V}, {V, G}},
+    {8, {SR_MPORT_NZ, SR_MPORT_OZ, SR_MPORT_QZ, 0}, true, {DB_MPORT_LOGIC_D1, DB_MPORT_LOGIC_D2, 0, 0, 0, 0},
+     {N, V}, {N, V}, {V, G}},
+    {16, {SR_MPORT_NZ, SR_MPORT_OZ, SR_MPORT_QZ, 0}, true, {DB_MPORT_LOGIC_E1, DB_MPORT_LOGIC_E2, 0, 0, 0, 0},
+     {N, V}, {N, V}, {V, G}},
+    {32, {SR_MPORT_FZ, SR_MPORT_OZ, SR_MPORT_NZ, SR_MPORT_QZ}, true,
+     {DB_MPORT_LOGIC_F1, DB_MPORT_LOGIC_F2, DB_MPORT_LOGIC_F3, DB_MPORT_LOGIC_F4, DB_MPORT_LOGIC_F5, DB_MPORT_LOGIC_F6},
      {G, V, G, V, G, V}, {N, V, N, N, N, N}, {V, G, V, G, V, G}},
 };
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /* Levels in the tables. */
 enum {
     SR_TIE_NONE = 0, /* no net */
@@ -21,12 +23,12 @@ enum {
 
 /* Master-port types of the logic cell's outputs. */
 enum {
-    SR_MPORT_Q2Z = 384, /* second register output (family 1) */
-    SR_MPORT_QZ = 393,  /* register output */
-    SR_MPORT_OZ = 395,  /* OR output */
-    SR_MPORT_AZ = 396,  /* gate A output */
-    SR_MPORT_FZ = 417,  /* gate F output */
-    SR_MPORT_NZ = 418   /* mux output */
+    SR_MPORT_Q2Z = DB_MPORT_LOGIC_Q2Z, /* second register output (family 1) */
+    SR_MPORT_QZ = DB_MPORT_LOGIC_QZ,   /* register output */
+    SR_MPORT_OZ = DB_MPORT_LOGIC_OZ,   /* OR output */
+    SR_MPORT_AZ = DB_MPORT_LOGIC_AZ,   /* gate A output */
+    SR_MPORT_FZ = DB_MPORT_LOGIC_FZ,   /* gate F output */
+    SR_MPORT_NZ = DB_MPORT_LOGIC_NZ    /* mux output */
 };
 
 #define SR_GATE_INPUTS 6  /* inputs of gates A and F; the others use two */

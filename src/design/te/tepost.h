@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /*
 ** Sizes.  A channel offset indexes a table of TE_MAX_OFFSET flags; a
 ** corridor's bunds are sorted in a list of TE_MAX_CORR_BUNDS.  A horizontal
@@ -32,7 +34,7 @@
 #define TE_MAX_OFFSET 512
 #define TE_MAX_CORR_BUNDS 100
 #define TE_NEAR_CHAN_SIDE 12
-#define TE_MPORT_IS 236          /* master-port type of an IOCONTROL cell's select port */
+#define TE_MPORT_IS DB_MPORT_IOCONTROL_IS /* master-port type of an IOCONTROL cell's select port */
 
 /* Routing resources, in the order the post-processing runs them. */
 void teBuildWires(void);

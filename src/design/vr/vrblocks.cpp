@@ -23,9 +23,9 @@
 #include "vr/vrports.h"
 #include "vr/vrterms.h"
 
-#define VR_MPORT_ZEBOUTPUT 504 /* pad ports of the ZEB block */
-#define VR_MPORT_ZEBINPUT 505
-#define VR_MPORT_ZEBBIPUT 506
+#define VR_MPORT_ZEBOUTPUT DB_MPORT_ZEB_ZEBOUTPUT /* pad ports of the ZEB block */
+#define VR_MPORT_ZEBINPUT DB_MPORT_ZEB_ZEBINPUT
+#define VR_MPORT_ZEBBIPUT DB_MPORT_ZEB_ZEBBIPUT
 
 static bool vrIsRealNet(uint32_t net) { return net != db0Net && dbtNetExists(net) && !vrIsSupplyNet(net); }
 

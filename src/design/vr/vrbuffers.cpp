@@ -257,22 +257,22 @@ struct vrFeedRow {
     int role;           /* VR_FEED_* */
 };
 static const vrFeedRow vrFeedRows[] = {
-    {485, VR_FEED_CLOCK_INPUT}, /* IC of CLOCK */
-    {493, VR_FEED_CLOCK_INPUT}, /* IC of HSCK */
-    {240, VR_FEED_CLOCK_INPUT}, /* IC of ZEBXCLKIN */
-    {473, VR_FEED_PAD_OUTPUT},  /* IZ of INPUT */
-    {475, VR_FEED_PAD_OUTPUT},  /* IN of INPUT */
-    {478, VR_FEED_PAD_OUTPUT},  /* IQ of INPUT */
-    {482, VR_FEED_PAD_OUTPUT},  /* IZ of CLOCK */
-    {484, VR_FEED_PAD_OUTPUT},  /* IN of CLOCK */
-    {488, VR_FEED_PAD_OUTPUT},  /* IQ of CLOCK */
-    {393, VR_FEED_DRIVER},      /* QZ of LOGIC */
-    {395, VR_FEED_DRIVER},      /* OZ of LOGIC */
-    {396, VR_FEED_DRIVER},      /* AZ of LOGIC */
-    {417, VR_FEED_DRIVER},      /* FZ of LOGIC */
-    {418, VR_FEED_DRIVER},      /* NZ of LOGIC */
-    {455, VR_FEED_DRIVER},      /* IZ of BIDIR */
-    {463, VR_FEED_DRIVER},      /* IQ of BIDIR */
+    {DB_MPORT_CLOCK_IC, VR_FEED_CLOCK_INPUT},
+    {DB_MPORT_HSCK_IC, VR_FEED_CLOCK_INPUT},
+    {DB_MPORT_ZEBXCLKIN_IC, VR_FEED_CLOCK_INPUT},
+    {DB_MPORT_INPUT_IZ, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_INPUT_IN, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_INPUT_IQ, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_CLOCK_IZ, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_CLOCK_IN, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_CLOCK_IQ, VR_FEED_PAD_OUTPUT},
+    {DB_MPORT_LOGIC_QZ, VR_FEED_DRIVER},
+    {DB_MPORT_LOGIC_OZ, VR_FEED_DRIVER},
+    {DB_MPORT_LOGIC_AZ, VR_FEED_DRIVER},
+    {DB_MPORT_LOGIC_FZ, VR_FEED_DRIVER},
+    {DB_MPORT_LOGIC_NZ, VR_FEED_DRIVER},
+    {DB_MPORT_BIDIR_IZ, VR_FEED_DRIVER},
+    {DB_MPORT_BIDIR_IQ, VR_FEED_DRIVER},
 };
 
 static int vrFeedRole(uint16_t mport)
@@ -345,7 +345,7 @@ bool vrTermOnClockInputNet(uint32_t net)
     return vrNetAnySugg(net, [](uint16_t mp) {
         if (!dbtMportExists(mp)) return false;
         uint32_t type = dbgMportType(mp);
-        return type == 493 || type == 240; /* IC of HSCK, IC of ZEBXCLKIN */
+        return type == DB_MPORT_HSCK_IC || type == DB_MPORT_ZEBXCLKIN_IC;
     });
 }
 
@@ -441,10 +441,13 @@ void vrFindFlipFlop(uint16_t gate, uint32_t *qzTerm, uint32_t *setNet, uint32_t 
             uint16_t mp = dboMportSugg(s);
             if (!dbtMportExists(mp)) continue;
             switch (dbgMportType(mp)) {
-            case 393: *qzTerm = t; output = true; break;  /* QZ */
-            case 394: *setNet = dboNetTerm(t); break;      /* QS */
-            case 420: *resetNet = dboNetTerm(t); break;    /* QR */
-            case 395: case 396: case 417: case 418: output = true; break; /* OZ, AZ, FZ, NZ */
+            case DB_MPORT_LOGIC_QZ: *qzTerm = t; output = true; break;
+            case DB_MPORT_LOGIC_QS: *setNet = dboNetTerm(t); break;
+            case DB_MPORT_LOGIC_QR: *resetNet = dboNetTerm(t); break;
+            case DB_MPORT_LOGIC_OZ:
+            case DB_MPORT_LOGIC_AZ:
+            case DB_MPORT_LOGIC_FZ:
+            case DB_MPORT_LOGIC_NZ: output = true; break;
             default: break;
             }
         }

@@ -9,21 +9,23 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /*
 ** Net clock kinds (Net.Clock); 4 and 5 belong to the global clock buffer
 ** steps.
 */
-#define VR_CLOCK_NONE 0     /* not a clock net */
-#define VR_CLOCK_PAD 1      /* driven by a clock pad straight to the cells */
-#define VR_CLOCK_HIDRIVE 2  /* driven through the hi-drive network */
-#define VR_CLOCK_NETWORK 3  /* driven by the global clock network */
+#define VR_CLOCK_NONE 0    /* not a clock net */
+#define VR_CLOCK_PAD 1     /* driven by a clock pad straight to the cells */
+#define VR_CLOCK_HIDRIVE 2 /* driven through the hi-drive network */
+#define VR_CLOCK_NETWORK 3 /* driven by the global clock network */
 
 /*
 ** Master-port types of the clock buffer cells' outputs.
 */
-#define VR_MP_HSCK_IZ 492      /* clock buffer output */
-#define VR_MP_ZEBXCLKIN_IZ 239 /* embedded block's clock input buffer */
-#define VR_MP_HSCKMUX_IZ 198   /* clock multiplexer output */
+#define VR_MP_HSCK_IZ DB_MPORT_HSCK_IZ           /* clock buffer output */
+#define VR_MP_ZEBXCLKIN_IZ DB_MPORT_ZEBXCLKIN_IZ /* embedded block's clock input buffer */
+#define VR_MP_HSCKMUX_IZ DB_MPORT_HSCKMUX_IZ     /* clock multiplexer output */
 
 /*
 ** vrClassifyClockNets: Clock of every net (1, 2 or 3, see the kinds); a

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /*
 ** Net directions (Net.Direction).
 */
@@ -25,18 +27,18 @@
 /*
 ** Master-port types the direction tests read (the chip database's table).
 */
-#define VR_MP_BIDIR_IE 453     /* output enable of the bidirectional pad */
-#define VR_MP_BIDIR_IP 457     /* pad of the bidirectional pad */
-#define VR_MP_INPUT_IP 472     /* pad of the input pad */
-#define VR_MP_CLOCK_IP 481     /* pad of the clock pad */
-#define VR_MP_CLOCKB_IP 242    /* pad of the block clock pad */
-#define VR_MP_HWCLOCK_IP 507   /* pad of the hardwired clock pad */
-#define VR_MP_PLLINPAD_IP 201  /* pad of the PLL input pad */
-#define VR_MP_PLLRSTPAD_IP 203 /* pad of the PLL reset pad */
-#define VR_MP_PLLOUTPAD_IP 206 /* pad of the PLL output pad */
-#define VR_MP_ZEBOUTPUT 504    /* embedded block's output pad */
-#define VR_MP_ZEBINPUT 505     /* embedded block's input pad */
-#define VR_MP_ZEBBIPUT 506     /* embedded block's bidirectional pad */
+#define VR_MP_BIDIR_IE DB_MPORT_BIDIR_IE         /* output enable of the bidirectional pad */
+#define VR_MP_BIDIR_IP DB_MPORT_BIDIR_IP         /* pad of the bidirectional pad */
+#define VR_MP_INPUT_IP DB_MPORT_INPUT_IP         /* pad of the input pad */
+#define VR_MP_CLOCK_IP DB_MPORT_CLOCK_IP         /* pad of the clock pad */
+#define VR_MP_CLOCKB_IP DB_MPORT_CLOCKB_IP       /* pad of the block clock pad */
+#define VR_MP_HWCLOCK_IP DB_MPORT_HWCLOCK_IP     /* pad of the hardwired clock pad */
+#define VR_MP_PLLINPAD_IP DB_MPORT_PLLINPAD_IP   /* pad of the PLL input pad */
+#define VR_MP_PLLRSTPAD_IP DB_MPORT_PLLRSTPAD_IP /* pad of the PLL reset pad */
+#define VR_MP_PLLOUTPAD_IP DB_MPORT_PLLOUTPAD_IP /* pad of the PLL output pad */
+#define VR_MP_ZEBOUTPUT DB_MPORT_ZEB_ZEBOUTPUT   /* embedded block's output pad */
+#define VR_MP_ZEBINPUT DB_MPORT_ZEB_ZEBINPUT     /* embedded block's input pad */
+#define VR_MP_ZEBBIPUT DB_MPORT_ZEB_ZEBBIPUT     /* embedded block's bidirectional pad */
 
 /*
 ** checkNetTermDirections: both flags cleared, then set from every

@@ -73,8 +73,8 @@ void vrCheckDualOutputs(uint32_t net, uint16_t gate)
 void vrCheckPairedInputs(uint16_t gate)
 {
     for (uint32_t i = 0; i < 7; i++) {
-        uint32_t a = i < 6 ? VR_MP_LOGIC_A1 + i : VR_MP_LOGIC_AZ;
-        uint32_t f = i < 6 ? VR_MP_LOGIC_F1 + i : VR_MP_LOGIC_FZ;
+        uint32_t a = i < 6 ? VR_MP_LOGIC_A1 + i : (uint32_t)VR_MP_LOGIC_AZ;
+        uint32_t f = i < 6 ? VR_MP_LOGIC_F1 + i : (uint32_t)VR_MP_LOGIC_FZ;
         if (!vrTermsOnSameNet(gate, a, f)) {
             vrFatal("NFatal Error: Dual drive gate .%s illegally connected", vrGateName(gate));
             return;

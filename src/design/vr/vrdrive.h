@@ -18,23 +18,25 @@
 #include <cstdint>
 #include <functional>
 
+#include "db/dbmports.h"
+
 /*
 ** Master-port types of the logic cell's ports the checks read.
 */
-#define VR_MP_LOGIC_QZ 393 /* flip-flop output */
-#define VR_MP_LOGIC_QS 394 /* flip-flop set */
-#define VR_MP_LOGIC_OZ 395 /* O half output */
-#define VR_MP_LOGIC_AZ 396 /* A half output */
-#define VR_MP_LOGIC_A1 397 /* A inputs A1..A6: 397..402 */
-#define VR_MP_LOGIC_F1 411 /* F inputs F1..F6: 411..416 */
-#define VR_MP_LOGIC_FZ 417 /* F half output */
-#define VR_MP_LOGIC_NZ 418 /* N half output */
-#define VR_MP_LOGIC_QR 420 /* flip-flop reset */
-#define VR_MP_INPUT_IZ 473 /* input pad outputs */
-#define VR_MP_INPUT_IN 475
-#define VR_MP_CLOCK_IZ 482 /* clock pad outputs */
-#define VR_MP_CLOCK_IN 484
-#define VR_MP_CLOCK_IC 485
+#define VR_MP_LOGIC_QZ DB_MPORT_LOGIC_QZ /* flip-flop output */
+#define VR_MP_LOGIC_QS DB_MPORT_LOGIC_QS /* flip-flop set */
+#define VR_MP_LOGIC_OZ DB_MPORT_LOGIC_OZ /* O half output */
+#define VR_MP_LOGIC_AZ DB_MPORT_LOGIC_AZ /* A half output */
+#define VR_MP_LOGIC_A1 DB_MPORT_LOGIC_A1 /* A inputs A1..A6: 397..402 */
+#define VR_MP_LOGIC_F1 DB_MPORT_LOGIC_F1 /* F inputs F1..F6: 411..416 */
+#define VR_MP_LOGIC_FZ DB_MPORT_LOGIC_FZ /* F half output */
+#define VR_MP_LOGIC_NZ DB_MPORT_LOGIC_NZ /* N half output */
+#define VR_MP_LOGIC_QR DB_MPORT_LOGIC_QR /* flip-flop reset */
+#define VR_MP_INPUT_IZ DB_MPORT_INPUT_IZ /* input pad outputs */
+#define VR_MP_INPUT_IN DB_MPORT_INPUT_IN
+#define VR_MP_CLOCK_IZ DB_MPORT_CLOCK_IZ /* clock pad outputs */
+#define VR_MP_CLOCK_IN DB_MPORT_CLOCK_IN
+#define VR_MP_CLOCK_IC DB_MPORT_CLOCK_IC
 
 /*
 ** Drive checks.

@@ -21,14 +21,16 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /*
 ** Master-port types the checks read that the chip database's table
 ** (dbmports.h) does not name.
 */
-#define VR_MP_RAM_MODE0 309 /* tie-only mode ports of the RAM cell */
-#define VR_MP_RAM_MODE1 310
-#define VR_MP_LOGIC_NS 422  /* N half select of the logic cell */
-#define VR_MP_LOGIC_OS 423  /* O half select of the logic cell */
+#define VR_MP_RAM_MODE0 DB_MPORT_RAM_MODE0 /* tie-only mode ports of the RAM cell */
+#define VR_MP_RAM_MODE1 DB_MPORT_RAM_MODE1
+#define VR_MP_LOGIC_NS DB_MPORT_LOGIC_NS   /* N half select of the logic cell */
+#define VR_MP_LOGIC_OS DB_MPORT_LOGIC_OS   /* O half select of the logic cell */
 
 /*
 ** The database check.

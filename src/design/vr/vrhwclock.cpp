@@ -27,12 +27,12 @@
 #include "vr/vrsurvey.h"
 #include "vr/vrterms.h"
 
-#define VR_MPORT_CLOCK_IP 481   /* pad of CLOCK */
-#define VR_MPORT_CLOCK_IZ 482   /* hi-drive output of CLOCK */
-#define VR_MPORT_CLOCK_IC 485   /* clock output of CLOCK */
-#define VR_MPORT_CLOCKB_IC 241  /* clock output of CLOCKB */
-#define VR_MPORT_CLOCKB_IP 242  /* pad of CLOCKB */
-#define VR_MPORT_HWCLOCK_IC 508 /* clock output of HWCLOCK */
+#define VR_MPORT_CLOCK_IP DB_MPORT_CLOCK_IP     /* pad of CLOCK */
+#define VR_MPORT_CLOCK_IZ DB_MPORT_CLOCK_IZ     /* hi-drive output of CLOCK */
+#define VR_MPORT_CLOCK_IC DB_MPORT_CLOCK_IC     /* clock output of CLOCK */
+#define VR_MPORT_CLOCKB_IC DB_MPORT_CLOCKB_IC   /* clock output of CLOCKB */
+#define VR_MPORT_CLOCKB_IP DB_MPORT_CLOCKB_IP   /* pad of CLOCKB */
+#define VR_MPORT_HWCLOCK_IC DB_MPORT_HWCLOCK_IC /* clock output of HWCLOCK */
 
 const vrClockPairRow vrClockPairRows[4] = {
     {DB_MCELL_LOGIC, DB_MPORT_LOGIC_QC, "QC", DB_MPORT_LOGIC_DCLK, "DCLK", "CLKSEL"},

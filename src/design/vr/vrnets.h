@@ -16,11 +16,13 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /*
 ** Master-port types the net checks read (the chip database's table).
 */
-#define VR_MP_LOGIC_A2 398 /* A2 input of the logic cell */
-#define VR_MP_HSCK_IC 493  /* clock input of the clock buffer */
+#define VR_MP_LOGIC_A2 DB_MPORT_LOGIC_A2 /* A2 input of the logic cell */
+#define VR_MP_HSCK_IC DB_MPORT_HSCK_IC   /* clock input of the clock buffer */
 
 /*
 ** vrCheckNets: the firm-block count cleared, the three fanout limits read

@@ -32,9 +32,9 @@ struct atPadRow {
     uint32_t kinds[3];      /* input-side bits in order, 0 past the last */
 };
 static const atPadRow atPadRows[] = {
-    {DB_MCELL_BIDIR, AT_MP_BIDIR_IP, AT_MP_BIDIR_IQ, {AT_JBIT_IN, AT_JBIT_OUT, AT_JBIT_EN}},
-    {DB_MCELL_INPUT, AT_MP_INPUT_IP, AT_MP_INPUT_IQ, {AT_JBIT_IN, 0, 0}},
-    {DB_MCELL_CLOCK, AT_MP_CLOCK_IP, AT_MP_CLOCK_IQ, {AT_JBIT_IN, 0, 0}},
+    {DB_MCELL_BIDIR, DB_MPORT_BIDIR_IP, DB_MPORT_BIDIR_IQ, {AT_JBIT_IN, AT_JBIT_OUT, AT_JBIT_EN}},
+    {DB_MCELL_INPUT, DB_MPORT_INPUT_IP, DB_MPORT_INPUT_IQ, {AT_JBIT_IN, 0, 0}},
+    {DB_MCELL_CLOCK, DB_MPORT_CLOCK_IP, DB_MPORT_CLOCK_IQ, {AT_JBIT_IN, 0, 0}},
 };
 
 uint16_t atGetJTAGStartCell(void)
@@ -116,7 +116,7 @@ void atBuildJbits(void)
         for (uint16_t i = 1; i <= rows; i++) {
             uint16_t row = (k % 2 == 1) ? i : (uint16_t)(rows + 1 - i);
             uint16_t cell = dbIndexedLCells[(row - 1) * cols + (k - 1)];
-            if (cell != db0Cell) atNewJbit(cell, AT_MP_LOGIC_QZ, AT_JBIT_FF);
+            if (cell != db0Cell) atNewJbit(cell, DB_MPORT_LOGIC_QZ, AT_JBIT_FF);
         }
     }
 }

@@ -243,31 +243,31 @@ static void atFlipFlop(uint16_t cell, uint16_t data, uint32_t outPort, uint32_t 
 
 static void atLogicCell(uint16_t cell)
 {
-    uint16_t az = atSixInputProduct(cell, AT_MP_LOGIC_A1, AT_MP_LOGIC_AZ);
-    uint16_t fz = atSixInputProduct(cell, AT_MP_LOGIC_F1, AT_MP_LOGIC_FZ);
-    uint16_t b = atCellAndNot(cell, AT_MP_LOGIC_B1, AT_MP_LOGIC_B2);
-    uint16_t c = atCellAndNot(cell, AT_MP_LOGIC_C1, AT_MP_LOGIC_C2);
-    uint16_t d = atCellAndNot(cell, AT_MP_LOGIC_D1, AT_MP_LOGIC_D2);
-    uint16_t e = atCellAndNot(cell, AT_MP_LOGIC_E1, AT_MP_LOGIC_E2);
+    uint16_t az = atSixInputProduct(cell, DB_MPORT_LOGIC_A1, DB_MPORT_LOGIC_AZ);
+    uint16_t fz = atSixInputProduct(cell, DB_MPORT_LOGIC_F1, DB_MPORT_LOGIC_FZ);
+    uint16_t b = atCellAndNot(cell, DB_MPORT_LOGIC_B1, DB_MPORT_LOGIC_B2);
+    uint16_t c = atCellAndNot(cell, DB_MPORT_LOGIC_C1, DB_MPORT_LOGIC_C2);
+    uint16_t d = atCellAndNot(cell, DB_MPORT_LOGIC_D1, DB_MPORT_LOGIC_D2);
+    uint16_t e = atCellAndNot(cell, DB_MPORT_LOGIC_E1, DB_MPORT_LOGIC_E2);
     uint32_t family = dbgPartFamilyType(dbPart);
     uint16_t oz;
     if (family == 7) {
-        uint16_t nz = atMux(atOutNet(cell, AT_MP_LOGIC_NZ), fz, d, e, false);
+        uint16_t nz = atMux(atOutNet(cell, DB_MPORT_LOGIC_NZ), fz, d, e, false);
         uint16_t m = atMux(AT_NONE16, fz, b, c, false);
-        oz = atMux(atOutNet(cell, AT_MP_LOGIC_OZ), az, m, nz, false);
+        oz = atMux(atOutNet(cell, DB_MPORT_LOGIC_OZ), az, m, nz, false);
     } else {
         if (!atFamilyHasChain())
             utAssert(UT_FILE, (uint16_t)__LINE__,
                      "type == KX_TARROX_2 || type == KX_TARROX_3L || type == KX_TARROX_3H");
-        uint16_t oa = atSelectPair(cell, AT_MP_LOGIC_OP, AT_MP_LOGIC_OS, az);
-        uint16_t mf = atSelectPair(cell, AT_MP_LOGIC_MP, AT_MP_LOGIC_MS, fz);
-        uint16_t nf = atSelectPair(cell, AT_MP_LOGIC_NP, AT_MP_LOGIC_NS, fz);
-        uint16_t nz = atMux(atOutNet(cell, AT_MP_LOGIC_NZ), nf, d, e, false);
+        uint16_t oa = atSelectPair(cell, DB_MPORT_LOGIC_OP, DB_MPORT_LOGIC_OS, az);
+        uint16_t mf = atSelectPair(cell, DB_MPORT_LOGIC_MP, DB_MPORT_LOGIC_MS, fz);
+        uint16_t nf = atSelectPair(cell, DB_MPORT_LOGIC_NP, DB_MPORT_LOGIC_NS, fz);
+        uint16_t nz = atMux(atOutNet(cell, DB_MPORT_LOGIC_NZ), nf, d, e, false);
         uint16_t m = atMux(AT_NONE16, mf, b, c, false);
-        oz = atMux(atOutNet(cell, AT_MP_LOGIC_OZ), oa, m, nz, false);
+        oz = atMux(atOutNet(cell, DB_MPORT_LOGIC_OZ), oa, m, nz, false);
     }
-    atFlipFlop(cell, oz, atCellPort(cell, AT_MP_LOGIC_QZ), atCellPort(cell, AT_MP_LOGIC_QC),
-               atInNet(cell, AT_MP_LOGIC_QR), atInNet(cell, AT_MP_LOGIC_QS), AT_NONE16);
+    atFlipFlop(cell, oz, atCellPort(cell, DB_MPORT_LOGIC_QZ), atCellPort(cell, DB_MPORT_LOGIC_QC),
+               atInNet(cell, DB_MPORT_LOGIC_QR), atInNet(cell, DB_MPORT_LOGIC_QS), AT_NONE16);
 }
 
 /* A pad gate of the cell with its pad-side and core-side ports; the core-side net. */
@@ -285,52 +285,53 @@ static uint16_t atInpadGate(uint16_t cell, uint32_t padType, uint32_t coreType)
 static void atBidirPad(uint16_t cell)
 {
     if (!dbtCellUsed(cell)) return;
-    uint16_t data = atOrNot(AT_NONE16, atInNet(cell, AT_MP_BIDIR_I2), atInNet(cell, AT_MP_BIDIR_I1),
-                            atCellPort(cell, AT_MP_BIDIR_I2), atCellPort(cell, AT_MP_BIDIR_I1), false);
+    uint16_t data = atOrNot(AT_NONE16, atInNet(cell, DB_MPORT_BIDIR_I2), atInNet(cell, DB_MPORT_BIDIR_I1),
+                            atCellPort(cell, DB_MPORT_BIDIR_I2), atCellPort(cell, DB_MPORT_BIDIR_I1), false);
     uint32_t gate = atNewGate(cell, AT_GATE_BIPAD);
     atNewPort(data, gate, AT_NONE32, AT_PORT_INPUT, false, false);
-    uint32_t ip = atCellPort(cell, AT_MP_BIDIR_IP);
+    uint32_t ip = atCellPort(cell, DB_MPORT_BIDIR_IP);
     atNewPort(atNetOrNew(atNetOfDbNet(atDbPortNet(ip))), gate, ip, AT_PORT_BIDIR, false, false);
-    atNewPort(atInNet(cell, AT_MP_BIDIR_IE), gate, AT_NONE32, AT_PORT_EN, false, false);
-    uint32_t iz = atCellPort(cell, AT_MP_BIDIR_IZ);
+    atNewPort(atInNet(cell, DB_MPORT_BIDIR_IE), gate, AT_NONE32, AT_PORT_EN, false, false);
+    uint32_t iz = atCellPort(cell, DB_MPORT_BIDIR_IZ);
     uint16_t izNet = atNetOrNew(atNetOfDbNet(atDbPortNet(iz)));
     atNewPort(izNet, gate, iz, AT_PORT_OUT, false, false);
     if (atFamilyHasChain())
-        atFlipFlop(cell, izNet, atCellPort(cell, AT_MP_BIDIR_IQ), atCellPort(cell, AT_MP_BIDIR_IC),
-                   atInNet(cell, AT_MP_BIDIR_IR), AT_NONE16, atInNet(cell, AT_MP_BIDIR_IQE));
+        atFlipFlop(cell, izNet, atCellPort(cell, DB_MPORT_BIDIR_IQ), atCellPort(cell, DB_MPORT_BIDIR_IC),
+                   atInNet(cell, DB_MPORT_BIDIR_IR), AT_NONE16, atInNet(cell, DB_MPORT_BIDIR_IQE));
 }
 
 static void atInputPad(uint16_t cell)
 {
     bool chain = atFamilyHasChain();
-    if (atOutNet(cell, AT_MP_INPUT_IZ) == AT_NONE16 && atOutNet(cell, AT_MP_INPUT_IN) == AT_NONE16 &&
-        (!chain || atOutNet(cell, AT_MP_INPUT_IQ) == AT_NONE16))
+    if (atOutNet(cell, DB_MPORT_INPUT_IZ) == AT_NONE16 && atOutNet(cell, DB_MPORT_INPUT_IN) == AT_NONE16 &&
+        (!chain || atOutNet(cell, DB_MPORT_INPUT_IQ) == AT_NONE16))
         return;
-    uint16_t iz = atInpadGate(cell, AT_MP_INPUT_IP, AT_MP_INPUT_IZ);
-    uint16_t in = atOutNet(cell, AT_MP_INPUT_IN);
+    uint16_t iz = atInpadGate(cell, DB_MPORT_INPUT_IP, DB_MPORT_INPUT_IZ);
+    uint16_t in = atOutNet(cell, DB_MPORT_INPUT_IN);
     if (in != AT_NONE16) atInv(in, iz, db0Port, false);
     if (chain)
-        atFlipFlop(cell, iz, atCellPort(cell, AT_MP_INPUT_IQ), atCellPort(cell, AT_MP_INPUT_IC),
-                   atInNet(cell, AT_MP_INPUT_IR), AT_NONE16, atInNet(cell, AT_MP_INPUT_IQE));
+        atFlipFlop(cell, iz, atCellPort(cell, DB_MPORT_INPUT_IQ), atCellPort(cell, DB_MPORT_INPUT_IC),
+                   atInNet(cell, DB_MPORT_INPUT_IR), AT_NONE16, atInNet(cell, DB_MPORT_INPUT_IQE));
 }
 
 static void atClockPad(uint16_t cell)
 {
-    uint16_t ic = atOutNet(cell, AT_MP_CLOCK_IC);
-    if (atOutNet(cell, AT_MP_CLOCK_IZ) == AT_NONE16 && atOutNet(cell, AT_MP_CLOCK_IN) == AT_NONE16 && ic == AT_NONE16)
+    uint16_t ic = atOutNet(cell, DB_MPORT_CLOCK_IC);
+    if (atOutNet(cell, DB_MPORT_CLOCK_IZ) == AT_NONE16 && atOutNet(cell, DB_MPORT_CLOCK_IN) == AT_NONE16 &&
+        ic == AT_NONE16)
         return;
-    uint16_t iz = atInpadGate(cell, AT_MP_CLOCK_IP, AT_MP_CLOCK_IZ);
-    uint16_t in = atOutNet(cell, AT_MP_CLOCK_IN);
+    uint16_t iz = atInpadGate(cell, DB_MPORT_CLOCK_IP, DB_MPORT_CLOCK_IZ);
+    uint16_t in = atOutNet(cell, DB_MPORT_CLOCK_IN);
     if (in != AT_NONE16) atInv(in, iz, db0Port, false);
     if (ic != AT_NONE16) atBuf(ic, iz, db0Port, false);
     if (atFamilyHasChain())
-        atFlipFlop(cell, iz, atCellPort(cell, AT_MP_CLOCK_IQ), atCellPort(cell, AT_MP_CLOCK_IQC),
-                   atInNet(cell, AT_MP_CLOCK_IR), AT_NONE16, atInNet(cell, AT_MP_CLOCK_IQE));
+        atFlipFlop(cell, iz, atCellPort(cell, DB_MPORT_CLOCK_IQ), atCellPort(cell, DB_MPORT_CLOCK_IQC),
+                   atInNet(cell, DB_MPORT_CLOCK_IR), AT_NONE16, atInNet(cell, DB_MPORT_CLOCK_IQE));
 }
 
 static void atHighSpeedClock(uint16_t cell)
 {
-    uint16_t iz = atOutNet(cell, AT_MP_HSCK_IZ), ic = atOutNet(cell, AT_MP_HSCK_IC);
+    uint16_t iz = atOutNet(cell, DB_MPORT_HSCK_IZ), ic = atOutNet(cell, DB_MPORT_HSCK_IC);
     if (iz != AT_NONE16 && ic != AT_NONE16) atBuf(iz, ic, db0Port, false);
 }
 

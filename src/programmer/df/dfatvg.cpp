@@ -8,6 +8,7 @@
 
 #include "at/atjtag.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dboptions.h"
 #include "db/dbquery.h"
 #include "db/dbregister.h"
@@ -36,13 +37,14 @@ struct dfAtvgPadPort {
     uint32_t mcellType;
     uint32_t mportType;
 };
-const dfAtvgPadPort dfAtvgPadPorts[] = {{1, 393}, {2, 457}, {3, 472}, {6, 481}};
+const dfAtvgPadPort dfAtvgPadPorts[] = {
+    {1, DB_MPORT_LOGIC_QZ}, {2, DB_MPORT_BIDIR_IP}, {3, DB_MPORT_INPUT_IP}, {6, DB_MPORT_CLOCK_IP}};
 
-#define DF_ATVG_TIE_MPORT 453u /* port of a bidirectional cell whose net ties the pin */
-#define DF_ATVG_FAIL_ICC 25u   /* answer: the vector failed on its Icc */
-#define DF_ATVG_FAIL_BOTH 32u  /* answer: failed vector and Icc */
-#define DF_ATVG_WAIT_MS 20u    /* pause after each answer byte */
-#define DF_ATVG_PASS 1u        /* answer: the socket passed the vector */
+#define DF_ATVG_TIE_MPORT DB_MPORT_BIDIR_IE /* port of a bidirectional cell whose net ties the pin */
+#define DF_ATVG_FAIL_ICC 25u                /* answer: the vector failed on its Icc */
+#define DF_ATVG_FAIL_BOTH 32u               /* answer: failed vector and Icc */
+#define DF_ATVG_WAIT_MS 20u                 /* pause after each answer byte */
+#define DF_ATVG_PASS 1u                     /* answer: the socket passed the vector */
 
 bool dfFirstFamilyDesign(void) { return dbgPartFamilyType(dbPart) == 7; }
 

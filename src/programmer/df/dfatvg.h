@@ -54,7 +54,7 @@ char dfAtvgCodeLetter(uint8_t code);
 **   dfAtvgVectorLength: N, 3 P + 2 Q on the first family, the JTAG chain's
 **     bit count on the others.
 **   dfAtvgPadMportType: the master-port type a cell of the master-cell type
-**     is scanned through (1: 393, 2: 457, 3: 472, 6: 481; else 0).
+**     is scanned through (LOGIC: QZ; BIDIR, INPUT, CLOCK: IP; else 0).
 **   dfAtvgPinCodes, dfAtvgScanCodes: the parts of the layout.
 **   dfGenLegacyAtvgVector: the whole vector into out (N bytes).
 */

@@ -222,6 +222,145 @@ static bool lfHeaderFits(uint32_t value, char letter, uint32_t limit)
     return false;
 }
 
+/* QR: the LOF revision, refused past the newest this release reads. */
+static bool lfReadHeaderRevision(uint32_t h, const char *text)
+{
+    uint32_t v = 0;
+    lfParseDecimal(&v, text);
+    if (v > LF_LOF_REV) {
+        utWarning("LF0403:  Unable to continue reading in LOF file.\nVersion %d is not supported in this release.",
+                  (int)v);
+        return false;
+    }
+    lfHeader_QR_LofRev[h] = (uint16_t)v;
+    return true;
+}
+
+/* QE, QF, QH, QM, QN, QO and QL: the count of a record kind, each count
+   also sizing the LOF table of its kind. */
+static bool lfReadHeaderCount(uint32_t h, char letter, const char *text, uint16_t rev)
+{
+    if (letter == 'L' && rev <= 1000) {
+        utWarning("LF0406:  Invalid entry for LOF version");
+        return false;
+    }
+    uint32_t v = 0;
+    lfParseDecimal(&v, text);
+    if (!lfCountFits(v, letter)) return false;
+    static const char letters[] = "EFHMNOL";
+    static const uint32_t types[] = {LF_LOF_BLANK, LF_LOF_LINK, LF_LOF_PRESILSIG, LF_LOF_VALIDATE,
+                                     LF_LOF_SILSIG, LF_LOF_OPTION, LF_LOF_JTAG};
+    uint32_t *fields[] = {lfHeader_QE_TotalBlankCheck, lfHeader_QF_TotalProgCycles,
+                          lfHeader_QH_TotalPreSilSig, lfHeader_QM_TotalValidate,
+                          lfHeader_QN_Total3rdPartySilSig, lfHeader_QO_TotalOptionLinks,
+                          lfHeader_QL_TotalJtagVectors};
+    size_t i = (size_t)(strchr(letters, letter) - letters);
+    fields[i][h] = v;
+    lfNewLof(types[i], v);
+    return true;
+}
+
+/* QB, QC, QP, QS, QT, QV and QW: decimal sizes of 16 bits. */
+static bool lfReadHeaderSize(uint32_t h, char letter, const char *text)
+{
+    uint32_t v = 0;
+    lfParseDecimal(&v, text);
+    uint16_t *field = letter == 'B'   ? lfHeader_QB_ShiftByteSize
+                      : letter == 'C' ? lfHeader_QC_TotalCW
+                      : letter == 'P' ? lfHeader_QP_TotalPulses
+                      : letter == 'S' ? lfHeader_QS_NumBitsLongestShiftReg
+                      : letter == 'T' ? lfHeader_QT_NumBitsLongestCWReg
+                      : letter == 'V' ? lfHeader_QV_TotalProgBits
+                                      : lfHeader_QW_CWByteSize;
+    if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
+    field[h] = (uint16_t)v;
+    return true;
+}
+
+/* QG, QJ, QY and QZ: hexadecimal masks and values of 16 bits. */
+static bool lfReadHeaderMask(uint32_t h, char letter, const char *text)
+{
+    uint32_t v = 0;
+    lfParseHex(&v, text);
+    if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
+    (letter == 'G'   ? lfHeader_QG_Mask2
+     : letter == 'J' ? lfHeader_QJ_OptionValue
+     : letter == 'Y' ? lfHeader_QY_FirmZEB
+                     : lfHeader_QZ_Mask)[h] = (uint16_t)v;
+    return true;
+}
+
+/* QX and QXX: the part's virtual ids of 8 bits, the second one from LOF
+   revision 1011 on. */
+static bool lfReadHeaderVirtualId(uint32_t h, char letter, const char *text, uint16_t rev)
+{
+    uint32_t v = 0;
+    if (text[0] == 'X') {
+        if (rev <= 1010) {
+            utWarning("LF0405:  Invalid entry for LOF version");
+            return false;
+        }
+        lfParseHex(&v, text + 1);
+        if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
+        lfHeader_QXX_VirtualID2[h] = (uint8_t)v;
+    } else {
+        lfParseHex(&v, text);
+        if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
+        lfHeader_QX_VirtualID[h] = (uint8_t)v;
+    }
+    return true;
+}
+
+/* One Q record of the header: the value after its letter kept in the
+   header's field; false when the record is refused. */
+static bool lfReadHeaderRecord(uint32_t h, char letter, const char *text)
+{
+    uint32_t v = 0;
+    uint16_t rev = lfHeader_QR_LofRev[h];
+    switch (letter) {
+    case 'R':
+        return lfReadHeaderRevision(h, text);
+    case 'A':
+        utSnprintf(lfHeaderQA_PartName(h), LF_TEXT_SIZE, "%s", text);
+        return rev > 1000 || lfSetBasePart(h, strcmp(text, "kxd10-33") == 0 ? "kxc30" : text);
+    case 'K':
+        if (rev <= 1000) {
+            utWarning("LF0404:  Invalid entry for LOF version");
+            return false;
+        }
+        return lfSetBasePart(h, text);
+    case 'D':
+        utSnprintf(lfHeaderQD_PackName(h), LF_TEXT_SIZE, "%s", text);
+        lfHeader_PackType[h] = (uint16_t)dbqPackTypePackName(text);
+        return true;
+    case 'E': case 'F': case 'H': case 'M': case 'N': case 'O': case 'L':
+        return lfReadHeaderCount(h, letter, text, rev);
+    case 'I':
+        if (rev <= 1000) {
+            utWarning("LF0407:  Invalid entry for LOF version");
+            return false;
+        }
+        lfParseDecimal(&v, text);
+        /* a vector's bytes are taken in 16 bits where it is read */
+        if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
+        lfHeader_QI_NumBitsJtagVector[h] = v;
+        return true;
+    case 'B': case 'C': case 'P': case 'S': case 'T': case 'V': case 'W':
+        return lfReadHeaderSize(h, letter, text);
+    case 'G': case 'J': case 'Y': case 'Z':
+        return lfReadHeaderMask(h, letter, text);
+    case 'U':
+        lfParseHex(&v, text);
+        lfHeader_QU_DesignCheckSum[h] = v;
+        return true;
+    case 'X':
+        return lfReadHeaderVirtualId(h, letter, text, rev);
+    default:
+        utWarning("LF0408:  Unknown identifier Q%c", letter);
+        return false;
+    }
+}
+
 bool lfReadHeader(void)
 {
     uint32_t h = lfCurrentHeader();
@@ -237,106 +376,7 @@ bool lfReadHeader(void)
         lfR.headerRecords++;
         char letter = rec[1];
         const char *text = letter ? rec + 2 : rec + 1;
-        uint32_t v = 0;
-        uint16_t rev = lfHeader_QR_LofRev[h];
-        switch (letter) {
-        case 'R':
-            lfParseDecimal(&v, text);
-            if (v > LF_LOF_REV) {
-                utWarning("LF0403:  Unable to continue reading in LOF file.\nVersion %d is not supported in this release.",
-                          (int)v);
-                return false;
-            }
-            lfHeader_QR_LofRev[h] = (uint16_t)v;
-            break;
-        case 'A':
-            utSnprintf(lfHeaderQA_PartName(h), LF_TEXT_SIZE, "%s", text);
-            if (rev <= 1000 && !lfSetBasePart(h, strcmp(text, "kxd10-33") == 0 ? "kxc30" : text)) return false;
-            break;
-        case 'K':
-            if (rev <= 1000) {
-                utWarning("LF0404:  Invalid entry for LOF version");
-                return false;
-            }
-            if (!lfSetBasePart(h, text)) return false;
-            break;
-        case 'D':
-            utSnprintf(lfHeaderQD_PackName(h), LF_TEXT_SIZE, "%s", text);
-            lfHeader_PackType[h] = (uint16_t)dbqPackTypePackName(text);
-            break;
-        case 'E': case 'F': case 'H': case 'M': case 'N': case 'O': case 'L': {
-            if (letter == 'L' && rev <= 1000) {
-                utWarning("LF0406:  Invalid entry for LOF version");
-                return false;
-            }
-            lfParseDecimal(&v, text);
-            if (!lfCountFits(v, letter)) return false;
-            static const char letters[] = "EFHMNOL";
-            static const uint32_t types[] = {LF_LOF_BLANK, LF_LOF_LINK, LF_LOF_PRESILSIG, LF_LOF_VALIDATE,
-                                             LF_LOF_SILSIG, LF_LOF_OPTION, LF_LOF_JTAG};
-            uint32_t *fields[] = {lfHeader_QE_TotalBlankCheck, lfHeader_QF_TotalProgCycles,
-                                  lfHeader_QH_TotalPreSilSig, lfHeader_QM_TotalValidate,
-                                  lfHeader_QN_Total3rdPartySilSig, lfHeader_QO_TotalOptionLinks,
-                                  lfHeader_QL_TotalJtagVectors};
-            size_t i = (size_t)(strchr(letters, letter) - letters);
-            fields[i][h] = v;
-            lfNewLof(types[i], v);
-            break;
-        }
-        case 'I':
-            if (rev <= 1000) {
-                utWarning("LF0407:  Invalid entry for LOF version");
-                return false;
-            }
-            lfParseDecimal(&v, text);
-            /* a vector's bytes are taken in 16 bits where it is read */
-            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
-            lfHeader_QI_NumBitsJtagVector[h] = v;
-            break;
-        case 'B': case 'C': case 'P': case 'S': case 'T': case 'V': case 'W': {
-            lfParseDecimal(&v, text);
-            uint16_t *field = letter == 'B'   ? lfHeader_QB_ShiftByteSize
-                              : letter == 'C' ? lfHeader_QC_TotalCW
-                              : letter == 'P' ? lfHeader_QP_TotalPulses
-                              : letter == 'S' ? lfHeader_QS_NumBitsLongestShiftReg
-                              : letter == 'T' ? lfHeader_QT_NumBitsLongestCWReg
-                              : letter == 'V' ? lfHeader_QV_TotalProgBits
-                                              : lfHeader_QW_CWByteSize;
-            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
-            field[h] = (uint16_t)v;
-            break;
-        }
-        case 'G': case 'J': case 'Y': case 'Z':
-            lfParseHex(&v, text);
-            if (!lfHeaderFits(v, letter, UINT16_MAX)) return false;
-            (letter == 'G'   ? lfHeader_QG_Mask2
-             : letter == 'J' ? lfHeader_QJ_OptionValue
-             : letter == 'Y' ? lfHeader_QY_FirmZEB
-                             : lfHeader_QZ_Mask)[h] = (uint16_t)v;
-            break;
-        case 'U':
-            lfParseHex(&v, text);
-            lfHeader_QU_DesignCheckSum[h] = v;
-            break;
-        case 'X':
-            if (text[0] == 'X') {
-                if (rev <= 1010) {
-                    utWarning("LF0405:  Invalid entry for LOF version");
-                    return false;
-                }
-                lfParseHex(&v, text + 1);
-                if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
-                lfHeader_QXX_VirtualID2[h] = (uint8_t)v;
-            } else {
-                lfParseHex(&v, text);
-                if (!lfHeaderFits(v, letter, UINT8_MAX)) return false;
-                lfHeader_QX_VirtualID[h] = (uint8_t)v;
-            }
-            break;
-        default:
-            utWarning("LF0408:  Unknown identifier Q%c", letter);
-            return false;
-        }
+        if (!lfReadHeaderRecord(h, letter, text)) return false;
     }
 }
 

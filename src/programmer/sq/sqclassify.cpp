@@ -23,8 +23,8 @@
 
 /* Master-port types the classification names that have no name of their own elsewhere. */
 enum {
-    SQ_MPORT_IOCONTROL_IS = 236, /* clock select of an IOCONTROL cell */
-    SQ_MPORT_IOCONTROL_OP = 238  /* output of an IOCONTROL cell */
+    SQ_MPORT_IOCONTROL_IS = DB_MPORT_IOCONTROL_IS, /* clock select of an IOCONTROL cell */
+    SQ_MPORT_IOCONTROL_OP = DB_MPORT_IOCONTROL_OP  /* output of an IOCONTROL cell */
 };
 
 static bool sqIn(uint32_t value, std::initializer_list<uint32_t> set)

@@ -11,6 +11,7 @@
 #include "db/dbelem.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -25,18 +26,23 @@ uint16_t fnTopBlock = 0xFFFFu;
 ** the builders join (fixed by the device's master-port table).
 */
 enum : uint32_t {
-    FN_L_QZ = 393, FN_L_QS = 394, FN_L_OZ = 395, FN_L_AZ = 396, FN_L_A1 = 397,
-    FN_L_B1 = 403, FN_L_B2 = 404, FN_L_C1 = 405, FN_L_C2 = 406,
-    FN_L_D1 = 407, FN_L_D2 = 408, FN_L_E1 = 409, FN_L_E2 = 410,
-    FN_L_F1 = 411, FN_L_FZ = 417, FN_L_NZ = 418, FN_L_QC = 419, FN_L_QR = 420,
-    FN_L_MS = 421, FN_L_NS = 422, FN_L_OS = 423, FN_L_O1 = 424, FN_L_QD = 425,
-    FN_L_MP = 426, FN_L_NP = 427, FN_L_OP = 428, FN_L_AI = 429, FN_L_FI = 430,
-    FN_L_NC = 431, FN_L_MC = 432, FN_L_OC = 433,
-    FN_L_Q2D = 385, FN_L_PP = 391, FN_L_PS = 392,
-    FN_L_Q2Z = 384, FN_L_QCI = 387, FN_L_CLKSEL = 389, FN_L_DCLK = 390,
-    FN_R_HWRCENB = 311, FN_R_HWWCENB = 312, FN_R_HWRCLK = 313, FN_R_HWWCLK = 314,
-    FN_R_RD0 = 249, FN_R_WD0 = 267, FN_R_RA0 = 285, FN_R_WA0 = 295,
-    FN_R_RCLK = 305, FN_R_WCLK = 306, FN_R_RE = 307, FN_R_WE = 308, FN_R_ASYNCRD = 315,
+    FN_L_QZ = DB_MPORT_LOGIC_QZ, FN_L_QS = DB_MPORT_LOGIC_QS, FN_L_OZ = DB_MPORT_LOGIC_OZ,
+    FN_L_AZ = DB_MPORT_LOGIC_AZ, FN_L_A1 = DB_MPORT_LOGIC_A1, FN_L_B1 = DB_MPORT_LOGIC_B1,
+    FN_L_B2 = DB_MPORT_LOGIC_B2, FN_L_C1 = DB_MPORT_LOGIC_C1, FN_L_C2 = DB_MPORT_LOGIC_C2,
+    FN_L_D1 = DB_MPORT_LOGIC_D1, FN_L_D2 = DB_MPORT_LOGIC_D2, FN_L_E1 = DB_MPORT_LOGIC_E1,
+    FN_L_E2 = DB_MPORT_LOGIC_E2, FN_L_F1 = DB_MPORT_LOGIC_F1, FN_L_FZ = DB_MPORT_LOGIC_FZ,
+    FN_L_NZ = DB_MPORT_LOGIC_NZ, FN_L_QC = DB_MPORT_LOGIC_QC, FN_L_QR = DB_MPORT_LOGIC_QR,
+    FN_L_MS = DB_MPORT_LOGIC_MS, FN_L_NS = DB_MPORT_LOGIC_NS, FN_L_OS = DB_MPORT_LOGIC_OS,
+    FN_L_O1 = DB_MPORT_LOGIC_O1, FN_L_QD = DB_MPORT_LOGIC_QD, FN_L_MP = DB_MPORT_LOGIC_MP,
+    FN_L_NP = DB_MPORT_LOGIC_NP, FN_L_OP = DB_MPORT_LOGIC_OP, FN_L_AI = DB_MPORT_LOGIC_AI,
+    FN_L_FI = DB_MPORT_LOGIC_FI, FN_L_NC = DB_MPORT_LOGIC_NC, FN_L_MC = DB_MPORT_LOGIC_MC,
+    FN_L_OC = DB_MPORT_LOGIC_OC, FN_L_Q2D = DB_MPORT_LOGIC_Q2D, FN_L_PP = DB_MPORT_LOGIC_PP,
+    FN_L_PS = DB_MPORT_LOGIC_PS, FN_L_Q2Z = DB_MPORT_LOGIC_Q2Z, FN_L_QCI = DB_MPORT_LOGIC_QCI,
+    FN_L_CLKSEL = DB_MPORT_LOGIC_CLKSEL, FN_L_DCLK = DB_MPORT_LOGIC_DCLK, FN_R_HWRCENB = DB_MPORT_RAM_HWRCENB,
+    FN_R_HWWCENB = DB_MPORT_RAM_HWWCENB, FN_R_HWRCLK = DB_MPORT_RAM_HWRCLK, FN_R_HWWCLK = DB_MPORT_RAM_HWWCLK,
+    FN_R_RD0 = DB_MPORT_RAM_RD0, FN_R_WD0 = DB_MPORT_RAM_WD0, FN_R_RA0 = DB_MPORT_RAM_RA0,
+    FN_R_WA0 = DB_MPORT_RAM_WA0, FN_R_RCLK = DB_MPORT_RAM_RCLK, FN_R_WCLK = DB_MPORT_RAM_WCLK,
+    FN_R_RE = DB_MPORT_RAM_RE, FN_R_WE = DB_MPORT_RAM_WE, FN_R_ASYNCRD = DB_MPORT_RAM_ASYNCRD,
 };
 
 /* --- reading the element's connections ------------------------------- */
@@ -163,12 +169,17 @@ const fnMiniMuxKind fnMiniMuxKinds[] = {
     {FN_FRAG_LMS, FN_L_MP, FN_L_FI, FN_L_MS, FN_L_MC, false, true},
     {FN_FRAG_LNS, FN_L_NP, FN_L_FI, FN_L_NS, FN_L_NC, false, true},
     {FN_FRAG_LPS, FN_L_PP, FN_L_PS, FN_L_O1, FN_L_Q2D, true, true},
-    {FN_FRAG_BOE_MUX, 448, 453, 442, 445, true, true},      /* ESEL: IE, OEFFZ -> OEMUXZ */
-    {FN_FRAG_BOUT_MUX, 468, 466, 441, 444, true, true},     /* OSEL: OQI, OUTFFZ -> OUTMUXZ */
-    {FN_FRAG_BIN_MUX, 454, 439, 438, 443, true, true},      /* ISEL: INPUTZ, VREFZ -> INMUXZ */
-    {FN_FRAG_IOCONTROL_MUX, 236, 234, 235, 233, true, false}, /* IS: I, IP -> MUXZ */
-    {FN_FRAG_HSCK_MUX, 199, 197, 200, 198, true, false},    /* IS: IC, IP -> IZ */
-    {FN_FRAG_PLL_MUX, 195, 193, 196, 194, false, true},     /* IS: IC, IP -> IZ */
+    {FN_FRAG_BOE_MUX, DB_MPORT_BIDIR_ESEL, DB_MPORT_BIDIR_IE,
+     DB_MPORT_BIDIR_OEFFZ, DB_MPORT_BIDIR_OEMUXZ, true, true},
+    {FN_FRAG_BOUT_MUX, DB_MPORT_BIDIR_OSEL, DB_MPORT_BIDIR_OQI,
+     DB_MPORT_BIDIR_OUTFFZ, DB_MPORT_BIDIR_OUTMUXZ, true, true},
+    {FN_FRAG_BIN_MUX, DB_MPORT_BIDIR_ISEL, DB_MPORT_BIDIR_INPUTZ,
+     DB_MPORT_BIDIR_VREFZ, DB_MPORT_BIDIR_INMUXZ, true, true},
+    {FN_FRAG_IOCONTROL_MUX, DB_MPORT_IOCONTROL_IS, DB_MPORT_IOCONTROL_I,
+     DB_MPORT_IOCONTROL_IP, DB_MPORT_IOCONTROL_MUXZ, true, false},
+    {FN_FRAG_HSCK_MUX, DB_MPORT_HSCKMUX_IS, DB_MPORT_HSCKMUX_IC,
+     DB_MPORT_HSCKMUX_IP, DB_MPORT_HSCKMUX_IZ, true, false},
+    {FN_FRAG_PLL_MUX, DB_MPORT_PLLMUX_IS, DB_MPORT_PLLMUX_IC, DB_MPORT_PLLMUX_IP, DB_MPORT_PLLMUX_IZ, false, true},
 };
 
 const fnMiniMuxKind *fnFindMiniMux(uint32_t mfragType)
@@ -633,10 +644,10 @@ void fnTopPortsOfPadCells(fnPadTypeOf padType, fnPadNetOf netOf)
 uint32_t fnPadMportType(uint32_t mcellType)
 {
     switch (mcellType) {
-    case 2: return 457;  /* bidirectional: B_IP */
-    case 3: return 472;  /* input: I_IP */
-    case 6: return 481;  /* clock: C_IP */
-    case 19: return 242; /* clock buffer: CB_IP */
+    case 2: return DB_MPORT_BIDIR_IP;  /* bidirectional: B_IP */
+    case 3: return DB_MPORT_INPUT_IP;  /* input: I_IP */
+    case 6: return DB_MPORT_CLOCK_IP;  /* clock: C_IP */
+    case 19: return DB_MPORT_CLOCKB_IP; /* clock buffer: CB_IP */
     default: return 0;
     }
 }

@@ -10,6 +10,7 @@
 #include "db/dbclasses.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
@@ -373,8 +374,8 @@ int16_t fnqNumMipsPrimMNLPorts(void)
 ** RAM modes: the fragment type of each (MODE0, MODE1) pair, with VCC as
 ** the high bit of each pin; the first column on every family but type 1.
 */
-#define FN_MPORT_MODE0 309  /* RAM mode pin 0 */
-#define FN_MPORT_MODE1 310  /* RAM mode pin 1 */
+#define FN_MPORT_MODE0 DB_MPORT_RAM_MODE0 /* RAM mode pin 0 */
+#define FN_MPORT_MODE1 DB_MPORT_RAM_MODE1 /* RAM mode pin 1 */
 namespace {
 const uint32_t fnRamModeTable[4][2] = {
     /* GND GND */ {FN_FRAG_R64X18, FN_FRAG_R128X18},

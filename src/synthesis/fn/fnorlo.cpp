@@ -11,6 +11,7 @@
 #include "db/dbblock.h"
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
+#include "db/dbmports.h"
 #include "db/dbelem.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
@@ -38,11 +39,16 @@ namespace {
 
 /* Master-port types of the later-family bidirectional cell. */
 enum : uint32_t {
-    O_ENABLEFF = 435, O_OUTFF = 436, O_GRST = 437, O_VREFZ = 438, O_INPUTZ = 439, O_INFFZ = 440, O_OUTFFZ = 441,
-    O_OEFFZ = 442, O_INMUXZ = 443, O_OUTMUXZ = 444, O_OEMUXZ = 445, O_CLKMUXZ = 446, O_EQE = 447, O_ESEL = 448,
-    O_HWCLK = 449, O_HWCSE = 450, O_IE = 453, O_ISEL = 454, O_IZ = 455, O_IZI = 456, O_IP = 457, O_IQC = 458,
-    O_IQE = 459, O_IQQ = 460, O_IQR = 461, O_IR = 462, O_ID = 464, O_OQI = 466, O_OQQ = 467, O_OSEL = 468,
-    O_SLEWRATE = 469, O_WPD = 471,
+    O_ENABLEFF = DB_MPORT_BIDIR_ENABLEFF, O_OUTFF = DB_MPORT_BIDIR_OUTFF, O_GRST = DB_MPORT_BIDIR_GRST,
+    O_VREFZ = DB_MPORT_BIDIR_VREFZ, O_INPUTZ = DB_MPORT_BIDIR_INPUTZ, O_INFFZ = DB_MPORT_BIDIR_INFFZ,
+    O_OUTFFZ = DB_MPORT_BIDIR_OUTFFZ, O_OEFFZ = DB_MPORT_BIDIR_OEFFZ, O_INMUXZ = DB_MPORT_BIDIR_INMUXZ,
+    O_OUTMUXZ = DB_MPORT_BIDIR_OUTMUXZ, O_OEMUXZ = DB_MPORT_BIDIR_OEMUXZ, O_CLKMUXZ = DB_MPORT_BIDIR_CLKMUXZ,
+    O_EQE = DB_MPORT_BIDIR_EQE, O_ESEL = DB_MPORT_BIDIR_ESEL, O_HWCLK = DB_MPORT_BIDIR_HWCLK,
+    O_HWCSE = DB_MPORT_BIDIR_HWCSE, O_IE = DB_MPORT_BIDIR_IE, O_ISEL = DB_MPORT_BIDIR_ISEL,
+    O_IZ = DB_MPORT_BIDIR_IZ, O_IZI = DB_MPORT_BIDIR_IZI, O_IP = DB_MPORT_BIDIR_IP, O_IQC = DB_MPORT_BIDIR_IQC,
+    O_IQE = DB_MPORT_BIDIR_IQE, O_IQQ = DB_MPORT_BIDIR_IQQ, O_IQR = DB_MPORT_BIDIR_IQR, O_IR = DB_MPORT_BIDIR_IR,
+    O_ID = DB_MPORT_BIDIR_ID, O_OQI = DB_MPORT_BIDIR_OQI, O_OQQ = DB_MPORT_BIDIR_OQQ, O_OSEL = DB_MPORT_BIDIR_OSEL,
+    O_SLEWRATE = DB_MPORT_BIDIR_SLEWRATE, O_WPD = DB_MPORT_BIDIR_WPD,
 };
 
 /* Fragment types of the later families. */
@@ -297,9 +303,13 @@ void buildFragBidirOrlo(uint16_t gate)
 
 namespace {
 enum : uint32_t {
-    A_A0 = 157, A_B0 = 173, A_CIN = 153, A_SIGN1 = 191, A_SIGN2 = 192, A_CLK = 189, A_RESET = 190, A_S1 = 154,
-    A_SELA = 20, A_SELB = 19, A_SELC = 18, A_SELD = 17, A_OUT0 = 136, A_MULTZ0 = 120, A_MULTBUF0 = 104,
-    A_ADDINA0 = 88, A_ADDINB0 = 72, A_ADDZ0 = 55, A_ADDBUF0 = 38, A_FFZ0 = 21,
+    A_A0 = DB_MPORT_MULVANE_A0, A_B0 = DB_MPORT_MULVANE_B0, A_CIN = DB_MPORT_MULVANE_CIN,
+    A_SIGN1 = DB_MPORT_MULVANE_SIGN1, A_SIGN2 = DB_MPORT_MULVANE_SIGN2, A_CLK = DB_MPORT_MULVANE_CLK,
+    A_RESET = DB_MPORT_MULVANE_RESET, A_S1 = DB_MPORT_MULVANE_S1, A_SELA = DB_MPORT_MULVANE_SELA,
+    A_SELB = DB_MPORT_MULVANE_SELB, A_SELC = DB_MPORT_MULVANE_SELC, A_SELD = DB_MPORT_MULVANE_SELD,
+    A_OUT0 = DB_MPORT_MULVANE_OUT0, A_MULTZ0 = DB_MPORT_MULVANE_MULTZ0, A_MULTBUF0 = DB_MPORT_MULVANE_MULTBUF0,
+    A_ADDINA0 = DB_MPORT_MULVANE_ADDINA0, A_ADDINB0 = DB_MPORT_MULVANE_ADDINB0, A_ADDZ0 = DB_MPORT_MULVANE_ADDZ0,
+    A_ADDBUF0 = DB_MPORT_MULVANE_ADDBUF0, A_FFZ0 = DB_MPORT_MULVANE_FFZ0,
     PRIM_MULT = 22, PRIM_ADD = 23, PRIM_DECODE = 24,
 };
 
@@ -427,18 +437,18 @@ void buildFragClockBuffers(uint16_t e, uint32_t ip, uint32_t ic, uint32_t op)
 
 void buildFragIoControl(uint16_t e)
 {
-    uint32_t i = getMportNLNet(e, 234);
+    uint32_t i = getMportNLNet(e, DB_MPORT_IOCONTROL_I);
     if (i == FN_NONE) i = fnGnd();
-    uint32_t m = buildMiniMuxFrag(e, F_IOCONTROL_MUX, i, getMportNLNet(e, 235));
-    buildBufFrag(e, F_IOCONTROL_BUFF_OP, 233, 238, m);
-    buildBufFrag(e, F_IOCONTROL_BUFF_O, 233, 237, m);
+    uint32_t m = buildMiniMuxFrag(e, F_IOCONTROL_MUX, i, getMportNLNet(e, DB_MPORT_IOCONTROL_IP));
+    buildBufFrag(e, F_IOCONTROL_BUFF_OP, DB_MPORT_IOCONTROL_MUXZ, DB_MPORT_IOCONTROL_OP, m);
+    buildBufFrag(e, F_IOCONTROL_BUFF_O, DB_MPORT_IOCONTROL_MUXZ, DB_MPORT_IOCONTROL_O, m);
 }
 
 void buildFragHsckMux(uint16_t e)
 {
-    uint32_t p = getMportNLNet(e, 200);
+    uint32_t p = getMportNLNet(e, DB_MPORT_HSCKMUX_IP);
     if (p == FN_NONE) p = fnGnd();
-    buildMiniMuxFrag(e, F_HSCK_MUX, getMportNLNet(e, 197), p);
+    buildMiniMuxFrag(e, F_HSCK_MUX, getMportNLNet(e, DB_MPORT_HSCKMUX_IC), p);
 }
 
 uint16_t fnMcellOf(uint16_t e)
@@ -461,11 +471,16 @@ void buildFragPll(uint16_t e, uint32_t type)
         const char *name;
         uint32_t mtype;
     };
-    static const Pin pll[] = {{"S3", 224}, {"S2", 225}, {"S1", 226}, {"LD", 227},
-                              {"PLLRST", 229}, {"PLLIN", 231}, {"PLLCK", 228}, {"PLLOUT", 230}};
-    static const Pin pll2[] = {{"PS3", 218}, {"PS2", 219}, {"PS1", 220}, {"PS0", 221}, {"FD2", 215},
-                               {"FD1", 216}, {"FD0", 217}, {"M1", 213}, {"M0", 214}, {"PLLCK2", 222},
-                               {"PLLCK", 208}, {"LD", 209}, {"PLLOUT", 211}, {"PLLRST", 210}, {"PLLIN", 212}};
+    static const Pin pll[] = {{"S3", DB_MPORT_PLL_S3},         {"S2", DB_MPORT_PLL_S2},
+                              {"S1", DB_MPORT_PLL_S1},         {"LD", DB_MPORT_PLL_LD},
+                              {"PLLRST", DB_MPORT_PLL_PLLRST}, {"PLLIN", DB_MPORT_PLL_PLLIN},
+                              {"PLLCK", DB_MPORT_PLL_PLLCK},   {"PLLOUT", DB_MPORT_PLL_PLLOUT}};
+    static const Pin pll2[] = {
+        {"PS3", DB_MPORT_PLL2_PS3},       {"PS2", DB_MPORT_PLL2_PS2},       {"PS1", DB_MPORT_PLL2_PS1},
+        {"PS0", DB_MPORT_PLL2_PS0},       {"FD2", DB_MPORT_PLL2_FD2},       {"FD1", DB_MPORT_PLL2_FD1},
+        {"FD0", DB_MPORT_PLL2_FD0},       {"M1", DB_MPORT_PLL2_M1},         {"M0", DB_MPORT_PLL2_M0},
+        {"PLLCK2", DB_MPORT_PLL2_PLLCK2}, {"PLLCK", DB_MPORT_PLL2_PLLCK},   {"LD", DB_MPORT_PLL2_LD},
+        {"PLLOUT", DB_MPORT_PLL2_PLLOUT}, {"PLLRST", DB_MPORT_PLL2_PLLRST}, {"PLLIN", DB_MPORT_PLL2_PLLIN}};
     uint32_t inst = fnInst(type, e);
     uint32_t prim = type == F_PLL ? 21 : 28;
     if (type == F_PLL)
@@ -476,13 +491,13 @@ void buildFragPll(uint16_t e, uint32_t type)
 
 void buildFragPllOutPad(uint16_t e)
 {
-    uint32_t sel = fnqElementHasPin(e, 207) ? fnConnNet(e, 207) : fnDesignGnd();
+    uint32_t sel = fnqElementHasPin(e, DB_MPORT_PLLOUTPAD_SEL) ? fnConnNet(e, DB_MPORT_PLLOUTPAD_SEL) : fnDesignGnd();
     if (sel == FN_NONE || sel != fnDesignVcc()) return;
     uint32_t inst = fnInst(F_PLL_OUT_PAD, e);
     fnJoin(e, 0, inst, N_OUT_A, fnVccNL());
-    fnJoin(e, 205, inst, N_OUT_B);
-    fnJoin(e, 207, inst, N_OUT_E);
-    fnJoin(e, 206, inst, N_OUT_Z);
+    fnJoin(e, DB_MPORT_PLLOUTPAD_IZ, inst, N_OUT_B);
+    fnJoin(e, DB_MPORT_PLLOUTPAD_SEL, inst, N_OUT_E);
+    fnJoin(e, DB_MPORT_PLLOUTPAD_IP, inst, N_OUT_Z);
 }
 
 /* The hard-block port type of a master-port type 1 to 8. */
@@ -616,7 +631,7 @@ void buildFragMips(uint16_t cell, uint32_t mfragType)
 /* The PLL multiplexer after packing: a mini-mux of IC over IP. */
 void buildFragPllMux(uint16_t cell)
 {
-    buildMiniMuxFrag(cell, F_PLL_MUX, getMportNLNet(cell, 193), getMportNLNet(cell, 196));
+    buildMiniMuxFrag(cell, F_PLL_MUX, getMportNLNet(cell, DB_MPORT_PLLMUX_IC), getMportNLNet(cell, DB_MPORT_PLLMUX_IP));
 }
 
 /* --- the runs ------------------------------------------------------------- */
@@ -624,13 +639,13 @@ void buildFragPllMux(uint16_t cell)
 static uint32_t fnOrloPadType(uint32_t mcellType)
 {
     switch (mcellType) {
-    case M_BIDIR: return 457;
-    case M_CLOCK: return 481;
-    case M_IOCONTROL: return 235;
-    case M_PLLOUTPAD: return 206;
-    case M_PLLRSTPAD: return 203;
-    case M_HWCLOCK: return 507;
-    case M_PLLINPAD: return 201;
+    case M_BIDIR: return DB_MPORT_BIDIR_IP;
+    case M_CLOCK: return DB_MPORT_CLOCK_IP;
+    case M_IOCONTROL: return DB_MPORT_IOCONTROL_IP;
+    case M_PLLOUTPAD: return DB_MPORT_PLLOUTPAD_IP;
+    case M_PLLRSTPAD: return DB_MPORT_PLLRSTPAD_IP;
+    case M_HWCLOCK: return DB_MPORT_HWCLOCK_IP;
+    case M_PLLINPAD: return DB_MPORT_PLLINPAD_IP;
     default: return 0;
     }
 }
@@ -649,19 +664,22 @@ static void fnOrloElement(uint16_t e, uint32_t mcellType)
     switch (mcellType) {
     case M_LOGIC: buildFragLogic(e); break;
     case M_BIDIR: buildFragBidirOrlo(e); break;
-    case M_CLOCK: buildFragClockBuffers(e, 481, 485, 491); break;
+    case M_CLOCK: buildFragClockBuffers(e, DB_MPORT_CLOCK_IP, DB_MPORT_CLOCK_IC, DB_MPORT_CLOCK_OP); break;
     case M_RAM: buildFragRam(e); break;
     case M_IOCONTROL: buildFragIoControl(e); break;
     case M_PLL: buildFragPll(e, F_PLL); break;
     case M_PLLOUTPAD: buildFragPllOutPad(e); break;
-    case M_PLLRSTPAD: buildBufFrag(e, F_PLL_RST_PAD, 203, 204, getMportNLNet(e, 203)); break;
+    case M_PLLRSTPAD:
+        buildBufFrag(e, F_PLL_RST_PAD, DB_MPORT_PLLRSTPAD_IP, DB_MPORT_PLLRSTPAD_IZ,
+                     getMportNLNet(e, DB_MPORT_PLLRSTPAD_IP));
+        break;
     case M_HSCKMUX: buildFragHsckMux(e); break;
     case M_PLLMUX:
         if (!post) utError("Bad gate type in netlist.");
         buildFragPllMux(e);
         break;
     case M_MULVANE: buildFragMulvane(e); break;
-    case M_HWCLOCK: buildFragClockBuffers(e, 507, 508, 509); break;
+    case M_HWCLOCK: buildFragClockBuffers(e, DB_MPORT_HWCLOCK_IP, DB_MPORT_HWCLOCK_IC, DB_MPORT_HWCLOCK_OP); break;
     case M_SERDES: post ? buildFragSerdes(e, F_ZEBX) : buildFragHardBlock(e, F_ZEBX); break;
     case M_ZEBXXIN: post ? buildFragSRDXinPostPacking(e, F_ZEBXIN, 13, 14) : buildFragSRDXin(e, F_ZEBXIN, 13, 14); break;
     case M_ZEBXXOUT: post ? buildFragSRDXinPostPacking(e, F_ZEBXOUT, 12, 11) : buildFragSRDXin(e, F_ZEBXOUT, 12, 11); break;
@@ -669,7 +687,10 @@ static void fnOrloElement(uint16_t e, uint32_t mcellType)
     case M_MIPS: post ? buildFragMips(e, F_MIPS) : buildFragHardBlock(e, F_MIPS); break;
     case M_MIPS2: post ? buildFragMips(e, F_MIPS2) : buildFragHardBlock(e, F_MIPS2); break;
     case M_PLL2: buildFragPll(e, F_PLL2); break;
-    case M_PLLINPAD: buildBufFrag(e, F_PLL_IN_PAD, 201, 202, getMportNLNet(e, 201)); break;
+    case M_PLLINPAD:
+        buildBufFrag(e, F_PLL_IN_PAD, DB_MPORT_PLLINPAD_IP, DB_MPORT_PLLINPAD_IC,
+                     getMportNLNet(e, DB_MPORT_PLLINPAD_IP));
+        break;
     default: break;
     }
 }
@@ -757,22 +778,27 @@ uint32_t fnqFragAnchorPortOrlo(uint16_t cell, uint32_t mfragType, bool *known)
     *known = true;
     uint32_t mc = dbgMcellType(dboMcellCell(cell));
     switch (mfragType) {
-    case 4: return fnPortOf(cell, 393);
-    case F_LQ2: return fnPortOf(cell, 384);
-    case F_LQC: return fnPortOf(cell, fnAltClockChosen(cell, 389, 390) ? 390 : 419);
+    case 4: return fnPortOf(cell, DB_MPORT_LOGIC_QZ);
+    case F_LQ2: return fnPortOf(cell, DB_MPORT_LOGIC_Q2Z);
+    case F_LQC:
+        return fnPortOf(cell, fnAltClockChosen(cell, DB_MPORT_LOGIC_CLKSEL, DB_MPORT_LOGIC_DCLK)
+                                  ? DB_MPORT_LOGIC_DCLK
+                                  : DB_MPORT_LOGIC_QC);
     case F_BCLK_MUX: return fnPortOf(cell, fnAltClockChosen(cell, O_HWCSE, O_HWCLK) ? O_HWCLK : O_IQC);
     case F_BIN_OR: case F_BQ_OUT: case F_BOUT_BUF: case F_BSLEW_WPD: case F_BIDIR_PAD: case F_BIZ_BUF: case F_BIN_BUF:
         return fnSearch(cell, {O_IP, O_IZ, O_OQI, O_IE, O_IQQ, O_IQC, O_HWCSE});
     case F_BQ_OE_EN_MUX: case F_BQ_OE: return fnSearch(cell, {O_IE, O_EQE, O_ID, O_IR, O_CLKMUXZ, O_OEFFZ});
     case F_BQ_IN_EN_MUX: case F_BQ_IN: return fnSearch(cell, {O_INMUXZ, O_IQE, O_IZI, O_IR, O_CLKMUXZ, O_INFFZ});
     case F_BVREF: return fnPortOf(cell, O_VREFZ);
-    case F_IOCONTROL_BUFF_OP: case F_IOCONTROL_BUFF_O: return fnSearch(cell, {234, 235});
-    case F_CLOCK_BUFF: case F_CLOCK_PLL_BUFF: return fnPortOf(cell, mc == M_HWCLOCK ? 507 : 481);
-    case F_PLL_RST_PAD: return fnPortOf(cell, 203);
-    case F_PLL_OUT_PAD: return fnPortOf(cell, 206);
-    case F_PLL_IN_PAD: return fnPortOf(cell, 201);
-    case F_PLL: return fnPortOf(cell, 231);
-    case F_PLL2: return fnPortOf(cell, 212);
+    case F_IOCONTROL_BUFF_OP:
+    case F_IOCONTROL_BUFF_O: return fnSearch(cell, {DB_MPORT_IOCONTROL_I, DB_MPORT_IOCONTROL_IP});
+    case F_CLOCK_BUFF:
+    case F_CLOCK_PLL_BUFF: return fnPortOf(cell, mc == M_HWCLOCK ? DB_MPORT_HWCLOCK_IP : DB_MPORT_CLOCK_IP);
+    case F_PLL_RST_PAD: return fnPortOf(cell, DB_MPORT_PLLRSTPAD_IP);
+    case F_PLL_OUT_PAD: return fnPortOf(cell, DB_MPORT_PLLOUTPAD_IP);
+    case F_PLL_IN_PAD: return fnPortOf(cell, DB_MPORT_PLLINPAD_IP);
+    case F_PLL: return fnPortOf(cell, DB_MPORT_PLL_PLLIN);
+    case F_PLL2: return fnPortOf(cell, DB_MPORT_PLL2_PLLIN);
     case F_ZEBX: case F_MIPS: case F_MIPS2: case F_ZEBXIN: case F_ZEBXOUT: case F_ZEBXCLK: return dbfCellPort(cell);
     case 10: case 11: case 12: case 29: case F_BOE_MUX: case F_BOUT_MUX: case F_BIN_MUX: case F_IOCONTROL_MUX:
     case F_HSCK_MUX: case F_PLL_MUX:
@@ -786,8 +812,10 @@ uint32_t fnqFragAnchorPortOrlo(uint16_t cell, uint32_t mfragType, bool *known)
 
 uint32_t getValidMuxPortOrlo(uint16_t cell, uint32_t mfragType)
 {
-    static const uint32_t aSide[] = {397, 398, 399, 400, 401, 402, 396};
-    static const uint32_t fSide[] = {411, 412, 413, 414, 415, 416, 417};
+    static const uint32_t aSide[] = {DB_MPORT_LOGIC_A1, DB_MPORT_LOGIC_A2, DB_MPORT_LOGIC_A3, DB_MPORT_LOGIC_A4,
+                                     DB_MPORT_LOGIC_A5, DB_MPORT_LOGIC_A6, DB_MPORT_LOGIC_AZ};
+    static const uint32_t fSide[] = {DB_MPORT_LOGIC_F1, DB_MPORT_LOGIC_F2, DB_MPORT_LOGIC_F3, DB_MPORT_LOGIC_F4,
+                                     DB_MPORT_LOGIC_F5, DB_MPORT_LOGIC_F6, DB_MPORT_LOGIC_FZ};
     auto searchList = [&](const uint32_t *list, int n) {
         uint32_t last = FN_NONE;
         for (int i = 0; i < n; i++) {
@@ -797,19 +825,27 @@ uint32_t getValidMuxPortOrlo(uint16_t cell, uint32_t mfragType)
         return last;
     };
     switch (mfragType) {
-    case 10: return fnPortOf(cell, 423) != FN_NONE ? fnSearch(cell, {428, 423}) : searchList(aSide, 7);
-    case 11: return fnPortOf(cell, 421) != FN_NONE ? fnSearch(cell, {426, 421}) : searchList(fSide, 7);
-    case 12: return fnPortOf(cell, 422) != FN_NONE ? fnSearch(cell, {427, 422}) : searchList(fSide, 7);
+    case 10:
+        return fnPortOf(cell, DB_MPORT_LOGIC_OS) != FN_NONE ? fnSearch(cell, {DB_MPORT_LOGIC_OP, DB_MPORT_LOGIC_OS})
+                                                            : searchList(aSide, 7);
+    case 11:
+        return fnPortOf(cell, DB_MPORT_LOGIC_MS) != FN_NONE ? fnSearch(cell, {DB_MPORT_LOGIC_MP, DB_MPORT_LOGIC_MS})
+                                                            : searchList(fSide, 7);
+    case 12:
+        return fnPortOf(cell, DB_MPORT_LOGIC_NS) != FN_NONE ? fnSearch(cell, {DB_MPORT_LOGIC_NP, DB_MPORT_LOGIC_NS})
+                                                            : searchList(fSide, 7);
     case 29:
-        if (fnPortOf(cell, 392) != FN_NONE) return fnSearch(cell, {391, 392});
-        if (fnPortOf(cell, 422) != FN_NONE) return fnSearch(cell, {407, 408, 409, 410, 427, 422});
+        if (fnPortOf(cell, DB_MPORT_LOGIC_PS) != FN_NONE) return fnSearch(cell, {DB_MPORT_LOGIC_PP, DB_MPORT_LOGIC_PS});
+        if (fnPortOf(cell, DB_MPORT_LOGIC_NS) != FN_NONE)
+            return fnSearch(cell, {DB_MPORT_LOGIC_D1, DB_MPORT_LOGIC_D2, DB_MPORT_LOGIC_E1, DB_MPORT_LOGIC_E2,
+                                   DB_MPORT_LOGIC_NP, DB_MPORT_LOGIC_NS});
         return searchList(fSide, 7);
     case F_BOE_MUX: return fnSearch(cell, {O_ESEL, O_IE, O_OEFFZ});
     case F_BOUT_MUX: return fnSearch(cell, {O_OSEL, O_OQI, O_OUTFFZ});
     case F_BIN_MUX: return fnSearch(cell, {O_ISEL, O_INPUTZ, O_VREFZ});
-    case F_IOCONTROL_MUX: return fnSearch(cell, {236, 234, 235});
-    case F_HSCK_MUX: return fnSearch(cell, {199, 197, 200});
-    case F_PLL_MUX: return fnSearch(cell, {195, 193, 196});
+    case F_IOCONTROL_MUX: return fnSearch(cell, {DB_MPORT_IOCONTROL_IS, DB_MPORT_IOCONTROL_I, DB_MPORT_IOCONTROL_IP});
+    case F_HSCK_MUX: return fnSearch(cell, {DB_MPORT_HSCKMUX_IS, DB_MPORT_HSCKMUX_IC, DB_MPORT_HSCKMUX_IP});
+    case F_PLL_MUX: return fnSearch(cell, {DB_MPORT_PLLMUX_IS, DB_MPORT_PLLMUX_IC, DB_MPORT_PLLMUX_IP});
     default: utExit("getValidMuxPort: Unknown fragment type");
     }
 }

@@ -11,6 +11,7 @@
 #include "db/dbbuilddesign.h"
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
+#include "db/dbmports.h"
 #include "db/dbindex.h"
 #include "db/dblookup.h"
 #include "db/dboptions.h"
@@ -47,17 +48,24 @@ enum : uint32_t {
 
 /* Master-port types of the cells (as in the pre-packing netlister). */
 enum : uint32_t {
-    P_A1 = 397, P_AZ = 396, P_F1 = 411, P_FZ = 417, P_D1 = 407, P_D2 = 408, P_E1 = 409, P_E2 = 410, P_NZ = 418,
-    P_B1 = 403, P_B2 = 404, P_C1 = 405, P_C2 = 406, P_OZ = 395, P_QZ = 393,
-    P_OP = 428, P_OS = 423, P_MP = 426, P_MS = 421, P_NP = 427, P_NS = 422,
-    P_B_I1 = 451, P_B_I2 = 452, P_B_IE = 453, P_B_IZ = 455, P_B_IZI = 456, P_B_IP = 457, P_B_IQE = 459,
-    P_B_IR = 462, P_B_IQ = 463, P_B_ID = 464, P_B_IC = 465,
-    P_I_IP = 472, P_I_IZ = 473, P_I_IZI = 474, P_I_IN = 475, P_I_IQE = 476, P_I_IR = 477, P_I_IQ = 478,
-    P_I_ID = 479, P_I_IC = 480,
-    P_C_IP = 481, P_C_IZ = 482, P_C_IZI = 483, P_C_IN = 484, P_C_IC = 485, P_C_IQE = 486, P_C_IR = 487,
-    P_C_IQ = 488, P_C_ID = 489, P_C_IQC = 490,
-    P_H_IZ = 492, P_H_IC = 493, P_XI_IZ = 243, P_XI_IP = 244, P_XO_IP = 245, P_XO_I1 = 246,
-    P_CB_IC = 241, P_CB_IP = 242, P_XC_IZ = 239, P_XC_IC = 240, P_R_RD0 = 249,
+    P_A1 = DB_MPORT_LOGIC_A1, P_AZ = DB_MPORT_LOGIC_AZ, P_F1 = DB_MPORT_LOGIC_F1, P_FZ = DB_MPORT_LOGIC_FZ,
+    P_D1 = DB_MPORT_LOGIC_D1, P_D2 = DB_MPORT_LOGIC_D2, P_E1 = DB_MPORT_LOGIC_E1, P_E2 = DB_MPORT_LOGIC_E2,
+    P_NZ = DB_MPORT_LOGIC_NZ, P_B1 = DB_MPORT_LOGIC_B1, P_B2 = DB_MPORT_LOGIC_B2, P_C1 = DB_MPORT_LOGIC_C1,
+    P_C2 = DB_MPORT_LOGIC_C2, P_OZ = DB_MPORT_LOGIC_OZ, P_QZ = DB_MPORT_LOGIC_QZ, P_OP = DB_MPORT_LOGIC_OP,
+    P_OS = DB_MPORT_LOGIC_OS, P_MP = DB_MPORT_LOGIC_MP, P_MS = DB_MPORT_LOGIC_MS, P_NP = DB_MPORT_LOGIC_NP,
+    P_NS = DB_MPORT_LOGIC_NS, P_B_I1 = DB_MPORT_BIDIR_I1, P_B_I2 = DB_MPORT_BIDIR_I2, P_B_IE = DB_MPORT_BIDIR_IE,
+    P_B_IZ = DB_MPORT_BIDIR_IZ, P_B_IZI = DB_MPORT_BIDIR_IZI, P_B_IP = DB_MPORT_BIDIR_IP,
+    P_B_IQE = DB_MPORT_BIDIR_IQE, P_B_IR = DB_MPORT_BIDIR_IR, P_B_IQ = DB_MPORT_BIDIR_IQ,
+    P_B_ID = DB_MPORT_BIDIR_ID, P_B_IC = DB_MPORT_BIDIR_IC, P_I_IP = DB_MPORT_INPUT_IP, P_I_IZ = DB_MPORT_INPUT_IZ,
+    P_I_IZI = DB_MPORT_INPUT_IZI, P_I_IN = DB_MPORT_INPUT_IN, P_I_IQE = DB_MPORT_INPUT_IQE,
+    P_I_IR = DB_MPORT_INPUT_IR, P_I_IQ = DB_MPORT_INPUT_IQ, P_I_ID = DB_MPORT_INPUT_ID, P_I_IC = DB_MPORT_INPUT_IC,
+    P_C_IP = DB_MPORT_CLOCK_IP, P_C_IZ = DB_MPORT_CLOCK_IZ, P_C_IZI = DB_MPORT_CLOCK_IZI,
+    P_C_IN = DB_MPORT_CLOCK_IN, P_C_IC = DB_MPORT_CLOCK_IC, P_C_IQE = DB_MPORT_CLOCK_IQE,
+    P_C_IR = DB_MPORT_CLOCK_IR, P_C_IQ = DB_MPORT_CLOCK_IQ, P_C_ID = DB_MPORT_CLOCK_ID,
+    P_C_IQC = DB_MPORT_CLOCK_IQC, P_H_IZ = DB_MPORT_HSCK_IZ, P_H_IC = DB_MPORT_HSCK_IC,
+    P_XI_IZ = DB_MPORT_ZEBXIN_IZ, P_XI_IP = DB_MPORT_ZEBXIN_IP, P_XO_IP = DB_MPORT_ZEBXOUT_IP,
+    P_XO_I1 = DB_MPORT_ZEBXOUT_I1, P_CB_IC = DB_MPORT_CLOCKB_IC, P_CB_IP = DB_MPORT_CLOCKB_IP,
+    P_XC_IZ = DB_MPORT_ZEBXCLKIN_IZ, P_XC_IC = DB_MPORT_ZEBXCLKIN_IC, P_R_RD0 = DB_MPORT_RAM_RD0,
 };
 
 /* Master netlist port types of P_BUF and P_OUT. */
@@ -217,13 +225,13 @@ void buildFragXinPostPacking(uint16_t cell, uint32_t mfragType, uint32_t inType,
 static uint32_t fnZebPortType(uint32_t mtype)
 {
     switch (mtype) {
-    case 497: return 183;
-    case 496: return 184;
-    case 505: return 185;
-    case 504: return 186;
-    case 506: return 187;
-    case 494: return 188;
-    case 495: return 189;
+    case DB_MPORT_ZEB_ZEBIN: return 183;
+    case DB_MPORT_ZEB_ZEBOUT: return 184;
+    case DB_MPORT_ZEB_ZEBINPUT: return 185;
+    case DB_MPORT_ZEB_ZEBOUTPUT: return 186;
+    case DB_MPORT_ZEB_ZEBBIPUT: return 187;
+    case DB_MPORT_ZEB_ZEBXCLKIN: return 188;
+    case DB_MPORT_ZEB_ZEBXCLKOUT: return 189;
     default: utExit("fn:buildFragZeb: wrong zeb mport");
     }
 }

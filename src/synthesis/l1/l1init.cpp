@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/dbmports.h"
 #include "l1/l1.h"
 #include "l1/l1db.h"
 #include "lr/lrconv.h"
@@ -18,31 +19,25 @@ std::vector<char> l1NameBuffer; /* the net naming's buffer (l1.cpp) */
 
 /* ------------------------------------------------------ usage queries */
 
+/* The usage a written port gives its block: the mapper's column of the
+   port table, as the re-optimizer writes the mapper's cells. */
 uint16_t l1GetPortUsage(uint32_t type)
 {
-    switch (type) {
-    case 393: case 394: case 419: case 420: case 425: return L1_UQ;
-    case 395: case 403: case 404: case 405: case 406: case 423: return L1_UO;
-    case 407: case 408: case 409: case 410: case 418: case 422: return L1_UN;
-    case 451: case 452: case 453: case 455: case 457:
-    case 472: case 473: case 475:
-    case 481: case 482: case 484: case 485: return L1_UIO;
-    default: break;
-    }
-    if (type >= 396 && type <= 402) return L1_UA;
-    if (type >= 411 && type <= 417) return L1_UF;
-    utExit("l1GetPortUsage: Unkown mport");
+    uint16_t usage = type > DB_MAX_MPORT_TYPE ? 0 : dbgMportTypeMapUsage((int32_t)type);
+    if (usage == 0) utExit("l1GetPortUsage: Unkown mport");
+    return usage;
 }
 
 uint16_t l1GetOutputPortTransitiveUsage(uint32_t type)
 {
     switch (type) {
-    case 393: return 107;
-    case 395: return 99;
-    case 396: return 1;
-    case 417: return 2;
-    case 418: return 66;
-    case 455: case 457: case 473: case 475: case 482: case 484: case 485: return 128;
+    case DB_MPORT_LOGIC_QZ: return 107;
+    case DB_MPORT_LOGIC_OZ: return 99;
+    case DB_MPORT_LOGIC_AZ: return 1;
+    case DB_MPORT_LOGIC_FZ: return 2;
+    case DB_MPORT_LOGIC_NZ: return 66;
+    case DB_MPORT_BIDIR_IZ: case DB_MPORT_BIDIR_IP: case DB_MPORT_INPUT_IZ: case DB_MPORT_INPUT_IN:
+    case DB_MPORT_CLOCK_IZ: case DB_MPORT_CLOCK_IN: case DB_MPORT_CLOCK_IC: return 128;
     default: utExit("l1GetOutputPortTransitiveUsage: Unkown mport");
     }
 }

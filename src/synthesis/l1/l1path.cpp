@@ -49,7 +49,7 @@ void l1MarkPathPoints(void)
     for (uint32_t b = l1PT_.BlockFirst; b != l10Block; b = l1nBlock_(b)) {
         for (uint32_t p = l1fBlockInPort(b); p != l10Port; p = l1nBlockInPort(p)) {
             uint32_t type = l1gPortType(p);
-            if (type == L1_IP || type == 472 || type == 481) l1sPortIsStartPoint(p, 1);
+            if (type == L1_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP) l1sPortIsStartPoint(p, 1);
         }
         for (uint32_t p = l1fBlockOutPort(b); p != l10Port; p = l1nBlockOutPort(p)) {
             uint32_t type = l1gPortType(p);

@@ -72,16 +72,16 @@ void lrResetBlock(uint32_t block)
 bool lrtRegisterOutType(uint32_t type)
 {
     switch (type) {
-    case 384: /* Q2Z */
-    case 393: /* QZ */
-    case 435: /* ENABLEFF */
-    case 436: /* OUTFF */
-    case 460: /* IQQ */
-    case 463: /* IQ of the bidirectional pad */
-    case 466: /* OQI */
-    case 467: /* OQQ */
-    case 478: /* IQ of the input pad */
-    case 488: /* IQ of the clock pad */ return true;
+    case DB_MPORT_LOGIC_Q2Z:
+    case DB_MPORT_LOGIC_QZ:
+    case DB_MPORT_BIDIR_ENABLEFF:
+    case DB_MPORT_BIDIR_OUTFF:
+    case DB_MPORT_BIDIR_IQQ:
+    case DB_MPORT_BIDIR_IQ:
+    case DB_MPORT_BIDIR_OQI:
+    case DB_MPORT_BIDIR_OQQ:
+    case DB_MPORT_INPUT_IQ:
+    case DB_MPORT_CLOCK_IQ: return true;
     default: return false;
     }
 }
@@ -97,7 +97,7 @@ void lrClassifyBlock(uint32_t block)
     if (lrgBlockFlags(block) & 0x10) lrAddFeatures(block, LR_BF_BB);
     for (uint32_t p = lrfBlockInPort(block); lrtPortExists(p); p = lrnBlockInPort(p)) {
         int32_t type = (int32_t)lrgPortType(p);
-        if (type == 457 || type == 472 || type == 481) {
+        if (type == DB_MPORT_BIDIR_IP || type == DB_MPORT_INPUT_IP || type == DB_MPORT_CLOCK_IP) {
             lrAddPortFlags(p, LR_PF_START);
             lrSetPathEnd(block, LR_BF_PI | LR_BF_IN_PAD);
             special = true;
@@ -114,7 +114,7 @@ void lrClassifyBlock(uint32_t block)
             lrAddPortFlags(p, LR_PF_START | LR_PF_END);
             lrSetPathEnd(block, LR_BF_PI | LR_BF_PO | LR_BF_FF);
             special = true;
-        } else if (type == 457) {
+        } else if (type == DB_MPORT_BIDIR_IP) {
             lrAddPortFlags(p, LR_PF_END);
             lrSetPathEnd(block, LR_BF_PO | LR_BF_OUT_PAD);
             special = true;

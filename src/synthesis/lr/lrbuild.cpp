@@ -407,8 +407,8 @@ uint32_t translateAndPortType(uint32_t port, uint16_t usage)
     else if (type >= LR_PT_A1 && type <= LR_PT_A6) position = type - LR_PT_A1 + 1;
     else if (type >= LR_PT_F1 && type <= LR_PT_F6) position = type - LR_PT_F1 + 1;
     else utExit("lr: translateAndPortType");
-    if (usage == LR_A) return position == 0 ? LR_PT_AZ : LR_PT_A1 + position - 1;
-    return position == 0 ? LR_PT_FZ : LR_PT_F1 + position - 1;
+    if (usage == LR_A) return position == 0 ? (uint32_t)LR_PT_AZ : LR_PT_A1 + position - 1;
+    return position == 0 ? (uint32_t)LR_PT_FZ : LR_PT_F1 + position - 1;
 }
 
 void lrChangeBlockUsage(uint32_t block, uint16_t usage)

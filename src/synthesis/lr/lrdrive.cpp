@@ -186,101 +186,151 @@ static void lrUndoFailedWriteBack(void)
     if (written) lrRestoreDb();
 }
 
+/* The settings one optimizer run reads at its start: the tool's mapping
+   level and goal, and the switches of the optimizer's ini section. */
+struct lrFlowSettings {
+    int16_t t2Level;       /* mapping level of the tool */
+    bool speed;            /* minimize delay, else size */
+    int32_t postTechOpt;   /* 2: the post-technology optimization runs */
+    int32_t genDbNetwork;  /* 2: the database network is built */
+    int32_t genLrNetwork;  /* 2: the mapped network is built */
+    int32_t optAll;        /* not 0: every level minimization runs */
+    int32_t logicOpt;      /* 2 and more: N cascades are optimized */
+    uint32_t offset;       /* progress offset of the packing steps */
+    bool family1;          /* the design is of the first family */
+};
+
+static lrFlowSettings lrReadFlowSettings(void)
+{
+    lrFlowSettings s{};
+    s.t2Level = lrToolInt("t2Level");
+    lrMappingLevel = s.t2Level;
+    s.speed = lrGoalIsSpeed();
+    s.postTechOpt = utIniGetInt(LR_INI_SECTION_LR, "PostTechOpt", 0);
+    s.genDbNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenDbNetwork", 0);
+    s.genLrNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenLrNetwork", 0);
+    s.optAll = utIniGetInt(LR_INI_SECTION_LR, "OptAll", 0);
+    lrOptEffort = (uint32_t)utIniGetInt(LR_INI_SECTION_LR, "OptEffort", 0);
+    s.logicOpt = utIniGetInt(LR_INI_SECTION_LR, "logicOpt", 0);
+    s.offset = s.speed ? 10u : 0u;
+    return s;
+}
+
+/* The optimizer's network built from the design's gates, with the high
+   fanouts reduced and, on the first family, the F1 buffers absorbed and
+   the fixed flip-flops moved to Q2. */
+static void lrBuildOptimizerNetwork(const lrFlowSettings &s)
+{
+    lrBuilBlocksFromGates(1);
+    if (s.genDbNetwork == 2) lrCurrentDbNetwork = lrBuildDbNetwork();
+    lrReduceHighFanout();
+    hkProgressText("Initializing logic optimizer...");
+    hkSetProgressRange(100);
+    hkSetProgressPos(0);
+    hkSetProgressStep(1);
+    hkSetProgressPos(5);
+    lrBuildNetEqus(1);
+    if (s.family1) {
+        lrAbsorbF1Buffers();
+        lrMoveFixedFfsToQ2();
+    }
+    lrUniqueNameCounter = 0;
+    lrCheckNetwork();
+}
+
+/* Technology mapping, the post-technology optimization and the logic
+   level minimization, each as its setting asks. */
+static void lrMapAndMinimize(const lrFlowSettings &s)
+{
+    hkProgressText("Running logic optimizer...");
+    if (s.t2Level >= 1) {
+        hkStatusText("Technology mapping...");
+        lrTechMap(s.speed);
+        lrCheckNetwork();
+    }
+    if (s.genLrNetwork == 2) lrCurrentMNetwork = lrBuildMNetwork();
+    if (s.postTechOpt == 2) {
+        utLogPrintf("Running Post Technology Optimization ...\n");
+        lrPostTechOpt();
+    }
+    if (s.t2Level < 1) return;
+    if (s.optAll != 0) lrOptEffort = LR_OPT_EFFORT_ALL;
+    if (lrOptEffort >= 1) {
+        utStatus("Start Logic Level Minimization");
+        uint32_t network = lrBuildBNetwork();
+        lrSaveNetMarks();
+        lrMinimizeLogicLevels(network);
+        lrRestoreNetMarks();
+        lrDeleteBNetwork(network);
+        lrBuildNetEqus(1);
+        utStatus("Logic Level Minimization complete");
+    }
+}
+
+/* The mapped network packed into cells, with the usages brought up to
+   date. */
+static void lrPackMapped(const lrFlowSettings &s)
+{
+    hkSetProgressPos(s.offset + 80);
+    if (lrDebugMask & LR_DEBUG_NO_AND_SWAP) utLogDebug("Turning off AND gate swapping");
+    hkStatusText("Packing...");
+    lrPack();
+    lrStripUnusedOutputs();
+    lrPullFfsIntoPads();
+    hkSetProgressPos(s.offset + 83);
+    if (s.t2Level >= 2) {
+        lrPairFfsWithMuxes();
+        lrMergeMuxPairs();
+    }
+    lrUpdateUsages();
+    if (s.family1) lrBalanceQ2Ffs();
+    lrUpdateUsages();
+    hkSetProgressPos(s.offset + 87);
+    if (s.logicOpt >= 2) lrOptimizeNCascades();
+}
+
+/* The packed network written back into the design and its function
+   checked; false when the write-back asks for a run without the global
+   clocks instead. */
+static bool lrWriteBackChecked(const lrFlowSettings &s)
+{
+    lrDuplicationPending = true;
+    lrBuildNetEqus(1);
+    lrWriteBack(lrMappingLevel, s.speed);
+    if (lrRetryWithoutGclk == 1) {
+        lrClose();
+        return false;
+    }
+    lrCheckNetwork();
+    lrClose();
+    hkStatusText("Checking functionality");
+    lrCheckFunction();
+    hkStatusText("");
+    hkSetProgressPos(99);
+    lrUntieSelfSelects();
+    hkSetProgressPos(100);
+    hkProgressDone();
+    utStatus("Logic Optimizer complete");
+    return true;
+}
+
 bool lrLogicOptimizer(void)
 {
-    int16_t t2Level = lrToolInt("t2Level");
-    lrMappingLevel = t2Level;
-    bool speed = lrGoalIsSpeed();
-    int32_t postTechOpt = utIniGetInt(LR_INI_SECTION_LR, "PostTechOpt", 0);
-    int32_t genDbNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenDbNetwork", 0);
-    int32_t genLrNetwork = utIniGetInt(LR_INI_SECTION_LR, "GenLrNetwork", 0);
-    int32_t optAll = utIniGetInt(LR_INI_SECTION_LR, "OptAll", 0);
-    lrOptEffort = (uint32_t)utIniGetInt(LR_INI_SECTION_LR, "OptEffort", 0);
-    int32_t logicOpt = utIniGetInt(LR_INI_SECTION_LR, "logicOpt", 0);
+    lrFlowSettings settings = lrReadFlowSettings();
     lrMinLevelMode = 0;
     lrEquUnchangedOverride = 0;
-    uint32_t offset = speed ? 10u : 0u;
-    utStatus("Logic Optimizer begin: minimize %s.", speed ? "delay" : "size");
+    utStatus("Logic Optimizer begin: minimize %s.", settings.speed ? "delay" : "size");
     if (!lrRefuseFilledCells("Logic Optimizer aborted.")) return false;
     lrClearDbNetInversions();
     lrInit();
     hkSetProgressPos(5);
     bool result = false;
     auto flow = [&] {
-        bool family1 = dbgCurrentFamilyType() == KX_ORLEND1;
-        lrBuilBlocksFromGates(1);
-        if (genDbNetwork == 2) lrCurrentDbNetwork = lrBuildDbNetwork();
-        lrReduceHighFanout();
-        hkProgressText("Initializing logic optimizer...");
-        hkSetProgressRange(100);
-        hkSetProgressPos(0);
-        hkSetProgressStep(1);
-        hkSetProgressPos(5);
-        lrBuildNetEqus(1);
-        if (family1) {
-            lrAbsorbF1Buffers();
-            lrMoveFixedFfsToQ2();
-        }
-        lrUniqueNameCounter = 0;
-        lrCheckNetwork();
-        hkProgressText("Running logic optimizer...");
-        if (t2Level >= 1) {
-            hkStatusText("Technology mapping...");
-            lrTechMap(speed);
-            lrCheckNetwork();
-        }
-        if (genLrNetwork == 2) lrCurrentMNetwork = lrBuildMNetwork();
-        if (postTechOpt == 2) {
-            utLogPrintf("Running Post Technology Optimization ...\n");
-            lrPostTechOpt();
-        }
-        if (t2Level >= 1) {
-            if (optAll != 0) lrOptEffort = LR_OPT_EFFORT_ALL;
-            if (lrOptEffort >= 1) {
-                utStatus("Start Logic Level Minimization");
-                uint32_t network = lrBuildBNetwork();
-                lrSaveNetMarks();
-                lrMinimizeLogicLevels(network);
-                lrRestoreNetMarks();
-                lrDeleteBNetwork(network);
-                lrBuildNetEqus(1);
-                utStatus("Logic Level Minimization complete");
-            }
-        }
-        hkSetProgressPos(offset + 80);
-        if (lrDebugMask & LR_DEBUG_NO_AND_SWAP) utLogDebug("Turning off AND gate swapping");
-        hkStatusText("Packing...");
-        lrPack();
-        lrStripUnusedOutputs();
-        lrPullFfsIntoPads();
-        hkSetProgressPos(offset + 83);
-        if (t2Level >= 2) {
-            lrPairFfsWithMuxes();
-            lrMergeMuxPairs();
-        }
-        lrUpdateUsages();
-        if (family1) lrBalanceQ2Ffs();
-        lrUpdateUsages();
-        hkSetProgressPos(offset + 87);
-        if (logicOpt >= 2) lrOptimizeNCascades();
-        lrDuplicationPending = true;
-        lrBuildNetEqus(1);
-        lrWriteBack(lrMappingLevel, speed);
-        if (lrRetryWithoutGclk == 1) {
-            lrClose();
-            return;
-        }
-        lrCheckNetwork();
-        lrClose();
-        hkStatusText("Checking functionality");
-        lrCheckFunction();
-        hkStatusText("");
-        hkSetProgressPos(99);
-        lrUntieSelfSelects();
-        hkSetProgressPos(100);
-        hkProgressDone();
-        utStatus("Logic Optimizer complete");
-        result = true;
+        settings.family1 = dbgCurrentFamilyType() == KX_ORLEND1;
+        lrBuildOptimizerNetwork(settings);
+        lrMapAndMinimize(settings);
+        lrPackMapped(settings);
+        result = lrWriteBackChecked(settings);
     };
     if (UT_PROTECT(flow)) return result;
     if (lrPT_.Started) lrClose();

@@ -69,8 +69,8 @@ uint32_t getIQEPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
     case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IQE;
-    case DB_MCELL_INPUT: return LR_PT_INPUT_IQE;
-    case DB_MCELL_CLOCK: return LR_PT_CLOCK_IQE;
+    case DB_MCELL_INPUT: return DB_MPORT_INPUT_IQE;
+    case DB_MCELL_CLOCK: return DB_MPORT_CLOCK_IQE;
     default: utExit("lr: getIQEPortType: Non pad block passed");
     }
 }
@@ -90,8 +90,8 @@ uint32_t getIRPortType(uint32_t block)
 {
     switch (lrgBlockType(block)) {
     case DB_MCELL_BIDIR: return DB_MPORT_BIDIR_IR;
-    case DB_MCELL_INPUT: return LR_PT_INPUT_IR;
-    case DB_MCELL_CLOCK: return LR_PT_CLOCK_IR;
+    case DB_MCELL_INPUT: return DB_MPORT_INPUT_IR;
+    case DB_MCELL_CLOCK: return DB_MPORT_CLOCK_IR;
     default: utExit("lr: getIRPortType: Non pad block passed");
     }
 }
@@ -110,7 +110,7 @@ bool lrtPortIsPadInput(uint32_t port)
 {
     if (!lrtPortExists(port)) return false;
     uint32_t type = lrgPortType(port);
-    return type == DB_MPORT_BIDIR_IZ || type == LR_PT_INPUT_IZ || type == LR_PT_CLOCK_IZ;
+    return type == DB_MPORT_BIDIR_IZ || type == DB_MPORT_INPUT_IZ || type == DB_MPORT_CLOCK_IZ;
 }
 
 /* A pad's data input: I1, I2, OQI or IE. */

@@ -28,15 +28,6 @@
 
 #include "db/dbmports.h"
 
-/* The pad master-port types the chip database does not name (input and
-   clock pads); the others are its DB_MPORT_* of db/dbmports.h. */
-#define LR_PT_INPUT_IZ 473
-#define LR_PT_INPUT_IQE 476
-#define LR_PT_INPUT_IR 477
-#define LR_PT_CLOCK_IZ 482
-#define LR_PT_CLOCK_IQE 486
-#define LR_PT_CLOCK_IR 487
-
 /* Refusals counted since the last report (16-bit). */
 extern uint16_t lrFfRefusalCount;
 

@@ -5,6 +5,7 @@
 #include "lr/lrfunc.h"
 
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
@@ -94,13 +95,13 @@ bool lrtOutOfFfWithUClock(uint32_t net)
 static bool lrtFfOutputType(uint32_t type)
 {
     switch (type) {
-    case 384: /* Q2Z */
-    case 393: /* QZ */
-    case 460: /* IQQ of the bidirectional pad */
-    case 463: /* IQ of the bidirectional pad */
-    case 467: /* OQQ of the bidirectional pad */
-    case 478: /* IQ of the input pad */
-    case 488: /* IQ of the clock pad */ return true;
+    case DB_MPORT_LOGIC_Q2Z:
+    case DB_MPORT_LOGIC_QZ:
+    case DB_MPORT_BIDIR_IQQ:
+    case DB_MPORT_BIDIR_IQ:
+    case DB_MPORT_BIDIR_OQQ:
+    case DB_MPORT_INPUT_IQ:
+    case DB_MPORT_CLOCK_IQ: return true;
     default: return false;
     }
 }

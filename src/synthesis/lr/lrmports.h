@@ -8,58 +8,60 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /* Logic cell (master-cell type 1). */
-#define LR_PT_Q2Z 384    /* second flip-flop output */
-#define LR_PT_Q2D 385    /* second flip-flop data output */
-#define LR_PT_QRI 386    /* flip-flop reset, internal */
-#define LR_PT_QCI 387    /* flip-flop clock, internal */
-#define LR_PT_RST 388    /* reset */
-#define LR_PT_CLKSEL 389 /* clock select */
-#define LR_PT_DCLK 390   /* dedicated clock */
-#define LR_PT_PP 391     /* second flip-flop select, plain */
-#define LR_PT_PS 392     /* second flip-flop select, from N */
-#define LR_PT_QZ 393     /* flip-flop output */
-#define LR_PT_QS 394     /* flip-flop set */
-#define LR_PT_OZ 395     /* O mux output */
-#define LR_PT_AZ 396     /* A gate output */
-#define LR_PT_A1 397     /* A gate inputs, the even ones inverted */
-#define LR_PT_A2 398
-#define LR_PT_A3 399
-#define LR_PT_A4 400
-#define LR_PT_A5 401
-#define LR_PT_A6 402
-#define LR_PT_B1 403     /* O mux pairs */
-#define LR_PT_B2 404
-#define LR_PT_C1 405
-#define LR_PT_C2 406
-#define LR_PT_D1 407     /* N mux pairs */
-#define LR_PT_D2 408
-#define LR_PT_E1 409
-#define LR_PT_E2 410
-#define LR_PT_F1 411     /* F gate inputs, the even ones inverted */
-#define LR_PT_F2 412
-#define LR_PT_F3 413
-#define LR_PT_F4 414
-#define LR_PT_F5 415
-#define LR_PT_F6 416
-#define LR_PT_FZ 417     /* F gate output */
-#define LR_PT_NZ 418     /* N mux output */
-#define LR_PT_QC 419     /* flip-flop clock */
-#define LR_PT_QR 420     /* flip-flop reset */
-#define LR_PT_MS 421     /* selects of the B/C mux, the N mux and the O mux */
-#define LR_PT_NS 422
-#define LR_PT_OS 423
-#define LR_PT_QD 425     /* flip-flop data */
-#define LR_PT_MP 426
-#define LR_PT_NP 427
-#define LR_PT_OP 428
+#define LR_PT_Q2Z DB_MPORT_LOGIC_Q2Z       /* second flip-flop output */
+#define LR_PT_Q2D DB_MPORT_LOGIC_Q2D       /* second flip-flop data output */
+#define LR_PT_QRI DB_MPORT_LOGIC_QRI       /* flip-flop reset, internal */
+#define LR_PT_QCI DB_MPORT_LOGIC_QCI       /* flip-flop clock, internal */
+#define LR_PT_RST DB_MPORT_LOGIC_RST       /* reset */
+#define LR_PT_CLKSEL DB_MPORT_LOGIC_CLKSEL /* clock select */
+#define LR_PT_DCLK DB_MPORT_LOGIC_DCLK     /* dedicated clock */
+#define LR_PT_PP DB_MPORT_LOGIC_PP         /* second flip-flop select, plain */
+#define LR_PT_PS DB_MPORT_LOGIC_PS         /* second flip-flop select, from N */
+#define LR_PT_QZ DB_MPORT_LOGIC_QZ         /* flip-flop output */
+#define LR_PT_QS DB_MPORT_LOGIC_QS         /* flip-flop set */
+#define LR_PT_OZ DB_MPORT_LOGIC_OZ         /* O mux output */
+#define LR_PT_AZ DB_MPORT_LOGIC_AZ         /* A gate output */
+#define LR_PT_A1 DB_MPORT_LOGIC_A1         /* A gate inputs, the even ones inverted */
+#define LR_PT_A2 DB_MPORT_LOGIC_A2
+#define LR_PT_A3 DB_MPORT_LOGIC_A3
+#define LR_PT_A4 DB_MPORT_LOGIC_A4
+#define LR_PT_A5 DB_MPORT_LOGIC_A5
+#define LR_PT_A6 DB_MPORT_LOGIC_A6
+#define LR_PT_B1 DB_MPORT_LOGIC_B1         /* O mux pairs */
+#define LR_PT_B2 DB_MPORT_LOGIC_B2
+#define LR_PT_C1 DB_MPORT_LOGIC_C1
+#define LR_PT_C2 DB_MPORT_LOGIC_C2
+#define LR_PT_D1 DB_MPORT_LOGIC_D1         /* N mux pairs */
+#define LR_PT_D2 DB_MPORT_LOGIC_D2
+#define LR_PT_E1 DB_MPORT_LOGIC_E1
+#define LR_PT_E2 DB_MPORT_LOGIC_E2
+#define LR_PT_F1 DB_MPORT_LOGIC_F1         /* F gate inputs, the even ones inverted */
+#define LR_PT_F2 DB_MPORT_LOGIC_F2
+#define LR_PT_F3 DB_MPORT_LOGIC_F3
+#define LR_PT_F4 DB_MPORT_LOGIC_F4
+#define LR_PT_F5 DB_MPORT_LOGIC_F5
+#define LR_PT_F6 DB_MPORT_LOGIC_F6
+#define LR_PT_FZ DB_MPORT_LOGIC_FZ         /* F gate output */
+#define LR_PT_NZ DB_MPORT_LOGIC_NZ         /* N mux output */
+#define LR_PT_QC DB_MPORT_LOGIC_QC         /* flip-flop clock */
+#define LR_PT_QR DB_MPORT_LOGIC_QR         /* flip-flop reset */
+#define LR_PT_MS DB_MPORT_LOGIC_MS         /* selects of the B/C mux, the N mux and the O mux */
+#define LR_PT_NS DB_MPORT_LOGIC_NS
+#define LR_PT_OS DB_MPORT_LOGIC_OS
+#define LR_PT_QD DB_MPORT_LOGIC_QD         /* flip-flop data */
+#define LR_PT_MP DB_MPORT_LOGIC_MP
+#define LR_PT_NP DB_MPORT_LOGIC_NP
+#define LR_PT_OP DB_MPORT_LOGIC_OP
 
 /* Pads and the global clock buffer. */
-#define LR_PT_HSCKMUX_IC 197 /* input of the global clock buffer */
-#define LR_PT_HWCLK 449      /* bidirectional pad: hard-wired clock */
-#define LR_PT_HWCSE 450      /* bidirectional pad: hard-wired clock select */
-#define LR_PT_IQC 458        /* bidirectional pad: register clock */
-#define LR_PT_IQR 461        /* bidirectional pad: register reset */
+#define LR_PT_HSCKMUX_IC DB_MPORT_HSCKMUX_IC /* input of the global clock buffer */
+#define LR_PT_HWCLK DB_MPORT_BIDIR_HWCLK     /* bidirectional pad: hard-wired clock */
+#define LR_PT_HWCSE DB_MPORT_BIDIR_HWCSE     /* bidirectional pad: hard-wired clock select */
+#define LR_PT_IQC DB_MPORT_BIDIR_IQC         /* bidirectional pad: register clock */
+#define LR_PT_IQR DB_MPORT_BIDIR_IQR         /* bidirectional pad: register reset */
 
 /* Flip-flop and pad-register controls: the ports the fragments of a cell share. */
 inline bool lrtFfControlType(uint32_t type)

@@ -209,8 +209,6 @@ uint32_t lrNewBlock(uint32_t type, uint16_t usage)
     return block;
 }
 
-#define LR_MPORT_BIDIR_HWCSE 450 /* hard-wired clock select enable of the two-way pad */
-
 /* The indexed master port of a type, none for a type the part lacks. */
 static uint16_t lrqMportType(uint32_t type)
 {
@@ -298,7 +296,7 @@ static bool lrtPadInputUsedOrlend(uint16_t gate)
         {DB_MPORT_BIDIR_IQR, false, "!dbtNetExists(iqrNet)"},
         {DB_MPORT_BIDIR_IQC, false, "!dbtNetExists(iqcNet)"},
         {DB_MPORT_BIDIR_HWCLK, false, "!dbtNetExists(ihwclkNet)"},
-        {LR_MPORT_BIDIR_HWCSE, false, "!dbtNetExists(ihwcseNet)"},
+        {DB_MPORT_BIDIR_HWCSE, false, "!dbtNetExists(ihwcseNet)"},
     };
     uint32_t taken[N];
     lrPadInputTake(gate, ports, N, taken);
@@ -417,7 +415,9 @@ uint32_t lrNewPort(uint32_t block, uint32_t type, uint32_t dbTerm)
 /* Hard-block port types whose master port is named by the terminal. */
 static bool lrtGenericHardPortType(uint32_t type)
 {
-    return (type >= 1 && type <= 8) || (type >= 494 && type <= 497) || (type >= 504 && type <= 506);
+    return (type >= DB_MPORT_SERDES_ZEBXXCLKPAD && type <= DB_MPORT_SERDES_ZEBXXBIDIR) ||
+           (type >= DB_MPORT_ZEB_ZEBXCLKIN && type <= DB_MPORT_ZEB_ZEBIN) ||
+           (type >= DB_MPORT_ZEB_ZEBOUTPUT && type <= DB_MPORT_ZEB_ZEBBIPUT);
 }
 
 uint16_t lrqPortMport(uint32_t port)

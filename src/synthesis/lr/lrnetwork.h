@@ -129,7 +129,8 @@ inline uint32_t lroNetPort(uint32_t port) { return lroNetInPort(port); }
 **   lrSetNewPortFields: the fields and flags lrNewPort sets, on a port
 **     whose fields are its defaults.
 **   lrqPortMport: the chip-database master port of a port: for the generic
-**     hard-block types (1 to 8, 494 to 497, 504 to 506) the one suggested
+**     hard-block types (the serial-link block's, ZEBXCLKIN..ZEBIN and
+**     ZEBOUTPUT..ZEBBIPUT of the embedded block) the one suggested
 **     by its terminal's master terminal, else the indexed master port of
 **     its type.
 **   lrqPortCellType: the first port of the type over the cell's blocks in

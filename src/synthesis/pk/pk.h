@@ -23,35 +23,37 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 #define PK_NONE16 0xFFFFu
-#define PK_VERSION 9400u        /* stamped into the optimizer's tool record */
-#define PK_READ_VERSION 5950u   /* oldest packing this packer reads as its own */
+#define PK_VERSION 9400u      /* stamped into the optimizer's tool record */
+#define PK_READ_VERSION 5950u /* oldest packing this packer reads as its own */
 
 #define PK_CODE_A_ONLY 0xF2u
 #define PK_CODE_F_ONLY 0xF8u
 #define PK_CODE_MUX 0xE5u
 
 /* Master-port types of the first family's logic cell. */
-#define PK_QZ 393u
-#define PK_OZ 395u
-#define PK_AZ 396u
-#define PK_A1 397u
-#define PK_A6 402u
-#define PK_B1 403u
-#define PK_B2 404u
-#define PK_C1 405u
-#define PK_C2 406u
-#define PK_D1 407u
-#define PK_D2 408u
-#define PK_E1 409u
-#define PK_E2 410u
-#define PK_F1 411u
-#define PK_F6 416u
-#define PK_FZ 417u
-#define PK_NZ 418u
-#define PK_NS 422u
-#define PK_OS 423u
-#define PK_QD 425u
+#define PK_QZ ((uint32_t)DB_MPORT_LOGIC_QZ)
+#define PK_OZ ((uint32_t)DB_MPORT_LOGIC_OZ)
+#define PK_AZ ((uint32_t)DB_MPORT_LOGIC_AZ)
+#define PK_A1 ((uint32_t)DB_MPORT_LOGIC_A1)
+#define PK_A6 ((uint32_t)DB_MPORT_LOGIC_A6)
+#define PK_B1 ((uint32_t)DB_MPORT_LOGIC_B1)
+#define PK_B2 ((uint32_t)DB_MPORT_LOGIC_B2)
+#define PK_C1 ((uint32_t)DB_MPORT_LOGIC_C1)
+#define PK_C2 ((uint32_t)DB_MPORT_LOGIC_C2)
+#define PK_D1 ((uint32_t)DB_MPORT_LOGIC_D1)
+#define PK_D2 ((uint32_t)DB_MPORT_LOGIC_D2)
+#define PK_E1 ((uint32_t)DB_MPORT_LOGIC_E1)
+#define PK_E2 ((uint32_t)DB_MPORT_LOGIC_E2)
+#define PK_F1 ((uint32_t)DB_MPORT_LOGIC_F1)
+#define PK_F6 ((uint32_t)DB_MPORT_LOGIC_F6)
+#define PK_FZ ((uint32_t)DB_MPORT_LOGIC_FZ)
+#define PK_NZ ((uint32_t)DB_MPORT_LOGIC_NZ)
+#define PK_NS ((uint32_t)DB_MPORT_LOGIC_NS)
+#define PK_OS ((uint32_t)DB_MPORT_LOGIC_OS)
+#define PK_QD ((uint32_t)DB_MPORT_LOGIC_QD)
 
 /* One group of gates sharing one logic cell (pad gates: one each). */
 struct pkPackGroup {

@@ -9,6 +9,7 @@
 #include "db/dbclasses.h"
 #include "db/dblink.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbregister.h"
 #include "dd/ddrutil.h"
 #include "tm/tm.h"
@@ -19,82 +20,69 @@
 #define TM_NONE16 0xFFFFu
 
 /* Master-cell types of the blocks. */
-enum : uint32_t { TM_LOGIC = 1, TM_BIDIR = 2, TM_INPUT = 3, TM_CLOCK = 6 };
+enum : uint32_t { TM_LOGIC = DB_MCELL_LOGIC, TM_BIDIR = DB_MCELL_BIDIR, TM_INPUT = DB_MCELL_INPUT, TM_CLOCK = DB_MCELL_CLOCK };
 
 /* Usage bits of the parts of a cell. */
-enum : uint16_t { TM_USE_A = 1, TM_USE_F = 2, TM_USE_Q = 8, TM_USE_O = 32, TM_USE_N = 64, TM_USE_IO = 128 };
+enum : uint16_t {
+    TM_USE_A = DB_USAGE_A, TM_USE_F = DB_USAGE_F, TM_USE_Q = DB_USAGE_Q, TM_USE_O = DB_USAGE_O,
+    TM_USE_N = DB_USAGE_N, TM_USE_IO = DB_USAGE_IOPAD
+};
 
 uint32_t wtPortTypeToDbPortType(uint32_t type)
 {
     switch (type) {
-    case WT_CK_Q1: return 485;
-    case WT_BI_P: return 457;
-    case WT_HD_P: return 472;
-    case WT_CK_P: return 481;
-    case WT_CK_Q0: return 484;
-    case WT_CK_Q2: return 482;
-    case WT_HD_Q0: return 475;
-    case WT_HD_Q1: return 473;
-    case WT_QS: return 394;
-    case WT_QR: return 420;
-    case WT_QC: return 419;
-    case WT_QD: return 425;
-    case WT_QZ: return 393;
-    case WT_BI_A2: return 452;
-    case WT_BI_A1: return 451;
-    case WT_EN: return 453;
-    case WT_BI_Q: return 455;
-    case WT_FZ: return 417;
-    case WT_AZ: return 396;
-    case WT_NZ: return 418;
-    case WT_E2: return 410;
-    case WT_E1: return 409;
-    case WT_D2: return 408;
-    case WT_D1: return 407;
-    case WT_C2: return 406;
-    case WT_C1: return 405;
-    case WT_B2: return 404;
-    case WT_B1: return 403;
-    case WT_OZ: return 395;
+    case WT_CK_Q1: return DB_MPORT_CLOCK_IC;
+    case WT_BI_P: return DB_MPORT_BIDIR_IP;
+    case WT_HD_P: return DB_MPORT_INPUT_IP;
+    case WT_CK_P: return DB_MPORT_CLOCK_IP;
+    case WT_CK_Q0: return DB_MPORT_CLOCK_IN;
+    case WT_CK_Q2: return DB_MPORT_CLOCK_IZ;
+    case WT_HD_Q0: return DB_MPORT_INPUT_IN;
+    case WT_HD_Q1: return DB_MPORT_INPUT_IZ;
+    case WT_QS: return DB_MPORT_LOGIC_QS;
+    case WT_QR: return DB_MPORT_LOGIC_QR;
+    case WT_QC: return DB_MPORT_LOGIC_QC;
+    case WT_QD: return DB_MPORT_LOGIC_QD;
+    case WT_QZ: return DB_MPORT_LOGIC_QZ;
+    case WT_BI_A2: return DB_MPORT_BIDIR_I2;
+    case WT_BI_A1: return DB_MPORT_BIDIR_I1;
+    case WT_EN: return DB_MPORT_BIDIR_IE;
+    case WT_BI_Q: return DB_MPORT_BIDIR_IZ;
+    case WT_FZ: return DB_MPORT_LOGIC_FZ;
+    case WT_AZ: return DB_MPORT_LOGIC_AZ;
+    case WT_NZ: return DB_MPORT_LOGIC_NZ;
+    case WT_E2: return DB_MPORT_LOGIC_E2;
+    case WT_E1: return DB_MPORT_LOGIC_E1;
+    case WT_D2: return DB_MPORT_LOGIC_D2;
+    case WT_D1: return DB_MPORT_LOGIC_D1;
+    case WT_C2: return DB_MPORT_LOGIC_C2;
+    case WT_C1: return DB_MPORT_LOGIC_C1;
+    case WT_B2: return DB_MPORT_LOGIC_B2;
+    case WT_B1: return DB_MPORT_LOGIC_B1;
+    case WT_OZ: return DB_MPORT_LOGIC_OZ;
     default:
-        if (type >= WT_F6 && type <= WT_F1) return 416 - (type - WT_F6);
-        if (type >= WT_A6 && type <= WT_A1) return 402 - (type - WT_A6);
+        /* F6..F1 and A6..A1 run down in both numberings */
+        if (type >= WT_F6 && type <= WT_F1) return DB_MPORT_LOGIC_F6 - (type - WT_F6);
+        if (type >= WT_A6 && type <= WT_A1) return DB_MPORT_LOGIC_A6 - (type - WT_A6);
         utExit("wtPortTypeToDbPortType: unknown port type");
     }
 }
 
 uint16_t getUsage(uint32_t mportType)
 {
-    switch (mportType) {
-    case 451: case 452: case 453: case 455: case 457:
-    case 472: case 473: case 475:
-    case 481: case 482: case 484: case 485:
-        return TM_USE_IO;
-    case 393: case 394: case 419: case 420: case 425:
-        return TM_USE_Q;
-    case 396:
-        return TM_USE_A;
-    case 417:
-        return TM_USE_F;
-    case 418: case 422: case 407: case 408: case 409: case 410:
-        return TM_USE_N;
-    case 395: case 423: case 403: case 404: case 405: case 406:
-        return TM_USE_O;
-    default:
-        if (mportType >= 397 && mportType <= 402) return TM_USE_A;
-        if (mportType >= 411 && mportType <= 416) return TM_USE_F;
-        utExit("getUsage: Unkown mport");
-    }
+    uint16_t usage = mportType > DB_MAX_MPORT_TYPE ? 0 : dbgMportTypeMapUsage((int32_t)mportType);
+    if (usage == 0) utExit("getUsage: Unkown mport");
+    return usage;
 }
 
 void assignBlockGate(uint16_t block, uint16_t gate)
 {
     uint32_t mtype;
     switch (dbgMcellType(dboMcellBlock(block))) {
-    case TM_LOGIC: mtype = 393; break;
-    case TM_BIDIR: mtype = 457; break;
-    case TM_INPUT: mtype = 472; break;
-    case TM_CLOCK: mtype = 481; break;
+    case TM_LOGIC: mtype = DB_MPORT_LOGIC_QZ; break;
+    case TM_BIDIR: mtype = DB_MPORT_BIDIR_IP; break;
+    case TM_INPUT: mtype = DB_MPORT_INPUT_IP; break;
+    case TM_CLOCK: mtype = DB_MPORT_CLOCK_IP; break;
     default: utExit("assignBlockGate: unknown cell type");
     }
     uint16_t mport = dbIndexedMports[mtype];
@@ -105,10 +93,14 @@ void assignBlockGate(uint16_t block, uint16_t gate)
         dbiTermBort(term, bort);
         return;
     }
+    /* a logic gate is joined through its register output alone: a block
+       without one holds none of the gate's terminals, else fixing the
+       blocks of fixed gates would fix a combinational block that sits in
+       no cell */
+    if (mtype == DB_MPORT_LOGIC_QZ) return;
     /* a pad gate without a terminal on the pad itself is joined through
        its first other terminal the block has a port for, so that the pad's
        gate (and its placement into the cell) is not lost to the result */
-    if (mtype == 393) return;
     for (uint32_t p = dbfBlockBort(block); dbtBortExists(p); p = dbnBlockBort(p)) {
         term = dbqTermGateMport(gate, dboMportBort(p));
         if (term == TM_NONE) continue;

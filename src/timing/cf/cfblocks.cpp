@@ -9,6 +9,7 @@
 #include "cf/cfpins.h"
 #include "cf/cfread.h"
 #include "db/dbbuilddesign.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbregister.h"
 #include "db/dbsym.h"
@@ -21,12 +22,12 @@ uint16_t cfGlobalFanoutLimit = DB_DEFAULT_FANOUT_LIMIT;
 
 /* Master-port types of the driving ports: flip-flop outputs, RAM read
    data RD0-RD17, VMB out data OUT0-OUT16. */
-#define CF_MPORT_QZ 393
-#define CF_MPORT_Q2Z 384
-#define CF_MPORT_RD_FIRST 249
-#define CF_MPORT_RD_LAST 266
-#define CF_MPORT_OUT_FIRST 136
-#define CF_MPORT_OUT_LAST 152
+#define CF_MPORT_QZ DB_MPORT_LOGIC_QZ
+#define CF_MPORT_Q2Z DB_MPORT_LOGIC_Q2Z
+#define CF_MPORT_RD_FIRST DB_MPORT_RAM_RD0
+#define CF_MPORT_RD_LAST DB_MPORT_RAM_RD17
+#define CF_MPORT_OUT_FIRST DB_MPORT_MULVANE_OUT0
+#define CF_MPORT_OUT_LAST DB_MPORT_MULVANE_OUT16
 
 enum cfBlockKind { CF_BLOCK_FF, CF_BLOCK_RAM, CF_BLOCK_VMB };
 

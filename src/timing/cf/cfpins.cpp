@@ -10,6 +10,7 @@
 #include "cf/cfstore.h"
 #include "db/dbblock.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbregister.h"
@@ -18,9 +19,9 @@
 #include "dd/ddrutil.h"
 
 /* Pad pins in the order they are tested: BIDIR, CLOCK, INPUT, CLOCKB, HWCLOCK, IOCONTROL. */
-static const uint32_t cfPadMportTypes[] = {457, 481, 472, 242, 507, 235};
-#define CF_MPORT_BIDIR_SLEWRATE 469
-#define CF_MPORT_BIDIR_WPD 471
+static const uint32_t cfPadMportTypes[] = {DB_MPORT_BIDIR_IP, DB_MPORT_CLOCK_IP, DB_MPORT_INPUT_IP, DB_MPORT_CLOCKB_IP, DB_MPORT_HWCLOCK_IP, DB_MPORT_IOCONTROL_IP};
+#define CF_MPORT_BIDIR_SLEWRATE DB_MPORT_BIDIR_SLEWRATE
+#define CF_MPORT_BIDIR_WPD DB_MPORT_BIDIR_WPD
 
 static std::string cfText(uint32_t sym) { return sym == db0Sym ? std::string() : std::string(dbSymText(sym)); }
 

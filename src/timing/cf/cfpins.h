@@ -22,7 +22,7 @@
 /*
 ** The pad terminal of a net: its first term (list order) whose master
 ** terminal suggests the pad pin of BIDIR, CLOCK, INPUT, CLOCKB, HWCLOCK or
-** IOCONTROL (mport types 457, 481, 472, 242, 507, 235, in that order);
+** IOCONTROL (their IP ports, in that order);
 ** none without one.
 */
 uint32_t cfNetPadTerm(uint32_t net);

@@ -27,19 +27,19 @@
 #include "pa/paroute.h"
 
 /* Master-port and master-cell types the texts test. */
-#define PA_MPORT_LOGIC_QS 394
-#define PA_MPORT_LOGIC_QR 420
-#define PA_MPORT_MULVANE_RESET 190
-#define PA_MPORT_BIDIR_IQR 461
-#define PA_MPORT_BIDIR_IR 462
-#define PA_MPORT_INPUT_IR 477
-#define PA_MPORT_CLOCK_IR 487
-#define PA_MPORT_BIDIR_IP 457
-#define PA_MPORT_ZEBXCLKIN 494
+#define PA_MPORT_LOGIC_QS DB_MPORT_LOGIC_QS
+#define PA_MPORT_LOGIC_QR DB_MPORT_LOGIC_QR
+#define PA_MPORT_MULVANE_RESET DB_MPORT_MULVANE_RESET
+#define PA_MPORT_BIDIR_IQR DB_MPORT_BIDIR_IQR
+#define PA_MPORT_BIDIR_IR DB_MPORT_BIDIR_IR
+#define PA_MPORT_INPUT_IR DB_MPORT_INPUT_IR
+#define PA_MPORT_CLOCK_IR DB_MPORT_CLOCK_IR
+#define PA_MPORT_BIDIR_IP DB_MPORT_BIDIR_IP
+#define PA_MPORT_ZEBXCLKIN DB_MPORT_ZEB_ZEBXCLKIN
 #define PA_MCELL_MULVANE 27
-#define PA_PORT_OUTPUT 2          /* Mport.Direction of an output */
-#define PA_CLOCK_ZEB 3            /* Net.Clock of an embedded-block clock */
-#define PA_END_ZEB_OUT 0x200      /* EndType of a net crossing out of the block */
+#define PA_PORT_OUTPUT 2                              /* Mport.Direction of an output */
+#define PA_CLOCK_ZEB 3                                /* Net.Clock of an embedded-block clock */
+#define PA_END_ZEB_OUT 0x200                          /* EndType of a net crossing out of the block */
 
 /* ---- helpers ---- */
 

@@ -9,6 +9,7 @@
 
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
+#include "db/dbmports.h"
 #include "db/dbnames.h"
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
@@ -23,27 +24,26 @@
 
 /* The load types in their fixed order, with the master-port types of each. */
 const trLoadType trLoadTypes[TR_LOAD_TYPES] = {
-    {"LOGIC_SET", {394, 0}},         {"LOGIC_A1", {397, 0}},          {"LOGIC_A2", {398, 0}},
-    {"LOGIC_A3", {399, 0}},          {"LOGIC_A4", {400, 0}},          {"LOGIC_A5", {401, 0}},
-    {"LOGIC_A6", {402, 0}},          {"LOGIC_OS", {423, 0}},          {"LOGIC_OP", {428, 0}},
-    {"LOGIC_B1", {403, 0}},          {"LOGIC_B2", {404, 0}},          {"LOGIC_C1", {405, 0}},
-    {"LOGIC_C2", {406, 0}},          {"LOGIC_MP", {426, 0}},          {"LOGIC_MS", {421, 0}},
-    {"LOGIC_D1", {407, 0}},          {"LOGIC_D2", {408, 0}},          {"LOGIC_E1", {409, 0}},
-    {"LOGIC_E2", {410, 0}},          {"LOGIC_NP", {427, 0}},          {"LOGIC_NS", {422, 0}},
-    {"LOGIC_F1", {411, 0}},          {"LOGIC_F2", {412, 0}},          {"LOGIC_F3", {413, 0}},
-    {"LOGIC_F4", {414, 0}},          {"LOGIC_F5", {415, 0}},          {"LOGIC_F6", {416, 0}},
-    {"LOGIC_PS", {392, 0}},          {"LOGIC_PP", {391, 0}},          {"LOGIC_CLOCK", {419, 0}},
-    {"LOGIC_CLKSEL", {389, 0}},      {"LOGIC_RESET", {420, 0}},       {"LOGIC_GLOBALRESET", {388, 0}},
-    {"RAM_READCLOCK", {305, 313}},   {"RAM_WRITECLOCK", {306, 314}},  {"RAM_READENABLE", {307, 0}},
-    {"RAM_WRITEENABLE", {308, 0}},   {"RAM_RRA0", {285, 0}},          {"RAM_RRA1", {286, 0}},
-    {"RAM_RRA2", {287, 0}},          {"RAM_RRA3", {288, 0}},          {"RAM_RRA4", {289, 0}},
-    {"RAM_RRA5", {290, 0}},          {"RAM_RRA6", {291, 0}},          {"RAM_RWA1", {296, 0}},
-    {"MV_CLOCK", {189, 0}},          {"MV_RESET", {190, 0}},          {"IO_INENABLE", {459, 0}},
-    {"IO_OEENABLE", {447, 0}},       {"IO_RESET", {461, 462}},        {"IO_CLOCK", {449, 0}},
-    {"IO_OUTFFIN", {466, 0}},        {"IO_ENABLE_OE", {453, 0}},      {"ZEB_XXIIZ", {13, 0}},
+    {"LOGIC_SET", {DB_MPORT_LOGIC_QS, 0}},         {"LOGIC_A1", {DB_MPORT_LOGIC_A1, 0}},          {"LOGIC_A2", {DB_MPORT_LOGIC_A2, 0}},
+    {"LOGIC_A3", {DB_MPORT_LOGIC_A3, 0}},          {"LOGIC_A4", {DB_MPORT_LOGIC_A4, 0}},          {"LOGIC_A5", {DB_MPORT_LOGIC_A5, 0}},
+    {"LOGIC_A6", {DB_MPORT_LOGIC_A6, 0}},          {"LOGIC_OS", {DB_MPORT_LOGIC_OS, 0}},          {"LOGIC_OP", {DB_MPORT_LOGIC_OP, 0}},
+    {"LOGIC_B1", {DB_MPORT_LOGIC_B1, 0}},          {"LOGIC_B2", {DB_MPORT_LOGIC_B2, 0}},          {"LOGIC_C1", {DB_MPORT_LOGIC_C1, 0}},
+    {"LOGIC_C2", {DB_MPORT_LOGIC_C2, 0}},          {"LOGIC_MP", {DB_MPORT_LOGIC_MP, 0}},          {"LOGIC_MS", {DB_MPORT_LOGIC_MS, 0}},
+    {"LOGIC_D1", {DB_MPORT_LOGIC_D1, 0}},          {"LOGIC_D2", {DB_MPORT_LOGIC_D2, 0}},          {"LOGIC_E1", {DB_MPORT_LOGIC_E1, 0}},
+    {"LOGIC_E2", {DB_MPORT_LOGIC_E2, 0}},          {"LOGIC_NP", {DB_MPORT_LOGIC_NP, 0}},          {"LOGIC_NS", {DB_MPORT_LOGIC_NS, 0}},
+    {"LOGIC_F1", {DB_MPORT_LOGIC_F1, 0}},          {"LOGIC_F2", {DB_MPORT_LOGIC_F2, 0}},          {"LOGIC_F3", {DB_MPORT_LOGIC_F3, 0}},
+    {"LOGIC_F4", {DB_MPORT_LOGIC_F4, 0}},          {"LOGIC_F5", {DB_MPORT_LOGIC_F5, 0}},          {"LOGIC_F6", {DB_MPORT_LOGIC_F6, 0}},
+    {"LOGIC_PS", {DB_MPORT_LOGIC_PS, 0}},          {"LOGIC_PP", {DB_MPORT_LOGIC_PP, 0}},          {"LOGIC_CLOCK", {DB_MPORT_LOGIC_QC, 0}},
+    {"LOGIC_CLKSEL", {DB_MPORT_LOGIC_CLKSEL, 0}},      {"LOGIC_RESET", {DB_MPORT_LOGIC_QR, 0}},       {"LOGIC_GLOBALRESET", {DB_MPORT_LOGIC_RST, 0}},
+    {"RAM_READCLOCK", {DB_MPORT_RAM_RCLK, DB_MPORT_RAM_HWRCLK}},   {"RAM_WRITECLOCK", {DB_MPORT_RAM_WCLK, DB_MPORT_RAM_HWWCLK}},  {"RAM_READENABLE", {DB_MPORT_RAM_RE, 0}},
+    {"RAM_WRITEENABLE", {DB_MPORT_RAM_WE, 0}},   {"RAM_RRA0", {DB_MPORT_RAM_RA0, 0}},          {"RAM_RRA1", {DB_MPORT_RAM_RA1, 0}},
+    {"RAM_RRA2", {DB_MPORT_RAM_RA2, 0}},          {"RAM_RRA3", {DB_MPORT_RAM_RA3, 0}},          {"RAM_RRA4", {DB_MPORT_RAM_RA4, 0}},
+    {"RAM_RRA5", {DB_MPORT_RAM_RA5, 0}},          {"RAM_RRA6", {DB_MPORT_RAM_RA6, 0}},          {"RAM_RWA1", {DB_MPORT_RAM_WA1, 0}},
+    {"MV_CLOCK", {DB_MPORT_MULVANE_CLK, 0}},          {"MV_RESET", {DB_MPORT_MULVANE_RESET, 0}},          {"IO_INENABLE", {DB_MPORT_BIDIR_IQE, 0}},
+    {"IO_OEENABLE", {DB_MPORT_BIDIR_EQE, 0}},       {"IO_RESET", {DB_MPORT_BIDIR_IQR, DB_MPORT_BIDIR_IR}},        {"IO_CLOCK", {DB_MPORT_BIDIR_HWCLK, 0}},
+    {"IO_OUTFFIN", {DB_MPORT_BIDIR_OQI, 0}},        {"IO_ENABLE_OE", {DB_MPORT_BIDIR_IE, 0}},      {"ZEB_XXIIZ", {DB_MPORT_ZEBXXIN_IZ, 0}},
 };
 
-#define TR_MPORT_HSCKMUX_IZ 198 /* output of a quadrant clock multiplexer */
 #define TR_TEXT 512              /* bytes of a formatted column */
 
 /* Corner names of a clock network descriptor by dbgCNDescCorner. */
@@ -146,7 +146,7 @@ uint32_t trNewQuadClockNet(uint32_t net)
         count++;
         if (!firstFamily) continue;
         const uint32_t quad = trCreateQuadNet();
-        const uint32_t izPort = dbqCellPortOfType(cell, TR_MPORT_HSCKMUX_IZ);
+        const uint32_t izPort = dbqCellPortOfType(cell, DB_MPORT_HSCKMUX_IZ);
         const uint32_t izNet = dbtPortExists(izPort) ? dboNetPort(izPort) : db0Net;
         trsQuadNetNameSym(quad, trNetCounts(izNet) ? dbgNetNameSym(izNet) : db0Sym);
         trsQuadNetQuadNameSym(quad, type == DB_MCELL_HSCKMUX ? trMuxCornerSym(cell) : db0Sym);

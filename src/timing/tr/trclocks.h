@@ -24,11 +24,13 @@
 
 #include <cstdint>
 
+#include "db/dbmports.h"
+
 /* Master-port types read here that the chip database's table does not name. */
-#define TR_MPORT_INPUT_IZ 473    /* input of an INPUT cell */
-#define TR_MPORT_CLOCK_IZ 482    /* hi-drive output of a CLOCK cell */
-#define TR_MPORT_HSCK_IC 493     /* clock input of an HSCK buffer */
-#define TR_MPORT_HSCKMUX_IC 197  /* clock input of an HSCK multiplexer */
+#define TR_MPORT_INPUT_IZ DB_MPORT_INPUT_IZ     /* input of an INPUT cell */
+#define TR_MPORT_CLOCK_IZ DB_MPORT_CLOCK_IZ     /* hi-drive output of a CLOCK cell */
+#define TR_MPORT_HSCK_IC DB_MPORT_HSCK_IC       /* clock input of an HSCK buffer */
+#define TR_MPORT_HSCKMUX_IC DB_MPORT_HSCKMUX_IC /* clock input of an HSCK multiplexer */
 
 #define TR_CLOCK_NET_END 1u /* end type of a clock net: nothing else is set */
 #define TR_NO_CELL 0xFFFFu  /* none as a cell id, also the "no" of trIsInputIOCell */

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tr/trstore.h"
+#include "db/dbmports.h"
 
 /* Keys of a path-info array. */
 #define TR_KEY_NONE 0u       /* unordered */
@@ -26,18 +27,18 @@
 #define TR_KEY_START_STOP 3u /* by start net, then stop net */
 
 /* End-type bits read here beside the post-load run's FW_END_* bits. */
-#define TR_END_ZEB_PORT_IN 0x40000u  /* an embedded-block port end (input side) */
-#define TR_END_ZEB_PORT_OUT 0x80000u /* an embedded-block port end (output side) */
+#define TR_END_ZEB_PORT_IN 0x40000u   /* an embedded-block port end (input side) */
+#define TR_END_ZEB_PORT_OUT 0x80000u  /* an embedded-block port end (output side) */
 #define TR_END_ZEB_CLOCK_IN 0x100000u /* feeds an embedded-block clock input */
 
 /* Embedded-block master-port types (Mport Type). */
-#define TR_MPORT_ZEB_DATA_OUT 2u /* zebxxdataout */
-#define TR_MPORT_ZEB_DATA_IN 3u  /* zebxxdatain */
-#define TR_MPORT_ZEB_CTRL_OUT 4u /* zebxxctrlout */
-#define TR_MPORT_ZEB_CTRL_IN 5u  /* zebxxctrlin */
-#define TR_MPORT_ZEB_CLK_OUT 6u  /* zebxxclkout */
-#define TR_MPORT_ZEB_CLK_IN 7u   /* zebxxclkin */
-#define TR_MPORT_ZEB_BIDIR 8u    /* zebxxbidir */
+#define TR_MPORT_ZEB_DATA_OUT DB_MPORT_SERDES_ZEBXXDATAOUT /* zebxxdataout */
+#define TR_MPORT_ZEB_DATA_IN DB_MPORT_SERDES_ZEBXXDATAIN   /* zebxxdatain */
+#define TR_MPORT_ZEB_CTRL_OUT DB_MPORT_SERDES_ZEBXXCTRLOUT /* zebxxctrlout */
+#define TR_MPORT_ZEB_CTRL_IN DB_MPORT_SERDES_ZEBXXCTRLIN   /* zebxxctrlin */
+#define TR_MPORT_ZEB_CLK_OUT DB_MPORT_SERDES_ZEBXXCLKOUT   /* zebxxclkout */
+#define TR_MPORT_ZEB_CLK_IN DB_MPORT_SERDES_ZEBXXCLKIN     /* zebxxclkin */
+#define TR_MPORT_ZEB_BIDIR DB_MPORT_SERDES_ZEBXXBIDIR      /* zebxxbidir */
 
 /* Module state. */
 extern uint32_t trSetupInfos;      /* setup paths of the last setup collection, or none */

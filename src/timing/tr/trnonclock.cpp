@@ -17,8 +17,8 @@
 #include "tr/trclocks.h"
 
 /* Register output master-port types of the arithmetic block and the RAM. */
-#define TR_MPORT_MULVANE_OUT0 136  /* first arithmetic-block output */
-#define TR_MPORT_MULVANE_OUT16 152 /* last */
+#define TR_MPORT_MULVANE_OUT0 DB_MPORT_MULVANE_OUT0   /* first arithmetic-block output */
+#define TR_MPORT_MULVANE_OUT16 DB_MPORT_MULVANE_OUT16 /* last */
 
 bool trIsNonClockMcellType(uint32_t mcellType)
 {

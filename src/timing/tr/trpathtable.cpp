@@ -27,10 +27,10 @@
 #define TR_TEXT_SIZE 512 /* text buffers of a path line */
 
 /* Logic-cell control inputs the chip database's table does not name. */
-#define TR_MPORT_LOGIC_QS 394 /* register set */
-#define TR_MPORT_LOGIC_A2 398 /* A fragment's second input */
-#define TR_MPORT_LOGIC_F1 411 /* F fragment's first input */
-#define TR_MPORT_LOGIC_QR 420 /* register reset */
+#define TR_MPORT_LOGIC_QS DB_MPORT_LOGIC_QS /* register set */
+#define TR_MPORT_LOGIC_A2 DB_MPORT_LOGIC_A2 /* A fragment's second input */
+#define TR_MPORT_LOGIC_F1 DB_MPORT_LOGIC_F1 /* F fragment's first input */
+#define TR_MPORT_LOGIC_QR DB_MPORT_LOGIC_QR /* register reset */
 
 uint32_t trDefaultMaxPaths(void) { return TR_DEFAULT_MAX_PATHS; }
 

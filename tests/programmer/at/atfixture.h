@@ -108,27 +108,27 @@ protected:
     {
         uint16_t c = cell(name);
         for (const auto &in : inputs) join(c, in.first, in.second);
-        join(c, AT_MP_LOGIC_OP, vcc());
-        join(c, AT_MP_LOGIC_D1, vcc());
-        join(c, AT_MP_LOGIC_E1, vcc());
-        if (oz != db0Net) join(c, AT_MP_LOGIC_OZ, oz);
+        join(c, DB_MPORT_LOGIC_OP, vcc());
+        join(c, DB_MPORT_LOGIC_D1, vcc());
+        join(c, DB_MPORT_LOGIC_E1, vcc());
+        if (oz != db0Net) join(c, DB_MPORT_LOGIC_OZ, oz);
     }
 
     /* A bidirectional pad used as an input (IE on GND) driving the net from its IZ. */
     static void inputPad(const char *name, uint32_t iz)
     {
         uint16_t c = cell(name);
-        join(c, AT_MP_BIDIR_IE, gnd());
-        join(c, AT_MP_BIDIR_IZ, iz);
+        join(c, DB_MPORT_BIDIR_IE, gnd());
+        join(c, DB_MPORT_BIDIR_IZ, iz);
     }
 
     /* A bidirectional pad used as an output (IE on VCC, I1 on VCC) of the net at I2. */
     static void outputPad(const char *name, uint32_t data)
     {
         uint16_t c = cell(name);
-        join(c, AT_MP_BIDIR_IE, vcc());
-        join(c, AT_MP_BIDIR_I2, data);
-        join(c, AT_MP_BIDIR_I1, vcc());
+        join(c, DB_MPORT_BIDIR_IE, vcc());
+        join(c, DB_MPORT_BIDIR_I2, data);
+        join(c, DB_MPORT_BIDIR_I1, vcc());
     }
 
     /* One Gate record, so that the run has a design to work on. */

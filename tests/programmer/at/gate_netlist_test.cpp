@@ -51,10 +51,10 @@ TEST_F(AtNetlist, ConstantInputsFoldAndUnconnectedPadsMakeNoGate)
 {
     loadPart("FNX6A30");
     uint32_t az = net("az"), padIn = net("padin");
-    join(cell("L1_1"), AT_MP_LOGIC_A1, gnd());
-    join(cell("L1_1"), AT_MP_LOGIC_A3, padIn);
-    join(cell("L1_1"), AT_MP_LOGIC_AZ, az);
-    join(cell("IN2"), AT_MP_INPUT_IZ, padIn);
+    join(cell("L1_1"), DB_MPORT_LOGIC_A1, gnd());
+    join(cell("L1_1"), DB_MPORT_LOGIC_A3, padIn);
+    join(cell("L1_1"), DB_MPORT_LOGIC_AZ, az);
+    join(cell("IN2"), DB_MPORT_INPUT_IZ, padIn);
     build();
 
     /* A1 on GND: AZ is a one-input and gate from the zero net */
@@ -90,8 +90,8 @@ TEST_F(AtNetlist, TwoInverterRingIsCutOnceAndDumped)
     loadPart("FNX6A30");
     setDebug(AT_DEBUG_DUMP);
     uint32_t n1 = net("ring1"), n2 = net("ring2");
-    logicGate("L1_1", {{AT_MP_LOGIC_A2, n2}}, n1);
-    logicGate("L1_2", {{AT_MP_LOGIC_A2, n1}}, n2);
+    logicGate("L1_1", {{DB_MPORT_LOGIC_A2, n2}}, n1);
+    logicGate("L1_2", {{DB_MPORT_LOGIC_A2, n1}}, n2);
     build();
 
     unsigned ignored = 0, blocked = 0;
@@ -128,15 +128,15 @@ TEST_F(AtNetlist, FlipFlopsTraceTheirClocksToAPadWithAFreeNeighbour)
     uint32_t q1 = net("q1"), q2 = net("q2"), q3 = net("q3");
     inputPad("IO11", padClk);
     inputPad("IO1", farClk);
-    logicGate("L4_1", {{AT_MP_LOGIC_A1, padClk}, {AT_MP_LOGIC_A3, farClk}}, logicClk);
+    logicGate("L4_1", {{DB_MPORT_LOGIC_A1, padClk}, {DB_MPORT_LOGIC_A3, farClk}}, logicClk);
     struct Case {
         const char *cell;
         uint32_t clock, q;
         bool marked;
     } cases[] = {{"L2_1", padClk, q1, true}, {"L2_2", farClk, q2, false}, {"L2_3", logicClk, q3, false}};
     for (const Case &c : cases) {
-        join(cell(c.cell), AT_MP_LOGIC_QC, c.clock);
-        join(cell(c.cell), AT_MP_LOGIC_QZ, c.q);
+        join(cell(c.cell), DB_MPORT_LOGIC_QC, c.clock);
+        join(cell(c.cell), DB_MPORT_LOGIC_QZ, c.q);
     }
     build();
     for (const Case &c : cases) {

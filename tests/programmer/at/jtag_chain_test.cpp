@@ -150,7 +150,7 @@ TEST_F(AtJtag, ArraysAndResultCheckFollowTheBitKinds)
     uint16_t n = atGetNumJTAGBits();
     uint16_t vect = chipVector();
     uint16_t io18 = cell("IO18");
-    uint32_t ip = port(io18, AT_MP_BIDIR_IP), iq = port(io18, AT_MP_BIDIR_IQ);
+    uint32_t ip = port(io18, DB_MPORT_BIDIR_IP), iq = port(io18, DB_MPORT_BIDIR_IQ);
     dbsScanOutput(dbqScanVectPort(vect, ip), AT_DB_OUT_H);  /* expect high at the pad */
     dbsScanInput(dbqScanVectPort(vect, ip), AT_DB_IN_ONE);  /* and drive one into it */
     dbsScanInput(dbqScanVectPort(vect, iq), AT_DB_IN_ONE);

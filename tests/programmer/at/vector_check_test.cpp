@@ -23,7 +23,7 @@ protected:
         uint32_t a = net("a"), b = net("b"), y = net("y");
         inputPad("IO1", a);
         inputPad("IO2", b);
-        logicGate("L1_1", {{AT_MP_LOGIC_A1, a}, {AT_MP_LOGIC_A3, b}}, y);
+        logicGate("L1_1", {{DB_MPORT_LOGIC_A1, a}, {DB_MPORT_LOGIC_A3, b}}, y);
         outputPad("IO3", y);
         atDebug = 0;
         atSetupTables(dbgNumScanBits());

@@ -37,8 +37,8 @@ protected:
         inputPad("IO1", a);
         inputPad("IO2", b);
         inputPad("IO4", c);
-        logicGate("L1_1", {{AT_MP_LOGIC_A1, a}, {AT_MP_LOGIC_A3, b}}, y);
-        logicGate("L1_3", {{AT_MP_LOGIC_A1, c}}, z);
+        logicGate("L1_1", {{DB_MPORT_LOGIC_A1, a}, {DB_MPORT_LOGIC_A3, b}}, y);
+        logicGate("L1_3", {{DB_MPORT_LOGIC_A1, c}}, z);
         outputPad("IO3", y);
         outputPad("IO5", z);
         oneGate();
@@ -87,15 +87,15 @@ TEST_F(AtGenerate, LoopFreeDesignGetsFullCoverageInCompactedVectors)
     ASSERT_EQ(chipVectors(), 3u);
     uint16_t first = dbMainBlock.VectFirst;
     EXPECT_EQ(dbgVectsScan_(first), dbgNumScanBits());
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO2", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
-    EXPECT_EQ(dbgScanOutput(scanAt(first, "IO3", AT_MP_BIDIR_IP)), AT_DB_OUT_H);
-    EXPECT_EQ(dboPortScan(scanAt(first, "IO3", AT_MP_BIDIR_IP)), port(cell("IO3"), AT_MP_BIDIR_IP));
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", DB_MPORT_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO2", DB_MPORT_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanOutput(scanAt(first, "IO3", DB_MPORT_BIDIR_IP)), AT_DB_OUT_H);
+    EXPECT_EQ(dboPortScan(scanAt(first, "IO3", DB_MPORT_BIDIR_IP)), port(cell("IO3"), DB_MPORT_BIDIR_IP));
     /* the input of IO2 is copied to the register bit of its chain neighbour IO1 */
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IQ)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", DB_MPORT_BIDIR_IQ)), AT_DB_IN_ONE);
     unsigned withC = 0;
     for (uint16_t v = first; v != db0Vect; v = dbnVect_(v))
-        if (dbgScanInput(scanAt(v, "IO4", AT_MP_BIDIR_IP)) != AT_DB_X) withC++;
+        if (dbgScanInput(scanAt(v, "IO4", DB_MPORT_BIDIR_IP)) != AT_DB_X) withC++;
     EXPECT_EQ(withC, 2u);
 }
 
@@ -145,8 +145,8 @@ TEST_F(AtGenerate, BlockedFaultSiteCountsButIsNeverTried)
 {
     loadPart("FNX6A30");
     uint32_t n1 = net("ring1"), n2 = net("ring2");
-    logicGate("L1_1", {{AT_MP_LOGIC_A2, n2}}, n1);
-    logicGate("L1_2", {{AT_MP_LOGIC_A2, n1}}, n2);
+    logicGate("L1_1", {{DB_MPORT_LOGIC_A2, n2}}, n1);
+    logicGate("L1_2", {{DB_MPORT_LOGIC_A2, n1}}, n2);
     oneGate();
     ASSERT_EQ(atGenerateVectors(), 0);
     EXPECT_EQ(atvgOption("TotalPossible"), 4);
@@ -159,12 +159,12 @@ TEST_F(AtGenerate, OscillatingVectorsAreRemovedWithOneWarning)
 {
     loadPart("FNX6A30");
     uint32_t r1 = net("osc1"), r2 = net("osc2"), r3 = net("osc3");
-    logicGate("L1_1", {{AT_MP_LOGIC_A2, r3}}, r1);
-    logicGate("L1_2", {{AT_MP_LOGIC_A2, r1}}, r2);
-    logicGate("L1_3", {{AT_MP_LOGIC_A2, r2}}, r3);
+    logicGate("L1_1", {{DB_MPORT_LOGIC_A2, r3}}, r1);
+    logicGate("L1_2", {{DB_MPORT_LOGIC_A2, r1}}, r2);
+    logicGate("L1_3", {{DB_MPORT_LOGIC_A2, r2}}, r3);
     uint32_t in = net("in"), out = net("out");
     inputPad("IO1", in);
-    logicGate("L2_1", {{AT_MP_LOGIC_A1, in}}, out);
+    logicGate("L2_1", {{DB_MPORT_LOGIC_A1, in}}, out);
     outputPad("IO3", out);
     oneGate();
     testClearMessages();
@@ -208,9 +208,9 @@ TEST_F(AtGenerate, FamilySevenPulsesTheClockOfObservedFlipFlops)
     uint32_t in = net("in"), clk = net("clk"), q = net("q");
     inputPad("IO1", in);
     inputPad("IO2", clk);
-    logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, db0Net);
-    join(cell("L1_1"), AT_MP_LOGIC_QC, clk);
-    join(cell("L1_1"), AT_MP_LOGIC_QZ, q);
+    logicGate("L1_1", {{DB_MPORT_LOGIC_A1, in}}, db0Net);
+    join(cell("L1_1"), DB_MPORT_LOGIC_QC, clk);
+    join(cell("L1_1"), DB_MPORT_LOGIC_QZ, q);
     outputPad("IO3", q);
     oneGate();
     ASSERT_EQ(atGenerateVectors(), 0);
@@ -219,11 +219,11 @@ TEST_F(AtGenerate, FamilySevenPulsesTheClockOfObservedFlipFlops)
     ASSERT_EQ(chipVectors(), 2u);
     EXPECT_EQ(dbgNumScanBits(), 13u) << "no register bits of I/O cells on family 7";
     uint16_t first = dbMainBlock.VectFirst, second = dbnVect_(first);
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO2", AT_MP_BIDIR_IP)), AT_DB_C);
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
-    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_H);
-    EXPECT_EQ(dbgScanInput(scanAt(second, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ZERO);
-    EXPECT_EQ(dbgScanOutput(scanAt(second, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_L);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO2", DB_MPORT_BIDIR_IP)), AT_DB_C);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", DB_MPORT_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", DB_MPORT_LOGIC_QZ)), AT_DB_OUT_H);
+    EXPECT_EQ(dbgScanInput(scanAt(second, "IO1", DB_MPORT_BIDIR_IP)), AT_DB_IN_ZERO);
+    EXPECT_EQ(dbgScanOutput(scanAt(second, "L1_1", DB_MPORT_LOGIC_QZ)), AT_DB_OUT_L);
     EXPECT_EQ(dbMainBlock.JbitFirst, db0Jbit);
 }
 
@@ -254,7 +254,7 @@ TEST_F(AtGenerate, LargePackagesKeepPadsFromObserving)
         dbsPartType(dbPart, k.partType);
         uint32_t in = net("in"), out = net("out");
         inputPad("IO1", in);
-        logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, out);
+        logicGate("L1_1", {{DB_MPORT_LOGIC_A1, in}}, out);
         outputPad("IO3", out);
         oneGate();
         setDebug(k.debug);
@@ -283,18 +283,18 @@ TEST_F(AtGenerate, FamilySixObservesFlipFlopsWithTheClockLow)
     uint32_t in = net("in"), clk = net("clk"), q = net("q");
     inputPad("IO1", in);
     inputPad("IO11", clk);  /* pad 12: its chain neighbour IO10 lies across the programming pad */
-    logicGate("L1_1", {{AT_MP_LOGIC_A1, in}}, db0Net);
-    join(cell("L1_1"), AT_MP_LOGIC_QC, clk);
-    join(cell("L1_1"), AT_MP_LOGIC_QZ, q);
+    logicGate("L1_1", {{DB_MPORT_LOGIC_A1, in}}, db0Net);
+    join(cell("L1_1"), DB_MPORT_LOGIC_QC, clk);
+    join(cell("L1_1"), DB_MPORT_LOGIC_QZ, q);
     oneGate();
     ASSERT_EQ(atGenerateVectors(), 0);
     EXPECT_EQ(atvgOption("TotalPossible"), 2);
     EXPECT_EQ(atvgOption("SA0") + atvgOption("SA1"), 2);
     ASSERT_EQ(chipVectors(), 2u);
     uint16_t first = dbMainBlock.VectFirst;
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO11", AT_MP_BIDIR_IP)), AT_DB_IN_ZERO);
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", AT_MP_BIDIR_IP)), AT_DB_IN_ONE);
-    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", AT_MP_LOGIC_QZ)), AT_DB_OUT_H);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO11", DB_MPORT_BIDIR_IP)), AT_DB_IN_ZERO);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO1", DB_MPORT_BIDIR_IP)), AT_DB_IN_ONE);
+    EXPECT_EQ(dbgScanOutput(scanAt(first, "L1_1", DB_MPORT_LOGIC_QZ)), AT_DB_OUT_H);
     /* the clock pad's zero also goes to its neighbour's register bit */
-    EXPECT_EQ(dbgScanInput(scanAt(first, "IO10", AT_MP_BIDIR_IQ)), AT_DB_IN_ZERO);
+    EXPECT_EQ(dbgScanInput(scanAt(first, "IO10", DB_MPORT_BIDIR_IQ)), AT_DB_IN_ZERO);
 }

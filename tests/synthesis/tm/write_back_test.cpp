@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/dbquery.h"
 #include "wt/wtbuild.h"
 #include "wt/wtcover.h"
 #include "wt/wtequ.h"
@@ -174,6 +175,44 @@ TEST_F(WriteBack, AFixedPadSitsInItsGatesCellOnItsTerminal)
     EXPECT_EQ(dboCellBlock(other), db0Cell);
     EXPECT_FALSE(dbgBlockFixed(other));
     EXPECT_EQ(dboTermBort(bortOn(other, "BIDIR", "IP")), db0Term);
+}
+
+TEST_F(WriteBack, ALogicGateStaysJoinedOnlyThroughItsRegisterOutput)
+{
+    /* a fixed logic gate of two terminals, one on AZ and one on A1 */
+    uint16_t andType = dbBuildMgate("and_type", dbqMcellName("LOGIC"));
+    dbBuildSugg(dbBuildMterm("Z", andType, db0Net), mport("LOGIC", "AZ"));
+    dbBuildSugg(dbBuildMterm("A", andType, db0Net), mport("LOGIC", "A1"));
+    uint16_t andGate = dbBuildGate("and1", andType);
+    dbsGateUsed(andGate, 1);
+    dbsGateFixed(andGate, 1);
+    /* a register gate with its output on QZ */
+    uint16_t ffType = dbBuildMgate("ff_type", dbqMcellName("LOGIC"));
+    dbBuildSugg(dbBuildMterm("Q", ffType, db0Net), mport("LOGIC", "QZ"));
+    dbBuildSugg(dbBuildMterm("D", ffType, db0Net), mport("LOGIC", "QD"));
+    uint16_t ffGate = dbBuildGate("ff1", ffType);
+    dbsGateUsed(ffGate, 1);
+
+    wtCell *gate = cell(WT_CELL_LOGIC, {{WT_AZ, "az"}, {WT_A1, "x"}});
+    gate->Frag = wtBuildFragA(wtFindSym("x"), SymVcc, SymVcc, SymVcc, SymVcc, SymVcc, wtFindSym("az"), 0, andGate);
+    wtCell *ff = cell(WT_CELL_LOGIC, {{WT_QZ, "q"}, {WT_QD, "d"}, {WT_QC, "clk"}});
+    ff->Frag = wtBuildFF(wtFindSym("d"), wtFindSym("clk"), SymGnd, SymGnd, wtFindSym("q"), nullptr, 0, ffGate);
+    std::vector<uint16_t> made = blocksOf([] { EXPECT_TRUE(tmWriteBack()); });
+    ASSERT_EQ(made.size(), 2u);
+    uint16_t andBlock = dbgBlockUsage(made[0]) == 1 ? made[0] : made[1];
+    uint16_t ffBlock = andBlock == made[0] ? made[1] : made[0];
+    ASSERT_EQ(dbgBlockUsage(ffBlock), 107);
+
+    /* the register's block holds its gate's output terminal */
+    EXPECT_EQ(dboTermBort(bortOn(ffBlock, "LOGIC", "QZ")), dbqTermGateMport(ffGate, mport("LOGIC", "QZ")));
+    /* the combinational block holds none of its gate's terminals: were one
+       joined, fixing the blocks of fixed gates would fix a block that sits
+       in no cell */
+    EXPECT_EQ(dboTermBort(bortOn(andBlock, "LOGIC", "AZ")), db0Term);
+    EXPECT_EQ(dboTermBort(bortOn(andBlock, "LOGIC", "A1")), db0Term);
+    dbFixBlocksOfFixedGates();
+    EXPECT_EQ(dboCellBlock(andBlock), db0Cell);
+    EXPECT_FALSE(dbgBlockFixed(andBlock));
 }
 
 TEST_F(WriteBack, NegativePhaseGatesMarkTheirNetsInverted)
