@@ -281,3 +281,27 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
     for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) trails++;
     EXPECT_GT(trails, 0u);
 }
+
+/* A register whose output drives the ground net, put in by a step after
+   two set-ups that kept their time objects: the whole set-up walks that
+   net forward like any register's, so the step's time objects are set up
+   whole (a spread of the kept ones never walks a supply net); the check
+   mode compares them with the record-by-record build. */
+TEST_P(KeptSetup, ARegisterOnASupplyNetSetsUpTheTimeObjectsWhole)
+{
+    uint32_t gnd = adBuildNet(r.gnd);
+    auto tied = block({{"A1", AD_DIR_IN, gnd}, {"A2", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, k}});
+    reg(k, clk, AD_NONE);
+    netDelay(k, 0.25f);
+    EXPECT_FALSE(setup());
+    uint32_t times = adKeptTimesSetups;
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adKeptTimesSetups, times + 1) << "the design without it keeps its time objects";
+    auto r5 = reg(a, clk, gnd);
+    netDelay(a, 0.25f);
+    netDelay(clk, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adKeptTimesSetups, times + 1);
+    EXPECT_NE(adfADPortTimeObj(tied[0]), AD_NONE);
+    EXPECT_EQ(adSetupMismatches, 0u);
+}
