@@ -305,3 +305,32 @@ TEST_P(KeptSetup, ARegisterOnASupplyNetSetsUpTheTimeObjectsWhole)
     EXPECT_NE(adfADPortTimeObj(tied[0]), AD_NONE);
     EXPECT_EQ(adSetupMismatches, 0u);
 }
+
+/* The debug lines are a view of the set-up that runs: with them on, a
+   set-up after the first still brings the one before up to date, and the
+   lines name the trails that build made (the pruned dead branch none). */
+TEST_P(KeptSetup, DebugLinesNameTheTrailsOfTheSetUpThatRuns)
+{
+    adDebug = 1;
+    std::string log = testFolder() + "/kept_debug.log";
+    std::remove(log.c_str());
+    utSetLogFile(log.c_str());
+    EXPECT_FALSE(setup());
+    std::string text = testReadFile(log);
+    auto count = [&text](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    };
+    size_t netLines = count("Status: Built ADNet trail "), blockLines = count("Status: Block "), netTrails = 0,
+           blockTrails = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t))
+        (adoADNetTrail(t) != AD_NONE ? netTrails : blockTrails)++;
+    EXPECT_EQ(arc(r1[2], g4[0]), AD_NONE);
+    EXPECT_EQ(netLines, netTrails);
+    EXPECT_EQ(blockLines, blockTrails);
+    EXPECT_TRUE(setup());
+    netDelay(b, 1.25f);
+    EXPECT_TRUE(setup());
+    adDebug = 0;
+}
