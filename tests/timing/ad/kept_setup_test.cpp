@@ -334,3 +334,36 @@ TEST_P(KeptSetup, DebugLinesNameTheTrailsOfTheSetUpThatRuns)
     EXPECT_TRUE(setup());
     adDebug = 0;
 }
+
+/* A change at most ports (every net delay) makes the whole graph: bringing
+   the set-up before up to date would cost more; the step after is kept. */
+TEST_P(KeptSetup, AChangeAtMostPortsMakesTheWholeGraph)
+{
+    /* loads enough that the net delays are at most of the ports */
+    for (int i = 0; i < 3; i++)
+        block({{"A1", AD_DIR_IN, a}, {"A2", AD_DIR_IN, a}, {"A3", AD_DIR_IN, a}, {"A4", AD_DIR_IN, a},
+               {"A5", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, AD_NONE}});
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(setup());
+    for (uint32_t n : {clk, a, b, m, e, f, k}) netDelay(n, 0.5f);
+    EXPECT_FALSE(setup());
+    netDelay(b, 0.75f);
+    EXPECT_TRUE(setup());
+}
+
+/* A net delay set without its change note: a walk of every port finds it;
+   with notes check mode finds the note missing, counts it and makes the
+   whole graph (with FENNIC_AD_CHECK_SETUP set it ends the program). */
+TEST_P(KeptSetup, AChangeWithoutItsNoteIsFoundInCheckMode)
+{
+    if (GetParam() && getenv("FENNIC_AD_CHECK_SETUP") != nullptr) GTEST_SKIP() << "a missed note ends the program";
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(setup());
+    float before = slack(r2[0]);
+    adsADPortNetDelay(g2[0], 1.25f);
+    uint32_t kept = adKeptSetups;
+    adInitConstraints();
+    EXPECT_EQ(adKeptSetups - kept, GetParam() ? 0u : 1u);
+    EXPECT_EQ(adSetupMismatches, GetParam() ? 1u : 0u);
+    EXPECT_FLOAT_EQ(slack(r2[0]), before - 1.0f);
+}
