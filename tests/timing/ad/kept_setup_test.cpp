@@ -63,6 +63,11 @@ protected:
         uint32_t kept = adKeptSetups;
         adInitConstraints();
         EXPECT_EQ(adSetupMismatches, 0u);
+        /* every trail standing is in its target's list: none left over */
+        uint32_t listed = 0;
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+            for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) listed++;
+        EXPECT_EQ(trailCount(), listed);
         return adKeptSetups != kept;
     }
     static float slack(uint32_t port)
@@ -366,4 +371,53 @@ TEST_P(KeptSetup, AChangeWithoutItsNoteIsFoundInCheckMode)
     EXPECT_EQ(adKeptSetups - kept, GetParam() ? 0u : 1u);
     EXPECT_EQ(adSetupMismatches, GetParam() ? 1u : 0u);
     EXPECT_FLOAT_EQ(slack(r2[0]), before - 1.0f);
+}
+
+/* A bidirectional pad's direction set again without a note (as the
+   directions follow the IE net): its flags follow from the direction, so
+   every set-up looks at it again, and its block's arcs follow. */
+TEST_P(KeptSetup, APadWhoseDirectionChangedIsLookedAtWithoutANote)
+{
+    uint16_t ipm = mcellMport(DB_MCELL_BIDIR, "IP"), izm = mcellMport(DB_MCELL_BIDIR, "IZ");
+    ASSERT_NE(ipm, db0Mport);
+    ASSERT_NE(izm, db0Mport);
+    if (dbqTrailStartStop(ipm, izm) == db0Trail) dbBuildTrail(ipm, izm, 2, 0.2f, 0.2f);
+    uint32_t pn = adBuildNet(AD_NONE), pm = adBuildNet(AD_NONE);
+    uint32_t padBlock = adNewADBlock(AD_NONE16, 0);
+    uint32_t ip = adNewADPort(padBlock, ipm, AD_DIR_IN), iz = adNewADPort(padBlock, izm, AD_DIR_OUT);
+    adAttachADNetADPort(pn, iz);
+    auto g = block({{"A1", AD_DIR_IN, pn}, {"AZ", AD_DIR_OUT, pm}});
+    reg(pm, clk, AD_NONE);
+    for (uint32_t n : {pn, pm, clk}) netDelay(n, 0.25f);
+    EXPECT_FALSE(setup());
+    EXPECT_NE(arc(ip, iz), AD_NONE);
+    EXPECT_TRUE(setup());
+    adsADPortDirection(ip, AD_DIR_OUT);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(arc(ip, iz), AD_NONE);
+    EXPECT_EQ(arc(iz, g[0]), AD_NONE);
+    adsADPortDirection(ip, AD_DIR_IN);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(iz, g[0]), AD_NONE);
+}
+
+/* Without check mode (which makes every set-up again from nothing): the
+   trails of the arcs a step drops are freed, none left standing outside
+   the lists. */
+TEST_P(KeptSetup, AStepFreesTheTrailsOfTheArcsItDrops)
+{
+    adCheckSetup = false;
+    EXPECT_FALSE(setup());
+    uint32_t before = trailCount();
+    detach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_LT(trailCount(), before); /* the branch to R2 pruned */
+    attach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(trailCount(), before);
+    adDestroyADBlock(adoADBlockADPort(g3[0]));
+    g3 = block({{"A1", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, f}});
+    netDelay(e, 0.5f);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(trailCount(), before);
 }
