@@ -346,7 +346,8 @@ static void adKeptMarkChanged(adKeptUpdate &U, uint32_t p)
     }
 }
 
-/* A standing port looked at: changed when its fields differ. */
+/* A standing port looked at: changed when its fields differ (the
+   rewalks work its flags out again: every changed port is a seed). */
 static void adKeptLook(adKeptUpdate &U, uint32_t p)
 {
     adKeptPorts &P = adKept.ports;
@@ -361,7 +362,6 @@ static void adKeptLook(adKeptUpdate &U, uint32_t p)
     adKeptMarkBlock(U, s.block);
     adKeptMarkChanged(U, p);
     old = s;
-    P.back[p] = P.fore[p] = 0;
 }
 
 /* A port destroyed since: its nets and blocks looked at again. */
