@@ -13,6 +13,8 @@
 */
 #include "adgraphfixture.h"
 
+#include <functional>
+
 #include "ad/adslack.h"
 
 namespace {
@@ -420,4 +422,57 @@ TEST_P(KeptSetup, AStepFreesTheTrailsOfTheArcsItDrops)
     netDelay(e, 0.5f);
     EXPECT_TRUE(setup());
     EXPECT_EQ(trailCount(), before);
+}
+
+/* Steps that put in what makes the clock walks depend on their order, each
+   after two set-ups that kept their time objects: the step sets up its time
+   objects whole, and check mode finds them as the record-by-record build
+   makes them.  Each row on the design made afresh. */
+TEST_P(KeptSetup, WhatTheKeptTimeObjectsCannotFollowSetsThemUpWhole)
+{
+    struct Row {
+        const char *what;
+        std::function<void()> step;
+    };
+    const Row rows[] = {
+        {"a register output driving the clock's net",
+         [this] {
+             reg(a, clk, clk);
+             netDelay(a, 0.25f);
+             netDelay(clk, 0.25f);
+         }},
+        {"an input on the clock's net whose trail leads on to logic",
+         [this] {
+             uint32_t n = adBuildNet(AD_NONE);
+             block({{"A1", AD_DIR_IN, clk}, {"AZ", AD_DIR_OUT, n}});
+             reg(n, clk, AD_NONE);
+             netDelay(clk, 0.25f);
+             netDelay(n, 0.25f);
+         }},
+        {"a port of both directions",
+         [this] {
+             uint32_t n = adBuildNet(AD_NONE);
+             block({{"A1", AD_DIR_BOTH, e}, {"AZ", AD_DIR_OUT, n}});
+             reg(n, clk, AD_NONE);
+             netDelay(e, 0.25f);
+             netDelay(n, 0.25f);
+             netDelay(clk, 0.25f);
+         }},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        SCOPED_TRACE(rows[i].what);
+        if (i > 0) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_FALSE(setup());
+        uint32_t times = adKeptTimesSetups;
+        EXPECT_TRUE(setup());
+        ASSERT_EQ(adKeptTimesSetups, times + 1) << "the design keeps its time objects";
+        rows[i].step();
+        EXPECT_TRUE(setup());
+        EXPECT_EQ(adKeptTimesSetups, times + 1);
+        EXPECT_EQ(adSetupMismatches, 0u);
+    }
 }
