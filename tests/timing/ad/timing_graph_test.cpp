@@ -182,15 +182,18 @@ TEST_F(TimingGraph, PrunedArcsLeaveTheirListsWhoseOthersKeepTheirOrder)
 }
 
 /* A port of both directions with a trail into it from a driver on its own
-   net: the backward clock walk follows its trails once and ends (it came
-   back to that net for ever). */
+   net, met by the backward clock walk on that net: the walk follows its
+   trails once and ends (it came back to that net for ever). */
 TEST_F(TimingGraph, APortOfBothDirectionsOnADrivenNetEndsTheClockWalk)
 {
-    uint32_t clk = adBuildNet(r.clk), a = adBuildNet(r.d), n = adBuildNet(AD_NONE);
+    uint32_t clk = adBuildNet(r.clk), a = adBuildNet(r.d), n = adBuildNet(AD_NONE), n2 = adBuildNet(AD_NONE);
     clockPad(clk);
     reg(AD_NONE, clk, a);
     auto g = block({{"A1", AD_DIR_BOTH, a}, {"AZ", AD_DIR_OUT, n}});
     reg(n, clk, AD_NONE);
+    /* a load beside it: the walk back from its register meets the port on the net */
+    block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, n2}});
+    reg(n2, clk, AD_NONE);
     userClock(r.clk, 10.0f);
     adInitConstraints();
     EXPECT_NE(adfADPortTimeObj(g[0]), AD_NONE);
