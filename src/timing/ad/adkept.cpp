@@ -235,6 +235,28 @@ static uint32_t adKeptNewArc(const adKeptArc &a)
     return id;
 }
 
+/* Each list the arcs join made as long as it will be, once (most of a
+   whole build's cost of keeping its graph was the lists growing). */
+static void adKeptReserve(const std::vector<adArc> &arcs)
+{
+    adKeptState &K = adKept;
+    std::vector<uint32_t> in(K.ports.in.size(), 0), out(K.ports.out.size(), 0), nets(K.nets.arcs.size(), 0),
+        blocks(K.blocks.arcs.size(), 0);
+    for (const adArc &a : arcs) {
+        in[a.to]++;
+        out[a.from]++;
+        (a.net != AD_NONE ? nets : blocks)[a.owner]++;
+    }
+    for (size_t p = 0; p < in.size(); p++) {
+        if (in[p]) K.ports.in[p].reserve(in[p]);
+        if (out[p]) K.ports.out[p].reserve(out[p]);
+    }
+    for (size_t n = 0; n < nets.size(); n++)
+        if (nets[n]) K.nets.arcs[n].reserve(nets[n]);
+    for (size_t b = 0; b < blocks.size(); b++)
+        if (blocks[b]) K.blocks.arcs[b].reserve(blocks[b]);
+}
+
 void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
                  const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached)
 {
@@ -246,6 +268,7 @@ void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &tr
     adKeptSizeOwners(adArrivalDepartureBlock.ADNetUsed, adArrivalDepartureBlock.ADBlockUsed);
     for (auto *lists : {&K.nets.arcs, &K.blocks.arcs, &K.ports.in, &K.ports.out})
         for (auto &l : *lists) l.clear();
+    adKeptReserve(arcs);
     for (size_t i = 0; i < arcs.size(); i++)
         adKeptNewArc({arcs[i].from, arcs[i].to, arcs[i].owner, arcs[i].pos, trails[i], arcs[i].delay,
                       arcs[i].net != AD_NONE});
