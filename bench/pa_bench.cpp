@@ -20,6 +20,11 @@
 **                         optimizer's way: adInitConstraints and
 **                         adTimingDrivenCalc; "ns_per_arc" per arc of the
 **                         pruned graph.
+**   BM_OptimizerFirstTimingPass  the optimizer's first pass over a graph
+**                         built afresh (nothing kept from a set-up
+**                         before): "setup_ns_per_arc" and
+**                         "calc_ns_per_arc", and "kept_ratio" the first
+**                         pass's time against the kept re-run after it.
 ** Each reports its size ("cells", and its trails, arcs or steps) and
 ** "walk_ratio": the time of one run against one walk over the same arcs
 ** held in plain arrays (every arc followed once, the largest sum kept),
@@ -289,6 +294,62 @@ void BM_OptimizerTimingPass(benchmark::State &state)
     dbStop();
 }
 
+/* The optimizer's first timing pass, each on a graph built afresh (not
+   timed): the set-up from nothing kept and the calculation, then the kept
+   re-run of the same graph, each timed on its own. */
+__attribute__((noinline)) void benchFreshSetup(void) { adInitConstraints(); }
+__attribute__((noinline)) void benchKeptSetup(void) { adInitConstraints(); }
+__attribute__((noinline)) void benchCalculation(void) { adTimingDrivenCalc(); }
+
+void BM_OptimizerFirstTimingPass(benchmark::State &state)
+{
+    TdDesign d;
+    if (!benchDesign(state, &d)) return;
+    double setup = 0, calc = 0, kept = 0;
+    auto seconds = [](auto start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchBuildGraph(d);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        benchFreshSetup();
+        setup += seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchCalculation();
+        calc += seconds(start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        benchKeptSetup();
+        benchCalculation();
+        kept += seconds(start);
+        adFreeGraph();
+        adClose();
+        state.ResumeTiming();
+    }
+    benchBuildGraph(d);
+    adInitConstraints();
+    uint32_t arcs = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) arcs++;
+    if (arcs == 0) state.SkipWithError("the graph has no arc");
+    double runs = (double)std::max<int64_t>(state.iterations(), 1);
+    state.counters["cells"] = d.logicCells;
+    state.counters["arcs"] = arcs;
+    if (arcs > 0) {
+        state.counters["setup_ns_per_arc"] = setup / runs * 1e9 / arcs;
+        state.counters["calc_ns_per_arc"] = calc / runs * 1e9 / arcs;
+        benchPerUnitRatio(state, "BM_OptimizerFirstTimingPass", state.range(0), "setup_ns_per_arc",
+                          setup / runs * 1e9 / arcs);
+    }
+    if (kept > 0) state.counters["kept_ratio"] = (setup + calc) / kept;
+    double walk = benchWalkSeconds(benchArcGraph());
+    if (walk > 0) state.counters["walk_ratio"] = (setup + calc) / runs / walk;
+    adFreeGraph();
+    adClose();
+    dbStop();
+}
+
 void cellCounts(benchmark::internal::Benchmark *b) { benchSizes(b, {{256}, {1024}, {4096}, {16384}, {61440}, {64512}}); }
 
 void searchSizes(benchmark::internal::Benchmark *b)
@@ -305,5 +366,6 @@ void searchSizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_PathAnalyzerRun)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPaths)->ArgNames({"cells", "maxPaths", "kind"})->Apply(searchSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimizerTimingPass)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizerFirstTimingPass)->ArgName("cells")->Apply(cellCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchMain(argc, argv); }

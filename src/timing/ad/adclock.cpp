@@ -59,6 +59,29 @@ uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
 */
 static std::vector<uint32_t> adWalked;
 
+/* The ports of both directions whose trails a backward walk has followed:
+   such a port is given no object (so not marked visited) where it is met
+   on a net, and a trail into it from a driver on its own net would bring
+   the walk back to that net for ever.  Cleared with the walk marks. */
+static std::vector<uint32_t> adFollowedBack;
+static std::vector<uint8_t> adFollowedBackMark;
+
+static void adClearFollowedBack(void)
+{
+    for (uint32_t p : adFollowedBack) adFollowedBackMark[p] = 0;
+    adFollowedBack.clear();
+}
+
+/* Whether the walk follows the port's trails now: once per walk. */
+static bool adFollowBackOnce(uint32_t port)
+{
+    uint8_t &m = adAt(adFollowedBackMark, port);
+    if (m) return false;
+    m = 1;
+    adFollowedBack.push_back(port);
+    return true;
+}
+
 static void adStartWalks(void)
 {
     adClearADPortVisited();
@@ -89,7 +112,16 @@ static void adGiveClock(uint32_t port, uint16_t clock)
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
 }
 
+static void adToPorts(uint16_t clock, uint32_t net, bool forward);
+
 void toports(uint16_t clock, uint32_t net, bool forward)
+{
+    adClearFollowedBack();
+    adToPorts(clock, net, forward);
+}
+
+/* One net of the walk (toports). */
+static void adToPorts(uint16_t clock, uint32_t net, bool forward)
 {
     if (!adtADNetExists(net)) return;
     for (uint32_t x = adfADNetADPort(net); x != AD_NONE; x = adnADNetADPort(x)) {
@@ -104,17 +136,18 @@ void toports(uint16_t clock, uint32_t net, bool forward)
                 if (adgADPortIsStopPoint(e)) {
                     if (!adgADPortVisited(e)) adGiveClock(e, clock);
                 } else {
-                    toports(clock, adoADNetADPort(e), true);
+                    adToPorts(clock, adoADNetADPort(e), true);
                 }
             }
         } else {
             if (dir == AD_DIR_OUT || adIsInputPad(x)) adGiveClock(x, clock);
             if (!((dir == AD_DIR_OUT && !adgADPortIsStartPoint(x)) || dir == AD_DIR_BOTH)) continue;
+            if (dir == AD_DIR_BOTH && !adFollowBackOnce(x)) continue;
             for (uint32_t t = adfADPortPreTrail(x); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t s = adoPreADPortPostTrail(t);
                 if (adgADPortDirection(s) == AD_DIR_BOTH) adGiveClock(s, clock);
                 if (!adgADPortVisited(s)) adGiveClock(s, clock);
-                toports(clock, adoADNetADPort(s), false);
+                adToPorts(clock, adoADNetADPort(s), false);
             }
         }
     }

@@ -36,20 +36,21 @@ extern uint32_t adKeptTimesSetups;        /* those that brought its time objects
 **     fields sized and cleared.
 **   adBuildNet: a new ADNet standing for the net (none allowed).
 **   adInitConstraints: the previous arcs, time objects and paths dropped,
-**     the graph rebuilt from the ports as they stand.  Outside debug mode
-**     the arcs are made, cut and pruned as plain values and only those
-**     that survive become trails, in the order and with the cuts the
-**     record-by-record steps below would give; a port whose start and
-**     stop flags follow from its master and netlist ports alone takes
-**     them from the set-up before when those are unchanged.  After a
-**     set-up that cut no loop the next brings it up to date instead: the
-**     arcs of the nets and blocks whose ports changed are made again, and
-**     which arcs survive is worked out again only where a change can
+**     the graph rebuilt from the ports as they stand.  The arcs are made,
+**     cut and pruned as plain values and only those that survive become
+**     trails, in the order and with the cuts the record-by-record steps
+**     below would give (adgraph.cpp); a port whose start and stop flags
+**     follow from its master and netlist ports alone takes them from the
+**     set-up before when those are unchanged.  After a set-up that cut no
+**     loop the next brings the kept graph up to date instead (adkept.cpp):
+**     the arcs of the nets and blocks whose ports changed are made again,
+**     and which arcs survive is worked out again only where a change can
 **     reach; a change that reaches a combinational loop, or that touches
 **     most ports, makes the whole graph again.  The time objects likewise
 **     where the design has one user clock and nothing that makes the clock
 **     walks depend on their order (adclock.cpp), else they are set up
-**     again whole.
+**     again whole.  The debug lines (adDebug bit 0) name the trails the
+**     build that runs makes.
 **   adFreeGraph: every block, net and path destroyed; the module stays open.
 **   adClose: "AD Close...", the module stopped.
 */

@@ -13,6 +13,8 @@
 */
 #include "adgraphfixture.h"
 
+#include <functional>
+
 #include "ad/adslack.h"
 
 namespace {
@@ -63,6 +65,11 @@ protected:
         uint32_t kept = adKeptSetups;
         adInitConstraints();
         EXPECT_EQ(adSetupMismatches, 0u);
+        /* every trail standing is in its target's list: none left over */
+        uint32_t listed = 0;
+        for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+            for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) listed++;
+        EXPECT_EQ(trailCount(), listed);
         return adKeptSetups != kept;
     }
     static float slack(uint32_t port)
@@ -280,4 +287,192 @@ TEST_P(KeptSetup, RandomStepsGiveTheWholeBuild)
     size_t trails = 0;
     for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t)) trails++;
     EXPECT_GT(trails, 0u);
+}
+
+/* A register whose output drives the ground net, put in by a step after
+   two set-ups that kept their time objects: the whole set-up walks that
+   net forward like any register's, so the step's time objects are set up
+   whole (a spread of the kept ones never walks a supply net); the check
+   mode compares them with the record-by-record build. */
+TEST_P(KeptSetup, ARegisterOnASupplyNetSetsUpTheTimeObjectsWhole)
+{
+    uint32_t gnd = adBuildNet(r.gnd);
+    auto tied = block({{"A1", AD_DIR_IN, gnd}, {"A2", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, k}});
+    reg(k, clk, AD_NONE);
+    netDelay(k, 0.25f);
+    EXPECT_FALSE(setup());
+    uint32_t times = adKeptTimesSetups;
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adKeptTimesSetups, times + 1) << "the design without it keeps its time objects";
+    auto r5 = reg(a, clk, gnd);
+    netDelay(a, 0.25f);
+    netDelay(clk, 0.25f);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(adKeptTimesSetups, times + 1);
+    EXPECT_NE(adfADPortTimeObj(tied[0]), AD_NONE);
+    EXPECT_EQ(adSetupMismatches, 0u);
+}
+
+/* The debug lines are a view of the set-up that runs: with them on, a
+   set-up after the first still brings the one before up to date, and the
+   lines name the trails that build made (the pruned dead branch none). */
+TEST_P(KeptSetup, DebugLinesNameTheTrailsOfTheSetUpThatRuns)
+{
+    adDebug = 1;
+    std::string log = testFolder() + "/kept_debug.log";
+    std::remove(log.c_str());
+    utSetLogFile(log.c_str());
+    EXPECT_FALSE(setup());
+    std::string text = testReadFile(log);
+    auto count = [&text](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    };
+    size_t netLines = count("Status: Built ADNet trail "), blockLines = count("Status: Block "), netTrails = 0,
+           blockTrails = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFirst; t != AD_NONE; t = adnTrail_(t))
+        (adoADNetTrail(t) != AD_NONE ? netTrails : blockTrails)++;
+    EXPECT_EQ(arc(r1[2], g4[0]), AD_NONE);
+    EXPECT_EQ(netLines, netTrails);
+    EXPECT_EQ(blockLines, blockTrails);
+    EXPECT_TRUE(setup());
+    netDelay(b, 1.25f);
+    EXPECT_TRUE(setup());
+    adDebug = 0;
+}
+
+/* A change at most ports (every net delay) makes the whole graph: bringing
+   the set-up before up to date would cost more; the step after is kept. */
+TEST_P(KeptSetup, AChangeAtMostPortsMakesTheWholeGraph)
+{
+    /* loads enough that the net delays are at most of the ports */
+    for (int i = 0; i < 3; i++)
+        block({{"A1", AD_DIR_IN, a}, {"A2", AD_DIR_IN, a}, {"A3", AD_DIR_IN, a}, {"A4", AD_DIR_IN, a},
+               {"A5", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, AD_NONE}});
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(setup());
+    for (uint32_t n : {clk, a, b, m, e, f, k}) netDelay(n, 0.5f);
+    EXPECT_FALSE(setup());
+    netDelay(b, 0.75f);
+    EXPECT_TRUE(setup());
+}
+
+/* A net delay set without its change note: a walk of every port finds it;
+   with notes check mode finds the note missing, counts it and makes the
+   whole graph (with FENNIC_AD_CHECK_SETUP set it ends the program). */
+TEST_P(KeptSetup, AChangeWithoutItsNoteIsFoundInCheckMode)
+{
+    if (GetParam() && getenv("FENNIC_AD_CHECK_SETUP") != nullptr) GTEST_SKIP() << "a missed note ends the program";
+    EXPECT_FALSE(setup());
+    EXPECT_TRUE(setup());
+    float before = slack(r2[0]);
+    adsADPortNetDelay(g2[0], 1.25f);
+    uint32_t kept = adKeptSetups;
+    adInitConstraints();
+    EXPECT_EQ(adKeptSetups - kept, GetParam() ? 0u : 1u);
+    EXPECT_EQ(adSetupMismatches, GetParam() ? 1u : 0u);
+    EXPECT_FLOAT_EQ(slack(r2[0]), before - 1.0f);
+}
+
+/* A bidirectional pad's direction set again without a note (as the
+   directions follow the IE net): its flags follow from the direction, so
+   every set-up looks at it again, and its block's arcs follow. */
+TEST_P(KeptSetup, APadWhoseDirectionChangedIsLookedAtWithoutANote)
+{
+    uint16_t ipm = mcellMport(DB_MCELL_BIDIR, "IP"), izm = mcellMport(DB_MCELL_BIDIR, "IZ");
+    ASSERT_NE(ipm, db0Mport);
+    ASSERT_NE(izm, db0Mport);
+    if (dbqTrailStartStop(ipm, izm) == db0Trail) dbBuildTrail(ipm, izm, 2, 0.2f, 0.2f);
+    uint32_t pn = adBuildNet(AD_NONE), pm = adBuildNet(AD_NONE);
+    uint32_t padBlock = adNewADBlock(AD_NONE16, 0);
+    uint32_t ip = adNewADPort(padBlock, ipm, AD_DIR_IN), iz = adNewADPort(padBlock, izm, AD_DIR_OUT);
+    adAttachADNetADPort(pn, iz);
+    auto g = block({{"A1", AD_DIR_IN, pn}, {"AZ", AD_DIR_OUT, pm}});
+    reg(pm, clk, AD_NONE);
+    for (uint32_t n : {pn, pm, clk}) netDelay(n, 0.25f);
+    EXPECT_FALSE(setup());
+    EXPECT_NE(arc(ip, iz), AD_NONE);
+    EXPECT_TRUE(setup());
+    adsADPortDirection(ip, AD_DIR_OUT);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(arc(ip, iz), AD_NONE);
+    EXPECT_EQ(arc(iz, g[0]), AD_NONE);
+    adsADPortDirection(ip, AD_DIR_IN);
+    EXPECT_TRUE(setup());
+    EXPECT_NE(arc(iz, g[0]), AD_NONE);
+}
+
+/* Without check mode (which makes every set-up again from nothing): the
+   trails of the arcs a step drops are freed, none left standing outside
+   the lists. */
+TEST_P(KeptSetup, AStepFreesTheTrailsOfTheArcsItDrops)
+{
+    adCheckSetup = false;
+    EXPECT_FALSE(setup());
+    uint32_t before = trailCount();
+    detach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_LT(trailCount(), before); /* the branch to R2 pruned */
+    attach(m, r2[0]);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(trailCount(), before);
+    adDestroyADBlock(adoADBlockADPort(g3[0]));
+    g3 = block({{"A1", AD_DIR_IN, e}, {"AZ", AD_DIR_OUT, f}});
+    netDelay(e, 0.5f);
+    EXPECT_TRUE(setup());
+    EXPECT_EQ(trailCount(), before);
+}
+
+/* Steps that put in what makes the clock walks depend on their order, each
+   after two set-ups that kept their time objects: the step sets up its time
+   objects whole, and check mode finds them as the record-by-record build
+   makes them.  Each row on the design made afresh. */
+TEST_P(KeptSetup, WhatTheKeptTimeObjectsCannotFollowSetsThemUpWhole)
+{
+    struct Row {
+        const char *what;
+        std::function<void()> step;
+    };
+    const Row rows[] = {
+        {"a register output driving the clock's net",
+         [this] {
+             reg(a, clk, clk);
+             netDelay(a, 0.25f);
+             netDelay(clk, 0.25f);
+         }},
+        {"an input on the clock's net whose trail leads on to logic",
+         [this] {
+             uint32_t n = adBuildNet(AD_NONE);
+             block({{"A1", AD_DIR_IN, clk}, {"AZ", AD_DIR_OUT, n}});
+             reg(n, clk, AD_NONE);
+             netDelay(clk, 0.25f);
+             netDelay(n, 0.25f);
+         }},
+        {"a port of both directions",
+         [this] {
+             uint32_t n = adBuildNet(AD_NONE);
+             block({{"A1", AD_DIR_BOTH, e}, {"AZ", AD_DIR_OUT, n}});
+             reg(n, clk, AD_NONE);
+             netDelay(e, 0.25f);
+             netDelay(n, 0.25f);
+             netDelay(clk, 0.25f);
+         }},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        SCOPED_TRACE(rows[i].what);
+        if (i > 0) {
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_FALSE(setup());
+        uint32_t times = adKeptTimesSetups;
+        EXPECT_TRUE(setup());
+        ASSERT_EQ(adKeptTimesSetups, times + 1) << "the design keeps its time objects";
+        rows[i].step();
+        EXPECT_TRUE(setup());
+        EXPECT_EQ(adKeptTimesSetups, times + 1);
+        EXPECT_EQ(adSetupMismatches, 0u);
+    }
 }

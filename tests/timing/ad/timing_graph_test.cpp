@@ -180,3 +180,21 @@ TEST_F(TimingGraph, PrunedArcsLeaveTheirListsWhoseOthersKeepTheirOrder)
     for (size_t i = 0; i < all.size(); i++) again.push_back(adNewTrail(r1[2], r3[0], 0.0f));
     EXPECT_EQ(again, (std::vector<uint32_t>{10, 7, 5, 4, 9, 6, 3, 1}));
 }
+
+/* A port of both directions with a trail into it from a driver on its own
+   net, met by the backward clock walk on that net: the walk follows its
+   trails once and ends (it came back to that net for ever). */
+TEST_F(TimingGraph, APortOfBothDirectionsOnADrivenNetEndsTheClockWalk)
+{
+    uint32_t clk = adBuildNet(r.clk), a = adBuildNet(r.d), n = adBuildNet(AD_NONE), n2 = adBuildNet(AD_NONE);
+    clockPad(clk);
+    reg(AD_NONE, clk, a);
+    auto g = block({{"A1", AD_DIR_BOTH, a}, {"AZ", AD_DIR_OUT, n}});
+    reg(n, clk, AD_NONE);
+    /* a load beside it: the walk back from its register meets the port on the net */
+    block({{"A1", AD_DIR_IN, a}, {"AZ", AD_DIR_OUT, n2}});
+    reg(n2, clk, AD_NONE);
+    userClock(r.clk, 10.0f);
+    adInitConstraints();
+    EXPECT_NE(adfADPortTimeObj(g[0]), AD_NONE);
+}

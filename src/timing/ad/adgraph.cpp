@@ -1,0 +1,302 @@
+/*
+** adgraph.cpp -- the timing graph from plain arcs (adgraph.h), the build
+** every set-up from nothing runs, in its phases:
+**   adListGraphArcs      every net arc, then every block arc, as values;
+**   adCutGraphLoops      the loop walk over them, cutting;
+**   adPruneGraphArcs     backward from the stop points, then forward from
+**                        the start points: the arcs on no start-to-stop
+**                        path dropped;
+**   adMakeSurvivingTrails  a trail for each arc that survives.
+** Most arcs of an optimizer's design lie on no start-to-stop path; making
+** each a trail record only to destroy it was most of a set-up's work.
+** The arcs are made in the order the trails of the record-by-record build
+** would be, each port's arcs kept in the order of its trail lists (newest
+** first), loops cut and the arcs pruned as the record walks do: every
+** trail list holds what the record-by-record build leaves in it, in the
+** same order, and loops are cut at the same ports.  The trails' ids may
+** differ; nothing reads them.
+*/
+#include "ad/adgraph.h"
+
+#include "ad/adinit.h"
+#include "db/dbcellcfg.h"
+#include "db/dbclasses.h"
+#include "db/dblookup.h"
+#include "db/dbmports.h"
+#include "db/dbpredicates.h"
+#include "db/dbquery.h"
+#include "db/dbtrails.h"
+
+uint32_t adLoopCuts = 0;
+
+static bool adDebugOn(void)
+{
+    return (adDebug & 1) != 0;
+}
+
+bool adIsSupplyNet(uint32_t dbnet)
+{
+    return dbtNetExists(dbnet) && (dbnet == adVccNet() || dbnet == adGndNet());
+}
+
+/* Average of a chip-database trail's maximum rising and falling delays. */
+static float adTrailDelay(uint32_t trail)
+{
+    if (!dbtTrailExists(trail)) return 0.0f;
+    return dbAvgDelay((float)dbgTrailMaxDelay(trail, true), (float)dbgTrailMaxDelay(trail, false));
+}
+
+/* Value of a mode port of a cell-less block: 1 on VCC, 0 on GND, 2 else. */
+static uint32_t adModePortValue(uint32_t block, uint32_t mportType)
+{
+    uint32_t dbnet = adGetBlockMportNet(block, mportType);
+    utAssertTrue(dbtNetExists(dbnet));
+    if (dbnet == adVccNet()) return 1;
+    if (dbnet == adGndNet()) return 0;
+    return 2;
+}
+
+uint32_t adGetBlockModeGrp(uint32_t block)
+{
+    uint32_t type = adgADBlockType(block), vector;
+    if (type == DB_MCELL_BIDIR) {
+        vector = adModePortValue(block, DB_MPORT_BIDIR_SLEWRATE) + 2 * adModePortValue(block, DB_MPORT_BIDIR_ESEL) +
+                 4 * adModePortValue(block, DB_MPORT_BIDIR_OSEL) + 8 * adModePortValue(block, DB_MPORT_BIDIR_ISEL);
+    } else if (type == DB_MCELL_RAM) {
+        vector = adModePortValue(block, DB_MPORT_RAM_ASYNCRD);
+    } else if (type == DB_MCELL_MULVANE) {
+        uint32_t s1 = adModePortValue(block, DB_MPORT_MULVANE_S1), s2 = adModePortValue(block, DB_MPORT_MULVANE_S2),
+                 s3 = adModePortValue(block, DB_MPORT_MULVANE_S3);
+        vector = (s1 == 2 || s2 == 2 || s3 == 2) ? 8 : s3 + 2 * s2 + 4 * s1;
+    } else {
+        return AD_NONE;
+    }
+    for (uint16_t m = dbMainBlock.McellFirst; m != AD_NONE16; m = dbnMcell_(m))
+        if (dbgMcellType(m) == type) return dbqModeGrpMcellVectorVal(m, (uint8_t)vector);
+    return AD_NONE;
+}
+
+bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, float *delay)
+{
+    uint16_t stopMport = adgADPortoMport(padPort);
+    /* the assertion keeps the name of the pad IP type */
+    const uint32_t MPBIP = DB_MPORT_BIDIR_IP;
+    utAssertTrue(dbgMportType(stopMport) == MPBIP);
+    uint32_t block = adoADBlockADPort(padPort), inType = adPortType(inPort);
+    uint16_t from = adgADPortoMport(inPort);
+    bool applies = false;
+    float best = 0.0f;
+    auto candidate = [&](uint32_t toType) {
+        uint16_t mcell = dboMcellMport(stopMport), to = AD_NONE16;
+        for (uint16_t m = dbfMcellMport(mcell); m != AD_NONE16; m = dbnMcellMport(m))
+            if (dbgMportType(m) == toType) to = m;
+        float d = to == AD_NONE16 ? 0.0f : adTrailDelay(dbqTrailMportsModeGrp(from, to, AD_NONE16, modeGrp));
+        if (!applies || d > best) best = d;
+        applies = true;
+    };
+    if (adIsOselGrounded(block) &&
+        (inType == DB_MPORT_BIDIR_HWCLK || inType == DB_MPORT_BIDIR_IQC || inType == DB_MPORT_BIDIR_OQI))
+        candidate(DB_MPORT_BIDIR_OUTFFZ);
+    if (adIsEselGrounded(block) && (inType == DB_MPORT_BIDIR_EQE || inType == DB_MPORT_BIDIR_HWCLK ||
+                                    inType == DB_MPORT_BIDIR_IE || inType == DB_MPORT_BIDIR_IQC))
+        candidate(DB_MPORT_BIDIR_OEFFZ);
+    *delay = best;
+    return applies;
+}
+
+/* The delay of the block arc from input i to output o over the chip
+   database's trail: the registered pad's where it applies. */
+static float adBlockArcDelay(uint32_t block, uint32_t i, uint32_t o, uint32_t dbtrail, uint32_t modeGrp)
+{
+    float delay = adTrailDelay(dbtrail);
+    if (adPortType(o) != DB_MPORT_BIDIR_IP || !adIsOselGrounded(block)) return delay;
+    float padDelay = 0.0f;
+    if (!adGetBidirPadDelay(i, o, modeGrp, &padDelay)) return delay;
+    if (adDebug != 0)
+        utStatus("Adjusted Delay between Net %s and %s %f %f", adNetName(adGetPortNet(i)), adNetName(adGetPortNet(o)),
+                 (double)delay, (double)padDelay);
+    return padDelay;
+}
+
+void adEachBlockArc(uint32_t block, void (*emit)(void *, uint32_t, uint32_t, float), void *ctx)
+{
+    bool family1 = dbgCurrentFamilyType() == 1;
+    uint32_t type = adgADBlockType(block);
+    uint16_t cell = adgADBlockoCell(block);
+    uint32_t modeGrp = AD_NONE;
+    if (family1 && (type == DB_MCELL_MULVANE || type == DB_MCELL_BIDIR || type == DB_MCELL_RAM))
+        modeGrp = dbtCellExists(cell) ? dbqCellModeGrp(cell) : adGetBlockModeGrp(block);
+    for (uint32_t o = adfADBlockADPort(block); o != AD_NONE; o = adnADBlockADPort(o)) {
+        if (adgADPortDirection(o) != AD_DIR_OUT && adgADPortDirection(o) != AD_DIR_BOTH) continue;
+        for (uint32_t i = adfADBlockADPort(block); i != AD_NONE; i = adnADBlockADPort(i)) {
+            if (adgADPortDirection(i) != AD_DIR_IN && adgADPortDirection(i) != AD_DIR_BOTH) continue;
+            if (adIsSupplyNet(adGetPortNet(i))) continue;
+            uint16_t from = adgADPortoMport(i), to = adgADPortoMport(o);
+            uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
+            if (!dbtTrailExists(dbtrail)) continue;
+            emit(ctx, i, o, adBlockArcDelay(block, i, o, dbtrail, modeGrp));
+        }
+    }
+}
+
+void adNetArcs(uint32_t n, std::vector<adArc> &arcs)
+{
+    if (adIsSupplyNet(adgADNetoNet(n))) return;
+    uint32_t pos = 0;
+    adEachNetArc(n, [&](uint32_t d, uint32_t l, float delay) {
+        utAssertTrue(delay >= 0.0f);
+        arcs.push_back({d, l, n, delay, n, pos++});
+    });
+}
+
+void adBlockArcs(uint32_t b, std::vector<adArc> &arcs)
+{
+    uint32_t pos = 0;
+    adEachBlockArcOf(b, [&](uint32_t i, uint32_t o, float delay) {
+        utAssertTrue(delay >= 0.0f);
+        arcs.push_back({i, o, AD_NONE, delay, b, pos++});
+    });
+}
+
+void adDebugNetTrail(uint32_t t, uint32_t net)
+{
+    if (!adDebugOn()) return;
+    uint32_t l = adoPostADPortPreTrail(t), d = adoPreADPortPostTrail(t);
+    utStatus("Built ADNet trail %d between iPort = %d (mporttype = %d) and oPort = %d (mport type = %d) \n"
+             "   delay = %f iADNet = %s(%d), oADNet = %s\n \n",
+             (int)t, (int)l, (int)adPortType(l), (int)d, (int)adPortType(d), (double)adgTrailDelay(t),
+             adNetName(adGetPortNet(l)), (int)net, adNetName(adGetPortNet(d)));
+}
+
+void adDebugBlockTrail(uint32_t t, uint32_t block)
+{
+    if (!adDebugOn()) return;
+    uint32_t i = adoPreADPortPostTrail(t), o = adoPostADPortPreTrail(t);
+    utStatus("Block %d: trail %d between iPort = %d(mporttype = %d)and oPort = %d (mport type = %d) \n"
+             " delay = %f iNet = %s(%d), oNet = %s(%d)\n \n",
+             (int)block, (int)t, (int)i, (int)adPortType(i), (int)o, (int)adPortType(o), (double)adgTrailDelay(t),
+             adNetName(adGetPortNet(i)), (int)adoADNetADPort(i), adNetName(adGetPortNet(o)), (int)adoADNetADPort(o));
+}
+
+/* Every port's start and stop flags as an array by id (bit 0 start, bit 1
+   stop), read once by the walks. */
+static std::vector<uint8_t> adPointFlagArray(void)
+{
+    std::vector<uint8_t> flags(adArrivalDepartureBlock.ADPortUsed, 0);
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p))
+        flags[p] = (uint8_t)((adgADPortIsStartPoint(p) ? 1 : 0) | (adgADPortIsStopPoint(p) ? 2 : 0));
+    return flags;
+}
+
+/* The arcs entering (by = to) or leaving (by = from) each port, newest
+   first, as a trail list holds them; only those kept. */
+static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by, const std::vector<uint8_t> &keep)
+{
+    adArcLists l;
+    l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
+    for (size_t i = 0; i < arcs.size(); i++)
+        if (keep[i]) l.at[arcs[i].*by + 1]++;
+    for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
+    l.list.resize(l.at.back());
+    std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
+    for (size_t i = arcs.size(); i-- > 0;)
+        if (keep[i]) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    return l;
+}
+
+/* Phase 1: the net arcs by net, then the block arcs by block. */
+static std::vector<adArc> adListGraphArcs(void)
+{
+    std::vector<adArc> arcs;
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adNetArcs(n, arcs);
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlockArcs(b, arcs);
+    return arcs;
+}
+
+/* Phase 2: the loop walk over the arcs entering each port, cutting; the
+   ports it cut. */
+static uint32_t adCutGraphLoops(const std::vector<adArc> &arcs, const adArcLists &pre)
+{
+    adClearADNetVisited();
+    uint32_t cuts = adLoopCuts;
+    adLoopWalks(true, [&](uint32_t port, auto &&visit) {
+        for (uint32_t k = pre.at[port]; k < pre.at[port + 1]; k++) visit(arcs[pre.list[k]].from);
+    });
+    return adLoopCuts - cuts;
+}
+
+/* One pruning walk from every end (a stop point backward, a start point
+   forward) along the lists, up to the other ends: the arcs it reaches,
+   and in on the ports it goes on from. */
+static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists, bool backward,
+                                       const std::vector<uint8_t> &points, std::vector<uint8_t> &on)
+{
+    const uint8_t begins = backward ? 2 : 1, ends = backward ? 1 : 2;
+    std::vector<uint8_t> reached(arcs.size(), 0);
+    on.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    std::vector<uint32_t> stack;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
+        if (!(points[p] & begins)) continue;
+        stack.push_back(p);
+        on[p] = 1;
+        while (!stack.empty()) {
+            uint32_t q = stack.back();
+            stack.pop_back();
+            for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
+                uint32_t i = lists.list[k];
+                if (reached[i]) continue;
+                reached[i] = 1;
+                uint32_t next = backward ? arcs[i].from : arcs[i].to;
+                if (!(points[next] & ends)) {
+                    stack.push_back(next);
+                    on[next] = 1;
+                }
+            }
+        }
+    }
+    return reached;
+}
+
+/* Phase 3: backward from the stop points over every arc, then forward
+   from the start points over the arcs the first walk reached (listed once
+   that walk is done: most arcs are gone by then).  The arcs kept; the
+   ports each walk goes on from, for the kept graph. */
+static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, const adArcLists &pre,
+                                             std::vector<uint8_t> &backOn, std::vector<uint8_t> &foreOn)
+{
+    std::vector<uint8_t> points = adPointFlagArray();
+    std::vector<uint8_t> back = adWalkArcs(arcs, pre, true, points, backOn);
+    adArcLists post = adListArcs(arcs, &adArc::from, back);
+    return adWalkArcs(arcs, post, false, points, foreOn);
+}
+
+/* Phase 4: a trail for each arc kept, in the order made; by arc, the
+   trail (AD_NONE for an arc dropped). */
+static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arcs, const std::vector<uint8_t> &keep)
+{
+    std::vector<uint32_t> trails(arcs.size(), AD_NONE);
+    for (size_t i = 0; i < arcs.size(); i++) {
+        if (!keep[i]) continue;
+        uint32_t t = adNewTrail(arcs[i].from, arcs[i].to, arcs[i].delay);
+        if (arcs[i].net != AD_NONE) adAttachADNetTrail(arcs[i].net, t);
+        adsTrailVisited(t, 1); /* as the forward walk leaves it */
+        if (arcs[i].net != AD_NONE) adDebugNetTrail(t, arcs[i].net);
+        else adDebugBlockTrail(t, arcs[i].owner);
+        trails[i] = t;
+    }
+    return trails;
+}
+
+void adBuildGraph(void)
+{
+    std::vector<adArc> arcs = adListGraphArcs();
+    adArcLists pre = adListArcs(arcs, &adArc::to, std::vector<uint8_t>(arcs.size(), 1));
+    uint32_t cuts = adCutGraphLoops(arcs, pre);
+    std::vector<uint8_t> backOn, foreOn;
+    std::vector<uint8_t> keep = adPruneGraphArcs(arcs, pre, backOn, foreOn);
+    std::vector<uint32_t> trails = adMakeSurvivingTrails(arcs, keep);
+    /* a cut depends on the order of the whole walk: the next set-up makes
+       the whole graph again (this one's cuts stay as flags) */
+    if (cuts == 0) adKeepGraph(arcs, trails, backOn, foreOn);
+    else adForgetKeptGraph();
+}
