@@ -51,9 +51,12 @@
 ** word, else the position) that feeds a verdict or a value (its command
 ** in sweepVerdictExchanges, its bytes varying, or legal answers in
 ** sweepLegalAnswers) is faulted on the last programmer that replied
-** there (sampleSinglesOf); with a restart, two pairs, and Stop at two
-** step begins and two cancel queries, the third of the step that asks
-** most and the link programming's third;
+** there (sweepSampleSinglesOf); with a restart, two pairs, and Stop at
+** two step begins and two cancel queries, the third of the step that
+** asks most and the link programming's third, and that one again with
+** the last programmer silent as Stop is pressed (it misses the close of
+** the link run and is put back inside it before the next operation, which
+** must take it out of the run or refuse before it programs anything);
 ** each start one fact off its clean
 ** run and a wrong byte at each verdict exchange kind, with a stray byte of
 ** its most common other answer before its rarest.  An operation whose
@@ -66,7 +69,8 @@
 ** and a wrong byte, its first, last and last-of-each-byte occurrences
 ** and an acknowledge's first and last by every kind; SWEEP_WHOLE_PAIRS
 ** pairs; Stop at every step's begin and at SWEEP_WHOLE_QUERIES cancel
-** queries and the last) (tools/fault_sweep_whole.sh).
+** queries and the last, and the link programming's third with the last
+** programmer silent) (tools/fault_sweep_whole.sh).
 ** FENNIC_SWEEP_SHARD=i/n runs one share of the faulted runs,
 ** FENNIC_SWEEP_STRIDE=k every k-th of them (a share spread over every
 ** operation, for a run of bounded time).  FENNIC_SWEEP_CASE=text runs
@@ -226,6 +230,7 @@ protected:
         sweepStop.atQuery = c ? c->stopQuery : -1;
         sweepStop.sim = sim;
         sweepStop.programmers = (uint32_t)g.gang.size();
+        sweepStop.silentHwId = c ? c->silentAtStop : -1;
         dfSetEventCallback(sweepEvent);
         uint32_t silent = dfSilentReadTotal();
         uint64_t counters = sweepCounters();
@@ -297,6 +302,9 @@ protected:
     {
         gsSim *sim = this->sim;
         gsClearFaults(sim);
+        /* the programmer silent at the Stop is back on the line, still inside the run it missed the close of */
+        for (uint32_t p = 0; sweepStop.silenced && p < parts.programmers.size(); p++)
+            if ((int32_t)parts.programmers[p].hwId == c.silentAtStop) gsPutBackProgrammer(sim, p);
         for (uint32_t p = 0; p < parts.programmers.size(); p++) {
             const gsProgrammer &o = parts.programmers[p];
             for (uint8_t k = 1; k <= o.sockets; k++) {

@@ -241,6 +241,11 @@ uint32_t sweepEvent(uint32_t event, uint32_t n)
         sweepStop.pressed = true;
         sweepStop.when = std::chrono::steady_clock::now();
         sweepStop.heldAtStop = sweepItemsHeld(sweepStop.sim, sweepStop.programmers);
+        for (uint32_t i = 0; sweepStop.silentHwId >= 0 && i < sweepStop.programmers; i++)
+            if (gsGetProgrammer(sweepStop.sim, i).hwId == sweepStop.silentHwId) {
+                gsPullProgrammer(sweepStop.sim, i);
+                sweepStop.silenced = true;
+            }
     }
     return answer;
 }
@@ -490,5 +495,17 @@ std::vector<SweepCase> sweepCasesOf(const std::string &base, const SweepOutcome 
         c.stopQuery = (int32_t)k;
         cases.push_back(c);
     }
+    /* the link programming's third cancel query again, the last programmer silent as Stop is pressed: it misses
+       the close of the link run and comes back inside it, so the next operation must take it out of that run
+       (or refuse to go on) before anything is programmed or judged */
+    int32_t silent = clean.hwId.empty() ? -1 : clean.hwId.back();
+    for (uint32_t k = 0, seen = 0; silent >= 0 && k < clean.querySteps.size(); k++)
+        if (clean.querySteps[k] == DF_STEP_PROGRAM && ++seen == 3) {
+            SweepCase c{base + " stop-at-query " + std::to_string(k) + " silent hw " + std::to_string(silent), {}};
+            c.stopQuery = (int32_t)k;
+            c.silentAtStop = silent;
+            cases.push_back(c);
+            break;
+        }
     return cases;
 }

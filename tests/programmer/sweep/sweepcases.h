@@ -55,6 +55,9 @@ struct SweepCase {
     std::vector<SweepFault> faults;
     int32_t stopStep = -1;           /* Stop pressed at the begin of this step */
     int32_t stopQuery = -1;          /* Stop pressed at this cancel query of the run (from 0) */
+    int32_t silentAtStop = -1;       /* this programmer (hardware id) leaves the line as Stop is pressed, and is
+                                        put back, still inside the run it missed the close of, before the next
+                                        operation */
     bool stopped(void) const { return stopStep >= 0 || stopQuery >= 0; }
     int32_t restartHwId(void) const
     {
@@ -170,6 +173,8 @@ struct SweepStop {
     gsSim *sim = nullptr;             /* the gang of the run, and its programmers */
     uint32_t programmers = 0;
     std::vector<size_t> heldAtStop;   /* items each socket's device held when Stop was pressed */
+    int32_t silentHwId = -1;          /* the programmer pulled from the line as Stop is pressed */
+    bool silenced = false;            /* it was */
 };
 extern SweepStop sweepStop;
 
