@@ -180,27 +180,6 @@ protected:
 
     Self &self(void) { return static_cast<Self &>(*this); }
 
-    /* The operator answers yes to three questions of a run (check again, go on), then no. */
-    void answerQuestions(const SweepGang &g)
-    {
-        gsSim *sim = this->sim;
-        questions = 0;
-        flowOperator.questionAnswer = 1;
-        flowOperator.onQuestion = [this, sim, &g](uint32_t step) {
-            /* the operator sees the count of programmers found and says whether it is the gang's */
-            if (step == SWEEP_QUESTION_COUNT)
-                flowOperator.questionAnswer = dfInfo_NumProgsConnected[dfCurrentInfo()] == g.gang.size() ? 1 : 0;
-            else
-                flowOperator.questionAnswer = ++questions > 3 ? 0 : 1;
-            /* the operator empties the sockets when asked to, and fills them when asked to */
-            for (uint32_t p = 0; p < g.gang.size(); p++)
-                for (uint8_t k = 1; k <= g.gang[p].sockets; k++) {
-                    if (step == DF_QUESTION_EMPTY) gsRemoveDevice(sim, p, k);
-                    if (step == DF_STEP_INSERTION) gsInsertDevice(sim, p, k);
-                }
-        };
-    }
-
     /* One run of the operation from its start (one fact off by variant), with a case's faults or Stop. */
     SweepOutcome runOnce(const Op &op, const Variant *variant, const SweepGang &g, const SweepCase *c)
     {
@@ -223,7 +202,7 @@ protected:
                 gsAddFault(sim, sweepSimFault(f));
                 if (f.kind == SWEEP_PULLED) out.pulledHwId = f.point.hwId;
             }
-        answerQuestions(g);
+        sweepAnswerQuestions(this->sim, g);
         sweepStop = SweepStop{};
         flowOperator.stopped = false;
         flowOperator.stopAtStep = c ? c->stopStep : -1;
@@ -315,10 +294,10 @@ protected:
         sweepStop = SweepStop{};
         flowOperator.stopped = false;
         flowOperator.stopAtStep = -1;
-        answerQuestions(g);
+        sweepAnswerQuestions(this->sim, g);
         try {
             if (op.opens) dfCloseComPort(); /* the operator's next Find opens the port again */
-            else if (c.restartHwId() >= 0) self().findAgain(g);
+            else if (c.restartHwId() >= 0) sweepFindAgain(this->sim, g);
             if (op.sockets) {
                 dfResetProgrammers();
                 dfCheckInsertion();
@@ -335,17 +314,6 @@ protected:
         SweepOutcome next;
         collectSockets(op, g, next);
         out.nextPassed = next.passed;
-    }
-
-    /* The gang found again after a restart (the operator restarts every programmer), each socket holding its device. */
-    void findAgain(const SweepGang &g)
-    {
-        dfCloseComPort();
-        for (uint32_t p = 0; p < g.gang.size(); p++) gsRestart(this->sim, p);
-        gangFreshSearch();
-        dfDoCommand(DF_DO_FIND, 0, 0, 0);
-        for (uint32_t p = 0; p < g.gang.size(); p++)
-            for (uint8_t k = 1; k <= g.gang[p].sockets; k++) gsInsertDevice(this->sim, p, k);
     }
 
     /* The findings of a run against the clean one, counted into the figures; the count not excused. */
@@ -449,7 +417,6 @@ protected:
     bool list = false;          /* FENNIC_SWEEP_LIST: the cases named, not run */
     bool quiet = false;         /* findings counted for the caller only (another share reports them) */
     double slack = 2.0;         /* FENNIC_SWEEP_SLACK: the stop bound's allowance for a loaded machine */
-    uint32_t questions = 0;
     uint32_t shard = 0, shards = 1, caseCounter = 0;
     uint32_t sampleShare = 0; /* the share of an operation's sample this test runs */
     uint32_t stride = 1; /* FENNIC_SWEEP_STRIDE: every stride-th case only, a spread share of the whole run */

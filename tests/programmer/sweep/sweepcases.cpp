@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include "df/dfcomm.h"
+#include "df/dfdo.h"
 #include "df/dfevents.h"
 #include "df/dfflow.h"
 #include "df/dfrecords.h"
@@ -261,6 +263,37 @@ uint64_t sweepCounters(void)
             sum += (uint64_t)dfDut_NumPartsPassed[d] + dfDut_NumPartsFailed[d] + dfDut_NumPartsTestPassed[d] +
                    dfDut_NumPartsTestFailed[d];
     return sum;
+}
+
+static uint32_t sweepQuestions; /* the questions of the run answered so far */
+
+void sweepAnswerQuestions(gsSim *sim, const SweepGang &g)
+{
+    sweepQuestions = 0;
+    flowOperator.questionAnswer = 1;
+    flowOperator.onQuestion = [sim, &g](uint32_t step) {
+        /* the operator sees the count of programmers found and says whether it is the gang's */
+        if (step == SWEEP_QUESTION_COUNT)
+            flowOperator.questionAnswer = dfInfo_NumProgsConnected[dfCurrentInfo()] == g.gang.size() ? 1 : 0;
+        else
+            flowOperator.questionAnswer = ++sweepQuestions > 3 ? 0 : 1;
+        /* the operator empties the sockets when asked to, and fills them when asked to */
+        for (uint32_t p = 0; p < g.gang.size(); p++)
+            for (uint8_t k = 1; k <= g.gang[p].sockets; k++) {
+                if (step == DF_QUESTION_EMPTY) gsRemoveDevice(sim, p, k);
+                if (step == DF_STEP_INSERTION) gsInsertDevice(sim, p, k);
+            }
+    };
+}
+
+void sweepFindAgain(gsSim *sim, const SweepGang &g)
+{
+    dfCloseComPort();
+    for (uint32_t p = 0; p < g.gang.size(); p++) gsRestart(sim, p);
+    gangFreshSearch();
+    dfDoCommand(DF_DO_FIND, 0, 0, 0);
+    for (uint32_t p = 0; p < g.gang.size(); p++)
+        for (uint8_t k = 1; k <= g.gang[p].sockets; k++) gsInsertDevice(sim, p, k);
 }
 
 /*

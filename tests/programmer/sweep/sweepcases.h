@@ -188,6 +188,17 @@ uint32_t sweepEvent(uint32_t event, uint32_t n);
 uint64_t sweepCounters(void);
 
 /*
+** sweepAnswerQuestions: the operator of a run on gang g: yes to three
+** questions (check again, go on), then no; at the count question whether
+** the count found is the gang's; the sockets emptied and filled when asked.
+*/
+void sweepAnswerQuestions(gsSim *sim, const SweepGang &g);
+
+/* sweepFindAgain: the gang found again after a restart (the operator restarts every programmer), each socket holding
+   its device. */
+void sweepFindAgain(gsSim *sim, const SweepGang &g);
+
+/*
 ** The cases of one start on one gang, from its clean run: the single
 ** faults (in the sample by exchange kind, in the whole run at every
 ** occurrence it takes), pairs of them, and where the operation is one the
