@@ -28,8 +28,8 @@ build=${1:-build}
 out=${2:-$build/fault-sweep}
 jobs=${JOBS:-4}
 program=$build/tests/programmer/fault_sweep_tests
-# the operations' tests, not the judge's own tests (they print the findings of made-up runs)
-filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*:ChipFaultSweep.*-FaultSweep.TheGangs*:FaultSweep.TheJudge*:FaultSweep.TheNext*}
+# the operations' tests, not the runner's own test (the judge's own, SweepJudge.*, are not among them)
+filter=${FENNIC_SWEEP_FILTER:-FaultSweep.*:ChipFaultSweep.*-FaultSweep.TheNext*}
 if [ ! -x "$program" ]; then
     echo "fault_sweep_whole: $program is not built (cmake --build $build --target fault_sweep_tests)" >&2
     exit 2
