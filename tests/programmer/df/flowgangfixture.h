@@ -120,6 +120,7 @@ protected:
               const TestLof &lof = testFixtureLof())
     {
         connect(lof, programmers);
+        if (HasFatalFailure()) return; /* no gang to set up */
         for (uint32_t p = 0; p < programmers.size(); p++)
             for (uint8_t k = 1; k <= programmers[p].sockets; k++) setFactory(p, k, keys(factoryMask()));
         dfInfo_ReCalibrate[dfCurrentInfo()] = 0;

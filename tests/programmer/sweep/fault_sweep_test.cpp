@@ -60,6 +60,8 @@ public:
         gangFreshSearch();
         flowOperator = FlowOperator{};
         open(g.gang, lof);
+        /* a connect that failed leaves no gang to program */
+        if (HasFatalFailure()) return;
         if (programmedFirst) {
             ASSERT_EQ(dfDoCommand(DF_DO_PROGRAM, 0, 0, 0), 0) << testLastMessage();
         }
