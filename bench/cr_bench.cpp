@@ -50,14 +50,6 @@
 #include "db/dbtables.h"
 #include "devfixtures.h"
 
-/* The master port of the master cell by name, none when it has none. */
-static uint16_t crbMport(uint16_t mcell, const char *name)
-{
-    for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m))
-        if (strcmp(dbSymText(dbgMportNameSym(m)), name) == 0) return m;
-    return db0Mport;
-}
-
 /* The first bundle of the wire type in the channel, none when it has none. */
 static uint32_t crbBundOfType(uint16_t chan, uint32_t wireType)
 {
@@ -82,7 +74,7 @@ static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
         return false;
     }
     uint16_t logic = dbqMcellName("LOGIC");
-    uint16_t qc = logic != db0Mcell ? crbMport(logic, "QC") : db0Mport;
+    uint16_t qc = logic != db0Mcell ? devMport(logic, "QC") : db0Mport;
     uint16_t clk0 = db0Cell, l11Cell = db0Cell;
     for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) {
         if (strcmp(dbSymText(dbgCellNameSym(c)), "CLK0") == 0) clk0 = c;

@@ -97,7 +97,7 @@ static uint16_t devMasterCell(const char *name, uint32_t mcellType, uint8_t isIO
 }
 
 /* The master port of the master cell with the name, none when absent. */
-static uint16_t devMport(uint16_t mcell, const char *name)
+uint16_t devMport(uint16_t mcell, const char *name)
 {
     for (uint16_t m = dbfMcellMport(mcell); m != db0Mport; m = dbnMcellMport(m))
         if (strcmp(dbSymText(dbgMportNameSym(m)), name) == 0) return m;

@@ -61,4 +61,7 @@ void devIndexDevice(void);
 */
 void devDeviceFileName(char *buffer, uint16_t size);
 
+/* The master port of the master cell with the name, none when absent. */
+uint16_t devMport(uint16_t mcell, const char *name);
+
 #endif /* TOOLS_DEVFIXTURES_H */
