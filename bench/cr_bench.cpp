@@ -23,6 +23,10 @@
 **   digest cr_bench loads=<n> debug=<d> <16 hex digits>
 ** the FNV-1a hash of the routes of "clk" in list order, each with its wire
 ** and the wires of the routes it is linked to (bench/result_digests.sh).
+** BM_ClockRouteFirstFamily does the same on the first family's FNX1E20
+** (crbBuildFirstFamilyDesign), always under "Debug", half its loads on one
+** stub hanging from a VCLOCK2 spine; its digest lines read
+**   digest cr_bench family=1 loads=<n> debug=1 <16 hex digits>
 */
 #include <benchmark/benchmark.h>
 
@@ -40,6 +44,8 @@
 #include "db/dbclasses.h"
 #include "db/dbelem.h"
 #include "db/dbgeom.h"
+#include "db/dbindex.h"
+#include "db/dbmports.h"
 #include "db/dblookup.h"
 #include "db/dbnames.h"
 #include "db/dboptions.h"
@@ -147,6 +153,123 @@ static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
     return true;
 }
 
+/*
+** The first family's case: FNX1E20's device file, its clock network of CK1
+** (through M1) widened to vertical channels 1 and 2 and horizontal
+** channels 0 and 1, and taking the VCLOCK2 track of every vertical
+** channel, so that a bank's clock route is the VCLOCK2 spine of its
+** channel.  Horizontal channel 0 gains one HCLOCK2 stub, its wire joined
+** to the spine wire of vertical channel 2.  The loads are logic cells
+** "B<n>" grown as in the case above, their QC on a one-wire bundle of its
+** own: the even ones in vertical channel 1 beside its spine, their bank
+** the channel's top bank (a direct load); the odd ones in vertical channel
+** 2 beside the stub, their bank that channel's top bank (a stub load: all
+** of them share the one stub, which the routing check must see hanging
+** from the spine).  The net "clk" (clock 3, a clock the family routes
+** through its banks) runs from CK1's IC to every QC.
+*/
+static bool crbBuildFirstFamilyDesign(uint32_t loads, std::string *why)
+{
+    std::string path = benchDataFolder() + "/FNX1E20.dev";
+    if (!dbLoadBinary(path.c_str(), false, false)) {
+        *why = "cannot load " + path;
+        return false;
+    }
+    dbBuildIndexedArrays();
+    dbBuildCellNameTable();
+    uint16_t logic = dbqMcellName("LOGIC");
+    uint16_t qc = logic != db0Mcell ? devMport(logic, "QC") : db0Mport;
+    uint16_t ck1 = dbqCellName("CK1");
+    uint16_t vchan1 = dbqChanNumberOrient(1, DB_CHAN_VERTICAL), vchan2 = dbqChanNumberOrient(2, DB_CHAN_VERTICAL);
+    uint16_t hchan0 = dbqChanNumberOrient(0, DB_CHAN_HORIZONTAL);
+    uint32_t bank1 = crbTopBank(vchan1), bank2 = crbTopBank(vchan2);
+    uint32_t spine1 = crbBundOfType(vchan1, DB_WIRE_VCLOCK2), spine2 = crbBundOfType(vchan2, DB_WIRE_VCLOCK2);
+    uint32_t cnd = ck1 != db0Cell ? dbfCellCNDesc(ck1) : db0CNDesc;
+    if (qc == db0Mport || ck1 == db0Cell || cnd == db0CNDesc || bank1 == db0Bank || bank2 == db0Bank ||
+        spine1 == db0Bund || spine2 == db0Bund || dboTrackWire(dbfBundWire(spine2)) == db0Track) {
+        *why = "the part lacks the clock pad's network, the logic cell's QC, the banks or the VCLOCK2 spines";
+        return false;
+    }
+    uint16_t spineIndex = dbgTrackChanIndex(dboTrackWire(dbfBundWire(spine2)));
+    dbsCNDescBoundIndexTop(cnd, 0);
+    dbsCNDescBoundIndexBot(cnd, 1);
+    dbsCNDescBoundIndexLeft(cnd, 1);
+    dbsCNDescBoundIndexRight(cnd, 2);
+    dbsCNDescVCLOCKTrackIndexOdd(cnd, spineIndex);
+    dbsCNDescVCLOCKTrackIndexEven(cnd, spineIndex);
+
+    /* the muxes' select inputs default to VCC where the device names no default */
+    for (uint32_t c = 0; c < dbMainBlock.CNDescUsed; c++) {
+        uint16_t mux = dboMuxCellCNDesc(c);
+        for (uint32_t p = mux != db0Cell ? dbfCellPort(mux) : db0Port; p != db0Port; p = dbnCellPort(p)) {
+            uint16_t mport = dboMportPort(p);
+            uint32_t type = dbgMportType(mport);
+            if ((type == DB_MPORT_PLLMUX_IS || type == DB_MPORT_HSCKMUX_IS) && dboUNetMport(mport) == db0Net)
+                dbsMportoUNet(mport, dbgDesignNetVcc(dbDesign));
+        }
+    }
+
+    /* the stub of horizontal channel 0, its wire joined to vertical channel 2's spine wire */
+    uint16_t stubMwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
+    uint16_t stubMbund = dbBuildMbund("CRSTUB", DB_WIRE_HCLOCK2, 100, 0, stubMwire, 1);
+    dbMwire_oMbund[stubMwire] = stubMbund;
+    uint16_t hIndex = 0;
+    for (uint32_t b = dbfChanBund(hchan0); b != db0Bund; b = dbnChanBund(b)) hIndex++;
+    uint32_t stub = dbBuildBund(hchan0, hIndex, stubMbund, 0);
+    uint32_t stubWire = dbBuildWire(stub, stubMwire);
+    dbSetBundIndexRange(stub);
+    dbBuildConnection(stubWire, dbfBundWire(spine2));
+    dbBuildConnection(dbfBundWire(spine2), stubWire);
+
+    /* the loads' cells, each QC on a one-wire bundle of its own */
+    uint16_t mwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
+    uint16_t mbund = dbBuildMbund("CRLOAD", DB_WIRE_VUP, 5, 0, mwire, 1);
+    dbMwire_oMbund[mwire] = mbund;
+    uint16_t index[2] = {0, 0};
+    for (uint32_t b = dbfChanBund(vchan1); b != db0Bund; b = dbnChanBund(b)) index[0]++;
+    for (uint32_t b = dbfChanBund(vchan2); b != db0Bund; b = dbnChanBund(b)) index[1]++;
+    std::vector<uint32_t> ports(loads);
+    char name[32];
+    for (uint32_t i = 0; i < loads; i++) {
+        bool direct = i % 2 == 0;
+        utSnprintf(name, sizeof name, "B%u", (unsigned)i);
+        uint16_t cell = dbBuildCell(name, logic, dbfMcellVmcell(logic), (uint16_t)(10 + 6 * (i % 128)),
+                                    (uint16_t)(40 + 6 * (i / 128)), 0);
+        uint32_t port = dbBuildPort(cell, qc, db0Vmport);
+        dbsCelloChan(cell, hchan0);
+        dbsCelloBank(cell, direct ? bank1 : bank2);
+        uint16_t chan = direct ? vchan1 : vchan2;
+        uint32_t bund = dbBuildBund(chan, index[direct ? 0 : 1]++, mbund, 0);
+        uint32_t wire = dbBuildWire(bund, mwire);
+        dbSetBundIndexRange(bund);
+        dbiWirePort(wire, port);
+        dbsPortoWire(port, wire);
+        dbBuildAdj(bund, direct ? spine1 : stub);
+        dbBuildAdj(direct ? spine1 : stub, bund);
+        ports[i] = port;
+    }
+    uint32_t allLogic = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) allLogic += dboMcellCell(c) == logic;
+    dbsPartNumLRow(dbPart, (uint16_t)((allLogic + 127) / 128));
+    dbsPartNumLCol(dbPart, 128);
+    dbBuildIndexedArrays();
+    dbBuildCellNameTable();
+
+    /* the clock net from CK1's IC to every load */
+    uint32_t ic = db0Port;
+    for (uint32_t p = dbfCellPort(ck1); p != db0Port; p = dbnCellPort(p))
+        if (strcmp(dbSymText(dbgMportNameSym(dboMportPort(p))), "IC") == 0) ic = p;
+    if (ic == db0Port) {
+        *why = "the clock pad lacks IC";
+        return false;
+    }
+    uint32_t net = dbBuildNet("clk");
+    dbsNetClock(net, 3);
+    dbiNetPort(net, ic);
+    for (uint32_t port : ports) dbiNetPort(net, port);
+    return true;
+}
+
 /* The routes of the net in list order, each with its wire and the wires of the routes linked to it. */
 static std::string crbRoutedText(uint32_t net)
 {
@@ -222,5 +345,63 @@ static void loadCounts(benchmark::internal::Benchmark *b)
                2);
 }
 BENCHMARK(BM_ClockRoute)->ArgNames({"loads", "debug"})->Apply(loadCounts)->Unit(benchmark::kMillisecond);
+
+/* The first family's case, under the "Debug" option: the routing check walks every stub load. */
+static void BM_ClockRouteFirstFamily(benchmark::State &state)
+{
+    utStart();
+    if (!benchInstalled()) {
+        state.SkipWithError("settings folder or parts.dat not made");
+        return;
+    }
+    const uint32_t loads = (uint32_t)state.range(0);
+    double routing = 0;
+    uint32_t routes = 0, links = 0;
+    static std::set<uint32_t> digested; /* one digest line per size */
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string why;
+        if (dbStart() != 0 || !crbBuildFirstFamilyDesign(loads, &why)) {
+            state.SkipWithError(why.empty() ? "start-up failed" : why.c_str());
+            dbStop();
+            return;
+        }
+        dbSetOptIntVal(dbqToolOfType(DB_TOOL_ROUTER), "Debug", 1);
+        state.ResumeTiming();
+        double start = benchNow();
+        int16_t result = crClockRoute();
+        routing += benchNow() - start;
+        state.PauseTiming();
+        uint32_t net = dbqNetName("clk");
+        routes = links = 0;
+        for (uint32_t r = dbMainBlock.RouteFirst; r != db0Route; r = dbnRoute_(r)) routes++;
+        for (uint32_t l = dbMainBlock.LinkFirst; l != db0Link; l = dbnLink_(l)) links++;
+        /* a route per load, the stub and the two spines; a link per load */
+        if (result != 0 || routes < loads + 3 || links < loads) {
+            state.SkipWithError("the pass did not route every load");
+            dbStop();
+            return;
+        }
+        if (benchDigestsWanted() && digested.insert(loads).second) {
+            std::printf("digest cr_bench family=1 loads=%u debug=1 %016llx\n", loads,
+                        (unsigned long long)benchFnv1a(crbRoutedText(net)));
+            std::fflush(stdout);
+        }
+        dbStop();
+        state.ResumeTiming();
+    }
+    state.counters["loads"] = loads;
+    state.counters["routes"] = routes;
+    state.counters["links"] = links;
+    if (state.iterations() > 0) {
+        double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
+        state.counters["ns_per_load"] = perLoad;
+        benchPerUnitRatio(state, "BM_ClockRouteFirstFamily", loads, "ns_per_load", perLoad);
+    }
+}
+BENCHMARK(BM_ClockRouteFirstFamily)
+    ->ArgNames({"loads"})
+    ->Apply([](benchmark::internal::Benchmark *b) { benchSizes(b, {{960}, {3840}, {15360}, {61440}}, 1); })
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchMain(argc, argv); }

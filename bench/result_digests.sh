@@ -5,7 +5,8 @@
 # before a change that is meant to keep them (bench/result_digests.txt):
 # lr_bench's BM_Optimize, tm_bench's BM_Reoptimize and BM_Pack, vr_bench's
 # BM_VerifyDesign, report_bench's BM_DesignReportPointToPointGroup and
-# cr_bench's BM_ClockRoute (the routes and links of its clock net) run
+# cr_bench's BM_ClockRoute and BM_ClockRouteFirstFamily (the routes and links of
+# their clock net) run
 # at the sizes named there with FENNIC_BENCH_DIGEST set (benchdigest.h),
 # each printing the digest of the design (the report and its expanded
 # point-to-point records) its first timed call
@@ -32,6 +33,7 @@ run tm_bench 'BM_Pack/cells:(256|1024|4096|16384|36864)$'
 run vr_bench 'BM_VerifyDesign/gates:(5000|20000|60000)/'
 run report_bench 'BM_DesignReportPointToPointGroup/cells:(1024|4096|16384)/'
 run cr_bench 'BM_ClockRoute/loads:(960|3840|15360|61440)/' --benchmark_min_time=0.000001
+run cr_bench 'BM_ClockRouteFirstFamily/loads:(960|3840|15360|61440)$' --benchmark_min_time=0.000001
 cat "$out"
 if [ "$take" = take ]; then
     cp "$out" "$expected"
