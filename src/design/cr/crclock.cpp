@@ -4,6 +4,7 @@
 #include "cr/crclock.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cr/crddr.h"
@@ -284,7 +285,68 @@ struct CrWalk {
     std::vector<bool> marks;
     std::vector<uint32_t> marked;
     uint32_t limit = 0;
+    /* Answers kept while one net's loads are checked, none outside that
+       check (the routes do not change during it): per stub route, its
+       linked routes that are not dead ends (see crDeadEndOf), in link
+       order; per vertical channel and horizontal channel number, whether
+       a VCLOCK2 route of the net in that vertical channel spans the number. */
+    bool keeping = false;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> stubLinks;
+    std::unordered_map<uint32_t, bool> spineSpans;
 };
+
+/* The route linked by the link to the route. */
+static uint32_t crOtherRouteOf(uint32_t link, uint32_t route)
+{
+    uint32_t p1 = dboParent1RouteChild1Link(link);
+    return p1 == route ? dboParent2RouteChild2Link(link) : p1;
+}
+
+/*
+** A dead end, entered from the stub route: none, or a route on a wire of a
+** type the walk neither accepts nor follows through hard connections
+** (neither VCLOCK, VCLOCK2, HCLOCK2, VDCLOCK nor HDCLOCK) whose every link
+** leads back to the stub.  Entered from the stub it reaches no clock track
+** whatever the walk has marked: its links lead to the stub, which the walk
+** has marked or came from; entered later from elsewhere the same holds.
+** Skipping such routes leaves every answer of the walk as it was.
+*/
+static bool crDeadEndOf(uint32_t route, uint32_t stub)
+{
+    if (route == db0Route) return true;
+    if (route == stub) return false;
+    uint32_t type = crWireType(dboWireRoute(route));
+    if (type == DB_WIRE_VCLOCK || type == DB_WIRE_VCLOCK2 || type == DB_WIRE_HCLOCK2 || type == DB_WIRE_VDCLOCK ||
+        type == DB_WIRE_HDCLOCK)
+        return false;
+    for (uint32_t l = dbfRouteLink(route); l != db0Link; l = dbnRouteLink(route, l))
+        if (crOtherRouteOf(l, route) != stub) return false;
+    return true;
+}
+
+/* The stub route's linked routes that are not dead ends, in link order. */
+static const std::vector<uint32_t> &crStubLinks(uint32_t stub, CrWalk &walked)
+{
+    auto found = walked.stubLinks.find(stub);
+    if (found != walked.stubLinks.end()) return found->second;
+    std::vector<uint32_t> &links = walked.stubLinks[stub];
+    for (uint32_t l = dbfRouteLink(stub); l != db0Link; l = dbnRouteLink(stub, l)) {
+        uint32_t next = crOtherRouteOf(l, stub);
+        if (!crDeadEndOf(next, stub)) links.push_back(next);
+    }
+    return links;
+}
+
+/* Does a VCLOCK2 route of the net in the vertical channel span the horizontal channel number? */
+static bool crSpineSpans(uint32_t net, uint16_t vchan, uint16_t number)
+{
+    for (uint32_t r = dbfNetRoute(net); r != db0Route; r = dbnNetRoute(r)) {
+        uint32_t bund = dboBundWire(dboWireRoute(r));
+        if (bund == db0Bund || crWireType(dboWireRoute(r)) != DB_WIRE_VCLOCK2 || dboChanBund(bund) != vchan) continue;
+        if (dbgBundStartIndex(bund) <= number && dbgBundStopIndex(bund) >= number) return true;
+    }
+    return false;
+}
 
 static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, CrWalk &walked)
 {
@@ -307,10 +369,15 @@ static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, CrWalk &
         }
     }
     if (type == DB_WIRE_VCLOCK || type == DB_WIRE_VCLOCK2) return true;
-    for (uint32_t l = dbfRouteLink(route); l != db0Link; l = dbnRouteLink(route, l)) {
-        uint32_t p1 = dboParent1RouteChild1Link(l);
-        uint32_t next = p1 == route ? dboParent2RouteChild2Link(l) : p1;
-        if (next != fromRoute && crReaches(net, next, route, walked)) return true;
+    if (type == DB_WIRE_HCLOCK2 && walked.keeping) {
+        /* a stub shared by many loads: only its links that can lead on */
+        for (uint32_t next : crStubLinks(route, walked))
+            if (next != fromRoute && crReaches(net, next, route, walked)) return true;
+    } else {
+        for (uint32_t l = dbfRouteLink(route); l != db0Link; l = dbnRouteLink(route, l)) {
+            uint32_t next = crOtherRouteOf(l, route);
+            if (next != fromRoute && crReaches(net, next, route, walked)) return true;
+        }
     }
     if (type != DB_WIRE_HCLOCK2) return false;
     uint32_t fromPort = fromRoute != db0Route ? dbfWirePort(dboWireRoute(fromRoute)) : db0Port;
@@ -319,17 +386,19 @@ static bool crReaches(uint32_t net, uint32_t route, uint32_t fromRoute, CrWalk &
     if (bank == db0Bank) return false;
     uint16_t vchan = dboVChanBank(bank);
     uint16_t number = dbgChanNumber(dboChanBund(dboBundWire(wire)));
-    for (uint32_t r = dbfNetRoute(net); r != db0Route; r = dbnNetRoute(r)) {
-        uint32_t bund = dboBundWire(dboWireRoute(r));
-        if (bund == db0Bund || crWireType(dboWireRoute(r)) != DB_WIRE_VCLOCK2 || dboChanBund(bund) != vchan) continue;
-        if (dbgBundStartIndex(bund) <= number && dbgBundStopIndex(bund) >= number) return true;
-    }
-    return false;
+    if (!walked.keeping) return crSpineSpans(net, vchan, number);
+    uint32_t key = (uint32_t)vchan << 16 | number;
+    auto found = walked.spineSpans.find(key);
+    if (found != walked.spineSpans.end()) return found->second;
+    return walked.spineSpans[key] = crSpineSpans(net, vchan, number);
 }
 
-bool routeReachesClockTrack(uint32_t net, uint32_t route, uint32_t fromRoute)
+static CrWalk crWalked;
+
+/* Walks from the route with the marks of an earlier check cleared, then clears its own. */
+static bool crCheckRoute(uint32_t net, uint32_t route, uint32_t fromRoute)
 {
-    static CrWalk walked;
+    CrWalk &walked = crWalked;
     /* marks a check left when an error ended it */
     for (uint32_t r : walked.marked) walked.marks[r] = false;
     walked.marked.clear();
@@ -341,16 +410,36 @@ bool routeReachesClockTrack(uint32_t net, uint32_t route, uint32_t fromRoute)
     return reaches;
 }
 
+/* Ends the answers kept for one net's check. */
+static void crStopKeeping(void)
+{
+    crWalked.keeping = false;
+    crWalked.stubLinks.clear();
+    crWalked.spineSpans.clear();
+}
+
+bool routeReachesClockTrack(uint32_t net, uint32_t route, uint32_t fromRoute)
+{
+    crStopKeeping(); /* answers a check ended by an error left */
+    return crCheckRoute(net, route, fromRoute);
+}
+
 void checkClockNetRouted(uint32_t net)
 {
+    /* the loads of one net share its stubs and spines: their answers are kept for the net's check */
+    crStopKeeping();
+    crWalked.keeping = true;
     for (uint32_t p = dbfNetPort(net); p != db0Port; p = dbnNetPort(p)) {
         if (dbgMportDirection(dboMportPort(p)) == 2 || !isClockLoadCell(dboCellPort(p))) continue;
         uint32_t wire = dboWirePort(p);
         uint32_t route = wire != db0Wire ? dbfWireRoute(wire) : db0Route;
-        if (!routeReachesClockTrack(net, route, db0Route))
+        if (!crCheckRoute(net, route, db0Route)) {
+            crStopKeeping();
             utExit("Port %s on cell %s not routed for clock net %s.", crName(dbgMportNameSym(dboMportPort(p))),
                    crName(dbgCellNameSym(dboCellPort(p))), crName(dbgNetNameSym(net)));
+        }
     }
+    crStopKeeping();
 }
 
 /* ---------------------------------------------------------------- HSCK links (families 2 to 6) */
