@@ -25,8 +25,12 @@
 ** and the wires of the routes it is linked to (bench/result_digests.sh).
 ** BM_ClockRouteFirstFamily does the same on the first family's FNX1E20
 ** (crbBuildFirstFamilyDesign), always under "Debug", half its loads on one
-** stub hanging from a VCLOCK2 spine; its digest lines read
-**   digest cr_bench family=1 loads=<n> debug=1 <16 hex digits>
+** stub hanging from a VCLOCK2 spine.  With its second argument ("mux") set
+** the clock pad drives the HSCK mux M1, whose output drives the loads: the
+** stub loads lie in M2's network, so the pass moves them to a replica net
+** "clk_0" driven by M2 (the digest then covers both nets).  Its digest
+** lines read
+**   digest cr_bench family=1 loads=<n> debug=1[ mux=1] <16 hex digits>
 */
 #include <benchmark/benchmark.h>
 
@@ -166,9 +170,12 @@ static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
 ** 2 beside the stub, their bank that channel's top bank (a stub load: all
 ** of them share the one stub, which the routing check must see hanging
 ** from the spine).  The net "clk" (clock 3, a clock the family routes
-** through its banks) runs from CK1's IC to every QC.
+** through its banks) runs from CK1's IC to every QC; through the mux, the
+** net "clkin" runs from CK1's IC to M1's IC and "clk" from M1's IZ (placed
+** by a block of M1 with both ports), M1's network narrowed to vertical
+** channel 1 and M2's set to vertical channel 2.
 */
-static bool crbBuildFirstFamilyDesign(uint32_t loads, std::string *why)
+static bool crbBuildFirstFamilyDesign(uint32_t loads, bool throughMux, std::string *why)
 {
     std::string path = benchDataFolder() + "/FNX1E20.dev";
     if (!dbLoadBinary(path.c_str(), false, false)) {
@@ -265,7 +272,40 @@ static bool crbBuildFirstFamilyDesign(uint32_t loads, std::string *why)
     }
     uint32_t net = dbBuildNet("clk");
     dbsNetClock(net, 3);
-    dbiNetPort(net, ic);
+    if (throughMux) {
+        /* CK1 drives M1's IC; M1's IZ, placed by a block, drives the loads */
+        uint16_t m1 = dbqCellName("M1"), m2 = dbqCellName("M2");
+        uint32_t cnd2 = db0CNDesc;
+        for (uint32_t c = 0; c < dbMainBlock.CNDescUsed; c++)
+            if (dboMuxCellCNDesc(c) == m2) cnd2 = c;
+        uint16_t muxMcell = m1 != db0Cell ? dboMcellCell(m1) : db0Mcell;
+        uint16_t muxIc = muxMcell != db0Mcell ? devMport(muxMcell, "IC") : db0Mport;
+        uint16_t muxIz = muxMcell != db0Mcell ? devMport(muxMcell, "IZ") : db0Mport;
+        uint32_t m1Ic = m1 != db0Cell ? dbqCellMportPort(m1, muxIc) : db0Port;
+        uint32_t m1Iz = m1 != db0Cell ? dbqCellMportPort(m1, muxIz) : db0Port;
+        if (cnd2 == db0CNDesc || m1Ic == db0Port || m1Iz == db0Port || dboMuxCellCNDesc(cnd) != m1) {
+            *why = "the part lacks the HSCK muxes M1, M2 or their networks";
+            return false;
+        }
+        /* M1's network holds the direct loads, M2's the stub loads */
+        dbsCNDescBoundIndexRight(cnd, 1);
+        dbsCNDescBoundIndexTop(cnd2, 0);
+        dbsCNDescBoundIndexBot(cnd2, 1);
+        dbsCNDescBoundIndexLeft(cnd2, 2);
+        dbsCNDescBoundIndexRight(cnd2, 2);
+        dbsCNDescVCLOCKTrackIndexOdd(cnd2, spineIndex);
+        dbsCNDescVCLOCKTrackIndexEven(cnd2, spineIndex);
+        uint32_t in = dbBuildNet("clkin");
+        dbiNetPort(in, ic);
+        dbiNetPort(in, m1Ic);
+        dbiNetPort(net, m1Iz);
+        uint16_t block = dbBuildBlock(muxMcell, 0);
+        dbiCellBlock(m1, block);
+        dbiNetBort(in, dbBuildBort(block, muxIc));
+        dbiNetBort(net, dbBuildBort(block, muxIz));
+    } else {
+        dbiNetPort(net, ic);
+    }
     for (uint32_t port : ports) dbiNetPort(net, port);
     return true;
 }
@@ -355,13 +395,14 @@ static void BM_ClockRouteFirstFamily(benchmark::State &state)
         return;
     }
     const uint32_t loads = (uint32_t)state.range(0);
+    const bool throughMux = state.range(1) != 0;
     double routing = 0;
     uint32_t routes = 0, links = 0;
-    static std::set<uint32_t> digested; /* one digest line per size */
+    static std::set<std::pair<uint32_t, bool>> digested; /* one digest line per size */
     for (auto _ : state) {
         state.PauseTiming();
         std::string why;
-        if (dbStart() != 0 || !crbBuildFirstFamilyDesign(loads, &why)) {
+        if (dbStart() != 0 || !crbBuildFirstFamilyDesign(loads, throughMux, &why)) {
             state.SkipWithError(why.empty() ? "start-up failed" : why.c_str());
             dbStop();
             return;
@@ -382,9 +423,16 @@ static void BM_ClockRouteFirstFamily(benchmark::State &state)
             dbStop();
             return;
         }
-        if (benchDigestsWanted() && digested.insert(loads).second) {
-            std::printf("digest cr_bench family=1 loads=%u debug=1 %016llx\n", loads,
-                        (unsigned long long)benchFnv1a(crbRoutedText(net)));
+        if (throughMux && (dbqNetName("clk_0") == db0Net || dbfNetPort(dbqNetName("clk_0")) == db0Port)) {
+            state.SkipWithError("the pass made no replica of the mux");
+            dbStop();
+            return;
+        }
+        if (benchDigestsWanted() && digested.insert({loads, throughMux}).second) {
+            std::string text = crbRoutedText(net);
+            if (throughMux) text += "replica\n" + crbRoutedText(dbqNetName("clk_0"));
+            std::printf("digest cr_bench family=1 loads=%u debug=1%s %016llx\n", loads, throughMux ? " mux=1" : "",
+                        (unsigned long long)benchFnv1a(text));
             std::fflush(stdout);
         }
         dbStop();
@@ -396,12 +444,14 @@ static void BM_ClockRouteFirstFamily(benchmark::State &state)
     if (state.iterations() > 0) {
         double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
         state.counters["ns_per_load"] = perLoad;
-        benchPerUnitRatio(state, "BM_ClockRouteFirstFamily", loads, "ns_per_load", perLoad);
+        benchPerUnitRatio(state, "BM_ClockRouteFirstFamily/mux:" + std::to_string(throughMux), loads, "ns_per_load", perLoad);
     }
 }
 BENCHMARK(BM_ClockRouteFirstFamily)
-    ->ArgNames({"loads"})
-    ->Apply([](benchmark::internal::Benchmark *b) { benchSizes(b, {{960}, {3840}, {15360}, {61440}}, 1); })
+    ->ArgNames({"loads", "mux"})
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        benchSizes(b, {{960, 0}, {960, 1}, {3840, 0}, {3840, 1}, {15360, 0}, {15360, 1}, {61440, 0}, {61440, 1}}, 2);
+    })
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchMain(argc, argv); }

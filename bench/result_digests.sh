@@ -33,7 +33,7 @@ run tm_bench 'BM_Pack/cells:(256|1024|4096|16384|36864)$'
 run vr_bench 'BM_VerifyDesign/gates:(5000|20000|60000)/'
 run report_bench 'BM_DesignReportPointToPointGroup/cells:(1024|4096|16384)/'
 run cr_bench 'BM_ClockRoute/loads:(960|3840|15360|61440)/' --benchmark_min_time=0.000001
-run cr_bench 'BM_ClockRouteFirstFamily/loads:(960|3840|15360|61440)$' --benchmark_min_time=0.000001
+run cr_bench 'BM_ClockRouteFirstFamily/loads:(960|3840|15360|61440)/' --benchmark_min_time=0.000001
 cat "$out"
 if [ "$take" = take ]; then
     cp "$out" "$expected"
