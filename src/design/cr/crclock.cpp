@@ -101,6 +101,19 @@ static void crLeaveNet(uint32_t port)
     dbsPortoNet(port, db0Net);
 }
 
+/*
+** The net keeps only the ports given, in their order, which is the order of
+** its list: the list is taken apart at its head, each removal finding its
+** port first, and the ports kept go back in reverse (a port joins at the
+** head).  Moving many loads off a long list so walks it once, where a
+** removal per load would walk from the head past the loads that stay.
+*/
+static void crKeepNetPorts(uint32_t net, const std::vector<uint32_t> &kept)
+{
+    while (dbfNetPort(net) != db0Port) dbrNetPort(net, dbfNetPort(net));
+    for (auto p = kept.rbegin(); p != kept.rend(); ++p) dbiNetPort(net, *p);
+}
+
 /* ---------------------------------------------------------------- bank routes */
 
 uint32_t buildBankClockRoute(uint32_t bank, uint32_t cnd, uint32_t net)
@@ -639,11 +652,12 @@ static void replicateHsckMuxes(void)
         dbsNetClock(replica, dbgNetClock(owner));
         crAssertText(!dbtNetExists(dboNetPort(muxOut)), "!dbtNetExists(dboNetPort(driverPort))");
         crJoinNet(muxOut, replica);
-        std::vector<uint32_t> moving;
+        std::vector<uint32_t> moving, staying;
         for (uint32_t p = dbfNetPort(owner); p != db0Port; p = dbnNetPort(p))
-            if (dbgMportDirection(dboMportPort(p)) == 1 && crPortUsesCNDesc(p, cnd)) moving.push_back(p);
+            (dbgMportDirection(dboMportPort(p)) == 1 && crPortUsesCNDesc(p, cnd) ? moving : staying).push_back(p);
+        if (!moving.empty()) crKeepNetPorts(owner, staying);
         for (uint32_t p : moving) {
-            crLeaveNet(p);
+            dbsPortoNet(p, db0Net);
             crJoinNet(p, replica);
             uint16_t cell = dboCellPort(p);
             for (uint16_t b = dbfCellBlock(cell); b != db0Block; b = dbnCellBlock(b))
