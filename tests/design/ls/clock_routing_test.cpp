@@ -2,7 +2,8 @@
 ** clock_routing_test.cpp -- the clock router's full pass on FNX6R11: a
 ** load beside its bank's column-clock bundle, a load a stub away, loads of
 ** one bank sharing the bank route, and the routing check of the router's
-** "Debug" option.
+** "Debug" option, also for a stub load that reaches its bank only through
+** another load of its stub.
 */
 #include <gtest/gtest.h>
 
@@ -208,4 +209,27 @@ TEST_F(ClockRouting, EachNetStartsWithNoBankRoute)
     clearBankClockRoutes();
     for (uint32_t b = dbMainBlock.BankFirst; b != db0Bank; b = dbnBank_(b)) EXPECT_EQ(crgBankfRoute(b), cr0Route);
     crEndRecords();
+}
+
+TEST_F(ClockRouting, AStubLoadReachesThroughAnotherLoadOfItsStub)
+{
+    /* L1_2's two loads share one stub, which has no column-clock spine of its own */
+    load({"L1_1.QC", "L1_2.QC", "L1_2.QR"});
+    ASSERT_EQ(crClockRoute(), 0) << testLastMessage();
+    uint32_t qc = routeOf(portOf("L1_2", "QC")), qr = routeOf(portOf("L1_2", "QR"));
+    ASSERT_EQ(linkedTo(qc).size(), 1u);
+    ASSERT_EQ(linkedTo(qr), linkedTo(qc)) << "both loads hang from the one stub";
+    EXPECT_UT_EXIT(checkClockNetRouted(clk), "Port QR on cell L1_2 not routed for clock net clk.");
+    /* QR linked to L1_1's bank route as well: QC reaches it through the stub and QR, in every check of the net */
+    std::vector<uint32_t> bank = linkedTo(routeOf(portOf("L1_1", "QC")));
+    ASSERT_EQ(bank.size(), 1u);
+    dbBuildLink(qr, bank[0]);
+    try {
+        checkClockNetRouted(clk);
+        checkClockNetRouted(clk);
+    } catch (const TestExit &e) {
+        FAIL() << "exit: " << e.text;
+    }
+    EXPECT_TRUE(routeReachesClockTrack(clk, qc, db0Route));
+    EXPECT_FALSE(routeReachesClockTrack(clk, linkedTo(qc)[0], qr)) << "the stub, not back through the load it came from";
 }
