@@ -60,6 +60,15 @@
 #include "db/dbtables.h"
 #include "devfixtures.h"
 
+/* The cell's port of the master port with the name (the last such), none when it has none. */
+static uint32_t crbCellPort(uint16_t cell, const char *name)
+{
+    uint32_t found = db0Port;
+    for (uint32_t p = dbfCellPort(cell); p != db0Port; p = dbnCellPort(p))
+        if (strcmp(dbSymText(dbgMportNameSym(dboMportPort(p))), name) == 0) found = p;
+    return found;
+}
+
 /* The first bundle of the wire type in the channel, none when it has none. */
 static uint32_t crbBundOfType(uint16_t chan, uint32_t wireType)
 {
@@ -143,9 +152,7 @@ static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
     devIndexDevice();
 
     /* the clock net from CLK0's IZ to every load */
-    uint32_t iz = db0Port;
-    for (uint32_t p = dbfCellPort(clk0); p != db0Port; p = dbnCellPort(p))
-        if (strcmp(dbSymText(dbgMportNameSym(dboMportPort(p))), "IZ") == 0) iz = p;
+    uint32_t iz = crbCellPort(clk0, "IZ");
     if (iz == db0Port) {
         *why = "the clock pad lacks IZ";
         return false;
@@ -263,9 +270,7 @@ static bool crbBuildFirstFamilyDesign(uint32_t loads, bool throughMux, std::stri
     dbBuildCellNameTable();
 
     /* the clock net from CK1's IC to every load */
-    uint32_t ic = db0Port;
-    for (uint32_t p = dbfCellPort(ck1); p != db0Port; p = dbnCellPort(p))
-        if (strcmp(dbSymText(dbgMportNameSym(dboMportPort(p))), "IC") == 0) ic = p;
+    uint32_t ic = crbCellPort(ck1, "IC");
     if (ic == db0Port) {
         *why = "the clock pad lacks IC";
         return false;
