@@ -69,6 +69,54 @@ static uint32_t crbCellPort(uint16_t cell, const char *name)
     return found;
 }
 
+/* Where the loads go: even loads beside vertical channel 1's clock bundle (direct), odd ones beside the stub. */
+struct CrbLoads {
+    uint32_t loads;
+    uint16_t logic, qc;          /* the logic cell and its QC */
+    uint16_t vchan1, vchan2, hchan0;
+    uint32_t bank1, bank2;       /* the direct loads' bank, the stub loads' */
+    uint32_t directBund, stub;   /* the bundles the loads' own bundles lie beside */
+    bool allDirect;              /* every load direct */
+    bool indexRanges;            /* each new bundle's index range set, as the first family's loader does */
+};
+
+/* The loads' cells, each QC on a one-wire bundle of its own, and the part's logic rows for them; their ports. */
+static std::vector<uint32_t> crbBuildLoads(const CrbLoads &at)
+{
+    uint16_t mwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
+    uint16_t mbund = dbBuildMbund("CRLOAD", DB_WIRE_VUP, 5, 0, mwire, 1);
+    dbMwire_oMbund[mwire] = mbund;
+    uint16_t index[2] = {0, 0};
+    for (uint32_t b = dbfChanBund(at.vchan1); b != db0Bund; b = dbnChanBund(b)) index[0]++;
+    for (uint32_t b = dbfChanBund(at.vchan2); b != db0Bund; b = dbnChanBund(b)) index[1]++;
+    std::vector<uint32_t> ports(at.loads);
+    char name[32];
+    for (uint32_t i = 0; i < at.loads; i++) {
+        bool direct = at.allDirect || i % 2 == 0;
+        utSnprintf(name, sizeof name, "B%u", (unsigned)i);
+        uint16_t cell = dbBuildCell(name, at.logic, dbfMcellVmcell(at.logic), (uint16_t)(10 + 6 * (i % 128)),
+                                    (uint16_t)(40 + 6 * (i / 128)), 0);
+        uint32_t port = dbBuildPort(cell, at.qc, db0Vmport);
+        dbsCelloChan(cell, at.hchan0);
+        dbsCelloBank(cell, direct ? at.bank1 : at.bank2);
+        uint16_t chan = direct ? at.vchan1 : at.vchan2;
+        uint32_t bund = dbBuildBund(chan, index[direct ? 0 : 1]++, mbund, 0);
+        uint32_t wire = dbBuildWire(bund, mwire);
+        if (at.indexRanges) dbSetBundIndexRange(bund);
+        dbiWirePort(wire, port);
+        dbsPortoWire(port, wire);
+        uint32_t beside = direct ? at.directBund : at.stub;
+        dbBuildAdj(bund, beside);
+        dbBuildAdj(beside, bund);
+        ports[i] = port;
+    }
+    uint32_t allLogic = 0;
+    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) allLogic += dboMcellCell(c) == at.logic;
+    dbsPartNumLRow(dbPart, (uint16_t)((allLogic + 127) / 128));
+    dbsPartNumLCol(dbPart, 128);
+    return ports;
+}
+
 /* The first bundle of the wire type in the channel, none when it has none. */
 static uint32_t crbBundOfType(uint16_t chan, uint32_t wireType)
 {
@@ -119,36 +167,8 @@ static bool crbBuildDesign(uint32_t loads, bool allDirect, std::string *why)
         return false;
     }
 
-    /* the loads' cells, each QC on a one-wire bundle of its own */
-    uint16_t mwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
-    uint16_t mbund = dbBuildMbund("CRLOAD", DB_WIRE_VUP, 5, 0, mwire, 1);
-    dbMwire_oMbund[mwire] = mbund;
-    uint16_t index[2] = {0, 0};
-    for (uint32_t b = dbfChanBund(vchan1); b != db0Bund; b = dbnChanBund(b)) index[0]++;
-    for (uint32_t b = dbfChanBund(vchan2); b != db0Bund; b = dbnChanBund(b)) index[1]++;
-    std::vector<uint32_t> ports(loads);
-    char name[32];
-    for (uint32_t i = 0; i < loads; i++) {
-        bool direct = allDirect || i % 2 == 0;
-        utSnprintf(name, sizeof name, "B%u", (unsigned)i);
-        uint16_t cell = dbBuildCell(name, logic, dbfMcellVmcell(logic), (uint16_t)(10 + 6 * (i % 128)),
-                                    (uint16_t)(40 + 6 * (i / 128)), 0);
-        uint32_t port = dbBuildPort(cell, qc, db0Vmport);
-        dbsCelloChan(cell, hchan0);
-        dbsCelloBank(cell, direct ? bank1 : bank2);
-        uint16_t chan = direct ? vchan1 : vchan2;
-        uint32_t bund = dbBuildBund(chan, index[direct ? 0 : 1]++, mbund, 0);
-        uint32_t wire = dbBuildWire(bund, mwire);
-        dbiWirePort(wire, port);
-        dbsPortoWire(port, wire);
-        dbBuildAdj(bund, direct ? bankBund1 : stub);
-        dbBuildAdj(direct ? bankBund1 : stub, bund);
-        ports[i] = port;
-    }
-    uint32_t allLogic = 0;
-    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) allLogic += dboMcellCell(c) == logic;
-    dbsPartNumLRow(dbPart, (uint16_t)((allLogic + 127) / 128));
-    dbsPartNumLCol(dbPart, 128);
+    std::vector<uint32_t> ports = crbBuildLoads({loads, logic, qc, vchan1, vchan2, hchan0, bank1, bank2, bankBund1, stub,
+                                                 allDirect, false});
     devIndexDevice();
 
     /* the clock net from CLK0's IZ to every load */
@@ -235,37 +255,8 @@ static bool crbBuildFirstFamilyDesign(uint32_t loads, bool throughMux, std::stri
     dbBuildConnection(stubWire, dbfBundWire(spine2));
     dbBuildConnection(dbfBundWire(spine2), stubWire);
 
-    /* the loads' cells, each QC on a one-wire bundle of its own */
-    uint16_t mwire = dbBuildMwire(0, 0.02f, 1.5f, db0Mwire);
-    uint16_t mbund = dbBuildMbund("CRLOAD", DB_WIRE_VUP, 5, 0, mwire, 1);
-    dbMwire_oMbund[mwire] = mbund;
-    uint16_t index[2] = {0, 0};
-    for (uint32_t b = dbfChanBund(vchan1); b != db0Bund; b = dbnChanBund(b)) index[0]++;
-    for (uint32_t b = dbfChanBund(vchan2); b != db0Bund; b = dbnChanBund(b)) index[1]++;
-    std::vector<uint32_t> ports(loads);
-    char name[32];
-    for (uint32_t i = 0; i < loads; i++) {
-        bool direct = i % 2 == 0;
-        utSnprintf(name, sizeof name, "B%u", (unsigned)i);
-        uint16_t cell = dbBuildCell(name, logic, dbfMcellVmcell(logic), (uint16_t)(10 + 6 * (i % 128)),
-                                    (uint16_t)(40 + 6 * (i / 128)), 0);
-        uint32_t port = dbBuildPort(cell, qc, db0Vmport);
-        dbsCelloChan(cell, hchan0);
-        dbsCelloBank(cell, direct ? bank1 : bank2);
-        uint16_t chan = direct ? vchan1 : vchan2;
-        uint32_t bund = dbBuildBund(chan, index[direct ? 0 : 1]++, mbund, 0);
-        uint32_t wire = dbBuildWire(bund, mwire);
-        dbSetBundIndexRange(bund);
-        dbiWirePort(wire, port);
-        dbsPortoWire(port, wire);
-        dbBuildAdj(bund, direct ? spine1 : stub);
-        dbBuildAdj(direct ? spine1 : stub, bund);
-        ports[i] = port;
-    }
-    uint32_t allLogic = 0;
-    for (uint16_t c = dbMainBlock.CellFirst; c != db0Cell; c = dbnCell_(c)) allLogic += dboMcellCell(c) == logic;
-    dbsPartNumLRow(dbPart, (uint16_t)((allLogic + 127) / 128));
-    dbsPartNumLCol(dbPart, 128);
+    std::vector<uint32_t> ports = crbBuildLoads({loads, logic, qc, vchan1, vchan2, hchan0, bank1, bank2, spine1, stub,
+                                                 false, true});
     dbBuildIndexedArrays();
     dbBuildCellNameTable();
 
