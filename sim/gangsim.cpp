@@ -791,6 +791,8 @@ static void gsRun(gsSim *s)
             }
             s->out.clear();
             gsHostByte(s, buf[i]);
+            /* a slow line: the reply comes its time after the byte it answers */
+            if (s->firmware.replyUs > 0 && !s->out.empty()) usleep(s->firmware.replyUs);
             gsWriteAll(s, s->out);
         }
         s->inFlight = false;

@@ -224,6 +224,8 @@ struct gsFirmware {
     int16_t value[gsOpenCount]; /* the byte sent, -1 the default */
     bool varied = false;        /* other legal values, drawn per reply */
     uint32_t seed = 1;          /* of the varied values */
+    uint32_t replyUs = 0;       /* the time each reply takes to come, as a real line's byte time and the
+                                   firmware's own work take: 0 at once */
     gsFirmware()
     {
         for (int16_t &v : value) v = -1;
@@ -231,9 +233,10 @@ struct gsFirmware {
 };
 extern const char *const gsFirmwareNames[gsOpenCount];
 /*
-** gsParseFirmware: "default"; "varied" or "varied:SEED"; or KEY=VALUE
-** pairs separated by commas (VALUE hex or decimal, KEY a name of
-** gsFirmwareNames).  False, with the reason in why, for anything else.
+** gsParseFirmware: items separated by commas, each "default", "varied"
+** or "varied:SEED", "reply-us=MICROSECONDS" (at most 100000), or
+** KEY=VALUE (VALUE hex or decimal, KEY a name of gsFirmwareNames).
+** False, with the reason in why, for anything else.
 */
 bool gsParseFirmware(const char *text, gsFirmware *firmware, std::string *why);
 /* The environment variable whose value (gsParseFirmware's form) every gsStart takes as its firmware. */

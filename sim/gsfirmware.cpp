@@ -17,45 +17,61 @@ const char *const gsFirmwareNames[gsOpenCount] = {
     "read-back-sync", "no-current", "atvg-sync",  "atvg-close", "icc-end",        "pin-dump",
 };
 
+/* A number of text (hex or decimal) no larger than most; false when it is not one. */
+static bool gsParseNumber(const char *text, unsigned long most, unsigned long *value)
+{
+    char *end = nullptr;
+    unsigned long v = strtoul(text, &end, 0);
+    if (!end || *end || end == text || *text == '-' || v > most) return false;
+    *value = v;
+    return true;
+}
+
+/* One item of the text form into f; false, with the reason in why, when it is not one. */
+static bool gsParseFirmwareItem(const std::string &t, const std::string &item, gsFirmware *f, std::string *why)
+{
+    unsigned long v = 0;
+    if (item == "default") return true;
+    if (item == "varied" || item.rfind("varied:", 0) == 0) {
+        f->varied = true;
+        if (item.size() == 6) return true;
+        if (gsParseNumber(item.c_str() + 7, 0xFFFFFFFFul, &v)) {
+            f->seed = (uint32_t)v;
+            return true;
+        }
+        *why = "firmware " + t + ": the seed must be a number";
+        return false;
+    }
+    size_t eq = item.find('=');
+    if (eq != std::string::npos && item.compare(0, eq, "reply-us") == 0 && eq == 8) {
+        if (gsParseNumber(item.c_str() + eq + 1, 100000, &v)) {
+            f->replyUs = (uint32_t)v;
+            return true;
+        }
+        *why = "firmware " + t + ": reply-us must be a number of microseconds up to 100000";
+        return false;
+    }
+    int which = -1;
+    for (int i = 0; eq != std::string::npos && i < gsOpenCount; i++)
+        if (item.compare(0, eq, gsFirmwareNames[i]) == 0 && strlen(gsFirmwareNames[i]) == eq) which = i;
+    if (which >= 0 && gsParseNumber(item.c_str() + eq + 1, 0xFF, &v)) {
+        f->value[which] = (int16_t)v;
+        return true;
+    }
+    *why = "firmware " + t + ": \"" + item + "\" is not KEY=BYTE (keys:";
+    for (const char *name : gsFirmwareNames) *why += std::string(" ") + name;
+    *why += ")";
+    return false;
+}
+
 bool gsParseFirmware(const char *text, gsFirmware *firmware, std::string *why)
 {
     gsFirmware f;
     std::string t = text ? text : "";
-    if (t.empty() || t == "default") {
-        *firmware = f;
-        return true;
-    }
-    if (t == "varied" || t.rfind("varied:", 0) == 0) {
-        f.varied = true;
-        if (t.size() > 7) {
-            char *end;
-            unsigned long seed = strtoul(t.c_str() + 7, &end, 0);
-            if (*end || end == t.c_str() + 7 || seed > 0xFFFFFFFFul) {
-                *why = "firmware " + t + ": the seed must be a number";
-                return false;
-            }
-            f.seed = (uint32_t)seed;
-        }
-        *firmware = f;
-        return true;
-    }
-    size_t at = 0;
-    while (at <= t.size()) {
+    for (size_t at = 0; !t.empty() && at <= t.size();) {
         size_t comma = t.find(',', at);
-        std::string pair = t.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        size_t eq = pair.find('=');
-        int which = -1;
-        for (int i = 0; eq != std::string::npos && i < gsOpenCount; i++)
-            if (pair.compare(0, eq, gsFirmwareNames[i]) == 0 && strlen(gsFirmwareNames[i]) == eq) which = i;
-        char *end = nullptr;
-        unsigned long v = which >= 0 ? strtoul(pair.c_str() + eq + 1, &end, 0) : 0;
-        if (which < 0 || !end || *end || end == pair.c_str() + eq + 1 || v > 0xFF) {
-            *why = "firmware " + t + ": \"" + pair + "\" is not KEY=BYTE (keys:";
-            for (const char *name : gsFirmwareNames) *why += std::string(" ") + name;
-            *why += ")";
-            return false;
-        }
-        f.value[which] = (int16_t)v;
+        std::string item = t.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (!gsParseFirmwareItem(t, item, &f, why)) return false;
         if (comma == std::string::npos) break;
         at = comma + 1;
     }

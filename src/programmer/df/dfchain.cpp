@@ -522,6 +522,17 @@ bool dfTakeLeftover(void)
 
 static bool dfIsProg(uint32_t prog);
 
+bool dfTakeSettledLeftover(void)
+{
+    if (dfExchanged == DF_NONE || !dfInOperation || dfComLost() || dfStopSeen()) return false;
+    hkDelayMs(DF_TALK_SETTLE_MS);
+    uint32_t finds = dfLeftovers;
+    dfCheckLeftover(dfExchanged);
+    /* the line has settled: a byte from here on is no reply of that exchange */
+    dfExchanged = DF_NONE;
+    return dfLeftovers != finds;
+}
+
 /*
 ** A byte left over after the exchange with before: the read it came
 ** after is untrusted, and the passed sockets of that programmer fail.
@@ -599,6 +610,12 @@ bool dfTalk(uint32_t prog)
     if (thrown > 0 && before == prog && dfLeftovers == finds) dfLeftoverThrown(prog);
     bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
                            (int)dfProg_HwId[prog], dfGangLetter(prog));
+    /* a talk answered with a wrong byte right after this programmer's own read: a byte of that read may have
+       come late, too late for the purges (a slow line), and shifted this talk's replies, so that read is not
+       trusted (a talk answered by nothing is a programmer that stopped answering, dealt with as one) */
+    if (!ok && !dfRecvGotNothing() && before == prog && dfLeftovers == finds && dfInOperation && !dfComLost() &&
+        !dfStopSeen())
+        dfLeftoverThrown(prog);
     if (!ok && dfInOperation) ok = dfTalkAgain(prog);
     dfProg_IsTalking[prog] = ok;
     if (!ok && dfInOperation) dfRetireProgrammer(prog);

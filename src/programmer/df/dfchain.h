@@ -124,6 +124,17 @@ uint32_t dfLeftoverFinds(void);
 ** as a talk deals with one; true when there was one.  No wait.
 */
 bool dfTakeLeftover(void);
+/*
+** dfTakeSettledLeftover: at the end of a device operation's exchanges,
+** before its verdicts are counted or a wake empties the receive side: once
+** the line has settled (20 ms), a byte still waiting is a left-over of the
+** last exchange, dealt with as dfTakeLeftover deals with one.  A slow line
+** can bring the last byte of a read shifted by a stray one after every
+** check without a wait; the count of bytes is all that tells it.  True
+** when there was one.  Nothing is waited for when nothing was exchanged
+** since the last settle, after a Stop or on a line that is gone.
+*/
+bool dfTakeSettledLeftover(void);
 
 /*
 ** Programmers that stop answering.  During a device operation

@@ -304,6 +304,8 @@ uint16_t dfDoCommand(uint32_t command, uintptr_t arg, uint8_t b1, uint8_t b2)
     /* a programmer a Stop's close did not reach is taken out of that run first, or nothing is done */
     if (row->device && row->restore && !dfBringBackHeldRuns()) return 7;
     uint16_t result = row->run(arg, b1, b2);
+    /* a byte still coming after the operation's last exchange fails what that read passed */
+    if (row->device && dfTakeSettledLeftover()) dfNotifyResults();
     if (row->restore) {
         /* after a Stop only a programmer left asleep is talked to, to wake it for the next operation */
         if (row->device && dfStopSeen()) {

@@ -208,7 +208,11 @@ void dfWakeSleepingProgrammers(void)
 {
     dfDeselectAll();
     for (uint32_t prog = dfProgList(); prog != DF_NONE; prog = dfProg_nInfoProg[prog])
-        if (dfProg_InUse[prog] && dfProg_IsSleep[prog]) dfWake(prog);
+        if (dfProg_InUse[prog] && dfProg_IsSleep[prog]) {
+            /* a wake empties the receive side: a late byte of the last read is looked for first */
+            dfTakeSettledLeftover();
+            dfWake(prog);
+        }
 }
 
 /* The results that count a socket in use passed. */
@@ -312,6 +316,7 @@ void dfCountResults(bool testing)
 {
     /* a stopped operation counts nothing */
     if (dfApplyStopVerdicts()) return;
+    dfTakeSettledLeftover();
     dfResultsCounted = true;
     dfKeepRetiredVerdicts();
     dfEachDut([testing](uint32_t, uint32_t dut) {

@@ -56,6 +56,8 @@ TEST(GangsimProgram, ACommandLineItCannotReadIsNamedAndEndsWithTwo)
          "gangsim: firmware select=0x1AA: \"select=0x1AA\" is not KEY=BYTE (keys: select socket-state range-second "
          "wake-first power-on-first results-sync read-back-sync no-current atvg-sync atvg-close icc-end pin-dump)"},
         {{"0x42", "--firmware", "varied:x"}, "gangsim: firmware varied:x: the seed must be a number"},
+        {{"0x42", "--firmware", "varied,reply-us=200000"},
+         "gangsim: firmware varied,reply-us=200000: reply-us must be a number of microseconds up to 100000"},
         {{"forty-two"}, "gangsim: forty-two: not ID[:ADAPTER[:SOCKETS]]"},
         {{}, "gangsim: 1 to 8 programmer ids are needed"},
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "gangsim: 1 to 8 programmer ids are needed"},

@@ -228,3 +228,53 @@ TEST_F(StrayBytes, AByteLeftBeforeASelectOrAWakeFailsTheReadItFollows)
         disconnect();
     }
 }
+
+/*
+** A slow line: every reply comes a millisecond after the byte it answers,
+** as on a real serial line.  A stray 0x00 before the hit socket's first
+** JTAG Idd reading of a pass shifts the socket's eight reading bytes, so
+** that the device, which draws 50 mA in that pass, reads a few microamps;
+** the eighth byte, the reply to the last clock but one, is still on its
+** way when the read's count is checked.  It shifts the next talk instead:
+** with the gang id as the select's reply the talk's 0xD9 is answered wrong
+** right after the programmer's own read; with 0xAA as the select's reply
+** every later reply looks right, and after the high pass, the operation's
+** last read, the byte is still waiting once the line settles at the end.
+** Either way the read is not trusted and the device is not passed.
+*/
+TEST_F(StrayBytes, AReadShiftedOnASlowLineFailsItsSocketsWhateverTheSelectAnswers)
+{
+    struct Row {
+        const char *what;
+        int16_t select; /* the select's reply, -1 the gang id */
+        bool high;      /* the high pass's reading, the operation's last read; else the low pass's */
+    } rows[] = {{"the gang id answers the select, the low pass", -1, false},
+                {"the gang id answers the select, the high pass", -1, true},
+                {"0xAA answers the select, the high pass", 0xAA, true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        openWith({gangProgrammer(0x1234)}, {{DF_STEP_JTAG_ICC, [&] {
+                                                 gsFirmware firmware;
+                                                 firmware.value[gsOpenSelect] = r.select;
+                                                 firmware.replyUs = 1000;
+                                                 gsSetFirmware(sim, firmware);
+                                                 stray(0x16, 0x00, r.high ? 1 : 0, 0x1234);
+                                             }}});
+        gsProgrammer o = gsGetProgrammer(sim, 0);
+        gsIccReading reading;
+        reading.socket = 1;
+        reading.high = r.high;
+        reading.idd[0] = reading.idd[1] = reading.idd[2] = reading.idd[3] = 5489; /* 50 mA */
+        o.iccReadings = {reading};
+        gsSetOutcomes(sim, 0, o);
+        EXPECT_EQ(dfDoCommand(DF_DO_JTAG_ICC, 0, 0, 0), 0) << testLastMessage();
+        EXPECT_EQ(dfDut_Passed[dut(0)], 0);
+        EXPECT_EQ(dfDut_Reason[dut(0)], DF_REASON_RESULTS_LOST);
+        bool told = false;
+        for (const std::string &w : warnings())
+            told |= w.rfind("DF0324:  Programmer 4660-A: a byte", 0) == 0 &&
+                    w.find("came after the last reply it was read for; the sockets of the read fail") != std::string::npos;
+        EXPECT_TRUE(told) << testing::PrintToString(warnings());
+        disconnect();
+    }
+}
