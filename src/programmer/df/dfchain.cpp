@@ -25,6 +25,7 @@
 #define DF_SEARCH_RANGE (DF_SEARCH_IDS + DF_MAX_PROGS) /* progress scale of a search */
 #define DF_FAST_FORCED 9u       /* the fast search's count that forces the one-by-one search */
 #define DF_TALK_SETTLE_MS 20u   /* after a repeated talk: a late reply still on its way arrives */
+#define DF_END_SETTLE_MS 5u     /* at an operation's end: the last byte of a shifted read, a few byte times late */
 
 uint8_t dfLastFoundNone;
 static uint16_t dfFoundIds[DF_MAX_PROGS];
@@ -525,7 +526,7 @@ static bool dfIsProg(uint32_t prog);
 bool dfTakeSettledLeftover(void)
 {
     if (dfExchanged == DF_NONE || !dfInOperation || dfComLost() || dfStopSeen()) return false;
-    hkDelayMs(DF_TALK_SETTLE_MS);
+    hkDelayMs(DF_END_SETTLE_MS);
     uint32_t finds = dfLeftovers;
     dfCheckLeftover(dfExchanged);
     /* the line has settled: a byte from here on is no reply of that exchange */

@@ -127,7 +127,7 @@ bool dfTakeLeftover(void);
 /*
 ** dfTakeSettledLeftover: at the end of a device operation's exchanges,
 ** before its verdicts are counted or a wake empties the receive side: once
-** the line has settled (20 ms), a byte still waiting is a left-over of the
+** the line has settled (5 ms), a byte still waiting is a left-over of the
 ** last exchange, dealt with as dfTakeLeftover deals with one.  A slow line
 ** can bring the last byte of a read shifted by a stray one after every
 ** check without a wait; the count of bytes is all that tells it.  True
