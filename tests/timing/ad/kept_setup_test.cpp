@@ -424,10 +424,11 @@ TEST_P(KeptSetup, AStepFreesTheTrailsOfTheArcsItDrops)
     EXPECT_EQ(trailCount(), before);
 }
 
-/* Steps that put in what makes the clock walks depend on their order, each
-   after two set-ups that kept their time objects: the step sets up its time
-   objects whole, and check mode finds them as the record-by-record build
-   makes them.  Each row on the design made afresh. */
+/* Steps that put in what makes the clock walks depend on their order, or
+   what only the whole set-up's rules give objects to, each after two
+   set-ups that kept their time objects: the step sets up its time objects
+   whole, and check mode finds them as the record-by-record build makes
+   them.  Each row on the design made afresh. */
 TEST_P(KeptSetup, WhatTheKeptTimeObjectsCannotFollowSetsThemUpWhole)
 {
     struct Row {
@@ -456,6 +457,31 @@ TEST_P(KeptSetup, WhatTheKeptTimeObjectsCannotFollowSetsThemUpWhole)
              reg(n, clk, AD_NONE);
              netDelay(e, 0.25f);
              netDelay(n, 0.25f);
+             netDelay(clk, 0.25f);
+         }},
+        /* R2 keeps its arc in from QD (fed through G1, G2 from R1); with
+           nothing driving the clock's net none comes from its clock input */
+        {"the clock's pad dropped: a register with an arc in, none from its clock input",
+         [this] {
+             for (uint32_t x = adfADNetADPort(clk); x != AD_NONE; x = adnADNetADPort(x))
+                 if (adgADPortDirection(x) == AD_DIR_OUT) {
+                     adDestroyADBlock(adoADBlockADPort(x));
+                     break;
+                 }
+             netDelay(clk, 0.25f);
+         }},
+        /* the write data is clocked by the write clock: the whole set-up
+           gives it the clock and walks back from its net to the pad */
+        {"a RAM's write data from a pad, its write clock on the clock's net",
+         [this] {
+             uint32_t d = adBuildNet(AD_NONE);
+             clockPad(d);
+             uint32_t ram = adNewADBlock(AD_NONE16, DB_MCELL_RAM);
+             uint32_t wd = adNewADPort(ram, routedMport("RAM", "WD0"), AD_DIR_IN);
+             uint32_t wclk = adNewADPort(ram, routedMport("RAM", "WCLK"), AD_DIR_IN);
+             adAttachADNetADPort(d, wd);
+             adAttachADNetADPort(clk, wclk);
+             netDelay(d, 0.25f);
              netDelay(clk, 0.25f);
          }},
     };
