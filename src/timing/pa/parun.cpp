@@ -3,6 +3,7 @@
 */
 #include "pa/parun.h"
 
+#include <memory>
 #include <vector>
 
 #include "db/dbcellcfg.h"
@@ -94,18 +95,23 @@ __attribute__((noinline)) void paFillInstNets(uint32_t inst)
     paInstNetsInst = inst;
 }
 
+uint32_t paInstTypeNetSearched(uint32_t inst, uint32_t type)
+{
+    uint16_t mnl = paMNLPortOfType(type);
+    if (mnl == paNoMNLPort) return db0NLNet;
+    uint32_t port = dbqNLPortNLInstMNLPort(inst, mnl);
+    return port == db0NLPort ? db0NLNet : dboNLNetNLPort(port);
+}
+
 /* The netlist net of the instance's port for the indexed master netlist
    port of the type; none without such a port. */
-uint32_t paInstTypeNet(uint32_t inst, uint32_t type)
+inline uint32_t paInstTypeNet(uint32_t inst, uint32_t type)
 {
     if (paInstNetsOn && type < paInstNetTypes) {
         if (inst != paInstNetsInst) paFillInstNets(inst);
         return (paInstNetsFound & (1u << type)) ? paInstNets[type] : db0NLNet;
     }
-    uint16_t mnl = paMNLPortOfType(type);
-    if (mnl == paNoMNLPort) return db0NLNet;
-    uint32_t port = dbqNLPortNLInstMNLPort(inst, mnl);
-    return port == db0NLPort ? db0NLNet : dboNLNetNLPort(port);
+    return paInstTypeNetSearched(inst, type);
 }
 
 bool paIsGnd(uint32_t inst, uint32_t type)
@@ -331,7 +337,7 @@ struct paWalkStep {
 };
 
 std::vector<paWalkStep> paSteps;
-std::vector<float> paStepAcc;    /* four accumulators per step, of the pass */
+std::unique_ptr<float[]> paStepAcc; /* four accumulators per step, of the pass (written before read) */
 std::vector<uint8_t> paStepLive; /* whether the step carried a value on in the pass */
 bool paStepsFirmZeb = false;     /* dbIsUserFirmZeb while the steps are made */
 uint32_t paStepsVcc = 0xFFFFFFFFu, paStepsGnd = 0xFFFFFFFFu; /* the design's constant nets then */
@@ -424,16 +430,21 @@ void paMakeSteps(void)
     for (const paWalkStep &s : paSteps) ends += s.kind == paStepEnd;
     uint64_t wanted = (uint64_t)paPathAnalyzerBlock.TrailUsed + ends;
     if (ends > 0 && wanted < PA_NONE) ddStoreReserve(&paClassTrail, (uint32_t)wanted, UT_HERE);
-    paStepAcc.assign(paSteps.size() * 4, PAUNDEF);
+    paStepAcc.reset(new float[paSteps.size() * 4]);
     paStepLive.assign(paSteps.size(), 0);
 }
 
 void paFreeSteps(void)
 {
     std::vector<paWalkStep>().swap(paSteps);
-    std::vector<float>().swap(paStepAcc);
+    paStepAcc.reset();
     std::vector<uint8_t>().swap(paStepLive);
 }
+
+/* The steps released when the builds end, an exit of a bad netlist too. */
+struct paStepsHeld {
+    ~paStepsHeld() { paFreeSteps(); }
+};
 
 /* The accumulators after one input: a[] carried through the cell arc of
    the input's bias and then its net delays; false when nothing is carried.
@@ -752,9 +763,9 @@ void paMarkNets(void)
 void paBuildTrails(void)
 {
     if (!dbtNetlistExists(paNetlist)) return;
+    paStepsHeld held;
     paMakeSteps();
     paCarrySteps();
-    paFreeSteps();
 }
 
 void paDumpTrails(void)
@@ -800,12 +811,12 @@ void paRun(void)
         /* one walk's steps for both passes: the delays do not change them */
         paRunMode = PA_MODE_MIN;
         paNetlistDelaysFn(paNetlist, PA_MODE_MIN);
+        paStepsHeld held;
         paMakeSteps();
         paCarrySteps();
         paRunMode = PA_MODE_MAX;
         paNetlistDelaysFn(paNetlist, PA_MODE_MAX);
         paCarrySteps();
-        paFreeSteps();
     }
     paRunMode = PA_MODE_MAX;
     int32_t debug = dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "Debug");
