@@ -167,6 +167,9 @@ bool benchDesign(benchmark::State &state, TdDesign *d)
     return true;
 }
 
+/* The run the path analyzer's figure times (noinline: a callgrind toggle). */
+__attribute__((noinline)) void benchPaRun(void) { paRun(); }
+
 void BM_PathAnalyzerRun(benchmark::State &state)
 {
     TdDesign d;
@@ -174,7 +177,7 @@ void BM_PathAnalyzerRun(benchmark::State &state)
     double running = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        paRun();
+        benchPaRun();
         running += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     uint32_t trails = benchTrailCount();

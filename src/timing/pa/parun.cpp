@@ -3,6 +3,9 @@
 */
 #include "pa/parun.h"
 
+#include <memory>
+#include <vector>
+
 #include "db/dbcellcfg.h"
 #include "db/dbclasses.h"
 #include "db/dblookup.h"
@@ -24,6 +27,8 @@
 
 paNetlistDelaysFnType paNetlistDelaysFn = paKeepNetlistDelays;
 
+bool paValidTrailOf(uint32_t inPort, uint32_t outPort, uint32_t *checkedOut);
+
 void paKeepNetlistDelays(uint16_t, uint8_t) {}
 
 namespace {
@@ -38,10 +43,6 @@ uint32_t paIndexedMNLPortCount = 0;
 /* The netlist walked and its constant nets. */
 uint16_t paNetlist = 0xFFFFu;
 uint32_t paNLGnd = 0xFFFFFFFFu, paNLVcc = 0xFFFFFFFFu;
-
-/* The walk from one design net: its net and the driver it started at. */
-uint32_t paWalkPostNet = 0xFFFFFFFFu;
-uint32_t paStartDriver = 0xFFFFFFFFu;
 
 /* Accumulator order: first letter the edge at the net walked (or at the
    input), second the edge at the walk's design net. */
@@ -68,14 +69,49 @@ uint16_t paMNLPortOfType(uint32_t type)
     return paIndexedMNLPorts[type];
 }
 
-/* The netlist net of the instance's port for the indexed master netlist
-   port of the type; none without such a port. */
-uint32_t paInstTypeNet(uint32_t inst, uint32_t type)
+/* While the walk's steps are made the netlist stays as it is, so the nets
+   of one instance's ports by netlist type come from one pass over its port
+   list instead of one search of the list per type asked. */
+const uint32_t paInstNetTypes = 32;  /* types the instance cache holds */
+bool paInstNetsOn = false;           /* the cache in use (paMakeSteps) */
+uint32_t paInstNetsInst = 0xFFFFFFFFu; /* the instance it holds; none */
+uint32_t paInstNets[paInstNetTypes];   /* the net per type found */
+uint32_t paInstNetsFound = 0;          /* the types found, one bit each */
+
+/* The cache filled for the instance: the first port of each indexed master
+   netlist port, as the search by type would find it. */
+__attribute__((noinline)) void paFillInstNets(uint32_t inst)
+{
+    uint32_t found = 0;
+    for (uint32_t p = dbfNLInstNLPort(inst); p != db0NLPort; p = dbnNLInstNLPort(p)) {
+        uint16_t mnl = dboMNLPortNLPort(p);
+        if (!dbtMNLPortExists(mnl)) continue;
+        uint32_t t = dbgMNLPortType(mnl);
+        if (t >= paInstNetTypes || (found & (1u << t)) || paMNLPortOfType(t) != mnl) continue;
+        found |= 1u << t;
+        paInstNets[t] = dboNLNetNLPort(p);
+    }
+    paInstNetsFound = found;
+    paInstNetsInst = inst;
+}
+
+uint32_t paInstTypeNetSearched(uint32_t inst, uint32_t type)
 {
     uint16_t mnl = paMNLPortOfType(type);
     if (mnl == paNoMNLPort) return db0NLNet;
     uint32_t port = dbqNLPortNLInstMNLPort(inst, mnl);
     return port == db0NLPort ? db0NLNet : dboNLNetNLPort(port);
+}
+
+/* The netlist net of the instance's port for the indexed master netlist
+   port of the type; none without such a port. */
+inline uint32_t paInstTypeNet(uint32_t inst, uint32_t type)
+{
+    if (paInstNetsOn && type < paInstNetTypes) {
+        if (inst != paInstNetsInst) paFillInstNets(inst);
+        return (paInstNetsFound & (1u << type)) ? paInstNets[type] : db0NLNet;
+    }
+    return paInstTypeNetSearched(inst, type);
 }
 
 bool paIsGnd(uint32_t inst, uint32_t type)
@@ -205,43 +241,32 @@ bool paSensitizedLogicMux(uint32_t inst, uint32_t q, uint32_t t)
     return t != 13;
 }
 
-/* The worse of two accumulated values in the build's mode; PAUNDEF is no
-   value. */
-float paPick(float a, float b)
+const float paUndefAcc[4] = {PAUNDEF, PAUNDEF, PAUNDEF, PAUNDEF};
+
+/* The trail's current-mode fields improved by the arc's accumulators. */
+template <bool Max>
+uint32_t paImproveTrailOfMode(uint32_t trail, const float acc[4], float netRise, float netFall)
 {
-    if (a == PAUNDEF) return b;
-    if (b == PAUNDEF) return a;
-    if (paRunMode == PA_MODE_MAX) return b > a ? b : a;
-    return b < a ? b : a;
+    const float current[4] = {Max ? pagTrailMaxRiseRise(trail) : pagTrailMinRiseRise(trail),
+                              Max ? pagTrailMaxRiseFall(trail) : pagTrailMinRiseFall(trail),
+                              Max ? pagTrailMaxFallRise(trail) : pagTrailMinFallRise(trail),
+                              Max ? pagTrailMaxFallFall(trail) : pagTrailMinFallFall(trail)};
+    bool better[4];
+    for (int c = 0; c < 4; c++)
+        better[c] = acc[c] != PAUNDEF && (current[c] == PAUNDEF || (Max ? acc[c] > current[c] : acc[c] < current[c]));
+    if (better[paRR]) Max ? pasTrailMaxRiseRise(trail, acc[paRR]) : pasTrailMinRiseRise(trail, acc[paRR]);
+    if (better[paRF]) Max ? pasTrailMaxRiseFall(trail, acc[paRF]) : pasTrailMinRiseFall(trail, acc[paRF]);
+    if (better[paFR]) Max ? pasTrailMaxFallRise(trail, acc[paFR]) : pasTrailMinFallRise(trail, acc[paFR]);
+    if (better[paFF]) Max ? pasTrailMaxFallFall(trail, acc[paFF]) : pasTrailMinFallFall(trail, acc[paFF]);
+    if (better[paRR] || better[paRF]) pasTrailNetRise(trail, netRise);
+    if (better[paFR] || better[paFF]) pasTrailNetFall(trail, netFall);
+    return trail;
 }
 
-bool paBetterValue(float candidate, float current)
+uint32_t paImproveTrail(uint32_t trail, const float acc[4], float netRise, float netFall)
 {
-    if (candidate == PAUNDEF) return false;
-    if (current == PAUNDEF) return true;
-    return paRunMode == PA_MODE_MAX ? candidate > current : candidate < current;
-}
-
-/* The four current-mode fields of a trail, in accumulator order. */
-float paTrailField(uint32_t trail, int combo)
-{
-    bool max = paRunMode == PA_MODE_MAX;
-    switch (combo) {
-    case paRR: return max ? pagTrailMaxRiseRise(trail) : pagTrailMinRiseRise(trail);
-    case paRF: return max ? pagTrailMaxRiseFall(trail) : pagTrailMinRiseFall(trail);
-    case paFR: return max ? pagTrailMaxFallRise(trail) : pagTrailMinFallRise(trail);
-    default: return max ? pagTrailMaxFallFall(trail) : pagTrailMinFallFall(trail);
-    }
-}
-
-void paSetTrailField(uint32_t trail, int combo, float value, bool max)
-{
-    switch (combo) {
-    case paRR: max ? pasTrailMaxRiseRise(trail, value) : pasTrailMinRiseRise(trail, value); break;
-    case paRF: max ? pasTrailMaxRiseFall(trail, value) : pasTrailMinRiseFall(trail, value); break;
-    case paFR: max ? pasTrailMaxFallRise(trail, value) : pasTrailMinFallRise(trail, value); break;
-    default: max ? pasTrailMaxFallFall(trail, value) : pasTrailMinFallFall(trail, value); break;
-    }
+    return paRunMode == PA_MODE_MAX ? paImproveTrailOfMode<true>(trail, acc, netRise, netFall)
+                                    : paImproveTrailOfMode<false>(trail, acc, netRise, netFall);
 }
 
 /* Records the arc pre -> post of the current mode, or improves the trail
@@ -262,86 +287,97 @@ uint32_t paRecordTrail(uint32_t pre, uint32_t post, const float acc[4], float ne
     if (trail == PA_NONE) {
         trail = pacTrail();
         pasTrailIsSzeb(trail, isSzeb);
-        for (int c = 0; c < 4; c++) {
-            paSetTrailField(trail, c, acc[c], max);
-            paSetTrailField(trail, c, PAUNDEF, !max);
-        }
+        const float *lo = max ? paUndefAcc : acc, *hi = max ? acc : paUndefAcc;
+        pasTrailMaxRiseRise(trail, hi[paRR]);
+        pasTrailMinRiseRise(trail, lo[paRR]);
+        pasTrailMaxRiseFall(trail, hi[paRF]);
+        pasTrailMinRiseFall(trail, lo[paRF]);
+        pasTrailMaxFallRise(trail, hi[paFR]);
+        pasTrailMinFallRise(trail, lo[paFR]);
+        pasTrailMaxFallFall(trail, hi[paFF]);
+        pasTrailMinFallFall(trail, lo[paFF]);
         pasTrailNetRise(trail, netRise);
         pasTrailNetFall(trail, netFall);
         paiNetPostTrail(pre, trail);
         paiNetPreTrail(post, trail);
         return trail;
     }
-    for (int c = 0; c < 4; c++) {
-        if (!paBetterValue(acc[c], paTrailField(trail, c))) continue;
-        paSetTrailField(trail, c, acc[c], max);
-        if (c == paRR || c == paRF) pasTrailNetRise(trail, netRise);
-        else pasTrailNetFall(trail, netFall);
-    }
-    return trail;
+    return paImproveTrail(trail, acc, netRise, netFall);
 }
 
-void paWalkNLNet(uint32_t nlNet, const float acc[4], bool atStart);
+/*
+** The walk of a build as steps, in the order the walk meets them: every
+** input of a primitive followed back from a design net's drivers, through
+** the netlist's internal nets, to the inputs whose nets are design nets.
+** Which inputs the walk meets follows the netlist and its tie-offs, not the
+** delays, so the steps are made once and each pass only carries its
+** accumulators along them (a step is skipped when the step it continues
+** carried nothing in this pass, as the walk would not have gone on there).
+** The tests that end the run on a bad netlist (findBias, paIsValidTrail)
+** are asked at the step the walk asks them, once.
+*/
+enum : uint8_t {
+    paStepDead = 0,    /* an input that carries nothing on: shut out, or its net a constant */
+    paStepThrough = 1, /* an input on an internal net: the walk goes on from its drivers */
+    paStepEnd = 2      /* an input on a design net: a trail from that net */
+};
 
-/* One input of a primitive: the accumulator carried through the cell arc
-   and the input's net delays, then on to the input's netlist net. */
-void paFollowInput(uint32_t q, const float a[4])
+struct paWalkStep {
+    uint32_t q;      /* the input followed */
+    uint32_t parent; /* the through step whose net it is on; PA_NONE on the walk's design net */
+    uint32_t driver; /* the driver the walk started at */
+    uint32_t post;   /* the walk's design net */
+    uint32_t pre;    /* an end's design net */
+    uint32_t trail;  /* an end's trail once found or made; PA_NONE before */
+    uint8_t kind;    /* paStep* */
+    uint8_t isSzeb;  /* an end's block flag */
+    uint8_t async;   /* an end whose trail is an asynchronous RAM read */
+    int8_t bias;     /* findBias of the input; -1 until asked */
+    int8_t valid;    /* paIsValidTrail of the input and driver; -1 until asked */
+};
+
+std::vector<paWalkStep> paSteps;
+std::unique_ptr<float[]> paStepAcc; /* four accumulators per step, of the pass (written before read) */
+std::vector<uint8_t> paStepLive; /* whether the step carried a value on in the pass */
+bool paStepsFirmZeb = false;     /* dbIsUserFirmZeb while the steps are made */
+uint32_t paStepsVcc = 0xFFFFFFFFu, paStepsGnd = 0xFFFFFFFFu; /* the design's constant nets then */
+
+void paStepsOfNLNet(uint32_t nlNet, uint32_t parent, uint32_t driver, uint32_t post, bool atStart);
+
+/* The step of one input of a primitive. */
+void paStepOfInput(uint32_t q, uint32_t parent, uint32_t driver, uint32_t post)
 {
-    uint32_t bias = findBias(q);
-    float n[4] = {PAUNDEF, PAUNDEF, PAUNDEF, PAUNDEF};
-    uint32_t delay = dbfNLPortDelay(q);
-    bool hasDelay = dbtDelayExists(delay);
-    if (paIsSensitized(q)) {
-        float cell[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (hasDelay) {
-            cell[paRR] = dbgDelayRRCellDelay(delay);
-            cell[paRF] = dbgDelayRFCellDelay(delay);
-            cell[paFR] = dbgDelayFRCellDelay(delay);
-            cell[paFF] = dbgDelayFFCellDelay(delay);
-        }
-        bool allowed[4];
-        for (int c = 0; c < 4; c++) {
-            bool byBias = bias == PA_BIAS_BOTH || (bias == PA_BIAS_POSITIVE ? (c == paRR || c == paFF)
-                                                                            : (c == paRF || c == paFR));
-            allowed[c] = cell[c] >= 0.0f && byBias;
-        }
-        auto term = [&](float acc, int c) {
-            return (acc != PAUNDEF && allowed[c]) ? acc + cell[c] : PAUNDEF;
-        };
-        n[paRR] = paPick(term(a[paRR], paRR), term(a[paFR], paRF));
-        n[paFR] = paPick(term(a[paRR], paFR), term(a[paFR], paFF));
-        n[paRF] = paPick(term(a[paRF], paRR), term(a[paFF], paRF));
-        n[paFF] = paPick(term(a[paRF], paFR), term(a[paFF], paFF));
+    paWalkStep s{q, parent, driver, post, PA_NONE, PA_NONE, paStepDead, 0, 0, -1, -1};
+    uint32_t index = (uint32_t)paSteps.size();
+    if (!paIsSensitized(q)) {
+        paSteps.push_back(s);
+        return;
     }
-    if (n[paRR] == PAUNDEF && n[paRF] == PAUNDEF && n[paFR] == PAUNDEF && n[paFF] == PAUNDEF) return;
-    float netRise = hasDelay ? dbgDelayRiseNetDelay(delay) : 0.0f;
-    float netFall = hasDelay ? dbgDelayFallNetDelay(delay) : 0.0f;
-    for (int c : {paRR, paRF})
-        if (n[c] != PAUNDEF) n[c] += netRise;
-    for (int c : {paFR, paFF})
-        if (n[c] != PAUNDEF) n[c] += netFall;
-
     uint32_t y = dboNLNetNLPort(q);
     uint32_t m = dbqNetNLNet(y);
     if (!dbtNetExists(m)) {
-        paWalkNLNet(y, n, false);
+        s.kind = paStepThrough;
+        paSteps.push_back(s);
+        paStepsOfNLNet(y, index, driver, post, false);
         return;
     }
-    if (m == paDesignVcc() || m == paDesignGnd() || !paIsValidTrail(q, paStartDriver)) return;
-    uint32_t inst = dboNLInstNLPort(q);
-    uint16_t cell = dbgNLInstCell(inst);
-    uint8_t isSzeb = (dbIsUserFirmZeb() && dbtCellExists(cell)) ? (dbgCellBlankZone(cell) ? 1 : 0) : 0;
-    uint32_t trail = paRecordTrail(m, paWalkPostNet, n, netRise, netFall, isSzeb);
-    if (trail == PA_NONE) return;
+    if (m == paStepsVcc || m == paStepsGnd) {
+        paSteps.push_back(s);
+        return;
+    }
+    uint16_t cell = dbgNLInstCell(dboNLInstNLPort(q));
     uint32_t qType = paNLPortMportType(q);
-    if (pagNetIsOnRamOrFF(paWalkPostNet) == PA_KIND_RAM && dbtCellExists(cell) && dbtRamCellAsyncRead(cell) &&
-        (dbtIsRamRaMportType((int32_t)qType) || qType == DB_MPORT_RAM_RE))
-        pasTrailIsAsync(trail, 1);
+    s.kind = paStepEnd;
+    s.pre = m;
+    s.isSzeb = (paStepsFirmZeb && dbtCellExists(cell)) ? (dbgCellBlankZone(cell) ? 1 : 0) : 0;
+    s.async = pagNetIsOnRamOrFF(post) == PA_KIND_RAM && dbtCellExists(cell) && dbtRamCellAsyncRead(cell) &&
+              (dbtIsRamRaMportType((int32_t)qType) || qType == DB_MPORT_RAM_RE);
+    paSteps.push_back(s);
 }
 
-/* A driver's instance expanded: every input of a primitive followed; the
+/* A driver's instance expanded: every input of a primitive stepped; the
    mark keeps the walk off a loop of internal nets. */
-void paExpandDriver(uint32_t p, const float acc[4])
+void paStepsOfDriver(uint32_t p, uint32_t parent, uint32_t driver, uint32_t post)
 {
     uint32_t inst = dboNLInstNLPort(p);
     if (!dbtNLInstExists(inst)) return;
@@ -357,20 +393,135 @@ void paExpandDriver(uint32_t p, const float acc[4])
         if (pType != 0 && qType != 0 && dbtIsMulvaneFFZMportType((int32_t)qType) &&
             !dbtIsMulvaneOutMportType((int32_t)pType))
             continue;
-        paFollowInput(q, acc);
+        paStepOfInput(q, parent, driver, post);
     }
     pasNLPortMark(p, 0);
 }
 
-void paWalkNLNet(uint32_t nlNet, const float acc[4], bool atStart)
+void paStepsOfNLNet(uint32_t nlNet, uint32_t parent, uint32_t driver, uint32_t post, bool atStart)
 {
     uint32_t steps = 0;
     for (uint32_t p = dbfNLNetNLPort(nlNet); p != db0NLPort && steps++ <= dbMainBlock.NLPortUsed;
          p = dbnNLNetNLPort(p)) {
         if (!paMNLPortDirection(p, 2)) continue;
-        if (atStart) paStartDriver = p;
-        paExpandDriver(p, acc);
+        paStepsOfDriver(p, parent, atStart ? p : driver, post);
     }
+}
+
+/* The steps of the walk from every design net of the netlist; the trail
+   store made large enough for a trail per end (no build makes more). */
+void paMakeSteps(void)
+{
+    paSteps.clear();
+    struct InstNetsInUse {
+        InstNetsInUse() { paInstNetsOn = true, paInstNetsInst = 0xFFFFFFFFu; }
+        ~InstNetsInUse() { paInstNetsOn = false, paInstNetsInst = 0xFFFFFFFFu; }
+    } inUse;
+    paStepsFirmZeb = dbIsUserFirmZeb();
+    paStepsVcc = paDesignVcc();
+    paStepsGnd = paDesignGnd();
+    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
+        if (!dbtSignalExists(dboSignalNet(n))) continue;
+        uint32_t s = dbqNLNetNetlistNet(paNetlist, n);
+        if (s == db0NLNet) continue;
+        paStepsOfNLNet(s, PA_NONE, PA_NONE, n, true);
+    }
+    uint32_t ends = 0;
+    for (const paWalkStep &s : paSteps) ends += s.kind == paStepEnd;
+    uint64_t wanted = (uint64_t)paPathAnalyzerBlock.TrailUsed + ends;
+    if (ends > 0 && wanted < PA_NONE) ddStoreReserve(&paClassTrail, (uint32_t)wanted, UT_HERE);
+    paStepAcc.reset(new float[paSteps.size() * 4]);
+    paStepLive.assign(paSteps.size(), 0);
+}
+
+void paFreeSteps(void)
+{
+    std::vector<paWalkStep>().swap(paSteps);
+    paStepAcc.reset();
+    std::vector<uint8_t>().swap(paStepLive);
+}
+
+/* The steps released when the builds end, an exit of a bad netlist too. */
+struct paStepsHeld {
+    ~paStepsHeld() { paFreeSteps(); }
+};
+
+/* The accumulators after one input: a[] carried through the cell arc of
+   the input's bias and then its net delays; false when nothing is carried.
+   Max tells the pass: of two values the larger kept, else the smaller
+   (PAUNDEF is no value). */
+template <bool Max>
+bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float *netRise, float *netFall)
+{
+    uint32_t delay = dbfNLPortDelay(q);
+    bool hasDelay = dbtDelayExists(delay);
+    float cell[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (hasDelay) {
+        cell[paRR] = dbgDelayRRCellDelay(delay);
+        cell[paRF] = dbgDelayRFCellDelay(delay);
+        cell[paFR] = dbgDelayFRCellDelay(delay);
+        cell[paFF] = dbgDelayFFCellDelay(delay);
+    }
+    /* the combinations the bias lets through, by accumulator order */
+    static const uint8_t byBias[3] = {(1u << paRR) | (1u << paFF), (1u << paRF) | (1u << paFR), 0x0Fu};
+    uint32_t allowed = bias <= PA_BIAS_BOTH ? byBias[bias] : byBias[PA_BIAS_NEGATIVE];
+    for (int c = 0; c < 4; c++)
+        if (!(cell[c] >= 0.0f)) allowed &= ~(1u << c);
+    auto term = [&](float acc, int c) {
+        return (acc != PAUNDEF && (allowed & (1u << c))) ? acc + cell[c] : PAUNDEF;
+    };
+    auto pick = [](float x, float y) {
+        if (x == PAUNDEF) return y;
+        if (y == PAUNDEF) return x;
+        return Max ? (y > x ? y : x) : (y < x ? y : x);
+    };
+    n[paRR] = pick(term(a[paRR], paRR), term(a[paFR], paRF));
+    n[paFR] = pick(term(a[paRR], paFR), term(a[paFR], paFF));
+    n[paRF] = pick(term(a[paRF], paRR), term(a[paFF], paRF));
+    n[paFF] = pick(term(a[paRF], paFR), term(a[paFF], paFF));
+    if (n[paRR] == PAUNDEF && n[paRF] == PAUNDEF && n[paFR] == PAUNDEF && n[paFF] == PAUNDEF) return false;
+    *netRise = hasDelay ? dbgDelayRiseNetDelay(delay) : 0.0f;
+    *netFall = hasDelay ? dbgDelayFallNetDelay(delay) : 0.0f;
+    if (n[paRR] != PAUNDEF) n[paRR] += *netRise;
+    if (n[paRF] != PAUNDEF) n[paRF] += *netRise;
+    if (n[paFR] != PAUNDEF) n[paFR] += *netFall;
+    if (n[paFF] != PAUNDEF) n[paFF] += *netFall;
+    return true;
+}
+
+/* One pass of the mode along the steps: each end's arc recorded. */
+template <bool Max>
+void paCarryStepsOfMode(void)
+{
+    const float start[4] = {0.0f, PAUNDEF, PAUNDEF, 0.0f};
+    uint32_t checkedDriver = PA_NONE;
+    for (uint32_t i = 0; i < (uint32_t)paSteps.size(); i++) {
+        paWalkStep &s = paSteps[i];
+        paStepLive[i] = 0;
+        if (s.parent != PA_NONE && !paStepLive[s.parent]) continue;
+        const float *a = s.parent == PA_NONE ? start : &paStepAcc[(size_t)s.parent * 4];
+        if (s.bias < 0) s.bias = (int8_t)findBias(s.q);
+        if (s.kind == paStepDead) continue;
+        float *n = &paStepAcc[(size_t)i * 4], netRise = 0.0f, netFall = 0.0f;
+        if (!paCarryInput<Max>(s.q, (uint32_t)s.bias, a, n, &netRise, &netFall)) continue;
+        if (s.kind == paStepThrough) {
+            paStepLive[i] = 1;
+            continue;
+        }
+        if (s.valid < 0) s.valid = paValidTrailOf(s.q, s.driver, &checkedDriver) ? 1 : 0;
+        if (!s.valid) continue;
+        uint32_t trail = s.trail != PA_NONE ? paImproveTrailOfMode<Max>(s.trail, n, netRise, netFall)
+                                            : paRecordTrail(s.pre, s.post, n, netRise, netFall, s.isSzeb);
+        if (trail == PA_NONE) continue;
+        s.trail = trail;
+        if (s.async) pasTrailIsAsync(trail, 1);
+    }
+}
+
+void paCarrySteps(void)
+{
+    if (paRunMode == PA_MODE_MAX) paCarryStepsOfMode<true>();
+    else paCarryStepsOfMode<false>();
 }
 
 void paSetFlags(uint32_t net, uint16_t flags)
@@ -549,6 +700,14 @@ bool paIsSensitized(uint32_t nlPort)
 
 bool paIsValidTrail(uint32_t inPort, uint32_t outPort)
 {
+    return paValidTrailOf(inPort, outPort, nullptr);
+}
+
+/* paIsValidTrail; with checkedOut, the output port's design port is looked
+   for only when it is not the port *checkedOut names (found before), and
+   *checkedOut names it once found. */
+bool paValidTrailOf(uint32_t inPort, uint32_t outPort, uint32_t *checkedOut)
+{
     uint16_t inMport = dbgNLPortMport(inPort), outMport = dbgNLPortMport(outPort);
     if (!dbtMportExists(inMport) || !dbtMportExists(outMport)) return false;
     uint16_t cell = dbgNLInstCell(dboNLInstNLPort(inPort));
@@ -561,8 +720,11 @@ bool paIsValidTrail(uint32_t inPort, uint32_t outPort)
     utAssertTrue(dbtCellExists(outCell));
     uint32_t dbport = dbqPortNLPort(inPort);
     utAssertTrue(dbtPortExists(dbport));
-    dbport = dbqPortNLPort(outPort);
-    utAssertTrue(dbtPortExists(dbport));
+    if (checkedOut == nullptr || *checkedOut != outPort) {
+        dbport = dbqPortNLPort(outPort);
+        utAssertTrue(dbtPortExists(dbport));
+        if (checkedOut) *checkedOut = outPort;
+    }
     if (cell != outCell) utExit("PA1026: inPort and outPort from different cells");
 
     uint32_t mcellType = dbqCellMcellType(cell);
@@ -585,33 +747,25 @@ bool paIsValidTrail(uint32_t inPort, uint32_t outPort)
 
 void paMarkNets(void)
 {
+    /* kinds and flags (not on the constant nets) and the cell of the last
+       output port are fields apart: one pass over each net's ports sets both */
     uint32_t vcc = paDesignVcc(), gnd = paDesignGnd();
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
-        if (n == vcc || n == gnd) continue;
+        bool marked = n != vcc && n != gnd;
         uint32_t steps = 0;
-        for (uint32_t p = dbfNetPort(n); p != db0Port && steps++ <= dbMainBlock.PortUsed; p = dbnNetPort(p))
-            paMarkNetPort(n, p);
-    }
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
-        uint32_t steps = 0;
-        for (uint32_t p = dbfNetPort(n); p != db0Port && steps++ <= dbMainBlock.PortUsed; p = dbnNetPort(p))
+        for (uint32_t p = dbfNetPort(n); p != db0Port && steps++ <= dbMainBlock.PortUsed; p = dbnNetPort(p)) {
+            if (marked) paMarkNetPort(n, p);
             if (dbgMportDirection(dboMportPort(p)) == 2) pasNetoCell(n, dboCellPort(p));
+        }
     }
 }
 
 void paBuildTrails(void)
 {
     if (!dbtNetlistExists(paNetlist)) return;
-    const float start[4] = {0.0f, PAUNDEF, PAUNDEF, 0.0f};
-    for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
-        if (!dbtSignalExists(dboSignalNet(n))) continue;
-        uint32_t s = dbqNLNetNetlistNet(paNetlist, n);
-        if (s == db0NLNet) continue;
-        paWalkPostNet = n;
-        paWalkNLNet(s, start, true);
-    }
-    paWalkPostNet = PA_NONE;
-    paStartDriver = PA_NONE;
+    paStepsHeld held;
+    paMakeSteps();
+    paCarrySteps();
 }
 
 void paDumpTrails(void)
@@ -654,12 +808,15 @@ void paRun(void)
     paAssignedNets = PA_NONE;
     paMarkNets();
     if (haveNetlist) {
+        /* one walk's steps for both passes: the delays do not change them */
         paRunMode = PA_MODE_MIN;
         paNetlistDelaysFn(paNetlist, PA_MODE_MIN);
-        paBuildTrails();
+        paStepsHeld held;
+        paMakeSteps();
+        paCarrySteps();
         paRunMode = PA_MODE_MAX;
         paNetlistDelaysFn(paNetlist, PA_MODE_MAX);
-        paBuildTrails();
+        paCarrySteps();
     }
     paRunMode = PA_MODE_MAX;
     int32_t debug = dbqOptIntVal(DB_TOOL_PATH_ANALYZER, "Debug");

@@ -94,6 +94,32 @@ TEST_F(TrailBuild, TrailsHoldBothPassesOfEveryArcOfTheNetlist)
     EXPECT_EQ(pafNetPostTrail(t.routed.gnd), PA_NONE);
 }
 
+TEST_F(TrailBuild, TwoInputsOnOneNetShareOneTrailInBothPasses)
+{
+    /* G1's inverting input moved from b onto a: both of G1's inputs now
+       make the arc a -> x, which holds the non-inverting input's RR and FF
+       and the inverting one's RF and FR in each pass */
+    uint32_t nlA = dbqNLNetNetlistNet(t.netlist, t.a);
+    ASSERT_NE(nlA, db0NLNet);
+    dbrNLNetNLPort(dboNLNetNLPort(t.g1B), t.g1B);
+    dbiNLNetNLPort(nlA, t.g1B);
+    paRun();
+    uint32_t tr = paNetTrailFrom(t.a, t.x);
+    ASSERT_NE(tr, PA_NONE);
+    const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
+                           pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
+                           pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
+                           pagTrailNetFall(tr)};
+    const float want[10] = {.105f, .125f, .136f, .136f, .157f, U, .188f, .188f, .007f, .008f};
+    static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
+                                         "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
+    for (int i = 0; i < 10; i++) expectValue(got[i], want[i], what[i], "a->x");
+    uint32_t intoX = 0;
+    for (uint32_t p = pafNetPreTrail(t.x); p != PA_NONE; p = panNetPreTrail(p)) intoX++;
+    EXPECT_EQ(intoX, 1u);
+    EXPECT_EQ(paNetTrailFrom(t.b, t.x), PA_NONE);
+}
+
 TEST_F(TrailBuild, NetsAreClassedByTheirPorts)
 {
     paRun();
