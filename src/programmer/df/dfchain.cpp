@@ -551,7 +551,7 @@ static void dfLeftoverByte(uint32_t before, uint8_t b)
     dfFailPassedSockets(before, DF_REASON_RESULTS_LOST, dfProgramItem{});
 }
 
-/* A byte the talk's purges threw away after the select's reply, come late after prog's own last read. */
+/* A byte come late after prog's last read: thrown away by a talk's purges, or shifting the talk's replies. */
 static void dfLeftoverThrown(uint32_t prog)
 {
     dfLeftovers++;
@@ -580,13 +580,14 @@ static void dfCheckLeftover(uint32_t before)
 ** emptied once more before the exchange goes on.  Not repeated when the
 ** programmer was retired by its silent reads meanwhile or the line is gone.
 */
-static bool dfTalkAgain(uint32_t prog)
+static bool dfTalkAgain(uint32_t prog, uint32_t *thrown)
 {
+    *thrown = 0;
     if (dfProg_NotAnswering[prog] || dfComLost()) return false;
-    dfPurgeRecv();
+    *thrown += dfPurgeRecvCounted();
     if (dfSendRecv(DF_CMD_TALK) != DF_ACK) return false;
     hkDelayMs(DF_TALK_SETTLE_MS);
-    dfPurgeRecv();
+    *thrown += dfPurgeRecvCounted();
     return true;
 }
 
@@ -611,13 +612,16 @@ bool dfTalk(uint32_t prog)
     if (thrown > 0 && before == prog && dfLeftovers == finds) dfLeftoverThrown(prog);
     bool ok = dfSendExpect(DF_CMD_TALK, DF_ACK, "DF0304: Error in talking to programmer %d-%c",
                            (int)dfProg_HwId[prog], dfGangLetter(prog));
-    /* a talk answered with a wrong byte right after this programmer's own read: a byte of that read may have
-       come late, too late for the purges (a slow line), and shifted this talk's replies, so that read is not
-       trusted (a talk answered by nothing is a programmer that stopped answering, dealt with as one) */
-    if (!ok && !dfRecvGotNothing() && before == prog && dfLeftovers == finds && dfInOperation && !dfComLost() &&
-        !dfStopSeen())
-        dfLeftoverThrown(prog);
-    if (!ok && dfInOperation) ok = dfTalkAgain(prog);
+    /* a talk answered with a wrong byte right after a read, and one byte more than the talk's own came by its
+       repeat: the read's last byte came late, too late for the purges (a slow line), and shifted the talk's
+       replies by one, so that read is not trusted, whichever programmer it was of.  A wrong byte alone brings
+       no byte more; a talk answered by nothing is a programmer that stopped answering, dealt with as one. */
+    bool shifted = !ok && !dfRecvGotNothing() && before != DF_NONE && dfIsProg(before);
+    if (!ok && dfInOperation) {
+        uint32_t more = 0;
+        ok = dfTalkAgain(prog, &more);
+        if (shifted && more > 0 && dfLeftovers == finds && !dfComLost() && !dfStopSeen()) dfLeftoverThrown(before);
+    }
     dfProg_IsTalking[prog] = ok;
     if (!ok && dfInOperation) dfRetireProgrammer(prog);
     return ok;

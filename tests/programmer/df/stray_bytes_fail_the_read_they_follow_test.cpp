@@ -240,7 +240,9 @@ TEST_F(StrayBytes, AByteLeftBeforeASelectOrAWakeFailsTheReadItFollows)
 ** right after the programmer's own read; with 0xAA as the select's reply
 ** every later reply looks right, and after the high pass, the operation's
 ** last read, the byte is still waiting once the line settles at the end.
-** Either way the read is not trusted and the device is not passed.
+** With a second programmer the byte is taken as its select's reply, and
+** its own reply answers the 0xD9 wrong: the read before, the first's, is
+** the one not trusted.  Every way the device is not passed.
 */
 TEST_F(StrayBytes, AReadShiftedOnASlowLineFailsItsSocketsWhateverTheSelectAnswers)
 {
@@ -248,12 +250,16 @@ TEST_F(StrayBytes, AReadShiftedOnASlowLineFailsItsSocketsWhateverTheSelectAnswer
         const char *what;
         int16_t select; /* the select's reply, -1 the gang id */
         bool high;      /* the high pass's reading, the operation's last read; else the low pass's */
+        bool two = false; /* a second programmer, talked to after the hit one's read */
     } rows[] = {{"the gang id answers the select, the low pass", -1, false},
                 {"the gang id answers the select, the high pass", -1, true},
-                {"0xAA answers the select, the high pass", 0xAA, true}};
+                {"0xAA answers the select, the high pass", 0xAA, true},
+                {"two programmers, the first hit, the low pass", -1, false, true}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
-        openWith({gangProgrammer(0x1234)}, {{DF_STEP_JTAG_ICC, [&] {
+        std::vector<gsProgrammer> gang = {gangProgrammer(0x1234)};
+        if (r.two) gang.push_back(gangProgrammer(0x1235));
+        openWith(gang, {{DF_STEP_JTAG_ICC, [&] {
                                                  gsFirmware firmware;
                                                  firmware.value[gsOpenSelect] = r.select;
                                                  firmware.replyUs = 1000;
