@@ -19,6 +19,8 @@
 #include "db/dbregister.h"
 #include "db/dbtrails.h"
 #include "dd/ddrutil.h"
+#include "dd/ddsite.h"
+#include "dd/ddstore.h"
 #include "fw/fwrundc.h"
 
 static bool adDebugOn(void)
@@ -36,6 +38,65 @@ float adClockPeriod(uint16_t clock)
     uint16_t base = dboBaseClkClock(clock);
     if (!dbtBaseClkExists(base)) return 0.0f;
     return dbgBaseClkPeriod(base) * (float)dbgClockBaseMultiple(clock);
+}
+
+/*
+** Port classes the set-up asks about again and again, each worked out once
+** per set-up: whether a port is a sequential output (adIsSequentialOutput)
+** and the clock port that pairs with it (adGetRegisterClockPort).  Nothing
+** a set-up does changes either (they follow from the netlist ports, the
+** master ports and the nets of the blocks' ports), so adSetupConstraints
+** starts them empty and adKeepTimes, which follows it, reads them too;
+** adKeepTimes and every other entry point that may follow a change stop
+** them, and stopped they are asked of the ports each time.
+*/
+static std::vector<uint8_t> adSeqOf;      /* by port: 0 not asked yet, 1 no, 2 yes */
+static std::vector<uint32_t> adClockOf;   /* by port: the clock port, AD_CLOCK_UNASKED not asked yet */
+static bool adClassesOn = false;
+#define AD_CLOCK_UNASKED 0xFFFFFFFEu
+
+static void adClassesStart(void)
+{
+    adSeqOf.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    adClockOf.assign(adArrivalDepartureBlock.ADPortUsed, AD_CLOCK_UNASKED);
+    adClassesOn = true;
+}
+
+static void adClassesStop(void)
+{
+    adClassesOn = false;
+}
+
+static bool adSeqOut(uint32_t p)
+{
+    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
+    uint8_t &s = adSeqOf[p];
+    if (s == 0) s = adIsSequentialOutput(p) ? 2 : 1;
+    return s == 2;
+}
+
+static uint32_t adClockPortOf(uint32_t p)
+{
+    if (!adClassesOn || p >= adClockOf.size()) return adGetRegisterClockPort(p);
+    uint32_t &w = adClockOf[p];
+    if (w == AD_CLOCK_UNASKED) w = adGetRegisterClockPort(p);
+    return w;
+}
+
+/* Whether the port has an object of the clock and no pin-to-pin constraint. */
+static bool adHasOwnClockObj(uint32_t port, uint16_t clock)
+{
+    for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
+        if (adgTimeObjRefClock(o) == clock && adgTimeObjPinToPinConst(o) == AD_NONE16) return true;
+    return false;
+}
+
+/* Whether some object of the port has a clock (adHasAnyClockObj). */
+static bool adHasSomeClockObj(uint32_t port)
+{
+    for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
+        if (adgTimeObjRefClock(o) != AD_NONE16) return true;
+    return false;
 }
 
 uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
@@ -106,7 +167,7 @@ static void adClearWalked(void)
 static void adGiveClock(uint32_t port, uint16_t clock)
 {
     adMarkWalked(port);
-    if (adHasClockObj(port, clock)) return;
+    if (adHasOwnClockObj(port, clock)) return;
     uint32_t obj = adNewTimeObj(clock, AD_NONE16);
     adAttachADPortTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
@@ -225,9 +286,9 @@ static void adPropagateForward(bool userMode)
     }
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         /* the object test first: most ports have none */
-        if (!adHasAnyClockObj(p) || !adIsSequentialOutput(p)) continue;
+        if (!adHasSomeClockObj(p) || !adSeqOut(p)) continue;
         adMarkWalked(p);
-        uint32_t w = adGetRegisterClockPort(p);
+        uint32_t w = adClockPortOf(p);
         if (w == AD_NONE) continue;
         for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o)) {
             uint16_t r2 = adgTimeObjRefClock(o);
@@ -271,12 +332,12 @@ static void adPropagateBackward(void)
         bool ramInput = type == DB_MPORT_RAM_WE || dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type);
         /* a port that is no RAM write input works only as a register
            output with a clock: the cheap tests first */
-        if (!ramInput && !adHasAnyClockObj(p)) continue;
-        if (!adIsSequentialOutput(p)) {
+        if (!ramInput && !adHasSomeClockObj(p)) continue;
+        if (!adSeqOut(p)) {
             if (!ramInput) continue;
-            uint32_t w = adGetRegisterClockPort(p);
-            if (w != AD_NONE && adHasAnyClockObj(w)) adCopyClocksBackward(p, w);
-        } else if (adHasAnyClockObj(p)) {
+            uint32_t w = adClockPortOf(p);
+            if (w != AD_NONE && adHasSomeClockObj(w)) adCopyClocksBackward(p, w);
+        } else if (adHasSomeClockObj(p)) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t s = adoPreADPortPostTrail(t);
                 int32_t st = (int32_t)adPortType(s);
@@ -284,7 +345,7 @@ static void adPropagateBackward(void)
                     st == DB_MPORT_RAM_WE || st == DB_MPORT_RAM_WCLK)
                     continue;
                 if (adDebugOn()) utStatus("copying clocks");
-                uint32_t w = adGetRegisterClockPort(p);
+                uint32_t w = adClockPortOf(p);
                 if (w != AD_NONE) adCopyClocksBackward(s, w);
             }
         }
@@ -384,6 +445,14 @@ float adGetClockToQDelay(uint32_t port, bool hardWired)
     return dbAvgDelay((float)dbgTrailMaxDelay(clkToOutTrail, true), (float)dbgTrailMaxDelay(clkToOutTrail, false));
 }
 
+/* Room for an object on every port made at once, when no released one is
+   left to take: the store would otherwise grow a step at a time. */
+static void adReserveTimeObjs(void)
+{
+    if (adArrivalDepartureBlock.TimeObjFree != AD_NONE) return;
+    ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed, UT_HERE);
+}
+
 /* Starting times of the registers' outputs and of bidirectional pads. */
 static void adSetRegisterOutputs(void)
 {
@@ -392,8 +461,8 @@ static void adSetRegisterOutputs(void)
         /* a register output is given times only through an object of its
            own (the pad test first, as a register output without a clock
            port passes the pad by) */
-        if ((bidirPad || !adHasNoTimeObj(p)) && adIsSequentialOutput(p)) {
-            uint32_t w = adGetRegisterClockPort(p);
+        if ((bidirPad || !adHasNoTimeObj(p)) && adSeqOut(p)) {
+            uint32_t w = adClockPortOf(p);
             if (w == AD_NONE) continue;
             uint32_t o = adGetTimeObj(p, adGetFirstClock(w), AD_NONE16);
             if (o != AD_NONE && adGetFirstClock(w) != AD_NONE16) {
@@ -415,6 +484,8 @@ static void adSetRegisterOutputs(void)
 
 void adSetupConstraints(void)
 {
+    adClassesStart();
+    adReserveTimeObjs();
     adHasUserClocks = false;
     adHasConstraints = false;
     for (uint16_t c : adClocks()) {
@@ -625,6 +696,7 @@ static adTimesKept adTimes;
 
 void adForgetKeptTimes(void)
 {
+    adClassesStop();
     adTimes.valid = false;
 }
 
@@ -677,17 +749,17 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
         dbtIsMulvaneFFZMportType(type))
         return true;
     if (adTimesSupply(adoADNetADPort(p)) &&
-        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adIsSequentialOutput(p)))
+        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adSeqOut(p)))
         return true;
     if (adoADNetADPort(p) == clockNet) {
         /* on the clock's net: no register output, and an input's trails end at stop points */
-        if (adIsSequentialOutput(p)) return true;
+        if (adSeqOut(p)) return true;
         if (dir == AD_DIR_IN && !adgADPortIsStopPoint(p))
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
                 if (!adgADPortIsStopPoint(adoPostADPortPreTrail(t))) return true;
     }
-    if (adIsSequentialOutput(p)) {
-        uint32_t w = adGetRegisterClockPort(p);
+    if (adSeqOut(p)) {
+        uint32_t w = adClockPortOf(p);
         if (w == AD_NONE || !adTimesIn(w) || adoADNetADPort(w) != clockNet || adgADPortIsStopPoint(w)) return true;
         if (adfADPortPreTrail(p) != AD_NONE && !adTimesClockTrail(p, w)) return true;
     }
@@ -706,7 +778,7 @@ static void adTimesSetOdd(uint32_t p, bool odd)
 /* The net a register output's spreads start from: its own, when an arc comes in. */
 static bool adTimesStarts(uint32_t p)
 {
-    return adIsSequentialOutput(p) && adfADPortPreTrail(p) != AD_NONE;
+    return adSeqOut(p) && adfADPortPreTrail(p) != AD_NONE;
 }
 
 /*
@@ -864,7 +936,22 @@ static void adTimesRegisterStart(uint32_t p, uint32_t o)
     adsADPortUseDeparture(p, 1);
 }
 
-void adKeepTimes(void)
+/* The by-port and by-net vectors of what is kept holding every id in use. */
+static void adTimesSize(void)
+{
+    adTimesKept &T = adTimes;
+    size_t ports = adArrivalDepartureBlock.ADPortUsed, nets = adArrivalDepartureBlock.ADNetUsed;
+    if (T.fore.size() < ports) T.fore.resize(ports, 0);
+    if (T.back.size() < ports) T.back.resize(ports, 0);
+    if (T.foreMark.size() < ports) T.foreMark.resize(ports, 0);
+    if (T.backMark.size() < ports) T.backMark.resize(ports, 0);
+    if (T.netFore.size() < nets) T.netFore.resize(nets, 0);
+    if (T.netBack.size() < nets) T.netBack.resize(nets, 0);
+    if (T.netForeMark.size() < nets) T.netForeMark.resize(nets, 0);
+    if (T.netBackMark.size() < nets) T.netBackMark.resize(nets, 0);
+}
+
+static void adKeepWholeTimes(void)
 {
     adTimesKept &T = adTimes;
     T.valid = false;
@@ -874,20 +961,19 @@ void adKeepTimes(void)
     T.stamp++;
     T.oddPorts = 0;
     T.odd.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    adTimesSize();
     std::vector<uint32_t> ports, nets;
+    ports.reserve(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
         ports.push_back(p);
-        adAt(T.foreMark, p) = adAt(T.backMark, p) = T.stamp;
-        adAt(T.fore, p);
-        adAt(T.back, p);
+        T.foreMark[p] = T.backMark[p] = T.stamp;
     }
     if (T.oddPorts != 0) return;
+    nets.reserve(adArrivalDepartureBlock.ADNetUsed);
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
         nets.push_back(n);
-        adAt(T.netForeMark, n) = adAt(T.netBackMark, n) = T.stamp;
-        adAt(T.netFore, n);
-        adAt(T.netBack, n);
+        T.netForeMark[n] = T.netBackMark[n] = T.stamp;
     }
     adTimesSpread(true, ports, nets);
     adTimesSpread(false, ports, nets);
@@ -901,8 +987,15 @@ void adKeepTimes(void)
     T.valid = true;
 }
 
+void adKeepTimes(void)
+{
+    adKeepWholeTimes();
+    adClassesStop();
+}
+
 bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<uint32_t> &gone)
 {
+    adClassesStop();
     adTimesKept &T = adTimes;
     if (!T.valid) return false;
     uint16_t c = adTimesClock();
