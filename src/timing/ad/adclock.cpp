@@ -52,6 +52,7 @@ float adClockPeriod(uint16_t clock)
 */
 static std::vector<uint8_t> adSeqOf;      /* by port: 0 not asked yet, 1 no, 2 yes */
 static std::vector<uint32_t> adClockOf;   /* by port: the clock port, AD_CLOCK_UNASKED not asked yet */
+static std::vector<uint8_t> adClockToQChecked; /* by master port: see adCheckClockToQ */
 static bool adClassesOn = false;
 #define AD_CLOCK_UNASKED 0xFFFFFFFEu
 
@@ -59,6 +60,7 @@ static void adClassesStart(void)
 {
     adSeqOf.assign(adArrivalDepartureBlock.ADPortUsed, 0);
     adClockOf.assign(adArrivalDepartureBlock.ADPortUsed, AD_CLOCK_UNASKED);
+    adClockToQChecked.assign(dbMainBlock.MportUsed, 0);
     adClassesOn = true;
 }
 
@@ -67,20 +69,84 @@ static void adClassesStop(void)
     adClassesOn = false;
 }
 
-static bool adSeqOut(uint32_t p)
+static bool adSeqOutAsked(uint32_t p)
 {
-    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
     uint8_t &s = adSeqOf[p];
-    if (s == 0) s = adIsSequentialOutput(p) ? 2 : 1;
+    s = adIsSequentialOutput(p) ? 2 : 1;
     return s == 2;
 }
 
-static uint32_t adClockPortOf(uint32_t p)
+static inline bool adSeqOut(uint32_t p)
+{
+    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
+    uint8_t s = adSeqOf[p];
+    return s == 0 ? adSeqOutAsked(p) : s == 2;
+}
+
+static inline uint32_t adClockPortOf(uint32_t p)
 {
     if (!adClassesOn || p >= adClockOf.size()) return adGetRegisterClockPort(p);
     uint32_t &w = adClockOf[p];
     if (w == AD_CLOCK_UNASKED) w = adGetRegisterClockPort(p);
     return w;
+}
+
+/* The master-port type of a port (adPortType). */
+static inline uint32_t adTypeOf(uint32_t p)
+{
+    uint16_t m = adgADPortoMport(p);
+    return dbtMportExists(m) ? dbgMportType(m) : 0;
+}
+
+/*
+** Classes of master-port types the set-up tests, by type once (a type's
+** classes never change).
+*/
+#define AD_TYPE_RAM_WRITE 0x01  /* RAM write input: WE, write data or write address */
+#define AD_TYPE_NO_COPY 0x02    /* gets no clocks from its register: set/reset, RAM write input or clock */
+#define AD_TYPE_SET_RESET 0x04  /* set or reset input */
+#define AD_TYPE_ODD 0x08        /* RAM or arithmetic-block port the kept times do not follow */
+#define AD_TYPE_HW_CLOCK 0x10   /* hard-wired clock input of a register */
+#define AD_TYPE_KNOWN 0x80      /* the entry is filled */
+#define AD_TYPE_TABLE 1024      /* types below this are kept */
+
+static uint8_t adTypeClassesMade(uint32_t type)
+{
+    int32_t t = (int32_t)type;
+    bool ramWrite = t == DB_MPORT_RAM_WE || dbtIsRamWdMportType(t) || dbtIsRamWaMportType(t);
+    uint8_t c = AD_TYPE_KNOWN;
+    if (ramWrite) c |= AD_TYPE_RAM_WRITE;
+    if (dbtIsSetResetMportType(t)) c |= AD_TYPE_SET_RESET;
+    if (ramWrite || dbtIsSetResetMportType(t) || t == DB_MPORT_RAM_WCLK) c |= AD_TYPE_NO_COPY;
+    if (dbtIsRamMportType(t) || dbtIsRamIMportType(t) || dbtIsMulvaneOutMportType(t) || dbtIsMulvaneFFZMportType(t))
+        c |= AD_TYPE_ODD;
+    if (type == DB_MPORT_RAM_HWRCLK || type == DB_MPORT_RAM_HWWCLK || type == DB_MPORT_LOGIC_DCLK ||
+        type == DB_MPORT_BIDIR_HWCLK)
+        c |= AD_TYPE_HW_CLOCK;
+    return c;
+}
+
+static inline uint8_t adTypeClasses(uint32_t type)
+{
+    static uint8_t table[AD_TYPE_TABLE];
+    if (type >= AD_TYPE_TABLE) return adTypeClassesMade(type);
+    uint8_t &c = table[type];
+    if (c == 0) c = adTypeClassesMade(type);
+    return c;
+}
+
+static inline bool adPortIs(uint32_t p, uint8_t classes)
+{
+    return (adTypeClasses(adTypeOf(p)) & classes) != 0;
+}
+
+/* The object put at the head of the port's list, as adAttachADPortTimeObj
+   does (the list keeps no last member), written to the arrays at once. */
+static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
+{
+    adTimeObj_nADPortTimeObj[obj] = adADPort_fTimeObj[port];
+    adADPort_fTimeObj[port] = obj;
+    adTimeObj_oADPort[obj] = port;
 }
 
 /* Whether the port has an object of the clock and no pin-to-pin constraint. */
@@ -104,7 +170,7 @@ uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
     uint32_t obj = adGetTimeObj(port, clock, p2p);
     if (obj != AD_NONE) return obj;
     obj = adNewTimeObj(clock, p2p);
-    adAttachADPortTimeObj(port, obj);
+    adLinkTimeObj(port, obj);
     if (adDebugOn())
         utLogDebug("attachUnique : Added timeobj %d (clock %d p2pconst %d)to port %d (net=%s)", (int)obj, (int)clock,
                    (int)p2p, (int)port, adNetName(adGetPortNet(port)));
@@ -169,7 +235,7 @@ static void adGiveClock(uint32_t port, uint16_t clock)
     adMarkWalked(port);
     if (adHasOwnClockObj(port, clock)) return;
     uint32_t obj = adNewTimeObj(clock, AD_NONE16);
-    adAttachADPortTimeObj(port, obj);
+    adLinkTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
 }
 
@@ -305,21 +371,39 @@ static void adPropagateForward(bool userMode)
    each backward from its net.  A walk starts with every mark cleared and
    gives objects only where missing, so the same clock walked back from
    the same net again adds nothing: each (clock, net) is walked once per
-   backward propagation (every register shares its clock net). */
+   backward propagation (every register shares its clock net).  The first
+   clock walked back from a net is kept by net, any other in the set. */
+static std::vector<uint16_t> adWalkedBackFirst;
 static std::set<std::pair<uint16_t, uint32_t>> adWalkedBack;
+static std::vector<uint16_t> adCopiedClocks;
+
+/* Whether the clock is walked back from the net for the first time. */
+static bool adFirstWalkBack(uint16_t clock, uint32_t net)
+{
+    if (net < adWalkedBackFirst.size()) {
+        uint16_t &first = adWalkedBackFirst[net];
+        if (first == clock) return false;
+        if (first == AD_NONE16) {
+            first = clock;
+            return true;
+        }
+    }
+    return adWalkedBack.insert({clock, net}).second;
+}
 
 static void adCopyClocksBackward(uint32_t port, uint32_t w)
 {
     for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) attachUnique(port, adgTimeObjRefClock(o), AD_NONE16);
     adMarkWalked(port);
-    std::vector<uint16_t> clocks;
+    std::vector<uint16_t> &clocks = adCopiedClocks;
+    clocks.clear();
     for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) clocks.push_back(adgTimeObjRefClock(o));
     for (uint16_t r : clocks) {
         adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Backwards from Net %s", (int)r, adNetName(adGetPortNet(port)));
-        if (adWalkedBack.insert({r, adoADNetADPort(port)}).second) toports(r, adoADNetADPort(port), false);
+        if (adFirstWalkBack(r, adoADNetADPort(port))) toports(r, adoADNetADPort(port), false);
     }
 }
 
@@ -327,9 +411,9 @@ static void adPropagateBackward(void)
 {
     adStartWalks();
     adWalkedBack.clear();
+    adWalkedBackFirst.assign(adArrivalDepartureBlock.ADNetUsed, AD_NONE16);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        int32_t type = (int32_t)adPortType(p);
-        bool ramInput = type == DB_MPORT_RAM_WE || dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type);
+        bool ramInput = adPortIs(p, AD_TYPE_RAM_WRITE);
         /* a port that is no RAM write input works only as a register
            output with a clock: the cheap tests first */
         if (!ramInput && !adHasSomeClockObj(p)) continue;
@@ -340,10 +424,7 @@ static void adPropagateBackward(void)
         } else if (adHasSomeClockObj(p)) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t s = adoPreADPortPostTrail(t);
-                int32_t st = (int32_t)adPortType(s);
-                if (dbtIsSetResetMportType(st) || dbtIsRamWaMportType(st) || dbtIsRamWdMportType(st) ||
-                    st == DB_MPORT_RAM_WE || st == DB_MPORT_RAM_WCLK)
-                    continue;
+                if (adPortIs(s, AD_TYPE_NO_COPY)) continue;
                 if (adDebugOn()) utStatus("copying clocks");
                 uint32_t w = adClockPortOf(p);
                 if (w != AD_NONE) adCopyClocksBackward(s, w);
@@ -445,6 +526,28 @@ float adGetClockToQDelay(uint32_t port, bool hardWired)
     return dbAvgDelay((float)dbgTrailMaxDelay(clkToOutTrail, true), (float)dbgTrailMaxDelay(clkToOutTrail, false));
 }
 
+/* The clock-to-output delay of a register given starting times, worked
+   out for its checks alone (the trail must exist).  Outside RAM and the
+   arithmetic block the delay follows from the output's master port and
+   whether the clock is hard-wired, so each such pair is looked up once
+   per set-up (by master port: bit 0 soft, bit 1 hard-wired clock). */
+static void adCheckClockToQ(uint32_t p, bool hardWired)
+{
+    int32_t outType = (int32_t)adTypeOf(p);
+    uint32_t block = adoADBlockADPort(p);
+    uint16_t out = adgADPortoMport(p);
+    bool byTrail = adtADBlockExists(block) && !dbtIsRamRdMportType(outType) &&
+                   !(adgADBlockType(block) == DB_MCELL_MULVANE && dbtIsMulvaneOutMportType(outType));
+    uint8_t bit = hardWired ? 2 : 1;
+    if (!adClassesOn || !byTrail || !dbtMportExists(out) || out >= adClockToQChecked.size()) {
+        (void)adGetClockToQDelay(p, hardWired);
+        return;
+    }
+    if (adClockToQChecked[out] & bit) return;
+    (void)adGetClockToQDelay(p, hardWired);
+    adClockToQChecked[out] |= bit;
+}
+
 /* Room for an object on every port made at once, when no released one is
    left to take: the store would otherwise grow a step at a time. */
 static void adReserveTimeObjs(void)
@@ -457,18 +560,16 @@ static void adReserveTimeObjs(void)
 static void adSetRegisterOutputs(void)
 {
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        bool bidirPad = adPortType(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH;
+        bool bidirPad = adTypeOf(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH;
         /* a register output is given times only through an object of its
            own (the pad test first, as a register output without a clock
            port passes the pad by) */
-        if ((bidirPad || !adHasNoTimeObj(p)) && adSeqOut(p)) {
+        if ((bidirPad || adfADPortTimeObj(p) != AD_NONE) && adSeqOut(p)) {
             uint32_t w = adClockPortOf(p);
             if (w == AD_NONE) continue;
             uint32_t o = adGetTimeObj(p, adGetFirstClock(w), AD_NONE16);
             if (o != AD_NONE && adGetFirstClock(w) != AD_NONE16) {
-                uint32_t wt = adPortType(w);
-                (void)adGetClockToQDelay(p, wt == DB_MPORT_RAM_HWRCLK || wt == DB_MPORT_RAM_HWWCLK ||
-                                                wt == DB_MPORT_LOGIC_DCLK || wt == DB_MPORT_BIDIR_HWCLK);
+                adCheckClockToQ(p, adPortIs(w, AD_TYPE_HW_CLOCK));
                 adsTimeObjArrival(o, 0.0f);
                 adsTimeObjDeparture(o, 0.0f);
                 adsADPortUseArrival(p, 1);
@@ -728,12 +829,21 @@ static bool adTimesClockTrail(uint32_t p, uint32_t w)
     return false;
 }
 
+/* The design's supply nets, read when a keep or an update starts. */
+static uint32_t adTimesVcc = AD_NONE, adTimesGnd = AD_NONE;
+
+static void adTimesSupplyNets(void)
+{
+    adTimesVcc = adVccNet();
+    adTimesGnd = adGndNet();
+}
+
 /* A supply net: never walked, as no trail starts or ends on it. */
 static bool adTimesSupply(uint32_t net)
 {
     if (!adtADNetExists(net)) return false;
     uint32_t dbnet = adgADNetoNet(net);
-    return dbtNetExists(dbnet) && (dbnet == adVccNet() || dbnet == adGndNet());
+    return dbtNetExists(dbnet) && (dbnet == adTimesVcc || dbnet == adTimesGnd);
 }
 
 /* Whether the port breaks the conditions (see above). */
@@ -741,13 +851,10 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
 {
     uint32_t dir = adgADPortDirection(p);
     if (dir != AD_DIR_IN && dir != AD_DIR_OUT) return true;
-    int32_t type = (int32_t)adPortType(p);
     uint32_t block = adoADBlockADPort(p);
     uint32_t btype = adtADBlockExists(block) ? adgADBlockType(block) : 0;
     if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
-    if (dbtIsRamMportType(type) || dbtIsRamIMportType(type) || dbtIsMulvaneOutMportType(type) ||
-        dbtIsMulvaneFFZMportType(type))
-        return true;
+    if (adPortIs(p, AD_TYPE_ODD)) return true;
     if (adTimesSupply(adoADNetADPort(p)) &&
         (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adSeqOut(p)))
         return true;
@@ -827,8 +934,7 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
     auto registerSources = [&](uint32_t p) {
         for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
             uint32_t s = adoPreADPortPostTrail(t);
-            int32_t st = (int32_t)adPortType(s);
-            if (dbtIsSetResetMportType(st)) continue;
+            if (adPortIs(s, AD_TYPE_SET_RESET)) continue;
             reach(s);
             walk(adoADNetADPort(s));
         }
@@ -855,7 +961,7 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
                 uint32_t x = adoPostADPortPreTrail(t);
                 if (mark[x] == stamp) continue;
                 uint32_t xn = adoADNetADPort(x);
-                bool fromRegister = adTimesStarts(x) && !dbtIsSetResetMportType((int32_t)adPortType(p));
+                bool fromRegister = adTimesStarts(x) && !adPortIs(p, AD_TYPE_SET_RESET);
                 bool fromWalk = xn != AD_NONE && adTimesOut(x) && !adgADPortIsStartPoint(x) &&
                                 netMark[xn] != stamp && T.netBack[xn];
                 if (!fromRegister && !fromWalk) continue;
@@ -958,6 +1064,7 @@ static void adKeepWholeTimes(void)
     T.clock = adTimesClock();
     if (T.clock == AD_NONE16) return;
     T.clockNet = adgNetfADNet(dboNetClock(T.clock));
+    adTimesSupplyNets();
     T.stamp++;
     T.oddPorts = 0;
     T.odd.assign(adArrivalDepartureBlock.ADPortUsed, 0);
@@ -1003,6 +1110,7 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
         T.valid = false;
         return false;
     }
+    adTimesSupplyNets();
     for (uint32_t p : gone) {
         adTimesSetOdd(p, false);
         adAt(T.fore, p) = adAt(T.back, p) = 0;
