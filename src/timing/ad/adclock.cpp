@@ -140,6 +140,13 @@ static inline bool adPortIs(uint32_t p, uint8_t classes)
     return (adTypeClasses(adTypeOf(p)) & classes) != 0;
 }
 
+/* An input pad (adIsInputPad). */
+static inline bool adInputPad(uint32_t p)
+{
+    uint32_t type = adTypeOf(p), dir = adgADPortDirection(p);
+    return type == DB_MPORT_INPUT_IP || (type == DB_MPORT_BIDIR_IP && (dir == AD_DIR_IN || dir == AD_DIR_BOTH));
+}
+
 /* The object put at the head of the port's list, as adAttachADPortTimeObj
    does (the list keeps no last member), written to the arrays at once. */
 static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
@@ -215,7 +222,7 @@ static void adStartWalks(void)
     adWalked.clear();
 }
 
-static void adMarkWalked(uint32_t port)
+static inline void adMarkWalked(uint32_t port)
 {
     if (adgADPortVisited(port)) return;
     adsADPortVisited(port, 1);
@@ -229,14 +236,18 @@ static void adClearWalked(void)
     adWalked.clear();
 }
 
-/* Marks the port visited and gives it the clock's object when missing. */
-static void adGiveClock(uint32_t port, uint16_t clock)
+static void adAddClockObj(uint32_t port, uint16_t clock)
 {
-    adMarkWalked(port);
-    if (adHasOwnClockObj(port, clock)) return;
     uint32_t obj = adNewTimeObj(clock, AD_NONE16);
     adLinkTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
+}
+
+/* Marks the port visited and gives it the clock's object when missing. */
+static inline __attribute__((always_inline)) void adGiveClock(uint32_t port, uint16_t clock)
+{
+    adMarkWalked(port);
+    if (!adHasOwnClockObj(port, clock)) adAddClockObj(port, clock);
 }
 
 static void adToPorts(uint16_t clock, uint32_t net, bool forward);
@@ -267,7 +278,7 @@ static void adToPorts(uint16_t clock, uint32_t net, bool forward)
                 }
             }
         } else {
-            if (dir == AD_DIR_OUT || adIsInputPad(x)) adGiveClock(x, clock);
+            if (dir == AD_DIR_OUT || adInputPad(x)) adGiveClock(x, clock);
             if (!((dir == AD_DIR_OUT && !adgADPortIsStartPoint(x)) || dir == AD_DIR_BOTH)) continue;
             if (dir == AD_DIR_BOTH && !adFollowBackOnce(x)) continue;
             for (uint32_t t = adfADPortPreTrail(x); t != AD_NONE; t = adnADPortPreTrail(t)) {
@@ -892,8 +903,10 @@ static bool adTimesStarts(uint32_t p)
 ** One spread worked out over the region: every net and port flag there
 ** cleared, then set again from the starts in the region and the ports
 ** outside it (whose flags no change can reach), and followed inside it.
+** A whole region (every port and net) has no port outside it.
 */
-static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets)
+static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets,
+                          bool whole)
 {
     adTimesKept &T = adTimes;
     std::vector<uint8_t> &flag = forward ? T.fore : T.back, &netFlag = forward ? T.netFore : T.netBack;
@@ -941,14 +954,16 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
     };
     /* starts in the region, and what the ports outside it lead to inside */
     for (uint32_t n : nets) {
-        if (forward && n == T.clockNet) walk(n);
+        if (!forward) break;
+        if (n == T.clockNet) walk(n);
         for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x))
-            if (forward && adTimesStarts(x)) walk(n);
+            if (adTimesStarts(x)) walk(n);
     }
     for (uint32_t p : ports) {
         /* the clock's net is walked forward, and never part of a region's nets */
         if (forward && adoADNetADPort(p) == T.clockNet) reach(p);
         if (!forward && adTimesStarts(p)) registerSources(p);
+        if (whole) continue;
         if (forward) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t x = adoPreADPortPostTrail(t);
@@ -976,7 +991,7 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
             walkNets.pop_back();
             for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x)) {
                 if (mark[x] != stamp || flag[x]) continue;
-                if (forward || adTimesOut(x) || adIsInputPad(x)) {
+                if (forward || adTimesOut(x) || adInputPad(x)) {
                     flag[x] = 1;
                     along(x);
                 }
@@ -1082,8 +1097,8 @@ static void adKeepWholeTimes(void)
         nets.push_back(n);
         T.netForeMark[n] = T.netBackMark[n] = T.stamp;
     }
-    adTimesSpread(true, ports, nets);
-    adTimesSpread(false, ports, nets);
+    adTimesSpread(true, ports, nets, true);
+    adTimesSpread(false, ports, nets, true);
     /* the two spreads give what the whole set-up gave, or nothing is kept */
     for (uint32_t p : ports) {
         uint32_t o = adfADPortTimeObj(p);
@@ -1128,8 +1143,8 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
     std::vector<uint32_t> fports, fnets, bports, bnets;
     adTimesRegion(true, touched, fports, fnets);
     adTimesRegion(false, touched, bports, bnets);
-    adTimesSpread(true, fports, fnets);
-    adTimesSpread(false, bports, bnets);
+    adTimesSpread(true, fports, fnets, false);
+    adTimesSpread(false, bports, bnets, false);
     auto settle = [&](uint32_t p) {
         bool want = T.fore[p] || T.back[p];
         uint32_t o = adfADPortTimeObj(p);
