@@ -909,9 +909,12 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
                           bool whole)
 {
     adTimesKept &T = adTimes;
-    std::vector<uint8_t> &flag = forward ? T.fore : T.back, &netFlag = forward ? T.netFore : T.netBack;
-    std::vector<uint32_t> &mark = forward ? T.foreMark : T.backMark, &netMark = forward ? T.netForeMark : T.netBackMark;
-    const uint32_t stamp = T.stamp;
+    /* the by-port and by-net vectors keep their size through the spread */
+    uint8_t *flag = (forward ? T.fore : T.back).data(), *netFlag = (forward ? T.netFore : T.netBack).data();
+    const uint32_t *mark = (forward ? T.foreMark : T.backMark).data();
+    const uint32_t *netMark = (forward ? T.netForeMark : T.netBackMark).data();
+    const uint8_t *fore = T.fore.data(), *netBack = T.netBack.data();
+    const uint32_t stamp = T.stamp, clockNet = T.clockNet;
     for (uint32_t p : ports) flag[p] = 0;
     for (uint32_t n : nets) netFlag[n] = 0;
     std::vector<uint32_t> walkNets, reachPorts;
@@ -955,19 +958,19 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
     /* starts in the region, and what the ports outside it lead to inside */
     for (uint32_t n : nets) {
         if (!forward) break;
-        if (n == T.clockNet) walk(n);
+        if (n == clockNet) walk(n);
         for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x))
             if (adTimesStarts(x)) walk(n);
     }
     for (uint32_t p : ports) {
         /* the clock's net is walked forward, and never part of a region's nets */
-        if (forward && adoADNetADPort(p) == T.clockNet) reach(p);
+        if (forward && adoADNetADPort(p) == clockNet) reach(p);
         if (!forward && adTimesStarts(p)) registerSources(p);
         if (whole) continue;
         if (forward) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t x = adoPreADPortPostTrail(t);
-                if (mark[x] == stamp || !T.fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
+                if (mark[x] == stamp || !fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
                 if (adgADPortIsStopPoint(p)) reach(p);
                 else walk(adoADNetADPort(p));
             }
@@ -978,7 +981,7 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
                 uint32_t xn = adoADNetADPort(x);
                 bool fromRegister = adTimesStarts(x) && !adPortIs(p, AD_TYPE_SET_RESET);
                 bool fromWalk = xn != AD_NONE && adTimesOut(x) && !adgADPortIsStartPoint(x) &&
-                                netMark[xn] != stamp && T.netBack[xn];
+                                netMark[xn] != stamp && netBack[xn];
                 if (!fromRegister && !fromWalk) continue;
                 reach(p);
                 walk(adoADNetADPort(p));
