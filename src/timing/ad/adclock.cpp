@@ -250,7 +250,42 @@ static inline __attribute__((always_inline)) void adGiveClock(uint32_t port, uin
     if (!adHasOwnClockObj(port, clock)) adAddClockObj(port, clock);
 }
 
+/*
+** Forward walks that end early.  Without ports of both directions a
+** forward walk reaches everything the rules lead to from its net, whatever
+** it marked on the way (a port it meets marked was followed when marked,
+** or is a stop point, which leads nowhere), so once a walk of a clock has
+** ended, all that each net it walked leads to has the clock's object.  A
+** later walk of that clock that comes to such a net gains nothing there,
+** and its marks are cleared before the next walk: it goes no further.
+** Each net keeps the last clock it was closed for.  Only a propagation
+** whose marks are all cleared after it (the backward one follows it) ends
+** walks early.
+*/
+static std::vector<uint16_t> adClosedFor;  /* by net: the clock all it leads to has, AD_NONE16 none */
+static std::vector<uint32_t> adWalkNets;   /* the nets the walk in progress came to */
+static bool adCloseWalks = false;          /* walks end at closed nets */
+
+static void adStartClosedWalks(void)
+{
+    adCloseWalks = true;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE && adCloseWalks; p = adnADPort_(p))
+        if (adgADPortDirection(p) == AD_DIR_BOTH) adCloseWalks = false;
+    adClosedFor.assign(adCloseWalks ? adArrivalDepartureBlock.ADNetUsed : 0, AD_NONE16);
+    adWalkNets.clear();
+}
+
 static void adToPorts(uint16_t clock, uint32_t net, bool forward);
+
+/* A forward walk of the clock from the net, whose nets are closed after it. */
+static void adWalkForward(uint16_t clock, uint32_t net)
+{
+    toports(clock, net, true);
+    if (!adCloseWalks) return;
+    for (uint32_t n : adWalkNets)
+        if (n < adClosedFor.size()) adClosedFor[n] = clock;
+    adWalkNets.clear();
+}
 
 void toports(uint16_t clock, uint32_t net, bool forward)
 {
@@ -262,6 +297,10 @@ void toports(uint16_t clock, uint32_t net, bool forward)
 static void adToPorts(uint16_t clock, uint32_t net, bool forward)
 {
     if (!adtADNetExists(net)) return;
+    if (forward && adCloseWalks) {
+        if (net < adClosedFor.size() && adClosedFor[net] == clock) return;
+        adWalkNets.push_back(net);
+    }
     for (uint32_t x = adfADNetADPort(net); x != AD_NONE; x = adnADNetADPort(x)) {
         if (adgADPortVisited(x)) continue;
         uint32_t dir = adgADPortDirection(x);
@@ -351,6 +390,7 @@ static void adPropagateForward(bool userMode)
 {
     bool everyClock = adMultiCycleEnabled && adPlacerMode;
     adStartWalks();
+    adStartClosedWalks();
     for (uint16_t c : adClocks()) {
         bool user = dbgClockUserDefined(c) != 0;
         if (!(everyClock || user == userMode)) continue;
@@ -359,7 +399,7 @@ static void adPropagateForward(bool userMode)
         utAssertTrue(adtADNetExists(adNet));
         adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)c, adNetName(dbnet));
-        toports(c, adNet, true);
+        adWalkForward(c, adNet);
     }
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         /* the object test first: most ports have none */
@@ -373,9 +413,10 @@ static void adPropagateForward(bool userMode)
             adClearWalked();
             if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)r2, adNetName(adGetPortNet(p)));
             adClearWalked();
-            toports(r2, adoADNetADPort(p), true);
+            adWalkForward(r2, adoADNetADPort(p));
         }
     }
+    adCloseWalks = false;
 }
 
 /* Copies the clocks of the register's clock port onto the port and spreads
@@ -481,11 +522,13 @@ static void adUnconstrainedSetup(void)
     } else {
         adNewVirtualClock();
         adStartWalks();
+        adStartClosedWalks();
         for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
             if (adPortType(p) != DB_MPORT_CLOCK_IC || !adtADNetExists(adoADNetADPort(p))) continue;
             adClearWalked();
-            toports(adVirtualClock, adoADNetADPort(p), true);
+            adWalkForward(adVirtualClock, adoADNetADPort(p));
         }
+        adCloseWalks = false;
     }
     adPropagateBackward();
     if (adMultiCycleEnabled && adPlacerMode) adApplyMultiCycle();
@@ -1091,10 +1134,11 @@ static void adKeepWholeTimes(void)
     ports.reserve(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
+        /* nothing is kept: an update asks for the whole set-up, whatever the rest holds */
+        if (T.oddPorts != 0) return;
         ports.push_back(p);
         T.foreMark[p] = T.backMark[p] = T.stamp;
     }
-    if (T.oddPorts != 0) return;
     nets.reserve(adArrivalDepartureBlock.ADNetUsed);
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
         nets.push_back(n);
