@@ -4,6 +4,7 @@
 */
 #include "ad/adclock.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -943,36 +944,32 @@ static bool adTimesStarts(uint32_t p)
 }
 
 /*
-** One spread worked out over the region: every net and port flag there
-** cleared, then set again from the starts in the region and the ports
-** outside it (whose flags no change can reach), and followed inside it.
-** A whole region (every port and net) has no port outside it.
+** One spread in progress: its flags and region marks (by port and by net;
+** the vectors keep their size through the spread), and the nets to walk
+** and ports reached that it has still to follow.
 */
-static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets,
-                          bool whole)
-{
-    adTimesKept &T = adTimes;
-    /* the by-port and by-net vectors keep their size through the spread */
-    uint8_t *flag = (forward ? T.fore : T.back).data(), *netFlag = (forward ? T.netFore : T.netBack).data();
-    const uint32_t *mark = (forward ? T.foreMark : T.backMark).data();
-    const uint32_t *netMark = (forward ? T.netForeMark : T.netBackMark).data();
-    const uint8_t *fore = T.fore.data(), *netBack = T.netBack.data();
-    const uint32_t stamp = T.stamp, clockNet = T.clockNet;
-    for (uint32_t p : ports) flag[p] = 0;
-    for (uint32_t n : nets) netFlag[n] = 0;
+struct adSpread {
+    bool forward;
+    uint8_t *flag, *netFlag;
+    const uint32_t *mark, *netMark;
+    uint32_t stamp;
     std::vector<uint32_t> walkNets, reachPorts;
-    auto walk = [&](uint32_t n) {
+
+    void walk(uint32_t n)
+    {
         if (n == AD_NONE || netMark[n] != stamp || netFlag[n]) return;
         netFlag[n] = 1;
         walkNets.push_back(n);
-    };
-    auto reach = [&](uint32_t p) {
+    }
+    void reach(uint32_t p)
+    {
         if (mark[p] != stamp || flag[p]) return;
         flag[p] = 1;
         reachPorts.push_back(p);
-    };
-    /* along: what a reached port leads to */
-    auto along = [&](uint32_t x) {
+    }
+    /* what a reached port leads to */
+    void along(uint32_t x)
+    {
         if (forward) {
             if (!adTimesIn(x) || adgADPortIsStopPoint(x)) return;
             for (uint32_t t = adfADPortPostTrail(x); t != AD_NONE; t = adnADPortPostTrail(t)) {
@@ -988,66 +985,107 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
                 walk(adoADNetADPort(s));
             }
         }
-    };
+    }
     /* a register's own start of the backward spread */
-    auto registerSources = [&](uint32_t p) {
+    void registerSources(uint32_t p)
+    {
         for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
             uint32_t s = adoPreADPortPostTrail(t);
             if (adPortIs(s, AD_TYPE_SET_RESET)) continue;
             reach(s);
             walk(adoADNetADPort(s));
         }
-    };
-    /* starts in the region, and what the ports outside it lead to inside */
+    }
+};
+
+/* The starts in a region, and what the ports outside it lead to inside. */
+static void adSpreadRegionStarts(adSpread &S, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets)
+{
+    adTimesKept &T = adTimes;
+    const uint32_t stamp = S.stamp;
     for (uint32_t n : nets) {
-        if (!forward) break;
-        if (n == clockNet) walk(n);
+        if (!S.forward) break;
+        if (n == T.clockNet) S.walk(n);
         for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x))
-            if (adTimesStarts(x)) walk(n);
+            if (adTimesStarts(x)) S.walk(n);
     }
     for (uint32_t p : ports) {
         /* the clock's net is walked forward, and never part of a region's nets */
-        if (forward && adoADNetADPort(p) == clockNet) reach(p);
-        if (!forward && adTimesStarts(p)) registerSources(p);
-        if (whole) continue;
-        if (forward) {
+        if (S.forward && adoADNetADPort(p) == T.clockNet) S.reach(p);
+        if (!S.forward && adTimesStarts(p)) S.registerSources(p);
+        if (S.forward) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t x = adoPreADPortPostTrail(t);
-                if (mark[x] == stamp || !fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
-                if (adgADPortIsStopPoint(p)) reach(p);
-                else walk(adoADNetADPort(p));
+                if (S.mark[x] == stamp || !T.fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
+                if (adgADPortIsStopPoint(p)) S.reach(p);
+                else S.walk(adoADNetADPort(p));
             }
         } else {
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t)) {
                 uint32_t x = adoPostADPortPreTrail(t);
-                if (mark[x] == stamp) continue;
+                if (S.mark[x] == stamp) continue;
                 uint32_t xn = adoADNetADPort(x);
                 bool fromRegister = adTimesStarts(x) && !adPortIs(p, AD_TYPE_SET_RESET);
                 bool fromWalk = xn != AD_NONE && adTimesOut(x) && !adgADPortIsStartPoint(x) &&
-                                netMark[xn] != stamp && netBack[xn];
+                                S.netMark[xn] != stamp && T.netBack[xn];
                 if (!fromRegister && !fromWalk) continue;
-                reach(p);
-                walk(adoADNetADPort(p));
+                S.reach(p);
+                S.walk(adoADNetADPort(p));
             }
         }
     }
-    while (!walkNets.empty() || !reachPorts.empty()) {
-        if (!walkNets.empty()) {
-            uint32_t n = walkNets.back();
-            walkNets.pop_back();
+}
+
+/* The spread followed until nothing is left to walk or follow. */
+static void adSpreadFollow(adSpread &S)
+{
+    while (!S.walkNets.empty() || !S.reachPorts.empty()) {
+        if (!S.walkNets.empty()) {
+            uint32_t n = S.walkNets.back();
+            S.walkNets.pop_back();
             for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x)) {
-                if (mark[x] != stamp || flag[x]) continue;
-                if (forward || adTimesOut(x) || adInputPad(x)) {
-                    flag[x] = 1;
-                    along(x);
+                if (S.mark[x] != S.stamp || S.flag[x]) continue;
+                if (S.forward || adTimesOut(x) || adInputPad(x)) {
+                    S.flag[x] = 1;
+                    S.along(x);
                 }
             }
             continue;
         }
-        uint32_t x = reachPorts.back();
-        reachPorts.pop_back();
-        along(x);
+        uint32_t x = S.reachPorts.back();
+        S.reachPorts.pop_back();
+        S.along(x);
     }
+}
+
+/*
+** One spread worked out over the region: every net and port flag there
+** cleared, then set again from the starts in the region and the ports
+** outside it (whose flags no change can reach), and followed inside it.
+** The whole design (every port and net) has no port outside it: its
+** starts are the clock's net and the registers with an arc in, listed.
+*/
+static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets,
+                          const std::vector<uint32_t> *wholeStarts)
+{
+    adTimesKept &T = adTimes;
+    std::vector<uint8_t> &flags = forward ? T.fore : T.back, &netFlags = forward ? T.netFore : T.netBack;
+    adSpread S{forward, flags.data(), netFlags.data(), (forward ? T.foreMark : T.backMark).data(),
+               (forward ? T.netForeMark : T.netBackMark).data(), T.stamp, {}, {}};
+    if (!wholeStarts) {
+        for (uint32_t p : ports) S.flag[p] = 0;
+        for (uint32_t n : nets) S.netFlag[n] = 0;
+        adSpreadRegionStarts(S, ports, nets);
+    } else {
+        std::fill(flags.begin(), flags.end(), 0);
+        std::fill(netFlags.begin(), netFlags.end(), 0);
+        if (forward) S.walk(T.clockNet);
+        for (uint32_t x : *wholeStarts) {
+            if (forward) S.walk(adoADNetADPort(x));
+            else S.registerSources(x);
+        }
+    }
+    adSpreadFollow(S);
 }
 
 /* The region of one spread: the ports touched, whole nets (not the clock's
@@ -1130,13 +1168,16 @@ static void adKeepWholeTimes(void)
     T.oddPorts = 0;
     T.odd.assign(adArrivalDepartureBlock.ADPortUsed, 0);
     adTimesSize();
-    std::vector<uint32_t> ports, nets;
+    std::vector<uint32_t> ports, nets, starts;
     ports.reserve(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
-        /* nothing is kept: an update asks for the whole set-up, whatever the rest holds */
-        if (T.oddPorts != 0) return;
+        /* nothing is kept after an odd port: an update asks for the whole set-up */
+        if (adTimesOdd(p, T.clockNet)) {
+            adTimesSetOdd(p, true);
+            return;
+        }
         ports.push_back(p);
+        if (adTimesStarts(p)) starts.push_back(p);
         T.foreMark[p] = T.backMark[p] = T.stamp;
     }
     nets.reserve(adArrivalDepartureBlock.ADNetUsed);
@@ -1144,8 +1185,8 @@ static void adKeepWholeTimes(void)
         nets.push_back(n);
         T.netForeMark[n] = T.netBackMark[n] = T.stamp;
     }
-    adTimesSpread(true, ports, nets, true);
-    adTimesSpread(false, ports, nets, true);
+    adTimesSpread(true, ports, nets, &starts);
+    adTimesSpread(false, ports, nets, &starts);
     /* the two spreads give what the whole set-up gave, or nothing is kept */
     for (uint32_t p : ports) {
         uint32_t o = adfADPortTimeObj(p);
@@ -1190,8 +1231,8 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
     std::vector<uint32_t> fports, fnets, bports, bnets;
     adTimesRegion(true, touched, fports, fnets);
     adTimesRegion(false, touched, bports, bnets);
-    adTimesSpread(true, fports, fnets, false);
-    adTimesSpread(false, bports, bnets, false);
+    adTimesSpread(true, fports, fnets, nullptr);
+    adTimesSpread(false, bports, bnets, nullptr);
     auto settle = [&](uint32_t p) {
         bool want = T.fore[p] || T.back[p];
         uint32_t o = adfADPortTimeObj(p);
