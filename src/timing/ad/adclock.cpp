@@ -4,6 +4,7 @@
 */
 #include "ad/adclock.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "db/dbregister.h"
 #include "db/dbtrails.h"
 #include "dd/ddrutil.h"
+#include "dd/ddsite.h"
+#include "dd/ddstore.h"
 #include "fw/fwrundc.h"
 
 static bool adDebugOn(void)
@@ -38,12 +41,144 @@ float adClockPeriod(uint16_t clock)
     return dbgBaseClkPeriod(base) * (float)dbgClockBaseMultiple(clock);
 }
 
+/*
+** Port classes the set-up asks about again and again, each worked out once
+** per set-up: whether a port is a sequential output (adIsSequentialOutput)
+** and the clock port that pairs with it (adGetRegisterClockPort).  Nothing
+** a set-up does changes either (they follow from the netlist ports, the
+** master ports and the nets of the blocks' ports), so adSetupConstraints
+** starts them empty and adKeepTimes, which follows it, reads them too;
+** adKeepTimes and every other entry point that may follow a change stop
+** them, and stopped they are asked of the ports each time.
+*/
+static std::vector<uint8_t> adSeqOf;      /* by port: 0 not asked yet, 1 no, 2 yes */
+static std::vector<uint32_t> adClockOf;   /* by port: the clock port, AD_CLOCK_UNASKED not asked yet */
+static std::vector<uint8_t> adClockToQChecked; /* by master port: see adCheckClockToQ */
+static bool adClassesOn = false;
+#define AD_CLOCK_UNASKED 0xFFFFFFFEu
+
+static void adClassesStart(void)
+{
+    adSeqOf.assign(adArrivalDepartureBlock.ADPortUsed, 0);
+    adClockOf.assign(adArrivalDepartureBlock.ADPortUsed, AD_CLOCK_UNASKED);
+    adClockToQChecked.assign(dbMainBlock.MportUsed, 0);
+    adClassesOn = true;
+}
+
+static void adClassesStop(void)
+{
+    adClassesOn = false;
+}
+
+static bool adSeqOutAsked(uint32_t p)
+{
+    uint8_t &s = adSeqOf[p];
+    s = adIsSequentialOutput(p) ? 2 : 1;
+    return s == 2;
+}
+
+static inline bool adSeqOut(uint32_t p)
+{
+    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
+    uint8_t s = adSeqOf[p];
+    return s == 0 ? adSeqOutAsked(p) : s == 2;
+}
+
+static inline uint32_t adClockPortOf(uint32_t p)
+{
+    if (!adClassesOn || p >= adClockOf.size()) return adGetRegisterClockPort(p);
+    uint32_t &w = adClockOf[p];
+    if (w == AD_CLOCK_UNASKED) w = adGetRegisterClockPort(p);
+    return w;
+}
+
+/* The master-port type of a port (adPortType). */
+static inline uint32_t adTypeOf(uint32_t p)
+{
+    uint16_t m = adgADPortoMport(p);
+    return dbtMportExists(m) ? dbgMportType(m) : 0;
+}
+
+/*
+** Classes of master-port types the set-up tests, by type once (a type's
+** classes never change).
+*/
+#define AD_TYPE_RAM_WRITE 0x01  /* RAM write input: WE, write data or write address */
+#define AD_TYPE_NO_COPY 0x02    /* gets no clocks from its register: set/reset, RAM write input or clock */
+#define AD_TYPE_SET_RESET 0x04  /* set or reset input */
+#define AD_TYPE_ODD 0x08        /* RAM or arithmetic-block port the kept times do not follow */
+#define AD_TYPE_HW_CLOCK 0x10   /* hard-wired clock input of a register */
+#define AD_TYPE_KNOWN 0x80      /* the entry is filled */
+#define AD_TYPE_TABLE 1024      /* types below this are kept */
+
+static uint8_t adTypeClassesMade(uint32_t type)
+{
+    int32_t t = (int32_t)type;
+    bool ramWrite = t == DB_MPORT_RAM_WE || dbtIsRamWdMportType(t) || dbtIsRamWaMportType(t);
+    uint8_t c = AD_TYPE_KNOWN;
+    if (ramWrite) c |= AD_TYPE_RAM_WRITE;
+    if (dbtIsSetResetMportType(t)) c |= AD_TYPE_SET_RESET;
+    if (ramWrite || dbtIsSetResetMportType(t) || t == DB_MPORT_RAM_WCLK) c |= AD_TYPE_NO_COPY;
+    if (dbtIsRamMportType(t) || dbtIsRamIMportType(t) || dbtIsMulvaneOutMportType(t) || dbtIsMulvaneFFZMportType(t))
+        c |= AD_TYPE_ODD;
+    if (type == DB_MPORT_RAM_HWRCLK || type == DB_MPORT_RAM_HWWCLK || type == DB_MPORT_LOGIC_DCLK ||
+        type == DB_MPORT_BIDIR_HWCLK)
+        c |= AD_TYPE_HW_CLOCK;
+    return c;
+}
+
+static inline uint8_t adTypeClasses(uint32_t type)
+{
+    static uint8_t table[AD_TYPE_TABLE];
+    if (type >= AD_TYPE_TABLE) return adTypeClassesMade(type);
+    uint8_t &c = table[type];
+    if (c == 0) c = adTypeClassesMade(type);
+    return c;
+}
+
+static inline bool adPortIs(uint32_t p, uint8_t classes)
+{
+    return (adTypeClasses(adTypeOf(p)) & classes) != 0;
+}
+
+/* An input pad (adIsInputPad). */
+static inline bool adInputPad(uint32_t p)
+{
+    uint32_t type = adTypeOf(p), dir = adgADPortDirection(p);
+    return type == DB_MPORT_INPUT_IP || (type == DB_MPORT_BIDIR_IP && (dir == AD_DIR_IN || dir == AD_DIR_BOTH));
+}
+
+/* The object put at the head of the port's list, as adAttachADPortTimeObj
+   does (the list keeps no last member), written to the arrays at once. */
+static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
+{
+    adTimeObj_nADPortTimeObj[obj] = adADPort_fTimeObj[port];
+    adADPort_fTimeObj[port] = obj;
+    adTimeObj_oADPort[obj] = port;
+}
+
+/* Whether the port has an object of the clock and no pin-to-pin constraint. */
+static bool adHasOwnClockObj(uint32_t port, uint16_t clock)
+{
+    for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
+        if (adgTimeObjRefClock(o) == clock && adgTimeObjPinToPinConst(o) == AD_NONE16) return true;
+    return false;
+}
+
+/* Whether some object of the port has a clock (adHasAnyClockObj). */
+static bool adHasSomeClockObj(uint32_t port)
+{
+    for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
+        if (adgTimeObjRefClock(o) != AD_NONE16) return true;
+    return false;
+}
+
 uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
 {
     uint32_t obj = adGetTimeObj(port, clock, p2p);
     if (obj != AD_NONE) return obj;
     obj = adNewTimeObj(clock, p2p);
-    adAttachADPortTimeObj(port, obj);
+    adLinkTimeObj(port, obj);
     if (adDebugOn())
         utLogDebug("attachUnique : Added timeobj %d (clock %d p2pconst %d)to port %d (net=%s)", (int)obj, (int)clock,
                    (int)p2p, (int)port, adNetName(adGetPortNet(port)));
@@ -88,7 +223,7 @@ static void adStartWalks(void)
     adWalked.clear();
 }
 
-static void adMarkWalked(uint32_t port)
+static inline void adMarkWalked(uint32_t port)
 {
     if (adgADPortVisited(port)) return;
     adsADPortVisited(port, 1);
@@ -102,17 +237,56 @@ static void adClearWalked(void)
     adWalked.clear();
 }
 
-/* Marks the port visited and gives it the clock's object when missing. */
-static void adGiveClock(uint32_t port, uint16_t clock)
+static void adAddClockObj(uint32_t port, uint16_t clock)
 {
-    adMarkWalked(port);
-    if (adHasClockObj(port, clock)) return;
     uint32_t obj = adNewTimeObj(clock, AD_NONE16);
-    adAttachADPortTimeObj(port, obj);
+    adLinkTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
 }
 
+/* Marks the port visited and gives it the clock's object when missing. */
+static inline __attribute__((always_inline)) void adGiveClock(uint32_t port, uint16_t clock)
+{
+    adMarkWalked(port);
+    if (!adHasOwnClockObj(port, clock)) adAddClockObj(port, clock);
+}
+
+/*
+** Forward walks that end early.  Without ports of both directions a
+** forward walk reaches everything the rules lead to from its net, whatever
+** it marked on the way (a port it meets marked was followed when marked,
+** or is a stop point, which leads nowhere), so once a walk of a clock has
+** ended, all that each net it walked leads to has the clock's object.  A
+** later walk of that clock that comes to such a net gains nothing there,
+** and its marks are cleared before the next walk: it goes no further.
+** Each net keeps the last clock it was closed for.  Only a propagation
+** whose marks are all cleared after it (the backward one follows it) ends
+** walks early.
+*/
+static std::vector<uint16_t> adClosedFor;  /* by net: the clock all it leads to has, AD_NONE16 none */
+static std::vector<uint32_t> adWalkNets;   /* the nets the walk in progress came to */
+static bool adCloseWalks = false;          /* walks end at closed nets */
+
+static void adStartClosedWalks(void)
+{
+    adCloseWalks = true;
+    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE && adCloseWalks; p = adnADPort_(p))
+        if (adgADPortDirection(p) == AD_DIR_BOTH) adCloseWalks = false;
+    adClosedFor.assign(adCloseWalks ? adArrivalDepartureBlock.ADNetUsed : 0, AD_NONE16);
+    adWalkNets.clear();
+}
+
 static void adToPorts(uint16_t clock, uint32_t net, bool forward);
+
+/* A forward walk of the clock from the net, whose nets are closed after it. */
+static void adWalkForward(uint16_t clock, uint32_t net)
+{
+    toports(clock, net, true);
+    if (!adCloseWalks) return;
+    for (uint32_t n : adWalkNets)
+        if (n < adClosedFor.size()) adClosedFor[n] = clock;
+    adWalkNets.clear();
+}
 
 void toports(uint16_t clock, uint32_t net, bool forward)
 {
@@ -124,6 +298,10 @@ void toports(uint16_t clock, uint32_t net, bool forward)
 static void adToPorts(uint16_t clock, uint32_t net, bool forward)
 {
     if (!adtADNetExists(net)) return;
+    if (forward && adCloseWalks) {
+        if (net < adClosedFor.size() && adClosedFor[net] == clock) return;
+        adWalkNets.push_back(net);
+    }
     for (uint32_t x = adfADNetADPort(net); x != AD_NONE; x = adnADNetADPort(x)) {
         if (adgADPortVisited(x)) continue;
         uint32_t dir = adgADPortDirection(x);
@@ -140,7 +318,7 @@ static void adToPorts(uint16_t clock, uint32_t net, bool forward)
                 }
             }
         } else {
-            if (dir == AD_DIR_OUT || adIsInputPad(x)) adGiveClock(x, clock);
+            if (dir == AD_DIR_OUT || adInputPad(x)) adGiveClock(x, clock);
             if (!((dir == AD_DIR_OUT && !adgADPortIsStartPoint(x)) || dir == AD_DIR_BOTH)) continue;
             if (dir == AD_DIR_BOTH && !adFollowBackOnce(x)) continue;
             for (uint32_t t = adfADPortPreTrail(x); t != AD_NONE; t = adnADPortPreTrail(t)) {
@@ -213,6 +391,7 @@ static void adPropagateForward(bool userMode)
 {
     bool everyClock = adMultiCycleEnabled && adPlacerMode;
     adStartWalks();
+    adStartClosedWalks();
     for (uint16_t c : adClocks()) {
         bool user = dbgClockUserDefined(c) != 0;
         if (!(everyClock || user == userMode)) continue;
@@ -221,13 +400,13 @@ static void adPropagateForward(bool userMode)
         utAssertTrue(adtADNetExists(adNet));
         adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)c, adNetName(dbnet));
-        toports(c, adNet, true);
+        adWalkForward(c, adNet);
     }
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
         /* the object test first: most ports have none */
-        if (!adHasAnyClockObj(p) || !adIsSequentialOutput(p)) continue;
+        if (!adHasSomeClockObj(p) || !adSeqOut(p)) continue;
         adMarkWalked(p);
-        uint32_t w = adGetRegisterClockPort(p);
+        uint32_t w = adClockPortOf(p);
         if (w == AD_NONE) continue;
         for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o)) {
             uint16_t r2 = adgTimeObjRefClock(o);
@@ -235,30 +414,49 @@ static void adPropagateForward(bool userMode)
             adClearWalked();
             if (adDebugOn()) utStatus("Propagating Clock %d Forward from Net %s", (int)r2, adNetName(adGetPortNet(p)));
             adClearWalked();
-            toports(r2, adoADNetADPort(p), true);
+            adWalkForward(r2, adoADNetADPort(p));
         }
     }
+    adCloseWalks = false;
 }
 
 /* Copies the clocks of the register's clock port onto the port and spreads
    each backward from its net.  A walk starts with every mark cleared and
    gives objects only where missing, so the same clock walked back from
    the same net again adds nothing: each (clock, net) is walked once per
-   backward propagation (every register shares its clock net). */
+   backward propagation (every register shares its clock net).  The first
+   clock walked back from a net is kept by net, any other in the set. */
+static std::vector<uint16_t> adWalkedBackFirst;
 static std::set<std::pair<uint16_t, uint32_t>> adWalkedBack;
+static std::vector<uint16_t> adCopiedClocks;
+
+/* Whether the clock is walked back from the net for the first time. */
+static bool adFirstWalkBack(uint16_t clock, uint32_t net)
+{
+    if (net < adWalkedBackFirst.size()) {
+        uint16_t &first = adWalkedBackFirst[net];
+        if (first == clock) return false;
+        if (first == AD_NONE16) {
+            first = clock;
+            return true;
+        }
+    }
+    return adWalkedBack.insert({clock, net}).second;
+}
 
 static void adCopyClocksBackward(uint32_t port, uint32_t w)
 {
     for (uint32_t o = adfADPortTimeObj(w); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) attachUnique(port, adgTimeObjRefClock(o), AD_NONE16);
     adMarkWalked(port);
-    std::vector<uint16_t> clocks;
+    std::vector<uint16_t> &clocks = adCopiedClocks;
+    clocks.clear();
     for (uint32_t o = adfADPortTimeObj(port); o != AD_NONE; o = adnADPortTimeObj(o))
         if (adgTimeObjRefClock(o) != AD_NONE16) clocks.push_back(adgTimeObjRefClock(o));
     for (uint16_t r : clocks) {
         adClearWalked();
         if (adDebugOn()) utStatus("Propagating Clock %d Backwards from Net %s", (int)r, adNetName(adGetPortNet(port)));
-        if (adWalkedBack.insert({r, adoADNetADPort(port)}).second) toports(r, adoADNetADPort(port), false);
+        if (adFirstWalkBack(r, adoADNetADPort(port))) toports(r, adoADNetADPort(port), false);
     }
 }
 
@@ -266,25 +464,22 @@ static void adPropagateBackward(void)
 {
     adStartWalks();
     adWalkedBack.clear();
+    adWalkedBackFirst.assign(adArrivalDepartureBlock.ADNetUsed, AD_NONE16);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        int32_t type = (int32_t)adPortType(p);
-        bool ramInput = type == DB_MPORT_RAM_WE || dbtIsRamWdMportType(type) || dbtIsRamWaMportType(type);
+        bool ramInput = adPortIs(p, AD_TYPE_RAM_WRITE);
         /* a port that is no RAM write input works only as a register
            output with a clock: the cheap tests first */
-        if (!ramInput && !adHasAnyClockObj(p)) continue;
-        if (!adIsSequentialOutput(p)) {
+        if (!ramInput && !adHasSomeClockObj(p)) continue;
+        if (!adSeqOut(p)) {
             if (!ramInput) continue;
-            uint32_t w = adGetRegisterClockPort(p);
-            if (w != AD_NONE && adHasAnyClockObj(w)) adCopyClocksBackward(p, w);
-        } else if (adHasAnyClockObj(p)) {
+            uint32_t w = adClockPortOf(p);
+            if (w != AD_NONE && adHasSomeClockObj(w)) adCopyClocksBackward(p, w);
+        } else if (adHasSomeClockObj(p)) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t s = adoPreADPortPostTrail(t);
-                int32_t st = (int32_t)adPortType(s);
-                if (dbtIsSetResetMportType(st) || dbtIsRamWaMportType(st) || dbtIsRamWdMportType(st) ||
-                    st == DB_MPORT_RAM_WE || st == DB_MPORT_RAM_WCLK)
-                    continue;
+                if (adPortIs(s, AD_TYPE_NO_COPY)) continue;
                 if (adDebugOn()) utStatus("copying clocks");
-                uint32_t w = adGetRegisterClockPort(p);
+                uint32_t w = adClockPortOf(p);
                 if (w != AD_NONE) adCopyClocksBackward(s, w);
             }
         }
@@ -328,11 +523,13 @@ static void adUnconstrainedSetup(void)
     } else {
         adNewVirtualClock();
         adStartWalks();
+        adStartClosedWalks();
         for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
             if (adPortType(p) != DB_MPORT_CLOCK_IC || !adtADNetExists(adoADNetADPort(p))) continue;
             adClearWalked();
-            toports(adVirtualClock, adoADNetADPort(p), true);
+            adWalkForward(adVirtualClock, adoADNetADPort(p));
         }
+        adCloseWalks = false;
     }
     adPropagateBackward();
     if (adMultiCycleEnabled && adPlacerMode) adApplyMultiCycle();
@@ -384,22 +581,50 @@ float adGetClockToQDelay(uint32_t port, bool hardWired)
     return dbAvgDelay((float)dbgTrailMaxDelay(clkToOutTrail, true), (float)dbgTrailMaxDelay(clkToOutTrail, false));
 }
 
+/* The clock-to-output delay of a register given starting times, worked
+   out for its checks alone (the trail must exist).  Outside RAM and the
+   arithmetic block the delay follows from the output's master port and
+   whether the clock is hard-wired, so each such pair is looked up once
+   per set-up (by master port: bit 0 soft, bit 1 hard-wired clock). */
+static void adCheckClockToQ(uint32_t p, bool hardWired)
+{
+    int32_t outType = (int32_t)adTypeOf(p);
+    uint32_t block = adoADBlockADPort(p);
+    uint16_t out = adgADPortoMport(p);
+    bool byTrail = adtADBlockExists(block) && !dbtIsRamRdMportType(outType) &&
+                   !(adgADBlockType(block) == DB_MCELL_MULVANE && dbtIsMulvaneOutMportType(outType));
+    uint8_t bit = hardWired ? 2 : 1;
+    if (!adClassesOn || !byTrail || !dbtMportExists(out) || out >= adClockToQChecked.size()) {
+        (void)adGetClockToQDelay(p, hardWired);
+        return;
+    }
+    if (adClockToQChecked[out] & bit) return;
+    (void)adGetClockToQDelay(p, hardWired);
+    adClockToQChecked[out] |= bit;
+}
+
+/* Room for an object on every port made at once, when no released one is
+   left to take: the store would otherwise grow a step at a time. */
+static void adReserveTimeObjs(void)
+{
+    if (adArrivalDepartureBlock.TimeObjFree != AD_NONE) return;
+    ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed, UT_HERE);
+}
+
 /* Starting times of the registers' outputs and of bidirectional pads. */
 static void adSetRegisterOutputs(void)
 {
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        bool bidirPad = adPortType(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH;
+        bool bidirPad = adTypeOf(p) == DB_MPORT_BIDIR_IP && adgADPortDirection(p) == AD_DIR_BOTH;
         /* a register output is given times only through an object of its
            own (the pad test first, as a register output without a clock
            port passes the pad by) */
-        if ((bidirPad || !adHasNoTimeObj(p)) && adIsSequentialOutput(p)) {
-            uint32_t w = adGetRegisterClockPort(p);
+        if ((bidirPad || adfADPortTimeObj(p) != AD_NONE) && adSeqOut(p)) {
+            uint32_t w = adClockPortOf(p);
             if (w == AD_NONE) continue;
             uint32_t o = adGetTimeObj(p, adGetFirstClock(w), AD_NONE16);
             if (o != AD_NONE && adGetFirstClock(w) != AD_NONE16) {
-                uint32_t wt = adPortType(w);
-                (void)adGetClockToQDelay(p, wt == DB_MPORT_RAM_HWRCLK || wt == DB_MPORT_RAM_HWWCLK ||
-                                                wt == DB_MPORT_LOGIC_DCLK || wt == DB_MPORT_BIDIR_HWCLK);
+                adCheckClockToQ(p, adPortIs(w, AD_TYPE_HW_CLOCK));
                 adsTimeObjArrival(o, 0.0f);
                 adsTimeObjDeparture(o, 0.0f);
                 adsADPortUseArrival(p, 1);
@@ -415,6 +640,8 @@ static void adSetRegisterOutputs(void)
 
 void adSetupConstraints(void)
 {
+    adClassesStart();
+    adReserveTimeObjs();
     adHasUserClocks = false;
     adHasConstraints = false;
     for (uint16_t c : adClocks()) {
@@ -625,6 +852,7 @@ static adTimesKept adTimes;
 
 void adForgetKeptTimes(void)
 {
+    adClassesStop();
     adTimes.valid = false;
 }
 
@@ -656,12 +884,21 @@ static bool adTimesClockTrail(uint32_t p, uint32_t w)
     return false;
 }
 
+/* The design's supply nets, read when a keep or an update starts. */
+static uint32_t adTimesVcc = AD_NONE, adTimesGnd = AD_NONE;
+
+static void adTimesSupplyNets(void)
+{
+    adTimesVcc = adVccNet();
+    adTimesGnd = adGndNet();
+}
+
 /* A supply net: never walked, as no trail starts or ends on it. */
 static bool adTimesSupply(uint32_t net)
 {
     if (!adtADNetExists(net)) return false;
     uint32_t dbnet = adgADNetoNet(net);
-    return dbtNetExists(dbnet) && (dbnet == adVccNet() || dbnet == adGndNet());
+    return dbtNetExists(dbnet) && (dbnet == adTimesVcc || dbnet == adTimesGnd);
 }
 
 /* Whether the port breaks the conditions (see above). */
@@ -669,25 +906,22 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
 {
     uint32_t dir = adgADPortDirection(p);
     if (dir != AD_DIR_IN && dir != AD_DIR_OUT) return true;
-    int32_t type = (int32_t)adPortType(p);
     uint32_t block = adoADBlockADPort(p);
     uint32_t btype = adtADBlockExists(block) ? adgADBlockType(block) : 0;
     if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
-    if (dbtIsRamMportType(type) || dbtIsRamIMportType(type) || dbtIsMulvaneOutMportType(type) ||
-        dbtIsMulvaneFFZMportType(type))
-        return true;
+    if (adPortIs(p, AD_TYPE_ODD)) return true;
     if (adTimesSupply(adoADNetADPort(p)) &&
-        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adIsSequentialOutput(p)))
+        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adSeqOut(p)))
         return true;
     if (adoADNetADPort(p) == clockNet) {
         /* on the clock's net: no register output, and an input's trails end at stop points */
-        if (adIsSequentialOutput(p)) return true;
+        if (adSeqOut(p)) return true;
         if (dir == AD_DIR_IN && !adgADPortIsStopPoint(p))
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
                 if (!adgADPortIsStopPoint(adoPostADPortPreTrail(t))) return true;
     }
-    if (adIsSequentialOutput(p)) {
-        uint32_t w = adGetRegisterClockPort(p);
+    if (adSeqOut(p)) {
+        uint32_t w = adClockPortOf(p);
         if (w == AD_NONE || !adTimesIn(w) || adoADNetADPort(w) != clockNet || adgADPortIsStopPoint(w)) return true;
         if (adfADPortPreTrail(p) != AD_NONE && !adTimesClockTrail(p, w)) return true;
     }
@@ -706,35 +940,36 @@ static void adTimesSetOdd(uint32_t p, bool odd)
 /* The net a register output's spreads start from: its own, when an arc comes in. */
 static bool adTimesStarts(uint32_t p)
 {
-    return adIsSequentialOutput(p) && adfADPortPreTrail(p) != AD_NONE;
+    return adSeqOut(p) && adfADPortPreTrail(p) != AD_NONE;
 }
 
 /*
-** One spread worked out over the region: every net and port flag there
-** cleared, then set again from the starts in the region and the ports
-** outside it (whose flags no change can reach), and followed inside it.
+** One spread in progress: its flags and region marks (by port and by net;
+** the vectors keep their size through the spread), and the nets to walk
+** and ports reached that it has still to follow.
 */
-static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets)
-{
-    adTimesKept &T = adTimes;
-    std::vector<uint8_t> &flag = forward ? T.fore : T.back, &netFlag = forward ? T.netFore : T.netBack;
-    std::vector<uint32_t> &mark = forward ? T.foreMark : T.backMark, &netMark = forward ? T.netForeMark : T.netBackMark;
-    const uint32_t stamp = T.stamp;
-    for (uint32_t p : ports) flag[p] = 0;
-    for (uint32_t n : nets) netFlag[n] = 0;
+struct adSpread {
+    bool forward;
+    uint8_t *flag, *netFlag;
+    const uint32_t *mark, *netMark;
+    uint32_t stamp;
     std::vector<uint32_t> walkNets, reachPorts;
-    auto walk = [&](uint32_t n) {
+
+    void walk(uint32_t n)
+    {
         if (n == AD_NONE || netMark[n] != stamp || netFlag[n]) return;
         netFlag[n] = 1;
         walkNets.push_back(n);
-    };
-    auto reach = [&](uint32_t p) {
+    }
+    void reach(uint32_t p)
+    {
         if (mark[p] != stamp || flag[p]) return;
         flag[p] = 1;
         reachPorts.push_back(p);
-    };
-    /* along: what a reached port leads to */
-    auto along = [&](uint32_t x) {
+    }
+    /* what a reached port leads to */
+    void along(uint32_t x)
+    {
         if (forward) {
             if (!adTimesIn(x) || adgADPortIsStopPoint(x)) return;
             for (uint32_t t = adfADPortPostTrail(x); t != AD_NONE; t = adnADPortPostTrail(t)) {
@@ -750,65 +985,107 @@ static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, cons
                 walk(adoADNetADPort(s));
             }
         }
-    };
+    }
     /* a register's own start of the backward spread */
-    auto registerSources = [&](uint32_t p) {
+    void registerSources(uint32_t p)
+    {
         for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
             uint32_t s = adoPreADPortPostTrail(t);
-            int32_t st = (int32_t)adPortType(s);
-            if (dbtIsSetResetMportType(st)) continue;
+            if (adPortIs(s, AD_TYPE_SET_RESET)) continue;
             reach(s);
             walk(adoADNetADPort(s));
         }
-    };
-    /* starts in the region, and what the ports outside it lead to inside */
+    }
+};
+
+/* The starts in a region, and what the ports outside it lead to inside. */
+static void adSpreadRegionStarts(adSpread &S, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets)
+{
+    adTimesKept &T = adTimes;
+    const uint32_t stamp = S.stamp;
     for (uint32_t n : nets) {
-        if (forward && n == T.clockNet) walk(n);
+        if (!S.forward) break;
+        if (n == T.clockNet) S.walk(n);
         for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x))
-            if (forward && adTimesStarts(x)) walk(n);
+            if (adTimesStarts(x)) S.walk(n);
     }
     for (uint32_t p : ports) {
         /* the clock's net is walked forward, and never part of a region's nets */
-        if (forward && adoADNetADPort(p) == T.clockNet) reach(p);
-        if (!forward && adTimesStarts(p)) registerSources(p);
-        if (forward) {
+        if (S.forward && adoADNetADPort(p) == T.clockNet) S.reach(p);
+        if (!S.forward && adTimesStarts(p)) S.registerSources(p);
+        if (S.forward) {
             for (uint32_t t = adfADPortPreTrail(p); t != AD_NONE; t = adnADPortPreTrail(t)) {
                 uint32_t x = adoPreADPortPostTrail(t);
-                if (mark[x] == stamp || !T.fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
-                if (adgADPortIsStopPoint(p)) reach(p);
-                else walk(adoADNetADPort(p));
+                if (S.mark[x] == stamp || !T.fore[x] || !adTimesIn(x) || adgADPortIsStopPoint(x)) continue;
+                if (adgADPortIsStopPoint(p)) S.reach(p);
+                else S.walk(adoADNetADPort(p));
             }
         } else {
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t)) {
                 uint32_t x = adoPostADPortPreTrail(t);
-                if (mark[x] == stamp) continue;
+                if (S.mark[x] == stamp) continue;
                 uint32_t xn = adoADNetADPort(x);
-                bool fromRegister = adTimesStarts(x) && !dbtIsSetResetMportType((int32_t)adPortType(p));
+                bool fromRegister = adTimesStarts(x) && !adPortIs(p, AD_TYPE_SET_RESET);
                 bool fromWalk = xn != AD_NONE && adTimesOut(x) && !adgADPortIsStartPoint(x) &&
-                                netMark[xn] != stamp && T.netBack[xn];
+                                S.netMark[xn] != stamp && T.netBack[xn];
                 if (!fromRegister && !fromWalk) continue;
-                reach(p);
-                walk(adoADNetADPort(p));
+                S.reach(p);
+                S.walk(adoADNetADPort(p));
             }
         }
     }
-    while (!walkNets.empty() || !reachPorts.empty()) {
-        if (!walkNets.empty()) {
-            uint32_t n = walkNets.back();
-            walkNets.pop_back();
+}
+
+/* The spread followed until nothing is left to walk or follow. */
+static void adSpreadFollow(adSpread &S)
+{
+    while (!S.walkNets.empty() || !S.reachPorts.empty()) {
+        if (!S.walkNets.empty()) {
+            uint32_t n = S.walkNets.back();
+            S.walkNets.pop_back();
             for (uint32_t x = adfADNetADPort(n); x != AD_NONE; x = adnADNetADPort(x)) {
-                if (mark[x] != stamp || flag[x]) continue;
-                if (forward || adTimesOut(x) || adIsInputPad(x)) {
-                    flag[x] = 1;
-                    along(x);
+                if (S.mark[x] != S.stamp || S.flag[x]) continue;
+                if (S.forward || adTimesOut(x) || adInputPad(x)) {
+                    S.flag[x] = 1;
+                    S.along(x);
                 }
             }
             continue;
         }
-        uint32_t x = reachPorts.back();
-        reachPorts.pop_back();
-        along(x);
+        uint32_t x = S.reachPorts.back();
+        S.reachPorts.pop_back();
+        S.along(x);
     }
+}
+
+/*
+** One spread worked out over the region: every net and port flag there
+** cleared, then set again from the starts in the region and the ports
+** outside it (whose flags no change can reach), and followed inside it.
+** The whole design (every port and net) has no port outside it: its
+** starts are the clock's net and the registers with an arc in, listed.
+*/
+static void adTimesSpread(bool forward, const std::vector<uint32_t> &ports, const std::vector<uint32_t> &nets,
+                          const std::vector<uint32_t> *wholeStarts)
+{
+    adTimesKept &T = adTimes;
+    std::vector<uint8_t> &flags = forward ? T.fore : T.back, &netFlags = forward ? T.netFore : T.netBack;
+    adSpread S{forward, flags.data(), netFlags.data(), (forward ? T.foreMark : T.backMark).data(),
+               (forward ? T.netForeMark : T.netBackMark).data(), T.stamp, {}, {}};
+    if (!wholeStarts) {
+        for (uint32_t p : ports) S.flag[p] = 0;
+        for (uint32_t n : nets) S.netFlag[n] = 0;
+        adSpreadRegionStarts(S, ports, nets);
+    } else {
+        std::fill(flags.begin(), flags.end(), 0);
+        std::fill(netFlags.begin(), netFlags.end(), 0);
+        if (forward) S.walk(T.clockNet);
+        for (uint32_t x : *wholeStarts) {
+            if (forward) S.walk(adoADNetADPort(x));
+            else S.registerSources(x);
+        }
+    }
+    adSpreadFollow(S);
 }
 
 /* The region of one spread: the ports touched, whole nets (not the clock's
@@ -864,33 +1141,52 @@ static void adTimesRegisterStart(uint32_t p, uint32_t o)
     adsADPortUseDeparture(p, 1);
 }
 
-void adKeepTimes(void)
+/* The by-port and by-net vectors of what is kept holding every id in use. */
+static void adTimesSize(void)
+{
+    adTimesKept &T = adTimes;
+    size_t ports = adArrivalDepartureBlock.ADPortUsed, nets = adArrivalDepartureBlock.ADNetUsed;
+    if (T.fore.size() < ports) T.fore.resize(ports, 0);
+    if (T.back.size() < ports) T.back.resize(ports, 0);
+    if (T.foreMark.size() < ports) T.foreMark.resize(ports, 0);
+    if (T.backMark.size() < ports) T.backMark.resize(ports, 0);
+    if (T.netFore.size() < nets) T.netFore.resize(nets, 0);
+    if (T.netBack.size() < nets) T.netBack.resize(nets, 0);
+    if (T.netForeMark.size() < nets) T.netForeMark.resize(nets, 0);
+    if (T.netBackMark.size() < nets) T.netBackMark.resize(nets, 0);
+}
+
+static void adKeepWholeTimes(void)
 {
     adTimesKept &T = adTimes;
     T.valid = false;
     T.clock = adTimesClock();
     if (T.clock == AD_NONE16) return;
     T.clockNet = adgNetfADNet(dboNetClock(T.clock));
+    adTimesSupplyNets();
     T.stamp++;
     T.oddPorts = 0;
     T.odd.assign(adArrivalDepartureBlock.ADPortUsed, 0);
-    std::vector<uint32_t> ports, nets;
+    adTimesSize();
+    std::vector<uint32_t> ports, nets, starts;
+    ports.reserve(adArrivalDepartureBlock.ADPortUsed);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        adTimesSetOdd(p, adTimesOdd(p, T.clockNet));
+        /* nothing is kept after an odd port: an update asks for the whole set-up */
+        if (adTimesOdd(p, T.clockNet)) {
+            adTimesSetOdd(p, true);
+            return;
+        }
         ports.push_back(p);
-        adAt(T.foreMark, p) = adAt(T.backMark, p) = T.stamp;
-        adAt(T.fore, p);
-        adAt(T.back, p);
+        if (adTimesStarts(p)) starts.push_back(p);
+        T.foreMark[p] = T.backMark[p] = T.stamp;
     }
-    if (T.oddPorts != 0) return;
+    nets.reserve(adArrivalDepartureBlock.ADNetUsed);
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) {
         nets.push_back(n);
-        adAt(T.netForeMark, n) = adAt(T.netBackMark, n) = T.stamp;
-        adAt(T.netFore, n);
-        adAt(T.netBack, n);
+        T.netForeMark[n] = T.netBackMark[n] = T.stamp;
     }
-    adTimesSpread(true, ports, nets);
-    adTimesSpread(false, ports, nets);
+    adTimesSpread(true, ports, nets, &starts);
+    adTimesSpread(false, ports, nets, &starts);
     /* the two spreads give what the whole set-up gave, or nothing is kept */
     for (uint32_t p : ports) {
         uint32_t o = adfADPortTimeObj(p);
@@ -901,8 +1197,15 @@ void adKeepTimes(void)
     T.valid = true;
 }
 
+void adKeepTimes(void)
+{
+    adKeepWholeTimes();
+    adClassesStop();
+}
+
 bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<uint32_t> &gone)
 {
+    adClassesStop();
     adTimesKept &T = adTimes;
     if (!T.valid) return false;
     uint16_t c = adTimesClock();
@@ -910,6 +1213,7 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
         T.valid = false;
         return false;
     }
+    adTimesSupplyNets();
     for (uint32_t p : gone) {
         adTimesSetOdd(p, false);
         adAt(T.fore, p) = adAt(T.back, p) = 0;
@@ -927,8 +1231,8 @@ bool adUpdateKeptTimes(const std::vector<uint32_t> &touched, const std::vector<u
     std::vector<uint32_t> fports, fnets, bports, bnets;
     adTimesRegion(true, touched, fports, fnets);
     adTimesRegion(false, touched, bports, bnets);
-    adTimesSpread(true, fports, fnets);
-    adTimesSpread(false, bports, bnets);
+    adTimesSpread(true, fports, fnets, nullptr);
+    adTimesSpread(false, bports, bnets, nullptr);
     auto settle = [&](uint32_t p) {
         bool want = T.fore[p] || T.back[p];
         uint32_t o = adfADPortTimeObj(p);
