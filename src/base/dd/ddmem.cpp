@@ -382,9 +382,8 @@ void *utCalloc(uint32_t count, uint32_t size, const char *file, uint16_t line)
                  (unsigned long)bytes, (unsigned long)memTotal);
         return nullptr;
     }
-    void *p = utMalloc((uint32_t)bytes, file, line);
-    if (p) memset(p, 0, bytes);
-    return p;
+    /* utMalloc's block comes zeroed (calloc): zeroing it again would touch every page of a large one */
+    return utMalloc((uint32_t)bytes, file, line);
 }
 
 /*
