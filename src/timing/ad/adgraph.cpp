@@ -26,6 +26,8 @@
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbtrails.h"
+#include "dd/ddsite.h"
+#include "dd/ddstore.h"
 
 uint32_t adLoopCuts = 0;
 
@@ -235,8 +237,10 @@ static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adA
     std::vector<uint8_t> reached(arcs.size(), 0);
     on.assign(adArrivalDepartureBlock.ADPortUsed, 0);
     std::vector<uint32_t> stack;
+    stack.reserve(64);
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        if (!(points[p] & begins)) continue;
+        /* a port is gone on from once: its arcs are all reached then */
+        if (!(points[p] & begins) || on[p]) continue;
         stack.push_back(p);
         on[p] = 1;
         while (!stack.empty()) {
@@ -244,10 +248,9 @@ static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adA
             stack.pop_back();
             for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
                 uint32_t i = lists.list[k];
-                if (reached[i]) continue;
                 reached[i] = 1;
                 uint32_t next = backward ? arcs[i].from : arcs[i].to;
-                if (!(points[next] & ends)) {
+                if (!on[next] && !(points[next] & ends)) {
                     stack.push_back(next);
                     on[next] = 1;
                 }
@@ -270,18 +273,53 @@ static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, con
     return adWalkArcs(arcs, post, false, points, foreOn);
 }
 
+/* Room in the trail records for n more, made once: the free ids first
+   (new trails take them first), then the rest beyond Used (growing the
+   records step by step copied every field array again and again). */
+static void adReserveTrails(size_t n)
+{
+    const uint32_t used = adArrivalDepartureBlock.TrailUsed;
+    size_t free = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFree; t != AD_NONE && t < used && free < n; t = adnTrail_(t))
+        free++;
+    size_t want = (size_t)used + (n - free);
+    if (n > free && want > adArrivalDepartureBlock.TrailAllocated && want < AD_NONE)
+        ddStoreReserve(&adClassTrail, (uint32_t)want, UT_HERE);
+}
+
 /* Phase 4: a trail for each arc kept, in the order made; by arc, the
-   trail (AD_NONE for an arc dropped). */
+   trail (AD_NONE for an arc dropped).  Each trail joins the head of its
+   ports' and its net's lists, as adNewTrail and adAttachADNetTrail link
+   it, written straight into the lists' arrays. */
 static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arcs, const std::vector<uint8_t> &keep)
 {
     std::vector<uint32_t> trails(arcs.size(), AD_NONE);
+    size_t kept = 0;
+    for (uint8_t k : keep) kept += k;
+    adReserveTrails(kept);
+    const bool debug = adDebugOn();
     for (size_t i = 0; i < arcs.size(); i++) {
         if (!keep[i]) continue;
-        uint32_t t = adNewTrail(arcs[i].from, arcs[i].to, arcs[i].delay);
-        if (arcs[i].net != AD_NONE) adAttachADNetTrail(arcs[i].net, t);
-        adsTrailVisited(t, 1); /* as the forward walk leaves it */
-        if (arcs[i].net != AD_NONE) adDebugNetTrail(t, arcs[i].net);
-        else adDebugBlockTrail(t, arcs[i].owner);
+        const adArc &a = arcs[i];
+        utAssertTrue(a.delay >= 0.0f);
+        uint32_t t = adNewTrailFreeFirst();
+        adTrail_nADPortPostTrail[t] = adADPort_fPostTrail[a.from];
+        adADPort_fPostTrail[a.from] = t;
+        adTrail_oPreADPort[t] = a.from;
+        adTrail_nADPortPreTrail[t] = adADPort_fPreTrail[a.to];
+        adADPort_fPreTrail[a.to] = t;
+        adTrail_oPostADPort[t] = a.to;
+        if (a.net != AD_NONE) {
+            adTrail_nADNetTrail[t] = adADNet_fTrail[a.net];
+            adADNet_fTrail[a.net] = t;
+            adTrail_oADNet[t] = a.net;
+        }
+        adTrail_Delay[t] = a.delay;
+        adTrail_Visited[t] = 1; /* as the forward walk leaves it */
+        if (debug) {
+            if (a.net != AD_NONE) adDebugNetTrail(t, a.net);
+            else adDebugBlockTrail(t, a.owner);
+        }
         trails[i] = t;
     }
     return trails;
