@@ -190,19 +190,18 @@ static std::vector<uint8_t> adPointFlagArray(void)
     return flags;
 }
 
-/* The arcs entering (by = to) or leaving (by = from) each port, newest
-   first, as a trail list holds them; only those kept. */
-static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by, const std::vector<uint8_t> &keep)
+/* The arcs entering (by = to) or leaving (by = from) each port, in the
+   order made (a trail list holds them the other way round, newest
+   first). */
+static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by)
 {
     adArcLists l;
     l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
-    for (size_t i = 0; i < arcs.size(); i++)
-        if (keep[i]) l.at[arcs[i].*by + 1]++;
+    for (const adArc &a : arcs) l.at[a.*by + 1]++;
     for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
     l.list.resize(l.at.back());
     std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
-    for (size_t i = arcs.size(); i-- > 0;)
-        if (keep[i]) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    for (size_t i = 0; i < arcs.size(); i++) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
     return l;
 }
 
@@ -215,23 +214,25 @@ static std::vector<adArc> adListGraphArcs(void)
     return arcs;
 }
 
-/* Phase 2: the loop walk over the arcs entering each port, cutting; the
-   ports it cut. */
+/* Phase 2: the loop walk over the arcs entering each port (newest first,
+   as its PreTrail list would hold them), cutting; the ports it cut. */
 static uint32_t adCutGraphLoops(const std::vector<adArc> &arcs, const adArcLists &pre)
 {
     adClearADNetVisited();
     uint32_t cuts = adLoopCuts;
     adLoopWalks(true, [&](uint32_t port, auto &&visit) {
-        for (uint32_t k = pre.at[port]; k < pre.at[port + 1]; k++) visit(arcs[pre.list[k]].from);
+        for (uint32_t k = pre.at[port + 1]; k-- > pre.at[port];) visit(arcs[pre.list[k]].from);
     });
     return adLoopCuts - cuts;
 }
 
 /* One pruning walk from every end (a stop point backward, a start point
-   forward) along the lists, up to the other ends: the arcs it reaches,
-   and in on the ports it goes on from. */
+   forward) along the lists, up to the other ends, over the arcs allowed
+   (all when none given): the arcs it reaches, and in on the ports it goes
+   on from. */
 static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists, bool backward,
-                                       const std::vector<uint8_t> &points, std::vector<uint8_t> &on)
+                                       const std::vector<uint8_t> &points, std::vector<uint8_t> &on,
+                                       const std::vector<uint8_t> *allowed)
 {
     const uint8_t begins = backward ? 2 : 1, ends = backward ? 1 : 2;
     std::vector<uint8_t> reached(arcs.size(), 0);
@@ -248,6 +249,7 @@ static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adA
             stack.pop_back();
             for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
                 uint32_t i = lists.list[k];
+                if (allowed && !(*allowed)[i]) continue;
                 reached[i] = 1;
                 uint32_t next = backward ? arcs[i].from : arcs[i].to;
                 if (!on[next] && !(points[next] & ends)) {
@@ -261,16 +263,15 @@ static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adA
 }
 
 /* Phase 3: backward from the stop points over every arc, then forward
-   from the start points over the arcs the first walk reached (listed once
-   that walk is done: most arcs are gone by then).  The arcs kept; the
-   ports each walk goes on from, for the kept graph. */
+   from the start points over the arcs the first walk reached.  The arcs
+   kept; the ports each walk goes on from, for the kept graph. */
 static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, const adArcLists &pre,
-                                             std::vector<uint8_t> &backOn, std::vector<uint8_t> &foreOn)
+                                             const adArcLists &post, std::vector<uint8_t> &backOn,
+                                             std::vector<uint8_t> &foreOn)
 {
     std::vector<uint8_t> points = adPointFlagArray();
-    std::vector<uint8_t> back = adWalkArcs(arcs, pre, true, points, backOn);
-    adArcLists post = adListArcs(arcs, &adArc::from, back);
-    return adWalkArcs(arcs, post, false, points, foreOn);
+    std::vector<uint8_t> back = adWalkArcs(arcs, pre, true, points, backOn, nullptr);
+    return adWalkArcs(arcs, post, false, points, foreOn, &back);
 }
 
 /* Room in the trail records for n more, made once: the free ids first
@@ -328,13 +329,13 @@ static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arc
 void adBuildGraph(void)
 {
     std::vector<adArc> arcs = adListGraphArcs();
-    adArcLists pre = adListArcs(arcs, &adArc::to, std::vector<uint8_t>(arcs.size(), 1));
+    adArcLists pre = adListArcs(arcs, &adArc::to), post = adListArcs(arcs, &adArc::from);
     uint32_t cuts = adCutGraphLoops(arcs, pre);
     std::vector<uint8_t> backOn, foreOn;
-    std::vector<uint8_t> keep = adPruneGraphArcs(arcs, pre, backOn, foreOn);
+    std::vector<uint8_t> keep = adPruneGraphArcs(arcs, pre, post, backOn, foreOn);
     std::vector<uint32_t> trails = adMakeSurvivingTrails(arcs, keep);
     /* a cut depends on the order of the whole walk: the next set-up makes
        the whole graph again (this one's cuts stay as flags) */
-    if (cuts == 0) adKeepGraph(arcs, trails, backOn, foreOn);
+    if (cuts == 0) adKeepGraph(arcs, trails, backOn, foreOn, std::move(pre), std::move(post));
     else adForgetKeptGraph();
 }

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -53,11 +54,13 @@ struct adPortSig {
     bool valid = false;
     uint8_t flags = 0;
     uint16_t mport = AD_NONE16, cell = AD_NONE16;
+    uint16_t unused = 0; /* no padding: two signatures compare byte by byte */
     uint32_t block = AD_NONE, net = AD_NONE, dbnet = AD_NONE, nextInNet = AD_NONE, nextInBlock = AD_NONE;
     uint32_t preHead = AD_NONE, postHead = AD_NONE, blockType = 0, direction = 0;
-    float netDelay = 0.0f;
-    bool operator==(const adPortSig &) const = default;
+    float netDelay = 0.0f; /* by its bits: a delay whose bits change counts as changed */
+    bool operator==(const adPortSig &o) const { return memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(adPortSig) == 48, "adPortSig has padding");
 
 /* Every vector given at least n long (new entries their type's zero). */
 template <class... V> static void adGrowAll(size_t n, V &...v)
@@ -128,6 +131,46 @@ template <class Key> static void adKeptLayOut(adKeptLists &L, size_t n, size_t a
         uint32_t x = key(i);
         if (x != AD_NONE) L.list[fill[x]++] = (uint32_t)i;
     }
+}
+
+/* The lists of the ports below n taken over from a whole build's. */
+static void adKeptTakeOver(adKeptLists &L, size_t n, adArcLists &&l)
+{
+    L.own.assign(n, 0);
+    L.owned.clear();
+    L.start.assign(n, 0);
+    L.len.assign(n, 0);
+    for (size_t x = 0; x < n && x + 1 < l.at.size(); x++) {
+        L.start[x] = l.at[x];
+        L.len[x] = l.at[x + 1] - l.at[x];
+    }
+    L.list = std::move(l.list);
+}
+
+/* The lists of the owners below n (nets or blocks): a whole build makes
+   each owner's arcs one after another, so each list is a run of arc ids
+   (laid out in full when they are not). */
+static void adKeptLayOutOwners(adKeptLists &L, size_t n, const std::vector<adKeptArc> &arcs, bool byNet)
+{
+    L.own.assign(n, 0);
+    L.owned.clear();
+    L.start.assign(n, 0);
+    L.len.assign(n, 0);
+    bool runs = true;
+    for (size_t i = 0; i < arcs.size() && runs; i++) {
+        if (arcs[i].byNet != byNet) continue;
+        uint32_t x = arcs[i].owner;
+        if (L.len[x] == 0) L.start[x] = (uint32_t)i;
+        else runs = L.start[x] + L.len[x] == i;
+        L.len[x]++;
+    }
+    if (runs) {
+        L.list.resize(arcs.size());
+        for (size_t i = 0; i < arcs.size(); i++) L.list[i] = (uint32_t)i;
+        return;
+    }
+    const adKeptArc *a = arcs.data();
+    adKeptLayOut(L, n, arcs.size(), [a, byNet](size_t i) { return a[i].byNet == byNet ? a[i].owner : AD_NONE; });
 }
 
 static void adKeptGrow(adKeptLists &L, size_t n)
@@ -310,9 +353,10 @@ static uint32_t adKeptNewArc(const adKeptArc &a)
     return id;
 }
 
-/* The graph's arcs kept as they were made, arc i as kept arc i, and each
-   port's, net's and block's list of them laid out in one pass each. */
-static void adKeptReserve(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails)
+/* The graph's arcs kept as they were made, arc i as kept arc i, with the
+   ports' lists of them the build made and the nets' and blocks' laid out. */
+static void adKeptReserve(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails, adArcLists &&in,
+                          adArcLists &&out)
 {
     adKeptState &K = adKept;
     const size_t n = arcs.size();
@@ -320,16 +364,15 @@ static void adKeptReserve(const std::vector<adArc> &arcs, const std::vector<uint
     for (size_t i = 0; i < n; i++)
         K.arcs[i] = {arcs[i].from, arcs[i].to, arcs[i].owner, arcs[i].pos, trails[i], arcs[i].delay,
                      arcs[i].net != AD_NONE};
-    const adKeptArc *a = K.arcs.data();
-    adKeptLayOut(K.ports.in, K.ports.sigs.size(), n, [a](size_t i) { return a[i].to; });
-    adKeptLayOut(K.ports.out, K.ports.sigs.size(), n, [a](size_t i) { return a[i].from; });
-    adKeptLayOut(K.nets.arcs, K.nets.mark.size(), n, [a](size_t i) { return a[i].byNet ? a[i].owner : AD_NONE; });
-    adKeptLayOut(K.blocks.arcs, K.blocks.mark.size(), n,
-                 [a](size_t i) { return a[i].byNet ? AD_NONE : a[i].owner; });
+    adKeptTakeOver(K.ports.in, K.ports.sigs.size(), std::move(in));
+    adKeptTakeOver(K.ports.out, K.ports.sigs.size(), std::move(out));
+    adKeptLayOutOwners(K.nets.arcs, K.nets.mark.size(), K.arcs, true);
+    adKeptLayOutOwners(K.blocks.arcs, K.blocks.mark.size(), K.arcs, false);
 }
 
 void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
-                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached)
+                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached, adArcLists &&in,
+                 adArcLists &&out)
 {
     adKeptState &K = adKept;
     const uint32_t used = adArrivalDepartureBlock.ADPortUsed;
@@ -337,7 +380,7 @@ void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &tr
     K.freeArcs.clear();
     adKeptSizePorts(used);
     adKeptSizeOwners(adArrivalDepartureBlock.ADNetUsed, adArrivalDepartureBlock.ADBlockUsed);
-    adKeptReserve(arcs, trails);
+    adKeptReserve(arcs, trails, std::move(in), std::move(out));
     std::fill(K.ports.back.begin(), K.ports.back.end(), 0);
     std::fill(K.ports.fore.begin(), K.ports.fore.end(), 0);
     std::copy(backReached.begin(), backReached.end(), K.ports.back.begin());
