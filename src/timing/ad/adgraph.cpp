@@ -18,6 +18,8 @@
 */
 #include "ad/adgraph.h"
 
+#include <memory>
+
 #include "ad/adinit.h"
 #include "db/dbcellcfg.h"
 #include "db/dbclasses.h"
@@ -229,32 +231,38 @@ static uint32_t adCutGraphLoops(const std::vector<adArc> &arcs, const adArcLists
 /* One pruning walk from every end (a stop point backward, a start point
    forward) along the lists, up to the other ends, over the arcs allowed
    (all when none given): the arcs it reaches, and in on the ports it goes
-   on from. */
-static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists, bool backward,
+   on from.  What it reaches does not depend on the order it goes in. */
+template <bool Backward>
+static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists,
                                        const std::vector<uint8_t> &points, std::vector<uint8_t> &on,
                                        const std::vector<uint8_t> *allowed)
 {
-    const uint8_t begins = backward ? 2 : 1, ends = backward ? 1 : 2;
+    const uint8_t begins = Backward ? 2 : 1, ends = Backward ? 1 : 2;
+    const uint32_t used = adArrivalDepartureBlock.ADPortUsed;
     std::vector<uint8_t> reached(arcs.size(), 0);
-    on.assign(adArrivalDepartureBlock.ADPortUsed, 0);
-    std::vector<uint32_t> stack;
-    stack.reserve(64);
-    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        /* a port is gone on from once: its arcs are all reached then */
-        if (!(points[p] & begins) || on[p]) continue;
-        stack.push_back(p);
-        on[p] = 1;
-        while (!stack.empty()) {
-            uint32_t q = stack.back();
-            stack.pop_back();
-            for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
-                uint32_t i = lists.list[k];
-                if (allowed && !(*allowed)[i]) continue;
-                reached[i] = 1;
-                uint32_t next = backward ? arcs[i].from : arcs[i].to;
-                if (!on[next] && !(points[next] & ends)) {
-                    stack.push_back(next);
-                    on[next] = 1;
+    on.assign(used, 0);
+    /* a port is gone on from once (its arcs are all reached then), so the
+       stack never holds more than every port */
+    std::unique_ptr<uint32_t[]> stack(new uint32_t[used + 1]);
+    const uint32_t *at = lists.at.data(), *list = lists.list.data();
+    const uint8_t *pts = points.data(), *ok = allowed ? allowed->data() : nullptr;
+    const adArc *a = arcs.data();
+    uint8_t *seen = on.data(), *got = reached.data();
+    for (uint32_t p = 0; p < used; p++) {
+        if (!(pts[p] & begins) || seen[p]) continue;
+        size_t top = 0;
+        stack[top++] = p;
+        seen[p] = 1;
+        while (top > 0) {
+            uint32_t q = stack[--top];
+            for (uint32_t k = at[q], e = at[q + 1]; k < e; k++) {
+                uint32_t i = list[k];
+                if (ok && !ok[i]) continue;
+                got[i] = 1;
+                uint32_t next = Backward ? a[i].from : a[i].to;
+                if (!seen[next] && !(pts[next] & ends)) {
+                    stack[top++] = next;
+                    seen[next] = 1;
                 }
             }
         }
@@ -270,14 +278,15 @@ static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, con
                                              std::vector<uint8_t> &foreOn)
 {
     std::vector<uint8_t> points = adPointFlagArray();
-    std::vector<uint8_t> back = adWalkArcs(arcs, pre, true, points, backOn, nullptr);
-    return adWalkArcs(arcs, post, false, points, foreOn, &back);
+    std::vector<uint8_t> back = adWalkArcs<true>(arcs, pre, points, backOn, nullptr);
+    return adWalkArcs<false>(arcs, post, points, foreOn, &back);
 }
 
 /* Room in the trail records for n more, made once: the free ids first
    (new trails take them first), then the rest beyond Used (growing the
-   records step by step copied every field array again and again). */
-static void adReserveTrails(size_t n)
+   records step by step copied every field array again and again).
+   Whether the n fit now. */
+static bool adReserveTrails(size_t n)
 {
     const uint32_t used = adArrivalDepartureBlock.TrailUsed;
     size_t free = 0;
@@ -286,35 +295,53 @@ static void adReserveTrails(size_t n)
     size_t want = (size_t)used + (n - free);
     if (n > free && want > adArrivalDepartureBlock.TrailAllocated && want < AD_NONE)
         ddStoreReserve(&adClassTrail, (uint32_t)want, UT_HERE);
+    return n <= free || want <= adArrivalDepartureBlock.TrailAllocated;
+}
+
+/* A new trail record, as adNewTrailFreeFirst makes it (a released id
+   first, else Used; appended to the list of all trails), when the
+   records have room and no extension: the caller sets every field. */
+static uint32_t adTakeTrailRecord(void)
+{
+    adArrivalDepartureBlockType &B = adArrivalDepartureBlock;
+    uint32_t t = B.TrailFree;
+    if (t != AD_NONE) B.TrailFree = adTrail_nTrail_[t];
+    else t = B.TrailUsed;
+    adTrail_pTrail_[t] = B.TrailLast;
+    if (B.TrailLast == AD_NONE) B.TrailFirst = t;
+    else adTrail_nTrail_[B.TrailLast] = t;
+    B.TrailLast = t;
+    adTrail_nTrail_[t] = AD_NONE;
+    if (t == B.TrailUsed) B.TrailUsed++;
+    return t;
 }
 
 /* Phase 4: a trail for each arc kept, in the order made; by arc, the
-   trail (AD_NONE for an arc dropped).  Each trail joins the head of its
-   ports' and its net's lists, as adNewTrail and adAttachADNetTrail link
-   it, written straight into the lists' arrays. */
+   trail (AD_NONE for an arc dropped).  The records are made in one pass
+   over the arrays, each trail at the head of its ports' and its net's
+   lists as adNewTrail and adAttachADNetTrail link it (through the record
+   constructor when the records cannot take them all at once). */
 static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arcs, const std::vector<uint8_t> &keep)
 {
     std::vector<uint32_t> trails(arcs.size(), AD_NONE);
     size_t kept = 0;
     for (uint8_t k : keep) kept += k;
-    adReserveTrails(kept);
+    const bool direct = adReserveTrails(kept) && adClassTrail.extensions == nullptr;
     const bool debug = adDebugOn();
     for (size_t i = 0; i < arcs.size(); i++) {
         if (!keep[i]) continue;
         const adArc &a = arcs[i];
         utAssertTrue(a.delay >= 0.0f);
-        uint32_t t = adNewTrailFreeFirst();
+        uint32_t t = direct ? adTakeTrailRecord() : adNewTrailFreeFirst();
         adTrail_nADPortPostTrail[t] = adADPort_fPostTrail[a.from];
         adADPort_fPostTrail[a.from] = t;
         adTrail_oPreADPort[t] = a.from;
         adTrail_nADPortPreTrail[t] = adADPort_fPreTrail[a.to];
         adADPort_fPreTrail[a.to] = t;
         adTrail_oPostADPort[t] = a.to;
-        if (a.net != AD_NONE) {
-            adTrail_nADNetTrail[t] = adADNet_fTrail[a.net];
-            adADNet_fTrail[a.net] = t;
-            adTrail_oADNet[t] = a.net;
-        }
+        adTrail_nADNetTrail[t] = a.net != AD_NONE ? adADNet_fTrail[a.net] : AD_NONE;
+        adTrail_oADNet[t] = a.net;
+        if (a.net != AD_NONE) adADNet_fTrail[a.net] = t;
         adTrail_Delay[t] = a.delay;
         adTrail_Visited[t] = 1; /* as the forward walk leaves it */
         if (debug) {

@@ -32,8 +32,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "ad/adinit.h"
@@ -138,39 +140,51 @@ static void adKeptTakeOver(adKeptLists &L, size_t n, adArcLists &&l)
 {
     L.own.assign(n, 0);
     L.owned.clear();
-    L.start.assign(n, 0);
+    const size_t m = std::min(n, l.at.empty() ? 0 : l.at.size() - 1);
+    L.start.assign(l.at.begin(), l.at.begin() + (ptrdiff_t)m);
+    L.start.resize(n, 0);
     L.len.assign(n, 0);
-    for (size_t x = 0; x < n && x + 1 < l.at.size(); x++) {
-        L.start[x] = l.at[x];
-        L.len[x] = l.at[x + 1] - l.at[x];
-    }
+    const uint32_t *at = l.at.data();
+    uint32_t *len = L.len.data();
+    for (size_t x = 0; x < m; x++) len[x] = at[x + 1] - at[x];
     L.list = std::move(l.list);
 }
 
-/* The lists of the owners below n (nets or blocks): a whole build makes
-   each owner's arcs one after another, so each list is a run of arc ids
-   (laid out in full when they are not). */
-static void adKeptLayOutOwners(adKeptLists &L, size_t n, const std::vector<adKeptArc> &arcs, bool byNet)
+/* One owner's arc met in the layout of the owners' lists as runs; false
+   once its arcs are not one run. */
+static bool adKeptRunOf(adKeptLists &L, uint32_t x, uint32_t i)
 {
-    L.own.assign(n, 0);
-    L.owned.clear();
-    L.start.assign(n, 0);
-    L.len.assign(n, 0);
-    bool runs = true;
-    for (size_t i = 0; i < arcs.size() && runs; i++) {
-        if (arcs[i].byNet != byNet) continue;
-        uint32_t x = arcs[i].owner;
-        if (L.len[x] == 0) L.start[x] = (uint32_t)i;
-        else runs = L.start[x] + L.len[x] == i;
-        L.len[x]++;
+    uint32_t &len = L.len[x];
+    if (len == 0) L.start[x] = i;
+    else if (L.start[x] + len != i) return false;
+    len++;
+    return true;
+}
+
+/* The nets' and blocks' lists (ids below nets and blocks): a whole build
+   makes each owner's arcs one after another, so each list is a run of arc
+   ids (laid out in full when they are not). */
+static void adKeptLayOutOwners(adKeptLists &N, size_t nets, adKeptLists &B, size_t blocks,
+                               const std::vector<adKeptArc> &arcs)
+{
+    for (auto [L, n] : {std::pair{&N, nets}, std::pair{&B, blocks}}) {
+        L->own.assign(n, 0);
+        L->owned.clear();
+        L->start.assign(n, 0);
+        L->len.assign(n, 0);
     }
-    if (runs) {
-        L.list.resize(arcs.size());
-        for (size_t i = 0; i < arcs.size(); i++) L.list[i] = (uint32_t)i;
+    bool runs = true;
+    for (size_t i = 0; i < arcs.size() && runs; i++)
+        runs = adKeptRunOf(arcs[i].byNet ? N : B, arcs[i].owner, (uint32_t)i);
+    const adKeptArc *a = arcs.data();
+    if (!runs) {
+        adKeptLayOut(N, nets, arcs.size(), [a](size_t i) { return a[i].byNet ? a[i].owner : AD_NONE; });
+        adKeptLayOut(B, blocks, arcs.size(), [a](size_t i) { return a[i].byNet ? AD_NONE : a[i].owner; });
         return;
     }
-    const adKeptArc *a = arcs.data();
-    adKeptLayOut(L, n, arcs.size(), [a, byNet](size_t i) { return a[i].byNet == byNet ? a[i].owner : AD_NONE; });
+    N.list.resize(arcs.size());
+    for (size_t i = 0; i < arcs.size(); i++) N.list[i] = (uint32_t)i;
+    B.list = N.list;
 }
 
 static void adKeptGrow(adKeptLists &L, size_t n)
@@ -366,8 +380,7 @@ static void adKeptReserve(const std::vector<adArc> &arcs, const std::vector<uint
                      arcs[i].net != AD_NONE};
     adKeptTakeOver(K.ports.in, K.ports.sigs.size(), std::move(in));
     adKeptTakeOver(K.ports.out, K.ports.sigs.size(), std::move(out));
-    adKeptLayOutOwners(K.nets.arcs, K.nets.mark.size(), K.arcs, true);
-    adKeptLayOutOwners(K.blocks.arcs, K.blocks.mark.size(), K.arcs, false);
+    adKeptLayOutOwners(K.nets.arcs, K.nets.mark.size(), K.blocks.arcs, K.blocks.mark.size(), K.arcs);
 }
 
 void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
