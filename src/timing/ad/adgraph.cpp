@@ -130,11 +130,13 @@ void adEachBlockArc(uint32_t block, void (*emit)(void *, uint32_t, uint32_t, flo
     uint32_t modeGrp = AD_NONE;
     if (family1 && (type == DB_MCELL_MULVANE || type == DB_MCELL_BIDIR || type == DB_MCELL_RAM))
         modeGrp = dbtCellExists(cell) ? dbqCellModeGrp(cell) : adGetBlockModeGrp(block);
+    const uint32_t vcc = adVccNet(), gnd = adGndNet();
     for (uint32_t o = adfADBlockADPort(block); o != AD_NONE; o = adnADBlockADPort(o)) {
         if (adgADPortDirection(o) != AD_DIR_OUT && adgADPortDirection(o) != AD_DIR_BOTH) continue;
         for (uint32_t i = adfADBlockADPort(block); i != AD_NONE; i = adnADBlockADPort(i)) {
             if (adgADPortDirection(i) != AD_DIR_IN && adgADPortDirection(i) != AD_DIR_BOTH) continue;
-            if (adIsSupplyNet(adGetPortNet(i))) continue;
+            uint32_t inNet = adGetPortNet(i);
+            if (dbtNetExists(inNet) && (inNet == vcc || inNet == gnd)) continue; /* adIsSupplyNet */
             uint16_t from = adgADPortoMport(i), to = adgADPortoMport(o);
             uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
             if (!dbtTrailExists(dbtrail)) continue;
@@ -207,10 +209,33 @@ static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by
     return l;
 }
 
+/* At least as many arcs as the graph has: each net's drivers times its
+   loads, each block's outputs times its inputs (the arcs' array made
+   once; growing it copied every arc again and again). */
+static size_t adArcBound(void)
+{
+    size_t bound = 0;
+    auto ends = [&bound](uint32_t first, const uint32_t *next) {
+        size_t outs = 0, ins = 0;
+        for (uint32_t p = first; p != AD_NONE; p = next[p]) {
+            uint32_t dir = adgADPortDirection(p);
+            outs += dir == AD_DIR_OUT || dir == AD_DIR_BOTH;
+            ins += dir == AD_DIR_IN || dir == AD_DIR_BOTH;
+        }
+        bound += outs * ins;
+    };
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n))
+        ends(adfADNetADPort(n), adADPort_nADNetADPort);
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b))
+        ends(adfADBlockADPort(b), adADPort_nADBlockADPort);
+    return bound;
+}
+
 /* Phase 1: the net arcs by net, then the block arcs by block. */
 static std::vector<adArc> adListGraphArcs(void)
 {
     std::vector<adArc> arcs;
+    arcs.reserve(adArcBound());
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adNetArcs(n, arcs);
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlockArcs(b, arcs);
     return arcs;
