@@ -310,13 +310,16 @@ static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, con
 /* Room in the trail records for n more, made once: the free ids first
    (new trails take them first), then the rest beyond Used (growing the
    records step by step copied every field array again and again).
-   Whether the n fit now. */
+   Whether the n fit now (not when the free list is damaged: the record
+   constructor reports that). */
 static bool adReserveTrails(size_t n)
 {
     const uint32_t used = adArrivalDepartureBlock.TrailUsed;
     size_t free = 0;
-    for (uint32_t t = adArrivalDepartureBlock.TrailFree; t != AD_NONE && t < used && free < n; t = adnTrail_(t))
+    for (uint32_t t = adArrivalDepartureBlock.TrailFree; t != AD_NONE && free < n; t = adnTrail_(t)) {
+        if (t >= used) return false;
         free++;
+    }
     size_t want = (size_t)used + (n - free);
     if (n > free && want > adArrivalDepartureBlock.TrailAllocated && want < AD_NONE)
         ddStoreReserve(&adClassTrail, (uint32_t)want, UT_HERE);
