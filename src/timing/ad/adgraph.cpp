@@ -18,6 +18,8 @@
 */
 #include "ad/adgraph.h"
 
+#include <memory>
+
 #include "ad/adinit.h"
 #include "db/dbcellcfg.h"
 #include "db/dbclasses.h"
@@ -26,6 +28,8 @@
 #include "db/dbpredicates.h"
 #include "db/dbquery.h"
 #include "db/dbtrails.h"
+#include "dd/ddsite.h"
+#include "dd/ddstore.h"
 
 uint32_t adLoopCuts = 0;
 
@@ -126,11 +130,13 @@ void adEachBlockArc(uint32_t block, void (*emit)(void *, uint32_t, uint32_t, flo
     uint32_t modeGrp = AD_NONE;
     if (family1 && (type == DB_MCELL_MULVANE || type == DB_MCELL_BIDIR || type == DB_MCELL_RAM))
         modeGrp = dbtCellExists(cell) ? dbqCellModeGrp(cell) : adGetBlockModeGrp(block);
+    const uint32_t vcc = adVccNet(), gnd = adGndNet();
     for (uint32_t o = adfADBlockADPort(block); o != AD_NONE; o = adnADBlockADPort(o)) {
         if (adgADPortDirection(o) != AD_DIR_OUT && adgADPortDirection(o) != AD_DIR_BOTH) continue;
         for (uint32_t i = adfADBlockADPort(block); i != AD_NONE; i = adnADBlockADPort(i)) {
             if (adgADPortDirection(i) != AD_DIR_IN && adgADPortDirection(i) != AD_DIR_BOTH) continue;
-            if (adIsSupplyNet(adGetPortNet(i))) continue;
+            uint32_t inNet = adGetPortNet(i);
+            if (dbtNetExists(inNet) && (inNet == vcc || inNet == gnd)) continue; /* adIsSupplyNet */
             uint16_t from = adgADPortoMport(i), to = adgADPortoMport(o);
             uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
             if (!dbtTrailExists(dbtrail)) continue;
@@ -188,68 +194,100 @@ static std::vector<uint8_t> adPointFlagArray(void)
     return flags;
 }
 
-/* The arcs entering (by = to) or leaving (by = from) each port, newest
-   first, as a trail list holds them; only those kept. */
-static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by, const std::vector<uint8_t> &keep)
+/* The arcs entering (by = to) or leaving (by = from) each port, in the
+   order made (a trail list holds them the other way round, newest
+   first). */
+static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by)
 {
     adArcLists l;
     l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
-    for (size_t i = 0; i < arcs.size(); i++)
-        if (keep[i]) l.at[arcs[i].*by + 1]++;
+    for (const adArc &a : arcs) l.at[a.*by + 1]++;
     for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
     l.list.resize(l.at.back());
     std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
-    for (size_t i = arcs.size(); i-- > 0;)
-        if (keep[i]) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    for (size_t i = 0; i < arcs.size(); i++) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
     return l;
+}
+
+/* At least as many arcs as the graph has: each net's drivers times its
+   loads, each block's outputs times its inputs (the arcs' array made
+   once; growing it copied every arc again and again). */
+static size_t adArcBound(void)
+{
+    size_t bound = 0;
+    auto ends = [&bound](uint32_t first, const uint32_t *next) {
+        size_t outs = 0, ins = 0;
+        for (uint32_t p = first; p != AD_NONE; p = next[p]) {
+            uint32_t dir = adgADPortDirection(p);
+            outs += dir == AD_DIR_OUT || dir == AD_DIR_BOTH;
+            ins += dir == AD_DIR_IN || dir == AD_DIR_BOTH;
+        }
+        bound += outs * ins;
+    };
+    for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n))
+        ends(adfADNetADPort(n), adADPort_nADNetADPort);
+    for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b))
+        ends(adfADBlockADPort(b), adADPort_nADBlockADPort);
+    return bound;
 }
 
 /* Phase 1: the net arcs by net, then the block arcs by block. */
 static std::vector<adArc> adListGraphArcs(void)
 {
     std::vector<adArc> arcs;
+    arcs.reserve(adArcBound());
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adNetArcs(n, arcs);
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlockArcs(b, arcs);
     return arcs;
 }
 
-/* Phase 2: the loop walk over the arcs entering each port, cutting; the
-   ports it cut. */
+/* Phase 2: the loop walk over the arcs entering each port (newest first,
+   as its PreTrail list would hold them), cutting; the ports it cut. */
 static uint32_t adCutGraphLoops(const std::vector<adArc> &arcs, const adArcLists &pre)
 {
     adClearADNetVisited();
     uint32_t cuts = adLoopCuts;
     adLoopWalks(true, [&](uint32_t port, auto &&visit) {
-        for (uint32_t k = pre.at[port]; k < pre.at[port + 1]; k++) visit(arcs[pre.list[k]].from);
+        for (uint32_t k = pre.at[port + 1]; k-- > pre.at[port];) visit(arcs[pre.list[k]].from);
     });
     return adLoopCuts - cuts;
 }
 
 /* One pruning walk from every end (a stop point backward, a start point
-   forward) along the lists, up to the other ends: the arcs it reaches,
-   and in on the ports it goes on from. */
-static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists, bool backward,
-                                       const std::vector<uint8_t> &points, std::vector<uint8_t> &on)
+   forward) along the lists, up to the other ends, over the arcs allowed
+   (all when none given): the arcs it reaches, and in on the ports it goes
+   on from.  What it reaches does not depend on the order it goes in. */
+template <bool Backward>
+static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adArcLists &lists,
+                                       const std::vector<uint8_t> &points, std::vector<uint8_t> &on,
+                                       const std::vector<uint8_t> *allowed)
 {
-    const uint8_t begins = backward ? 2 : 1, ends = backward ? 1 : 2;
+    const uint8_t begins = Backward ? 2 : 1, ends = Backward ? 1 : 2;
+    const uint32_t used = adArrivalDepartureBlock.ADPortUsed;
     std::vector<uint8_t> reached(arcs.size(), 0);
-    on.assign(adArrivalDepartureBlock.ADPortUsed, 0);
-    std::vector<uint32_t> stack;
-    for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        if (!(points[p] & begins)) continue;
-        stack.push_back(p);
-        on[p] = 1;
-        while (!stack.empty()) {
-            uint32_t q = stack.back();
-            stack.pop_back();
-            for (uint32_t k = lists.at[q]; k < lists.at[q + 1]; k++) {
-                uint32_t i = lists.list[k];
-                if (reached[i]) continue;
-                reached[i] = 1;
-                uint32_t next = backward ? arcs[i].from : arcs[i].to;
-                if (!(points[next] & ends)) {
-                    stack.push_back(next);
-                    on[next] = 1;
+    on.assign(used, 0);
+    /* a port is gone on from once (its arcs are all reached then), so the
+       stack never holds more than every port */
+    std::unique_ptr<uint32_t[]> stack(new uint32_t[used + 1]);
+    const uint32_t *at = lists.at.data(), *list = lists.list.data();
+    const uint8_t *pts = points.data(), *ok = allowed ? allowed->data() : nullptr;
+    const adArc *a = arcs.data();
+    uint8_t *seen = on.data(), *got = reached.data();
+    for (uint32_t p = 0; p < used; p++) {
+        if (!(pts[p] & begins) || seen[p]) continue;
+        size_t top = 0;
+        stack[top++] = p;
+        seen[p] = 1;
+        while (top > 0) {
+            uint32_t q = stack[--top];
+            for (uint32_t k = at[q], e = at[q + 1]; k < e; k++) {
+                uint32_t i = list[k];
+                if (ok && !ok[i]) continue;
+                got[i] = 1;
+                uint32_t next = Backward ? a[i].from : a[i].to;
+                if (!seen[next] && !(pts[next] & ends)) {
+                    stack[top++] = next;
+                    seen[next] = 1;
                 }
             }
         }
@@ -258,30 +296,86 @@ static std::vector<uint8_t> adWalkArcs(const std::vector<adArc> &arcs, const adA
 }
 
 /* Phase 3: backward from the stop points over every arc, then forward
-   from the start points over the arcs the first walk reached (listed once
-   that walk is done: most arcs are gone by then).  The arcs kept; the
-   ports each walk goes on from, for the kept graph. */
+   from the start points over the arcs the first walk reached.  The arcs
+   kept; the ports each walk goes on from, for the kept graph. */
 static std::vector<uint8_t> adPruneGraphArcs(const std::vector<adArc> &arcs, const adArcLists &pre,
-                                             std::vector<uint8_t> &backOn, std::vector<uint8_t> &foreOn)
+                                             const adArcLists &post, std::vector<uint8_t> &backOn,
+                                             std::vector<uint8_t> &foreOn)
 {
     std::vector<uint8_t> points = adPointFlagArray();
-    std::vector<uint8_t> back = adWalkArcs(arcs, pre, true, points, backOn);
-    adArcLists post = adListArcs(arcs, &adArc::from, back);
-    return adWalkArcs(arcs, post, false, points, foreOn);
+    std::vector<uint8_t> back = adWalkArcs<true>(arcs, pre, points, backOn, nullptr);
+    return adWalkArcs<false>(arcs, post, points, foreOn, &back);
+}
+
+/* Room in the trail records for n more, made once: the free ids first
+   (new trails take them first), then the rest beyond Used (growing the
+   records step by step copied every field array again and again).
+   Whether the n fit now (not when the free list is damaged: the record
+   constructor reports that). */
+static bool adReserveTrails(size_t n)
+{
+    const uint32_t used = adArrivalDepartureBlock.TrailUsed;
+    size_t free = 0;
+    for (uint32_t t = adArrivalDepartureBlock.TrailFree; t != AD_NONE && free < n; t = adnTrail_(t)) {
+        if (t >= used) return false;
+        free++;
+    }
+    size_t want = (size_t)used + (n - free);
+    if (n > free && want > adArrivalDepartureBlock.TrailAllocated && want < AD_NONE)
+        ddStoreReserve(&adClassTrail, (uint32_t)want, UT_HERE);
+    return n <= free || want <= adArrivalDepartureBlock.TrailAllocated;
+}
+
+/* A new trail record, as adNewTrailFreeFirst makes it (a released id
+   first, else Used; appended to the list of all trails), when the
+   records have room and no extension: the caller sets every field. */
+static uint32_t adTakeTrailRecord(void)
+{
+    adArrivalDepartureBlockType &B = adArrivalDepartureBlock;
+    uint32_t t = B.TrailFree;
+    if (t != AD_NONE) B.TrailFree = adTrail_nTrail_[t];
+    else t = B.TrailUsed;
+    adTrail_pTrail_[t] = B.TrailLast;
+    if (B.TrailLast == AD_NONE) B.TrailFirst = t;
+    else adTrail_nTrail_[B.TrailLast] = t;
+    B.TrailLast = t;
+    adTrail_nTrail_[t] = AD_NONE;
+    if (t == B.TrailUsed) B.TrailUsed++;
+    return t;
 }
 
 /* Phase 4: a trail for each arc kept, in the order made; by arc, the
-   trail (AD_NONE for an arc dropped). */
+   trail (AD_NONE for an arc dropped).  The records are made in one pass
+   over the arrays, each trail at the head of its ports' and its net's
+   lists as adNewTrail and adAttachADNetTrail link it (through the record
+   constructor when the records cannot take them all at once). */
 static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arcs, const std::vector<uint8_t> &keep)
 {
     std::vector<uint32_t> trails(arcs.size(), AD_NONE);
+    size_t kept = 0;
+    for (uint8_t k : keep) kept += k;
+    const bool direct = adReserveTrails(kept) && adClassTrail.extensions == nullptr;
+    const bool debug = adDebugOn();
     for (size_t i = 0; i < arcs.size(); i++) {
         if (!keep[i]) continue;
-        uint32_t t = adNewTrail(arcs[i].from, arcs[i].to, arcs[i].delay);
-        if (arcs[i].net != AD_NONE) adAttachADNetTrail(arcs[i].net, t);
-        adsTrailVisited(t, 1); /* as the forward walk leaves it */
-        if (arcs[i].net != AD_NONE) adDebugNetTrail(t, arcs[i].net);
-        else adDebugBlockTrail(t, arcs[i].owner);
+        const adArc &a = arcs[i];
+        utAssertTrue(a.delay >= 0.0f);
+        uint32_t t = direct ? adTakeTrailRecord() : adNewTrailFreeFirst();
+        adTrail_nADPortPostTrail[t] = adADPort_fPostTrail[a.from];
+        adADPort_fPostTrail[a.from] = t;
+        adTrail_oPreADPort[t] = a.from;
+        adTrail_nADPortPreTrail[t] = adADPort_fPreTrail[a.to];
+        adADPort_fPreTrail[a.to] = t;
+        adTrail_oPostADPort[t] = a.to;
+        adTrail_nADNetTrail[t] = a.net != AD_NONE ? adADNet_fTrail[a.net] : AD_NONE;
+        adTrail_oADNet[t] = a.net;
+        if (a.net != AD_NONE) adADNet_fTrail[a.net] = t;
+        adTrail_Delay[t] = a.delay;
+        adTrail_Visited[t] = 1; /* as the forward walk leaves it */
+        if (debug) {
+            if (a.net != AD_NONE) adDebugNetTrail(t, a.net);
+            else adDebugBlockTrail(t, a.owner);
+        }
         trails[i] = t;
     }
     return trails;
@@ -290,13 +384,13 @@ static std::vector<uint32_t> adMakeSurvivingTrails(const std::vector<adArc> &arc
 void adBuildGraph(void)
 {
     std::vector<adArc> arcs = adListGraphArcs();
-    adArcLists pre = adListArcs(arcs, &adArc::to, std::vector<uint8_t>(arcs.size(), 1));
+    adArcLists pre = adListArcs(arcs, &adArc::to), post = adListArcs(arcs, &adArc::from);
     uint32_t cuts = adCutGraphLoops(arcs, pre);
     std::vector<uint8_t> backOn, foreOn;
-    std::vector<uint8_t> keep = adPruneGraphArcs(arcs, pre, backOn, foreOn);
+    std::vector<uint8_t> keep = adPruneGraphArcs(arcs, pre, post, backOn, foreOn);
     std::vector<uint32_t> trails = adMakeSurvivingTrails(arcs, keep);
     /* a cut depends on the order of the whole walk: the next set-up makes
        the whole graph again (this one's cuts stay as flags) */
-    if (cuts == 0) adKeepGraph(arcs, trails, backOn, foreOn);
+    if (cuts == 0) adKeepGraph(arcs, trails, backOn, foreOn, std::move(pre), std::move(post));
     else adForgetKeptGraph();
 }

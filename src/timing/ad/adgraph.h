@@ -32,7 +32,8 @@ struct adArc {
     uint32_t pos;      /* its place among the owner's arcs, in the order made */
 };
 
-/* Each port's arcs: those of port p at list[at[p]] .. list[at[p + 1] - 1]. */
+/* Each port's arcs: those of port p at list[at[p]] .. list[at[p + 1] - 1],
+   in the order made. */
 struct adArcLists {
     std::vector<uint32_t> at, list;
 };
@@ -122,7 +123,8 @@ void adBuildGraph(void);
 /*
 ** The kept graph (adkept.cpp).
 **   adKeepGraph: the graph just built kept (its arcs, the trails of those
-**     that survive, which ports the pruning's walks went on from).
+**     that survive, which ports the pruning's walks went on from, the arcs
+**     entering and leaving each port, taken over).
 **   adForgetKeptGraph / adResetKeptGraph: nothing kept (the second also
 **     forgets the change notes).
 **   adKeptGraphValid: a kept graph stands for the next set-up.
@@ -138,7 +140,8 @@ void adBuildGraph(void);
 **     build, each kept arc takes the trail that stands for it.
 */
 void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
-                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached);
+                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached, adArcLists &&in,
+                 adArcLists &&out);
 void adForgetKeptGraph(void);
 void adResetKeptGraph(void);
 bool adKeptGraphValid(void);

@@ -54,6 +54,24 @@ struct adPointMemo {
 };
 static std::vector<adPointMemo> adPointMemos;
 
+/*
+** The flags found for a master port within one pass over every port
+** (adSetStartStopPointsKept), by master port id: whether they are fixed
+** follows from the master port and the netlist port's master alone, and
+** so do fixed flags, so the ports of one master port with the same
+** netlist master share them (most ports of a design are those of a few
+** master ports).  Made at the pass's first port not found in the memo;
+** empty outside the pass.
+*/
+struct adPointShared {
+    uint16_t nlmaster; /* netlist master the flags were found for */
+    uint8_t hasNL;     /* found for a port with a netlist port */
+    uint8_t flags;     /* as adPointFlags, when fixed */
+    uint8_t state;     /* 0 none found, 1 fixed, 2 not fixed */
+};
+static std::vector<adPointShared> adPointShares;
+static bool adPointSharing = false; /* within the pass */
+
 /* Ports whose flags do not follow from their master and netlist ports
    alone: with change notes they are looked at in every set-up. */
 static std::vector<uint32_t> adLoosePoints;
@@ -68,6 +86,8 @@ void adInit(uint16_t debugFlags, bool placerMode)
 {
     adDebug = debugFlags;
     adPointMemos.clear();
+    adPointShares.clear();
+    adPointSharing = false;
     adLoosePoints.clear();
     adLooseMark.clear();
     adResetKeptGraph();
@@ -219,6 +239,26 @@ void adSetStartStopPoints(void)
         adSetPointFlags(p, adPointFlags(p, &fixed));
 }
 
+/* The port's memo found again (its master port and netlist port
+   changed, or none was found yet), from the pass's shared flags where
+   they stand. */
+static void adFindPointMemo(uint32_t p, adPointMemo &m, uint16_t mport, uint32_t nlport, uint16_t nlmaster)
+{
+    bool fixed;
+    uint8_t flags, hasNL = dbtNLPortExists(nlport) ? 1 : 0;
+    if (adPointSharing && adPointShares.empty())
+        adPointShares.assign(dbMainBlock.MportUsed, adPointShared{AD_NONE16, 0, 0, 0});
+    adPointShared *c = mport < adPointShares.size() ? &adPointShares[mport] : nullptr;
+    if (c && c->state != 0 && c->nlmaster == nlmaster && c->hasNL == hasNL) {
+        fixed = c->state == 1;
+        flags = fixed ? c->flags : adPointFlags(p, &fixed);
+    } else {
+        flags = adPointFlags(p, &fixed);
+        if (c) *c = {nlmaster, hasNL, flags, (uint8_t)(fixed ? 1 : 2)};
+    }
+    m = {mport, nlport, nlmaster, flags, fixed};
+}
+
 /* The port's flags set, its fixed ones taken from the memo. */
 void adSetPointFlagsKept(uint32_t p)
 {
@@ -227,11 +267,8 @@ void adSetPointFlagsKept(uint32_t p)
     uint16_t mport = adgADPortoMport(p);
     uint32_t nlport = adgADPortNLPort(p);
     uint16_t nlmaster = dbtNLPortExists(nlport) ? dboMNLPortNLPort(nlport) : AD_NONE16;
-    if (!m.valid || m.mport != mport || m.nlport != nlport || m.nlmaster != nlmaster) {
-        bool fixed;
-        uint8_t flags = adPointFlags(p, &fixed);
-        m = {mport, nlport, nlmaster, flags, fixed};
-    }
+    if (!m.valid || m.mport != mport || m.nlport != nlport || m.nlmaster != nlmaster)
+        adFindPointMemo(p, m, mport, nlport, nlmaster);
     adSetPointFlags(p, m.flags);
     if (!m.valid) {
         if (adLooseMark.size() <= p) adLooseMark.resize((size_t)p + 1, 0);
@@ -247,7 +284,10 @@ void adSetStartStopPointsKept(void)
 {
     if (adPointMemos.size() < adArrivalDepartureBlock.ADPortUsed)
         adPointMemos.resize(adArrivalDepartureBlock.ADPortUsed);
+    adPointSharing = true;
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) adSetPointFlagsKept(p);
+    adPointSharing = false;
+    adPointShares.clear();
 }
 
 

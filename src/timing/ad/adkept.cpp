@@ -32,6 +32,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
+#include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "ad/adinit.h"
@@ -52,11 +56,13 @@ struct adPortSig {
     bool valid = false;
     uint8_t flags = 0;
     uint16_t mport = AD_NONE16, cell = AD_NONE16;
+    uint16_t unused = 0; /* no padding: two signatures compare byte by byte */
     uint32_t block = AD_NONE, net = AD_NONE, dbnet = AD_NONE, nextInNet = AD_NONE, nextInBlock = AD_NONE;
     uint32_t preHead = AD_NONE, postHead = AD_NONE, blockType = 0, direction = 0;
-    float netDelay = 0.0f;
-    bool operator==(const adPortSig &) const = default;
+    float netDelay = 0.0f; /* by its bits: a delay whose bits change counts as changed */
+    bool operator==(const adPortSig &o) const { return memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(adPortSig) == 48, "adPortSig has padding");
 
 /* Every vector given at least n long (new entries their type's zero). */
 template <class... V> static void adGrowAll(size_t n, V &...v)
@@ -64,10 +70,132 @@ template <class... V> static void adGrowAll(size_t n, V &...v)
     ((v.size() < n ? v.resize(n) : void()), ...);
 }
 
+/*
+** Kept arc ids by id (of a port, a net or a block).  A keep lays every
+** list out in one array: those of x at list[start[x]] .. list[start[x] +
+** len[x] - 1] (an id beyond them has none); an update that adds to or
+** takes from a list copies it out to one of its own first (own[x] - 1 its
+** index in owned), so the keep allocates nothing per list.
+*/
+struct adKeptLists {
+    std::vector<uint32_t> start, len, list;
+    std::vector<uint32_t> own;
+    std::vector<std::vector<uint32_t>> owned;
+};
+
+static std::span<const uint32_t> adKeptOf(const adKeptLists &L, uint32_t x)
+{
+    if (x < L.own.size() && L.own[x] != 0) return L.owned[L.own[x] - 1];
+    if (x < L.len.size()) return {L.list.data() + L.start[x], L.len[x]};
+    return {};
+}
+
+/* The list of x, its own from now on, to be changed (the reference holds
+   until the next list is copied out). */
+static std::vector<uint32_t> &adKeptEdit(adKeptLists &L, uint32_t x)
+{
+    if (L.own.size() <= x) L.own.resize((size_t)x + 1, 0);
+    if (L.own[x] == 0) {
+        std::span<const uint32_t> base = adKeptOf(L, x);
+        L.owned.emplace_back(base.begin(), base.end());
+        L.own[x] = (uint32_t)L.owned.size();
+    }
+    return L.owned[L.own[x] - 1];
+}
+
+static void adKeptClear(adKeptLists &L, uint32_t x)
+{
+    if (x < L.own.size() && L.own[x] != 0) L.owned[L.own[x] - 1].clear();
+    else if (x < L.len.size()) L.len[x] = 0;
+}
+
+/* The lists laid out anew for ids below n: arc i (in order) in the list
+   of key(i) when it has one (key gives AD_NONE for none). */
+template <class Key> static void adKeptLayOut(adKeptLists &L, size_t n, size_t arcs, Key key)
+{
+    L.own.assign(n, 0);
+    L.owned.clear();
+    L.len.assign(n, 0);
+    L.start.assign(n, 0);
+    size_t total = 0;
+    for (size_t i = 0; i < arcs; i++) {
+        uint32_t x = key(i);
+        if (x != AD_NONE) L.len[x]++, total++;
+    }
+    uint32_t at = 0;
+    for (size_t x = 0; x < n; x++) {
+        L.start[x] = at;
+        at += L.len[x];
+    }
+    L.list.resize(total);
+    std::vector<uint32_t> fill(L.start);
+    for (size_t i = 0; i < arcs; i++) {
+        uint32_t x = key(i);
+        if (x != AD_NONE) L.list[fill[x]++] = (uint32_t)i;
+    }
+}
+
+/* The lists of the ports below n taken over from a whole build's. */
+static void adKeptTakeOver(adKeptLists &L, size_t n, adArcLists &&l)
+{
+    L.own.assign(n, 0);
+    L.owned.clear();
+    const size_t m = std::min(n, l.at.empty() ? 0 : l.at.size() - 1);
+    L.start.assign(l.at.begin(), l.at.begin() + (ptrdiff_t)m);
+    L.start.resize(n, 0);
+    L.len.assign(n, 0);
+    const uint32_t *at = l.at.data();
+    uint32_t *len = L.len.data();
+    for (size_t x = 0; x < m; x++) len[x] = at[x + 1] - at[x];
+    L.list = std::move(l.list);
+}
+
+/* One owner's arc met in the layout of the owners' lists as runs; false
+   once its arcs are not one run. */
+static bool adKeptRunOf(adKeptLists &L, uint32_t x, uint32_t i)
+{
+    uint32_t &len = L.len[x];
+    if (len == 0) L.start[x] = i;
+    else if (L.start[x] + len != i) return false;
+    len++;
+    return true;
+}
+
+/* The nets' and blocks' lists (ids below nets and blocks): a whole build
+   makes each owner's arcs one after another, so each list is a run of arc
+   ids (laid out in full when they are not). */
+static void adKeptLayOutOwners(adKeptLists &N, size_t nets, adKeptLists &B, size_t blocks,
+                               const std::vector<adKeptArc> &arcs)
+{
+    for (auto [L, n] : {std::pair{&N, nets}, std::pair{&B, blocks}}) {
+        L->own.assign(n, 0);
+        L->owned.clear();
+        L->start.assign(n, 0);
+        L->len.assign(n, 0);
+    }
+    bool runs = true;
+    for (size_t i = 0; i < arcs.size() && runs; i++)
+        runs = adKeptRunOf(arcs[i].byNet ? N : B, arcs[i].owner, (uint32_t)i);
+    const adKeptArc *a = arcs.data();
+    if (!runs) {
+        adKeptLayOut(N, nets, arcs.size(), [a](size_t i) { return a[i].byNet ? a[i].owner : AD_NONE; });
+        adKeptLayOut(B, blocks, arcs.size(), [a](size_t i) { return a[i].byNet ? AD_NONE : a[i].owner; });
+        return;
+    }
+    N.list.resize(arcs.size());
+    for (size_t i = 0; i < arcs.size(); i++) N.list[i] = (uint32_t)i;
+    B.list = N.list;
+}
+
+static void adKeptGrow(adKeptLists &L, size_t n)
+{
+    if (L.own.size() < n) L.own.resize(n, 0);
+}
+
 /* By port id, always of one length (adKeptSizePorts).  The marks are
    valid while they hold the set-up's stamp. */
 struct adKeptPorts {
-    std::vector<std::vector<uint32_t>> in, out; /* kept arcs entering and leaving */
+    adKeptLists in, out; /* kept arcs entering and leaving */
     std::vector<adPortSig> sigs;
     std::vector<uint8_t> back, fore; /* the pruning's backward and forward walks go on from it */
     std::vector<uint32_t> changedMark, backMark, foreMark, preMark, postMark;
@@ -75,12 +203,12 @@ struct adKeptPorts {
 
 /* By net id and by block id, likewise (adKeptSizeOwners). */
 struct adKeptNets {
-    std::vector<std::vector<uint32_t>> arcs; /* in the order made */
+    adKeptLists arcs; /* in the order made */
     std::vector<uint32_t> mark, linkMark;
     std::vector<uint8_t> loopState; /* 1 on the loop walk's path, 2 done */
 };
 struct adKeptBlocks {
-    std::vector<std::vector<uint32_t>> arcs;
+    adKeptLists arcs;
     std::vector<uint32_t> mark;
 };
 
@@ -108,14 +236,18 @@ static adKeptNotes adNotes;
 static void adKeptSizePorts(size_t n)
 {
     adKeptPorts &P = adKept.ports;
-    adGrowAll(n, P.in, P.out, P.sigs, P.back, P.fore, P.changedMark, P.backMark, P.foreMark, P.preMark, P.postMark);
+    adKeptGrow(P.in, n);
+    adKeptGrow(P.out, n);
+    adGrowAll(n, P.sigs, P.back, P.fore, P.changedMark, P.backMark, P.foreMark, P.preMark, P.postMark);
 }
 
 static void adKeptSizeOwners(size_t nets, size_t blocks)
 {
     adKeptNets &N = adKept.nets;
-    adGrowAll(nets, N.arcs, N.mark, N.linkMark, N.loopState);
-    adGrowAll(blocks, adKept.blocks.arcs, adKept.blocks.mark);
+    adKeptGrow(N.arcs, nets);
+    adGrowAll(nets, N.mark, N.linkMark, N.loopState);
+    adKeptGrow(adKept.blocks.arcs, blocks);
+    adGrowAll(blocks, adKept.blocks.mark);
 }
 
 static void adNoteSize(size_t n)
@@ -229,36 +361,31 @@ static uint32_t adKeptNewArc(const adKeptArc &a)
         id = (uint32_t)K.arcs.size();
         K.arcs.push_back(a);
     }
-    K.ports.in[a.to].push_back(id);
-    K.ports.out[a.from].push_back(id);
-    (a.byNet ? K.nets.arcs[a.owner] : K.blocks.arcs[a.owner]).push_back(id);
+    adKeptEdit(K.ports.in, a.to).push_back(id);
+    adKeptEdit(K.ports.out, a.from).push_back(id);
+    adKeptEdit(a.byNet ? K.nets.arcs : K.blocks.arcs, a.owner).push_back(id);
     return id;
 }
 
-/* Each list the arcs join made as long as it will be, once (most of a
-   whole build's cost of keeping its graph was the lists growing). */
-static void adKeptReserve(const std::vector<adArc> &arcs)
+/* The graph's arcs kept as they were made, arc i as kept arc i, with the
+   ports' lists of them the build made and the nets' and blocks' laid out. */
+static void adKeptReserve(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails, adArcLists &&in,
+                          adArcLists &&out)
 {
     adKeptState &K = adKept;
-    std::vector<uint32_t> in(K.ports.in.size(), 0), out(K.ports.out.size(), 0), nets(K.nets.arcs.size(), 0),
-        blocks(K.blocks.arcs.size(), 0);
-    for (const adArc &a : arcs) {
-        in[a.to]++;
-        out[a.from]++;
-        (a.net != AD_NONE ? nets : blocks)[a.owner]++;
-    }
-    for (size_t p = 0; p < in.size(); p++) {
-        if (in[p]) K.ports.in[p].reserve(in[p]);
-        if (out[p]) K.ports.out[p].reserve(out[p]);
-    }
-    for (size_t n = 0; n < nets.size(); n++)
-        if (nets[n]) K.nets.arcs[n].reserve(nets[n]);
-    for (size_t b = 0; b < blocks.size(); b++)
-        if (blocks[b]) K.blocks.arcs[b].reserve(blocks[b]);
+    const size_t n = arcs.size();
+    K.arcs.resize(n);
+    for (size_t i = 0; i < n; i++)
+        K.arcs[i] = {arcs[i].from, arcs[i].to, arcs[i].owner, arcs[i].pos, trails[i], arcs[i].delay,
+                     arcs[i].net != AD_NONE};
+    adKeptTakeOver(K.ports.in, K.ports.sigs.size(), std::move(in));
+    adKeptTakeOver(K.ports.out, K.ports.sigs.size(), std::move(out));
+    adKeptLayOutOwners(K.nets.arcs, K.nets.mark.size(), K.blocks.arcs, K.blocks.mark.size(), K.arcs);
 }
 
 void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &trails,
-                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached)
+                 const std::vector<uint8_t> &backReached, const std::vector<uint8_t> &foreReached, adArcLists &&in,
+                 adArcLists &&out)
 {
     adKeptState &K = adKept;
     const uint32_t used = adArrivalDepartureBlock.ADPortUsed;
@@ -266,12 +393,7 @@ void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &tr
     K.freeArcs.clear();
     adKeptSizePorts(used);
     adKeptSizeOwners(adArrivalDepartureBlock.ADNetUsed, adArrivalDepartureBlock.ADBlockUsed);
-    for (auto *lists : {&K.nets.arcs, &K.blocks.arcs, &K.ports.in, &K.ports.out})
-        for (auto &l : *lists) l.clear();
-    adKeptReserve(arcs);
-    for (size_t i = 0; i < arcs.size(); i++)
-        adKeptNewArc({arcs[i].from, arcs[i].to, arcs[i].owner, arcs[i].pos, trails[i], arcs[i].delay,
-                      arcs[i].net != AD_NONE});
+    adKeptReserve(arcs, trails, std::move(in), std::move(out));
     std::fill(K.ports.back.begin(), K.ports.back.end(), 0);
     std::fill(K.ports.fore.begin(), K.ports.fore.end(), 0);
     std::copy(backReached.begin(), backReached.end(), K.ports.back.begin());
@@ -299,7 +421,7 @@ static void adOrderKept(std::vector<uint32_t> &list)
     });
 }
 
-static void adLinkKept(const std::vector<uint32_t> &arcIds, uint32_t *head, uint32_t *next, uint32_t *owner,
+static void adLinkKept(std::span<const uint32_t> arcIds, uint32_t *head, uint32_t *next, uint32_t *owner,
                        uint32_t ownerId)
 {
     std::vector<uint32_t> list;
@@ -396,8 +518,8 @@ static void adKeptGone(adKeptUpdate &U, uint32_t p)
     adKeptMarkNet(U, P.sigs[p].net);
     adKeptMarkBlock(U, P.sigs[p].block);
     P.sigs[p].valid = false;
-    P.in[p].clear();
-    P.out[p].clear();
+    adKeptClear(P.in, p);
+    adKeptClear(P.out, p);
 }
 
 /* Check mode with change notes: every port whose fields changed since the
@@ -470,9 +592,9 @@ static bool adKeptFindChanges(adKeptUpdate &U)
 /* The kept arcs of one net or block dropped: both their ends changed, the
    trails of those still standing (a destroyed port took its own) to be
    freed. */
-static void adKeptDropArcs(adKeptUpdate &U, std::vector<uint32_t> &list)
+static void adKeptDropArcs(adKeptUpdate &U, adKeptLists &lists, uint32_t owner)
 {
-    for (uint32_t a : list) {
+    for (uint32_t a : adKeptOf(lists, owner)) {
         adKeptArc &x = adKept.arcs[a];
         adKeptMarkChanged(U, x.from);
         adKeptMarkChanged(U, x.to);
@@ -483,20 +605,22 @@ static void adKeptDropArcs(adKeptUpdate &U, std::vector<uint32_t> &list)
         x.trail = AD_NONE;
         adKept.freeArcs.push_back(a);
     }
-    list.clear();
+    adKeptClear(lists, owner);
 }
 
 /* Phase 2: the arcs of the nets and blocks changed made again. */
 static void adKeptRemakeArcs(adKeptUpdate &U)
 {
     adKeptState &K = adKept;
-    for (uint32_t n : U.nets) adKeptDropArcs(U, K.nets.arcs[n]);
-    for (uint32_t b : U.blocks) adKeptDropArcs(U, K.blocks.arcs[b]);
+    for (uint32_t n : U.nets) adKeptDropArcs(U, K.nets.arcs, n);
+    for (uint32_t b : U.blocks) adKeptDropArcs(U, K.blocks.arcs, b);
     auto dropped = [](uint32_t a) { return adKept.arcs[a].from == AD_NONE; };
     for (uint32_t p : U.changed)
-        for (auto *lists : {&K.ports.in, &K.ports.out}) {
-            auto &l = (*lists)[p];
-            l.erase(std::remove_if(l.begin(), l.end(), dropped), l.end());
+        for (adKeptLists *lists : {&K.ports.in, &K.ports.out}) {
+            std::span<const uint32_t> l = adKeptOf(*lists, p);
+            if (std::none_of(l.begin(), l.end(), dropped)) continue;
+            std::vector<uint32_t> &own = adKeptEdit(*lists, p);
+            own.erase(std::remove_if(own.begin(), own.end(), dropped), own.end());
         }
     std::vector<adArc> made;
     for (uint32_t n : U.nets)
@@ -524,7 +648,7 @@ static bool adKeptLoopFrom(uint32_t n, std::vector<uint32_t> &walked)
     walked.push_back(n);
     for (uint32_t d = adfADNetADPort(n); d != AD_NONE; d = adnADNetADPort(d)) {
         if (adgADPortDirection(d) != AD_DIR_OUT || adgADPortIsStartPoint(d)) continue;
-        for (uint32_t a : K.ports.in[d]) {
+        for (uint32_t a : adKeptOf(K.ports.in, d)) {
             uint32_t s = K.arcs[a].from;
             if (adgADPortIsStartPoint(s)) continue;
             if (adKeptLoopFrom(adoADNetADPort(s), walked)) return true;
@@ -546,7 +670,7 @@ static bool adKeptMeetsLoop(const adKeptUpdate &U)
     for (size_t k = 0; k < U.changed.size() && !loop; k++) {
         uint32_t q = U.changed[k];
         loop = adKeptLoopFrom(adoADNetADPort(q), walked);
-        for (uint32_t a : K.ports.in[q])
+        for (uint32_t a : adKeptOf(K.ports.in, q))
             if (!loop && !adgADPortIsStartPoint(K.arcs[a].from))
                 loop = adKeptLoopFrom(adoADNetADPort(K.arcs[a].from), walked);
     }
@@ -572,7 +696,7 @@ static std::vector<uint32_t> adRewalk(bool backward, const std::vector<uint32_t>
     std::vector<uint32_t> region;
     std::vector<uint8_t> &flag = backward ? P.back : P.fore;
     std::vector<uint32_t> &mark = backward ? P.backMark : P.foreMark;
-    const std::vector<std::vector<uint32_t>> &against = backward ? P.in : P.out, &along = backward ? P.out : P.in;
+    const adKeptLists &against = backward ? P.in : P.out, &along = backward ? P.out : P.in;
     auto other = [backward](const adKeptArc &x) { return backward ? x.from : x.to; };  /* against the walk */
     auto ahead = [backward](const adKeptArc &x) { return backward ? x.to : x.from; };  /* along it */
     auto ends = [backward](uint32_t p) { return (backward ? adgADPortIsStopPoint(p) : adgADPortIsStartPoint(p)) != 0; };
@@ -589,7 +713,7 @@ static std::vector<uint32_t> adRewalk(bool backward, const std::vector<uint32_t>
     };
     for (uint32_t p : seeds) add(p);
     for (size_t k = 0; k < region.size(); k++)
-        for (uint32_t a : against[region[k]])
+        for (uint32_t a : adKeptOf(against, region[k]))
             if (passes(other(K.arcs[a]))) add(other(K.arcs[a]));
     std::vector<uint8_t> before(region.size());
     for (size_t k = 0; k < region.size(); k++) {
@@ -607,7 +731,7 @@ static std::vector<uint32_t> adRewalk(bool backward, const std::vector<uint32_t>
             continue;
         }
         if (!may(p)) continue;
-        for (uint32_t a : along[p]) {
+        for (uint32_t a : adKeptOf(along, p)) {
             uint32_t q = ahead(K.arcs[a]);
             if (mark[q] != stamp && flag[q]) {
                 set(p);
@@ -618,7 +742,7 @@ static std::vector<uint32_t> adRewalk(bool backward, const std::vector<uint32_t>
     while (!work.empty()) {
         uint32_t q = work.back();
         work.pop_back();
-        for (uint32_t a : against[q]) {
+        for (uint32_t a : adKeptOf(against, q)) {
             uint32_t x = other(K.arcs[a]);
             if (mark[x] == stamp && may(x) && !flag[x]) set(x);
         }
@@ -672,13 +796,13 @@ static void adKeptSettleArcs(adKeptUpdate &U)
     for (uint32_t p : U.changed) {
         adListOnce(K.ports.preMark, p, U.stamp, U.relinkPre);
         adListOnce(K.ports.postMark, p, U.stamp, U.relinkPost);
-        for (uint32_t a : K.ports.in[p]) adKeptSettle(U, a);
-        for (uint32_t a : K.ports.out[p]) adKeptSettle(U, a);
+        for (uint32_t a : adKeptOf(K.ports.in, p)) adKeptSettle(U, a);
+        for (uint32_t a : adKeptOf(K.ports.out, p)) adKeptSettle(U, a);
     }
     for (uint32_t p : U.flipped)
-        for (uint32_t a : K.ports.in[p]) adKeptSettle(U, a);
+        for (uint32_t a : adKeptOf(K.ports.in, p)) adKeptSettle(U, a);
     for (uint32_t p : U.foreFlipped)
-        for (uint32_t a : K.ports.out[p]) adKeptSettle(U, a);
+        for (uint32_t a : adKeptOf(K.ports.out, p)) adKeptSettle(U, a);
     for (uint32_t n : U.nets)
         if (adKeptNetLive(n)) adListOnce(K.nets.linkMark, n, U.stamp, U.relinkNets);
 }
@@ -690,11 +814,11 @@ static void adKeptRelinkLists(adKeptUpdate &U)
 {
     adKeptState &K = adKept;
     for (uint32_t p : U.relinkPre)
-        adLinkKept(K.ports.in[p], &adADPort_fPreTrail[p], adTrail_nADPortPreTrail, adTrail_oPostADPort, p);
+        adLinkKept(adKeptOf(K.ports.in, p), &adADPort_fPreTrail[p], adTrail_nADPortPreTrail, adTrail_oPostADPort, p);
     for (uint32_t p : U.relinkPost)
-        adLinkKept(K.ports.out[p], &adADPort_fPostTrail[p], adTrail_nADPortPostTrail, adTrail_oPreADPort, p);
+        adLinkKept(adKeptOf(K.ports.out, p), &adADPort_fPostTrail[p], adTrail_nADPortPostTrail, adTrail_oPreADPort, p);
     for (uint32_t n : U.relinkNets)
-        if (adKeptNetLive(n)) adLinkKept(K.nets.arcs[n], &adADNet_fTrail[n], adTrail_nADNetTrail, adTrail_oADNet, n);
+        if (adKeptNetLive(n)) adLinkKept(adKeptOf(K.nets.arcs, n), &adADNet_fTrail[n], adTrail_nADNetTrail, adTrail_oADNet, n);
     /* a net left without ports has no trails (one destroyed has no list) */
     for (uint32_t n : U.nets)
         if (adtADNetExists(n) && !adKeptNetLive(n)) adADNet_fTrail[n] = AD_NONE;
@@ -740,12 +864,12 @@ void adKeptTakeRecordTrails(void)
     adKeptState &K = adKept;
     if (!K.valid) return;
     for (uint32_t p = adArrivalDepartureBlock.ADPortFirst; p != AD_NONE; p = adnADPort_(p)) {
-        if (p >= K.ports.in.size()) {
+        if (p >= K.ports.sigs.size()) {
             if (adfADPortPreTrail(p) != AD_NONE) K.valid = false;
             continue;
         }
         std::vector<uint32_t> list;
-        for (uint32_t a : K.ports.in[p])
+        for (uint32_t a : adKeptOf(K.ports.in, p))
             if (K.arcs[a].trail != AD_NONE) list.push_back(a);
         adOrderKept(list);
         uint32_t t = adfADPortPreTrail(p);
