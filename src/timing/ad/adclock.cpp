@@ -157,6 +157,40 @@ static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
     adTimeObj_oADPort[obj] = port;
 }
 
+/*
+** A new time object of the clock and pin-to-pin constraint, as
+** adNewTimeObj makes it (a released id first, else Used; appended to the
+** list of all objects; arrival and departure 0.0), not yet on a port.
+** With no released id, room in the records (adReserveTimeObjs makes it
+** for a set-up), no extension and a sound list, it is written to the
+** arrays at once: the record constructor's checks and field-by-field
+** defaults were most of what a set-up paid for each object.  Otherwise
+** the constructor makes it, growing the records or reporting the damage.
+*/
+static uint32_t adMakeTimeObj(uint16_t clock, uint16_t p2p)
+{
+    adArrivalDepartureBlockType &B = adArrivalDepartureBlock;
+    const uint32_t o = B.TimeObjUsed;
+    const bool direct = B.TimeObjFree == AD_NONE && o < B.TimeObjAllocated && adClassTimeObj.extensions == nullptr &&
+                        (B.TimeObjLast == AD_NONE ? B.TimeObjFirst == AD_NONE
+                                                  : B.TimeObjLast < o && B.TimeObjFirst < o) &&
+                        adClassTimeObj.hasArrays && adClassTimeObj.hasArrays();
+    if (!direct) return adNewTimeObj(clock, p2p);
+    adTimeObj_pTimeObj_[o] = B.TimeObjLast;
+    if (B.TimeObjLast == AD_NONE) B.TimeObjFirst = o;
+    else adTimeObj_nTimeObj_[B.TimeObjLast] = o;
+    B.TimeObjLast = o;
+    adTimeObj_nTimeObj_[o] = AD_NONE;
+    B.TimeObjUsed = o + 1;
+    adTimeObj_nADPortTimeObj[o] = AD_NONE;
+    adTimeObj_oADPort[o] = AD_NONE;
+    adTimeObj_Arrival[o] = 0.0f;
+    adTimeObj_Departure[o] = 0.0f;
+    adTimeObj_RefClock[o] = clock;
+    adTimeObj_PinToPinConst[o] = p2p;
+    return o;
+}
+
 /* Whether the port has an object of the clock and no pin-to-pin constraint. */
 static bool adHasOwnClockObj(uint32_t port, uint16_t clock)
 {
@@ -177,7 +211,7 @@ uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
 {
     uint32_t obj = adGetTimeObj(port, clock, p2p);
     if (obj != AD_NONE) return obj;
-    obj = adNewTimeObj(clock, p2p);
+    obj = adMakeTimeObj(clock, p2p);
     adLinkTimeObj(port, obj);
     if (adDebugOn())
         utLogDebug("attachUnique : Added timeobj %d (clock %d p2pconst %d)to port %d (net=%s)", (int)obj, (int)clock,
@@ -239,7 +273,7 @@ static void adClearWalked(void)
 
 static void adAddClockObj(uint32_t port, uint16_t clock)
 {
-    uint32_t obj = adNewTimeObj(clock, AD_NONE16);
+    uint32_t obj = adMakeTimeObj(clock, AD_NONE16);
     adLinkTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
 }
