@@ -161,27 +161,28 @@ static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
 ** A new time object of the clock and pin-to-pin constraint, as
 ** adNewTimeObj makes it (a released id first, else Used; appended to the
 ** list of all objects; arrival and departure 0.0), not yet on a port.
-** With no released id, room in the records (adReserveTimeObjs makes it
-** for a set-up), no extension and a sound list, it is written to the
-** arrays at once: the record constructor's checks and field-by-field
-** defaults were most of what a set-up paid for each object.  Otherwise
-** the constructor makes it, growing the records or reporting the damage.
+** During a set-up whose records have every array and no extension (see
+** adReserveTimeObjs), an object that fits the room made and finds no
+** released id and a sound list is written to the arrays at once: the
+** record constructor's checks and field-by-field defaults were most of
+** what a set-up paid for each object.  Otherwise the constructor makes
+** it, growing the records or reporting the damage.
 */
+static bool adTimeObjsDirect = false;
+
 static uint32_t adMakeTimeObj(uint16_t clock, uint16_t p2p)
 {
     adArrivalDepartureBlockType &B = adArrivalDepartureBlock;
-    const uint32_t o = B.TimeObjUsed;
-    const bool direct = B.TimeObjFree == AD_NONE && o < B.TimeObjAllocated && adClassTimeObj.extensions == nullptr &&
-                        (B.TimeObjLast == AD_NONE ? B.TimeObjFirst == AD_NONE
-                                                  : B.TimeObjLast < o && B.TimeObjFirst < o) &&
-                        adClassTimeObj.hasArrays && adClassTimeObj.hasArrays();
-    if (!direct) return adNewTimeObj(clock, p2p);
-    adTimeObj_pTimeObj_[o] = B.TimeObjLast;
-    if (B.TimeObjLast == AD_NONE) B.TimeObjFirst = o;
-    else adTimeObj_nTimeObj_[B.TimeObjLast] = o;
-    B.TimeObjLast = o;
-    adTimeObj_nTimeObj_[o] = AD_NONE;
+    const uint32_t o = B.TimeObjUsed, first = B.TimeObjFirst, last = B.TimeObjLast;
+    const bool sound = last == AD_NONE ? first == AD_NONE : last < o && first < o;
+    if (!adTimeObjsDirect || B.TimeObjFree != AD_NONE || o >= B.TimeObjAllocated || !sound)
+        return adNewTimeObj(clock, p2p);
     B.TimeObjUsed = o + 1;
+    B.TimeObjLast = o;
+    if (last == AD_NONE) B.TimeObjFirst = o;
+    else adTimeObj_nTimeObj_[last] = o;
+    adTimeObj_pTimeObj_[o] = last;
+    adTimeObj_nTimeObj_[o] = AD_NONE;
     adTimeObj_nADPortTimeObj[o] = AD_NONE;
     adTimeObj_oADPort[o] = AD_NONE;
     adTimeObj_Arrival[o] = 0.0f;
@@ -638,11 +639,15 @@ static void adCheckClockToQ(uint32_t p, bool hardWired)
 }
 
 /* Room for an object on every port made at once, when no released one is
-   left to take: the store would otherwise grow a step at a time. */
+   left to take: the store would otherwise grow a step at a time.  The
+   set-up's objects are written to the arrays (adMakeTimeObj) when the
+   records have them all and no extension. */
 static void adReserveTimeObjs(void)
 {
-    if (adArrivalDepartureBlock.TimeObjFree != AD_NONE) return;
-    ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed, UT_HERE);
+    if (adArrivalDepartureBlock.TimeObjFree == AD_NONE)
+        ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed,
+                       UT_HERE);
+    adTimeObjsDirect = adClassTimeObj.extensions == nullptr && adClassTimeObj.hasArrays && adClassTimeObj.hasArrays();
 }
 
 /* Starting times of the registers' outputs and of bidirectional pads. */
@@ -699,6 +704,7 @@ void adSetupConstraints(void)
         adSetupPinToPin();
     }
     adSetRegisterOutputs();
+    adTimeObjsDirect = false;
 }
 
 static float adTrailAvgMax(uint32_t trail)
