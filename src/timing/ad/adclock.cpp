@@ -938,7 +938,7 @@ static bool adTimesSupply(uint32_t net)
 {
     if (!adtADNetExists(net)) return false;
     uint32_t dbnet = adgADNetoNet(net);
-    return dbtNetExists(dbnet) && (dbnet == adTimesVcc || dbnet == adTimesGnd);
+    return (dbnet == adTimesVcc || dbnet == adTimesGnd) && dbtNetExists(dbnet);
 }
 
 /* Whether the port breaks the conditions (see above). */
@@ -950,17 +950,18 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
     uint32_t btype = adtADBlockExists(block) ? adgADBlockType(block) : 0;
     if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
     if (adPortIs(p, AD_TYPE_ODD)) return true;
-    if (adTimesSupply(adoADNetADPort(p)) &&
-        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adSeqOut(p)))
+    const uint32_t net = adoADNetADPort(p);
+    const bool seq = adSeqOut(p);
+    if (adTimesSupply(net) && (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || seq))
         return true;
-    if (adoADNetADPort(p) == clockNet) {
+    if (net == clockNet) {
         /* on the clock's net: no register output, and an input's trails end at stop points */
-        if (adSeqOut(p)) return true;
+        if (seq) return true;
         if (dir == AD_DIR_IN && !adgADPortIsStopPoint(p))
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
                 if (!adgADPortIsStopPoint(adoPostADPortPreTrail(t))) return true;
     }
-    if (adSeqOut(p)) {
+    if (seq) {
         uint32_t w = adClockPortOf(p);
         if (w == AD_NONE || !adTimesIn(w) || adoADNetADPort(w) != clockNet || adgADPortIsStopPoint(w)) return true;
         if (adfADPortPreTrail(p) != AD_NONE && !adTimesClockTrail(p, w)) return true;
@@ -995,20 +996,20 @@ struct adSpread {
     uint32_t stamp;
     std::vector<uint32_t> walkNets, reachPorts;
 
-    void walk(uint32_t n)
+    __attribute__((always_inline)) void walk(uint32_t n)
     {
         if (n == AD_NONE || netMark[n] != stamp || netFlag[n]) return;
         netFlag[n] = 1;
         walkNets.push_back(n);
     }
-    void reach(uint32_t p)
+    __attribute__((always_inline)) void reach(uint32_t p)
     {
         if (mark[p] != stamp || flag[p]) return;
         flag[p] = 1;
         reachPorts.push_back(p);
     }
     /* what a reached port leads to */
-    void along(uint32_t x)
+    __attribute__((always_inline)) void along(uint32_t x)
     {
         if (forward) {
             if (!adTimesIn(x) || adgADPortIsStopPoint(x)) return;
