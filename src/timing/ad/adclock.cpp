@@ -70,20 +70,6 @@ static void adClassesStop(void)
     adClassesOn = false;
 }
 
-static bool adSeqOutAsked(uint32_t p)
-{
-    uint8_t &s = adSeqOf[p];
-    s = adIsSequentialOutput(p) ? 2 : 1;
-    return s == 2;
-}
-
-static inline bool adSeqOut(uint32_t p)
-{
-    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
-    uint8_t s = adSeqOf[p];
-    return s == 0 ? adSeqOutAsked(p) : s == 2;
-}
-
 static inline uint32_t adClockPortOf(uint32_t p)
 {
     if (!adClassesOn || p >= adClockOf.size()) return adGetRegisterClockPort(p);
@@ -108,6 +94,8 @@ static inline uint32_t adTypeOf(uint32_t p)
 #define AD_TYPE_SET_RESET 0x04  /* set or reset input */
 #define AD_TYPE_ODD 0x08        /* RAM or arithmetic-block port the kept times do not follow */
 #define AD_TYPE_HW_CLOCK 0x10   /* hard-wired clock input of a register */
+#define AD_TYPE_FF_OUT 0x20     /* flip-flop output: a register output when it has no netlist port */
+#define AD_TYPE_SEQ_ASK 0x40    /* RAM read or arithmetic-block output: sequential by its block */
 #define AD_TYPE_KNOWN 0x80      /* the entry is filled */
 #define AD_TYPE_TABLE 1024      /* types below this are kept */
 
@@ -121,6 +109,8 @@ static uint8_t adTypeClassesMade(uint32_t type)
     if (ramWrite || dbtIsSetResetMportType(t) || t == DB_MPORT_RAM_WCLK) c |= AD_TYPE_NO_COPY;
     if (dbtIsRamMportType(t) || dbtIsRamIMportType(t) || dbtIsMulvaneOutMportType(t) || dbtIsMulvaneFFZMportType(t))
         c |= AD_TYPE_ODD;
+    if (dbtIsFFOutMportType(t)) c |= AD_TYPE_FF_OUT;
+    if (dbtIsRamRdMportType(t) || dbtIsMulvaneOutMportType(t)) c |= AD_TYPE_SEQ_ASK;
     if (type == DB_MPORT_RAM_HWRCLK || type == DB_MPORT_RAM_HWWCLK || type == DB_MPORT_LOGIC_DCLK ||
         type == DB_MPORT_BIDIR_HWCLK)
         c |= AD_TYPE_HW_CLOCK;
@@ -139,6 +129,30 @@ static inline uint8_t adTypeClasses(uint32_t type)
 static inline bool adPortIs(uint32_t p, uint8_t classes)
 {
     return (adTypeClasses(adTypeOf(p)) & classes) != 0;
+}
+
+/* adIsSequentialOutput, asked of the master-port type's classes first: a
+   port without a netlist port is a register output by its type, and only
+   a RAM read or arithmetic-block output needs its block looked at. */
+static bool adSeqOutAsked(uint32_t p)
+{
+    uint8_t &s = adSeqOf[p];
+    bool seq;
+    if (dbtNLPortExists(adgADPortNLPort(p))) {
+        seq = adIsSequentialOutput(p);
+    } else {
+        uint8_t c = adTypeClasses(adTypeOf(p));
+        seq = (c & AD_TYPE_FF_OUT) != 0 || ((c & AD_TYPE_SEQ_ASK) != 0 && adIsSequentialOutput(p));
+    }
+    s = seq ? 2 : 1;
+    return seq;
+}
+
+static inline bool adSeqOut(uint32_t p)
+{
+    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
+    uint8_t s = adSeqOf[p];
+    return s == 0 ? adSeqOutAsked(p) : s == 2;
 }
 
 /* An input pad (adIsInputPad). */
