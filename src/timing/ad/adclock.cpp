@@ -70,20 +70,6 @@ static void adClassesStop(void)
     adClassesOn = false;
 }
 
-static bool adSeqOutAsked(uint32_t p)
-{
-    uint8_t &s = adSeqOf[p];
-    s = adIsSequentialOutput(p) ? 2 : 1;
-    return s == 2;
-}
-
-static inline bool adSeqOut(uint32_t p)
-{
-    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
-    uint8_t s = adSeqOf[p];
-    return s == 0 ? adSeqOutAsked(p) : s == 2;
-}
-
 static inline uint32_t adClockPortOf(uint32_t p)
 {
     if (!adClassesOn || p >= adClockOf.size()) return adGetRegisterClockPort(p);
@@ -108,6 +94,8 @@ static inline uint32_t adTypeOf(uint32_t p)
 #define AD_TYPE_SET_RESET 0x04  /* set or reset input */
 #define AD_TYPE_ODD 0x08        /* RAM or arithmetic-block port the kept times do not follow */
 #define AD_TYPE_HW_CLOCK 0x10   /* hard-wired clock input of a register */
+#define AD_TYPE_FF_OUT 0x20     /* flip-flop output: a register output when it has no netlist port */
+#define AD_TYPE_SEQ_ASK 0x40    /* RAM read or arithmetic-block output: sequential by its block */
 #define AD_TYPE_KNOWN 0x80      /* the entry is filled */
 #define AD_TYPE_TABLE 1024      /* types below this are kept */
 
@@ -121,6 +109,8 @@ static uint8_t adTypeClassesMade(uint32_t type)
     if (ramWrite || dbtIsSetResetMportType(t) || t == DB_MPORT_RAM_WCLK) c |= AD_TYPE_NO_COPY;
     if (dbtIsRamMportType(t) || dbtIsRamIMportType(t) || dbtIsMulvaneOutMportType(t) || dbtIsMulvaneFFZMportType(t))
         c |= AD_TYPE_ODD;
+    if (dbtIsFFOutMportType(t)) c |= AD_TYPE_FF_OUT;
+    if (dbtIsRamRdMportType(t) || dbtIsMulvaneOutMportType(t)) c |= AD_TYPE_SEQ_ASK;
     if (type == DB_MPORT_RAM_HWRCLK || type == DB_MPORT_RAM_HWWCLK || type == DB_MPORT_LOGIC_DCLK ||
         type == DB_MPORT_BIDIR_HWCLK)
         c |= AD_TYPE_HW_CLOCK;
@@ -141,6 +131,30 @@ static inline bool adPortIs(uint32_t p, uint8_t classes)
     return (adTypeClasses(adTypeOf(p)) & classes) != 0;
 }
 
+/* adIsSequentialOutput, asked of the master-port type's classes first: a
+   port without a netlist port is a register output by its type, and only
+   a RAM read or arithmetic-block output needs its block looked at. */
+static bool adSeqOutAsked(uint32_t p)
+{
+    uint8_t &s = adSeqOf[p];
+    bool seq;
+    if (dbtNLPortExists(adgADPortNLPort(p))) {
+        seq = adIsSequentialOutput(p);
+    } else {
+        uint8_t c = adTypeClasses(adTypeOf(p));
+        seq = (c & AD_TYPE_FF_OUT) != 0 || ((c & AD_TYPE_SEQ_ASK) != 0 && adIsSequentialOutput(p));
+    }
+    s = seq ? 2 : 1;
+    return seq;
+}
+
+static inline bool adSeqOut(uint32_t p)
+{
+    if (!adClassesOn || p >= adSeqOf.size()) return adIsSequentialOutput(p);
+    uint8_t s = adSeqOf[p];
+    return s == 0 ? adSeqOutAsked(p) : s == 2;
+}
+
 /* An input pad (adIsInputPad). */
 static inline bool adInputPad(uint32_t p)
 {
@@ -155,6 +169,41 @@ static inline void adLinkTimeObj(uint32_t port, uint32_t obj)
     adTimeObj_nADPortTimeObj[obj] = adADPort_fTimeObj[port];
     adADPort_fTimeObj[port] = obj;
     adTimeObj_oADPort[obj] = port;
+}
+
+/*
+** A new time object of the clock and pin-to-pin constraint, as
+** adNewTimeObj makes it (a released id first, else Used; appended to the
+** list of all objects; arrival and departure 0.0), not yet on a port.
+** During a set-up whose records have every array and no extension (see
+** adReserveTimeObjs), an object that fits the room made and finds no
+** released id and a sound list is written to the arrays at once: the
+** record constructor's checks and field-by-field defaults were most of
+** what a set-up paid for each object.  Otherwise the constructor makes
+** it, growing the records or reporting the damage.
+*/
+static bool adTimeObjsDirect = false;
+
+static uint32_t adMakeTimeObj(uint16_t clock, uint16_t p2p)
+{
+    adArrivalDepartureBlockType &B = adArrivalDepartureBlock;
+    const uint32_t o = B.TimeObjUsed, first = B.TimeObjFirst, last = B.TimeObjLast;
+    const bool sound = last == AD_NONE ? first == AD_NONE : last < o && first < o;
+    if (!adTimeObjsDirect || B.TimeObjFree != AD_NONE || o >= B.TimeObjAllocated || !sound)
+        return adNewTimeObj(clock, p2p);
+    B.TimeObjUsed = o + 1;
+    B.TimeObjLast = o;
+    if (last == AD_NONE) B.TimeObjFirst = o;
+    else adTimeObj_nTimeObj_[last] = o;
+    adTimeObj_pTimeObj_[o] = last;
+    adTimeObj_nTimeObj_[o] = AD_NONE;
+    adTimeObj_nADPortTimeObj[o] = AD_NONE;
+    adTimeObj_oADPort[o] = AD_NONE;
+    adTimeObj_Arrival[o] = 0.0f;
+    adTimeObj_Departure[o] = 0.0f;
+    adTimeObj_RefClock[o] = clock;
+    adTimeObj_PinToPinConst[o] = p2p;
+    return o;
 }
 
 /* Whether the port has an object of the clock and no pin-to-pin constraint. */
@@ -177,7 +226,7 @@ uint32_t attachUnique(uint32_t port, uint16_t clock, uint16_t p2p)
 {
     uint32_t obj = adGetTimeObj(port, clock, p2p);
     if (obj != AD_NONE) return obj;
-    obj = adNewTimeObj(clock, p2p);
+    obj = adMakeTimeObj(clock, p2p);
     adLinkTimeObj(port, obj);
     if (adDebugOn())
         utLogDebug("attachUnique : Added timeobj %d (clock %d p2pconst %d)to port %d (net=%s)", (int)obj, (int)clock,
@@ -239,7 +288,7 @@ static void adClearWalked(void)
 
 static void adAddClockObj(uint32_t port, uint16_t clock)
 {
-    uint32_t obj = adNewTimeObj(clock, AD_NONE16);
+    uint32_t obj = adMakeTimeObj(clock, AD_NONE16);
     adLinkTimeObj(port, obj);
     if (adDebugOn()) utStatus("toports :timeobj %d added to port %d", (int)obj, (int)port);
 }
@@ -604,11 +653,15 @@ static void adCheckClockToQ(uint32_t p, bool hardWired)
 }
 
 /* Room for an object on every port made at once, when no released one is
-   left to take: the store would otherwise grow a step at a time. */
+   left to take: the store would otherwise grow a step at a time.  The
+   set-up's objects are written to the arrays (adMakeTimeObj) when the
+   records have them all and no extension. */
 static void adReserveTimeObjs(void)
 {
-    if (adArrivalDepartureBlock.TimeObjFree != AD_NONE) return;
-    ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed, UT_HERE);
+    if (adArrivalDepartureBlock.TimeObjFree == AD_NONE)
+        ddStoreReserve(&adClassTimeObj, adArrivalDepartureBlock.TimeObjUsed + adArrivalDepartureBlock.ADPortUsed,
+                       UT_HERE);
+    adTimeObjsDirect = adClassTimeObj.extensions == nullptr && adClassTimeObj.hasArrays && adClassTimeObj.hasArrays();
 }
 
 /* Starting times of the registers' outputs and of bidirectional pads. */
@@ -665,6 +718,7 @@ void adSetupConstraints(void)
         adSetupPinToPin();
     }
     adSetRegisterOutputs();
+    adTimeObjsDirect = false;
 }
 
 static float adTrailAvgMax(uint32_t trail)
@@ -898,7 +952,7 @@ static bool adTimesSupply(uint32_t net)
 {
     if (!adtADNetExists(net)) return false;
     uint32_t dbnet = adgADNetoNet(net);
-    return dbtNetExists(dbnet) && (dbnet == adTimesVcc || dbnet == adTimesGnd);
+    return (dbnet == adTimesVcc || dbnet == adTimesGnd) && dbtNetExists(dbnet);
 }
 
 /* Whether the port breaks the conditions (see above). */
@@ -910,17 +964,18 @@ static bool adTimesOdd(uint32_t p, uint32_t clockNet)
     uint32_t btype = adtADBlockExists(block) ? adgADBlockType(block) : 0;
     if (btype == DB_MCELL_RAM || btype == DB_MCELL_MULVANE) return true;
     if (adPortIs(p, AD_TYPE_ODD)) return true;
-    if (adTimesSupply(adoADNetADPort(p)) &&
-        (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || adSeqOut(p)))
+    const uint32_t net = adoADNetADPort(p);
+    const bool seq = adSeqOut(p);
+    if (adTimesSupply(net) && (adfADPortPreTrail(p) != AD_NONE || adfADPortPostTrail(p) != AD_NONE || seq))
         return true;
-    if (adoADNetADPort(p) == clockNet) {
+    if (net == clockNet) {
         /* on the clock's net: no register output, and an input's trails end at stop points */
-        if (adSeqOut(p)) return true;
+        if (seq) return true;
         if (dir == AD_DIR_IN && !adgADPortIsStopPoint(p))
             for (uint32_t t = adfADPortPostTrail(p); t != AD_NONE; t = adnADPortPostTrail(t))
                 if (!adgADPortIsStopPoint(adoPostADPortPreTrail(t))) return true;
     }
-    if (adSeqOut(p)) {
+    if (seq) {
         uint32_t w = adClockPortOf(p);
         if (w == AD_NONE || !adTimesIn(w) || adoADNetADPort(w) != clockNet || adgADPortIsStopPoint(w)) return true;
         if (adfADPortPreTrail(p) != AD_NONE && !adTimesClockTrail(p, w)) return true;
@@ -955,20 +1010,20 @@ struct adSpread {
     uint32_t stamp;
     std::vector<uint32_t> walkNets, reachPorts;
 
-    void walk(uint32_t n)
+    __attribute__((always_inline)) void walk(uint32_t n)
     {
         if (n == AD_NONE || netMark[n] != stamp || netFlag[n]) return;
         netFlag[n] = 1;
         walkNets.push_back(n);
     }
-    void reach(uint32_t p)
+    __attribute__((always_inline)) void reach(uint32_t p)
     {
         if (mark[p] != stamp || flag[p]) return;
         flag[p] = 1;
         reachPorts.push_back(p);
     }
     /* what a reached port leads to */
-    void along(uint32_t x)
+    __attribute__((always_inline)) void along(uint32_t x)
     {
         if (forward) {
             if (!adTimesIn(x) || adgADPortIsStopPoint(x)) return;
