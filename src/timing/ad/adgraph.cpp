@@ -200,12 +200,17 @@ static std::vector<uint8_t> adPointFlagArray(void)
 static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by)
 {
     adArcLists l;
-    l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
-    for (const adArc &a : arcs) l.at[a.*by + 1]++;
-    for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
-    l.list.resize(l.at.back());
-    std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
-    for (size_t i = 0; i < arcs.size(); i++) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    const size_t used = adArrivalDepartureBlock.ADPortUsed;
+    l.at.assign(used + 1, 0);
+    uint32_t *at = l.at.data();
+    for (const adArc &a : arcs) at[a.*by]++;
+    /* at[p] the end of p's arcs; filled from the last arc back, each
+       port's arcs come in the order made and at[p] ends at their start */
+    for (size_t p = 1; p < used; p++) at[p] += at[p - 1];
+    at[used] = used > 0 ? at[used - 1] : 0;
+    l.list.resize(arcs.size());
+    uint32_t *list = l.list.data();
+    for (size_t i = arcs.size(); i-- > 0;) list[--at[arcs[i].*by]] = (uint32_t)i;
     return l;
 }
 
