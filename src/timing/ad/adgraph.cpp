@@ -18,7 +18,9 @@
 */
 #include "ad/adgraph.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ad/adinit.h"
 #include "db/dbcellcfg.h"
@@ -108,11 +110,68 @@ bool adGetBidirPadDelay(uint32_t inPort, uint32_t padPort, uint32_t modeGrp, flo
     return applies;
 }
 
-/* The delay of the block arc from input i to output o over the chip
-   database's trail: the registered pad's where it applies. */
-static float adBlockArcDelay(uint32_t block, uint32_t i, uint32_t o, uint32_t dbtrail, uint32_t modeGrp)
+/*
+** The chip database's trail between two master ports (of a cell, in a
+** mode group) and its delay, remembered while every block's arcs are
+** listed (adListGraphArcs): most blocks are of a few master cells, and
+** the database does not change during the listing.  A direct-mapped
+** table; an entry is valid while it holds the listing's stamp.
+*/
+struct adTrailMemo {
+    uint16_t from, to, cell;
+    uint32_t modeGrp, trail;
+    float delay;
+    uint32_t stamp;
+};
+static const uint32_t AD_TRAIL_MEMOS = 4096; /* a power of two */
+static std::vector<adTrailMemo> adTrailMemos;
+static uint32_t adTrailMemoStamp = 0;
+static bool adTrailMemoOn = false; /* within a listing */
+
+/* The memo on for one listing (off again however the listing ends). */
+struct adTrailMemoScope {
+    adTrailMemoScope()
+    {
+        if (adTrailMemos.empty()) adTrailMemos.assign(AD_TRAIL_MEMOS, adTrailMemo{});
+        if (++adTrailMemoStamp == 0) {
+            std::fill(adTrailMemos.begin(), adTrailMemos.end(), adTrailMemo{});
+            adTrailMemoStamp = 1;
+        }
+        adTrailMemoOn = true;
+    }
+    ~adTrailMemoScope() { adTrailMemoOn = false; }
+    adTrailMemoScope(const adTrailMemoScope &) = delete;
+    adTrailMemoScope &operator=(const adTrailMemoScope &) = delete;
+};
+
+/* The trail of a block arc between the master ports, and its delay.  A
+   cell with no trails of its own takes the master ports' trail, as a
+   block of no cell does: it is remembered as of no cell. */
+static uint32_t adBlockArcTrail(uint16_t from, uint16_t to, uint16_t cell, uint32_t modeGrp, bool family1,
+                                float *delay)
 {
-    float delay = adTrailDelay(dbtrail);
+    adTrailMemo *m = nullptr;
+    if (dbtCellExists(cell) && dbfCellTrail(cell) == db0Trail) cell = db0Cell;
+    if (adTrailMemoOn) {
+        uint32_t h = ((uint32_t)from * 0x9E3779B1u) ^ ((uint32_t)to * 0x85EBCA77u) ^ cell;
+        m = &adTrailMemos[(h ^ (h >> 15)) & (AD_TRAIL_MEMOS - 1)];
+        if (m->stamp == adTrailMemoStamp && m->from == from && m->to == to && m->cell == cell &&
+            m->modeGrp == modeGrp) {
+            *delay = m->delay;
+            return m->trail;
+        }
+    }
+    uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
+    *delay = dbtTrailExists(dbtrail) ? adTrailDelay(dbtrail) : 0.0f;
+    if (m) *m = {from, to, cell, modeGrp, dbtrail, *delay, adTrailMemoStamp};
+    return dbtrail;
+}
+
+/* The delay of the block arc from input i to output o over the chip
+   database's trail (of the delay given): the registered pad's where it
+   applies. */
+static float adBlockArcDelay(uint32_t block, uint32_t i, uint32_t o, float delay, uint32_t modeGrp)
+{
     if (adPortType(o) != DB_MPORT_BIDIR_IP || !adIsOselGrounded(block)) return delay;
     float padDelay = 0.0f;
     if (!adGetBidirPadDelay(i, o, modeGrp, &padDelay)) return delay;
@@ -137,10 +196,10 @@ void adEachBlockArc(uint32_t block, void (*emit)(void *, uint32_t, uint32_t, flo
             if (adgADPortDirection(i) != AD_DIR_IN && adgADPortDirection(i) != AD_DIR_BOTH) continue;
             uint32_t inNet = adGetPortNet(i);
             if (dbtNetExists(inNet) && (inNet == vcc || inNet == gnd)) continue; /* adIsSupplyNet */
-            uint16_t from = adgADPortoMport(i), to = adgADPortoMport(o);
-            uint32_t dbtrail = family1 ? dbqTrailMportsModeGrp(from, to, cell, modeGrp) : dbqTrailMports(from, to, cell);
+            float delay;
+            uint32_t dbtrail = adBlockArcTrail(adgADPortoMport(i), adgADPortoMport(o), cell, modeGrp, family1, &delay);
             if (!dbtTrailExists(dbtrail)) continue;
-            emit(ctx, i, o, adBlockArcDelay(block, i, o, dbtrail, modeGrp));
+            emit(ctx, i, o, adBlockArcDelay(block, i, o, delay, modeGrp));
         }
     }
 }
@@ -200,12 +259,17 @@ static std::vector<uint8_t> adPointFlagArray(void)
 static adArcLists adListArcs(const std::vector<adArc> &arcs, uint32_t adArc::*by)
 {
     adArcLists l;
-    l.at.assign((size_t)adArrivalDepartureBlock.ADPortUsed + 1, 0);
-    for (const adArc &a : arcs) l.at[a.*by + 1]++;
-    for (size_t p = 1; p < l.at.size(); p++) l.at[p] += l.at[p - 1];
-    l.list.resize(l.at.back());
-    std::vector<uint32_t> fill(l.at.begin(), l.at.end() - 1);
-    for (size_t i = 0; i < arcs.size(); i++) l.list[fill[arcs[i].*by]++] = (uint32_t)i;
+    const size_t used = adArrivalDepartureBlock.ADPortUsed;
+    l.at.assign(used + 1, 0);
+    uint32_t *at = l.at.data();
+    for (const adArc &a : arcs) at[a.*by]++;
+    /* at[p] the end of p's arcs; filled from the last arc back, each
+       port's arcs come in the order made and at[p] ends at their start */
+    for (size_t p = 1; p < used; p++) at[p] += at[p - 1];
+    at[used] = used > 0 ? at[used - 1] : 0;
+    l.list.resize(arcs.size());
+    uint32_t *list = l.list.data();
+    for (size_t i = arcs.size(); i-- > 0;) list[--at[arcs[i].*by]] = (uint32_t)i;
     return l;
 }
 
@@ -236,6 +300,7 @@ static std::vector<adArc> adListGraphArcs(void)
 {
     std::vector<adArc> arcs;
     arcs.reserve(adArcBound());
+    adTrailMemoScope memo;
     for (uint32_t n = adArrivalDepartureBlock.ADNetFirst; n != AD_NONE; n = adnADNet_(n)) adNetArcs(n, arcs);
     for (uint32_t b = adArrivalDepartureBlock.ADBlockFirst; b != AD_NONE; b = adnADBlock_(b)) adBlockArcs(b, arcs);
     return arcs;

@@ -14,6 +14,8 @@
 #define AD_ADGRAPH_H
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ad/adddr.h"
@@ -32,10 +34,25 @@ struct adArc {
     uint32_t pos;      /* its place among the owner's arcs, in the order made */
 };
 
+/* An allocator that leaves the elements a vector grows by unset: an id
+   array written whole before it is read is not zeroed first (zeroing a
+   large one touched every page twice). */
+template <class T> struct adUnsetAlloc : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = adUnsetAlloc<U>;
+    };
+    adUnsetAlloc() = default;
+    template <class U> adUnsetAlloc(const adUnsetAlloc<U> &) noexcept {}
+    template <class U> void construct(U *p) noexcept { ::new ((void *)p) U; }
+    template <class U, class... A> void construct(U *p, A &&...a) { ::new ((void *)p) U(std::forward<A>(a)...); }
+};
+using adIdArray = std::vector<uint32_t, adUnsetAlloc<uint32_t>>; /* grown unset */
+
 /* Each port's arcs: those of port p at list[at[p]] .. list[at[p + 1] - 1],
    in the order made. */
 struct adArcLists {
-    std::vector<uint32_t> at, list;
+    std::vector<uint32_t> at;
+    adIdArray list;
 };
 
 /* A supply net (VCC or GND): no arc starts or ends on it. */

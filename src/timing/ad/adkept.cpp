@@ -78,7 +78,7 @@ template <class... V> static void adGrowAll(size_t n, V &...v)
 ** index in owned), so the keep allocates nothing per list.
 */
 struct adKeptLists {
-    std::vector<uint32_t> start, len, list;
+    adIdArray start, len, list; /* written whole when laid out */
     std::vector<uint32_t> own;
     std::vector<std::vector<uint32_t>> owned;
 };
@@ -116,7 +116,7 @@ template <class Key> static void adKeptLayOut(adKeptLists &L, size_t n, size_t a
     L.own.assign(n, 0);
     L.owned.clear();
     L.len.assign(n, 0);
-    L.start.assign(n, 0);
+    L.start.resize(n); /* written whole below */
     size_t total = 0;
     for (size_t i = 0; i < arcs; i++) {
         uint32_t x = key(i);
@@ -128,7 +128,7 @@ template <class Key> static void adKeptLayOut(adKeptLists &L, size_t n, size_t a
         at += L.len[x];
     }
     L.list.resize(total);
-    std::vector<uint32_t> fill(L.start);
+    adIdArray fill(L.start);
     for (size_t i = 0; i < arcs; i++) {
         uint32_t x = key(i);
         if (x != AD_NONE) L.list[fill[x]++] = (uint32_t)i;
@@ -143,10 +143,11 @@ static void adKeptTakeOver(adKeptLists &L, size_t n, adArcLists &&l)
     const size_t m = std::min(n, l.at.empty() ? 0 : l.at.size() - 1);
     L.start.assign(l.at.begin(), l.at.begin() + (ptrdiff_t)m);
     L.start.resize(n, 0);
-    L.len.assign(n, 0);
+    L.len.resize(n);
     const uint32_t *at = l.at.data();
     uint32_t *len = L.len.data();
     for (size_t x = 0; x < m; x++) len[x] = at[x + 1] - at[x];
+    std::fill(L.len.begin() + (ptrdiff_t)m, L.len.end(), 0);
     L.list = std::move(l.list);
 }
 
@@ -165,7 +166,7 @@ static bool adKeptRunOf(adKeptLists &L, uint32_t x, uint32_t i)
    makes each owner's arcs one after another, so each list is a run of arc
    ids (laid out in full when they are not). */
 static void adKeptLayOutOwners(adKeptLists &N, size_t nets, adKeptLists &B, size_t blocks,
-                               const std::vector<adKeptArc> &arcs)
+                               const std::vector<adKeptArc, adUnsetAlloc<adKeptArc>> &arcs)
 {
     for (auto [L, n] : {std::pair{&N, nets}, std::pair{&B, blocks}}) {
         L->own.assign(n, 0);
@@ -223,7 +224,7 @@ struct adKeptNotes {
 
 struct adKeptState {
     bool valid = false;
-    std::vector<adKeptArc> arcs;
+    std::vector<adKeptArc, adUnsetAlloc<adKeptArc>> arcs; /* grown unset: a keep writes every arc */
     std::vector<uint32_t> freeArcs;
     adKeptPorts ports;
     adKeptNets nets;
@@ -394,11 +395,10 @@ void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &tr
     adKeptSizePorts(used);
     adKeptSizeOwners(adArrivalDepartureBlock.ADNetUsed, adArrivalDepartureBlock.ADBlockUsed);
     adKeptReserve(arcs, trails, std::move(in), std::move(out));
-    std::fill(K.ports.back.begin(), K.ports.back.end(), 0);
-    std::fill(K.ports.fore.begin(), K.ports.fore.end(), 0);
     std::copy(backReached.begin(), backReached.end(), K.ports.back.begin());
     std::copy(foreReached.begin(), foreReached.end(), K.ports.fore.begin());
-    std::fill(K.ports.sigs.begin(), K.ports.sigs.end(), adPortSig{});
+    std::fill(K.ports.back.begin() + (ptrdiff_t)backReached.size(), K.ports.back.end(), 0);
+    std::fill(K.ports.fore.begin() + (ptrdiff_t)foreReached.size(), K.ports.fore.end(), 0);
     adNoteSize(used);
     std::fill(adNotes.alive.begin(), adNotes.alive.end(), 0);
     adNotes.alivePorts = 0;
@@ -407,6 +407,11 @@ void adKeepGraph(const std::vector<adArc> &arcs, const std::vector<uint32_t> &tr
         adNotes.alive[p] = 1;
         adNotes.alivePorts++;
     }
+    /* every other port's signature none (each is written once) */
+    const uint8_t *alive = adNotes.alive.data();
+    const size_t known = adNotes.alive.size();
+    for (size_t p = 0; p < K.ports.sigs.size(); p++)
+        if (p >= known || !alive[p]) K.ports.sigs[p] = adPortSig{};
     K.valid = true;
 }
 

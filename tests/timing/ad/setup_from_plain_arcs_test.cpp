@@ -80,3 +80,46 @@ TEST_F(SetupFromPlainArcs, GivesTheRecordBuildsCutsListsAndSlacksAcrossChangedGr
     adInitConstraints();
     EXPECT_EQ(adSetupMismatches, 0u);
 }
+
+/* Blocks of the same master ports take each its own chip-database trail in
+   one set-up: a cell with a trail of its own between them gives that
+   trail's delay, one without (or no cell) the master ports' trail.
+     R1.QZ -> a -> A1 of G (no cell), H (cell with its own A1 -> AZ), K (cell
+     without trails), L (no cell);  each AZ -> a register's QD */
+TEST_F(SetupFromPlainArcs, BlocksOfOneMasterTakeTheirCellsOwnTrails)
+{
+    uint16_t a1 = routedMport("LOGIC", "A1"), az = routedMport("LOGIC", "AZ");
+    uint16_t own = dbcCell(), none = dbcCell();
+    uint32_t t = dbBuildTrail(a1, az, 2, 0.7f, 0.7f);
+    dbsTrailRRmax(t, 0.7f);
+    dbsTrailFRmax(t, 0.7f);
+    dbsTrailFFmax(t, 0.7f);
+    dbsTrailRFmax(t, 0.7f);
+    dbiCellTrail(own, t);
+    uint32_t clk = adBuildNet(r.clk), a = adBuildNet(r.d);
+    clockPad(clk);
+    reg(AD_NONE, clk, a);
+    std::vector<std::vector<uint32_t>> gates;
+    for (uint16_t cell : {db0Cell, own, none, db0Cell}) {
+        uint32_t b = adNewADBlock(cell, 0), out = adBuildNet(AD_NONE);
+        uint32_t in = adNewADPort(b, a1, AD_DIR_IN), z = adNewADPort(b, az, AD_DIR_OUT);
+        adAttachADNetADPort(a, in);
+        adAttachADNetADPort(out, z);
+        reg(out, clk, AD_NONE);
+        gates.push_back({in, z});
+    }
+    userClock(r.clk, 10.0f);
+
+    adInitConstraints();
+    EXPECT_EQ(adSetupMismatches, 0u);
+    std::vector<float> delays;
+    for (const auto &g : gates) {
+        uint32_t gt = arc(g[0], g[1]);
+        ASSERT_NE(gt, AD_NONE);
+        delays.push_back(adgTrailDelay(gt));
+    }
+    EXPECT_FLOAT_EQ(delays[1], 0.7f);
+    EXPECT_NE(delays[0], 0.7f);
+    EXPECT_EQ(delays[2], delays[0]);
+    EXPECT_EQ(delays[3], delays[0]);
+}
