@@ -322,6 +322,20 @@ static std::string crbRoutedText(uint32_t net)
     return text;
 }
 
+/* A routing run's size and its time per load, as its own row name gives it. */
+static void crbReport(benchmark::State &state, const std::string &row, uint32_t loads, uint32_t routes, uint32_t links,
+                      double routing)
+{
+    state.counters["loads"] = loads;
+    state.counters["routes"] = routes;
+    state.counters["links"] = links;
+    if (state.iterations() > 0) {
+        double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
+        state.counters["ns_per_load"] = perLoad;
+        benchPerUnitRatio(state, row, loads, "ns_per_load", perLoad);
+    }
+}
+
 static void BM_ClockRoute(benchmark::State &state)
 {
     utStart();
@@ -365,14 +379,7 @@ static void BM_ClockRoute(benchmark::State &state)
         dbStop();
         state.ResumeTiming();
     }
-    state.counters["loads"] = loads;
-    state.counters["routes"] = routes;
-    state.counters["links"] = links;
-    if (state.iterations() > 0) {
-        double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
-        state.counters["ns_per_load"] = perLoad;
-        benchPerUnitRatio(state, "BM_ClockRoute/debug:" + std::to_string(debug), loads, "ns_per_load", perLoad);
-    }
+    crbReport(state, "BM_ClockRoute/debug:" + std::to_string(debug), loads, routes, links, routing);
 }
 /* loads four times apart up to 61,440, the cells the part's cell ids leave beside its own */
 static void loadCounts(benchmark::internal::Benchmark *b)
@@ -434,14 +441,7 @@ static void BM_ClockRouteFirstFamily(benchmark::State &state)
         dbStop();
         state.ResumeTiming();
     }
-    state.counters["loads"] = loads;
-    state.counters["routes"] = routes;
-    state.counters["links"] = links;
-    if (state.iterations() > 0) {
-        double perLoad = routing / (double)state.iterations() * 1e9 / (double)loads;
-        state.counters["ns_per_load"] = perLoad;
-        benchPerUnitRatio(state, "BM_ClockRouteFirstFamily/mux:" + std::to_string(throughMux), loads, "ns_per_load", perLoad);
-    }
+    crbReport(state, "BM_ClockRouteFirstFamily/mux:" + std::to_string(throughMux), loads, routes, links, routing);
 }
 BENCHMARK(BM_ClockRouteFirstFamily)
     ->ArgNames({"loads", "mux"})
