@@ -379,6 +379,8 @@ struct Gen {
     void sourceExtensionCreate(std::ostream &o, const Class &c, const std::string &args,
                                const std::vector<std::string> &byPos);
     void sourceReleases(std::ostream &o, const Class &c);
+    void sourceInsert(std::ostream &o, const Rel &r, const std::string &I, const std::string &M,
+                      const std::string &name, const std::string &rv);
     void sourceGenericDestroy(std::ostream &o, const Class &c);
     void sourceTransientStart(std::ostream &o);
     void sourceRegistration(std::ostream &o);
@@ -1059,6 +1061,37 @@ void Gen::sourceCreates(std::ostream &o, const Class &c)
     }
 }
 
+/* A relation's insert at the head of the owner's list.  Where the owner's
+   head is a field of the class, it is written on the arrays themselves (the
+   member's next taking the old head, the head the member, the member's
+   owner field the owner), as ddStoreInsert does through the descriptor:
+   the insert is on the path of every record a pass links. */
+void Gen::sourceInsert(std::ostream &o, const Rel &r, const std::string &I, const std::string &M,
+                       const std::string &name, const std::string &rv)
+{
+    const Class &ow = cls(r.owner), &me = cls(r.member);
+    int first = fieldIndex(ow, "f" + r.role + me.name);
+    if (first < 0) {
+        o << "void " << name << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
+          << ", owner, member); }\n";
+        return;
+    }
+    auto field = [&](const Class &c, int i) -> const Field & { return c.fields[static_cast<size_t>(i)]; };
+    const Field &ff = field(ow, first);
+    std::string head = arrayVar(ow, ff) + "[owner]", headType = fieldType(ow, ff);
+    o << "void " << name << "(" << I << " owner, " << M << " member)\n{\n";
+    int next = r.type == RelType::Many ? fieldIndex(me, "n" + ow.name + r.role + me.name) : -1;
+    if (next >= 0)
+        o << "    " << arrayVar(me, field(me, next)) << "[member] = (" << fieldType(me, field(me, next)) << ")"
+          << head << ";\n";
+    o << "    " << head << " = (" << headType << ")member;\n";
+    int back = r.dir != RelDir::Down ? fieldIndex(me, "o" + r.ownerRole + ow.name) : -1;
+    if (back >= 0)
+        o << "    " << arrayVar(me, field(me, back)) << "[member] = (" << fieldType(me, field(me, back))
+          << ")owner;\n";
+    o << "}\n";
+}
+
 /* A class's release, release of all, pool allocations and relation operations. */
 void Gen::sourceReleases(std::ostream &o, const Class &c)
 {
@@ -1080,8 +1113,7 @@ void Gen::sourceReleases(std::ostream &o, const Class &c)
               << " member) { ddStoreSetSlot(" << rv << ", owner, i, member); }\n";
             continue;
         }
-        o << "void " << vIns(n) << "(" << I << " owner, " << M << " member) { ddStoreInsert(" << rv
-          << ", owner, member); }\n";
+        sourceInsert(o, r, I, M, vIns(n), rv);
         if (r.type == RelType::Many && r.tail && !s.storeVerbs)
             o << "void " << vApp(n) << "(" << I << " owner, " << M << " member) { ddStoreAppend(" << rv
               << ", owner, member); }\n";

@@ -243,7 +243,7 @@ static void ddStoreSizeOwnArrays(ddStoreClass *ext, uint32_t count, const char *
         *f->storage = p;
     }
     *ext->allocated = count;
-    for (uint32_t id = old; id < count; id++) ddStoreDefaults(ext, id);
+    ddStoreDefaultsRange(ext, old, count);
 }
 
 void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
@@ -314,6 +314,26 @@ void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
         if (f->flags & DD_STORE_NO_DEFAULT) continue;
         void *array = *f->storage;
         if (array) ddStoreStore(array, f->size, id, f->deflt);
+    }
+}
+
+void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to)
+{
+    if (from >= to) return;
+    /* a generated setDefaults writes the field table's defaults, so the
+       table gives every class's; a default of all-zero or all-one bytes
+       fills the range at once */
+    for (const ddStoreField *f = cls->fields, *end = f + cls->fieldCount; f != end; f++) {
+        if (f->flags & DD_STORE_NO_DEFAULT) continue;
+        void *array = *f->storage;
+        if (!array) continue;
+        uint64_t ones = f->size >= 8 ? ~(uint64_t)0 : (((uint64_t)1 << (8 * f->size)) - 1);
+        uint64_t value = f->deflt & ones;
+        if (value == 0 || value == ones) {
+            ddStoreFill(array, f->size, from, to, value != 0);
+            continue;
+        }
+        for (uint32_t id = from; id < to; id++) ddStoreStore(array, f->size, id, f->deflt);
     }
 }
 

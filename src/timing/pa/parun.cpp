@@ -3,6 +3,7 @@
 */
 #include "pa/parun.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -413,6 +414,8 @@ void paStepsOfNLNet(uint32_t nlNet, uint32_t parent, uint32_t driver, uint32_t p
 void paMakeSteps(void)
 {
     paSteps.clear();
+    /* a step per input met: about one per netlist port, so one allocation */
+    paSteps.reserve(dbMainBlock.NLPortUsed);
     struct InstNetsInUse {
         InstNetsInUse() { paInstNetsOn = true, paInstNetsInst = 0xFFFFFFFFu; }
         ~InstNetsInUse() { paInstNetsOn = false, paInstNetsInst = 0xFFFFFFFFu; }
@@ -603,14 +606,10 @@ void paDropRegisterBoundaries(void)
 /* The added fields of every chip-database record at their defaults. */
 void paDefaultExtensions(void)
 {
-    for (uint32_t n = 0; n < dbMainBlock.NetUsed && n < paPathAnalyzerBlock.NetAllocated; n++)
-        ddStoreDefaults(&paClassNet, n);
-    for (uint32_t c = 0; c < dbMainBlock.CellUsed && c < paPathAnalyzerBlock.CellAllocated; c++)
-        ddStoreDefaults(&paClassCell, c);
-    for (uint32_t z = 0; z < dbMainBlock.ZebNetUsed && z < paPathAnalyzerBlock.ZebNetAllocated; z++)
-        ddStoreDefaults(&paClassZebNet, z);
-    for (uint32_t p = 0; p < dbMainBlock.NLPortUsed && p < paPathAnalyzerBlock.NLPortAllocated; p++)
-        ddStoreDefaults(&paClassNLPort, p);
+    ddStoreDefaultsRange(&paClassNet, 0, std::min<uint32_t>(dbMainBlock.NetUsed, paPathAnalyzerBlock.NetAllocated));
+    ddStoreDefaultsRange(&paClassCell, 0, std::min<uint32_t>(dbMainBlock.CellUsed, paPathAnalyzerBlock.CellAllocated));
+    ddStoreDefaultsRange(&paClassZebNet, 0, std::min<uint32_t>(dbMainBlock.ZebNetUsed, paPathAnalyzerBlock.ZebNetAllocated));
+    ddStoreDefaultsRange(&paClassNLPort, 0, std::min<uint32_t>(dbMainBlock.NLPortUsed, paPathAnalyzerBlock.NLPortAllocated));
 }
 
 } // namespace
