@@ -379,6 +379,7 @@ struct Gen {
     void sourceExtensionCreate(std::ostream &o, const Class &c, const std::string &args,
                                const std::vector<std::string> &byPos);
     void sourceReleases(std::ostream &o, const Class &c);
+    void defaultStores(std::ostream &o, const Class &c, bool checked, const std::string &indent);
     void sourceInsert(std::ostream &o, const Rel &r, const std::string &I, const std::string &M,
                       const std::string &name, const std::string &rv);
     void sourceGenericDestroy(std::ostream &o, const Class &c);
@@ -857,21 +858,29 @@ void Gen::sourceClassWriters(std::ostream &o, const Class &c)
     std::string setDefaults = defaultsName(c), hasArrays = hasArraysName(c);
     if (!c.fields.empty()) {
         o << "static void " << setDefaults << "(uint32_t id)\n{\n";
-        for (const Field &f : c.fields) {
-            bool noDefault = false;
-            std::string d = fieldDefault(c, f, noDefault);
-            int w = fieldSize(c, f);
-            if (noDefault || (w != 1 && w != 2 && w != 4 && w != 8)) continue;
-            std::string a = arrayVar(c, f), u = uintType(w);
-            o << "    if (" << a << ") {\n        " << u << " v = (" << u << ")" << d
-              << ";\n        memcpy((uint8_t *)" << a << " + (size_t)id * " << w << ", &v, " << w
-              << ");\n    }\n";
-        }
+        defaultStores(o, c, true, "    ");
         o << "}\n";
         o << "static bool " << hasArrays << "(void)\n{\n    return ";
         for (size_t i = 0; i < c.fields.size(); i++)
             o << (i ? " &&\n           " : "") << arrayVar(c, c.fields[i]) << " != nullptr";
         o << ";\n}\n";
+    }
+}
+
+/* The stores of a record's defaults in field order, each under a test
+   that its array is there (checked) or not. */
+void Gen::defaultStores(std::ostream &o, const Class &c, bool checked, const std::string &indent)
+{
+    for (const Field &f : c.fields) {
+        bool noDefault = false;
+        std::string d = fieldDefault(c, f, noDefault);
+        int w = fieldSize(c, f);
+        if (noDefault || (w != 1 && w != 2 && w != 4 && w != 8)) continue;
+        std::string a = arrayVar(c, f), u = uintType(w);
+        std::string store = u + " v = (" + u + ")" + d + "; memcpy((uint8_t *)" + a + " + (size_t)id * " +
+                            std::to_string(w) + ", &v, " + std::to_string(w) + ");";
+        if (checked) o << indent << "if (" << a << ") {\n" << indent << "    " << store << "\n" << indent << "}\n";
+        else o << indent << "{ " << store << " }\n";
     }
 }
 
@@ -917,9 +926,14 @@ void Gen::sourceFixedCreate(std::ostream &o, const Class &c)
     o << "static " << I << " " << fixedCreateName(c) << "(bool freeFirst, const uint32_t *counts, const char *file, uint16_t line)\n{\n";
     if (c.pools.empty()) o << "    (void)counts;\n";
     if (!list) o << "    (void)freeFirst;\n";
+    /* with records allocated the take finds every array there, so the
+       defaults need not test them; else the take's growth made them */
+    o << "    const bool arrays = " << rootVar() << "." << C << "Allocated != 0;\n";
     o << "    " << I << " id = ddStoreTakeId<" << I << ">(" << cv << ", freeFirst, " << heads << ", " << nextArr
       << ", " << hasArrays << ", file, line);\n";
-    o << "    " << setDefaults << "(id);\n";
+    o << "    if (arrays) {\n";
+    defaultStores(o, c, false, "        ");
+    o << "    } else {\n        " << setDefaults << "(id);\n    }\n";
     for (size_t i = 0; i < c.pools.size(); i++) {
         const Pool &pool = s.pools[static_cast<size_t>(c.pools[i])];
         const Field &sf = c.fields[static_cast<size_t>(fieldIndex(c, pool.startField))];

@@ -261,9 +261,12 @@ void ddStoreSizeExtension(ddStoreClass *ext, const char *file, uint16_t line)
         dddbmFreeObj_(ext->dbmObj, file, line);
         return;
     }
+    /* the registry zeroes what it adds: a class it allocates afresh whole,
+       else the part past what it held */
+    bool zeroed = arrays || old == 0;
     if (!arrays) old = 0;
     dddbmReallocObj_(ext->dbmObj, count, file, line);
-    for (uint32_t id = old; id < count; id++) ddStoreDefaults(ext, id);
+    ddStoreDefaultsRange(ext, old, count, zeroed);
 }
 
 void ddStoreDropExtension(ddStoreClass *ext, const char *file, uint16_t line)
@@ -317,7 +320,7 @@ void ddStoreDefaults(ddStoreClass *cls, uint32_t id)
     }
 }
 
-void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to)
+void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to, bool zeroed)
 {
     if (from >= to) return;
     /* a generated setDefaults writes the field table's defaults, so the
@@ -329,6 +332,7 @@ void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to)
         if (!array) continue;
         uint64_t ones = f->size >= 8 ? ~(uint64_t)0 : (((uint64_t)1 << (8 * f->size)) - 1);
         uint64_t value = f->deflt & ones;
+        if (value == 0 && zeroed) continue;
         if (value == 0 || value == ones) {
             ddStoreFill(array, f->size, from, to, value != 0);
             continue;

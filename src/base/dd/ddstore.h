@@ -202,8 +202,10 @@ void ddStoreGrow(ddStoreClass *cls, const char *file, uint16_t line);
 void ddStoreReserve(ddStoreClass *cls, uint32_t count, const char *file, uint16_t line);
 /* Gives a record of the class its defaults (as a create does). */
 void ddStoreDefaults(ddStoreClass *cls, uint32_t id);
-/* ddStoreDefaults of every id in [from, to), a field at a time. */
-void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to);
+/* ddStoreDefaults of every id in [from, to), a field at a time; with
+   zeroed, the range reads as zero already and fields whose default is zero
+   are passed over. */
+void ddStoreDefaultsRange(ddStoreClass *cls, uint32_t from, uint32_t to, bool zeroed = false);
 /* Gives one field of a record its default (nothing for a field without one). */
 void ddStoreFieldDefault(ddStoreClass *cls, uint16_t field, uint32_t id);
 

@@ -78,6 +78,7 @@ bool paInstNetsOn = false;           /* the cache in use (paMakeSteps) */
 uint32_t paInstNetsInst = 0xFFFFFFFFu; /* the instance it holds; none */
 uint32_t paInstNets[paInstNetTypes];   /* the net per type found */
 uint32_t paInstNetsFound = 0;          /* the types found, one bit each */
+int8_t paInstGateOpen = -1;            /* paGateOpen of the instance; -1 until asked */
 
 /* The cache filled for the instance: the first port of each indexed master
    netlist port, as the search by type would find it. */
@@ -94,6 +95,7 @@ __attribute__((noinline)) void paFillInstNets(uint32_t inst)
     }
     paInstNetsFound = found;
     paInstNetsInst = inst;
+    paInstGateOpen = -1;
 }
 
 uint32_t paInstTypeNetSearched(uint32_t inst, uint32_t type)
@@ -125,6 +127,14 @@ bool paIsVcc(uint32_t inst, uint32_t type)
 {
     uint32_t net = paInstTypeNet(inst, type);
     return net != db0NLNet && net == paNLVcc;
+}
+
+/* A gate passes its inputs on unless a port of types 1 to 6 is tied to the
+   constant that shuts it: GND on the odd types, VCC on the even. */
+bool paGateOpen(uint32_t inst)
+{
+    return !(paIsGnd(inst, 1) || paIsVcc(inst, 2) || paIsGnd(inst, 3) || paIsVcc(inst, 4) || paIsGnd(inst, 5) ||
+             paIsVcc(inst, 6));
 }
 
 /* Constant value of a netlist port's net: 1 VCC, 0 GND, 2 a signal. */
@@ -689,8 +699,11 @@ bool paIsSensitized(uint32_t nlPort)
     uint32_t t = dbgMNLPortType(dboMNLPortNLPort(nlPort));
     switch (prim) {
     case PA_PRIM_GATE:
-        return !(paIsGnd(inst, 1) || paIsVcc(inst, 2) || paIsGnd(inst, 3) || paIsVcc(inst, 4) ||
-                 paIsGnd(inst, 5) || paIsVcc(inst, 6));
+        /* the same for every input: asked once an instance while the cache holds it */
+        if (!paInstNetsOn) return paGateOpen(inst);
+        if (inst != paInstNetsInst) paFillInstNets(inst);
+        if (paInstGateOpen < 0) paInstGateOpen = paGateOpen(inst) ? 1 : 0;
+        return paInstGateOpen != 0;
     case PA_PRIM_LOGIC_MUX: return paSensitizedLogicMux(inst, nlPort, t);
     case PA_PRIM_MUX: return paSensitizedMux(inst, nlPort, t);
     default: return true;
