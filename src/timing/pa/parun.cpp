@@ -462,7 +462,9 @@ struct paStepsHeld {
 /* The accumulators after one input: a[] carried through the cell arc of
    the input's bias and then its net delays; false when nothing is carried.
    Max tells the pass: of two values the larger kept, else the smaller
-   (PAUNDEF is no value). */
+   (PAUNDEF is no value).  A null a[] is the walk's start at its design
+   net, 0 on the rise-rise and fall-fall accumulators and nothing on the
+   others: each accumulator then has its own arc alone. */
 template <bool Max>
 bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float *netRise, float *netFall)
 {
@@ -488,10 +490,14 @@ bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float
         if (y == PAUNDEF) return x;
         return Max ? (y > x ? y : x) : (y < x ? y : x);
     };
-    n[paRR] = pick(term(a[paRR], paRR), term(a[paFR], paRF));
-    n[paFR] = pick(term(a[paRR], paFR), term(a[paFR], paFF));
-    n[paRF] = pick(term(a[paRF], paRR), term(a[paFF], paRF));
-    n[paFF] = pick(term(a[paRF], paFR), term(a[paFF], paFF));
+    if (a == nullptr) {
+        for (int c = 0; c < 4; c++) n[c] = term(0.0f, c);
+    } else {
+        n[paRR] = pick(term(a[paRR], paRR), term(a[paFR], paRF));
+        n[paFR] = pick(term(a[paRR], paFR), term(a[paFR], paFF));
+        n[paRF] = pick(term(a[paRF], paRR), term(a[paFF], paRF));
+        n[paFF] = pick(term(a[paRF], paFR), term(a[paFF], paFF));
+    }
     if (n[paRR] == PAUNDEF && n[paRF] == PAUNDEF && n[paFR] == PAUNDEF && n[paFF] == PAUNDEF) return false;
     *netRise = hasDelay ? dbgDelayRiseNetDelay(delay) : 0.0f;
     *netFall = hasDelay ? dbgDelayFallNetDelay(delay) : 0.0f;
@@ -506,13 +512,12 @@ bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float
 template <bool Max>
 void paCarryStepsOfMode(void)
 {
-    const float start[4] = {0.0f, PAUNDEF, PAUNDEF, 0.0f};
     uint32_t checkedDriver = PA_NONE;
     for (uint32_t i = 0; i < (uint32_t)paSteps.size(); i++) {
         paWalkStep &s = paSteps[i];
         paStepLive[i] = 0;
         if (s.parent != PA_NONE && !paStepLive[s.parent]) continue;
-        const float *a = s.parent == PA_NONE ? start : &paStepAcc[(size_t)s.parent * 4];
+        const float *a = s.parent == PA_NONE ? nullptr : &paStepAcc[(size_t)s.parent * 4];
         if (s.bias < 0) s.bias = (int8_t)findBias(s.q);
         if (s.kind == paStepDead) continue;
         float *n = &paStepAcc[(size_t)i * 4], netRise = 0.0f, netFall = 0.0f;
@@ -542,12 +547,19 @@ void paSetFlags(uint32_t net, uint16_t flags)
     pasNetFlags(net, (uint16_t)(pagNetFlags(net) | flags));
 }
 
-/* Net kind and boundary flags given by one port's master-port type. */
-void paMarkNetPort(uint32_t net, uint32_t port)
+/* What a port of a master-port type marks on its net: a kind (PA_KIND_FF
+   or PA_KIND_RAM, 0 for none) and boundary flags; byNet where that hangs
+   on the net's end type or the port's cell as well (paMarkByNet). */
+struct paPortMark {
+    uint8_t kind = 0;
+    uint16_t flags = 0;
+    bool byNet = false;
+};
+
+paPortMark paMarkOfType(uint32_t t)
 {
-    uint32_t t = paMportTypeOf(dboMportPort(port));
-    uint32_t endType = dbgNetEndType(net);
     const uint16_t both = PA_NET_START_BOUND | PA_NET_STOP_BOUND;
+    paPortMark m;
     switch (t) {
     case DB_MPORT_LOGIC_QZ:
     case DB_MPORT_LOGIC_Q2Z:
@@ -557,15 +569,32 @@ void paMarkNetPort(uint32_t net, uint32_t port)
     case DB_MPORT_BIDIR_IQ:
     case DB_MPORT_INPUT_IQ:
     case DB_MPORT_CLOCK_IQ:
-    case DB_MPORT_BIDIR_OQQ:
-        pasNetIsOnRamOrFF(net, PA_KIND_FF);
-        paSetFlags(net, both);
-        return;
+    case DB_MPORT_BIDIR_OQQ: m.kind = PA_KIND_FF, m.flags = both; return m;
     case DB_MPORT_BIDIR_IP:
     case DB_MPORT_INPUT_IP:
-    case DB_MPORT_CLOCK_IP:
-        paSetFlags(net, both);
-        return;
+    case DB_MPORT_CLOCK_IP: m.flags = both; return m;
+    case DB_MPORT_SERDES_ZEBXXCLKOUT: m.kind = PA_KIND_FF, m.flags = PA_NET_START_BOUND; return m;
+    case DB_MPORT_SERDES_ZEBXXCLKIN: m.flags = PA_NET_STOP_BOUND; return m;
+    case DB_MPORT_SERDES_ZEBXXDATAOUT:
+    case DB_MPORT_SERDES_ZEBXXCTRLOUT:
+    case DB_MPORT_SERDES_ZEBXXDATAIN:
+    case DB_MPORT_SERDES_ZEBXXCTRLIN:
+    case DB_MPORT_SERDES_ZEBXXBIDIR: m.byNet = true; return m;
+    default: break;
+    }
+    if (dbtIsRamRdMportType((int32_t)t)) m.kind = PA_KIND_RAM, m.flags = both;
+    else if (dbtIsMulvaneOutMportType((int32_t)t)) m.byNet = true;
+    return m;
+}
+
+/* The marks of the types whose marks hang on the net's end type (the
+   embedded-block ports) or the port's cell (a multiplier output marks as
+   a register in select mode 1). */
+void paMarkByNet(uint32_t net, uint32_t port, uint32_t t)
+{
+    uint32_t endType = dbgNetEndType(net);
+    const uint16_t both = PA_NET_START_BOUND | PA_NET_STOP_BOUND;
+    switch (t) {
     case DB_MPORT_SERDES_ZEBXXDATAOUT:
     case DB_MPORT_SERDES_ZEBXXCTRLOUT:
         if (endType & 0x80000) {
@@ -577,27 +606,27 @@ void paMarkNetPort(uint32_t net, uint32_t port)
     case DB_MPORT_SERDES_ZEBXXCTRLIN:
         if (endType & 0x40000) paSetFlags(net, PA_NET_STOP_BOUND);
         return;
-    case DB_MPORT_SERDES_ZEBXXCLKOUT:
-        pasNetIsOnRamOrFF(net, PA_KIND_FF);
-        paSetFlags(net, PA_NET_START_BOUND);
-        return;
-    case DB_MPORT_SERDES_ZEBXXCLKIN:
-        paSetFlags(net, PA_NET_STOP_BOUND);
-        return;
     case DB_MPORT_SERDES_ZEBXXBIDIR:
         if (endType & 0x400000) paSetFlags(net, PA_NET_STOP_BOUND);
         if (endType & 0x200000) paSetFlags(net, PA_NET_START_BOUND);
         return;
-    default:
-        break;
+    default: break;
     }
-    if (dbtIsRamRdMportType((int32_t)t)) {
-        pasNetIsOnRamOrFF(net, PA_KIND_RAM);
-        paSetFlags(net, both);
-    } else if (dbtIsMulvaneOutMportType((int32_t)t) && dbtMulvaneCellSelMode1(dboCellPort(port))) {
+    if (dbtMulvaneCellSelMode1(dboCellPort(port))) {
         pasNetIsOnRamOrFF(net, PA_KIND_FF);
         paSetFlags(net, both);
     }
+}
+
+/* Net kind and boundary flags given by one port's master-port type. */
+void paMarkNetPort(uint32_t net, uint32_t port, const paPortMark &m, uint32_t t)
+{
+    if (m.byNet) {
+        paMarkByNet(net, port, t);
+        return;
+    }
+    if (m.kind) pasNetIsOnRamOrFF(net, m.kind);
+    if (m.flags) paSetFlags(net, m.flags);
 }
 
 /* The design nets whose flags the run's Debug bit 2 clears. */
@@ -760,14 +789,29 @@ bool paValidTrailOf(uint32_t inPort, uint32_t outPort, uint32_t *checkedOut)
 void paMarkNets(void)
 {
     /* kinds and flags (not on the constant nets) and the cell of the last
-       output port are fields apart: one pass over each net's ports sets both */
+       output port are fields apart: one pass over each net's ports sets
+       both, each port's marks looked up by its master port */
+    struct MportMarks {
+        paPortMark mark;
+        uint32_t type = 0;
+        bool output = false;
+    };
+    std::vector<MportMarks> byMport(dbMainBlock.MportUsed);
+    for (uint32_t m = 0; m < dbMainBlock.MportUsed; m++) {
+        byMport[m].type = paMportTypeOf((uint16_t)m);
+        byMport[m].mark = paMarkOfType(byMport[m].type);
+        byMport[m].output = dbgMportDirection((uint16_t)m) == 2;
+    }
     uint32_t vcc = paDesignVcc(), gnd = paDesignGnd();
     for (uint32_t n = dbMainBlock.NetFirst; n != db0Net; n = dbnNet_(n)) {
         bool marked = n != vcc && n != gnd;
         uint32_t steps = 0;
         for (uint32_t p = dbfNetPort(n); p != db0Port && steps++ <= dbMainBlock.PortUsed; p = dbnNetPort(p)) {
-            if (marked) paMarkNetPort(n, p);
-            if (dbgMportDirection(dboMportPort(p)) == 2) pasNetoCell(n, dboCellPort(p));
+            uint16_t mport = dboMportPort(p);
+            if (!dbtMportExists(mport)) continue; /* no type to mark by, no direction */
+            const MportMarks &e = byMport[mport];
+            if (marked) paMarkNetPort(n, p, e.mark, e.type);
+            if (e.output) pasNetoCell(n, dboCellPort(p));
         }
     }
 }
