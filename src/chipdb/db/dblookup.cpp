@@ -403,10 +403,10 @@ bool dbtCellIsHardBlock(uint16_t cell)
     return hardBlockType(dbqCellMcellType(cell));
 }
 
-/* dbqCellMportPort of a master port (not none), the cell's master-cell type known. */
-static uint32_t cellMportPortOfType(uint16_t cell, uint32_t cellType, uint16_t mport)
+uint32_t dbqCellTypeMportPort(uint16_t cell, uint32_t cellType, uint16_t mport)
 {
-    if (hardBlockType(cellType)) return dbqPortCellMportList(cell, mport);
+    /* without a master port there is no type to index by */
+    if (mport == db0Mport || hardBlockType(cellType)) return dbqPortCellMportList(cell, mport);
     uint32_t type = dbgMportType(mport);
     /* arithmetic only for master ports the index holds; others by search */
     if (dbIndexedPorts == nullptr || dbIndexedMports == nullptr || type > DB_MAX_MPORT_TYPE ||
@@ -420,9 +420,8 @@ static uint32_t cellMportPortOfType(uint16_t cell, uint32_t cellType, uint16_t m
 
 uint32_t dbqCellMportPort(uint16_t cell, uint16_t mport)
 {
-    /* without a master port there is no type to index by */
     if (mport == db0Mport) return dbqPortCellMportList(cell, mport);
-    return cellMportPortOfType(cell, dbqCellMcellType(cell), mport);
+    return dbqCellTypeMportPort(cell, dbqCellMcellType(cell), mport);
 }
 
 uint32_t dbqNetCellMportType(uint16_t cell, int32_t mportType)
@@ -461,8 +460,7 @@ uint32_t dbqPortNLPort(uint32_t nlPort)
     if (cell == db0Cell) return db0Port;
     uint16_t mport = dbgNLPortMport(nlPort);
     uint32_t type = dbqCellMcellType(cell);
-    if (type == DB_MCELL_ZEB || type == DB_MCELL_SERDES || mport == db0Mport) return dbqPortCellMportList(cell, mport);
-    return cellMportPortOfType(cell, type, mport);
+    return dbqCellTypeMportPort(cell, type, mport);
 }
 
 uint32_t dbqTermNetName(uint32_t net, const char *name)

@@ -108,16 +108,19 @@ uint16_t dbqJbitCellType(uint16_t cell, uint32_t type);          /* the cell's f
 **     the master port's type from its master's FirstMportType.  Hard blocks
 **     (whose master ports are not indexed: their types do not form one run)
 **     and master ports missing from the index (or none) go by list search.
+**   dbqCellTypeMportPort: dbqCellMportPort of a cell whose master-cell type
+**     (dbqCellMcellType) the caller holds already.
 **   dbqNetCellMportType: net on the cell's port for the indexed master port
 **     of the type; none when the port or the net is missing.
 **   dbqICellPadNumber: walks the IO-cell index from entry 1 to the part's
 **     NumICell; none at an empty entry or a cell that is not an IO cell.
 **   dbqPortNLPort: the cell port a netlist port stands for (the cell of its
-**     netlist instance, the netlist port's Mport); list search on ZEB and
-**     SERDES cells.
+**     netlist instance, the netlist port's Mport), as dbqCellMportPort
+**     finds it.
 */
 bool dbtCellIsHardBlock(uint16_t cell);                         /* ZEB, SERDES, MIPS, MIPS2 */
 uint32_t dbqCellMportPort(uint16_t cell, uint16_t mport);       /* cell's port of the master port */
+uint32_t dbqCellTypeMportPort(uint16_t cell, uint32_t mcellType, uint16_t mport);
 uint32_t dbqNetCellMportType(uint16_t cell, int32_t mportType); /* net on the cell's port of the type */
 uint16_t dbqICellPadNumber(uint16_t padNumber);                 /* IO cell of the pad number */
 uint32_t dbqPortNLPort(uint32_t nlPort);                        /* cell port of the netlist port */

@@ -759,16 +759,18 @@ bool paValidTrailOf(uint32_t inPort, uint32_t outPort, uint32_t *checkedOut)
         return dbtTrailExists(dbqTrailMports(inMport, outMport, db0Cell));
     utAssertTrue(dbtCellExists(cell));
     utAssertTrue(dbtCellExists(outCell));
-    uint32_t dbport = dbqPortNLPort(inPort);
+    /* each port stands for a port of its cell (dbqPortNLPort), the cell's
+       master-cell type looked up once */
+    uint32_t mcellType = dbqCellMcellType(cell);
+    uint32_t dbport = dbqCellTypeMportPort(cell, mcellType, inMport);
     utAssertTrue(dbtPortExists(dbport));
     if (checkedOut == nullptr || *checkedOut != outPort) {
-        dbport = dbqPortNLPort(outPort);
+        dbport = dbqCellTypeMportPort(outCell, outCell == cell ? mcellType : dbqCellMcellType(outCell), outMport);
         utAssertTrue(dbtPortExists(dbport));
         if (checkedOut) *checkedOut = outPort;
     }
     if (cell != outCell) utExit("PA1026: inPort and outPort from different cells");
 
-    uint32_t mcellType = dbqCellMcellType(cell);
     bool family1 = paFamily1();
     uint32_t grp = paNoModeGrp;
     if (family1 || mcellType == DB_MCELL_RAM) grp = dbqCellModeGrp(cell);
