@@ -186,6 +186,37 @@ TEST_F(Store, ReusedIdGetsDefaultsReleasedOneKeepsItsValues)
     EXPECT_EQ(noteFItem[3], 0xFFFFFFFFu);
 }
 
+/* A range given its defaults at once ends as each record given its own:
+   the all-ones and zero fields and the one with another pattern (Val 7);
+   records outside the range keep their values, and with zeroed the
+   zero-default fields are passed over. */
+TEST_F(Store, DefaultsOfARangeAreEachRecordsOwnAndStayInTheRange)
+{
+    for (int i = 0; i < 10; i++) newNote();
+    auto scribble = [&] {
+        for (uint32_t id = 0; id < 10; id++) {
+            noteN[id] = noteP[id] = noteFItem[id] = noteLItem[id] = 40 + id;
+            noteVal[id] = (uint16_t)(50 + id);
+            noteFx[id] = noteS[id] = 60 + id;
+        }
+    };
+    for (bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "zeroed" : "not zeroed");
+        scribble();
+        ddStoreDefaultsRange(&note, 2, 6, zeroed);
+        for (uint32_t id = 0; id < 10; id++) {
+            bool in = id >= 2 && id < 6;
+            EXPECT_EQ(noteN[id], in ? 0xFFFFFFFFu : 40 + id) << id;
+            EXPECT_EQ(noteLItem[id], in ? 0xFFFFFFFFu : 40 + id) << id;
+            EXPECT_EQ(noteVal[id], in ? 7u : 50 + id) << id;
+            EXPECT_EQ(noteFx[id], in && !zeroed ? 0u : 60 + id) << id;
+        }
+    }
+    scribble();
+    ddStoreDefaultsRange(&note, 5, 5);
+    EXPECT_EQ(noteVal[5], 55u) << "an empty range changes nothing";
+}
+
 TEST_F(Store, ReleaseAllStartsAgainAtZero)
 {
     for (int i = 0; i < 50; i++) newNote(3);
