@@ -4,6 +4,7 @@
 #include "pa/parun.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,7 @@ uint32_t paNLGnd = 0xFFFFFFFFu, paNLVcc = 0xFFFFFFFFu;
 
 /* Accumulator order: first letter the edge at the net walked (or at the
    input), second the edge at the walk's design net. */
-enum { paRR = 0, paRF = 1, paFR = 2, paFF = 3 };
+constexpr int paRR = 0, paRF = 1, paFR = 2, paFF = 3;
 
 uint32_t paDesignVcc(void)
 {
@@ -254,23 +255,47 @@ bool paSensitizedLogicMux(uint32_t inst, uint32_t q, uint32_t t)
 
 const float paUndefAcc[4] = {PAUNDEF, PAUNDEF, PAUNDEF, PAUNDEF};
 
-/* The trail's current-mode fields improved by the arc's accumulators. */
+/* Four accumulators side by side, in accumulator order, and a lane mask
+   (every bit of a lane set where a comparison holds). */
+typedef float paAcc4 __attribute__((vector_size(16)));
+typedef int32_t paMask4 __attribute__((vector_size(16)));
+const paAcc4 paUndef4 = {PAUNDEF, PAUNDEF, PAUNDEF, PAUNDEF};
+
+inline paAcc4 paLoadAcc(const float a[4])
+{
+    paAcc4 v;
+    memcpy(&v, a, sizeof v);
+    return v;
+}
+
+inline bool paAnyLane(paMask4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+/* The trail's current-mode fields improved by the arc's accumulators: a
+   field takes a value that is one where it holds none or a worse one. */
 template <bool Max>
 uint32_t paImproveTrailOfMode(uint32_t trail, const float acc[4], float netRise, float netFall)
 {
-    const float current[4] = {Max ? pagTrailMaxRiseRise(trail) : pagTrailMinRiseRise(trail),
-                              Max ? pagTrailMaxRiseFall(trail) : pagTrailMinRiseFall(trail),
-                              Max ? pagTrailMaxFallRise(trail) : pagTrailMinFallRise(trail),
-                              Max ? pagTrailMaxFallFall(trail) : pagTrailMinFallFall(trail)};
-    bool better[4];
-    for (int c = 0; c < 4; c++)
-        better[c] = acc[c] != PAUNDEF && (current[c] == PAUNDEF || (Max ? acc[c] > current[c] : acc[c] < current[c]));
-    if (better[paRR]) Max ? pasTrailMaxRiseRise(trail, acc[paRR]) : pasTrailMinRiseRise(trail, acc[paRR]);
-    if (better[paRF]) Max ? pasTrailMaxRiseFall(trail, acc[paRF]) : pasTrailMinRiseFall(trail, acc[paRF]);
-    if (better[paFR]) Max ? pasTrailMaxFallRise(trail, acc[paFR]) : pasTrailMinFallRise(trail, acc[paFR]);
-    if (better[paFF]) Max ? pasTrailMaxFallFall(trail, acc[paFF]) : pasTrailMinFallFall(trail, acc[paFF]);
-    if (better[paRR] || better[paRF]) pasTrailNetRise(trail, netRise);
-    if (better[paFR] || better[paFF]) pasTrailNetFall(trail, netFall);
+    const paAcc4 current = {Max ? pagTrailMaxRiseRise(trail) : pagTrailMinRiseRise(trail),
+                            Max ? pagTrailMaxRiseFall(trail) : pagTrailMinRiseFall(trail),
+                            Max ? pagTrailMaxFallRise(trail) : pagTrailMinFallRise(trail),
+                            Max ? pagTrailMaxFallFall(trail) : pagTrailMinFallFall(trail)};
+    const paAcc4 a = paLoadAcc(acc);
+    const paMask4 better = (a != paUndef4) & ((current == paUndef4) | (Max ? a > current : a < current));
+    if (!paAnyLane(better)) return trail;
+    const paAcc4 v = better ? a : current;
+    if (Max) {
+        pasTrailMaxRiseRise(trail, v[paRR]);
+        pasTrailMaxRiseFall(trail, v[paRF]);
+        pasTrailMaxFallRise(trail, v[paFR]);
+        pasTrailMaxFallFall(trail, v[paFF]);
+    } else {
+        pasTrailMinRiseRise(trail, v[paRR]);
+        pasTrailMinRiseFall(trail, v[paRF]);
+        pasTrailMinFallRise(trail, v[paFR]);
+        pasTrailMinFallFall(trail, v[paFF]);
+    }
+    if (better[paRR] | better[paRF]) pasTrailNetRise(trail, netRise);
+    if (better[paFR] | better[paFF]) pasTrailNetFall(trail, netFall);
     return trail;
 }
 
@@ -470,41 +495,38 @@ bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float
 {
     uint32_t delay = dbfNLPortDelay(q);
     bool hasDelay = dbtDelayExists(delay);
-    float cell[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (hasDelay) {
-        cell[paRR] = dbgDelayRRCellDelay(delay);
-        cell[paRF] = dbgDelayRFCellDelay(delay);
-        cell[paFR] = dbgDelayFRCellDelay(delay);
-        cell[paFF] = dbgDelayFFCellDelay(delay);
-    }
-    /* the combinations the bias lets through, by accumulator order */
-    static const uint8_t byBias[3] = {(1u << paRR) | (1u << paFF), (1u << paRF) | (1u << paFR), 0x0Fu};
-    uint32_t allowed = bias <= PA_BIAS_BOTH ? byBias[bias] : byBias[PA_BIAS_NEGATIVE];
-    for (int c = 0; c < 4; c++)
-        if (!(cell[c] >= 0.0f)) allowed &= ~(1u << c);
-    auto term = [&](float acc, int c) {
-        return (acc != PAUNDEF && (allowed & (1u << c))) ? acc + cell[c] : PAUNDEF;
-    };
-    auto pick = [](float x, float y) {
-        if (x == PAUNDEF) return y;
-        if (y == PAUNDEF) return x;
-        return Max ? (y > x ? y : x) : (y < x ? y : x);
-    };
+    paAcc4 cell = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (hasDelay)
+        cell = paAcc4{dbgDelayRRCellDelay(delay), dbgDelayRFCellDelay(delay), dbgDelayFRCellDelay(delay),
+                      dbgDelayFFCellDelay(delay)};
+    /* the combinations the bias lets through, by accumulator order; a
+       negative (or no) cell delay lets nothing through */
+    static const paMask4 byBias[3] = {{-1, 0, 0, -1}, {0, -1, -1, 0}, {-1, -1, -1, -1}};
+    const paMask4 allowed = (bias <= PA_BIAS_BOTH ? byBias[bias] : byBias[PA_BIAS_NEGATIVE]) & (cell >= 0.0f);
+    paAcc4 r;
     if (a == nullptr) {
-        for (int c = 0; c < 4; c++) n[c] = term(0.0f, c);
+        r = allowed ? 0.0f + cell : paUndef4;
     } else {
-        n[paRR] = pick(term(a[paRR], paRR), term(a[paFR], paRF));
-        n[paFR] = pick(term(a[paRR], paFR), term(a[paFR], paFF));
-        n[paRF] = pick(term(a[paRF], paRR), term(a[paFF], paRF));
-        n[paFF] = pick(term(a[paRF], paFR), term(a[paFF], paFF));
+        /* each lane the better of two terms: the accumulator of the same
+           input edge and output edge through the cell arc of the first
+           edge pair (x), and the other input edge through the second (y) */
+        const paAcc4 av = paLoadAcc(a);
+        const paAcc4 ax = {av[paRR], av[paRF], av[paRR], av[paRF]}, ay = {av[paFR], av[paFF], av[paFR], av[paFF]};
+        const paAcc4 cx = {cell[paRR], cell[paRR], cell[paFR], cell[paFR]};
+        const paAcc4 cy = {cell[paRF], cell[paRF], cell[paFF], cell[paFF]};
+        const paMask4 mx = {allowed[paRR], allowed[paRR], allowed[paFR], allowed[paFR]};
+        const paMask4 my = {allowed[paRF], allowed[paRF], allowed[paFF], allowed[paFF]};
+        const paAcc4 tx = ((ax != paUndef4) & mx) ? ax + cx : paUndef4;
+        const paAcc4 ty = ((ay != paUndef4) & my) ? ay + cy : paUndef4;
+        const paAcc4 both = Max ? (ty > tx ? ty : tx) : (ty < tx ? ty : tx);
+        r = tx == paUndef4 ? ty : (ty == paUndef4 ? tx : both);
     }
-    if (n[paRR] == PAUNDEF && n[paRF] == PAUNDEF && n[paFR] == PAUNDEF && n[paFF] == PAUNDEF) return false;
+    const paMask4 some = r != paUndef4;
+    if (!paAnyLane(some)) return false;
     *netRise = hasDelay ? dbgDelayRiseNetDelay(delay) : 0.0f;
     *netFall = hasDelay ? dbgDelayFallNetDelay(delay) : 0.0f;
-    if (n[paRR] != PAUNDEF) n[paRR] += *netRise;
-    if (n[paRF] != PAUNDEF) n[paRF] += *netRise;
-    if (n[paFR] != PAUNDEF) n[paFR] += *netFall;
-    if (n[paFF] != PAUNDEF) n[paFF] += *netFall;
+    r = some ? r + paAcc4{*netRise, *netRise, *netFall, *netFall} : r;
+    memcpy(n, &r, sizeof r);
     return true;
 }
 
