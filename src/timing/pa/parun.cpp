@@ -380,35 +380,28 @@ uint32_t paStepsVcc = 0xFFFFFFFFu, paStepsGnd = 0xFFFFFFFFu; /* the design's con
 
 void paStepsOfNLNet(uint32_t nlNet, uint32_t parent, uint32_t driver, uint32_t post, bool atStart);
 
-/* The step of one input of a primitive. */
-void paStepOfInput(uint32_t q, uint32_t parent, uint32_t driver, uint32_t post)
+bool paPrimitiveSensitized(uint32_t inst, uint16_t block, uint32_t nlPort);
+
+/* The step of one input of a primitive instance: q on the net y, of the
+   master-port type qType. */
+void paStepOfInput(uint32_t q, uint32_t qType, uint32_t inst, uint16_t block, uint32_t y, uint32_t parent,
+                   uint32_t driver, uint32_t post)
 {
-    paWalkStep s{q, parent, driver, post, PA_NONE, PA_NONE, paStepDead, 0, 0, -1, -1};
-    uint32_t index = (uint32_t)paSteps.size();
-    if (!paIsSensitized(q)) {
-        paSteps.push_back(s);
-        return;
-    }
-    uint32_t y = dboNLNetNLPort(q);
+    paWalkStep &s = paSteps.emplace_back(paWalkStep{q, parent, driver, post, PA_NONE, PA_NONE, paStepDead, 0, 0, -1, -1});
+    if (!paPrimitiveSensitized(inst, block, q)) return;
     uint32_t m = dbqNetNLNet(y);
     if (!dbtNetExists(m)) {
         s.kind = paStepThrough;
-        paSteps.push_back(s);
-        paStepsOfNLNet(y, index, driver, post, false);
+        paStepsOfNLNet(y, (uint32_t)paSteps.size() - 1, driver, post, false);
         return;
     }
-    if (m == paStepsVcc || m == paStepsGnd) {
-        paSteps.push_back(s);
-        return;
-    }
-    uint16_t cell = dbgNLInstCell(dboNLInstNLPort(q));
-    uint32_t qType = paNLPortMportType(q);
+    if (m == paStepsVcc || m == paStepsGnd) return;
+    uint16_t cell = dbgNLInstCell(inst);
     s.kind = paStepEnd;
     s.pre = m;
     s.isSzeb = (paStepsFirmZeb && dbtCellExists(cell)) ? (dbgCellBlankZone(cell) ? 1 : 0) : 0;
     s.async = pagNetIsOnRamOrFF(post) == PA_KIND_RAM && dbtCellExists(cell) && dbtRamCellAsyncRead(cell) &&
               (dbtIsRamRaMportType((int32_t)qType) || qType == DB_MPORT_RAM_RE);
-    paSteps.push_back(s);
 }
 
 /* A driver's instance expanded: every input of a primitive stepped; the
@@ -424,12 +417,13 @@ void paStepsOfDriver(uint32_t p, uint32_t parent, uint32_t driver, uint32_t post
     uint32_t steps = 0;
     for (uint32_t q = dbfNLInstNLPort(inst); q != db0NLPort && steps++ <= dbMainBlock.NLPortUsed;
          q = dbnNLInstNLPort(q)) {
-        if (q == p || !paMNLPortDirection(q, 1) || dboNLNetNLPort(q) == db0NLNet) continue;
+        uint32_t y = dboNLNetNLPort(q);
+        if (q == p || !paMNLPortDirection(q, 1) || y == db0NLNet) continue;
         uint32_t qType = paNLPortMportType(q);
         if (pType != 0 && qType != 0 && dbtIsMulvaneFFZMportType((int32_t)qType) &&
             !dbtIsMulvaneOutMportType((int32_t)pType))
             continue;
-        paStepOfInput(q, parent, driver, post);
+        paStepOfInput(q, qType, inst, block, y, parent, driver, post);
     }
     pasNLPortMark(p, 0);
 }
@@ -746,6 +740,14 @@ bool paIsSensitized(uint32_t nlPort)
     uint32_t inst = dboNLInstNLPort(nlPort);
     uint16_t block = dboDefNLBlockNLInst(inst);
     if (!dbtNLBlockExists(block) || dbgNLBlockType(block) != 1) return true;
+    return paPrimitiveSensitized(inst, block, nlPort);
+}
+
+namespace {
+
+/* paIsSensitized of an input of the instance of a primitive block. */
+bool paPrimitiveSensitized(uint32_t inst, uint16_t block, uint32_t nlPort)
+{
     uint32_t prim = dbgNLBlockPrimType(block);
     uint32_t t = dbgMNLPortType(dboMNLPortNLPort(nlPort));
     switch (prim) {
@@ -760,6 +762,8 @@ bool paIsSensitized(uint32_t nlPort)
     default: return true;
     }
 }
+
+} // namespace
 
 bool paIsValidTrail(uint32_t inPort, uint32_t outPort)
 {
