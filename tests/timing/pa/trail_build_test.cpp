@@ -6,6 +6,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,6 +119,35 @@ TEST_F(TrailBuild, TwoInputsOnOneNetShareOneTrailInBothPasses)
     for (uint32_t p = pafNetPreTrail(t.x); p != PA_NONE; p = panNetPreTrail(p)) intoX++;
     EXPECT_EQ(intoX, 1u);
     EXPECT_EQ(paNetTrailFrom(t.b, t.x), PA_NONE);
+}
+
+TEST_F(TrailBuild, EachPassKeepsTheBetterOfTwoEdgesThroughAnInternalNet)
+{
+    /* the chain's first buffer given delays under which, in each pass, two
+       of a -> z's accumulators come from i1 rising and two from i1 falling:
+       the min pass keeps the smaller sum, the max pass the larger one */
+    for (TimingPortDelay &d : timingDelays()) {
+        if (d.port != t.chainIn) continue;
+        const float min[6] = {0.30f, 0.20f, 0.32f, 0.40f, 0.05f, 0.06f};
+        const float max[6] = {0.40f, 0.45f, 0.42f, 0.30f, 0.07f, 0.08f};
+        std::copy(min, min + 6, d.v[0]);
+        std::copy(max, max + 6, d.v[1]);
+    }
+    paRun();
+    uint32_t tr = paNetTrailFrom(t.a, t.z);
+    ASSERT_NE(tr, PA_NONE);
+    const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
+                           pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
+                           pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
+                           pagTrailNetFall(tr)};
+    /* min: i1 at .11 .12 .14 .15 (RR RF FR FF to z); RR .34 of i1 falling
+       beats .41 of i1 rising, FR .43 of i1 rising beats .54; max: i1 at
+       .23 .24 .26 .27, RR .71 of i1 falling beats .63, FR .65 of i1 rising
+       beats .56; then a's net delays */
+    const float want[10] = {.39f, .40f, .49f, .50f, .78f, .79f, .73f, .74f, .07f, .08f};
+    static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
+                                         "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
+    for (int i = 0; i < 10; i++) expectValue(got[i], want[i], what[i], "a->z");
 }
 
 TEST_F(TrailBuild, NetsAreClassedByTheirPorts)
