@@ -271,7 +271,7 @@ inline paAcc4 paLoadAcc(const float a[4])
 inline bool paAnyLane(paMask4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
 /* The trail's current-mode fields improved by the arc's accumulators: a
-   field takes a value that is one where it holds none or a worse one. */
+   field takes the arc's value where it holds none or a worse one. */
 template <bool Max>
 uint32_t paImproveTrailOfMode(uint32_t trail, const float acc[4], float netRise, float netFall)
 {
@@ -501,9 +501,9 @@ bool paCarryInput(uint32_t q, uint32_t bias, const float a[4], float n[4], float
     if (a == nullptr) {
         r = allowed ? 0.0f + cell : paUndef4;
     } else {
-        /* each lane the better of two terms: the accumulator of the same
-           input edge and output edge through the cell arc of the first
-           edge pair (x), and the other input edge through the second (y) */
+        /* each lane the better of two terms: the input's edge through the
+           cell to the internal net rising (x) or falling (y), carried on by
+           that edge's accumulator */
         const paAcc4 av = paLoadAcc(a);
         const paAcc4 ax = {av[paRR], av[paRF], av[paRR], av[paRF]}, ay = {av[paFR], av[paFF], av[paFR], av[paFF]};
         const paAcc4 cx = {cell[paRR], cell[paRR], cell[paFR], cell[paFR]};
