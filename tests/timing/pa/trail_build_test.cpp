@@ -47,6 +47,19 @@ void expectValue(float actual, float expected, const char *what, const char *row
         EXPECT_NEAR(actual, expected, 1e-5) << row << " " << what;
 }
 
+/* A trail's ten values against the row's: min RR RF FR FF, max RR RF FR
+   FF, NetRise, NetFall. */
+void expectTrailValues(uint32_t tr, const float want[10], const char *row)
+{
+    const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
+                           pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
+                           pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
+                           pagTrailNetFall(tr)};
+    static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
+                                         "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
+    for (int i = 0; i < 10; i++) expectValue(got[i], want[i], what[i], row);
+}
+
 } // namespace
 
 TEST_F(TrailBuild, TrailsHoldBothPassesOfEveryArcOfTheNetlist)
@@ -76,13 +89,7 @@ TEST_F(TrailBuild, TrailsHoldBothPassesOfEveryArcOfTheNetlist)
     for (const TrailRow &row : rows) {
         uint32_t tr = paNetTrailFrom(t.*row.pre, t.*row.post);
         ASSERT_NE(tr, PA_NONE) << row.name;
-        const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
-                               pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
-                               pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
-                               pagTrailNetFall(tr)};
-        static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
-                                             "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
-        for (int i = 0; i < 10; i++) expectValue(got[i], row.v[i], what[i], row.name);
+        expectTrailValues(tr, row.v, row.name);
         EXPECT_EQ(pagTrailIsSzeb(tr), 0) << row.name;
         EXPECT_EQ(pagTrailIsAsync(tr), 0) << row.name;
     }
@@ -107,14 +114,8 @@ TEST_F(TrailBuild, TwoInputsOnOneNetShareOneTrailInBothPasses)
     paRun();
     uint32_t tr = paNetTrailFrom(t.a, t.x);
     ASSERT_NE(tr, PA_NONE);
-    const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
-                           pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
-                           pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
-                           pagTrailNetFall(tr)};
     const float want[10] = {.105f, .125f, .136f, .136f, .157f, U, .188f, .188f, .007f, .008f};
-    static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
-                                         "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
-    for (int i = 0; i < 10; i++) expectValue(got[i], want[i], what[i], "a->x");
+    expectTrailValues(tr, want, "a->x");
     uint32_t intoX = 0;
     for (uint32_t p = pafNetPreTrail(t.x); p != PA_NONE; p = panNetPreTrail(p)) intoX++;
     EXPECT_EQ(intoX, 1u);
@@ -136,18 +137,12 @@ TEST_F(TrailBuild, EachPassKeepsTheBetterOfTwoEdgesThroughAnInternalNet)
     paRun();
     uint32_t tr = paNetTrailFrom(t.a, t.z);
     ASSERT_NE(tr, PA_NONE);
-    const float got[10] = {pagTrailMinRiseRise(tr), pagTrailMinRiseFall(tr), pagTrailMinFallRise(tr),
-                           pagTrailMinFallFall(tr), pagTrailMaxRiseRise(tr), pagTrailMaxRiseFall(tr),
-                           pagTrailMaxFallRise(tr), pagTrailMaxFallFall(tr), pagTrailNetRise(tr),
-                           pagTrailNetFall(tr)};
     /* min: i1 at .11 .12 .14 .15 (RR RF FR FF to z); RR .34 of i1 falling
        beats .41 of i1 rising, FR .43 of i1 rising beats .54; max: i1 at
        .23 .24 .26 .27, RR .71 of i1 falling beats .63, FR .65 of i1 rising
        beats .56; then a's net delays */
     const float want[10] = {.39f, .40f, .49f, .50f, .78f, .79f, .73f, .74f, .07f, .08f};
-    static const char *const what[10] = {"minRR", "minRF", "minFR", "minFF", "maxRR",
-                                         "maxRF", "maxFR", "maxFF", "NetRise", "NetFall"};
-    for (int i = 0; i < 10; i++) expectValue(got[i], want[i], what[i], "a->z");
+    expectTrailValues(tr, want, "a->z");
 }
 
 TEST_F(TrailBuild, NetsAreClassedByTheirPorts)
