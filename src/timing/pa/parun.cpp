@@ -253,8 +253,6 @@ bool paSensitizedLogicMux(uint32_t inst, uint32_t q, uint32_t t)
     return t != 13;
 }
 
-const float paUndefAcc[4] = {PAUNDEF, PAUNDEF, PAUNDEF, PAUNDEF};
-
 /* Four accumulators side by side, in accumulator order, and a lane mask
    (every bit of a lane set where a comparison holds). */
 typedef float paAcc4 __attribute__((vector_size(16)));
@@ -299,18 +297,13 @@ uint32_t paImproveTrailOfMode(uint32_t trail, const float acc[4], float netRise,
     return trail;
 }
 
-uint32_t paImproveTrail(uint32_t trail, const float acc[4], float netRise, float netFall)
-{
-    return paRunMode == PA_MODE_MAX ? paImproveTrailOfMode<true>(trail, acc, netRise, netFall)
-                                    : paImproveTrailOfMode<false>(trail, acc, netRise, netFall);
-}
-
-/* Records the arc pre -> post of the current mode, or improves the trail
-   already there (same pre net, same block flag). */
+/* Records the arc pre -> post of the mode, or improves the trail already
+   there (same pre net, same block flag); the other mode's fields of a new
+   trail hold no value. */
+template <bool Max>
 uint32_t paRecordTrail(uint32_t pre, uint32_t post, const float acc[4], float netRise, float netFall, uint8_t isSzeb)
 {
     if (pre == post) return PA_NONE;
-    bool max = paRunMode == PA_MODE_MAX;
     uint32_t trail = PA_NONE;
     uint32_t steps = 0;
     for (uint32_t t = pafNetPreTrail(post); t != PA_NONE && steps++ <= paPathAnalyzerBlock.TrailUsed;
@@ -323,7 +316,7 @@ uint32_t paRecordTrail(uint32_t pre, uint32_t post, const float acc[4], float ne
     if (trail == PA_NONE) {
         trail = pacTrail();
         pasTrailIsSzeb(trail, isSzeb);
-        const float *lo = max ? paUndefAcc : acc, *hi = max ? acc : paUndefAcc;
+        const paAcc4 a = paLoadAcc(acc), lo = Max ? paUndef4 : a, hi = Max ? a : paUndef4;
         pasTrailMaxRiseRise(trail, hi[paRR]);
         pasTrailMinRiseRise(trail, lo[paRR]);
         pasTrailMaxRiseFall(trail, hi[paRF]);
@@ -338,7 +331,7 @@ uint32_t paRecordTrail(uint32_t pre, uint32_t post, const float acc[4], float ne
         paiNetPreTrail(post, trail);
         return trail;
     }
-    return paImproveTrail(trail, acc, netRise, netFall);
+    return paImproveTrailOfMode<Max>(trail, acc, netRise, netFall);
 }
 
 /*
@@ -545,7 +538,7 @@ void paCarryStepsOfMode(void)
         if (s.valid < 0) s.valid = paValidTrailOf(s.q, s.driver, &checkedDriver) ? 1 : 0;
         if (!s.valid) continue;
         uint32_t trail = s.trail != PA_NONE ? paImproveTrailOfMode<Max>(s.trail, n, netRise, netFall)
-                                            : paRecordTrail(s.pre, s.post, n, netRise, netFall, s.isSzeb);
+                                            : paRecordTrail<Max>(s.pre, s.post, n, netRise, netFall, s.isSzeb);
         if (trail == PA_NONE) continue;
         s.trail = trail;
         if (s.async) pasTrailIsAsync(trail, 1);
